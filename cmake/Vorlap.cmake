@@ -1,0 +1,87 @@
+# Build helpers shared by every folder of the project.
+
+# Warnings and sanitizers for our own targets.
+function(vorlap_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VORLAP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(VORLAP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# vorlap_library(<name> <sources...>): one static library of a subsystem.
+function(vorlap_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  vorlap_target_options(${name})
+endfunction()
+
+# ctest prefix of a folder: support/tests -> "support.", platform/table/tests -> "platform.table."
+function(_vorlap_test_prefix out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/?tests$" "" rel "${rel}")
+  string(REPLACE "/" "." rel "${rel}")
+  set(${out} "${rel}." PARENT_SCOPE)
+endfunction()
+
+# vorlap_test(<name> SOURCES ... LIBS ... [GUI])
+# A GoogleTest executable whose cases become ctest tests named after the folder.
+# GUI tests get a QApplication on the offscreen platform; others keep leak detection on.
+function(vorlap_test name)
+  if(NOT VORLAP_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  vorlap_target_options(${name})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport vorlap_testsupport_guimain
+                          Qt6::Widgets Qt6::Test)
+    set(asan "ASAN_OPTIONS=detect_leaks=0")
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport GTest::gtest_main)
+    set(asan "ASAN_OPTIONS=detect_leaks=1")
+  endif()
+  _vorlap_test_prefix(prefix)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${prefix}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${asan};UBSAN_OPTIONS=print_stacktrace=1"
+               LABELS "${prefix}")
+endfunction()
+
+# vorlap_fuzz(<name> SOURCE <file> CORPUS <dir> LIBS ...)
+# A libFuzzer target (LLVMFuzzerTestOneInput). Under ctest it is linked with a driver that
+# replays every file of its corpus; with clang and VORLAP_FUZZ it is also built as a real fuzzer.
+function(vorlap_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  if(VORLAP_TESTS)
+    add_executable(${name}_replay ${F_SOURCE})
+    vorlap_target_options(${name}_replay)
+    target_link_libraries(${name}_replay PRIVATE ${F_LIBS} vorlap_fuzz_replay)
+    _vorlap_test_prefix(prefix)
+    add_test(NAME "${prefix}fuzz.${name}" COMMAND ${name}_replay ${F_CORPUS})
+    set_tests_properties("${prefix}fuzz.${name}" PROPERTIES LABELS "${prefix}")
+  endif()
+  if(VORLAP_FUZZ)
+    add_executable(${name}_fuzzer ${F_SOURCE})
+    vorlap_target_options(${name}_fuzzer)
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${F_LIBS})
+  endif()
+endfunction()
+
+# vorlap_benchmark(<name> <sources...> LIBS ...)
+function(vorlap_benchmark name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${B_UNPARSED_ARGUMENTS})
+  vorlap_target_options(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_dependencies(benchmarks ${name})
+endfunction()

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "shell/mainwindow.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    auto window = vorlap::createMainWindow();
+    window->show();
+    return app.exec();
+}

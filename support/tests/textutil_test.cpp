@@ -1,0 +1,80 @@
+#include "support/textutil.h"
+
+#include <gtest/gtest.h>
+
+#include "support/text1252.h"
+
+using namespace vorlap;
+
+TEST(BitOperations, FoldLeftToRight) {
+    EXPECT_EQ(NAND(5), 5);
+    EXPECT_EQ(NAND(12, 10, 6), 0);
+    EXPECT_EQ(NOR(1, 2, 4), 7);
+    EXPECT_EQ(NXOR(6, 3), 5);
+    EXPECT_EQ(NNOT(0), -1);
+    EXPECT_LT(NOR(static_cast<std::int32_t>(0x80000000u), 1), 0); // top bit set is negative
+}
+
+TEST(TrimCrLf, SystemBuffersAndBlankTexts) {
+    std::string buffer = std::string("C:\\DADOS") + '\0' + std::string(252, ' ');
+    ASSERT_EQ(buffer.size(), 261u);
+    EXPECT_EQ(CTRIMCRLF(buffer), "C:\\DADOS");
+    EXPECT_EQ(CTRIMCRLF(""), "");
+    EXPECT_EQ(CTRIMCRLF(std::string(" \r\n\0 \0", 6)), "");
+    EXPECT_EQ(CTRIMCRLF(std::string("\0ab\0", 4)), std::string("\0ab", 3));
+    EXPECT_EQ(CTRIMCRLF("\r\n  x y \r\n"), "x y");
+    EXPECT_EQ(C_UTIL_NCRLFSPCESQ(nullptr, 5), 0);
+    EXPECT_EQ(C_UTIL_NCRLFSPCDIR(nullptr, 5), 0);
+}
+
+TEST(Folding, CaseAndAccents) {
+    EXPECT_EQ(CMAIUSCULAS("ação ñ"_w), "AÇÃO ñ"_w);
+    EXPECT_EQ(CSEMACENTOS("Ação é"_w), "AÇAO E"_w);
+    EXPECT_EQ(CMINUSCULAS("AÇÃO Ñ"_w), "ação Ñ"_w);
+    EXPECT_EQ(CSEMACENTOS("üÖçÇýß1-z"_w), "UOÇÇýß1-Z"_w);
+    // the caller's text is never changed, and nothing beyond the length is touched
+    const std::string original = "abc";
+    EXPECT_EQ(CMAIUSCULAS(original), "ABC");
+    EXPECT_EQ(original, "abc");
+    char buffer[] = "abcd";
+    C_UTIL_MAIUSCULAS(buffer, 2);
+    C_UTIL_MAIUSCULAS(buffer, -1);
+    EXPECT_STREQ(buffer, "ABcd");
+}
+
+TEST(Cipher, ValuesWorkedOutByHand) {
+    // k = 103: 'A' (65) reflects about 135 to 205; the next k is 103 - (65 AND 15) = 102,
+    // about which 'B' (66) reflects to 202.
+    EXPECT_EQ(CCRIPTO("AB"), "\xCD\xCA");
+    // a blank never stays a blank: 32 reflects to 2k + 32 = 238
+    EXPECT_EQ(CCRIPTO(" "), "\xEE");
+    // 'a' (97) -> 173; then k = 102 and the blank goes to 236
+    EXPECT_EQ(CCRIPTO("a "), "\xAD\xEC");
+    // 238 is 2k + 32 for the first byte: it turns into a blank
+    EXPECT_EQ(CCRIPTO("\xEE"), " ");
+    // control bytes and bytes above 2k + 32 pass through
+    EXPECT_EQ(CCRIPTO(std::string("\r\n\0\xFA", 4)), std::string("\r\n\0\xFA", 4));
+    EXPECT_EQ(CCRIPTO(""), "");
+}
+
+TEST(Cipher, RestoresEveryByteValueAndKeepsLength) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    for (int b = 255; b >= 0; --b) // and every byte after every nibble of key
+        for (int c = 0; c < 16; ++c)
+            all += static_cast<char>(c * 16 + (b & 15)), all += static_cast<char>(b);
+    const std::string enciphered = CCRIPTO(all);
+    EXPECT_EQ(enciphered.size(), all.size());
+    EXPECT_NE(enciphered, all);
+    EXPECT_EQ(CDECRIPTO(enciphered), all);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (static_cast<unsigned char>(all[i]) < 32) {
+            EXPECT_EQ(enciphered[i], all[i]) << "control byte moved at " << i;
+        }
+        if (all[i] == ' ') {
+            EXPECT_NE(enciphered[i], ' ');
+        }
+    }
+    EXPECT_NE(CCRIPTO(CCRIPTO("Texto de teste")), "Texto de teste");
+}

@@ -1,0 +1,152 @@
+#include "support/textutil.h"
+
+#include <array>
+
+namespace vorlap {
+
+const unsigned char kAccentLower[kAccentCount] = {
+    0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xE3, 0xF5, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9,
+    0xE2, 0xEA, 0xEE, 0xF4, 0xFB, 0xE7, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC};
+const unsigned char kAccentUpper[kAccentCount] = {
+    0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xC3, 0xD5, 0xC0, 0xC8, 0xCC, 0xD2, 0xD9,
+    0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xC7, 0xC4, 0xCB, 0xCF, 0xD6, 0xDC};
+const unsigned char kAccentPlain[kAccentCount] = {
+    0x41, 0x45, 0x49, 0x4F, 0x55, 0x41, 0x4F, 0x41, 0x45, 0x49, 0x4F, 0x55,
+    0x41, 0x45, 0x49, 0x4F, 0x55, 0xC7, 0x41, 0x45, 0x49, 0x4F, 0x55};
+
+namespace {
+
+using Table = std::array<unsigned char, 256>;
+
+// The folding rules, applied once to every byte value; the buffer operations then look up.
+Table makeTable(int mode) {
+    Table t{};
+    for (int b = 0; b < 256; ++b) {
+        unsigned char out = static_cast<unsigned char>(b);
+        if (mode == 1 || mode == 3) { // upper case, or upper case without accents
+            if (b >= 'a' && b <= 'z')
+                out = static_cast<unsigned char>(b - 0x20);
+        } else if (b >= 'A' && b <= 'Z') { // lower case
+            out = static_cast<unsigned char>(b + 0x20);
+        }
+        if (b > 0x7F) {
+            for (int k = 0; k < kAccentCount; ++k) {
+                if (mode == 1 && kAccentLower[k] == b) {
+                    out = kAccentUpper[k];
+                    break;
+                }
+                if (mode == 2 && kAccentUpper[k] == b) {
+                    out = kAccentLower[k];
+                    break;
+                }
+                if (mode == 3 && (kAccentLower[k] == b || kAccentUpper[k] == b)) {
+                    out = kAccentPlain[k];
+                    break;
+                }
+            }
+        }
+        t[static_cast<std::size_t>(b)] = out;
+    }
+    return t;
+}
+
+const Table kUpper = makeTable(1);
+const Table kLower = makeTable(2);
+const Table kPlain = makeTable(3);
+
+void applyTable(const Table& table, char* buffer, long length) {
+    if (!buffer)
+        return;
+    auto* p = reinterpret_cast<unsigned char*>(buffer);
+    for (long i = 0; i < length; ++i)
+        p[i] = table[p[i]];
+}
+
+constexpr int kCipherSeed = 103;
+
+bool isLeadingBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool isTrailingBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }
+
+std::string transformed(std::string_view text, void (*op)(char*, long)) {
+    std::string copy(text);
+    op(copy.data(), static_cast<long>(copy.size()));
+    return copy;
+}
+
+} // namespace
+
+std::int32_t C_UTIL_NAND(std::int32_t a, std::int32_t b) { return a & b; }
+std::int32_t C_UTIL_NOR(std::int32_t a, std::int32_t b) { return a | b; }
+std::int32_t C_UTIL_NXOR(std::int32_t a, std::int32_t b) { return a ^ b; }
+std::int32_t C_UTIL_NNOT(std::int32_t a) { return ~a; }
+
+long C_UTIL_NCRLFSPCESQ(const char* text, long length) {
+    if (!text)
+        return 0;
+    long n = 0;
+    while (n < length && isLeadingBlank(text[n]))
+        ++n;
+    return n;
+}
+
+long C_UTIL_NCRLFSPCDIR(const char* text, long length) {
+    if (!text)
+        return 0;
+    long n = 0;
+    while (n < length && isTrailingBlank(text[length - 1 - n]))
+        ++n;
+    return n;
+}
+
+void C_UTIL_MAIUSCULAS(char* buffer, long length) { applyTable(kUpper, buffer, length); }
+void C_UTIL_MINUSCULAS(char* buffer, long length) { applyTable(kLower, buffer, length); }
+void C_UTIL_SEMACENTOS(char* buffer, long length) { applyTable(kPlain, buffer, length); }
+
+// Each byte c in 32 .. 2k + 32 is reflected about m = k + 32; the key state k of the next
+// byte is the seed less the low nibble of this position's plain byte.
+void C_UTIL_CRIPTO(char* buffer, long length) {
+    if (!buffer)
+        return;
+    auto* p = reinterpret_cast<unsigned char*>(buffer);
+    int k = kCipherSeed;
+    for (long i = 0; i < length; ++i) {
+        const int c = p[i];
+        const int m = k + 32;
+        const int d = m - c;
+        if (d >= -k && d <= k)
+            p[i] = static_cast<unsigned char>(m + d);
+        k = kCipherSeed - (c & 15);
+    }
+}
+
+void C_UTIL_DECRIPTO(char* buffer, long length) {
+    if (!buffer)
+        return;
+    auto* p = reinterpret_cast<unsigned char*>(buffer);
+    int k = kCipherSeed;
+    for (long i = 0; i < length; ++i) {
+        const int c = p[i];
+        const int m = k + 32;
+        const int d = m - c;
+        if (d >= -k && d <= k)
+            p[i] = static_cast<unsigned char>(m + d);
+        k = kCipherSeed - (p[i] & 15);
+    }
+}
+
+std::string CTRIMCRLF(std::string_view text) {
+    const long n = static_cast<long>(text.size());
+    const long t = C_UTIL_NCRLFSPCDIR(text.data(), n);
+    if (t == n)
+        return std::string();
+    const long s = C_UTIL_NCRLFSPCESQ(text.data(), n);
+    return std::string(text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(n - s - t)));
+}
+
+std::string CMAIUSCULAS(std::string_view text) { return transformed(text, C_UTIL_MAIUSCULAS); }
+std::string CMINUSCULAS(std::string_view text) { return transformed(text, C_UTIL_MINUSCULAS); }
+std::string CSEMACENTOS(std::string_view text) { return transformed(text, C_UTIL_SEMACENTOS); }
+std::string CCRIPTO(std::string_view text) { return transformed(text, C_UTIL_CRIPTO); }
+std::string CDECRIPTO(std::string_view text) { return transformed(text, C_UTIL_DECRIPTO); }
+
+} // namespace vorlap

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers for tests: a temporary folder removed after the test, fixture files, and the
+// Windows-1252 literal of the support library (`"ação"_w`) re-exported for brevity.
+
+#include <filesystem>
+#include <string>
+
+#include "support/text1252.h"
+
+namespace vorlap::test {
+
+// A fresh folder under the system temporary folder, removed with everything in it when the
+// object goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Path of a fixture file kept in the source tree, relative to the project root.
+std::filesystem::path fixturePath(const std::string& relative);
+
+// Whole file as bytes ("" when it cannot be read), and a file written from bytes.
+std::string readFileBytes(const std::filesystem::path& file);
+bool writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+} // namespace vorlap::test
