@@ -1,0 +1,49 @@
+#include "support/shellservices.h"
+
+#include <utility>
+
+#include "support/nativefiles.h"
+
+namespace vorlap {
+
+namespace {
+ShellServices& installed() {
+    static ShellServices services;
+    return services;
+}
+} // namespace
+
+void installShellServices(ShellServices services) { installed() = std::move(services); }
+const ShellServices& shellServices() { return installed(); }
+
+std::string programFolder() {
+    if (installed().programFolder)
+        return installed().programFolder();
+    std::string buffer(261, '\0');
+    if (!W32_GETMODULEFILENAME(0, buffer, static_cast<long>(buffer.size())))
+        return {};
+    buffer.resize(buffer.find('\0'));
+    const auto slash = buffer.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : buffer.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string appInfo(int slot) {
+    return installed().appInfo ? installed().appInfo(slot) : std::string();
+}
+
+void showError(const std::string& text) {
+    if (installed().error)
+        installed().error(text);
+}
+
+void showWarning(const std::string& text) {
+    if (installed().warning)
+        installed().warning(text);
+}
+
+void showInformation(const std::string& text) {
+    if (installed().information)
+        installed().information(text);
+}
+
+} // namespace vorlap

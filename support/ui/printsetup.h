@@ -1,0 +1,25 @@
+#pragma once
+// The printer chosen for the run and its set-up dialog. Until the user chooses one, the
+// desktop's default printer is taken silently at the first question.
+
+#include <cstdint>
+#include <string>
+
+namespace vorlap {
+
+// Shows the printer set-up dialog; true when confirmed, and the chosen printer and its
+// settings are kept for the rest of the run. A cancelled dialog changes nothing.
+bool W32_PRINTDLGSETUP(std::uintptr_t owner);
+
+// The kept printer: its name (in a buffer of at least 32 bytes, cut to 31 bytes and padded with
+// zeros), the printable width and height in its pixels, the paper's width and height in whole
+// millimetres (all measured when the printer was chosen) and its orientation (1 portrait,
+// 2 landscape). False when no printer is known.
+bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& widthMm,
+                            long& heightMm, long& orientation);
+
+// Sets the kept printer's orientation (1 portrait, 2 landscape); answers the previous one, or
+// 0 when no printer is known.
+int W32_PRINTERORIENTATION(int orientation);
+
+} // namespace vorlap
