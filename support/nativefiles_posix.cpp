@@ -68,7 +68,7 @@ std::string findFolded(const fs::path& folder, const std::string& name) {
 void splitMask(std::string_view mask, std::string& folder, std::string& pattern) {
     const auto sep = mask.find_last_of("\\/");
     if (sep == std::string_view::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         pattern = std::string(mask);
     } else {
         folder = sep == 0 ? std::string(1, '/') : std::string(mask.substr(0, sep));
@@ -589,8 +589,13 @@ int createPassing(const fs::path& target, fs::path& passing) {
     static unsigned counter = 0;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        passing = folder / ("." + target.filename().string() + ".part-" +
-                            std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += ".part-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(++counter);
+        passing = folder / name;
         const int fd = ::open(passing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

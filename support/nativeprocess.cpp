@@ -94,7 +94,12 @@ std::string quoteArgument(std::string_view arg) {
 std::string quoteProgram(std::string_view program) {
     if (!program.empty() && program.find_first_of(" \t\"") == std::string_view::npos)
         return std::string(program);
-    return "\"" + std::string(program) + "\"";
+    std::string out;
+    out.reserve(program.size() + 2);
+    out += '"';
+    out.append(program);
+    out += '"';
+    return out;
 }
 
 } // namespace vorlap

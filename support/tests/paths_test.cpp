@@ -103,8 +103,10 @@ TEST(CommandLine, QuotedArgumentsComeBackUnchanged) {
         "plain", "with blank", "", "\"quoted\"", "tail\\", "tail \\", "a\\\"b", "\\\\server\\x",
         "$HOME; rm -rf /", "tab\there", fromUtf8("Relatório Ação.txt")};
     std::string line = quoteProgram("/usr/bin/my prog");
-    for (const std::string& a : awkward)
-        line += " " + quoteArgument(a);
+    for (const std::string& a : awkward) {
+        line += ' ';
+        line += quoteArgument(a);
+    }
     std::vector<std::string> want = {"/usr/bin/my prog"};
     want.insert(want.end(), awkward.begin(), awkward.end());
     EXPECT_EQ(splitCommandLine(line), want);
