@@ -1,18 +1,16 @@
 // Copying and comparing a 100 MB file, beside cp and cmp run as processes on the same files in
 // the same run.
+#include "support/files.h"
+#include "support/text1252.h"
+
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <string>
-
-#include "support/files.h"
-#include "support/text1252.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -60,8 +58,7 @@ int run(std::vector<std::string> args) {
         argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,8 +68,7 @@ void BM_CopyFile(benchmark::State& state) {
     const Files& f = files();
     const std::string from = vorlap::fromPath(f.a), to = vorlap::fromPath(f.copy);
     for (auto _ : state) {
-        if (!vorlap::LCOPIAARQ(from, to))
-            state.SkipWithError("copy failed");
+        if (!vorlap::LCOPIAARQ(from, to)) state.SkipWithError("copy failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
@@ -81,8 +77,7 @@ BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CopyFile_cp(benchmark::State& state) {
     const Files& f = files();
     for (auto _ : state) {
-        if (run({"cp", f.a.string(), f.copy.string()}) != 0)
-            state.SkipWithError("cp failed");
+        if (run({"cp", f.a.string(), f.copy.string()}) != 0) state.SkipWithError("cp failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
@@ -92,8 +87,7 @@ void BM_CompareFiles(benchmark::State& state) {
     const Files& f = files();
     const std::string a = vorlap::fromPath(f.a), b = vorlap::fromPath(f.b);
     for (auto _ : state) {
-        if (!vorlap::LARQSIGUAIS(a, b))
-            state.SkipWithError("files differ");
+        if (!vorlap::LARQSIGUAIS(a, b)) state.SkipWithError("files differ");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kSize));
 }
@@ -102,8 +96,7 @@ BENCHMARK(BM_CompareFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CompareFiles_cmp(benchmark::State& state) {
     const Files& f = files();
     for (auto _ : state) {
-        if (run({"cmp", "-s", f.a.string(), f.b.string()}) != 0)
-            state.SkipWithError("cmp failed");
+        if (run({"cmp", "-s", f.a.string(), f.b.string()}) != 0) state.SkipWithError("cmp failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * kSize));
 }

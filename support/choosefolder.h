@@ -14,8 +14,8 @@ std::string CPESQUISADIR(std::uintptr_t owner, std::string_view initialFolder,
 
 // As CPESQUISADIR, after replacing a remembered folder that no longer exists by the program
 // folder (telling the user so unless quiet). The owner is a window handle, 0 for none.
-std::string CSELDIR(std::uintptr_t owner, std::string_view rememberedFolder,
-                    std::string_view title, bool quiet);
+std::string CSELDIR(std::uintptr_t owner, std::string_view rememberedFolder, std::string_view title,
+                    bool quiet);
 
 // The initial-selection buffer: the trimmed text, a zero, and blanks up to 261 bytes; a text
 // too long for it is cut.

@@ -4,11 +4,11 @@
 // the platform's sake. Without a running application there is no clipboard: reads answer -1
 // and writes false.
 
+#include "support/value.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "support/value.h"
 
 namespace vorlap {
 

@@ -1,14 +1,14 @@
 #include "support/files.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <memory>
-
 #include "support/companion.h"
 #include "support/nativeprocess.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
 
 namespace vorlap {
 
@@ -18,17 +18,22 @@ namespace {
 // own paths stay short, but the folders of this platform may be deep.
 constexpr long kLongPathBuffer = 4097;
 
-std::string untilNul(const std::string& buffer) { return buffer.substr(0, buffer.find('\0')); }
+std::string untilNul(const std::string& buffer) {
+    return buffer.substr(0, buffer.find('\0'));
+}
 
-bool isBareDrive(std::string_view text) { return text.size() == 2 && text[1] == ':'; }
+bool isBareDrive(std::string_view text) {
+    return text.size() == 2 && text[1] == ':';
+}
 
-std::size_t lastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+std::size_t lastSeparator(std::string_view path) {
+    return path.find_last_of("\\/");
+}
 
 // The folder part of a mask ("" for a bare mask).
 std::string maskFolder(std::string_view mask) {
     const std::size_t sep = lastSeparator(mask);
-    if (sep == std::string_view::npos)
-        return {};
+    if (sep == std::string_view::npos) return {};
     return std::string(mask.substr(0, sep == 0 ? 1 : sep));
 }
 
@@ -38,8 +43,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 
 bool readWhole(std::string_view path, std::string& bytes) {
     const FileHandle f = fileOpen(path, kOpenRead | kShareDenyNone);
-    if (f < 0)
-        return false;
+    if (f < 0) return false;
     const std::int64_t size = fileSeek(f, 0, kSeekEnd);
     bool ok = size >= 0 && fileSeek(f, 0, kSeekSet) == 0;
     if (ok) {
@@ -53,30 +57,34 @@ bool readWhole(std::string_view path, std::string& bytes) {
 } // namespace
 
 // --- existence, folders, the current folder -------------------------------------------------
-bool LEHARQ(std::string_view path) { return W32_ISFILE(path); }
-bool LEHDIR(std::string_view path) { return W32_ISDIRECTORY(path); }
+bool LEHARQ(std::string_view path) {
+    return W32_ISFILE(path);
+}
+bool LEHDIR(std::string_view path) {
+    return W32_ISDIRECTORY(path);
+}
 
 bool LCRIADIR(std::string_view folder) {
-    if (folder.empty())
-        return false;
+    if (folder.empty()) return false;
     for (std::size_t at = 0; at <= folder.size(); ++at) {
-        if (at < folder.size() && !isPathSeparator(folder[at]))
-            continue;
+        if (at < folder.size() && !isPathSeparator(folder[at])) continue;
         const std::string_view prefix = folder.substr(0, at);
-        if (prefix.empty() || isBareDrive(prefix) || isPathSeparator(prefix.back()))
-            continue;
+        if (prefix.empty() || isBareDrive(prefix) || isPathSeparator(prefix.back())) continue;
         if (!W32_ISDIRECTORY(prefix) && !W32_CREATEDIRECTORY(prefix) && !W32_ISDIRECTORY(prefix))
             return false; // another program may have made it meanwhile
     }
     return W32_ISDIRECTORY(folder);
 }
 
-bool LMATADIR(std::string_view folder) { return W32_REMOVEDIRECTORY(folder); }
-bool LMOVEARQ(std::string_view from, std::string_view to) { return W32_MOVEFILE(from, to); }
+bool LMATADIR(std::string_view folder) {
+    return W32_REMOVEDIRECTORY(folder);
+}
+bool LMOVEARQ(std::string_view from, std::string_view to) {
+    return W32_MOVEFILE(from, to);
+}
 
 std::string CDIRATUAL(std::string_view folder) {
-    if (!folder.empty())
-        W32_SETCURRENTDIRECTORY(folder);
+    if (!folder.empty()) W32_SETCURRENTDIRECTORY(folder);
     std::string buffer(kLongPathBuffer, '\0');
     return W32_GETCURRENTDIRECTORY(buffer, kLongPathBuffer) ? untilNul(buffer) : std::string();
 }
@@ -99,8 +107,7 @@ std::string CWINDOWSDIR(int csidl) {
 // --- path texts -----------------------------------------------------------------------------
 std::string CCONCATDIR(std::string_view folder, std::string_view name) {
     std::string path(folder);
-    if (!path.empty() && !isPathSeparator(path.back()))
-        path += kPathSeparator;
+    if (!path.empty() && !isPathSeparator(path.back())) path += kPathSeparator;
     path += name;
 
     // Fold each ".." component with the component before it.
@@ -113,18 +120,14 @@ std::string CCONCATDIR(std::string_view folder, std::string_view name) {
                 break;
             }
         }
-        if (at == std::string::npos || at == 0)
-            break;
+        if (at == std::string::npos || at == 0) break;
         const std::size_t before = path.find_last_of("\\/", at - 1);
-        if (before == std::string::npos)
-            break;
+        if (before == std::string::npos) break;
         const bool absolute = isPathSeparator(path.front());
         path.erase(before, at + 3 - before);
-        if (path.empty() && absolute)
-            path = std::string(1, kPathSeparator);
+        if (path.empty() && absolute) path = std::string(1, kPathSeparator);
     }
-    if (isBareDrive(path))
-        path += kPathSeparator;
+    if (isBareDrive(path)) path += kPathSeparator;
     return path;
 }
 
@@ -143,13 +146,10 @@ std::string CREMOVECAMINHO(std::string_view path) {
 
 std::string CREMOVEARQ(std::string_view path) {
     const std::size_t sep = lastSeparator(path);
-    if (sep == 0)
-        return std::string(1, path[0]); // the root itself
-    if (sep != std::string_view::npos)
-        return std::string(path.substr(0, sep));
+    if (sep == 0) return std::string(1, path[0]); // the root itself
+    if (sep != std::string_view::npos) return std::string(path.substr(0, sep));
     const std::size_t colon = path.find(':');
-    if (colon != std::string_view::npos)
-        return std::string(path.substr(0, colon + 1));
+    if (colon != std::string_view::npos) return std::string(path.substr(0, colon + 1));
     return std::string(path);
 }
 
@@ -158,12 +158,23 @@ int NATRIBRHSDA(std::string_view letters) {
     int bits = 0;
     for (char c : letters) {
         switch (c) {
-        case 'R': bits |= 1; break;
-        case 'H': bits |= 2; break;
-        case 'S': bits |= 4; break;
-        case 'D': bits |= 8; break;
-        case 'A': bits |= 16; break;
-        default: break;
+        case 'R':
+            bits |= 1;
+            break;
+        case 'H':
+            bits |= 2;
+            break;
+        case 'S':
+            bits |= 4;
+            break;
+        case 'D':
+            bits |= 8;
+            break;
+        case 'A':
+            bits |= 16;
+            break;
+        default:
+            break;
         }
     }
     return bits;
@@ -179,10 +190,9 @@ Value AADIR(std::string_view mask, std::string_view filter) {
     Array rows;
     for (const DirEntry& e : listDirectory(mask)) {
         const int bits = NATRIBRHSDA(e.attributes);
-        if ((bits & required) != required || (bits & forbidden) != 0)
-            continue;
-        rows.push_back(Value(Array{Value(e.name), Value(static_cast<double>(e.size)),
-                                   Value(e.date), Value(e.time), Value(e.attributes)}));
+        if ((bits & required) != required || (bits & forbidden) != 0) continue;
+        rows.push_back(Value(Array{Value(e.name), Value(static_cast<double>(e.size)), Value(e.date),
+                                   Value(e.time), Value(e.attributes)}));
     }
     return Value(std::move(rows));
 }
@@ -191,10 +201,8 @@ int NCOPIAARQS(std::string_view mask, std::string_view targetFolder) {
     const std::string folder = maskFolder(mask);
     int copied = 0;
     for (const DirEntry& e : listDirectory(mask)) {
-        if (e.attributes.find('D') != std::string::npos)
-            continue;
-        if (LCOPIAARQ(inFolder(folder, e.name), CCONCATDIR(targetFolder, e.name)))
-            ++copied;
+        if (e.attributes.find('D') != std::string::npos) continue;
+        if (LCOPIAARQ(inFolder(folder, e.name), CCONCATDIR(targetFolder, e.name))) ++copied;
     }
     return copied;
 }
@@ -208,12 +216,13 @@ bool LCRIAARQ(std::string_view file) {
     return f >= 0 && fileClose(f);
 }
 
-bool LCOPIAARQ(std::string_view from, std::string_view to) { return copyFileWhole(from, to); }
+bool LCOPIAARQ(std::string_view from, std::string_view to) {
+    return copyFileWhole(from, to);
+}
 
 bool LARQSIGUAIS(std::string_view file1, std::string_view file2) {
     const FileHandle a = fileOpen(file1, kOpenRead | kShareDenyNone);
-    if (a < 0)
-        return false;
+    if (a < 0) return false;
     const FileHandle b = fileOpen(file2, kOpenRead | kShareDenyNone);
     if (b < 0) {
         fileClose(a);
@@ -243,8 +252,7 @@ bool LARQSIGUAIS(std::string_view file1, std::string_view file2) {
 
 std::int64_t NBUSCAARQ(FileHandle file, std::string_view pattern, std::int64_t start) {
     const std::int64_t saved = fileSeek(file, 0, kSeekCurrent);
-    if (pattern.empty() || saved < 0 || start < 0)
-        return -1;
+    if (pattern.empty() || saved < 0 || start < 0) return -1;
     const std::int64_t size = fileSeek(file, 0, kSeekEnd);
     const std::string_view probe = pattern.substr(0, 32);
     constexpr std::int64_t kWindow = 512;
@@ -258,13 +266,13 @@ std::int64_t NBUSCAARQ(FileHandle file, std::string_view pattern, std::int64_t s
     std::int64_t pos = start;
     while (pos < size) {
         const std::int64_t want = std::min(kWindow, size - pos);
-        if (fileSeek(file, pos, kSeekSet) != pos || fileRead(file, window, static_cast<long>(want)) != want)
+        if (fileSeek(file, pos, kSeekSet) != pos ||
+            fileRead(file, window, static_cast<long>(want)) != want)
             return giveUp(-2);
         const std::string_view seen(window, static_cast<std::size_t>(want));
         const std::size_t hit = seen.find(probe);
         if (hit == std::string_view::npos) {
-            if (pos + want >= size)
-                break;
+            if (pos + want >= size) break;
             pos += step;
             continue;
         }
@@ -291,16 +299,13 @@ bool LGRAVATXT(FileHandle file, std::string_view text) {
 
 Value CLELINHATXT(FileHandle file) {
     char c;
-    if (fileRead(file, &c, 1) != 1)
-        return Value();
+    if (fileRead(file, &c, 1) != 1) return Value();
     std::string line;
     while (c != '\r') {
         line += c;
-        if (fileRead(file, &c, 1) != 1)
-            return Value(line);
+        if (fileRead(file, &c, 1) != 1) return Value(line);
     }
-    if (fileRead(file, &c, 1) == 1 && c != '\n')
-        fileSeek(file, -1, kSeekCurrent);
+    if (fileRead(file, &c, 1) == 1 && c != '\n') fileSeek(file, -1, kSeekCurrent);
     return Value(line);
 }
 
@@ -311,8 +316,7 @@ bool LTROCAICONE(std::string_view file, std::string_view oldIcon, std::string_vi
         !readWhole(newIcon, newBytes) || newBytes.size() != kIconFile)
         return false;
     const FileHandle f = fileOpen(file, kOpenReadWrite | kShareExclusive);
-    if (f < 0)
-        return false;
+    if (f < 0) return false;
     const std::int64_t at = NBUSCAARQ(f, std::string_view(oldBytes).substr(kIconFile - kImage), 0);
     const bool done = at >= 0 && fileSeek(f, at, kSeekSet) == at &&
                       fileWrite(f, newBytes.data() + (kIconFile - kImage), kImage) == kImage;
@@ -321,8 +325,8 @@ bool LTROCAICONE(std::string_view file, std::string_view oldIcon, std::string_vi
 }
 
 // --- volumes and documents ------------------------------------------------------------------
-bool LINFOVOLUME(std::string_view drive, std::string& name, long& serial,
-                 long& maxComponentLength, long& flags, std::string& fileSystemName) {
+bool LINFOVOLUME(std::string_view drive, std::string& name, long& serial, long& maxComponentLength,
+                 long& flags, std::string& fileSystemName) {
     std::string root(drive);
     if (drive.size() == 1 || isBareDrive(drive))
         root = std::string(1, drive[0]) + ":" + kPathSeparator;
@@ -342,10 +346,8 @@ std::string CNOMEEXEDOC(std::string_view document) {
 
 bool LABREDOC(std::string_view document, std::string_view fallback, int show) {
     std::string program = CNOMEEXEDOC(document);
-    if (program.empty())
-        program = CTRIMCRLF(fallback);
-    if (program.empty())
-        return false;
+    if (program.empty()) program = CTRIMCRLF(fallback);
+    if (program.empty()) return false;
     // The document as the file system names it, so the program finds it whatever its case.
     const std::string path = fromPath(nativePath(document));
     return W32_WINEXEC(quoteProgram(program) + " " + quoteArgument(path), show);

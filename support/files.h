@@ -8,13 +8,13 @@
 // Path texts are Windows-1252; both "\" and "/" separate components, and composed paths get
 // this platform's separator. A mask is a path whose last component may hold "*" and "?".
 
+#include "support/nativefiles.h"
+#include "support/value.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/nativefiles.h"
-#include "support/value.h"
 
 namespace vorlap {
 
@@ -72,8 +72,8 @@ bool LTROCAICONE(std::string_view file, std::string_view oldIcon, std::string_vi
 // --- volumes and documents ------------------------------------------------------------------
 // A drive letter is asked for its root (letter, colon, separator); anything longer is taken as
 // the root itself. Texts come back trimmed, "" on failure.
-bool LINFOVOLUME(std::string_view drive, std::string& name, long& serial,
-                 long& maxComponentLength, long& flags, std::string& fileSystemName);
+bool LINFOVOLUME(std::string_view drive, std::string& name, long& serial, long& maxComponentLength,
+                 long& flags, std::string& fileSystemName);
 std::string CNOMEEXEDOC(std::string_view document);
 // Hands the document to its program, or to the fallback program when it has none.
 bool LABREDOC(std::string_view document, std::string_view fallback, int show = 1);

@@ -13,13 +13,13 @@
 //
 // The platform-specific code of this service is in nativefiles_posix.cpp.
 
+#include "support/date.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/date.h"
 
 namespace vorlap {
 
@@ -29,7 +29,9 @@ inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';
 #endif
-inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool isPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The file-system path of a path text. Each component that does not exist under its exact
 // name is looked up in its folder without regard to case (Windows-1252 case folding, accented
@@ -60,9 +62,9 @@ bool W32_GETWINDOWSDIRECTORY(std::string& buffer, long size);
 // The volume that holds the root (a drive root, a mount point or any folder on the volume):
 // its label, serial number (a signed 32-bit number), longest name component, file-system
 // flags and file-system name. The numbers are stored only on success.
-bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nameSize,
-                              long& serial, long& maxComponentLength, long& flags,
-                              std::string& fileSystemName, long fileSystemNameSize);
+bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nameSize, long& serial,
+                              long& maxComponentLength, long& flags, std::string& fileSystemName,
+                              long fileSystemNameSize);
 
 // Drive types.
 enum : int {

@@ -1,13 +1,8 @@
 // The native layer for files, folders and volumes over POSIX.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/sendfile.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
+#include "support/nativefiles.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,14 +10,18 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
-
-#include "support/nativefiles.h"
-#include "support/text1252.h"
-#include "support/textutil.h"
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,8 +37,7 @@ bool lexists(const fs::path& p) {
 // Writes a text and its NUL into the caller's buffer when it fits; never grows the buffer.
 bool putInBuffer(std::string& buffer, long size, std::string_view text) {
     const long room = std::min<long>(size, static_cast<long>(buffer.size()));
-    if (text.empty() || static_cast<long>(text.size()) >= room)
-        return false;
+    if (text.empty() || static_cast<long>(text.size()) >= room) return false;
     std::copy(text.begin(), text.end(), buffer.begin());
     buffer[text.size()] = '\0';
     return true;
@@ -49,14 +47,12 @@ bool putInBuffer(std::string& buffer, long size, std::string_view text) {
 // name when there are several, "" when there is none.
 std::string findFolded(const fs::path& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return {};
+    if (!dir) return {};
     const std::string wanted = CMAIUSCULAS(name);
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string found = entry->d_name;
-        if (found == "." || found == "..")
-            continue;
+        if (found == "." || found == "..") continue;
         if (CMAIUSCULAS(fromPath(fs::path(found))) == wanted && (best.empty() || found < best))
             best = found;
     }
@@ -99,7 +95,9 @@ bool maskMatchFolded(const char* name, const char* mask) {
     return *mask == '\0';
 }
 
-int lockFor(int mode) { return (mode & kShareExclusive) ? LOCK_EX : LOCK_SH; }
+int lockFor(int mode) {
+    return (mode & kShareExclusive) ? LOCK_EX : LOCK_SH;
+}
 
 } // namespace
 
@@ -107,20 +105,17 @@ fs::path nativePath(std::string_view text) {
     std::string t(text);
     std::replace(t.begin(), t.end(), '\\', '/');
     fs::path exact = toPath(t);
-    if (t.empty() || lexists(exact))
-        return exact;
+    if (t.empty() || lexists(exact)) return exact;
 
     fs::path current = t.front() == '/' ? fs::path("/") : fs::path();
     bool lost = false; // once a component is missing, the rest is taken as given
     std::size_t start = 0;
     while (start <= t.size()) {
         std::size_t end = t.find('/', start);
-        if (end == std::string::npos)
-            end = t.size();
+        if (end == std::string::npos) end = t.size();
         const std::string component = t.substr(start, end - start);
         start = end + 1;
-        if (component.empty())
-            continue;
+        if (component.empty()) continue;
         const fs::path given = current.empty() ? toPath(component) : current / toPath(component);
         if (lost || component == "." || component == ".." || lexists(given)) {
             current = given;
@@ -134,22 +129,19 @@ fs::path nativePath(std::string_view text) {
             current = current.empty() ? fs::path(found) : current / fs::path(found);
         }
     }
-    if (t.back() == '/' && current != fs::path("/"))
-        current += "/";
+    if (t.back() == '/' && current != fs::path("/")) current += "/";
     return current;
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {
-    if (mask == "*.*" || mask == "*")
-        return true;
+    if (mask == "*.*" || mask == "*") return true;
     const std::string n = CMAIUSCULAS(name);
     const std::string m = CMAIUSCULAS(mask);
     return maskMatchFolded(n.c_str(), m.c_str());
 }
 
 bool W32_GETMODULEFILENAME(HMODULE module, std::string& buffer, long size) {
-    if (module != 0)
-        return false;
+    if (module != 0) return false;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return !ec && putInBuffer(buffer, size, fromPath(self));
@@ -174,26 +166,22 @@ bool W32_REMOVEDIRECTORY(std::string_view folder) {
 }
 
 bool W32_MOVEFILE(std::string_view from, std::string_view to) {
-    if (from.empty() || to.empty())
-        return false;
+    if (from.empty() || to.empty()) return false;
     const fs::path source = nativePath(from);
     fs::path target = nativePath(to);
     struct stat s, t;
-    if (::lstat(source.c_str(), &s) != 0)
-        return false;
+    if (::lstat(source.c_str(), &s) != 0) return false;
     if (::lstat(target.c_str(), &t) == 0) {
         if (s.st_dev != t.st_dev || s.st_ino != t.st_ino)
             return false; // an existing target is never replaced
         // The same file under another case: rename it to the name as asked.
         std::string name(to.substr(to.find_last_of("\\/") + 1));
         target = target.parent_path() / toPath(name);
-        if (target == source)
-            return true;
+        if (target == source) return true;
     }
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EXDEV || !S_ISREG(s.st_mode))
-        return false;
+    if (errno != EXDEV || !S_ISREG(s.st_mode)) return false;
     // Another volume: copy, then remove the original only when the copy is whole.
     std::error_code ec;
     if (!fs::copy_file(source, target, fs::copy_options::none, ec) || ec) {
@@ -217,7 +205,9 @@ bool W32_SETCURRENTDIRECTORY(std::string_view folder) {
     return !folder.empty() && ::chdir(nativePath(folder).c_str()) == 0;
 }
 
-bool W32_GETWINDOWSDIRECTORY(std::string&, long) { return false; }
+bool W32_GETWINDOWSDIRECTORY(std::string&, long) {
+    return false;
+}
 
 // --- volumes ------------------------------------------------------------------------------
 namespace {
@@ -244,8 +234,7 @@ struct Mount {
 // The mount that holds a path, found by its device number.
 bool mountOf(const fs::path& path, Mount& mount) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
+    if (::stat(path.c_str(), &st) != 0) return false;
     std::ifstream in("/proc/self/mountinfo");
     const std::string device =
         std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
@@ -255,8 +244,7 @@ bool mountOf(const fs::path& path, Mount& mount) {
         std::istringstream fields(line);
         std::string id, parent, dev;
         fields >> id >> parent >> dev;
-        if (dev != device)
-            continue;
+        if (dev != device) continue;
         std::string word;
         while (fields >> word && word != "-") {
         }
@@ -269,11 +257,9 @@ bool mountOf(const fs::path& path, Mount& mount) {
 
 std::string labelOf(const std::string& source) {
     std::error_code ec;
-    if (source.empty() || source.front() != '/')
-        return {};
+    if (source.empty() || source.front() != '/') return {};
     const fs::path device = fs::canonical(source, ec);
-    if (ec)
-        return {};
+    if (ec) return {};
     for (const auto& entry : fs::directory_iterator("/dev/disk/by-label", ec)) {
         std::error_code ec2;
         if (fs::canonical(entry.path(), ec2) == device && !ec2) {
@@ -296,16 +282,14 @@ std::string labelOf(const std::string& source) {
 
 } // namespace
 
-bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nameSize,
-                              long& serial, long& maxComponentLength, long& flags,
-                              std::string& fileSystemName, long fileSystemNameSize) {
-    if (root.empty())
-        return false;
+bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nameSize, long& serial,
+                              long& maxComponentLength, long& flags, std::string& fileSystemName,
+                              long fileSystemNameSize) {
+    if (root.empty()) return false;
     const fs::path path = nativePath(root);
     struct statvfs vfs;
     Mount mount;
-    if (::statvfs(path.c_str(), &vfs) != 0 || !mountOf(path, mount))
-        return false;
+    if (::statvfs(path.c_str(), &vfs) != 0 || !mountOf(path, mount)) return false;
     const std::string label = labelOf(mount.source);
     const std::string fsName = CMAIUSCULAS(mount.fileSystem);
     // The label may be empty; it must still fit with its NUL.
@@ -326,25 +310,19 @@ bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nam
 }
 
 int W32_GETDRIVETYPE(std::string_view root) {
-    if (root.empty())
-        return kDriveNoRootDir;
+    if (root.empty()) return kDriveNoRootDir;
     const fs::path path = nativePath(root);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return kDriveNoRootDir;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDriveNoRootDir;
     Mount mount;
-    if (!mountOf(path, mount))
-        return kDriveUnknown;
-    static const char* const remote[] = {"nfs",   "nfs4",       "cifs", "smb3", "smbfs",
-                                         "9p",    "fuse.sshfs", "afs",  "ceph", "glusterfs",
-                                         "davfs", "fuse.rclone"};
+    if (!mountOf(path, mount)) return kDriveUnknown;
+    static const char* const remote[] = {"nfs",   "nfs4",      "cifs",       "smb3",
+                                         "smbfs", "9p",        "fuse.sshfs", "afs",
+                                         "ceph",  "glusterfs", "davfs",      "fuse.rclone"};
     for (const char* kind : remote)
-        if (mount.fileSystem == kind)
-            return kDriveRemote;
-    if (mount.fileSystem == "iso9660" || mount.fileSystem == "udf")
-        return kDriveCdRom;
-    if (mount.fileSystem == "tmpfs" || mount.fileSystem == "ramfs")
-        return kDriveRamDisk;
+        if (mount.fileSystem == kind) return kDriveRemote;
+    if (mount.fileSystem == "iso9660" || mount.fileSystem == "udf") return kDriveCdRom;
+    if (mount.fileSystem == "tmpfs" || mount.fileSystem == "ramfs") return kDriveRamDisk;
     if (mount.source.rfind("/dev/", 0) == 0) {
         std::error_code ec;
         const fs::path device = fs::canonical(mount.source, ec);
@@ -353,8 +331,7 @@ int W32_GETDRIVETYPE(std::string_view root) {
             for (const fs::path& flag : {block / "removable", block / ".." / "removable"}) {
                 std::ifstream in(flag);
                 int removable = 0;
-                if (in >> removable)
-                    return removable ? kDriveRemovable : kDriveFixed;
+                if (in >> removable) return removable ? kDriveRemovable : kDriveFixed;
             }
         }
     }
@@ -363,11 +340,9 @@ int W32_GETDRIVETYPE(std::string_view root) {
 
 // --- plain file calls -----------------------------------------------------------------------
 FileHandle fileCreate(std::string_view path) {
-    if (path.empty())
-        return -1;
+    if (path.empty()) return -1;
     const int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return -1;
@@ -376,19 +351,24 @@ FileHandle fileCreate(std::string_view path) {
 }
 
 FileHandle fileOpen(std::string_view path, int mode) {
-    if (path.empty())
-        return -1;
+    if (path.empty()) return -1;
     int flags = O_CLOEXEC;
     switch (mode & 3) {
-    case kOpenRead: flags |= O_RDONLY; break;
-    case kOpenWrite: flags |= O_WRONLY; break;
-    case kOpenReadWrite: flags |= O_RDWR; break;
-    default: return -1;
+    case kOpenRead:
+        flags |= O_RDONLY;
+        break;
+    case kOpenWrite:
+        flags |= O_WRONLY;
+        break;
+    case kOpenReadWrite:
+        flags |= O_RDWR;
+        break;
+    default:
+        return -1;
     }
     const fs::path native = nativePath(path);
     const int fd = ::open(native.c_str(), flags);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || ::flock(fd, lockFor(mode) | LOCK_NB) != 0) {
         ::close(fd);
@@ -398,54 +378,46 @@ FileHandle fileOpen(std::string_view path, int mode) {
 }
 
 long fileRead(FileHandle file, char* buffer, long count) {
-    if (file < 0 || count < 0 || (!buffer && count > 0))
-        return -1;
+    if (file < 0 || count < 0 || (!buffer && count > 0)) return -1;
     long done = 0;
     while (done < count) {
         const ssize_t n = ::read(file, buffer + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return done > 0 ? done : -1;
-        if (n == 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
         done += n;
     }
     return done;
 }
 
 long fileWrite(FileHandle file, const char* buffer, long count) {
-    if (file < 0 || count < 0 || (!buffer && count > 0))
-        return -1;
+    if (file < 0 || count < 0 || (!buffer && count > 0)) return -1;
     long done = 0;
     while (done < count) {
         const ssize_t n = ::write(file, buffer + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return done > 0 ? done : -1;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : -1;
         done += n;
     }
     return done;
 }
 
 std::int64_t fileSeek(FileHandle file, std::int64_t offset, int origin) {
-    if (file < 0)
-        return -1;
+    if (file < 0) return -1;
     const int whence = origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : SEEK_SET;
     const off_t at = ::lseek(file, static_cast<off_t>(offset), whence);
     return at < 0 ? -1 : static_cast<std::int64_t>(at);
 }
 
-bool fileClose(FileHandle file) { return file >= 0 && ::close(file) == 0; }
+bool fileClose(FileHandle file) {
+    return file >= 0 && ::close(file) == 0;
+}
 
 bool fileErase(std::string_view path) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const fs::path native = nativePath(path);
     struct stat st;
-    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
+    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return ::unlink(native.c_str()) == 0;
 }
 
@@ -464,10 +436,8 @@ DirEntry entryOf(const std::string& name, const struct stat& st) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     e.time = time;
-    if (!(st.st_mode & S_IWUSR))
-        e.attributes += 'R';
-    if (!name.empty() && name.front() == '.')
-        e.attributes += 'H';
+    if (!(st.st_mode & S_IWUSR)) e.attributes += 'R';
+    if (!name.empty() && name.front() == '.') e.attributes += 'H';
     e.attributes += folder ? 'D' : 'A';
     return e;
 }
@@ -477,10 +447,8 @@ std::vector<std::string> matchingNames(DIR* dir, const std::string& pattern) {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string raw = entry->d_name;
-        if (raw == "." || raw == "..")
-            continue;
-        if (matchesMask(fromPath(fs::path(raw)), pattern))
-            names.push_back(raw);
+        if (raw == "." || raw == "..") continue;
+        if (matchesMask(fromPath(fs::path(raw)), pattern)) names.push_back(raw);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -492,12 +460,10 @@ std::vector<DirEntry> listDirectory(std::string_view mask) {
     std::string folderText, pattern;
     splitMask(mask, folderText, pattern);
     std::vector<DirEntry> entries;
-    if (pattern.empty())
-        return entries;
+    if (pattern.empty()) return entries;
     const fs::path folder = nativePath(folderText);
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return entries;
+    if (!dir) return entries;
     const std::vector<std::string> names = matchingNames(dir, pattern);
     const int fd = ::dirfd(dir);
     for (const std::string& raw : names) {
@@ -514,18 +480,15 @@ std::vector<DirEntry> listDirectory(std::string_view mask) {
 int eraseByMask(std::string_view mask, std::vector<std::string>* failed) {
     std::string folderText, pattern;
     splitMask(mask, folderText, pattern);
-    if (pattern.empty())
-        return 0;
+    if (pattern.empty()) return 0;
     const fs::path folder = nativePath(folderText);
     // The folder itself must not be a link: what is erased stays inside the folder named.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     const int listFd = ::dup(fd);
     DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+        if (listFd >= 0) ::close(listFd);
         ::close(fd);
         return 0;
     }
@@ -534,10 +497,8 @@ int eraseByMask(std::string_view mask, std::vector<std::string>* failed) {
     int erased = 0;
     for (const std::string& raw : names) {
         struct stat st;
-        if (::fstatat(fd, raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone meanwhile
-        if (S_ISDIR(st.st_mode))
-            continue;
+        if (::fstatat(fd, raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone meanwhile
+        if (S_ISDIR(st.st_mode)) continue;
         if (S_ISLNK(st.st_mode)) {
             struct stat target;
             if (::fstatat(fd, raw.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode))
@@ -560,11 +521,9 @@ bool copyContents(int source, int target) {
     // The kernel copies directly where it can; plain reads and writes do the rest.
     for (;;) {
         const ssize_t n = ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
-        if (n == 0)
-            return true;
+        if (n == 0) return true;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
                 errno == EBADF)
                 break;
@@ -575,12 +534,9 @@ bool copyContents(int source, int target) {
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
     for (;;) {
         const long n = fileRead(source, buffer.get(), kBlock);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (fileWrite(target, buffer.get(), n) != n)
-            return false;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (fileWrite(target, buffer.get(), n) != n) return false;
     }
 }
 
@@ -597,8 +553,7 @@ int createPassing(const fs::path& target, fs::path& passing) {
         name += std::to_string(++counter);
         passing = folder / name;
         const int fd = ::open(passing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
@@ -606,11 +561,9 @@ int createPassing(const fs::path& target, fs::path& passing) {
 } // namespace
 
 bool copyFileWhole(std::string_view from, std::string_view to) {
-    if (to.empty())
-        return false;
+    if (to.empty()) return false;
     const FileHandle source = fileOpen(from, kOpenRead | kShareDenyNone);
-    if (source < 0)
-        return false;
+    if (source < 0) return false;
     const fs::path target = nativePath(to);
     struct stat st;
     fs::path passing;
@@ -627,8 +580,7 @@ bool copyFileWhole(std::string_view from, std::string_view to) {
     whole = whole && sourceEnd >= 0 && sourceEnd == copyEnd;
     whole = (::close(copy) == 0) && whole;
     whole = whole && ::rename(passing.c_str(), target.c_str()) == 0;
-    if (!whole)
-        ::unlink(passing.c_str());
+    if (!whole) ::unlink(passing.c_str());
     fileClose(source);
     return whole;
 }
@@ -661,17 +613,14 @@ FolderGuard::FolderGuard(std::string_view folder) {
 }
 
 FolderGuard::~FolderGuard() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool claimFolder(std::string_view folder) {
     const std::string key = claimKey(folder);
-    if (claims().count(key))
-        return true;
+    if (claims().count(key)) return true;
     const int fd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
@@ -680,12 +629,13 @@ bool claimFolder(std::string_view folder) {
     return true;
 }
 
-bool holdsFolder(std::string_view folder) { return claims().count(claimKey(folder)) > 0; }
+bool holdsFolder(std::string_view folder) {
+    return claims().count(claimKey(folder)) > 0;
+}
 
 void releaseFolder(std::string_view folder) {
     const auto it = claims().find(claimKey(folder));
-    if (it == claims().end())
-        return;
+    if (it == claims().end()) return;
     ::close(it->second);
     claims().erase(it);
 }

@@ -3,7 +3,9 @@
 namespace vorlap {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 } // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
@@ -15,8 +17,7 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
         ++i;
         while (i < line.size() && line[i] != '"')
             program += line[i++];
-        if (i < line.size())
-            ++i;
+        if (i < line.size()) ++i;
     } else {
         while (i < line.size() && !isBlank(line[i]))
             program += line[i++];
@@ -26,8 +27,7 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     for (;;) {
         while (i < line.size() && isBlank(line[i]))
             ++i;
-        if (i >= line.size())
-            break;
+        if (i >= line.size()) break;
         std::string arg;
         bool quoted = false;
         while (i < line.size()) {

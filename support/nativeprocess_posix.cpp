@@ -1,19 +1,18 @@
 // The native layer for processes and documents over POSIX.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/nativefiles.h"
+#include "support/nativeprocess.h"
+#include "support/text1252.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-
-#include "support/nativefiles.h"
-#include "support/nativeprocess.h"
-#include "support/text1252.h"
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -59,8 +58,7 @@ std::string programFile(const std::string& program, bool& search) {
 }
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& args) {
-    if (program.empty())
-        return 0;
+    if (program.empty()) return 0;
     bool search = false;
     const std::string file = programFile(program, search);
     std::vector<std::string> utf8;
@@ -82,8 +80,9 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int rc = search ? ::posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), environ)
-                          : ::posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = search
+                       ? ::posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), environ)
+                       : ::posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : 0;
@@ -95,27 +94,22 @@ Child* childOf(long process) {
 }
 
 long exitCodeOf(int status) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
 std::string searchPath(const std::string& name) {
     const char* path = std::getenv("PATH");
-    if (!path)
-        return {};
+    if (!path) return {};
     const std::string all = path;
     std::size_t start = 0;
     while (start <= all.size()) {
         std::size_t end = all.find(':', start);
-        if (end == std::string::npos)
-            end = all.size();
+        if (end == std::string::npos) end = all.size();
         std::string folder = all.substr(start, end - start);
         start = end + 1;
-        if (folder.empty())
-            continue;
+        if (folder.empty()) continue;
         const std::string candidate = folder + "/" + name;
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -131,20 +125,17 @@ bool W32_WINEXEC(std::string_view commandLine, int /*show*/) {
     reapOrphans();
     const std::vector<std::string> args = splitCommandLine(commandLine);
     const pid_t pid = spawn(args.front(), args);
-    if (pid <= 0)
-        return false;
+    if (pid <= 0) return false;
     children().orphans.push_back(pid);
     return true;
 }
 
 bool W32_FINDEXECUTABLE(std::string_view document, std::string_view /*defaultFolder*/,
                         std::string& buffer) {
-    if (!W32_ISFILE(document))
-        return false;
+    if (!W32_ISFILE(document)) return false;
     const std::string opener = fromPath(searchPath("xdg-open"));
     const std::size_t room = std::min<std::size_t>(buffer.size(), 261);
-    if (opener.empty() || opener.size() >= room)
-        return false;
+    if (opener.empty() || opener.size() >= room) return false;
     std::copy(opener.begin(), opener.end(), buffer.begin());
     buffer[opener.size()] = '\0';
     return true;
@@ -155,12 +146,10 @@ long W32_LAUNCHAPPLICATION(std::string_view application, std::string_view comman
     reapOrphans();
     std::vector<std::string> args = splitCommandLine(commandLine);
     std::string program(application);
-    if (program.empty())
-        program = args.front();
+    if (program.empty()) program = args.front();
     args.front() = program;
     const pid_t pid = spawn(program, args);
-    if (pid <= 0)
-        return 0;
+    if (pid <= 0) return 0;
     const long handle = children().next++;
     children().byHandle[handle] = Child{pid, false, 0};
     return handle;
@@ -168,8 +157,7 @@ long W32_LAUNCHAPPLICATION(std::string_view application, std::string_view comman
 
 bool W32_PROCESSSTILLACTIVE(long process) {
     Child* child = childOf(process);
-    if (!child)
-        return false;
+    if (!child) return false;
     if (!child->ended) {
         int status = 0;
         const pid_t r = ::waitpid(child->pid, &status, WNOHANG);
@@ -186,8 +174,7 @@ bool W32_PROCESSSTILLACTIVE(long process) {
 
 bool W32_WAITFORPROCESS(long process, long& exitCode) {
     Child* child = childOf(process);
-    if (!child)
-        return false;
+    if (!child) return false;
     while (!child->ended) {
         int status = 0;
         const pid_t r = ::waitpid(child->pid, &status, 0);
@@ -198,18 +185,15 @@ bool W32_WAITFORPROCESS(long process, long& exitCode) {
             return false;
         }
     }
-    if (child->status == -1)
-        return false;
+    if (child->status == -1) return false;
     exitCode = exitCodeOf(child->status);
     return true;
 }
 
 bool W32_CLOSEHANDLE(long process) {
     Child* child = childOf(process);
-    if (!child)
-        return false;
-    if (!child->ended)
-        children().orphans.push_back(child->pid);
+    if (!child) return false;
+    if (!child->ended) children().orphans.push_back(child->pid);
     children().byHandle.erase(process);
     reapOrphans();
     return true;

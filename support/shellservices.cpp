@@ -1,8 +1,8 @@
 #include "support/shellservices.h"
 
-#include <utility>
-
 #include "support/nativefiles.h"
+
+#include <utility>
 
 namespace vorlap {
 
@@ -13,15 +13,17 @@ ShellServices& installed() {
 }
 } // namespace
 
-void installShellServices(ShellServices services) { installed() = std::move(services); }
-const ShellServices& shellServices() { return installed(); }
+void installShellServices(ShellServices services) {
+    installed() = std::move(services);
+}
+const ShellServices& shellServices() {
+    return installed();
+}
 
 std::string programFolder() {
-    if (installed().programFolder)
-        return installed().programFolder();
+    if (installed().programFolder) return installed().programFolder();
     std::string buffer(261, '\0');
-    if (!W32_GETMODULEFILENAME(0, buffer, static_cast<long>(buffer.size())))
-        return {};
+    if (!W32_GETMODULEFILENAME(0, buffer, static_cast<long>(buffer.size()))) return {};
     buffer.resize(buffer.find('\0'));
     const auto slash = buffer.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : buffer.substr(0, slash == 0 ? 1 : slash);
@@ -32,18 +34,15 @@ std::string appInfo(int slot) {
 }
 
 void showError(const std::string& text) {
-    if (installed().error)
-        installed().error(text);
+    if (installed().error) installed().error(text);
 }
 
 void showWarning(const std::string& text) {
-    if (installed().warning)
-        installed().warning(text);
+    if (installed().warning) installed().warning(text);
 }
 
 void showInformation(const std::string& text) {
-    if (installed().information)
-        installed().information(text);
+    if (installed().information) installed().information(text);
 }
 
 } // namespace vorlap

@@ -13,10 +13,10 @@
 namespace vorlap {
 
 struct ShellServices {
-    std::function<std::string()> programFolder;         // the program folder
-    std::function<std::string(int slot)> appInfo;       // application information, slots 1 to 10
-    std::function<void(const std::string&)> error;      // modal error message
-    std::function<void(const std::string&)> warning;    // modal warning
+    std::function<std::string()> programFolder;          // the program folder
+    std::function<std::string(int slot)> appInfo;        // application information, slots 1 to 10
+    std::function<void(const std::string&)> error;       // modal error message
+    std::function<void(const std::string&)> warning;     // modal warning
     std::function<void(const std::string&)> information; // modal information
 };
 

@@ -1,11 +1,11 @@
 #include "support/tempfolders.h"
 
-#include <cctype>
-#include <cstdio>
-
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+
+#include <cctype>
+#include <cstdio>
 
 namespace vorlap {
 
@@ -21,11 +21,9 @@ std::string numberedName(int n) {
 
 // "Temp-" and three digits, in any case.
 bool isTempName(std::string_view name) {
-    if (name.size() != 8 || !matchesMask(name.substr(0, 5), "Temp-"))
-        return false;
+    if (name.size() != 8 || !matchesMask(name.substr(0, 5), "Temp-")) return false;
     for (char c : name.substr(5))
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
@@ -46,12 +44,10 @@ std::string CNOVODIRTEMP() {
     const FolderGuard guard(base);
     for (int n = 1; n <= kLastNumber; ++n) {
         const std::string path = CCONCATDIR(base, numberedName(n));
-        if (LEHDIR(path))
-            continue;
+        if (LEHDIR(path)) continue;
         // Created exclusively: when another copy made it first, the next number is tried.
         if (!W32_CREATEDIRECTORY(path)) {
-            if (LEHDIR(path))
-                continue;
+            if (LEHDIR(path)) continue;
             showError("Não foi possível criar a pasta temporária "_w + path +
                       " para continuar a operação."_w);
             return {};
@@ -69,25 +65,21 @@ std::string CNOVODIRTEMP() {
 }
 
 void MATADIRTEMP(std::string_view folder) {
-    if (!LEHDIR(folder))
-        return;
+    if (!LEHDIR(folder)) return;
     // Named as the file system names it, so that the claim is found whatever the case.
     const std::string path = fromPath(nativePath(folder));
-    if (!claimFolder(path))
-        return; // another copy of the program is working in it
+    if (!claimFolder(path)) return; // another copy of the program is working in it
     removeClaimed(path);
 }
 
 void MATADIRTEMP() {
     const std::string base = programFolder();
-    if (base.empty())
-        return;
+    if (base.empty()) return;
     const FolderGuard guard(base);
     const Value entries = AADIR(CCONCATDIR(base, "Temp-*"), "D");
     for (const Value& entry : entries.array()) {
         const std::string& name = entry.at(1).text();
-        if (!isTempName(name))
-            continue;
+        if (!isTempName(name)) continue;
         const std::string path = fromPath(nativePath(CCONCATDIR(base, name)));
         if (!holdsFolder(path) && claimFolder(path)) // our own live folders stay too
             removeClaimed(path);

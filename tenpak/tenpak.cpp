@@ -8,10 +8,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QWidget>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #define TENPAK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -72,8 +70,7 @@ bool fromUtf8(const std::string& utf8, std::string& out) {
         } else {
             return false;
         }
-        if (i + extra >= utf8.size())
-            return false;
+        if (i + extra >= utf8.size()) return false;
         for (int k = 1; k <= extra; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += extra + 1;
@@ -83,10 +80,8 @@ bool fromUtf8(const std::string& utf8, std::string& out) {
         }
         int found = -1;
         for (int k = 0; k < 32; ++k)
-            if (kHighRow[k] == cp)
-                found = k;
-        if (found < 0)
-            return false;
+            if (kHighRow[k] == cp) found = k;
+        if (found < 0) return false;
         out += static_cast<char>(0x80 + found);
     }
     return true;
@@ -94,8 +89,7 @@ bool fromUtf8(const std::string& utf8, std::string& out) {
 
 // A caller's text of at most `limit` bytes, up to its first zero.
 std::string bounded(const char* text, std::size_t limit) {
-    if (!text)
-        return {};
+    if (!text) return {};
     std::size_t n = 0;
     while (n < limit && text[n] != '\0')
         ++n;
@@ -118,7 +112,9 @@ std::string env(const char* name) {
     return value ? value : "";
 }
 
-std::string home() { return env("HOME"); }
+std::string home() {
+    return env("HOME");
+}
 
 std::string configHome() {
     const std::string v = env("XDG_CONFIG_HOME");
@@ -136,8 +132,7 @@ std::string userDir(const std::string& key, const std::string& fallback) {
     std::string line;
     std::string found;
     while (std::getline(in, line)) {
-        if (line.rfind(key + "=", 0) != 0)
-            continue;
+        if (line.rfind(key + "=", 0) != 0) continue;
         std::string value = line.substr(key.size() + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
@@ -152,15 +147,13 @@ std::string userDir(const std::string& key, const std::string& fallback) {
                 expanded += value[i];
             }
         }
-        if (!expanded.empty() && expanded.front() == '/')
-            found = expanded;
+        if (!expanded.empty() && expanded.front() == '/') found = expanded;
     }
     return found.empty() ? home() + "/" + fallback : found;
 }
 
 std::string specialFolder(int csidl) {
-    if (home().empty())
-        return {};
+    if (home().empty()) return {};
     switch (csidl) {
     case 0x00: // desktop
     case 0x10: // desktop folder
@@ -171,15 +164,21 @@ std::string specialFolder(int csidl) {
         return userDir("XDG_DOCUMENTS_DIR", "Documents");
     case 0x07: // programs started at log-in
         return configHome() + "/autostart";
-    case 0x0d: return userDir("XDG_MUSIC_DIR", "Music");
-    case 0x0e: return userDir("XDG_VIDEOS_DIR", "Videos");
-    case 0x15: return userDir("XDG_TEMPLATES_DIR", "Templates");
+    case 0x0d:
+        return userDir("XDG_MUSIC_DIR", "Music");
+    case 0x0e:
+        return userDir("XDG_VIDEOS_DIR", "Videos");
+    case 0x15:
+        return userDir("XDG_TEMPLATES_DIR", "Templates");
     case 0x1a: // application data
     case 0x1c: // local application data
         return dataHome();
-    case 0x27: return userDir("XDG_PICTURES_DIR", "Pictures");
-    case 0x28: return home(); // the user's profile
-    default: return {};
+    case 0x27:
+        return userDir("XDG_PICTURES_DIR", "Pictures");
+    case 0x28:
+        return home(); // the user's profile
+    default:
+        return {};
     }
 }
 
@@ -194,11 +193,20 @@ std::string escapeValue(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -209,10 +217,8 @@ std::string escapeValue(const std::string& text) {
 std::string execValue(const std::string& program) {
     std::string quoted = "\"";
     for (char c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
         quoted += c;
     }
     quoted += '"';
@@ -222,17 +228,14 @@ std::string execValue(const std::string& program) {
 std::string withDesktopExtension(std::string path) {
     auto endsWith = [&](const char* suffix) {
         const std::size_t n = std::strlen(suffix);
-        if (path.size() < n)
-            return false;
+        if (path.size() < n) return false;
         for (std::size_t i = 0; i < n; ++i)
             if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i])
                 return false;
         return true;
     };
-    if (endsWith(".desktop"))
-        return path;
-    if (endsWith(".lnk"))
-        path.resize(path.size() - 4);
+    if (endsWith(".desktop")) return path;
+    if (endsWith(".lnk")) path.resize(path.size() - 4);
     return path + ".desktop";
 }
 
@@ -245,8 +248,7 @@ std::string baseName(const std::string& path) {
 
 std::string slashes(std::string path) {
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return path;
 }
 
@@ -258,8 +260,7 @@ TENPAK_EXPORT int Tenpak_CreateShortcut(const char* linkFile, const char* target
                                         const char* workingFolder, const char* description) {
     const std::string link = withDesktopExtension(slashes(toUtf8(bounded(linkFile, kPathBuffer))));
     const std::string program = slashes(toUtf8(bounded(target, kPathBuffer)));
-    if (link.size() <= std::strlen(".desktop") || program.empty())
-        return kInvalidArg;
+    if (link.size() <= std::strlen(".desktop") || program.empty()) return kInvalidArg;
     const std::string folder = slashes(toUtf8(bounded(workingFolder, kPathBuffer)));
     const std::string comment = toUtf8(bounded(description, 1024));
     // Shown under the file's name, as a shortcut is; the description is its comment.
@@ -267,19 +268,17 @@ TENPAK_EXPORT int Tenpak_CreateShortcut(const char* linkFile, const char* target
 
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
-                        "Name=" + escapeValue(name) + "\n";
-    if (!comment.empty() && comment != name)
-        entry += "Comment=" + escapeValue(comment) + "\n";
+                        "Name=" +
+                        escapeValue(name) + "\n";
+    if (!comment.empty() && comment != name) entry += "Comment=" + escapeValue(comment) + "\n";
     entry += "Exec=" + execValue(program) + "\n";
-    if (!folder.empty())
-        entry += "Path=" + escapeValue(folder) + "\n";
+    if (!folder.empty()) entry += "Path=" + escapeValue(folder) + "\n";
     entry += "Terminal=false\n";
 
     // Written beside its final name and renamed into place: a failed write leaves no entry.
     const std::string part = link + ".part";
     FILE* out = std::fopen(part.c_str(), "wb");
-    if (!out)
-        return kFail;
+    if (!out) return kFail;
     const bool written = std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
     if (std::fclose(out) != 0 || !written || ::chmod(part.c_str(), 0755) != 0 ||
         std::rename(part.c_str(), link.c_str()) != 0) {
@@ -293,22 +292,19 @@ TENPAK_EXPORT int Tenpak_CreateShortcut(const char* linkFile, const char* target
 // does not exist or its path does not fit.
 TENPAK_EXPORT int Tenpak_GetSpecialFolderPath(int csidl, char* buffer) {
     const std::string path = specialFolder(csidl);
-    if (path.empty() || !isFolder(path))
-        return 0;
+    if (path.empty() || !isFolder(path)) return 0;
     return putPath(buffer, path) ? 1 : 0;
 }
 
 // Lets the user choose a folder, starting at the one in the buffer; writes the chosen path into
 // the buffer and answers non-zero, or answers 0 when cancelled or when no dialog can be shown.
 TENPAK_EXPORT int Tenpak_BrowseForFolder(void* owner, char* buffer, const char* title) {
-    if (!buffer || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return 0;
+    if (!buffer || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     const std::string initial = slashes(toUtf8(bounded(buffer, kPathBuffer - 1)));
     QWidget* parent = owner ? QWidget::find(reinterpret_cast<WId>(owner)) : nullptr;
     const QString chosen = QFileDialog::getExistingDirectory(
-        parent, QString::fromUtf8(toUtf8(bounded(title, 1024))),
-        QString::fromUtf8(initial.c_str()), QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
-        return 0;
+        parent, QString::fromUtf8(toUtf8(bounded(title, 1024))), QString::fromUtf8(initial.c_str()),
+        QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) return 0;
     return putPath(buffer, chosen.toUtf8().toStdString()) ? 1 : 0;
 }

@@ -1,11 +1,10 @@
 // Clipboard text, on the application's clipboard.
-#include <gtest/gtest.h>
+#include "support/clipboard.h"
+#include "testsupport/testsupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-
-#include "support/clipboard.h"
-#include "testsupport/testsupport.h"
+#include <gtest/gtest.h>
 
 using namespace vorlap;
 
@@ -32,7 +31,8 @@ TEST(Clipboard, LengthAndPartialCopies) {
 TEST(Clipboard, TextsRoundTripWithTheirLineEnds) {
     const std::string text = "Observação:\r\nlinha 2 “aspas” €"_w;
     ASSERT_TRUE(LDEFINETEXTOAREATRANSF(0, text));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Observação:\nlinha 2 “aspas” €"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromUtf8("Observação:\nlinha 2 “aspas” €"));
     const Value back = COBTEMTEXTOAREATRANSF(0);
     ASSERT_TRUE(back.isText());
     EXPECT_EQ(back.text(), text);

@@ -1,15 +1,14 @@
 // The companion library loaded by its full path from the program folder.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "support/choosefolder.h"
 #include "support/companion.h"
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 using namespace vorlap;
 using namespace std::string_literals;
@@ -47,8 +46,7 @@ public:
     explicit ProgramFolder(const char* library) {
         fs::create_directories(dir.path() / "program");
         fs::create_directories(dir.path() / "home");
-        if (library)
-            fs::copy_file(library, dir.path() / "program" / companionLibraryName());
+        if (library) fs::copy_file(library, dir.path() / "program" / companionLibraryName());
         ShellServices s;
         const std::string folder = fromPath(dir.path() / "program");
         s.programFolder = [folder] { return folder; };
@@ -75,8 +73,7 @@ TEST(Companion, LoadedFromTheProgramFolder) {
     std::ofstream(program.home() / "cfg" / "user-dirs.dirs")
         << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n";
 
-    EXPECT_EQ(CWINDOWSDIR(kCsidlDesktopDirectory),
-              fromPath(program.home() / "Área de Trabalho"));
+    EXPECT_EQ(CWINDOWSDIR(kCsidlDesktopDirectory), fromPath(program.home() / "Área de Trabalho"));
     EXPECT_EQ(CWINDOWSDIR(kCsidlPersonal), ""); // "Documents" does not exist
     EXPECT_EQ(CWINDOWSDIR(9999), "");
     std::string small(100, ' ');
@@ -85,8 +82,8 @@ TEST(Companion, LoadedFromTheProgramFolder) {
     const std::string link = fromPath(program.home() / "Área de Trabalho") + "\\Vorlap.lnk";
     EXPECT_TRUE(W32_CREATESHORTCUT(link, "/opt/vorlap/Vorlap", "/opt/vorlap", "Vorlap"));
     EXPECT_TRUE(fs::exists(program.home() / "Área de Trabalho" / "Vorlap.desktop"));
-    EXPECT_FALSE(W32_CREATESHORTCUT(fromPath(program.home() / "none") + "/x.lnk", "/bin/true",
-                                    "", "x"));
+    EXPECT_FALSE(
+        W32_CREATESHORTCUT(fromPath(program.home() / "none") + "/x.lnk", "/bin/true", "", "x"));
 }
 
 TEST(Companion, AMissingLibraryAnswersFalseWithoutAMessage) {

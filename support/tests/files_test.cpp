@@ -1,16 +1,14 @@
 // Files and folders on a real file system, in temporary folders.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/files.h"
+#include "support/textutil.h"
+#include "testsupport/testsupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "support/files.h"
-#include "support/textutil.h"
-#include "testsupport/testsupport.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vorlap;
 using vorlap::test::readFileBytes;
@@ -19,7 +17,9 @@ using vorlap::test::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-std::string P(const fs::path& p) { return fromPath(p); }
+std::string P(const fs::path& p) {
+    return fromPath(p);
+}
 
 std::vector<std::string> names(const Value& rows) {
     std::vector<std::string> out;
@@ -97,7 +97,8 @@ TEST(Files, ListingWithAttributeFilters) {
     EXPECT_EQ(names(AADIR(mask, "D")), std::vector<std::string>{"Sub"});
     EXPECT_EQ(names(AADIR(mask, "R")), std::vector<std::string>{"ro.TXT"});
     EXPECT_EQ(names(AADIR(mask, "Hd")), std::vector<std::string>{".hidden"});
-    EXPECT_EQ(names(AADIR(P(dir.path()) + "/*.txt")), (std::vector<std::string>{"b.txt", "ro.TXT"}));
+    EXPECT_EQ(names(AADIR(P(dir.path()) + "/*.txt")),
+              (std::vector<std::string>{"b.txt", "ro.TXT"}));
     const Value rows = AADIR(P(dir.path()) + "/B.TXT");
     ASSERT_EQ(rows.size(), 1u);
     const Value& row = rows.at(1);
@@ -148,12 +149,12 @@ class SmallVolume {
 public:
     explicit SmallVolume(const fs::path& at) : at_(fromPath(at)) {
         fs::create_directories(at);
-        mounted_ = ::geteuid() == 0 &&
-                   ::system(("mount -t tmpfs -o size=64k tmpfs '" + at_ + "' 2>/dev/null").c_str()) == 0;
+        mounted_ =
+            ::geteuid() == 0 &&
+            ::system(("mount -t tmpfs -o size=64k tmpfs '" + at_ + "' 2>/dev/null").c_str()) == 0;
     }
     ~SmallVolume() {
-        if (mounted_)
-            (void)::system(("umount '" + at_ + "'").c_str());
+        if (mounted_) (void)::system(("umount '" + at_ + "'").c_str());
     }
     bool mounted() const { return mounted_; }
     bool readOnly() {
@@ -169,8 +170,7 @@ private:
 TEST(Files, CopyToAFullVolumeLeavesNoTarget) {
     TempDir dir;
     SmallVolume small(dir / "small");
-    if (!small.mounted())
-        GTEST_SKIP() << "cannot mount a small file system here";
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_TRUE(writeFileBytes(dir / "big.bin", std::string(1 << 20, 'x')));
     ASSERT_TRUE(writeFileBytes(dir / "small" / "big.bin", "previous"));
     EXPECT_FALSE(LCOPIAARQ(P(dir / "big.bin"), P(dir / "small") + "/BIG.BIN"));
@@ -184,8 +184,7 @@ TEST(Files, CopyToAFullVolumeLeavesNoTarget) {
 TEST(Files, ErasingByMaskReportsWhatItCouldNotErase) {
     TempDir dir;
     SmallVolume small(dir / "small");
-    if (!small.mounted())
-        GTEST_SKIP() << "cannot mount a small file system here";
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     ASSERT_TRUE(writeFileBytes(dir / "small" / "a.txt", "a"));
     ASSERT_TRUE(writeFileBytes(dir / "small" / "b.txt", "b"));
     ASSERT_TRUE(small.readOnly());
@@ -284,7 +283,7 @@ TEST(Files, SharingModes) {
     const FileHandle reader = fileOpen(f, kOpenRead | kShareDenyNone);
     ASSERT_GE(reader, 0);
     const FileHandle another = fileOpen(f, kOpenRead | kShareDenyNone);
-    EXPECT_GE(another, 0); // readers share
+    EXPECT_GE(another, 0);                                       // readers share
     EXPECT_LT(fileOpen(f, kOpenReadWrite | kShareExclusive), 0); // not while others read
     EXPECT_LT(fileCreate(f), 0);
     fileClose(reader);
@@ -400,6 +399,6 @@ TEST(Files, VolumeOfAFolder) {
     EXPECT_EQ(untouched, 123);
     EXPECT_EQ(name, "");
     std::string tiny(2, '\0'), fsTiny(2, '\0');
-    EXPECT_FALSE(W32_GETVOLUMEINFORMATION(P(dir.path()), tiny, 2, serial, maxComponent, flags,
-                                          fsTiny, 2));
+    EXPECT_FALSE(
+        W32_GETVOLUMEINFORMATION(P(dir.path()), tiny, 2, serial, maxComponent, flags, fsTiny, 2));
 }

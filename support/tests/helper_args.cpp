@@ -1,12 +1,11 @@
 // A small program the process tests start. It writes its arguments, each on a line of its own
 // after its length, into the file named by HELPER_OUT; with HELPER_WAIT it then waits until that
 // file exists; it ends with the exit code in HELPER_EXIT (0 by default).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (const char* out = std::getenv("HELPER_OUT")) {

@@ -1,9 +1,9 @@
 // Path texts, masks and command lines: pure text operations.
-#include <gtest/gtest.h>
-
 #include "support/files.h"
 #include "support/nativeprocess.h"
 #include "support/text1252.h"
+
+#include <gtest/gtest.h>
 
 using namespace vorlap;
 
@@ -42,12 +42,14 @@ TEST(Paths, RemovingPartsOfAPath) {
                            {"/b.c", "", "/"},       {"a/b\\c", "", "a/b"}};
     for (const Case& c : folder)
         EXPECT_EQ(CREMOVEARQ(c.a), c.want) << c.a;
-    const Case ext[] = {{"C:\\A.B\\C", "", "C:\\A.B\\C"}, {"/a.b/c.txt", "", "/a.b/c"},
-                        {"x.tar.gz", "", "x.tar"},       {"noext", "", "noext"}};
+    const Case ext[] = {{"C:\\A.B\\C", "", "C:\\A.B\\C"},
+                        {"/a.b/c.txt", "", "/a.b/c"},
+                        {"x.tar.gz", "", "x.tar"},
+                        {"noext", "", "noext"}};
     for (const Case& c : ext)
         EXPECT_EQ(CREMOVEEXT(c.a), c.want) << c.a;
-    const Case name[] = {{"C:\\A\\B.C", "", "B.C"}, {"/a/b", "", "b"}, {"b", "", "b"},
-                         {"/a/", "", ""}};
+    const Case name[] = {
+        {"C:\\A\\B.C", "", "B.C"}, {"/a/b", "", "b"}, {"b", "", "b"}, {"/a/", "", ""}};
     for (const Case& c : name)
         EXPECT_EQ(CREMOVECAMINHO(c.a), c.want) << c.a;
 }
@@ -59,11 +61,16 @@ TEST(Paths, MasksMatchWithoutRegardToCase) {
         bool match;
     };
     const M cases[] = {
-        {"CONFIG.DBF", "config.dbf", true}, {"Config.dbf", "*.DBF", true},
-        {"README", "*.*", true},            {"Temp-001", "Temp-*", true},
-        {"temp-001", "TEMP-???", true},     {"temp-01", "TEMP-???", false},
-        {"a.dbf", "*.dbt", false},          {"AÇÃO.TXT", "ação.txt", true},
-        {"abcabd", "*abd", true},           {"x", "", false},
+        {"CONFIG.DBF", "config.dbf", true},
+        {"Config.dbf", "*.DBF", true},
+        {"README", "*.*", true},
+        {"Temp-001", "Temp-*", true},
+        {"temp-001", "TEMP-???", true},
+        {"temp-01", "TEMP-???", false},
+        {"a.dbf", "*.dbt", false},
+        {"AÇÃO.TXT", "ação.txt", true},
+        {"abcabd", "*abd", true},
+        {"x", "", false},
     };
     for (const M& c : cases)
         EXPECT_EQ(matchesMask(fromUtf8(c.name), fromUtf8(c.mask)), c.match)
@@ -99,9 +106,17 @@ TEST(CommandLine, SplitFollowsThePlatformRules) {
 }
 
 TEST(CommandLine, QuotedArgumentsComeBackUnchanged) {
-    const std::vector<std::string> awkward = {
-        "plain", "with blank", "", "\"quoted\"", "tail\\", "tail \\", "a\\\"b", "\\\\server\\x",
-        "$HOME; rm -rf /", "tab\there", fromUtf8("Relatório Ação.txt")};
+    const std::vector<std::string> awkward = {"plain",
+                                              "with blank",
+                                              "",
+                                              "\"quoted\"",
+                                              "tail\\",
+                                              "tail \\",
+                                              "a\\\"b",
+                                              "\\\\server\\x",
+                                              "$HOME; rm -rf /",
+                                              "tab\there",
+                                              fromUtf8("Relatório Ação.txt")};
     std::string line = quoteProgram("/usr/bin/my prog");
     for (const std::string& a : awkward) {
         line += ' ';

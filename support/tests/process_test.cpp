@@ -1,15 +1,13 @@
 // Real child processes: a small helper program writes the arguments it received.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "support/files.h"
 #include "support/nativeprocess.h"
 #include "testsupport/testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using namespace vorlap;
 using vorlap::test::readFileBytes;
@@ -41,8 +39,7 @@ void waitForFile(const fs::path& file) {
 class Environment {
 public:
     Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old, had_ = true;
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
         ::setenv(name, value.c_str(), 1);
     }
     ~Environment() {
@@ -63,8 +60,9 @@ private:
 TEST(Processes, ArgumentsArriveSeparatelyAndUnchanged) {
     TempDir dir;
     const Environment out("HELPER_OUT", (dir / "args").string());
-    const std::vector<std::string> args = {"with blank", "\"quoted\"", "$HOME;`id`|x>y",
-                                           "", "back\\slash\\", fromUtf8("Relatório.txt")};
+    const std::vector<std::string> args = {"with blank",     "\"quoted\"",
+                                           "$HOME;`id`|x>y", "",
+                                           "back\\slash\\",  fromUtf8("Relatório.txt")};
     std::string line = quoteProgram(HELPER_ARGS);
     for (const std::string& a : args)
         line += " " + quoteArgument(a);
@@ -137,7 +135,8 @@ TEST(Documents, OpenedWithTheDesktopsProgramOrTheFallback) {
     // A stand-in for the desktop's opener on the search path: it records its arguments.
     fs::create_directories(dir / "bin");
     const fs::path opener = dir / "bin" / "xdg-open";
-    ASSERT_TRUE(writeFileBytes(opener, "#!/bin/sh\nexec '" + std::string(HELPER_ARGS) + "' \"$@\"\n"));
+    ASSERT_TRUE(
+        writeFileBytes(opener, "#!/bin/sh\nexec '" + std::string(HELPER_ARGS) + "' \"$@\"\n"));
     fs::permissions(opener, fs::perms::owner_exec, fs::perm_options::add);
     fs::create_directories(dir / "Docs");
     ASSERT_TRUE(writeFileBytes(dir / "Docs" / "Relatório Final.TXT", "text"));

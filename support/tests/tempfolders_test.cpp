@@ -1,18 +1,16 @@
 // The numbered temporary folders, by one program copy and by several sharing a folder.
-#include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <set>
-#include <sstream>
-
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "testsupport/testsupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 

@@ -1,3 +1,5 @@
 // A shared library without the companion library's functions, for the tests of a library that
 // lacks them.
-extern "C" int tenpak_empty_marker() { return 0; }
+extern "C" int tenpak_empty_marker() {
+    return 0;
+}

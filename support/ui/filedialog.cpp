@@ -1,19 +1,18 @@
 #include "support/ui/filedialog.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QStringList>
-#include <QWidget>
-
-#include <cctype>
-#include <utility>
-
 #include "support/choosefolder.h"
 #include "support/companion.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+#include <QWidget>
+#include <cctype>
+#include <utility>
 
 namespace vorlap {
 
@@ -34,8 +33,7 @@ std::vector<FileFilter> parseFilterText(std::string_view filter) {
     std::size_t at = 0;
     auto next = [&](std::string& out) {
         const std::size_t end = filter.find('\0', at);
-        if (end == std::string_view::npos || end == at)
-            return false;
+        if (end == std::string_view::npos || end == at) return false;
         out = std::string(filter.substr(at, end - at));
         at = end + 1;
         return true;
@@ -47,8 +45,7 @@ std::vector<FileFilter> parseFilterText(std::string_view filter) {
 }
 
 std::string dialogPattern(std::string_view mask) {
-    if (mask == "*.*")
-        return "*";
+    if (mask == "*.*") return "*";
     std::string out;
     for (char c : mask) {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -71,11 +68,9 @@ QString nameFilter(const FileFilter& row) {
     std::size_t at = 0;
     while (at <= row.mask.size()) {
         std::size_t end = row.mask.find(';', at);
-        if (end == std::string::npos)
-            end = row.mask.size();
+        if (end == std::string::npos) end = row.mask.size();
         const std::string one = row.mask.substr(at, end - at);
-        if (!one.empty())
-            patterns << toQString(dialogPattern(one));
+        if (!one.empty()) patterns << toQString(dialogPattern(one));
         at = end + 1;
     }
     // The label keeps what it shows; the patterns go in the parentheses the dialog reads.
@@ -92,8 +87,7 @@ FileDialogRunner& runner() {
 }
 
 bool runDesktopDialog(const FileDialogRequest& request, std::string& chosen) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     QWidget* parent = request.owner ? QWidget::find(static_cast<WId>(request.owner)) : nullptr;
     QFileDialog dialog(parent, QString::fromStdString(request.title));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -104,21 +98,19 @@ bool runDesktopDialog(const FileDialogRequest& request, std::string& chosen) {
     QStringList filters;
     for (const std::string& f : request.nameFilters)
         filters << QString::fromStdString(f);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (!request.folder.empty())
-        dialog.setDirectory(QString::fromStdString(request.folder));
-    if (!request.file.empty())
-        dialog.selectFile(QString::fromStdString(request.file));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+    if (!request.file.empty()) dialog.selectFile(QString::fromStdString(request.file));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = dialog.selectedFiles().constFirst().toStdString();
     return true;
 }
 
 } // namespace
 
-void setFileDialogRunner(FileDialogRunner r) { runner() = std::move(r); }
+void setFileDialogRunner(FileDialogRunner r) {
+    runner() = std::move(r);
+}
 
 bool W32_GETFILENAME(std::uintptr_t owner, std::string_view filter, std::string& buffer,
                      std::string_view title, std::string_view defaultExtension, bool open) {
@@ -140,18 +132,15 @@ bool W32_GETFILENAME(std::uintptr_t owner, std::string_view filter, std::string&
         } else {
             if (last.size() != initial.size())
                 request.folder = nativePath(CREMOVEARQ(initial)).string();
-            if (last.find_first_of("*?") == std::string::npos)
-                request.file = toUtf8(last);
+            if (last.find_first_of("*?") == std::string::npos) request.file = toUtf8(last);
         }
     }
     std::string chosenUtf8;
-    const bool confirmed = runner() ? runner()(request, chosenUtf8)
-                                    : runDesktopDialog(request, chosenUtf8);
-    if (!confirmed)
-        return false;
+    const bool confirmed =
+        runner() ? runner()(request, chosenUtf8) : runDesktopDialog(request, chosenUtf8);
+    if (!confirmed) return false;
     const std::string chosen = fromUtf8(chosenUtf8);
-    if (chosen.empty() || chosen.size() >= room)
-        return false;
+    if (chosen.empty() || chosen.size() >= room) return false;
     std::copy(chosen.begin(), chosen.end(), buffer.begin());
     buffer[chosen.size()] = '\0';
     return true;
@@ -167,8 +156,8 @@ std::string CPESQUISAARQ(std::uintptr_t owner, const std::vector<FileFilter>& fi
 }
 
 std::string CSELARQ(std::uintptr_t owner, std::string_view title, std::string_view remembered,
-                    std::vector<FileFilter>& filters, std::string_view defaultExtension,
-                    bool open, bool quiet) {
+                    std::vector<FileFilter>& filters, std::string_view defaultExtension, bool open,
+                    bool quiet) {
     filters.push_back({"Todos os tipos (*.*)", "*.*"});
     const std::string& firstMask = filters.front().mask;
     std::string start(remembered);

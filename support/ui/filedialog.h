@@ -30,17 +30,17 @@ std::string CPESQUISAARQ(std::uintptr_t owner, const std::vector<FileFilter>& fi
 // (which grow) and replacing a start that no longer exists by the program folder, telling the
 // user so unless quiet. A start that is a folder opens on the first filter's mask.
 std::string CSELARQ(std::uintptr_t owner, std::string_view title, std::string_view remembered,
-                    std::vector<FileFilter>& filters, std::string_view defaultExtension,
-                    bool open, bool quiet);
+                    std::vector<FileFilter>& filters, std::string_view defaultExtension, bool open,
+                    bool quiet);
 
 // --- parts of the dialog's set-up, on their own for tests ------------------------------------
 // What the file dialog is asked to show; paths are the file system's names, as UTF-8.
 struct FileDialogRequest {
     std::uintptr_t owner = 0;
-    std::string title;             // UTF-8
+    std::string title;                    // UTF-8
     std::vector<std::string> nameFilters; // "Label (patterns)", UTF-8
-    std::string folder;            // the folder it opens on, "" for the current one
-    std::string file;              // the file name it proposes, "" for none
+    std::string folder;                   // the folder it opens on, "" for the current one
+    std::string file;                     // the file name it proposes, "" for none
     std::string defaultSuffix;
     bool open = true;
 };

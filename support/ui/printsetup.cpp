@@ -1,16 +1,15 @@
 #include "support/ui/printsetup.h"
 
+#include "support/qtext.h"
+
 #include <QApplication>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
-
 #include <algorithm>
 #include <memory>
-
-#include "support/qtext.h"
 
 namespace vorlap {
 
@@ -47,11 +46,9 @@ void keep(std::unique_ptr<QPrinter> printer) {
 
 // The desktop's default printer, taken without a dialog.
 bool takeDefault() {
-    if (kept().present)
-        return true;
+    if (kept().present) return true;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
+    if (info.isNull()) return false;
     keep(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
     return true;
 }
@@ -59,28 +56,25 @@ bool takeDefault() {
 } // namespace
 
 bool W32_PRINTDLGSETUP(std::uintptr_t owner) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    auto printer = kept().present ? std::make_unique<QPrinter>(QPrinterInfo::printerInfo(
-                                                                   kept().printer->printerName()),
-                                                               QPrinter::HighResolution)
-                                  : std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (kept().present)
-        printer->setPageLayout(kept().printer->pageLayout());
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    auto printer =
+        kept().present
+            ? std::make_unique<QPrinter>(QPrinterInfo::printerInfo(kept().printer->printerName()),
+                                         QPrinter::HighResolution)
+            : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (kept().present) printer->setPageLayout(kept().printer->pageLayout());
     QWidget* parent = owner ? QWidget::find(static_cast<WId>(owner)) : nullptr;
     QPrintDialog dialog(printer.get(), parent);
     dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
     dialog.setMinMax(1, 1);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     keep(std::move(printer));
     return true;
 }
 
 bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& widthMm,
                             long& heightMm, long& orientation) {
-    if (!takeDefault() || name.size() < 32)
-        return false;
+    if (!takeDefault() || name.size() < 32) return false;
     const PrinterSettings& s = kept();
     std::fill(name.begin(), name.begin() + 32, '\0');
     std::copy_n(s.name.begin(), std::min<std::size_t>(s.name.size(), 31), name.begin());
@@ -93,8 +87,7 @@ bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& 
 }
 
 int W32_PRINTERORIENTATION(int orientation) {
-    if (!takeDefault())
-        return 0;
+    if (!takeDefault()) return 0;
     PrinterSettings& s = kept();
     const int previous = s.orientation;
     if (orientation == 1 || orientation == 2) {

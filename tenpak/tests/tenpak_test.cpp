@@ -1,15 +1,13 @@
 // The companion library as the program sees it: loaded by path, its functions found by name.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <sys/stat.h>
+#include "testsupport/testsupport.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
-
-#include "testsupport/testsupport.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
@@ -25,8 +23,7 @@ class Library {
 public:
     Library() : handle_(::dlopen(TENPAK_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {}
     ~Library() {
-        if (handle_)
-            ::dlclose(handle_);
+        if (handle_) ::dlclose(handle_);
     }
     template <class Fn>
     Fn find(const char* name) const {
@@ -75,8 +72,7 @@ std::string w(const std::string& utf8) {
 }
 
 bool validates(const fs::path& entry) {
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
-        return false;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) return false;
     return std::system(("desktop-file-validate '" + entry.string() + "'").c_str()) == 0;
 }
 
@@ -156,10 +152,14 @@ TEST(Tenpak, SpecialFoldersAreTheUsersStandardFolders) {
         fs::path want; // empty: answers 0
     };
     const C cases[] = {
-        {0x10, dir / "Mesa"},        {0x00, dir / "Mesa"},
-        {0x05, dir / "Documents"},   {0x02, dir / "data" / "applications"},
-        {0x28, dir.path()},          {0x27, {}}, // Pictures does not exist
-        {0x07, {}},                  {12345, {}},
+        {0x10, dir / "Mesa"},
+        {0x00, dir / "Mesa"},
+        {0x05, dir / "Documents"},
+        {0x02, dir / "data" / "applications"},
+        {0x28, dir.path()},
+        {0x27, {}}, // Pictures does not exist
+        {0x07, {}},
+        {12345, {}},
     };
     for (const C& c : cases) {
         char buffer[261];

@@ -1,11 +1,10 @@
 // What surrounds the file dialog; a stand-in answers in place of the desktop's dialog.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "support/shellservices.h"
 #include "support/ui/filedialog.h"
 #include "testsupport/testsupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace vorlap;
 namespace fs = std::filesystem;
@@ -76,8 +75,8 @@ TEST(FileDialog, StartsInTheRememberedFolderOrFile) {
     EXPECT_EQ(r.title, "Título");
     EXPECT_TRUE(r.open);
     EXPECT_EQ(r.defaultSuffix, "bd");
-    EXPECT_EQ(r.nameFilters, (std::vector<std::string>{"Cópias (*.bd) (*.[bB][dD])",
-                                                        "Todos os tipos (*.*) (*)"}));
+    EXPECT_EQ(r.nameFilters,
+              (std::vector<std::string>{"Cópias (*.bd) (*.[bB][dD])", "Todos os tipos (*.*) (*)"}));
 
     CSELARQ(0, "T", base + "/dados/copia.bd", filters, "bd", false, false);
     EXPECT_EQ(stage.requests.back().folder, (stage.dir / "Dados").string());

@@ -1,9 +1,8 @@
 // The kept printer, on a machine that may have none.
-#include <gtest/gtest.h>
+#include "support/ui/printsetup.h"
 
 #include <QPrinterInfo>
-
-#include "support/ui/printsetup.h"
+#include <gtest/gtest.h>
 
 using namespace vorlap;
 
