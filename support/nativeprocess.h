@@ -7,7 +7,8 @@
 // started directly, never through a shell, so blanks, quotes and shell characters in names
 // reach it unchanged. Texts are Windows-1252.
 //
-// The platform-specific code of this service is in nativeprocess_posix.cpp.
+// All calls come from the user-interface thread. The platform-specific code of this service is
+// in nativeprocess_posix.cpp.
 
 #include <string>
 #include <string_view>
