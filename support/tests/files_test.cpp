@@ -79,6 +79,13 @@ TEST(Files, CurrentFolderNeedsRoomInTheBuffer) {
     std::string lying(8, '\0'); // a size larger than the buffer is not believed
     EXPECT_FALSE(W32_GETCURRENTDIRECTORY(lying, 261));
     CDIRATUAL(before);
+    std::string module(261, '\0');
+    ASSERT_TRUE(W32_GETMODULEFILENAME(0, module, 261));
+    const std::string self = module.substr(0, module.find('\0'));
+    EXPECT_EQ(self, CNOMEEXEAPP());
+    std::string tight(self.size(), '\0'); // no room for the zero
+    EXPECT_FALSE(W32_GETMODULEFILENAME(0, tight, static_cast<long>(tight.size())));
+    EXPECT_FALSE(W32_GETMODULEFILENAME(1, module, 261)); // only the program itself
     EXPECT_FALSE(CNOMEEXEAPP().empty());
     EXPECT_TRUE(LEHARQ(CNOMEEXEAPP()));
     EXPECT_EQ(CDIRWINDOWS(), "");
@@ -191,6 +198,21 @@ TEST(Files, ErasingByMaskReportsWhatItCouldNotErase) {
     std::vector<std::string> failed;
     EXPECT_EQ(NMATAARQS(P(dir / "small") + "/*.txt", &failed), 0);
     EXPECT_EQ(failed, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST(Files, KindAndNameOfAMemoryVolume) {
+    TempDir dir;
+    SmallVolume small(dir / "small");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(W32_GETDRIVETYPE(P(dir / "small")), kDriveRamDisk);
+    std::string name, fsName;
+    long serial = 0, maxComponent = 0, flags = 0;
+    ASSERT_TRUE(LINFOVOLUME(P(dir / "small"), name, serial, maxComponent, flags, fsName));
+    EXPECT_EQ(fsName, "TMPFS");
+    EXPECT_EQ(flags & 0x80000, 0);
+    ASSERT_TRUE(small.readOnly());
+    ASSERT_TRUE(LINFOVOLUME(P(dir / "small"), name, serial, maxComponent, flags, fsName));
+    EXPECT_NE(flags & 0x80000, 0); // a read-only volume
 }
 
 TEST(Files, ComparingFiles) {

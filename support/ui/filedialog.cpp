@@ -128,10 +128,10 @@ bool W32_GETFILENAME(std::uintptr_t owner, std::string_view filter, std::string&
     if (!initial.empty()) {
         const std::string last = CREMOVECAMINHO(initial);
         if (LEHDIR(initial)) {
-            request.folder = nativePath(initial).string();
+            request.folder = toUtf8(fromPath(nativePath(initial)));
         } else {
             if (last.size() != initial.size())
-                request.folder = nativePath(CREMOVEARQ(initial)).string();
+                request.folder = toUtf8(fromPath(nativePath(CREMOVEARQ(initial))));
             if (last.find_first_of("*?") == std::string::npos) request.file = toUtf8(last);
         }
     }
