@@ -81,7 +81,9 @@ int W32_GETDRIVETYPE(std::string_view root);
 // --- plain file calls -----------------------------------------------------------------------
 // A handle is a small number, -1 for none. The open mode is an access (read, write, read and
 // write) plus a sharing: shared opening lets others open the file too (except exclusively),
-// exclusive opening fails while anyone else has the file open and keeps everyone out.
+// exclusive opening fails while anyone else has the file open and keeps everyone out. On this
+// platform the sharing binds the program's own openings (in any of its running copies), not
+// other programs.
 using FileHandle = int;
 enum : int {
     kOpenRead = 0,
