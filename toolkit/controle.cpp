@@ -63,7 +63,9 @@ void CONTROLE::adota(QWidget* widget) {
     }
 }
 
-CONTINENTE* CONTROLE::oContinente() const { return static_cast<CONTINENTE*>(oPai); }
+CONTINENTE* CONTROLE::oContinente() const {
+    return static_cast<CONTINENTE*>(oPai);
+}
 
 void CONTROLE::RecebeFoco() {
     if (oC3) oC3->setFocus(Qt::OtherFocusReason);
@@ -324,7 +326,9 @@ void CONTROLE::PosTam(int x, int y, int width, int height) {
     oC3->setGeometry(cx, cy, width, height);
 }
 
-std::uintptr_t CONTROLE::hWnd() const { return reinterpret_cast<std::uintptr_t>(oC3.data()); }
+std::uintptr_t CONTROLE::hWnd() const {
+    return reinterpret_cast<std::uintptr_t>(oC3.data());
+}
 
 JANELA* CONTROLE::oJanelaBase() {
     CONTINENTE* c = oContinente();
@@ -349,9 +353,13 @@ int CONTROLE::nMesmaLarg(const std::vector<CONTROLE*>& others, double widthRule)
     return common;
 }
 
-void CONTROLE::ZeraDimensoes() { nLarg = nAlt = 0; }
+void CONTROLE::ZeraDimensoes() {
+    nLarg = nAlt = 0;
+}
 
-bool CONTROLE::lPodeFim() { return bPodeFim ? bPodeFim() : true; }
+bool CONTROLE::lPodeFim() {
+    return bPodeFim ? bPodeFim() : true;
+}
 
 bool CONTROLE::lFim() {
     if (lFinalizado) return true;

@@ -55,9 +55,9 @@ public:
     CONTROLE& operator=(const CONTROLE&) = delete;
 
     // --- instance variables ---
-    QPointer<QWidget> oC3;      // framework object; may be absent
-    CONTROLE* oPai = nullptr;   // container (a window's owner window)
-    BlocoFim bPodeFim;          // may-close block
+    QPointer<QWidget> oC3;    // framework object; may be absent
+    CONTROLE* oPai = nullptr; // container (a window's owner window)
+    BlocoFim bPodeFim;        // may-close block
     int nX = 0, nY = 0;
     int nLarg = 0, nAlt = 0;
     double nRegraLargMin = 0, nRegraAltMin = 0;
@@ -99,7 +99,8 @@ public:
     void InfoPos(int regraX, CONTROLE* refX, int dx, int regraY, CONTROLE* refY, int dy);
     void InfoTam(int fracDx, int indX, int fracDy, int indY);
     void AjustaFonte(CONTINENTE* container, std::optional<std::string> face = std::nullopt,
-                     std::optional<int> size = std::nullopt, std::optional<bool> bold = std::nullopt,
+                     std::optional<int> size = std::nullopt,
+                     std::optional<bool> bold = std::nullopt,
                      std::optional<bool> italic = std::nullopt);
     void DimensoesTexto(const std::string& text, int& width, int& height,
                         const QFont* font = nullptr) const;

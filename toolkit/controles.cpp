@@ -290,10 +290,9 @@ void CHECKBOX::CalcTamMin() {
 
 // --- COMBOBOX --------------------------------------------------------------------------------
 
-COMBOBOX* COMBOBOX::Cria(const std::vector<std::string>& texts, const Array& values,
-                         Block variable, double minWidthRule, int listLines, Block change,
-                         CONTINENTE* container, const std::string& statusMessage,
-                         const std::string& tooltip) {
+COMBOBOX* COMBOBOX::Cria(const std::vector<std::string>& texts, const Array& values, Block variable,
+                         double minWidthRule, int listLines, Block change, CONTINENTE* container,
+                         const std::string& statusMessage, const std::string& tooltip) {
     auto* combo = new QComboBox(hostOf(container));
     combo->setMaxVisibleItems(std::max(1, listLines));
     adota(combo);
@@ -426,7 +425,9 @@ int MEDIDOR::nTotal(std::optional<int> total) {
     return bar->maximum() - bar->minimum();
 }
 
-int MEDIDOR::nSomaValor(int n) { return nValor(nValor() + n); }
+int MEDIDOR::nSomaValor(int n) {
+    return nValor(nValor() + n);
+}
 
 // --- BARRAROLAGEM ----------------------------------------------------------------------------
 
@@ -450,14 +451,29 @@ BARRAROLAGEM* BARRAROLAGEM::Cria(int minimum, int maximum, int position, double 
     QObject::connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
         int code = -1;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: code = 0; break;
-        case QAbstractSlider::SliderSingleStepAdd: code = 1; break;
-        case QAbstractSlider::SliderPageStepSub: code = 2; break;
-        case QAbstractSlider::SliderPageStepAdd: code = 3; break;
-        case QAbstractSlider::SliderMove: code = 5; break;
-        case QAbstractSlider::SliderToMinimum: code = 6; break;
-        case QAbstractSlider::SliderToMaximum: code = 7; break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = 0;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = 1;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = 2;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = 3;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = 5;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = 6;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = 7;
+            break;
+        default:
+            break;
         }
         QPointer<QScrollBar> guard = bar;
         Scroll(code);
@@ -505,14 +521,29 @@ void BARRAROLAGEM::Scroll(int code) {
     lDisponivel = false;
     const int page = bPassoPag ? bPassoPag() : 1;
     switch (code) {
-    case 0: nPosicao(nPos - 1); break;
-    case 1: nPosicao(nPos + 1); break;
-    case 2: nPosicao(nPos - page); break;
-    case 3: nPosicao(nPos + page); break;
-    case 5: nPosicao(); break;
-    case 6: nPosicao(nMin); break;
-    case 7: nPosicao(nMax); break;
-    default: break;
+    case 0:
+        nPosicao(nPos - 1);
+        break;
+    case 1:
+        nPosicao(nPos + 1);
+        break;
+    case 2:
+        nPosicao(nPos - page);
+        break;
+    case 3:
+        nPosicao(nPos + page);
+        break;
+    case 5:
+        nPosicao();
+        break;
+    case 6:
+        nPosicao(nMin);
+        break;
+    case 7:
+        nPosicao(nMax);
+        break;
+    default:
+        break;
     }
     lDisponivel = true;
 }

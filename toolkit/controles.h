@@ -23,8 +23,8 @@ int tamMinRegra(double rule, int natural, int unit, int padding);
 
 class BOTAO : public CONTROLE {
 public:
-    BOTAO* Cria(const std::string& caption, Acao action, double minWidthRule,
-                double minHeightRule, CONTINENTE* container, const std::string& statusMessage = {},
+    BOTAO* Cria(const std::string& caption, Acao action, double minWidthRule, double minHeightRule,
+                CONTINENTE* container, const std::string& statusMessage = {},
                 const std::string& tooltip = {});
     void CalcTamMin() override;
     Acao bAcao(std::optional<Acao> action = std::nullopt);
@@ -38,8 +38,8 @@ public:
     int nLargNec = 0;
     bool lQuebraLinhas = false;
 
-    ROTULO* Cria(const std::string& text, int alignment, double minWidthRule,
-                 double minHeightRule, CONTINENTE* container, bool border = false);
+    ROTULO* Cria(const std::string& text, int alignment, double minWidthRule, double minHeightRule,
+                 CONTINENTE* container, bool border = false);
     void Habilita(bool on = true) override;
     void AtzHabil(bool on) override;
     std::string cTexto(const std::optional<std::string>& text = std::nullopt) override;
@@ -89,10 +89,10 @@ class CAIXAEDICAOMEMO : public CONTROLE {
 public:
     Block bSetGetVar;
 
-    CAIXAEDICAOMEMO* Cria(Block variable, int alignment, double minWidthRule,
-                          double minHeightRule, bool verticalBar, bool horizontalBar,
-                          bool readOnly, CONTINENTE* container,
-                          const std::string& statusMessage = {}, const std::string& tooltip = {});
+    CAIXAEDICAOMEMO* Cria(Block variable, int alignment, double minWidthRule, double minHeightRule,
+                          bool verticalBar, bool horizontalBar, bool readOnly,
+                          CONTINENTE* container, const std::string& statusMessage = {},
+                          const std::string& tooltip = {});
     bool lPermiteAlterar(std::optional<bool> on = std::nullopt);
     void CalcTamMin() override;
     Acao bAcao(std::optional<Acao> action = std::nullopt);

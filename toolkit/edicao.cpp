@@ -46,7 +46,9 @@ std::string trim(const std::string& s) {
     return s.substr(i, s.find_last_not_of(' ') - i + 1);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits as a number capped at `cap`; an over-long run of digits is capped too.
 long cappedValue(const std::string& digits, long cap) {

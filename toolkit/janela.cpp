@@ -73,7 +73,9 @@ bool FormaC3::event(QEvent* e) {
 
 // --- JANELA ----------------------------------------------------------------------------------
 
-FormaC3* JANELA::forma() const { return static_cast<FormaC3*>(oC3.data()); }
+FormaC3* JANELA::forma() const {
+    return static_cast<FormaC3*>(oC3.data());
+}
 
 FormaC3* JANELA::criaForma(Qt::WindowFlags flags) {
     auto* form = new FormaC3(this, flags | Qt::Window);
@@ -121,7 +123,9 @@ void JANELA::InfoTam(int horizontalShare, int verticalShare) {
     nFracDy = verticalShare;
 }
 
-void JANELA::NovaJanela(JANELA* window) { aoJanela.push_back(window); }
+void JANELA::NovaJanela(JANELA* window) {
+    aoJanela.push_back(window);
+}
 
 void JANELA::ExcluiJanela(JANELA* window) {
     auto it = std::find(aoJanela.begin(), aoJanela.end(), window);
@@ -157,7 +161,9 @@ void JANELA::ExibeJanelas(bool on) {
     }
 }
 
-void JANELA::NovoTemporizador(TEMPORIZADOR* timer) { aoTimer.push_back(timer); }
+void JANELA::NovoTemporizador(TEMPORIZADOR* timer) {
+    aoTimer.push_back(timer);
+}
 
 void JANELA::ExcluiTemporizador(TEMPORIZADOR* timer) {
     auto it = std::find(aoTimer.begin(), aoTimer.end(), timer);
@@ -198,7 +204,9 @@ void JANELA::AtzTam() {
     atzTamOcupado_ = false;
 }
 
-void JANELA::Centraliza() { nX = nY = POS_CENTRO; }
+void JANELA::Centraliza() {
+    nX = nY = POS_CENTRO;
+}
 
 void JANELA::InicPosTam() {
     CalcTamMin();
@@ -289,8 +297,8 @@ CAIXADIALOGO* CAIXADIALOGO::Cria(const std::string& title, int x, int y, double 
                                  double minHeightRule, int width, int height, int kind,
                                  std::optional<int> borderX, std::optional<int> borderY,
                                  std::optional<int> groupGapX, std::optional<int> groupGapY,
-                                 JANELA* owner, const std::string& statusMessage,
-                                 BlocoFim mayClose, Acao oversizeWarning) {
+                                 JANELA* owner, const std::string& statusMessage, BlocoFim mayClose,
+                                 Acao oversizeWarning) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     FrameStyle style = FrameStyle::FixedDialog;
     switch (kind) {
@@ -359,8 +367,12 @@ bool StandardDialogServices::mayClose(const std::string&, JANELA* dialog,
 
 void StandardDialogServices::registerContext(JANELA*, const std::string&) {}
 void StandardDialogServices::applyDefaultFont(JANELA*) {}
-QIcon StandardDialogServices::applicationIcon() { return {}; }
-void StandardDialogServices::showInformation(const std::string& text) { notifier().warning(text); }
+QIcon StandardDialogServices::applicationIcon() {
+    return {};
+}
+void StandardDialogServices::showInformation(const std::string& text) {
+    notifier().warning(text);
+}
 
 namespace {
 std::shared_ptr<StandardDialogServices>& dialogServicesSlot() {
@@ -423,7 +435,9 @@ bool& principalCriada() {
 }
 } // namespace
 
-JANELAAPLICATIVO* JANELAAPLICATIVO::principal() { return principalSlot().data(); }
+JANELAAPLICATIVO* JANELAAPLICATIVO::principal() {
+    return principalSlot().data();
+}
 
 Acao& JANELAAPLICATIVO::aoFimPrincipal() {
     static Acao action = [] { QCoreApplication::quit(); };
@@ -441,8 +455,7 @@ void JANELAAPLICATIVO::FimExtra() {
 JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
                                          double minWidthRule, double minHeightRule, int width,
                                          int height, std::optional<int> borderX,
-                                         std::optional<int> borderY,
-                                         std::optional<int> groupGapX,
+                                         std::optional<int> borderY, std::optional<int> groupGapX,
                                          std::optional<int> groupGapY, bool menu, JANELA* owner,
                                          const std::string& statusMessage, BlocoFim mayClose) {
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -456,9 +469,8 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
     }
     criaForma(flags);
     int fw = 0, fh = 0;
-    screenMetrics().frameSize(menu ? FrameStyle::ApplicationWithMenu
-                                   : FrameStyle::ApplicationWindow,
-                              fw, fh);
+    screenMetrics().frameSize(
+        menu ? FrameStyle::ApplicationWithMenu : FrameStyle::ApplicationWindow, fw, fh);
     JANELA::InfoDefault(owner, minWidthRule, minHeightRule, width, height, std::move(mayClose), fw,
                         fh, borderX, borderY, groupGapX, groupGapY, x, y, false);
     cTexto(title);
@@ -473,8 +485,9 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
 AREAUTIL* JANELAAPLICATIVO::CriaArea(int borderX, int borderY, int groupGapX, int groupGapY,
                                      std::optional<long> background,
                                      const std::string& statusMessage) {
-    auto* area = (new AREAUTIL)->Cria(2 * borderX, 2 * borderY, borderX, borderY, groupGapX,
-                                      groupGapY, background, this, statusMessage);
+    auto* area = (new AREAUTIL)
+                     ->Cria(2 * borderX, 2 * borderY, borderX, borderY, groupGapX, groupGapY,
+                            background, this, statusMessage);
     oArea = area;
     return area;
 }

@@ -79,14 +79,12 @@ class CAIXADIALOGO : public JANELA {
 public:
     Acao bAvisoTam;
 
-    CAIXADIALOGO* Cria(const std::string& title, int x, int y, double minWidthRule,
-                       double minHeightRule, int width, int height, int kind,
-                       std::optional<int> borderX = std::nullopt,
-                       std::optional<int> borderY = std::nullopt,
-                       std::optional<int> groupGapX = std::nullopt,
-                       std::optional<int> groupGapY = std::nullopt, JANELA* owner = nullptr,
-                       const std::string& statusMessage = {}, BlocoFim mayClose = {},
-                       Acao oversizeWarning = {});
+    CAIXADIALOGO*
+    Cria(const std::string& title, int x, int y, double minWidthRule, double minHeightRule,
+         int width, int height, int kind, std::optional<int> borderX = std::nullopt,
+         std::optional<int> borderY = std::nullopt, std::optional<int> groupGapX = std::nullopt,
+         std::optional<int> groupGapY = std::nullopt, JANELA* owner = nullptr,
+         const std::string& statusMessage = {}, BlocoFim mayClose = {}, Acao oversizeWarning = {});
     void Abre(bool modal = true, int state = 1, Acao onFirstShow = {});
 };
 
@@ -124,14 +122,12 @@ public:
     CONTROLE* oArea = nullptr;
     int nDxEsq = 0, nDxDir = 0, nDySup = 0, nDyInf = 0;
 
-    JANELAAPLICATIVO* Cria(const std::string& title, int x, int y, double minWidthRule,
-                           double minHeightRule, int width, int height,
-                           std::optional<int> borderX = std::nullopt,
-                           std::optional<int> borderY = std::nullopt,
-                           std::optional<int> groupGapX = std::nullopt,
-                           std::optional<int> groupGapY = std::nullopt, bool menu = false,
-                           JANELA* owner = nullptr, const std::string& statusMessage = {},
-                           BlocoFim mayClose = {});
+    JANELAAPLICATIVO*
+    Cria(const std::string& title, int x, int y, double minWidthRule, double minHeightRule,
+         int width, int height, std::optional<int> borderX = std::nullopt,
+         std::optional<int> borderY = std::nullopt, std::optional<int> groupGapX = std::nullopt,
+         std::optional<int> groupGapY = std::nullopt, bool menu = false, JANELA* owner = nullptr,
+         const std::string& statusMessage = {}, BlocoFim mayClose = {});
     AREAUTIL* CriaArea(int borderX, int borderY, int groupGapX, int groupGapY,
                        std::optional<long> background = std::nullopt,
                        const std::string& statusMessage = {});
@@ -189,7 +185,7 @@ public:
     FormaC3(JANELA* window, Qt::WindowFlags flags);
     JANELA* janela() const { return janela_; }
     bool lEventosLigados = false; // move and resize reach the window (set when opened)
-    Acao bPrimeiraExibicao;        // run once when first shown
+    Acao bPrimeiraExibicao;       // run once when first shown
 
 protected:
     void moveEvent(QMoveEvent* e) override;

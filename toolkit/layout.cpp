@@ -92,7 +92,9 @@ void CONTINENTE::RemoveFilho(CONTROLE* child) {
     if (it != aoFilho.end()) aoFilho.erase(it);
 }
 
-void CONTINENTE::NovoGrupo() { anFimGrupo.push_back(aoFilho.size()); }
+void CONTINENTE::NovoGrupo() {
+    anFimGrupo.push_back(aoFilho.size());
+}
 
 void CONTINENTE::Fim() {
     if (lFinalizado) return;
@@ -250,10 +252,10 @@ bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xA
 } // namespace
 
 bool CONTINENTE::lCalcPosFilhos(int width, int height, bool test) {
-    const AxisCalc ax{kAxisX, width, nLargInutil, nDxBorda, width - nLargMin,
-                      width - nLargInutil - nDxBorda};
-    const AxisCalc ay{kAxisY, height, nAltInutil, nDyBorda, height - nAltMin,
-                      height - nAltInutil - nDyBorda};
+    const AxisCalc ax{
+        kAxisX, width, nLargInutil, nDxBorda, width - nLargMin, width - nLargInutil - nDxBorda};
+    const AxisCalc ay{kAxisY,   height,           nAltInutil,
+                      nDyBorda, height - nAltMin, height - nAltInutil - nDyBorda};
     const std::size_t n = std::min(aoSeqCalX.size(), aoSeqCalY.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!placeOnAxis(ax, this, aoSeqCalX[i], true) && test) return false;
@@ -271,10 +273,9 @@ bool CONTINENTE::lEncavala() const {
             const CONTROLE* a = aoFilho[i];
             for (std::size_t j = end; j < n; ++j) {
                 const CONTROLE* b = aoFilho[j];
-                const bool apart = a->nX + a->nLarg + nDxGrupo <= b->nX ||
-                                   b->nX + b->nLarg + nDxGrupo <= a->nX ||
-                                   a->nY + a->nAlt + nDyGrupo <= b->nY ||
-                                   b->nY + b->nAlt + nDyGrupo <= a->nY;
+                const bool apart =
+                    a->nX + a->nLarg + nDxGrupo <= b->nX || b->nX + b->nLarg + nDxGrupo <= a->nX ||
+                    a->nY + a->nAlt + nDyGrupo <= b->nY || b->nY + b->nAlt + nDyGrupo <= a->nY;
                 if (!apart) return true;
             }
         }

@@ -39,7 +39,8 @@ public:
 
 private:
     static int scrollExtent() {
-        if (const QStyle* st = QApplication::style()) return st->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (const QStyle* st = QApplication::style())
+            return st->pixelMetric(QStyle::PM_ScrollBarExtent);
         return 17;
     }
 };
@@ -75,12 +76,24 @@ Slot<Notifier, QtNotifier>& notifierSlot() {
 
 } // namespace
 
-TextMeasurer& textMeasurer() { return measurerSlot().get(); }
-void installTextMeasurer(std::shared_ptr<TextMeasurer> m) { measurerSlot().installed = std::move(m); }
-ScreenMetrics& screenMetrics() { return screenSlot().get(); }
-void installScreenMetrics(std::shared_ptr<ScreenMetrics> m) { screenSlot().installed = std::move(m); }
-Notifier& notifier() { return notifierSlot().get(); }
-void installNotifier(std::shared_ptr<Notifier> n) { notifierSlot().installed = std::move(n); }
+TextMeasurer& textMeasurer() {
+    return measurerSlot().get();
+}
+void installTextMeasurer(std::shared_ptr<TextMeasurer> m) {
+    measurerSlot().installed = std::move(m);
+}
+ScreenMetrics& screenMetrics() {
+    return screenSlot().get();
+}
+void installScreenMetrics(std::shared_ptr<ScreenMetrics> m) {
+    screenSlot().installed = std::move(m);
+}
+Notifier& notifier() {
+    return notifierSlot().get();
+}
+void installNotifier(std::shared_ptr<Notifier> n) {
+    notifierSlot().installed = std::move(n);
+}
 
 void measureText(std::string_view text, const QFont& font, int& width, int& height) {
     TextMeasurer& m = textMeasurer();
@@ -95,7 +108,8 @@ void measureText(std::string_view text, const QFont& font, int& width, int& heig
         width = std::max(width, m.lineWidth(text.substr(start, end - start), font));
         ++lines;
         if (end >= text.size()) break;
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        start =
+            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
         if (start >= text.size()) break; // a break at the very end opens no further line
     }
     height = lines * lh;

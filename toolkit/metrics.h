@@ -22,7 +22,13 @@ public:
 };
 
 // Window styles whose frame the toolkit asks for.
-enum class FrameStyle { FixedDialog, ResizableDialog, CaptionOnly, ApplicationWindow, ApplicationWithMenu };
+enum class FrameStyle {
+    FixedDialog,
+    ResizableDialog,
+    CaptionOnly,
+    ApplicationWindow,
+    ApplicationWithMenu
+};
 
 // Screen size, scroll-bar metrics and window frames.
 class ScreenMetrics {
@@ -30,8 +36,8 @@ public:
     virtual ~ScreenMetrics() = default;
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
-    virtual int vScrollWidth() = 0;   // width of a vertical scroll bar
-    virtual int hScrollHeight() = 0;  // height of a horizontal scroll bar
+    virtual int vScrollWidth() = 0;  // width of a vertical scroll bar
+    virtual int hScrollHeight() = 0; // height of a horizontal scroll bar
     // Width and height that the frame of a window of the style adds around its client area.
     // Windows here are placed by client geometry, so the real answer is 0 and 0.
     virtual void frameSize(FrameStyle style, int& width, int& height) = 0;

@@ -11,7 +11,9 @@
 namespace vorlap {
 
 namespace {
-bool mesmoValor(const Value& a, const Value& b) { return !LDIFERENTES(a, b); }
+bool mesmoValor(const Value& a, const Value& b) {
+    return !LDIFERENTES(a, b);
+}
 } // namespace
 
 // --- BOTAORADIO ------------------------------------------------------------------------------
@@ -84,7 +86,9 @@ Block BOTAORADIO::bAcao(std::optional<Block> change) {
     return bMudou;
 }
 
-bool BOTAORADIO::lMarcado() const { return bSetGetVar && mesmoValor(uValor, variavel()); }
+bool BOTAORADIO::lMarcado() const {
+    return bSetGetVar && mesmoValor(uValor, variavel());
+}
 
 BOTAORADIO* BOTAORADIO::oColegaMarcado() {
     for (BOTAORADIO* b : anel())
@@ -92,7 +96,9 @@ BOTAORADIO* BOTAORADIO::oColegaMarcado() {
     return nullptr;
 }
 
-Value BOTAORADIO::uValorMarcado() const { return variavel(); }
+Value BOTAORADIO::uValorMarcado() const {
+    return variavel();
+}
 
 void BOTAORADIO::MarcaValor(const Value& value) {
     for (BOTAORADIO* b : anel())
@@ -164,10 +170,9 @@ void BOTAORADIO::CalcTamMin() {
 // --- RADIOMENU -------------------------------------------------------------------------------
 
 RADIOMENU* RADIOMENU::Cria(const std::vector<std::string>& texts, const Array& values,
-                           Block variable, Block change, double minWidthRule,
-                           double minHeightRule, bool vertical, int dx, int dy,
-                           CONTINENTE* parent, const std::string& statusMessage,
-                           const std::string& tooltip) {
+                           Block variable, Block change, double minWidthRule, double minHeightRule,
+                           bool vertical, int dx, int dy, CONTINENTE* parent,
+                           const std::string& statusMessage, const std::string& tooltip) {
     CONTINENTE::InfoDefault(hostOf(parent), parent, TAM_AUTO, TAM_AUTO, {}, 0, 0, 0, 0, 0, 0);
     BOTAORADIO* previous = nullptr;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -227,8 +232,8 @@ void RADIOMENU::TrocaTextos(const Array& values, const std::vector<std::string>&
 
 // --- CAIXAGRUPO ------------------------------------------------------------------------------
 
-CAIXAGRUPO* CAIXAGRUPO::Cria(const std::string& caption, double minWidthRule,
-                             double minHeightRule, CONTINENTE* parent) {
+CAIXAGRUPO* CAIXAGRUPO::Cria(const std::string& caption, double minWidthRule, double minHeightRule,
+                             CONTINENTE* parent) {
     adota(new QGroupBox(hostOf(parent)));
     CONTINENTE::InfoDefault(hostOf(parent), parent, minWidthRule, minHeightRule, {}, 0, 0);
     cTexto(caption);
@@ -274,9 +279,13 @@ MOLDURA* MOLDURA::Cria(int appearance, double minWidthRule, double minHeightRule
     auto* panel = new QFrame(hostOf(parent));
     adota(panel);
     nAparencia = appearance;
-    nEspessura = (appearance == 1 || appearance == 2) ? 2 : (appearance == 3 || appearance == 4) ? 1 : 0;
+    nEspessura = (appearance == 1 || appearance == 2)   ? 2
+                 : (appearance == 3 || appearance == 4) ? 1
+                                                        : 0;
     aplicaAparencia();
-    auto border = [](int b) { return b == TAM_AUTO ? std::optional<int>() : std::optional<int>(b); };
+    auto border = [](int b) {
+        return b == TAM_AUTO ? std::optional<int>() : std::optional<int>(b);
+    };
     CONTINENTE::InfoDefault(panel, parent, minWidthRule, minHeightRule, {}, 2 * nEspessura,
                             2 * nEspessura, border(borderX), border(borderY));
     return this;

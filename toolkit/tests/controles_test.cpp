@@ -4,9 +4,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QTest>
 
 using namespace vorlap;
@@ -68,24 +68,79 @@ TEST_F(Controls, MinimumSizeTable) {
     static Value flag = Value(false);
     static Value choice = Value(1);
     const std::vector<MinSizeCase> cases = {
-        {"button auto", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, TAM_AUTO, TAM_AUTO, c); }, 24, 23},
-        {"button -6", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, -6, -1.5, c); }, 88, 29},
-        {"button fixed", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, 50, 0, c); }, 50, 0},
-        {"label", [](CONTINENTE* c) { return (new ROTULO)->Cria("abc", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, c); }, 21, 13},
-        {"label border", [](CONTINENTE* c) { return (new ROTULO)->Cria("abc\rdefg", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, c, true); }, 33, 29},
-        {"label -2", [](CONTINENTE* c) { return (new ROTULO)->Cria("abc", POS_ESQUERDA, -2, -2, c, true); }, 31, 29},
-        {"edit auto", [](CONTINENTE* c) { return (new CAIXAEDICAO)->Cria(vinculo(text5), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, c); }, 43, 21},
-        {"edit -3", [](CONTINENTE* c) { return (new CAIXAEDICAO)->Cria(vinculo(text5), POS_ESQUERDA, 0, -3, -5, false, false, c); }, 47, 21},
-        {"memo vbar", [](CONTINENTE* c) { return (new CAIXAEDICAOMEMO)->Cria(vinculo(memo), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, true, false, false, c); }, 39, 34},
-        {"memo both -2", [](CONTINENTE* c) { return (new CAIXAEDICAOMEMO)->Cria(vinculo(memo), POS_ESQUERDA, -2, -2, true, true, false, c); }, 26 + 8 + 17, 26 + 8 + 16},
-        {"check auto", [](CONTINENTE* c) { return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, TAM_AUTO, TAM_AUTO, c); }, 41, 16},
-        {"check -1", [](CONTINENTE* c) { return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, -1, -1, c); }, 33, 23},
-        {"combo", [](CONTINENTE* c) { return (new COMBOBOX)->Cria({"um", "quatro"}, {1, 4}, vinculo(choice), TAM_AUTO, 10, {}, c); }, 67, 21},
-        {"gauge", [](CONTINENTE* c) { return (new MEDIDOR)->Cria(0, 100, TAM_AUTO, TAM_AUTO, c); }, 17, 16},
+        {"button auto",
+         [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, TAM_AUTO, TAM_AUTO, c); }, 24, 23},
+        {"button -6", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, -6, -1.5, c); }, 88,
+         29},
+        {"button fixed", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, 50, 0, c); }, 50,
+         0},
+        {"label",
+         [](CONTINENTE* c) {
+             return (new ROTULO)->Cria("abc", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, c);
+         },
+         21, 13},
+        {"label border",
+         [](CONTINENTE* c) {
+             return (new ROTULO)->Cria("abc\rdefg", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, c, true);
+         },
+         33, 29},
+        {"label -2",
+         [](CONTINENTE* c) { return (new ROTULO)->Cria("abc", POS_ESQUERDA, -2, -2, c, true); }, 31,
+         29},
+        {"edit auto",
+         [](CONTINENTE* c) {
+             return (new CAIXAEDICAO)
+                 ->Cria(vinculo(text5), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, c);
+         },
+         43, 21},
+        {"edit -3",
+         [](CONTINENTE* c) {
+             return (new CAIXAEDICAO)
+                 ->Cria(vinculo(text5), POS_ESQUERDA, 0, -3, -5, false, false, c);
+         },
+         47, 21},
+        {"memo vbar",
+         [](CONTINENTE* c) {
+             return (new CAIXAEDICAOMEMO)
+                 ->Cria(vinculo(memo), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, true, false, false, c);
+         },
+         39, 34},
+        {"memo both -2",
+         [](CONTINENTE* c) {
+             return (new CAIXAEDICAOMEMO)
+                 ->Cria(vinculo(memo), POS_ESQUERDA, -2, -2, true, true, false, c);
+         },
+         26 + 8 + 17, 26 + 8 + 16},
+        {"check auto",
+         [](CONTINENTE* c) {
+             return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, TAM_AUTO, TAM_AUTO, c);
+         },
+         41, 16},
+        {"check -1",
+         [](CONTINENTE* c) { return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, -1, -1, c); },
+         33, 23},
+        {"combo",
+         [](CONTINENTE* c) {
+             return (new COMBOBOX)
+                 ->Cria({"um", "quatro"}, {1, 4}, vinculo(choice), TAM_AUTO, 10, {}, c);
+         },
+         67, 21},
+        {"gauge", [](CONTINENTE* c) { return (new MEDIDOR)->Cria(0, 100, TAM_AUTO, TAM_AUTO, c); },
+         17, 16},
         {"gauge -2", [](CONTINENTE* c) { return (new MEDIDOR)->Cria(0, 100, -2, -1, c); }, 26, 13},
-        {"vscroll", [](CONTINENTE* c) { return (new BARRAROLAGEM)->Cria(0, 9, 0, TAM_AUTO, TAM_AUTO, c, true, {}, {}); }, 17, 64},
-        {"hscroll", [](CONTINENTE* c) { return (new BARRAROLAGEM)->Cria(0, 9, 0, TAM_AUTO, TAM_AUTO, c, false, {}, {}); }, 68, 16},
-        {"hscroll -3", [](CONTINENTE* c) { return (new BARRAROLAGEM)->Cria(0, 9, 0, -3, -2, c, false, {}, {}); }, 51, 32},
+        {"vscroll",
+         [](CONTINENTE* c) {
+             return (new BARRAROLAGEM)->Cria(0, 9, 0, TAM_AUTO, TAM_AUTO, c, true, {}, {});
+         },
+         17, 64},
+        {"hscroll",
+         [](CONTINENTE* c) {
+             return (new BARRAROLAGEM)->Cria(0, 9, 0, TAM_AUTO, TAM_AUTO, c, false, {}, {});
+         },
+         68, 16},
+        {"hscroll -3",
+         [](CONTINENTE* c) { return (new BARRAROLAGEM)->Cria(0, 9, 0, -3, -2, c, false, {}, {}); },
+         51, 32},
     };
     auto* d = dialog();
     for (const auto& mc : cases) {
@@ -177,10 +232,14 @@ TEST_F(Controls, CheckBoxValueRunsItsChangeBlock) {
     auto* d = dialog();
     Value var = false;
     std::vector<Value> seen;
-    auto* cb = (new CHECKBOX)->Cria("Sim", vinculo(var), [&](const Array& a) {
-        seen.push_back(a.at(0));
-        return Value();
-    }, TAM_AUTO, TAM_AUTO, d);
+    auto* cb = (new CHECKBOX)
+                   ->Cria(
+                       "Sim", vinculo(var),
+                       [&](const Array& a) {
+                           seen.push_back(a.at(0));
+                           return Value();
+                       },
+                       TAM_AUTO, TAM_AUTO, d);
     EXPECT_FALSE(cb->lValor());
     EXPECT_TRUE(cb->lValor(true));
     EXPECT_EQ(var, Value(true));
@@ -194,8 +253,14 @@ TEST_F(Controls, DropDownValuesAndNotices) {
     auto* d = dialog();
     Value var = 2;
     int notices = 0;
-    auto* cb = (new COMBOBOX)->Cria({"um", "dois", "tres"}, {1, 2, 3}, vinculo(var), TAM_AUTO, 10,
-                                    [&](const Array&) { ++notices; return Value(); }, d);
+    auto* cb = (new COMBOBOX)
+                   ->Cria(
+                       {"um", "dois", "tres"}, {1, 2, 3}, vinculo(var), TAM_AUTO, 10,
+                       [&](const Array&) {
+                           ++notices;
+                           return Value();
+                       },
+                       d);
     EXPECT_EQ(cb->uValor(), Value(2));
     EXPECT_EQ(notices, 0);
     cb->uValor(3, true); // without notice
@@ -221,8 +286,14 @@ TEST_F(Controls, UserSelectionInTheDropDownWritesTheVariable) {
     auto* d = dialog();
     Value var = 1;
     Value last;
-    auto* cb = (new COMBOBOX)->Cria({"um", "dois"}, {1, 2}, vinculo(var), TAM_AUTO, 10,
-                                    [&](const Array& a) { last = a.at(0); return Value(); }, d);
+    auto* cb = (new COMBOBOX)
+                   ->Cria(
+                       {"um", "dois"}, {1, 2}, vinculo(var), TAM_AUTO, 10,
+                       [&](const Array& a) {
+                           last = a.at(0);
+                           return Value();
+                       },
+                       d);
     static_cast<QComboBox*>(cb->oC3.data())->setCurrentIndex(1);
     EXPECT_EQ(var, Value(2));
     EXPECT_EQ(last, Value(2));
@@ -231,11 +302,13 @@ TEST_F(Controls, UserSelectionInTheDropDownWritesTheVariable) {
 TEST_F(Controls, ScrollBarStaysInItsRange) {
     auto* d = dialog();
     std::vector<int> actions;
-    auto* sb = (new BARRAROLAGEM)->Cria(0, 50, 70, TAM_AUTO, TAM_AUTO, d, true, [] { return 10; },
-                                        [&](const Array& a) {
-                                            actions.push_back(static_cast<int>(a.at(0).number()));
-                                            return Value();
-                                        });
+    auto* sb = (new BARRAROLAGEM)
+                   ->Cria(
+                       0, 50, 70, TAM_AUTO, TAM_AUTO, d, true, [] { return 10; },
+                       [&](const Array& a) {
+                           actions.push_back(static_cast<int>(a.at(0).number()));
+                           return Value();
+                       });
     EXPECT_EQ(sb->nPos, 50);
     sb->Scroll(3);
     EXPECT_EQ(sb->nPos, 50);
@@ -261,12 +334,14 @@ TEST_F(Controls, ScrollIgnoredWhileAScrollIsBeingHandled) {
     auto* d = dialog();
     BARRAROLAGEM* sb = nullptr;
     int calls = 0;
-    sb = (new BARRAROLAGEM)->Cria(0, 50, 0, TAM_AUTO, TAM_AUTO, d, true, [] { return 10; },
-                                  [&](const Array&) {
-                                      ++calls;
-                                      sb->Scroll(1); // nested: ignored
-                                      return Value();
-                                  });
+    sb = (new BARRAROLAGEM)
+             ->Cria(
+                 0, 50, 0, TAM_AUTO, TAM_AUTO, d, true, [] { return 10; },
+                 [&](const Array&) {
+                     ++calls;
+                     sb->Scroll(1); // nested: ignored
+                     return Value();
+                 });
     sb->Scroll(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(sb->nPos, 1);
@@ -283,8 +358,8 @@ TEST_F(Controls, ProgressBarAdds) {
 TEST_F(Controls, MemoReadsAndWritesItsVariable) {
     auto* d = dialog();
     Value var = "linha 1\r\nlinha 2";
-    auto* m = (new CAIXAEDICAOMEMO)->Cria(vinculo(var), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, true,
-                                          false, true, d);
+    auto* m = (new CAIXAEDICAOMEMO)
+                  ->Cria(vinculo(var), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, true, false, true, d);
     EXPECT_FALSE(m->lPermiteAlterar());
     EXPECT_TRUE(m->lPermiteAlterar(true));
     EXPECT_EQ(m->cTexto(), "linha 1\r\nlinha 2");
@@ -296,7 +371,8 @@ TEST_F(Controls, MemoReadsAndWritesItsVariable) {
 TEST_F(Controls, ButtonActionRunsOnClick) {
     auto* d = dialog();
     int clicks = 0;
-    auto* b = (new BOTAO)->Cria("Ok", [&] { ++clicks; }, TAM_AUTO, TAM_AUTO, d);
+    auto* b = (new BOTAO)->Cria(
+        "Ok", [&] { ++clicks; }, TAM_AUTO, TAM_AUTO, d);
     static_cast<QPushButton*>(b->oC3.data())->click();
     EXPECT_EQ(clicks, 1);
     b->bAcao([&] { clicks += 10; });

@@ -1,10 +1,10 @@
 // The edit box's formats, as a table of entries and results, and the box's own behaviour.
 #include "guifix.h"
+#include "support/text1252.h"
 #include "toolkit/controles.h"
 
 #include <QLineEdit>
 #include <QTest>
-#include "support/text1252.h"
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -41,12 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{32, 12, 0, "1.1 TODOS 2", "TODOS       "},
         FormatCase{32, 10, 0, "  1.1 2.3", "1.1 2.3   "},
         FormatCase{32, 10, 0, "TODOSX", "TODOSX    "},
-        FormatCase{40, 10, 0, " todos", "TODOS     "},
-        FormatCase{128, 8, 0, "5/3/24", "05/03/24"}, FormatCase{128, 8, 0, "31/02/24", "        "},
-        FormatCase{128, 8, 0, "", "        "}, FormatCase{128, 8, 0, "xx", "        "},
-        FormatCase{256, 6, 0, "1:5", "001:05"}, FormatCase{256, 6, 0, "12345:99", "999:59"},
-        FormatCase{256, 6, 0, "  ", "      "}, FormatCase{256, 6, 0, "7", "007:00"},
-        FormatCase{256, 5, 0, "3h4x5", "03:45"},
+        FormatCase{40, 10, 0, " todos", "TODOS     "}, FormatCase{128, 8, 0, "5/3/24", "05/03/24"},
+        FormatCase{128, 8, 0, "31/02/24", "        "}, FormatCase{128, 8, 0, "", "        "},
+        FormatCase{128, 8, 0, "xx", "        "}, FormatCase{256, 6, 0, "1:5", "001:05"},
+        FormatCase{256, 6, 0, "12345:99", "999:59"}, FormatCase{256, 6, 0, "  ", "      "},
+        FormatCase{256, 6, 0, "7", "007:00"}, FormatCase{256, 5, 0, "3h4x5", "03:45"},
         FormatCase{512, 6, 1, "12.34", "12.3  "}, FormatCase{512, 6, 1, "abc", "0.0   "},
         FormatCase{512, 5, 0, " -7", "-7   "}, FormatCase{512, 3, 0, "12345", "***"}));
 
@@ -59,14 +58,14 @@ using EditBox = GuiTest;
 TEST_F(EditBox, LengthDecimalsAndFirstFormatting) {
     auto* d = dialog();
     Value number = "  0.0";
-    auto* n = (new CAIXAEDICAO)->Cria(vinculo(number), POS_DIREITA, 512, TAM_AUTO, TAM_AUTO,
-                                      false, false, d);
+    auto* n = (new CAIXAEDICAO)
+                  ->Cria(vinculo(number), POS_DIREITA, 512, TAM_AUTO, TAM_AUTO, false, false, d);
     EXPECT_EQ(n->nTamTexto, 5);
     EXPECT_EQ(n->nDecimais, 1);
     EXPECT_EQ(n->cTexto(), "0.0  ");
     Value date = "";
-    auto* dt = (new CAIXAEDICAO)->Cria(vinculo(date), POS_ESQUERDA, 128, TAM_AUTO, TAM_AUTO,
-                                       false, false, d);
+    auto* dt = (new CAIXAEDICAO)
+                   ->Cria(vinculo(date), POS_ESQUERDA, 128, TAM_AUTO, TAM_AUTO, false, false, d);
     EXPECT_EQ(dt->nTamTexto, 8);
     EXPECT_EQ(static_cast<QLineEdit*>(dt->oC3.data())->maxLength(), 8);
 }
@@ -74,10 +73,10 @@ TEST_F(EditBox, LengthDecimalsAndFirstFormatting) {
 TEST_F(EditBox, FormatsWhenTheFocusLeavesAndWritesTheVariableAsItStands) {
     auto* d = dialog();
     Value code = "   ";
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(code), POS_ESQUERDA, 18, TAM_AUTO, TAM_AUTO, false,
-                                      false, d);
-    auto* other = (new CAIXAEDICAO)->Cria(vinculo(code), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO,
-                                          false, false, d);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(code), POS_ESQUERDA, 18, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* other = (new CAIXAEDICAO)
+                      ->Cria(vinculo(code), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
     d->Abre(false);
     QApplication::setActiveWindow(d->oC3);
     e->RecebeFoco();
@@ -95,8 +94,8 @@ TEST_F(EditBox, FormatsWhenTheFocusLeavesAndWritesTheVariableAsItStands) {
 TEST_F(EditBox, AccentedEntryGoesUpperCase) {
     auto* d = dialog();
     Value name = "      ";
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(name), POS_ESQUERDA, 8, TAM_AUTO, TAM_AUTO, false,
-                                      false, d);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(name), POS_ESQUERDA, 8, TAM_AUTO, TAM_AUTO, false, false, d);
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     line->clear();
     QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString::fromUtf8("ação"),
@@ -109,8 +108,8 @@ TEST_F(EditBox, ChangeBlockRunsOnEveryKeystroke) {
     auto* d = dialog();
     Value v = "     ";
     int changes = 0;
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(v), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false,
-                                      false, d);
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(v), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
     e->bAcao([&] { ++changes; });
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     line->clear();

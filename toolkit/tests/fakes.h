@@ -42,9 +42,7 @@ public:
 // A leaf of fixed minimum size, without a framework object.
 class Folha : public CONTROLE {
 public:
-    Folha(CONTINENTE* container, int w, int h) : w_(w), h_(h) {
-        InfoDefault(container, w, h);
-    }
+    Folha(CONTINENTE* container, int w, int h) : w_(w), h_(h) { InfoDefault(container, w, h); }
     void CalcTamMin() override {
         nLargMin = w_;
         nAltMin = h_;

@@ -23,8 +23,9 @@ struct GuiTest : ::testing::Test {
 
     // A fixed dialog, not opened, that the test owns.
     CAIXADIALOGO* dialog(int kind = 1, JANELA* owner = nullptr, BlocoFim mayClose = {}) {
-        auto* d = (new CAIXADIALOGO)->Cria("Teste", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO,
-                                           0, 0, kind, 2, 2, 8, 8, owner, {}, std::move(mayClose));
+        auto* d = (new CAIXADIALOGO)
+                      ->Cria("Teste", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, kind, 2,
+                             2, 8, 8, owner, {}, std::move(mayClose));
         forms.emplace_back(d->oC3.data());
         return d;
     }

@@ -300,8 +300,8 @@ TEST_F(Windows, ReferenceCycleWarnsOnceAndTheWindowStillOpens) {
 }
 
 TEST_F(Windows, ToolbarsWrapIntoRowsAboveTheWorkArea) {
-    auto* app = (new JANELAAPLICATIVO)
-                    ->Cria("Aplicativo", 0, 0, TAM_AUTO, TAM_AUTO, 700, 400, 2, 2, 8, 8);
+    auto* app =
+        (new JANELAAPLICATIVO)->Cria("Aplicativo", 0, 0, TAM_AUTO, TAM_AUTO, 700, 400, 2, 2, 8, 8);
     forms.emplace_back(app->oC3.data());
     std::vector<Folha*> bars;
     for (int i = 0; i < 3; ++i) {
@@ -378,8 +378,8 @@ TEST_F(Windows, StandardDialogUsesTheInstalledServices) {
     EXPECT_EQ(d->nFracDx, TAM_AUTO);
     EXPECT_EQ(d->cTexto(), "Titulo");
     Value var = "abc";
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(var), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false,
-                                      false, d);
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(var), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
     e->cTexto("xyz");
     EXPECT_TRUE(d->lFim());
     EXPECT_EQ(var, Value("xyz")); // the values reach their variables before the caller's block

@@ -90,7 +90,8 @@ TEST_P(Placement, HorizontalRules) {
     Folha* ref = new Folha(box.get(), 40, 10);
     Folha* child = new Folha(box.get(), 20, 10);
     ref->InfoPos(POS_ESQUERDA, box.get(), 47, POS_TOPO, box.get(), 0);
-    child->InfoPos(pc.rule, pc.sibling ? static_cast<CONTROLE*>(ref) : box.get(), 5, POS_TOPO, box.get(), 20);
+    child->InfoPos(pc.rule, pc.sibling ? static_cast<CONTROLE*>(ref) : box.get(), 5, POS_TOPO,
+                   box.get(), 20);
     box->CalcTamMin();
     box->PosTam(0, 0, 200, 100);
     EXPECT_EQ(ref->nX, 50);
@@ -99,17 +100,15 @@ TEST_P(Placement, HorizontalRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Placement,
-    ::testing::Values(PlacementCase{POS_ESQUERDA, false, 8},       // border + offset
-                      PlacementCase{POS_DIREITA, false, 200 - 10 - 20 - 5 - 3},
-                      PlacementCase{POS_CENTRO, false, (200 - 10 - 20) / 2}, // offset ignored
-                      PlacementCase{POS_TOPO, false, 3},            // not an x rule: border
-                      PlacementCase{POS_ANTES, false, 3},           // sibling rule vs container
-                      PlacementCase{POS_ANTES, true, 50 - 20 - 5},
-                      PlacementCase{POS_DEPOIS, true, 50 + 40 + 5},
-                      PlacementCase{POS_ESQUERDA, true, 55},
-                      PlacementCase{POS_DIREITA, true, 50 + 40 - 20 - 5},
-                      PlacementCase{POS_CENTRO, true, 50 + 10},
-                      PlacementCase{POS_ABAIXO, true, 3}));
+    ::testing::Values(
+        PlacementCase{POS_ESQUERDA, false, 8}, // border + offset
+        PlacementCase{POS_DIREITA, false, 200 - 10 - 20 - 5 - 3},
+        PlacementCase{POS_CENTRO, false, (200 - 10 - 20) / 2}, // offset ignored
+        PlacementCase{POS_TOPO, false, 3},                     // not an x rule: border
+        PlacementCase{POS_ANTES, false, 3},                    // sibling rule vs container
+        PlacementCase{POS_ANTES, true, 50 - 20 - 5}, PlacementCase{POS_DEPOIS, true, 50 + 40 + 5},
+        PlacementCase{POS_ESQUERDA, true, 55}, PlacementCase{POS_DIREITA, true, 50 + 40 - 20 - 5},
+        PlacementCase{POS_CENTRO, true, 50 + 10}, PlacementCase{POS_ABAIXO, true, 3}));
 
 TEST_F(Layout, VerticalRulesAndStretching) {
     auto box = std::make_unique<Caixa>(nullptr, 200, 100);
@@ -272,8 +271,14 @@ TEST_F(Layout, EndingContainerEndsChildrenLastFirstAndDetachesOnce) {
     std::vector<int> order;
     Folha* a = new Folha(box.get(), 1, 1);
     Folha* b = new Folha(box.get(), 1, 1);
-    a->bTesteFim([&] { order.push_back(1); return true; });
-    b->bTesteFim([&] { order.push_back(2); return true; });
+    a->bTesteFim([&] {
+        order.push_back(1);
+        return true;
+    });
+    b->bTesteFim([&] {
+        order.push_back(2);
+        return true;
+    });
     EXPECT_TRUE(box->lPodeFim());
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     b->Fim();
@@ -291,7 +296,10 @@ TEST_F(Layout, RefusingChildStopsTheQuestionAndTheEnd) {
     Folha* a = new Folha(box.get(), 1, 1);
     Folha* b = new Folha(box.get(), 1, 1);
     a->bTesteFim([] { return false; });
-    b->bTesteFim([&] { asked = true; return true; });
+    b->bTesteFim([&] {
+        asked = true;
+        return true;
+    });
     EXPECT_FALSE(box->lFim());
     EXPECT_FALSE(asked);
     EXPECT_FALSE(box->lFinalizado);

@@ -20,12 +20,13 @@ struct Radio : GuiTest {
     void SetUp() override {
         d = dialog();
         menu = (new RADIOMENU)
-                   ->Cria({"um", "dois", "tres"}, {1, 2, 3}, vinculo(var),
-                          [this](const Array& a) {
-                              changes.push_back(a.at(0));
-                              return Value();
-                          },
-                          TAM_AUTO, TAM_AUTO, true, 0, 0, d);
+                   ->Cria(
+                       {"um", "dois", "tres"}, {1, 2, 3}, vinculo(var),
+                       [this](const Array& a) {
+                           changes.push_back(a.at(0));
+                           return Value();
+                       },
+                       TAM_AUTO, TAM_AUTO, true, 0, 0, d);
     }
     BOTAORADIO* button(std::size_t i) { return menu->oRadPrimeiro->anel().at(i); }
     static bool checked(BOTAORADIO* b) { return b->lChecado(); }
@@ -203,8 +204,8 @@ TEST_F(Groups, DisablingAFrameReachesItsChildren) {
     auto* d = dialog();
     auto* m = (new MOLDURA)->Cria(3, TAM_MINIMIZA, TAM_AUTO, 2, 2, d);
     Value v = 1;
-    auto* menu = (new RADIOMENU)->Cria({"a", "b"}, {1, 2}, vinculo(v), {}, TAM_AUTO, TAM_AUTO,
-                                       true, 0, 0, m);
+    auto* menu = (new RADIOMENU)
+                     ->Cria({"a", "b"}, {1, 2}, vinculo(v), {}, TAM_AUTO, TAM_AUTO, true, 0, 0, m);
     m->Desabilita();
     EXPECT_FALSE(menu->oRadPrimeiro->oC3->isEnabled());
     EXPECT_TRUE(menu->oRadPrimeiro->lHabilitado(true));
