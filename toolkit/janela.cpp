@@ -14,6 +14,35 @@ namespace vorlap {
 
 // --- the form ----------------------------------------------------------------------------------
 
+namespace {
+
+// Modal loops of the toolkit now running, and forms of ended windows waiting for all of
+// them to return: a window ended inside a nested loop may still have a handler of its own
+// further down the stack, so its form is released only when every modal loop is gone.
+int& modalDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<QPointer<QWidget>>& formsWaiting() {
+    static std::vector<QPointer<QWidget>> forms;
+    return forms;
+}
+
+void releaseForm(QWidget* form) {
+    if (modalDepth() > 0) {
+        formsWaiting().emplace_back(form);
+        return;
+    }
+    form->deleteLater();
+    auto waiting = std::move(formsWaiting());
+    formsWaiting().clear();
+    for (auto& f : waiting)
+        if (f) f->deleteLater();
+}
+
+} // namespace
+
 FormaC3::FormaC3(JANELA* window, Qt::WindowFlags flags) : QWidget(nullptr, flags), janela_(window) {
     window->setParent(this); // the window lives as long as its form
 }
@@ -60,7 +89,7 @@ void FormaC3::closeEvent(QCloseEvent* e) {
     j->Fim();
     e->accept();
     // A modal window's form is released by Abre once its loop has returned.
-    if (!modal) deleteLater();
+    if (!modal) releaseForm(this);
 }
 
 bool FormaC3::event(QEvent* e) {
@@ -347,12 +376,14 @@ void CAIXADIALOGO::Abre(bool modal, int state, Acao onFirstShow) {
     if (self && !lFinalizado) {
         QEventLoop loop;
         loop_ = &loop;
+        ++modalDepth();
         loop.exec();
+        --modalDepth();
         if (self) loop_ = nullptr;
     }
     // Released when control returns to the caller's loop, so the caller may still read
     // the dialog after Abre.
-    if (form) form->deleteLater();
+    if (form) releaseForm(form);
 }
 
 // --- standard dialog -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "guifix.h"
 #include "toolkit/controles.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -392,4 +393,26 @@ TEST_F(Windows, StandardDialogUsesTheInstalledServices) {
     EXPECT_EQ(f->nLarg, 0);
     EXPECT_EQ(f->nRegraAltMin, TAM_MINIMIZA);
     installStandardDialogServices(nullptr);
+}
+
+TEST_F(Windows, WindowEndedInsideANestedLoopSurvivesItsOwnHandler) {
+    auto* w = dialog();
+    QPointer<JANELA> guard = w;
+    bool afterModal = false;
+    auto* b = (new BOTAO)->Cria("Abrir", {}, TAM_AUTO, TAM_AUTO, w);
+    b->bAcao([&, w, b] {
+        auto* m = dialog();
+        new Folha(m, 10, 10);
+        m->Abre(true, 1, [&, w, m] {
+            QTimer::singleShot(0, [w] { w->Fim(); });
+            QTimer::singleShot(5, [m] { m->Fim(); });
+        });
+        // Still inside the ended window's own button: everything here is alive.
+        afterModal = w->lFinalizado && b->lFinalizado && b->oC3;
+    });
+    w->Abre(false);
+    static_cast<QPushButton*>(b->oC3.data())->click();
+    EXPECT_TRUE(afterModal);
+    QTest::qWait(1);
+    EXPECT_TRUE(guard.isNull());
 }
