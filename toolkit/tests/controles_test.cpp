@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QTest>
 
 using namespace vorlap;
@@ -390,4 +391,61 @@ TEST_F(Controls, StatusBarShowsTheNewestMessage) {
     bar->Fim();
     EXIBEMSGSTATUS("ninguem"); // no bar left: nothing
     EXPECT_EQ(bar->cPainel(), "");
+}
+
+TEST_F(Controls, ControlsTakeTheirContainersFont) {
+    auto* d = dialog();
+    QFont f = d->oC3->font();
+    f.setFamily("Serifada");
+    f.setPixelSize(21);
+    f.setBold(true);
+    d->oC3->setFont(f);
+    auto* b = (new BOTAO)->Cria("Ok", {}, TAM_AUTO, TAM_AUTO, d);
+    EXPECT_EQ(b->oC3->font().pixelSize(), 21);
+    EXPECT_TRUE(b->lNegrito());
+    EXPECT_FALSE(b->lItalico());
+    EXPECT_TRUE(b->lItalico(true));
+    EXPECT_FALSE(b->lNegrito(false));
+    b->AjustaFonte(nullptr, std::nullopt, 11);
+    EXPECT_EQ(b->oC3->font().pixelSize(), 11);
+    EXPECT_TRUE(b->lItalico());
+}
+
+TEST_F(Controls, ColoursChangeThePalette) {
+    auto* d = dialog();
+    auto* l = (new ROTULO)->Cria("abc", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, d);
+    l->TrocaCores(255L, 256L * 255);
+    EXPECT_EQ(l->oC3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(l->oC3->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(l->oC3->autoFillBackground());
+}
+
+TEST_F(Controls, StatusBarFollowsTheHintUnderTheMouse) {
+    auto* d = dialog();
+    auto* b = (new BOTAO)->Cria("Ok", {}, TAM_AUTO, TAM_AUTO, d, "grava o registro", "Gravar");
+    auto* bar = (new BARRASTATUS)->Cria(d);
+    EXPECT_EQ(b->cDica(), "Gravar|grava o registro");
+    QStatusTipEvent tip(b->oC3->statusTip());
+    QApplication::sendEvent(b->oC3, &tip);
+    EXPECT_EQ(bar->cPainel(), "grava o registro");
+    d->Abre(false);
+    EXPECT_EQ(bar->nY, d->nAlt - BARRASTATUS::kAltura);
+    EXPECT_EQ(bar->oC3->geometry(), QRect(0, d->nAlt - 20, d->nLarg, 20));
+    d->Fim();
+}
+
+TEST_F(Controls, ChildrenAddedToAnOpenWindowWaitForRestrutura) {
+    auto* d = dialog(2);
+    auto* a = (new BOTAO)->Cria("a", {}, TAM_AUTO, TAM_AUTO, d);
+    a->InfoPos(POS_ESQUERDA, d, 0, POS_TOPO, d, 0);
+    d->Abre(false);
+    auto* late = (new BOTAO)->Cria("b", {}, TAM_AUTO, TAM_AUTO, d);
+    late->InfoPos(POS_DEPOIS, a, 4, POS_TOPO, a, 0);
+    late->CalcTamMin();
+    d->PosTam(d->nX, d->nY, 200, 100);
+    EXPECT_EQ(late->nX, 0); // not in the calculation order yet
+    d->Restrutura();
+    EXPECT_EQ(late->nX, a->nX + a->nLarg + 4);
+    EXPECT_EQ(late->oC3->geometry().left(), late->nX);
+    d->Fim();
 }
