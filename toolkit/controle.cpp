@@ -323,7 +323,7 @@ void CONTROLE::PosTam(int x, int y, int width, int height) {
     const int cx = c ? c->nXcliente(x) : x;
     const int cy = c ? c->nYcliente(y) : y;
     oC3->update();
-    oC3->setGeometry(cx, cy, width, height);
+    if (oC3->geometry() != QRect(cx, cy, width, height)) oC3->setGeometry(cx, cy, width, height);
 }
 
 std::uintptr_t CONTROLE::hWnd() const {

@@ -157,7 +157,8 @@ void ROTULO::PosTam(int x, int y, int width, int height) {
     const int cx = c ? c->nXcliente(x) : x;
     const int cy = c ? c->nYcliente(y) : y;
     label->update();
-    label->setGeometry(cx + shift, cy, width - shift, height);
+    const QRect box(cx + shift, cy, width - shift, height);
+    if (label->geometry() != box) label->setGeometry(box);
 }
 
 void ROTULO::CalcTamMin() {

@@ -170,7 +170,10 @@ CAIXAEDICAO* CAIXAEDICAO::Cria(Block variable, int alignment, int format, double
     else if (alignment == POS_CENTRO)
         edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     edit->setReadOnly(readOnly);
-    if (password) edit->setEchoMode(QLineEdit::Password);
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }"));
+    }
     edit->setMaxLength(std::max(nTamTexto, 0));
     edit->setText(toQString(value));
     FormataTexto();

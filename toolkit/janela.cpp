@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStatusTipEvent>
 #include <algorithm>
 
@@ -495,6 +496,8 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
         principalCriada() = true;
         lPrincipal_ = true;
         principalSlot() = this;
+        // From now on the end of this window, not the last window closed, ends the loop.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
     } else {
         flags |= Qt::WindowStaysOnTopHint;
     }

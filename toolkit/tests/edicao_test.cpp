@@ -4,6 +4,7 @@
 #include "toolkit/controles.h"
 
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 using namespace vorlap;
@@ -115,4 +116,14 @@ TEST_F(EditBox, ChangeBlockRunsOnEveryKeystroke) {
     line->clear();
     QTest::keyClicks(line, "abc");
     EXPECT_EQ(changes, 3);
+}
+
+TEST_F(EditBox, PasswordShowsStars) {
+    auto* d = dialog();
+    Value v = "      ";
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(v), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, true, d);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(line->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, line), '*');
 }
