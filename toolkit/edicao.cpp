@@ -1,0 +1,222 @@
+// The one-line edit box and its formats.
+#include "support/date.h"
+#include "support/numtext.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "toolkit/controles.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <algorithm>
+#include <cctype>
+
+namespace vorlap {
+
+namespace {
+
+// The framework edit box: formats its text again when the focus leaves it.
+class LinhaEdicao : public QLineEdit {
+public:
+    LinhaEdicao(QWidget* parent, CAIXAEDICAO* owner) : QLineEdit(parent), owner_(owner) {}
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        if (owner_) owner_->FormataTexto();
+    }
+
+private:
+    QPointer<CAIXAEDICAO> owner_;
+};
+
+std::string padTo(std::string text, int length) {
+    text.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
+    return text;
+}
+
+std::string trimLeft(const std::string& s) {
+    const auto i = s.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+std::string trim(const std::string& s) {
+    const auto i = s.find_first_not_of(' ');
+    if (i == std::string::npos) return {};
+    return s.substr(i, s.find_last_not_of(' ') - i + 1);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits as a number capped at `cap`; an over-long run of digits is capped too.
+long cappedValue(const std::string& digits, long cap) {
+    long v = 0;
+    for (char c : digits) {
+        v = v * 10 + (c - '0');
+        if (v > cap) return cap;
+    }
+    return v;
+}
+
+std::string hoursAndMinutes(const std::string& entry, int length) {
+    const std::string t = trim(entry);
+    if (t.empty()) return {};
+    const int n = std::max(1, length - 3);
+    std::size_t i = 0;
+    std::string hours;
+    while (i < t.size() && isDigit(t[i]))
+        hours += t[i++];
+    if (i < t.size()) ++i; // the separator
+    std::string minutes;
+    for (; i < t.size(); ++i)
+        if (isDigit(t[i])) minutes += t[i];
+    long cap = 0;
+    for (int k = 0; k < n && cap < 100000000L; ++k)
+        cap = cap * 10 + 9;
+    std::string h = std::to_string(cappedValue(hours, cap));
+    if (static_cast<int>(h.size()) < n) h.insert(0, static_cast<std::size_t>(n) - h.size(), '0');
+    std::string m = std::to_string(cappedValue(minutes, 59));
+    if (m.size() < 2) m.insert(0, 1, '0');
+    return h + ":" + m;
+}
+
+bool holdsWordTodos(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ')
+            ++j;
+        if (text.compare(i, j - i, "TODOS") == 0 && j > i) return true;
+        i = j;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string CAIXAEDICAO::cSoDigitos(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (isDigit(c)) out += c;
+    return out;
+}
+
+std::string CAIXAEDICAO::cSoAlfaNumericos(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const char32_t u = cp1252ToUnicode(static_cast<unsigned char>(c));
+        if (u < 0x10000 && QChar(static_cast<char16_t>(u)).isLetterOrNumber()) out += c;
+    }
+    return out;
+}
+
+std::string CAIXAEDICAO::cZerosEsq(const std::string& text, int length) {
+    std::string t = trim(text);
+    const auto len = static_cast<std::size_t>(std::max(length, 0));
+    if (t.size() < len) t.insert(0, len - t.size(), '0');
+    return t.substr(t.size() - std::min(t.size(), len));
+}
+
+std::string CAIXAEDICAO::formata(const std::string& text, int format, int length, int decimals) {
+    std::string r;
+    if (format & 128) {
+        const Date d = CTOD(trim(text));
+        r = d.isEmpty() ? std::string() : DTOC(d);
+    } else if (format & 256) {
+        r = hoursAndMinutes(text, length);
+    } else if (format & 512) {
+        r = trimLeft(STR(VAL(text), length, decimals));
+    } else {
+        r = text;
+        if (format & 1) r = trimLeft(r);
+        if (format & 2) r = cSoDigitos(r);
+        if (format & 4) r = cSoAlfaNumericos(r);
+        if (format & 8) r = CMAIUSCULAS(r);
+        if ((format & 16) && !trim(r).empty()) r = cZerosEsq(r, length);
+        if (format & 32) {
+            if (trim(r).empty())
+                r = (format & 64) ? "NENHUM" : "TODOS";
+            else if (holdsWordTodos(r))
+                r = "TODOS";
+            else
+                r = trimLeft(r);
+        }
+    }
+    return padTo(r, length);
+}
+
+CAIXAEDICAO* CAIXAEDICAO::Cria(Block variable, int alignment, int format, double minWidthRule,
+                               double minHeightRule, bool readOnly, bool password,
+                               CONTINENTE* container, const std::string& statusMessage,
+                               const std::string& tooltip) {
+    auto* edit = new LinhaEdicao(hostOf(container), this);
+    adota(edit);
+    bSetGetVar = std::move(variable);
+    nFormato = format;
+    const std::string value = bSetGetVar ? bSetGetVar({}).text() : std::string();
+    nTamTexto = (format & 128) ? 8 : static_cast<int>(value.size());
+    nDecimais = 0;
+    if (format & 512) {
+        const auto point = value.find('.');
+        if (point != std::string::npos) nDecimais = static_cast<int>(value.size() - point - 1);
+    }
+    InfoDefault(container, minWidthRule, minHeightRule);
+    if (alignment == POS_DIREITA)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else if (alignment == POS_CENTRO)
+        edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    edit->setReadOnly(readOnly);
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }"));
+    }
+    edit->setMaxLength(std::max(nTamTexto, 0));
+    edit->setText(toQString(value));
+    FormataTexto();
+    cToolTip(tooltip);
+    cMensagem(statusMessage);
+    QObject::connect(edit, &QLineEdit::textEdited, this, [this] {
+        if (Acao a = acao_) a();
+    });
+    return this;
+}
+
+std::string CAIXAEDICAO::cTexto(const std::optional<std::string>& text) {
+    if (!oC3) return {};
+    auto* edit = static_cast<QLineEdit*>(oC3.data());
+    if (text) edit->setText(toQString(*text));
+    return padTo(fromQString(edit->text()), nTamTexto);
+}
+
+void CAIXAEDICAO::FormataTexto(const std::optional<std::string>& text) {
+    if (!oC3) return;
+    auto* edit = static_cast<QLineEdit*>(oC3.data());
+    const std::string current = fromQString(edit->text());
+    const std::string result = formata(text ? *text : current, nFormato, nTamTexto, nDecimais);
+    if (result != current) edit->setText(toQString(result));
+}
+
+void CAIXAEDICAO::CalcTamMin() {
+    int w = 0, h = 0;
+    DimensoesTexto(bSetGetVar ? bSetGetVar({}).text() : std::string(), w, h);
+    const int x = nAltX();
+    nLargMin = tamMinRegra(nRegraLargMin, w, x, 8);
+    nAltMin = nRegraAltMin >= 0 ? static_cast<int>(nRegraAltMin) : x + 8;
+    nLarg = std::max(nLarg, nLargMin);
+    nAlt = std::max(nAlt, nAltMin);
+}
+
+Acao CAIXAEDICAO::bAcao(std::optional<Acao> action) {
+    if (action) acao_ = std::move(*action);
+    return acao_;
+}
+
+void CAIXAEDICAO::AtzVariavel() {
+    if (bSetGetVar && oC3) bSetGetVar({Value(cTexto())});
+}
+
+} // namespace vorlap

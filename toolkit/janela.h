@@ -1,0 +1,204 @@
+#pragma once
+// Top-level windows and timers: JANELA (a container that is a form, owns windows and
+// timers and carries the window side of the close protocol), the dialogs CAIXADIALOGO and
+// CAIXADIALOGOVORLANE, the application window JANELAAPLICATIVO with its toolbars and work
+// area AREAUTIL, and TEMPORIZADOR.
+//
+// Windows are placed by client geometry: nX, nY, nLarg and nAlt are the client rectangle on
+// the screen, and the window manager owns the frame.
+
+#include "toolkit/controle.h"
+
+#include <QEventLoop>
+#include <QIcon>
+#include <QTimer>
+#include <memory>
+
+namespace vorlap {
+
+class FormaC3;
+class TEMPORIZADOR;
+
+class JANELA : public CONTINENTE {
+public:
+    std::vector<JANELA*> aoJanela;
+    std::vector<TEMPORIZADOR*> aoTimer;
+    bool lCliParaTela = false;
+    bool lAberta = false;
+    bool lModal = false;
+    bool lTestaFim = true;
+    bool lC3CloseOk = false;
+
+    int nEstado(std::optional<int> state = std::nullopt);
+    void InfoDefault(JANELA* owner, double minWidthRule, double minHeightRule,
+                     std::optional<int> width, std::optional<int> height, BlocoFim mayClose,
+                     int frameWidth, int frameHeight, std::optional<int> borderX,
+                     std::optional<int> borderY, std::optional<int> groupGapX,
+                     std::optional<int> groupGapY, std::optional<int> x, std::optional<int> y,
+                     bool clientCoordinates = false);
+    using CONTROLE::InfoTam;
+    void InfoTam(int horizontalShare, int verticalShare);
+    void NovaJanela(JANELA* window);
+    void ExcluiJanela(JANELA* window);
+    bool lFimJanelas();
+    int nJanelas() const { return static_cast<int>(aoJanela.size()); }
+    void EscolheFoco();
+    void ExibeJanelas(bool on = true);
+    void NovoTemporizador(TEMPORIZADOR* timer);
+    void ExcluiTemporizador(TEMPORIZADOR* timer);
+    void AgendaAcao(int milliseconds, Acao block);
+    JANELA* oJanelaBase() override { return this; }
+    void AtzPos();
+    virtual void AtzTam();
+    void Centraliza();
+    void InicPosTam();
+    bool lFim() override;
+    void Fim() override;
+    virtual void FimExtra() {}
+    bool lPodeFim() override;
+
+    CONTINENTE* oContinente() const override { return nullptr; }
+    JANELA* oDono() const { return static_cast<JANELA*>(oPai); }
+    void PosTam(int x, int y, int width, int height) override;
+    FormaC3* forma() const;
+
+protected:
+    // Creates the form of the window; the form keeps the window alive.
+    FormaC3* criaForma(Qt::WindowFlags flags);
+    // Shows the form and wires its events; runs `onFirstShow` when it first appears.
+    void mostra(int state, Acao onFirstShow);
+    void aplicaExib(bool on) override;
+
+    bool atzTamOcupado_ = false;
+    QEventLoop* loop_ = nullptr;
+    std::vector<QPointer<TEMPORIZADOR>> agendados_;
+    friend class FormaC3;
+};
+
+class CAIXADIALOGO : public JANELA {
+public:
+    Acao bAvisoTam;
+
+    CAIXADIALOGO*
+    Cria(const std::string& title, int x, int y, double minWidthRule, double minHeightRule,
+         int width, int height, int kind, std::optional<int> borderX = std::nullopt,
+         std::optional<int> borderY = std::nullopt, std::optional<int> groupGapX = std::nullopt,
+         std::optional<int> groupGapY = std::nullopt, JANELA* owner = nullptr,
+         const std::string& statusMessage = {}, BlocoFim mayClose = {}, Acao oversizeWarning = {});
+    void Abre(bool modal = true, int state = 1, Acao onFirstShow = {});
+};
+
+// What the standard dialog needs of the dialog functions (saved geometry, the may-close
+// wrapper, window contexts, the default font and icon, the oversize message). They install
+// their implementation at start-up; until then geometry is not remembered.
+class StandardDialogServices {
+public:
+    virtual ~StandardDialogServices() = default;
+    // Saved geometry of a dialog: position always, size and state only when asked for.
+    virtual void readGeometry(const std::string& id, int& x, int& y, int* width, int* height,
+                              int* state);
+    // The may-close answer of a standard dialog around its caller's block.
+    virtual bool mayClose(const std::string& id, JANELA* dialog, const BlocoFim& callerBlock);
+    virtual void registerContext(JANELA* dialog, const std::string& id);
+    virtual void applyDefaultFont(JANELA* dialog);
+    virtual QIcon applicationIcon();
+    virtual void showInformation(const std::string& text);
+};
+StandardDialogServices& standardDialogServices();
+void installStandardDialogServices(std::shared_ptr<StandardDialogServices> services);
+
+class CAIXADIALOGOVORLANE : public CAIXADIALOGO {
+public:
+    std::string cIdent;
+    CAIXADIALOGOVORLANE* Cria(const std::string& id, const std::string& title, bool widthFirst,
+                              bool resizable, JANELA* owner, BlocoFim mayClose, int& state);
+};
+
+class AREAUTIL;
+
+class JANELAAPLICATIVO : public JANELA {
+public:
+    std::vector<CONTROLE*> aoBarFer;
+    CONTROLE* oArea = nullptr;
+    int nDxEsq = 0, nDxDir = 0, nDySup = 0, nDyInf = 0;
+
+    JANELAAPLICATIVO*
+    Cria(const std::string& title, int x, int y, double minWidthRule, double minHeightRule,
+         int width, int height, std::optional<int> borderX = std::nullopt,
+         std::optional<int> borderY = std::nullopt, std::optional<int> groupGapX = std::nullopt,
+         std::optional<int> groupGapY = std::nullopt, bool menu = false, JANELA* owner = nullptr,
+         const std::string& statusMessage = {}, BlocoFim mayClose = {});
+    AREAUTIL* CriaArea(int borderX, int borderY, int groupGapX, int groupGapY,
+                       std::optional<long> background = std::nullopt,
+                       const std::string& statusMessage = {});
+    void DefineArea(CONTROLE* control) { oArea = control; }
+    void MargensArea(int left, int right, int top, int bottom);
+    void NovaBarraFerramentas(CONTROLE* toolbar);
+    void RemoveBarraFerramentas(CONTROLE* toolbar);
+    void FimBarrasFerramentas();
+    void AtzTam() override;
+    void Abre(int state = 1, Acao onFirstShow = {});
+    void FimExtra() override;
+
+    // The first application window created: when it ends, `aoFimPrincipal` runs, which
+    // ends the program's event loop unless something else is installed.
+    static JANELAAPLICATIVO* principal();
+    static Acao& aoFimPrincipal();
+
+private:
+    bool lPrincipal_ = false;
+};
+
+class AREAUTIL : public CONTINENTE {
+public:
+    AREAUTIL* Cria(double minWidthRule, double minHeightRule, int borderX, int borderY,
+                   int groupGapX, int groupGapY, std::optional<long> background,
+                   JANELAAPLICATIVO* window, const std::string& statusMessage = {});
+};
+
+class TEMPORIZADOR : public QObject {
+public:
+    JANELA* oJanPai = nullptr;
+    int nInterv = 0;
+    Acao bAcao;
+    bool lAtivo = false;
+    QPointer<QTimer> oC3;
+
+    TEMPORIZADOR* Cria(JANELA* window, int milliseconds, Acao action);
+    int nIntervalo(std::optional<int> milliseconds = std::nullopt);
+    void Ativa(bool on = true);
+    void NovaAcao(Acao action);
+    void Fim();
+
+    // The action is running (its block may end the timer meanwhile).
+    bool lExecutando() const { return executando_ > 0; }
+
+private:
+    void dispara();
+    Acao handler_;
+    int executando_ = 0;
+};
+
+// The form of a window: forwards move, resize, close and first show to its JANELA.
+class FormaC3 : public QWidget {
+public:
+    FormaC3(JANELA* window, Qt::WindowFlags flags);
+    JANELA* janela() const { return janela_; }
+    bool lEventosLigados = false; // move and resize reach the window (set when opened)
+    Acao bPrimeiraExibicao;       // run once when first shown
+
+protected:
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    QPointer<JANELA> janela_;
+    bool emFechamento_ = false;
+    bool fimPendente_ = false;
+    friend class JANELA;
+};
+
+} // namespace vorlap

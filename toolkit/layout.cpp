@@ -1,0 +1,352 @@
+// The container: children, groups, the enable/show cascade, the close protocol of a
+// container, and the layout engine (calculation order, placement, group overlap, minimum
+// size by binary search).
+#include "support/numtext.h"
+#include "toolkit/controle.h"
+#include "toolkit/metrics.h"
+
+#include <algorithm>
+
+namespace vorlap {
+
+void CONTINENTE::Refresca() {
+    CONTROLE::Refresca();
+    const auto children = aoFilho;
+    for (CONTROLE* c : children)
+        c->Refresca();
+}
+
+void CONTINENTE::Habilita(bool on) {
+    if (lHabil == on) return;
+    lHabil = on;
+    const CONTINENTE* c = oContinente();
+    if (c && !c->lHabilitado()) return;
+    aplicaHabil(on);
+    const auto children = aoFilho;
+    for (CONTROLE* child : children)
+        child->AtzHabil(on);
+}
+
+void CONTINENTE::AtzHabil(bool on) {
+    if (!lHabil) return;
+    aplicaHabil(on);
+    const auto children = aoFilho;
+    for (CONTROLE* child : children)
+        child->AtzHabil(on);
+}
+
+void CONTINENTE::Exibe(bool on) {
+    if (lExib == on) return;
+    lExib = on;
+    const CONTINENTE* c = oContinente();
+    if (c && !c->lVisivel()) return;
+    aplicaExib(on);
+    const auto children = aoFilho;
+    for (CONTROLE* child : children)
+        child->AtzExib(on);
+}
+
+void CONTINENTE::AtzExib(bool on) {
+    if (!lExib) return;
+    aplicaExib(on);
+    const auto children = aoFilho;
+    for (CONTROLE* child : children)
+        child->AtzExib(on);
+}
+
+void CONTINENTE::InfoDefault(QWidget* host, CONTINENTE* container, double minWidthRule,
+                             double minHeightRule, BlocoFim mayClose,
+                             std::optional<int> unusableWidth, std::optional<int> unusableHeight,
+                             std::optional<int> borderX, std::optional<int> borderY,
+                             std::optional<int> groupGapX, std::optional<int> groupGapY) {
+    oC3base = host;
+    CONTROLE::InfoDefault(container, minWidthRule, minHeightRule, std::move(mayClose));
+    aoFilho.clear();
+    anFimGrupo.clear();
+    aoSeqCalX.clear();
+    aoSeqCalY.clear();
+    seqFeita_ = false;
+    nLargInutil = unusableWidth.value_or(0);
+    nAltInutil = unusableHeight.value_or(0);
+    nDxBorda = borderX.value_or(container ? container->nDxBorda : 2);
+    nDyBorda = borderY.value_or(container ? container->nDyBorda : 2);
+    nDxGrupo = groupGapX.value_or(container ? container->nDxGrupo : 8);
+    nDyGrupo = groupGapY.value_or(container ? container->nDyGrupo : 8);
+}
+
+void CONTINENTE::Espacamentos(std::optional<int> borderX, std::optional<int> borderY,
+                              std::optional<int> groupGapX, std::optional<int> groupGapY) {
+    if (borderX) nDxBorda = *borderX;
+    if (borderY) nDyBorda = *borderY;
+    if (groupGapX) nDxGrupo = *groupGapX;
+    if (groupGapY) nDyGrupo = *groupGapY;
+}
+
+void CONTINENTE::NovoFilho(CONTROLE* child) {
+    aoFilho.push_back(child);
+    if (child->parent() != this) child->setParent(this); // keeps it alive with the container
+}
+
+void CONTINENTE::RemoveFilho(CONTROLE* child) {
+    auto it = std::find(aoFilho.begin(), aoFilho.end(), child);
+    if (it != aoFilho.end()) aoFilho.erase(it);
+}
+
+void CONTINENTE::NovoGrupo() {
+    anFimGrupo.push_back(aoFilho.size());
+}
+
+void CONTINENTE::Fim() {
+    if (lFinalizado) return;
+    while (!aoFilho.empty()) {
+        CONTROLE* last = aoFilho.back();
+        last->Fim();
+        if (!aoFilho.empty() && aoFilho.back() == last) aoFilho.pop_back(); // never loop
+    }
+    CONTROLE::Fim();
+}
+
+bool CONTINENTE::lPodeFim() {
+    const auto children = aoFilho;
+    for (CONTROLE* c : children)
+        if (!c->lPodeFim()) return false;
+    return CONTROLE::lPodeFim();
+}
+
+void CONTINENTE::AtzVariavel() {
+    const auto children = aoFilho;
+    for (CONTROLE* c : children)
+        c->AtzVariavel();
+}
+
+void CONTINENTE::Restrutura() {
+    IniSeqCalc();
+    PosTam(nX, nY, nLarg, nAlt);
+}
+
+void CONTINENTE::ZeraDimensoes() {
+    CONTROLE::ZeraDimensoes();
+    for (CONTROLE* c : aoFilho)
+        c->ZeraDimensoes();
+}
+
+void CONTINENTE::RecalcTamMin() {
+    ZeraDimensoes();
+    CalcTamMin();
+    if (CONTINENTE* c = oContinente())
+        c->PosTam(c->nX, c->nY, c->nLarg, c->nAlt);
+    else
+        PosTam(nX, nY, 0, 0);
+}
+
+// --- calculation order ---------------------------------------------------------------------
+
+namespace {
+
+// Orders one axis; answers the number of children that could be ordered.
+std::size_t ordena(std::vector<CONTROLE*>& seq, const CONTINENTE* self, bool xAxis) {
+    const std::size_t n = seq.size();
+    std::vector<const CONTROLE*> ordered;
+    ordered.reserve(n);
+    auto isOrdered = [&](const CONTROLE* c) {
+        return std::find(ordered.begin(), ordered.end(), c) != ordered.end();
+    };
+    std::size_t k = 0;
+    while (k < n) {
+        bool progress = false;
+        for (std::size_t pos = k; pos < n; ++pos) {
+            const CONTROLE* ref = xAxis ? seq[pos]->oRefX : seq[pos]->oRefY;
+            if (ref == nullptr || ref == self || isOrdered(ref)) {
+                ordered.push_back(seq[pos]);
+                std::swap(seq[pos], seq[k]);
+                ++k;
+                progress = true;
+            }
+        }
+        if (!progress) break;
+    }
+    return k;
+}
+
+} // namespace
+
+void CONTINENTE::IniSeqCalc() {
+    aoSeqCalX = aoFilho;
+    aoSeqCalY = aoFilho;
+    seqFeita_ = true;
+    const std::size_t kx = ordena(aoSeqCalX, this, true);
+    if (kx < aoSeqCalX.size())
+        notifier().warning("Continente:IniSeqCalc() travado em aoSeqCalX[" +
+                           numberText(static_cast<double>(kx)) + "]!");
+    const std::size_t ky = ordena(aoSeqCalY, this, false);
+    if (ky < aoSeqCalY.size())
+        notifier().warning("Continente:IniSeqCalc() travado em aoSeqCalY[" +
+                           numberText(static_cast<double>(ky)) + "]!");
+}
+
+// --- placement -------------------------------------------------------------------------------
+
+namespace {
+
+struct Axis {
+    // Rules of this axis: aligned to the start, aligned to the end, before, after.
+    int start, end, before, after;
+};
+constexpr Axis kAxisX{POS_ESQUERDA, POS_DIREITA, POS_ANTES, POS_DEPOIS};
+constexpr Axis kAxisY{POS_TOPO, POS_BASE, POS_ACIMA, POS_ABAIXO};
+
+// Size and position of one child along one axis. `pos`/`size` are the child's nX/nLarg or
+// nY/nAlt; the reference's are read through `posOf`/`sizeOf`.
+struct AxisCalc {
+    const Axis& axis;
+    int total;    // container's width or height
+    int unusable; // nLargInutil or nAltInutil
+    int border;   // nDxBorda or nDyBorda
+    int spare;    // total minus the container's minimum
+    int limit;    // usable right or bottom limit
+};
+
+bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xAxis) {
+    int& pos = xAxis ? c->nX : c->nY;
+    int& size = xAxis ? c->nLarg : c->nAlt;
+    const int minSize = xAxis ? c->nLargMin : c->nAltMin;
+    const int share = xAxis ? c->nFracDx : c->nFracDy;
+    const int index = xAxis ? c->nIndX : c->nIndY;
+    const int rule = xAxis ? c->nRegraX : c->nRegraY;
+    const int offset = xAxis ? c->nDx : c->nDy;
+    const CONTROLE* ref = xAxis ? c->oRefX : c->oRefY;
+
+    if (share == TAM_AUTO) {
+        size = a.total - a.unusable - 2 * a.border;
+    } else if (share > 0) {
+        size = minSize + a.spare / share + (index <= a.spare % share ? 1 : 0);
+    }
+
+    pos = a.border;
+    if (ref == nullptr || ref == self) {
+        if (rule == a.axis.start)
+            pos = a.border + offset;
+        else if (rule == a.axis.end)
+            pos = a.total - a.unusable - size - offset - a.border;
+        else if (rule == POS_CENTRO)
+            pos = (a.total - a.unusable - size) / 2;
+    } else {
+        const int rPos = xAxis ? ref->nX : ref->nY;
+        const int rSize = xAxis ? ref->nLarg : ref->nAlt;
+        if (rule == a.axis.before)
+            pos = rPos - size - offset;
+        else if (rule == a.axis.after)
+            pos = rPos + rSize + offset;
+        else if (rule == a.axis.start)
+            pos = rPos + offset;
+        else if (rule == a.axis.end)
+            pos = rPos + rSize - size - offset;
+        else if (rule == POS_CENTRO)
+            pos = rPos + (rSize - size) / 2;
+    }
+
+    if (share == TAM_ATEBORDA) size = std::max(a.limit - pos, minSize);
+    return !(pos < a.border || pos + size > a.limit);
+}
+
+} // namespace
+
+bool CONTINENTE::lCalcPosFilhos(int width, int height, bool test) {
+    const AxisCalc ax{
+        kAxisX, width, nLargInutil, nDxBorda, width - nLargMin, width - nLargInutil - nDxBorda};
+    const AxisCalc ay{kAxisY,   height,           nAltInutil,
+                      nDyBorda, height - nAltMin, height - nAltInutil - nDyBorda};
+    const std::size_t n = std::min(aoSeqCalX.size(), aoSeqCalY.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!placeOnAxis(ax, this, aoSeqCalX[i], true) && test) return false;
+        if (!placeOnAxis(ay, this, aoSeqCalY[i], false) && test) return false;
+    }
+    return true;
+}
+
+bool CONTINENTE::lEncavala() const {
+    const std::size_t n = aoFilho.size();
+    std::size_t groupStart = 0;
+    for (std::size_t end : anFimGrupo) {
+        end = std::min(end, n);
+        for (std::size_t i = groupStart; i < end; ++i) {
+            const CONTROLE* a = aoFilho[i];
+            for (std::size_t j = end; j < n; ++j) {
+                const CONTROLE* b = aoFilho[j];
+                const bool apart =
+                    a->nX + a->nLarg + nDxGrupo <= b->nX || b->nX + b->nLarg + nDxGrupo <= a->nX ||
+                    a->nY + a->nAlt + nDyGrupo <= b->nY || b->nY + b->nAlt + nDyGrupo <= a->nY;
+                if (!apart) return true;
+            }
+        }
+        groupStart = std::max(groupStart, end);
+    }
+    return false;
+}
+
+// --- minimum size ----------------------------------------------------------------------------
+
+void CONTINENTE::CalcTamMin() {
+    if (!seqFeita_) IniSeqCalc();
+    const auto children = aoFilho;
+    for (CONTROLE* c : children)
+        c->CalcTamMin();
+
+    const bool widthPass1 = nRegraLargMin == TAM_MINIMIZA;
+    const bool widthPass2 = nRegraLargMin == TAM_AUTO;
+    const bool heightSearched = nRegraAltMin == TAM_MINIMIZA || nRegraAltMin == TAM_AUTO;
+    const bool heightPass1 = heightSearched && !widthPass1;
+    const bool heightPass2 = heightSearched && widthPass1;
+
+    auto fixed = [](double rule) { return rule >= 0 ? static_cast<int>(rule) : 0; };
+    int workW = 0, workH = 0;
+    if (widthPass1 || widthPass2) {
+        nLargMin = workW = 2000;
+    } else {
+        nLargMin = workW = fixed(nRegraLargMin);
+    }
+    if (heightSearched) {
+        nAltMin = workH = 2000;
+    } else {
+        nAltMin = workH = fixed(nRegraAltMin);
+    }
+
+    auto search = [&](bool width) {
+        int low = 10, high = 2000;
+        int& minimum = width ? nLargMin : nAltMin;
+        int& work = width ? workW : workH;
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            minimum = mid;
+            work = mid;
+            if (lCalcPosFilhos(workW, workH, true) && !lEncavala())
+                high = mid;
+            else
+                low = mid;
+        }
+        minimum = work = high;
+    };
+    // Pass 1, then pass 2.
+    if (widthPass1) search(true);
+    if (heightPass1) search(false);
+    if (widthPass2) search(true);
+    if (heightPass2) search(false);
+
+    nLarg = std::max(nLarg, nLargMin);
+    nAlt = std::max(nAlt, nAltMin);
+}
+
+void CONTINENTE::posicionaFilhos() {
+    if (!seqFeita_) return;
+    lCalcPosFilhos(nLarg, nAlt, false);
+    const auto children = aoFilho;
+    for (CONTROLE* c : children)
+        c->PosTam(c->nX, c->nY, c->nLarg, c->nAlt);
+}
+
+void CONTINENTE::PosTam(int x, int y, int width, int height) {
+    CONTROLE::PosTam(x, y, width, height);
+    posicionaFilhos();
+}
+
+} // namespace vorlap

@@ -1,0 +1,129 @@
+// The edit box's formats, as a table of entries and results, and the box's own behaviour.
+#include "guifix.h"
+#include "support/text1252.h"
+#include "toolkit/controles.h"
+
+#include <QLineEdit>
+#include <QStyle>
+#include <QTest>
+
+using namespace vorlap;
+using namespace vorlap::test;
+
+namespace {
+
+struct FormatCase {
+    int format;
+    int length;
+    int decimals;
+    std::string entry;
+    std::string shown;
+};
+
+class EditFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(EditFormat, FormatsTheEntry) {
+    const FormatCase& fc = GetParam();
+    EXPECT_EQ(CAIXAEDICAO::formata(fc.entry, fc.format, fc.length, fc.decimals), fc.shown)
+        << "format " << fc.format << " entry [" << fc.entry << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditFormat,
+    ::testing::Values(
+        FormatCase{0, 5, 0, "  ab", "  ab "}, FormatCase{0, 3, 0, "abcdef", "abc"},
+        FormatCase{1, 5, 0, "  ab", "ab   "}, FormatCase{2, 5, 0, "a1b2 3", "123  "},
+        FormatCase{3, 5, 0, "  1 x2", "12   "}, FormatCase{4, 6, 0, "a-b c!9", "abc9  "},
+        FormatCase{4, 6, 0, "\xE7\xE3o-1", "\xE7\xE3o1  "},
+        FormatCase{8, 6, 0, "a\xE7\xE3o", "A\xC7\xC3O  "},
+        FormatCase{9, 6, 0, "  a\xE9", "A\xC9    "}, FormatCase{18, 3, 0, "7a", "007"},
+        FormatCase{18, 3, 0, "", "   "}, FormatCase{18, 3, 0, "12345", "345"},
+        FormatCase{32, 10, 0, "", "TODOS     "}, FormatCase{96, 10, 0, "   ", "NENHUM    "},
+        FormatCase{32, 12, 0, "1.1 TODOS 2", "TODOS       "},
+        FormatCase{32, 10, 0, "  1.1 2.3", "1.1 2.3   "},
+        FormatCase{32, 10, 0, "TODOSX", "TODOSX    "},
+        FormatCase{40, 10, 0, " todos", "TODOS     "}, FormatCase{128, 8, 0, "5/3/24", "05/03/24"},
+        FormatCase{128, 8, 0, "31/02/24", "        "}, FormatCase{128, 8, 0, "", "        "},
+        FormatCase{128, 8, 0, "xx", "        "}, FormatCase{256, 6, 0, "1:5", "001:05"},
+        FormatCase{256, 6, 0, "12345:99", "999:59"}, FormatCase{256, 6, 0, "  ", "      "},
+        FormatCase{256, 6, 0, "7", "007:00"}, FormatCase{256, 5, 0, "3h4x5", "03:45"},
+        FormatCase{512, 6, 1, "12.34", "12.3  "}, FormatCase{512, 6, 1, "abc", "0.0   "},
+        FormatCase{512, 5, 0, " -7", "-7   "}, FormatCase{512, 3, 0, "12345", "***"}));
+
+} // namespace
+
+namespace {
+using EditBox = GuiTest;
+}
+
+TEST_F(EditBox, LengthDecimalsAndFirstFormatting) {
+    auto* d = dialog();
+    Value number = "  0.0";
+    auto* n = (new CAIXAEDICAO)
+                  ->Cria(vinculo(number), POS_DIREITA, 512, TAM_AUTO, TAM_AUTO, false, false, d);
+    EXPECT_EQ(n->nTamTexto, 5);
+    EXPECT_EQ(n->nDecimais, 1);
+    EXPECT_EQ(n->cTexto(), "0.0  ");
+    Value date = "";
+    auto* dt = (new CAIXAEDICAO)
+                   ->Cria(vinculo(date), POS_ESQUERDA, 128, TAM_AUTO, TAM_AUTO, false, false, d);
+    EXPECT_EQ(dt->nTamTexto, 8);
+    EXPECT_EQ(static_cast<QLineEdit*>(dt->oC3.data())->maxLength(), 8);
+}
+
+TEST_F(EditBox, FormatsWhenTheFocusLeavesAndWritesTheVariableAsItStands) {
+    auto* d = dialog();
+    Value code = "   ";
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(code), POS_ESQUERDA, 18, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* other = (new CAIXAEDICAO)
+                      ->Cria(vinculo(code), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    e->RecebeFoco();
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    line->clear();
+    QTest::keyClicks(line, "7a");
+    e->AtzVariavel();
+    EXPECT_EQ(code, Value("7a ")); // as it stands, not reformatted
+    other->RecebeFoco();
+    QApplication::processEvents();
+    EXPECT_EQ(e->cTexto(), "007");
+    d->Fim();
+}
+
+TEST_F(EditBox, AccentedEntryGoesUpperCase) {
+    auto* d = dialog();
+    Value name = "      ";
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(name), POS_ESQUERDA, 8, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    line->clear();
+    QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString::fromUtf8("ação"),
+                        Qt::NoModifier);
+    e->FormataTexto();
+    EXPECT_EQ(e->cTexto(), "AÇÃO  "_w);
+}
+
+TEST_F(EditBox, ChangeBlockRunsOnEveryKeystroke) {
+    auto* d = dialog();
+    Value v = "     ";
+    int changes = 0;
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(v), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    e->bAcao([&] { ++changes; });
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    line->clear();
+    QTest::keyClicks(line, "abc");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(EditBox, PasswordShowsStars) {
+    auto* d = dialog();
+    Value v = "      ";
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(v), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, true, d);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(line->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, line), '*');
+}
