@@ -56,10 +56,6 @@ std::uint32_t getLe32(const std::uint8_t* p) {
 
 constexpr std::uint8_t kFileMagicBytes[4] = {0x02, 0x43, 0x69, 0x70};
 
-// The longest output path the format's readers ever had room for: folder, separator, name and
-// a terminating NUL in 256 bytes.
-constexpr std::size_t kMaxOutputPath = 256;
-
 // The file an entry is extracted into: the name in the folder or, as on a file system that
 // ignores case, an existing file whose name differs from it only in case.
 fs::path outputPath(const fs::path& folder, const std::string& name) {
@@ -277,8 +273,6 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
             } else if (testOnly) {
                 r = CipExpand(in, [](const std::uint8_t*, std::size_t) { return true; });
             } else {
-                if (folder.size() + 1 + name.size() + 1 > kMaxOutputPath)
-                    return kCipWriteFailed;
                 const fs::path file = outputPath(folderPath, name);
                 if (isReadOnlyFile(file))
                     return kCipWriteFailed;
