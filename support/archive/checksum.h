@@ -15,7 +15,8 @@ public:
         while (phase_ != 0 && i < n)
             addByte(p[i++]);
         for (; i + 4 <= n; i += 4) {
-            const std::uint32_t group = (std::uint32_t{p[i]} << 24) | (std::uint32_t{p[i + 1]} << 16) |
+            const std::uint32_t group = (std::uint32_t{p[i]} << 24) |
+                                        (std::uint32_t{p[i + 1]} << 16) |
                                         (std::uint32_t{p[i + 2]} << 8) | p[i + 3];
             sum_ ^= group;
             recent_ = group;

@@ -8,8 +8,8 @@ namespace vorlap {
 // Shared by CIP32_ADICIONA, CIP32_EXTRAI, CipCompress and CipExpand.
 enum CipResult : int {
     kCipOk = 0,
-    kCipNoMemory = 1,   // the compressor or expander state cannot be allocated
-    kCipReadFailed = 2, // a source or the archive cannot be opened or read (also a short read)
+    kCipNoMemory = 1,    // the compressor or expander state cannot be allocated
+    kCipReadFailed = 2,  // a source or the archive cannot be opened or read (also a short read)
     kCipWriteFailed = 3, // the archive or an extracted file cannot be created or written
     kCipDamaged = 4,     // wrong magic, impossible code, size or checksum mismatch, empty source
     kCipNoMatch = 5,     // extraction only: no entry name matched the mask

@@ -15,6 +15,15 @@ inline constexpr int kCipMaxEntries = 32767;
 inline constexpr std::uint32_t kCipPoolSize = 204800;
 inline constexpr int kCipMaxString = 250;
 
+// Strings are copied in 16-byte steps: their buffers have this much room beyond their ends.
+inline constexpr int kCipCopySlack = 16;
+inline void cipCopyString(std::uint8_t* to, const std::uint8_t* from, int n) {
+    if (n <= kCipCopySlack)
+        std::memcpy(to, from, kCipCopySlack);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+}
+
 // Whether a string of this length may still be added.
 inline bool cipMayAdd(int count, std::uint32_t poolUsed, int length) {
     return count < kCipMaxEntries && length <= kCipMaxString &&
@@ -38,18 +47,15 @@ public:
     int find(int prefixCode, int prefixLength, std::uint8_t x) const {
         const std::uint32_t key = makeKey(prefixCode, prefixLength, x);
         for (std::uint32_t slot = hash(key);; slot = (slot + 1) & kMask) {
-            if (keys_[slot] == key)
-                return values_[slot];
-            if (keys_[slot] == 0)
-                return -1;
+            if (keys_[slot] == key) return values_[slot];
+            if (keys_[slot] == 0) return -1;
         }
     }
 
     // Adds prefix + x unless it is refused.
     void add(int prefixCode, int prefixLength, std::uint8_t x) {
         const int length = prefixLength + 1;
-        if (!cipMayAdd(count_, poolUsed_, length))
-            return;
+        if (!cipMayAdd(count_, poolUsed_, length)) return;
         const std::uint32_t key = makeKey(prefixCode, prefixLength, x);
         std::uint32_t slot = hash(key);
         while (keys_[slot] != 0)
@@ -88,10 +94,9 @@ public:
 
     // Adds the string s (n bytes) followed by x, unless it is refused.
     void add(const std::uint8_t* s, int n, std::uint8_t x) {
-        if (!mayAdd(n + 1))
-            return;
+        if (!mayAdd(n + 1)) return;
         std::uint8_t* to = pool_ + poolUsed_;
-        std::memcpy(to, s, static_cast<std::size_t>(n));
+        cipCopyString(to, s, n);
         to[n] = x;
         offset_[count_] = poolUsed_;
         length_[count_] = static_cast<std::uint8_t>(n + 1);
@@ -104,7 +109,7 @@ private:
     std::uint32_t poolUsed_ = 0;
     std::uint32_t offset_[kCipMaxEntries];
     std::uint8_t length_[kCipMaxEntries];
-    std::uint8_t pool_[kCipPoolSize];
+    std::uint8_t pool_[kCipPoolSize + kCipCopySlack] = {};
 };
 
 } // namespace vorlap

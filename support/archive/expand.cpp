@@ -1,14 +1,14 @@
 // The stream expander: tokens back to strings through the dictionary, the inverse run stage,
 // then size and checksum verified against the stream header.
 
-#include <cstring>
-#include <memory>
-#include <new>
-
 #include "support/archive/checksum.h"
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace vorlap {
 
@@ -17,9 +17,10 @@ namespace {
 constexpr std::size_t kBatch = 2048;
 constexpr std::size_t kOutSize = 1 << 16;
 
-// Every byte value as a one-byte string, for literal tokens.
+// Every byte value as a one-byte string, for literal tokens (readable 16 bytes on, like the
+// dictionary's strings).
 struct ByteStrings {
-    std::uint8_t bytes[256];
+    std::uint8_t bytes[256 + kCipCopySlack];
     constexpr ByteStrings() : bytes() {
         for (int i = 0; i < 256; ++i)
             bytes[i] = static_cast<std::uint8_t>(i);
@@ -30,8 +31,9 @@ constexpr ByteStrings kByteStrings;
 struct ExpandState {
     CipExpandDictionary dictionary;
     CipHuffmanDecoder decoder;
-    std::uint8_t run[kBatch + kCipMaxString + 8]; // run-stage bytes awaiting the inverse stage
-    std::uint8_t out[kOutSize];                   // expanded bytes awaiting the sink
+    // Run-stage bytes awaiting the inverse stage.
+    std::uint8_t run[kBatch + kCipMaxString + kCipCopySlack];
+    std::uint8_t out[kOutSize]; // expanded bytes awaiting the sink
 };
 
 std::uint32_t getLe32(const std::uint8_t* p) {
@@ -45,16 +47,15 @@ public:
     Output(const CipSink& sink, std::uint32_t declared, std::uint8_t* buffer)
         : sink_(sink), declared_(declared), buffer_(buffer) {}
 
-    // Room for one more run (at most 257 bytes) is always kept.
-    bool needsFlush() const { return used_ > kOutSize - 258; }
     std::uint8_t* cursor() { return buffer_ + used_; }
-    void advance(std::size_t n) { used_ += n; }
+    // Beyond this the buffer may not have room for one more run (at most 257 bytes) and a
+    // last byte.
+    std::uint8_t* limit() { return buffer_ + kOutSize - 259; }
+    void advanceTo(std::uint8_t* p) { used_ = static_cast<std::size_t>(p - buffer_); }
 
     CipResult flush() {
-        if (used_ == 0)
-            return kCipOk;
-        if (handed_ + used_ > declared_)
-            return kCipDamaged;
+        if (used_ == 0) return kCipOk;
+        if (handed_ + used_ > declared_) return kCipDamaged;
         checksum_.add(buffer_, used_);
         handed_ += used_;
         const std::size_t n = used_;
@@ -80,37 +81,37 @@ private:
 CipResult unrun(const std::uint8_t* run, std::size_t n, bool last, Output& out,
                 std::size_t& consumed) {
     std::size_t i = 0;
+    std::uint8_t* o = out.cursor();
+    std::uint8_t* const full = out.limit();
     while (i + 1 < n) {
-        if (out.needsFlush()) {
+        if (o > full) {
+            out.advanceTo(o);
             const CipResult r = out.flush();
-            if (r != kCipOk)
-                return r;
+            if (r != kCipOk) return r;
+            o = out.cursor();
         }
         const std::uint8_t b = run[i];
         if (run[i + 1] != b) {
-            *out.cursor() = b;
-            out.advance(1);
+            *o++ = b;
             ++i;
             continue;
         }
-        if (i + 2 >= n)
-            break;
+        if (i + 2 >= n) break;
         const std::size_t count = std::size_t{run[i + 2]} + 2;
-        std::memset(out.cursor(), b, count);
-        out.advance(count);
+        std::memset(o, b, count);
+        o += count;
         i += 3;
     }
     if (last && i + 1 == n) {
-        *out.cursor() = run[i];
-        out.advance(1);
+        *o++ = run[i];
         ++i;
     }
+    out.advanceTo(o);
     consumed = i;
     return kCipOk;
 }
 
-CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& header,
-                       Output& out) {
+CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& header, Output& out) {
     const int width = header.flags & 0x0F;
     const bool huffman = (header.flags & kCipFlagHuffman) != 0;
     CipExpandDictionary& dict = st.dictionary;
@@ -121,10 +122,8 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
     while (left > 0) {
         // One batch of tokens into the run buffer.
         while (left > 0 && held < kBatch) {
-            if (!in.ensureBits(1 + width))
-                in.ensureBits(1);
-            if (in.bitsHeld() < 1)
-                return kCipReadFailed;
+            if (!in.ensureBits(1 + width)) in.ensureBits(1);
+            if (in.bitsHeld() < 1) return kCipReadFailed;
             const bool isIndex = (in.peekBits() & 1) != 0;
             in.dropBits(1);
             const std::uint8_t* s = nullptr;
@@ -133,20 +132,17 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                 std::uint8_t byte = 0;
                 if (huffman) {
                     const CipResult r = st.decoder.decode(in, byte);
-                    if (r != kCipOk)
-                        return r;
+                    if (r != kCipOk) return r;
                 } else {
                     std::uint32_t v = 0;
-                    if (in.readBits(8, v) != 8)
-                        return kCipReadFailed;
+                    if (in.readBits(8, v) != 8) return kCipReadFailed;
                     byte = static_cast<std::uint8_t>(v);
                 }
                 s = &kByteStrings.bytes[byte];
                 length = 1;
             } else {
                 std::uint32_t index = 0;
-                if (in.readBits(width, index) != width)
-                    return kCipReadFailed;
+                if (in.readBits(width, index) != width) return kCipReadFailed;
                 const int count = dict.count();
                 if (static_cast<int>(index) < count) {
                     s = dict.string(static_cast<int>(index));
@@ -154,8 +150,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                 } else if (static_cast<int>(index) == count && prev != nullptr) {
                     // The string the compressor has just added: the previous one and its own
                     // first byte. The compressor can only have used it if it was added.
-                    if (!dict.mayAdd(prevLength + 1))
-                        return kCipDamaged;
+                    if (!dict.mayAdd(prevLength + 1)) return kCipDamaged;
                     dict.add(prev, prevLength, prev[0]);
                     s = dict.string(count);
                     length = dict.length(count);
@@ -164,18 +159,16 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                     return kCipDamaged;
                 }
             }
-            if (prev != nullptr)
-                dict.add(prev, prevLength, s[0]);
+            if (prev != nullptr) dict.add(prev, prevLength, s[0]);
             prev = s;
             prevLength = length;
-            std::memcpy(st.run + held, s, static_cast<std::size_t>(length));
+            cipCopyString(st.run + held, s, length);
             held += static_cast<std::size_t>(length);
             --left;
         }
         std::size_t consumed = 0;
         const CipResult r = unrun(st.run, held, left == 0, out, consumed);
-        if (r != kCipOk)
-            return r;
+        if (r != kCipOk) return r;
         std::memmove(st.run, st.run + consumed, held - consumed);
         held -= consumed;
         cipBlockDone();
@@ -187,11 +180,9 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
     std::unique_ptr<ExpandState> state(new (std::nothrow) ExpandState);
-    if (!state)
-        return kCipNoMemory;
+    if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
-    if (source.readBytes(raw, sizeof raw) != sizeof raw)
-        return kCipReadFailed;
+    if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;
     CipStreamHeader header;
     header.size = getLe32(raw);
     header.tokens = getLe32(raw + 4);
@@ -199,15 +190,12 @@ CipResult CipExpand(CipFile& source, const CipSink& sink) {
     header.flags = raw[12];
     if ((header.flags & kCipFlagHuffman) != 0) {
         const CipResult r = state->decoder.read(source);
-        if (r != kCipOk)
-            return r;
+        if (r != kCipOk) return r;
     }
     Output out(sink, header.size, state->out);
     const CipResult r = expandTokens(source, *state, header, out);
-    if (r != kCipOk)
-        return r;
-    if (out.handed() != header.size || out.checksum() != header.checksum)
-        return kCipDamaged;
+    if (r != kCipOk) return r;
+    if (out.handed() != header.size || out.checksum() != header.checksum) return kCipDamaged;
     return kCipOk;
 }
 

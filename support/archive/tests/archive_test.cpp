@@ -1,13 +1,12 @@
 // Archive files: creating, recognising, adding and extracting by mask, with names, times and
 // the read-only attribute kept, and archives from elsewhere that are cut short or hostile.
-#include <gtest/gtest.h>
+#include "support/archive/archive.h"
+#include "support/archive/tests/cipfixtures.h"
 
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
-
-#include "support/archive/archive.h"
-#include "support/archive/tests/cipfixtures.h"
 
 namespace vorlap::test {
 namespace {
@@ -98,8 +97,7 @@ TEST_F(CipArchive, CreatesAndRecognisesArchives) {
     for (const auto& o : others) {
         writeFileBytes(dir / "other.cip", o.content);
         EXPECT_FALSE(CIP32_EHCIP(fromPath(dir / "other.cip"))) << o.what;
-        EXPECT_EQ(CIP32_EXTRAI(fromPath(dir / "other.cip"), "", "*", true), o.extraction)
-            << o.what;
+        EXPECT_EQ(CIP32_EXTRAI(fromPath(dir / "other.cip"), "", "*", true), o.extraction) << o.what;
     }
     EXPECT_FALSE(CIP32_EHCIP(fromPath(dir / "missing.cip")));
     EXPECT_EQ(CIP32_EXTRAI(fromPath(dir / "missing.cip"), "", "*", false), kCipReadFailed);
@@ -132,8 +130,9 @@ TEST_F(CipArchive, RoundTripsFilesWithTimesAndReadOnly) {
         const std::string path = source(f.name, f.content);
         setFileTime(toPath(path), f.time);
         if (f.readOnly)
-            fs::permissions(toPath(path), fs::perms::owner_write | fs::perms::group_write |
-                                              fs::perms::others_write,
+            fs::permissions(toPath(path),
+                            fs::perms::owner_write | fs::perms::group_write |
+                                fs::perms::others_write,
                             fs::perm_options::remove);
         ASSERT_EQ(CIP32_ADICIONA(archive, path), kCipOk) << f.name;
     }
@@ -264,15 +263,23 @@ TEST_F(CipArchive, StopsAtAReadOnlyTargetEvenWhenContinuing) {
     EXPECT_EQ(CIP32_EXTRAI(archive, into(), "*", true), kCipWriteFailed);
     EXPECT_EQ(readFileBytes(dst / "locked.txt"), "old");
     EXPECT_FALSE(fs::exists(dst / "later.txt"));
+    // Nor is the archive being read replaced by an entry of its own name.
+    const std::string inner = fromPath(dst / "inner.cip");
+    ASSERT_TRUE(CIP32_CRIACIP(inner));
+    ASSERT_EQ(CIP32_ADICIONA(inner, source("inner.cip", "would overwrite")), kCipOk);
+    const std::string innerBytes = readFileBytes(dst / "inner.cip");
+    EXPECT_EQ(CIP32_EXTRAI(inner, into(), "*", true), kCipWriteFailed);
+    EXPECT_EQ(readFileBytes(dst / "inner.cip"), innerBytes);
     // A destination folder that does not exist: no output file can be created.
     EXPECT_EQ(CIP32_EXTRAI(archive, fromPath(dir / "none"), "*", true), kCipWriteFailed);
 }
 
 TEST_F(CipArchive, RefusesNamesThatLeaveTheFolder) {
-    const std::string hostile[] = {"../evil", "a/b", "a\\b", "c:x", "", ".", "..",
-                                   std::string("x\0y", 3), "/abs"};
+    const std::string hostile[] = {
+        "../evil", "a/b", "a\\b", "c:x", "", ".", "..", std::string("x\0y", 3), "/abs"};
     for (const auto& name : hostile) {
-        writeFileBytes(dir / "test.cip", kMagic + entry(name, kStreamOfA) + entry("ok", kStreamOfA));
+        writeFileBytes(dir / "test.cip",
+                       kMagic + entry(name, kStreamOfA) + entry("ok", kStreamOfA));
         fs::remove_all(dst);
         fs::create_directory(dst);
         // The empty mask matches every name, the empty one too.
@@ -309,8 +316,10 @@ TEST_F(CipArchive, ExtractsTheEntriesBeforeACut) {
         std::set<CipResult> results;
         CipResult onlyTheSecond; // a damaged stream that is not asked for does no harm
     } cuts[] = {
-        {"inside the last stream", twoEnds + (whole.size() - twoEnds) / 2,
-         {kCipReadFailed, kCipDamaged}, kCipOk},
+        {"inside the last stream",
+         twoEnds + (whole.size() - twoEnds) / 2,
+         {kCipReadFailed, kCipDamaged},
+         kCipOk},
         {"inside the last header", twoEnds + 10, {kCipReadFailed}, kCipReadFailed},
         {"inside the last name", twoEnds + 27, {kCipReadFailed}, kCipReadFailed},
     };

@@ -1,9 +1,9 @@
 #include "support/archive/tests/cipfixtures.h"
 
-#include <random>
-
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
+
+#include <random>
 
 namespace vorlap::test {
 
@@ -57,11 +57,30 @@ std::string randomBytes(std::size_t n, std::uint32_t seed) {
 }
 
 std::string sampleText(std::size_t n) {
-    static const std::string words[] = {
-        "organização"_w, "liderança"_w, "estratégia"_w, "clientes", "sociedade",
-        "informações"_w, "pessoas", "processos", "resultados", "práticas"_w, "indicadores",
-        "melhoria", "aprendizado", "sistema", "gestão"_w, "de", "e", "os", "a", "com", "para",
-        "é"_w, "do", "da"};
+    static const std::string words[] = {"organização"_w,
+                                        "liderança"_w,
+                                        "estratégia"_w,
+                                        "clientes",
+                                        "sociedade",
+                                        "informações"_w,
+                                        "pessoas",
+                                        "processos",
+                                        "resultados",
+                                        "práticas"_w,
+                                        "indicadores",
+                                        "melhoria",
+                                        "aprendizado",
+                                        "sistema",
+                                        "gestão"_w,
+                                        "de",
+                                        "e",
+                                        "os",
+                                        "a",
+                                        "com",
+                                        "para",
+                                        "é"_w,
+                                        "do",
+                                        "da"};
     std::mt19937 gen(7);
     std::string s;
     while (s.size() < n) {

@@ -1,14 +1,13 @@
 // The stream compressor and expander: streams fixed to the bit, round trips, and damaged or
 // hostile streams.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <vector>
-
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 #include "support/archive/huffman.h"
 #include "support/archive/tests/cipfixtures.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace vorlap::test {
 namespace {
@@ -23,11 +22,9 @@ struct FixedStream {
 std::vector<FixedStream> fixedStreams() {
     return {
         // One literal, no dictionary entry (w = 0), plain: bit 0 then 0x41.
-        {"one byte", "A",
-         bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x82, 0x00})},
+        {"one byte", "A", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x82, 0x00})},
         // Two literals, one entry (w = 0); a Huffman tree would cost more than it saves.
-        {"two bytes", "AB",
-         bytes({2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x82, 0x08, 0x01})},
+        {"two bytes", "AB", bytes({2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x82, 0x08, 0x01})},
         // Run stage a a 2; literals a, a, 2; Huffman tree 0 (1 02) (1 61), codes 02 -> 0,
         // 61 -> 1; w = 1; checksum 61616161.
         {"short run", "aaaa",
@@ -178,14 +175,11 @@ TEST(CipCodec, ReportsDamagedStreams) {
         {"index beyond the dictionary", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0x0B}),
          kCipDamaged},
         // An index equal to the count with no previous string to extend.
-        {"first token an index", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}),
-         kCipDamaged},
+        {"first token an index", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}), kCipDamaged},
         // A Huffman tree of nothing but inner nodes.
         {"oversized tree",
-         bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10}) + std::string(100, '\0'),
-         kCipDamaged},
-        {"tree cut short", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x00}),
-         kCipReadFailed},
+         bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10}) + std::string(100, '\0'), kCipDamaged},
+        {"tree cut short", bytes({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x00}), kCipReadFailed},
     };
     for (const auto& c : cases)
         EXPECT_EQ(expandBytes(dir, c.stream).result, c.result) << c.what;
@@ -251,9 +245,11 @@ TEST(CipHuffman, BuildsTheTreeByTheListRules) {
         std::vector<std::pair<int, std::uint32_t>> counts;
         std::vector<std::pair<int, std::pair<int, std::uint64_t>>> codes; // byte, length, bits
     } cases[] = {
-        {"four equal", {{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}},
+        {"four equal",
+         {{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}},
          {{'C', {2, 0}}, {'D', {2, 2}}, {'A', {2, 1}}, {'B', {2, 3}}}},
-        {"height decides", {{'A', 2}, {'B', 1}, {'C', 1}},
+        {"height decides",
+         {{'A', 2}, {'B', 1}, {'C', 1}},
          {{'A', {1, 0}}, {'B', {2, 1}}, {'C', {2, 3}}}},
         {"single leaf", {{'z', 5}}, {{'z', {0, 0}}}},
     };
