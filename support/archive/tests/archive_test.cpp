@@ -1,12 +1,13 @@
 // Archive files: creating, recognising, adding and extracting by mask, with names, times and
 // the read-only attribute kept, and archives from elsewhere that are cut short or hostile.
-#include "support/archive/archive.h"
-#include "support/archive/tests/cipfixtures.h"
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <set>
+
+#include "support/archive/archive.h"
+#include "support/archive/tests/cipfixtures.h"
 
 namespace vorlap::test {
 namespace {
