@@ -126,9 +126,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
     while (left > 0) {
         // One batch of tokens into the run buffer.
         while (left > 0 && held < kBatch) {
-            if (!in.ensureBits(1 + width))
-                in.ensureBits(1);
-            if (in.bitsHeld() < 1)
+            if (!in.ensureBits(1 + width) && in.bitsHeld() < 1)
                 return kCipReadFailed;
             const bool isIndex = (in.peekBits() & 1) != 0;
             in.dropBits(1);
