@@ -174,14 +174,14 @@ bool CIP32_EHCIP(const std::string& archive) {
 
 CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) {
     // The source's bare name, size, attributes and time. A name the archive cannot carry (too
-    // long, not Windows-1252, or one that extraction would refuse) is refused here.
+    // long, or one that extraction would refuse) is refused here.
     const fs::path sourcePath = toPath(source);
     cipos::FileInfo info;
     if (!cipos::lookUp(sourcePath, info) || !info.regular || info.size > 0xFFFFFFFFu)
         return kCipReadFailed;
     const fs::path bare = sourcePath.filename();
     const std::string name = fromPath(bare);
-    if (name.size() > 255 || !CipSafeEntryName(name) || toPath(name) != bare)
+    if (name.size() > 255 || !CipSafeEntryName(name))
         return kCipReadFailed;
 
     CipFile out;

@@ -174,6 +174,24 @@ TEST_F(CipArchive, RefusesSourcesItCannotStoreAndLeavesNoPartialEntry) {
     EXPECT_EQ(CIP32_EXTRAI(archive, "", "*", false), kCipOk);
 }
 
+TEST_F(CipArchive, ASourceChangedWhileStoredLeavesTheArchiveAsItWas) {
+    ASSERT_TRUE(CIP32_CRIACIP(archive));
+    ASSERT_EQ(CIP32_ADICIONA(archive, source("first.txt", "first")), kCipOk);
+    const std::string before = readFileBytes(dir / "test.cip");
+    const std::string content = sampleText(200000);
+    const std::string path = source("changing.txt", content);
+    const std::size_t blocks = (content.size() + 2047) / 2048;
+    std::size_t calls = 0;
+    const CipBlockHook previous = setCipBlockHook([&] {
+        if (++calls == blocks) // the first pass has read it all
+            writeFileBytes(toPath(path), randomBytes(content.size(), 4));
+    });
+    EXPECT_EQ(CIP32_ADICIONA(archive, path), kCipDamaged);
+    setCipBlockHook(previous);
+    EXPECT_EQ(readFileBytes(dir / "test.cip"), before);
+    EXPECT_EQ(CIP32_EXTRAI(archive, "", "*", false), kCipOk);
+}
+
 TEST_F(CipArchive, StoresAndRestoresA255ByteName) {
     ASSERT_TRUE(CIP32_CRIACIP(archive));
     const std::string name(255, 'n');
