@@ -16,12 +16,14 @@ inline constexpr std::uint32_t kCipPoolSize = 204800;
 inline constexpr int kCipMaxString = 250;
 
 // Strings are copied in 16-byte steps: their buffers have this much room beyond their ends.
+// The expander extends the newest string into the bytes right after it, so source and target
+// may overlap.
 inline constexpr int kCipCopySlack = 16;
 inline void cipCopyString(std::uint8_t* to, const std::uint8_t* from, int n) {
     if (n <= kCipCopySlack)
-        std::memcpy(to, from, kCipCopySlack);
+        std::memmove(to, from, kCipCopySlack);
     else
-        std::memcpy(to, from, static_cast<std::size_t>(n));
+        std::memmove(to, from, static_cast<std::size_t>(n));
 }
 
 // Whether a string of this length may still be added.
