@@ -72,7 +72,8 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kSlots = 1u << 16; // at least twice the entries
+    static constexpr int kSlotBits = 17; // four times the entries
+    static constexpr std::uint32_t kSlots = 1u << kSlotBits;
     static constexpr std::uint32_t kMask = kSlots - 1;
 
     // Never 0, which marks an empty slot.
@@ -81,7 +82,7 @@ private:
             static_cast<std::uint32_t>(prefixLength == 1 ? prefixCode : 256 + prefixCode);
         return ((prefix << 8) | x) + 1;
     }
-    static std::uint32_t hash(std::uint32_t key) { return (key * 2654435761u) >> 16; }
+    static std::uint32_t hash(std::uint32_t key) { return (key * 2654435761u) >> (32 - kSlotBits); }
 
     int count_ = 0;
     std::uint32_t poolUsed_ = 0;
