@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorlap::expr::detail {
 
@@ -150,7 +151,7 @@ bool scanEqual(const Value& a, const Value& b) {
 // value, or for which the block (called with the element and its index) answers .T.; 0 if none.
 bool fnAscan(Value* args, int n, Value& out, EvalState& s) {
     if (!args[0].isArray()) return argError(s, "ascan", 1, "an array", args[0]);
-    const Array& a = args[0].array();
+    const Array& a = std::as_const(args[0]).array(); // no copy of a shared array
     const long long size = static_cast<long long>(a.size());
     long long start = 1, last = size;
     if (n > 2 && !args[2].isNil()) {

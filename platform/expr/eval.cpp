@@ -388,20 +388,22 @@ Result<Value> run(const std::shared_ptr<const Program>& program, int node,
     s.frame = std::move(frame);
     if (context && !program->fieldNames.empty()) {
         const void* layout = context->layout();
-        if (layout && layout == program->cachedLayout) {
-            s.positionsHolder = program->cachedPositions;
-        } else {
-            auto positions = std::make_shared<std::vector<int>>(program->fieldNames.size());
-            for (std::size_t i = 0; i < positions->size(); ++i)
-                (*positions)[i] = context->fieldPos(program->fieldNames[i]);
-            s.positionsHolder = positions;
-            if (layout) {
-                program->cachedLayout = layout;
-                program->cachedPositions = s.positionsHolder;
-            }
+        if (!layout || layout != program->cachedLayout) {
+            std::vector<int>& target =
+                program->running == 0 && layout ? program->cachedPositions : s.ownPositions;
+            target.resize(program->fieldNames.size());
+            for (std::size_t i = 0; i < target.size(); ++i)
+                target[i] = context->fieldPos(program->fieldNames[i]);
+            if (&target == &program->cachedPositions) program->cachedLayout = layout;
         }
-        s.positions = s.positionsHolder->data();
+        s.positions = program->cachedLayout == layout && layout ? program->cachedPositions.data()
+                                                                : s.ownPositions.data();
     }
+    struct Running {
+        const Program* p;
+        explicit Running(const Program* program) : p(program) { ++p->running; }
+        ~Running() { --p->running; }
+    } running(program.get());
     Value out;
     if (!eval(node, out, s)) return s.error;
     return out;

@@ -511,7 +511,7 @@ private:
         std::vector<int> items;
         if (tok_.kind == Tok::RBrace) {
             if (!advance()) return -1;
-            return listNode(Kind::ArrayLit, at, items);
+            return arrayNode(at, items);
         }
         for (;;) {
             if (tok_.kind == Tok::Comma || tok_.kind == Tok::RBrace) {
@@ -526,7 +526,20 @@ private:
             if (!advance()) return -1;
         }
         if (!advance()) return -1;
-        return listNode(Kind::ArrayLit, at, items);
+        return arrayNode(at, items);
+    }
+
+    // An array of literals is itself a literal: texts cannot change an array, so every
+    // evaluation may share one.
+    int arrayNode(std::size_t at, const std::vector<int>& items) {
+        Array values;
+        values.reserve(items.size());
+        for (int i : items) {
+            const Node& n = p_->nodes[static_cast<std::size_t>(i)];
+            if (n.kind != Kind::Literal) return listNode(Kind::ArrayLit, at, items);
+            values.push_back(n.literal);
+        }
+        return literal(at, Value(std::move(values)));
     }
 
     int block(std::size_t at) {

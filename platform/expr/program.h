@@ -88,10 +88,12 @@ struct Program {
     std::vector<std::string> fieldNames; // distinct field names met, in order
     int root = -1;
 
-    // Field positions of the last layout evaluated; replaced, never changed in place, so an
-    // evaluation that holds one keeps it valid while a nested one switches layouts.
+    // Field positions of the last layout evaluated. They are replaced only while no evaluation
+    // of this program runs, so a running one may keep a plain pointer to them; a nested
+    // evaluation on another layout works on positions of its own.
     mutable const void* cachedLayout = nullptr;
-    mutable std::shared_ptr<const std::vector<int>> cachedPositions;
+    mutable std::vector<int> cachedPositions;
+    mutable int running = 0;
 };
 
 // Frame of code-block parameters; blocks keep the frames around them alive.
@@ -106,7 +108,7 @@ struct EvalState {
     Context* context = nullptr;
     long* steps = nullptr;          // shared with the evaluations this one runs inside
     const int* positions = nullptr; // field positions by slot
-    std::shared_ptr<const std::vector<int>> positionsHolder;
+    std::vector<int> ownPositions;  // when the program's cached ones cannot be used
     std::shared_ptr<const Frame> frame;
     Error error;
     bool failed = false;
