@@ -369,6 +369,8 @@ Result<Value> run(const std::shared_ptr<const Program>& program, int node,
     Activation* outer = tlActive;
     if (outer && outer->depth >= kMaxCallDepth) return Error{"code blocks nested too deeply", 0};
     long ownSteps = 0;
+    if (outer && (*outer->steps += kBlockCallSteps) > kMaxSteps)
+        return Error{"evaluation takes too long", 0};
     Activation active;
     active.context = context;
     active.steps = outer ? outer->steps : &ownSteps;

@@ -26,13 +26,13 @@
 // 16 MiB, more than a million evaluation steps, or code blocks running more than 100 deep inside
 // each other give an error result.
 
+#include "support/result.h"
+#include "support/value.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "support/result.h"
-#include "support/value.h"
 
 namespace vorlap::expr {
 
@@ -45,7 +45,10 @@ public:
     // Value of the field at a position of the current record.
     virtual Value fieldGet(int pos) const = 0;
     // Identifies the area's field layout: equal layouts give equal positions for equal names,
-    // so an expression may remember positions between records.
+    // so an expression may remember positions between records. The pointer must not come to
+    // stand for another layout while compiled texts live (take it from an object that lives as
+    // long as the structure it describes, never from a freed one); nullptr asks for the names
+    // to be looked up at every evaluation.
     virtual const void* layout() const = 0;
     virtual long recNo() const = 0;
     virtual bool deleted() const = 0;
@@ -78,7 +81,8 @@ Result<Value> evaluateText(std::string_view text, Context* context = nullptr);
 // Program functions callable from texts, by name (case-insensitive), with their arguments
 // already evaluated and the context being evaluated (nullptr when there is none). Registering
 // a name again replaces the function, also in texts compiled before; a built-in (iif
-// excepted) may be replaced so. A text that calls a name not registered when it is compiled does not compile.
+// excepted) may be replaced so. A text that calls a name not registered when it is compiled does
+// not compile.
 using Function = std::function<Result<Value>(const Array& args, Context* context)>;
 void registerFunction(std::string_view name, Function function);
 

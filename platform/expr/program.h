@@ -17,7 +17,8 @@ inline constexpr int kMaxNesting = 200;                   // parentheses, braces
 inline constexpr std::size_t kMaxNumberDigits = 400;      // characters of a number literal
 inline constexpr std::size_t kMaxResultLength = 1u << 24; // bytes of a text made by evaluation
 inline constexpr long kMaxSteps = 1'000'000;              // node evaluations of one evaluation
-inline constexpr int kMaxCallDepth = 100;                 // code blocks running inside each other
+inline constexpr long kBlockCallSteps = 32; // what a code block call counts, its setup's cost
+inline constexpr int kMaxCallDepth = 100;   // code blocks running inside each other
 
 struct EvalState;
 

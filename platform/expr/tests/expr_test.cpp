@@ -319,8 +319,6 @@ TEST(Compiled, KeepsItsPositionsWhenANestedEvaluationUsesAnotherLayout) {
 TEST(Compiled, ContextsWithoutLayoutAreResolvedEveryTime) {
     const auto key = compile("NUMCAND + 1");
     ASSERT_TRUE(key);
-    RecordContext record = sampleRecord();
-    record.setLayout(nullptr);
     struct NoLayout : RecordContext {
         using RecordContext::RecordContext;
         const void* layout() const override { return nullptr; }
