@@ -52,7 +52,8 @@ bool fnStr(Value* args, int n, Value& out, EvalState& s) {
     if (width > static_cast<long long>(kMaxResultLength))
         return s.fail("str: width " + std::to_string(width) + " too large");
     if (decimals > 300) return s.fail("str: " + std::to_string(decimals) + " decimals too many");
-    out = STR(args[0].number(), static_cast<int>(width), static_cast<int>(std::max(0LL, decimals)));
+    out = STR(args[0].number(), static_cast<int>(std::max(0LL, width)),
+              static_cast<int>(std::max(0LL, decimals)));
     return true;
 }
 

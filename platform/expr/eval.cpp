@@ -6,7 +6,9 @@
 // inside each other are counted, so no text can run away with time or stack.
 #include "platform/expr/program.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,13 @@ std::string_view trimRight(std::string_view s) {
     while (n > 0 && s[n - 1] == ' ')
         --n;
     return s.substr(0, n);
+}
+
+// Days to move a date by: the whole part of a number, bounded so that no conversion overflows
+// (a date moved out of the calendar becomes the empty date).
+std::int64_t wholeDays(double n) {
+    if (std::isnan(n)) return 0;
+    return static_cast<std::int64_t>(std::clamp(n, -1e15, 1e15));
 }
 
 std::string mismatch(const char* op, const Value& a, const Value& b) {
@@ -157,11 +166,11 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
             return true;
         }
         if (l.isDate() && r.isNumber()) {
-            out = l.date().plusDays(static_cast<std::int64_t>(r.number()));
+            out = l.date().plusDays(wholeDays(r.number()));
             return true;
         }
         if (l.isNumber() && r.isDate()) {
-            out = r.date().plusDays(static_cast<std::int64_t>(l.number()));
+            out = r.date().plusDays(wholeDays(l.number()));
             return true;
         }
         break;
@@ -171,7 +180,7 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
             return true;
         }
         if (l.isDate() && r.isNumber()) {
-            out = l.date().plusDays(-static_cast<std::int64_t>(r.number()));
+            out = l.date().plusDays(-wholeDays(r.number()));
             return true;
         }
         if (l.isDate() && r.isDate()) {

@@ -106,6 +106,12 @@ const Case kOperators[] = {
     {"15 + DTCONT", Value(Date::fromYmd(2024, 6, 1))},
     {"DTCONT - 17", Value(Date::fromYmd(2024, 4, 30))},
     {"DTCONT - ctod('01/05/24')", 16},
+    {"DTCONT + 1000000000 * 1000000000 * 1000000000", Value(Date())}, // out of the calendar
+    {"DTCONT - 1000000000 * 1000000000 * 1000000000", Value(Date())},
+    {"DTCONT + 0 / 1 * 1.5", Value(Date::fromYmd(2024, 5, 17))},
+    {"DTCONT + 1.9", Value(Date::fromYmd(2024, 5, 18))}, // whole days
+    {"ctod('') + 1", Value(Date())},
+    {"str(1, -1000000000 * 1000000000 * 1000000000)", ""},
     {"'abc' == 'abc'", true},
     {"'abc ' == 'abc'", false},
     {"'abc ' = 'abc'", true},
