@@ -211,14 +211,28 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
 }
 
 bool eval(int index, Value& out, EvalState& s);
+const Value* evalRef(int index, Value& slot, EvalState& s);
+
+// The value of a node: a literal where it stands in the program, anything else evaluated
+// into `slot`. nullptr after an error.
+const Value* evalRef(int index, Value& slot, EvalState& s) {
+    const Node& n = s.program->nodes[static_cast<std::size_t>(index)];
+    if (n.kind != Kind::Literal) return eval(index, slot, s) ? &slot : nullptr;
+    if (++*s.steps > kMaxSteps) {
+        s.fail("evaluation takes too long");
+        return nullptr;
+    }
+    return &n.literal;
+}
 
 bool evalLogical(int index, bool& out, const char* what, long position, EvalState& s) {
-    Value v;
-    if (!eval(index, v, s)) return false;
-    if (!v.isLogical())
-        return s.fail(std::string(what) + " needs a logical value, not " + typeLetter(v.type()),
+    Value slot;
+    const Value* v = evalRef(index, slot, s);
+    if (!v) return false;
+    if (!v->isLogical())
+        return s.fail(std::string(what) + " needs a logical value, not " + typeLetter(v->type()),
                       position);
-    out = v.logical();
+    out = v->logical();
     return true;
 }
 
@@ -236,15 +250,20 @@ bool call(const Node& n, Value& out, EvalState& s) {
     FunctionEntry& f = *n.function;
     if (f.native) {
         constexpr int kInline = 4;
-        Value inlineArgs[kInline];
-        std::vector<Value> moreArgs;
-        Value* values = inlineArgs;
+        Value inlineSlots[kInline];
+        const Value* inlineArgs[kInline];
+        std::vector<Value> moreSlots;
+        std::vector<const Value*> moreArgs;
+        Value* slots = inlineSlots;
+        const Value** values = inlineArgs;
         if (n.count > kInline) {
+            moreSlots.resize(static_cast<std::size_t>(n.count));
             moreArgs.resize(static_cast<std::size_t>(n.count));
+            slots = moreSlots.data();
             values = moreArgs.data();
         }
         for (int i = 0; i < n.count; ++i)
-            if (!eval(args[i], values[i], s)) return false;
+            if (!(values[i] = evalRef(args[i], slots[i], s))) return false;
         if (!f.native(values, n.count, out, s)) {
             if (s.error.position == 0) s.error.position = n.position;
             return false;
@@ -345,10 +364,13 @@ bool eval(int index, Value& out, EvalState& s) {
         return true;
     }
     case Kind::Binary: {
-        Value l, r;
-        if (!eval(n.a, l, s) || !eval(n.b, r, s)) return false;
-        if (n.op <= Op::Modulo) return arithmetic(n, l, r, out, s);
-        return compare(n, l, r, out, s);
+        Value ls, rs;
+        const Value* l = evalRef(n.a, ls, s);
+        if (!l) return false;
+        const Value* r = evalRef(n.b, rs, s);
+        if (!r) return false;
+        if (n.op <= Op::Modulo) return arithmetic(n, *l, *r, out, s);
+        return compare(n, *l, *r, out, s);
     }
     case Kind::And:
     case Kind::Or: {

@@ -22,9 +22,9 @@ inline constexpr int kMaxCallDepth = 100;   // code blocks running inside each o
 
 struct EvalState;
 
-// A built-in working on its arguments in place: writes the result to `out`, or answers false
-// after setting the state's error.
-using NativeFunction = bool (*)(Value* args, int count, Value& out, EvalState& state);
+// A built-in: reads its arguments (literals of the text are passed where they stand, without a
+// copy), writes the result to `out`, or answers false after setting the state's error.
+using NativeFunction = bool (*)(const Value* const* args, int count, Value& out, EvalState& state);
 
 struct FunctionEntry {
     std::string name;                // as registered, for messages
