@@ -569,12 +569,20 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
         auto leaf = decode(leafOffset);
         if (!leaf)
             return leaf.error();
+        items[at].key = pk;
+        items[at].record = pr;
+        if (leaf->items[static_cast<std::size_t>(leafSlot)].left != 0) {
+            // The predecessor sits on an inner page itself (its subtree below is empty):
+            // copy it up, then remove the original, which comes first in the order.
+            auto w = encode(offset, *e);
+            if (!w)
+                return w;
+            return remove(pk, pr);
+        }
         leaf->items.erase(leaf->items.begin() + leafSlot);
         auto w = encode(leafOffset, *leaf);
         if (!w)
             return w;
-        items[at].key = pk;
-        items[at].record = pr;
         return encode(offset, *e);
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
