@@ -46,7 +46,8 @@ std::vector<int> directFields(std::string_view text, const WorkArea& area) {
         if (pos == 0)
             return {};
         const char type = area.structure()[static_cast<std::size_t>(pos - 1)].type;
-        if (type != 'C' && !(type == 'D' && plus == std::string_view::npos && out.empty()))
+        const bool alone = plus == std::string_view::npos && out.empty();
+        if (type != 'C' && !(alone && type != 'M'))
             return {};
         out.push_back(pos);
         if (plus == std::string_view::npos)
@@ -72,8 +73,12 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
     if (e.text_.empty())
         return e;
     e.direct_ = directFields(e.text_, area);
-    if (!e.direct_.empty())
+    if (!e.direct_.empty()) {
+        // Numbers and logicals are keyed through their values; texts and dates as stored.
+        const char type = area.structure()[static_cast<std::size_t>(e.direct_[0] - 1)].type;
+        e.directValue_ = type == 'N' || type == 'L';
         return e;
+    }
 #ifdef VORLAP_TABLE_HAVE_EXPR
     auto compiled = expr::compile(e.text_);
     if (!compiled)
@@ -89,7 +94,7 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
 Result<Value> Expression::value(WorkArea& area) const {
     if (!direct_.empty()) {
         if (direct_.size() == 1)
-            return area.fieldGet(direct_[0]);
+            return area.bufferedField(direct_[0]);
         std::string s;
         for (const int pos : direct_)
             s += area.rawField(pos);
@@ -114,7 +119,7 @@ bool Expression::holds(WorkArea& area) const {
 }
 
 Result<std::string> Expression::key(WorkArea& area, int keySize, int keyDecimals) const {
-    if (!direct_.empty()) {
+    if (!direct_.empty() && !directValue_) {
         std::string s;
         for (const int pos : direct_)
             s += area.rawField(pos);

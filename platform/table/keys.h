@@ -1,7 +1,7 @@
 #pragma once
 // Index keys, conditions and relation keys: texts compiled once and evaluated on a work area.
-// A key made only of text fields joined by "+", or of one date field, is read straight from
-// the record; anything else goes through the expression evaluator.
+// A key made only of text fields joined by "+", or of one field, is read straight from the
+// record; anything else goes through the expression evaluator.
 
 #include <string>
 #include <string_view>
@@ -30,6 +30,7 @@ public:
 private:
     std::string text_;
     std::vector<int> direct_; // field positions read straight from the record
+    bool directValue_ = false;
     std::shared_ptr<const void> compiled_;
 };
 

@@ -59,7 +59,11 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     a->path_ = tableFileName(path);
     a->exclusive_ = exclusive;
     a->readOnly_ = readOnly;
-    a->dbf_.reset(::open(toPath(a->path_).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+    // A read-only area still opens the file for writing when it may: the locks of this
+    // system are write locks, which need a descriptor open for writing.
+    a->dbf_.reset(::open(toPath(a->path_).c_str(), O_RDWR | O_CLOEXEC));
+    if (!a->dbf_.valid() && readOnly)
+        a->dbf_.reset(::open(toPath(a->path_).c_str(), O_RDONLY | O_CLOEXEC));
     if (!a->dbf_.valid())
         return Error{"the table " + a->path_ + " cannot be opened"};
     if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read,
@@ -489,11 +493,25 @@ Result<Value> WorkArea::read(int pos) const {
     if (!exclusive_ && !readRecordFresh())
         return Error{"the record cannot be read"};
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    const std::string raw = rawField(pos);
     if (f.type != 'M')
-        return decodeField(f, raw);
+        return decodeField(f, rawField(pos));
+    return readMemoField(pos);
+}
+
+Value WorkArea::bufferedField(int pos) const {
+    if (pos < 1 || pos > fieldCount())
+        return Value();
+    const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
+    if (f.type != 'M')
+        return decodeField(f, rawField(pos));
+    auto v = readMemoField(pos);
+    return v ? std::move(*v) : Value();
+}
+
+Result<Value> WorkArea::readMemoField(int pos) const {
+    const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
     std::uint32_t block = 0;
-    if (!memoBlockOf(raw, block))
+    if (!memoBlockOf(rawField(pos), block))
         return Error{"memo field " + f.name + " holds no block number"};
     auto text = readMemo(dbt_.fd(), block);
     if (!text)
@@ -502,6 +520,9 @@ Result<Value> WorkArea::read(int pos) const {
 }
 
 Value WorkArea::fieldGet(int pos) const {
+    // While an expression is evaluated on this area it sees the record being worked on.
+    if (evaluating() == this)
+        return bufferedField(pos);
     auto v = read(pos);
     if (!v) {
         error_ = v.error().message;

@@ -74,6 +74,8 @@ public:
     Value fieldGet(int pos) const override; // NIL when it cannot be read
     Result<Value> read(int pos) const;
     std::string rawField(int pos) const;
+    // The field as last read from the file, not read again.
+    Value bufferedField(int pos) const;
     bool fieldPut(int pos, const Value& value);
     bool fieldPut(std::string_view name, const Value& value);
     Value fieldGet(std::string_view name) const;
@@ -153,6 +155,7 @@ private:
     bool loadRecord(long record);
     void setPhantom();
     bool readRecordFresh() const;
+    Result<Value> readMemoField(int pos) const;
     bool mayWrite(bool needLock);
     bool writeRecordBytes();
     Result<void> updateIndexes(const std::string& before, bool wasNew);
