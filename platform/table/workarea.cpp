@@ -189,7 +189,12 @@ bool WorkArea::goTop() {
         updateLock(LockKind::Read);
         auto r = ix->file->refresh();
         auto on = r ? ix->file->first(cursor_) : Result<bool>(r.error());
-        ok = on ? settleOn(true) : fail(on.error().message);
+        if (on) {
+            ok = settleOn(true);
+        } else {
+            setPhantom();
+            fail(on.error().message);
+        }
         updateUnlock();
     } else {
         for (long r = 1; r <= static_cast<long>(layout_.recordCount) && !ok; ++r)
@@ -213,7 +218,12 @@ bool WorkArea::goBottom() {
         updateLock(LockKind::Read);
         auto r = ix->file->refresh();
         auto on = r ? ix->file->last(cursor_) : Result<bool>(r.error());
-        ok = on ? settleOn(false) : fail(on.error().message);
+        if (on) {
+            ok = settleOn(false);
+        } else {
+            setPhantom();
+            fail(on.error().message);
+        }
         updateUnlock();
     } else {
         for (long r = static_cast<long>(layout_.recordCount); r >= 1 && !ok; --r)
