@@ -241,7 +241,14 @@ bool WorkArea::goBottom() {
 // records and loads the record reached; the phantom record when none is left.
 bool WorkArea::settleOn(bool forward) {
     OpenIndex* ix = active();
-    for (;;) {
+    // A sound index has no more entries than the table has records; a walk that goes on
+    // longer runs in a circle through damaged pages.
+    const long limit = static_cast<long>(layout_.recordCount) + 1000;
+    for (long steps = 0;; ++steps) {
+        if (steps > limit) {
+            setPhantom();
+            return fail("the index " + ix->file->path() + " is damaged: it runs in a circle");
+        }
         if (!cursor_.valid()) {
             setPhantom();
             return false;
