@@ -8,13 +8,13 @@
 // function registry: built-ins plus the functions that subsystems register by name, so a text
 // read from a data file can reach nothing else.
 
+#include "support/result.h"
+#include "support/value.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "support/result.h"
-#include "support/value.h"
 
 namespace vorlap::expr {
 
