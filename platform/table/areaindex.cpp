@@ -213,6 +213,9 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
             if (!added)
                 return added;
         }
+        auto flushed = ntx.flush();
+        if (!flushed)
+            return flushed;
     } else {
         // From the current record on, in the active order, while the condition holds.
         if (savedEof || !loadRecord(savedRecord))
@@ -227,6 +230,9 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
             skip(1);
             relations_ = relations;
         }
+        auto flushed = ntx.flush();
+        if (!flushed)
+            return flushed;
     }
     return {};
 }
@@ -364,6 +370,8 @@ Result<void> WorkArea::zap() {
     error_.clear();
     if (!exclusive_ || readOnly_)
         return Error{"the table " + path_ + " must be open exclusively to be emptied"};
+    recordDirty_ = headerDirty_ = false;
+    blocks_.clear();
     const char eofByte = '\x1a';
     if (!truncateFile(dbf_.fd(), layout_.headerLength) ||
         !writeAt(dbf_.fd(), &eofByte, 1, layout_.headerLength) ||

@@ -43,9 +43,41 @@ std::string NtxFile::fitKey(std::string_view key) const {
 }
 
 void NtxFile::setCaching(bool on) {
-    caching_ = on;
-    if (!on)
+    if (!on) {
+        (void)flush();
         cache_.clear();
+    }
+    caching_ = on;
+}
+
+NtxFile::~NtxFile() { (void)flush(); }
+
+Result<void> NtxFile::flush() {
+    for (auto& [offset, cached] : cache_) {
+        if (!cached.dirty)
+            continue;
+        if (!writeAt(file_.fd(), cached.page.bytes, kNtxPage, offset))
+            return Error{"the index " + path_ + " cannot be written"};
+        cached.dirty = false;
+    }
+    if (rootDirty_) {
+        unsigned char b[4];
+        putU32(b, header_.root);
+        if (!writeAt(file_.fd(), b, 4, 4))
+            return Error{"the index " + path_ + " cannot be written"};
+        rootDirty_ = false;
+    }
+    return {};
+}
+
+Result<void> NtxFile::makeRoom() {
+    if (cache_.size() < kCachePages)
+        return {};
+    auto r = flush();
+    if (!r)
+        return r;
+    cache_.clear();
+    return {};
 }
 
 Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::string_view keyText,
@@ -109,6 +141,8 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
 }
 
 Result<void> NtxFile::refresh() {
+    if (caching_)
+        return {}; // no one else can have changed it
     unsigned char h[kNtxPage];
     size_ = fileSize(file_.fd());
     if (size_ < static_cast<off_t>(2 * kNtxPage) || !readAt(file_.fd(), h, kNtxPage, 0))
@@ -154,7 +188,7 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) {
-            page = it->second;
+            page = it->second.page;
             return {};
         }
     }
@@ -171,9 +205,10 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
             return damaged(path_, "page " + std::to_string(offset) + " has a bad item offset");
     }
     if (caching_) {
-        if (cache_.size() >= kCachePages)
-            cache_.clear();
-        cache_.emplace(offset, page);
+        auto room = makeRoom();
+        if (!room)
+            return room;
+        cache_.emplace(offset, CachedPage{page, false});
     }
     return {};
 }
@@ -181,15 +216,21 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
 Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
     if (readOnly_)
         return Error{"the index " + path_ + " is open read-only"};
-    if (!writeAt(file_.fd(), page.bytes, kNtxPage, offset))
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it == cache_.end()) {
+            auto room = makeRoom();
+            if (!room)
+                return room;
+            it = cache_.emplace(offset, CachedPage{}).first;
+        }
+        it->second.page = page;
+        it->second.dirty = true;
+    } else if (!writeAt(file_.fd(), page.bytes, kNtxPage, offset)) {
         return Error{"the index " + path_ + " cannot be written"};
+    }
     if (static_cast<off_t>(offset + kNtxPage) > size_)
         size_ = static_cast<off_t>(offset + kNtxPage);
-    if (caching_) {
-        if (cache_.size() >= kCachePages)
-            cache_.clear();
-        cache_[offset] = page;
-    }
     return {};
 }
 
@@ -240,9 +281,16 @@ Result<std::uint32_t> NtxFile::newPage() {
 }
 
 Result<void> NtxFile::writeRoot(std::uint32_t root) {
+    if (readOnly_)
+        return Error{"the index " + path_ + " is open read-only"};
+    if (caching_) {
+        header_.root = root;
+        rootDirty_ = true;
+        return {};
+    }
     unsigned char b[4];
     putU32(b, root);
-    if (readOnly_ || !writeAt(file_.fd(), b, 4, 4))
+    if (!writeAt(file_.fd(), b, 4, 4))
         return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};
@@ -471,6 +519,26 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
             break;
         offset = child;
     }
+    {
+        // The common case: a leaf with room takes the item in place, its offset table
+        // shifted by one and the first free slot used.
+        const auto [leafOffset, slot] = path.back();
+        const int n = count(page.bytes);
+        const int firstItem = 2 + 2 * (header_.maxItems + 1);
+        if (n < header_.maxItems) {
+            const int freeAt = itemOffset(page.bytes, n + 1);
+            if (freeAt >= firstItem && freeAt + itemSize_ <= static_cast<int>(kNtxPage)) {
+                std::memmove(page.bytes + 2 + 2 * (slot + 1), page.bytes + 2 + 2 * slot,
+                             static_cast<std::size_t>(2 * (n + 1 - slot)));
+                putU16(page.bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
+                putU32(page.bytes + freeAt, 0);
+                putU32(page.bytes + freeAt + 4, record);
+                std::memcpy(page.bytes + freeAt + 8, key.data(), key.size());
+                putU16(page.bytes, static_cast<std::uint32_t>(n + 1));
+                return writePage(leafOffset, page);
+            }
+        }
+    }
     Item carry{0, record, key};
     std::uint32_t carryRight = 0; // page to the right of the carried item after a split
     for (std::size_t level = path.size(); level-- > 0;) {
@@ -544,15 +612,27 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
     if (k != key || r != record)
         return {};
     const auto [offset, slot] = cursor.path.back();
+    {
+        Page page;
+        auto r = readPage(offset, page);
+        if (!r)
+            return r;
+        if (leftOf(page.bytes, slot) == 0) {
+            // A leaf item goes in place: the offsets after it move up one, its slot is free.
+            const int n = count(page.bytes);
+            const std::uint16_t freed = itemOffset(page.bytes, slot);
+            std::memmove(page.bytes + 2 + 2 * slot, page.bytes + 2 + 2 * (slot + 1),
+                         static_cast<std::size_t>(2 * (n - slot)));
+            putU16(page.bytes + 2 + 2 * n, freed);
+            putU16(page.bytes, static_cast<std::uint32_t>(n - 1));
+            return writePage(offset, page);
+        }
+    }
     auto e = decode(offset);
     if (!e)
         return e.error();
     auto& items = e->items;
     const auto at = static_cast<std::size_t>(slot);
-    if (items[at].left == 0) {
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
-        return encode(offset, *e);
-    }
     // An item of an inner page takes the place of its predecessor, which lives in a leaf of
     // its left subtree; with no entry left in that subtree, the item and the subtree go.
     NtxCursor before = cursor;

@@ -55,8 +55,13 @@ public:
     const std::string& path() const { return path_; }
     int fd() const { return file_.fd(); }
     // Pages are kept in memory between calls only while caching is on (an index that no one
-    // else can change); the cache is bounded.
+    // else can change): then changed pages are written when the cache fills, at flush() and
+    // when the object ends. The cache is bounded.
     void setCaching(bool on);
+    Result<void> flush();
+    ~NtxFile();
+    NtxFile(const NtxFile&) = delete;
+    NtxFile& operator=(const NtxFile&) = delete;
 
     // Re-reads the header (another user may have changed the root).
     Result<void> refresh();
@@ -117,7 +122,13 @@ private:
     NtxHeader header_;
     int itemSize_ = 0;
     bool caching_ = false;
-    std::unordered_map<std::uint32_t, Page> cache_;
+    struct CachedPage {
+        Page page;
+        bool dirty = false;
+    };
+    Result<void> makeRoom();
+    std::unordered_map<std::uint32_t, CachedPage> cache_;
+    bool rootDirty_ = false;
     off_t size_ = 0; // of the file, as far as this object has seen or written it
 };
 

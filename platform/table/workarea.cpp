@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/table/dbt.h"
@@ -37,7 +38,70 @@ WorkArea::EvaluationScope::EvaluationScope(WorkArea& area) : saved_(registry().e
 WorkArea::EvaluationScope::~EvaluationScope() { registry().evaluating = saved_; }
 WorkArea* WorkArea::evaluating() { return registry().evaluating; }
 
+namespace {
+constexpr off_t kBlock = 64 * 1024;
+constexpr std::size_t kMaxBlocks = 128;
+} // namespace
+
+bool WorkArea::flushRecord() {
+    if (!recordDirty_)
+        return true;
+    recordDirty_ = false;
+    std::string data = record_;
+    if (recNo_ == static_cast<long>(layout_.recordCount))
+        data += '\x1a';
+    const off_t at = recordOffset(recNo_);
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
+        return fail("the table " + path_ + " cannot be written");
+    // Keep the cached blocks in step with the file.
+    for (off_t b = at / kBlock; b <= (at + static_cast<off_t>(data.size()) - 1) / kBlock; ++b) {
+        auto it = blocks_.find(b);
+        if (it == blocks_.end())
+            continue;
+        const off_t from = std::max(at, b * kBlock);
+        const off_t to = std::min(at + static_cast<off_t>(data.size()), (b + 1) * kBlock);
+        std::string& block = it->second;
+        if (static_cast<off_t>(block.size()) < to - b * kBlock)
+            block.resize(static_cast<std::size_t>(to - b * kBlock));
+        std::memcpy(block.data() + (from - b * kBlock), data.data() + (from - at),
+                    static_cast<std::size_t>(to - from));
+    }
+    return true;
+}
+
+bool WorkArea::flushHeader() {
+    if (!headerDirty_)
+        return true;
+    headerDirty_ = false;
+    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today()))
+        return fail("the table " + path_ + " cannot be written");
+    return true;
+}
+
+bool WorkArea::readRecordAt(long record, char* out) {
+    const off_t at = recordOffset(record);
+    const auto length = static_cast<off_t>(record_.size());
+    if (!exclusive_ || at / kBlock != (at + length - 1) / kBlock)
+        return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
+    const off_t b = at / kBlock;
+    auto it = blocks_.find(b);
+    if (it == blocks_.end() || static_cast<off_t>(it->second.size()) < at + length - b * kBlock) {
+        if (blocks_.size() >= kMaxBlocks)
+            blocks_.clear();
+        std::string block(static_cast<std::size_t>(kBlock), '\0');
+        const ssize_t n = ::pread(dbf_.fd(), block.data(), block.size(), b * kBlock);
+        if (n < at + length - b * kBlock)
+            return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
+        block.resize(static_cast<std::size_t>(n));
+        it = blocks_.insert_or_assign(b, std::move(block)).first;
+    }
+    std::memcpy(out, it->second.data() + (at - b * kBlock), static_cast<std::size_t>(length));
+    return true;
+}
+
 WorkArea::~WorkArea() {
+    flushRecord();
+    flushHeader();
     // Closing the descriptor drops its locks; forget the update locks it held.
     auto& held = registry().updateLocks;
     for (auto it = held.begin(); it != held.end();)
@@ -143,8 +207,9 @@ off_t WorkArea::recordOffset(long record) const {
 }
 
 bool WorkArea::loadRecord(long record) {
+    flushRecord();
     if (record < 1 || record > static_cast<long>(layout_.recordCount) ||
-        !readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(record)))
+        !readRecordAt(record, record_.data()))
         return false;
     recNo_ = record;
     eof_ = false;
@@ -152,6 +217,7 @@ bool WorkArea::loadRecord(long record) {
 }
 
 void WorkArea::setPhantom() {
+    flushRecord();
     recNo_ = static_cast<long>(layout_.recordCount) + 1;
     record_.assign(layout_.recordLength, ' ');
     eof_ = true;
@@ -159,7 +225,7 @@ void WorkArea::setPhantom() {
 }
 
 bool WorkArea::readRecordFresh() const {
-    if (eof_)
+    if (eof_ || exclusive_)
         return true;
     return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
 }
@@ -638,6 +704,10 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
 }
 
 bool WorkArea::writeRecordBytes() {
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
     if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     return true;
@@ -733,9 +803,22 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
+    if (!flushRecord())
+        return Error{error_};
     const long count = recCount();
     const long record = count + 1;
-    if (!exclusive_ && !locks_.count(record)) {
+    if (exclusive_) {
+        layout_.recordCount = static_cast<std::uint32_t>(record);
+        record_ = bytes;
+        recNo_ = record;
+        recordDirty_ = headerDirty_ = true;
+        eof_ = bof_ = found_ = false;
+        auto r = updateIndexes(std::string(), true);
+        if (!r)
+            return r.error();
+        return record;
+    }
+    if (!locks_.count(record)) {
         if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false))
             return Error{"the new record " + std::to_string(record) + " is locked by another user"};
         locks_.insert(record);
@@ -768,6 +851,10 @@ bool WorkArea::deleteRecord() {
     if (!mayWrite(true))
         return false;
     record_[0] = '*';
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     return true;
@@ -777,6 +864,10 @@ bool WorkArea::recall() {
     if (!mayWrite(true))
         return false;
     record_[0] = ' ';
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     return true;
@@ -785,11 +876,12 @@ bool WorkArea::recall() {
 bool WorkArea::commit() {
     if (readOnly_)
         return true;
-    bool ok = syncFile(dbf_.fd());
+    bool ok = flushRecord() && flushHeader();
+    ok = syncFile(dbf_.fd()) && ok;
     if (dbt_.valid())
         ok = syncFile(dbt_.fd()) && ok;
     for (auto& ix : indexes_)
-        ok = syncFile(ix.file->fd()) && ok;
+        ok = ix.file->flush() && syncFile(ix.file->fd()) && ok;
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
 }
 

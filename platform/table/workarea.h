@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/expr/expr.h"
@@ -169,6 +170,11 @@ private:
     bool updateLock(LockKind kind);
     void updateUnlock();
     Result<long> appendRecord(const std::string& bytes);
+    // An exclusive area keeps its changed record and header back until it moves, commits or
+    // closes, and reads records through a bounded cache of file blocks.
+    bool flushRecord();
+    bool flushHeader();
+    bool readRecordAt(long record, char* out);
 
     int number_ = 0;
     std::string alias_;
@@ -194,7 +200,9 @@ private:
     int order_ = 0;
     std::set<long> locks_;
     std::vector<Relation> relations_;
-    int updateDepth_ = 0;
+    bool recordDirty_ = false;
+    bool headerDirty_ = false;
+    std::unordered_map<off_t, std::string> blocks_;
     mutable std::string error_;
 };
 

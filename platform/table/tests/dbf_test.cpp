@@ -23,12 +23,17 @@ std::string descriptor(const char* name, char type, int width, int decimals) {
     return d;
 }
 
-TEST_F(TableTest, WritesTheTableAndMemoFileByteForByte) {
+class ByteExact : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+// Shared areas write through at once; exclusive ones keep the record back until they move or
+// close: the files come out the same.
+TEST_P(ByteExact, WritesTheTableAndMemoFileByteForByte) {
     WorkArea* a = createAndOpen("Sample", {{"name", 'C', 5, 0},
                                            {"QTY", 'N', 6, 2},
                                            {"WHEN", 'D', 0, 0},
                                            {"OK", 'L', 0, 0},
-                                           {"NOTE", 'M', 0, 0}});
+                                           {"NOTE", 'M', 0, 0}},
+                                GetParam());
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(a->appendBlank());
     ASSERT_TRUE(a->fieldPut("NAME", Value(std::string("A\0\xff", 3))));
@@ -68,6 +73,9 @@ TEST_F(TableTest, WritesTheTableAndMemoFileByteForByte) {
     std::memcpy(memo.data() + 512, "hello\x1a\x1a", 7);
     EXPECT_EQ(readFileBytes(dir_ / "Sample.dbt"), memo);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ByteExact, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "exclusive" : "shared"; });
 
 TEST_F(TableTest, ReadsItsStructureBackWithFixedWidths) {
     ASSERT_TRUE(createTable(file("t"), {{"a", 'c', 3, 0}, {"b", 'M', 4, 0}, {"c", 'L', 9, 0},

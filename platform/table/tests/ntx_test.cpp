@@ -30,14 +30,16 @@ std::vector<Entry> scan(NtxFile& f, bool backwards) {
     return out;
 }
 
-class NtxModel : public ::testing::TestWithParam<int> {};
+class NtxModel : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(NtxModel, KeepsOrderThroughInsertsAndRemovals) {
     vorlap::test::TempDir dir;
-    const int keySize = GetParam();
+    const int keySize = std::get<0>(GetParam());
+    const bool caching = std::get<1>(GetParam());
     auto made = NtxFile::create(fromPath(dir / "m.ntx"), "K", keySize, 0, false, "");
     ASSERT_TRUE(made) << made.error().message;
     NtxFile& f = **made;
+    f.setCaching(caching);
     std::set<Entry> model;
     std::mt19937 rng(keySize);
     auto randomKey = [&] {
@@ -66,6 +68,11 @@ TEST_P(NtxModel, KeepsOrderThroughInsertsAndRemovals) {
     ASSERT_EQ(backwards.size(), expected.size());
     EXPECT_TRUE(forwards == expected);
     EXPECT_TRUE(backwards == expected);
+    // What reached the file reads back the same.
+    ASSERT_TRUE(f.flush());
+    auto reopened = NtxFile::open(fromPath(dir / "m.ntx"), true);
+    ASSERT_TRUE(reopened) << reopened.error().message;
+    EXPECT_TRUE(scan(**reopened, false) == expected);
     // Removing everything leaves an index that is empty in both directions.
     for (const auto& e : expected)
         ASSERT_TRUE(f.remove(e.first, e.second));
@@ -78,7 +85,8 @@ TEST_P(NtxModel, KeepsOrderThroughInsertsAndRemovals) {
 }
 
 // Small keys give wide pages, long keys give deep trees with few items per page.
-INSTANTIATE_TEST_SUITE_P(KeySizes, NtxModel, ::testing::Values(1, 4, 60, 250));
+INSTANTIATE_TEST_SUITE_P(KeySizes, NtxModel,
+                         ::testing::Combine(::testing::Values(1, 4, 60, 250), ::testing::Bool()));
 
 TEST(Ntx, SeeksPrefixesInBothDirections) {
     vorlap::test::TempDir dir;

@@ -41,14 +41,17 @@ std::string name(int i) {
     return s;
 }
 
-TEST_F(TableTest, AnIndependentReaderReadsTablesMemosAndIndexes) {
+class IndependentReader : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
         << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
     WorkArea* a = createAndOpen("people", {{"NAME", 'C', 10, 0},
                                            {"AGE", 'N', 6, 2},
                                            {"BORN", 'D', 8, 0},
                                            {"ACTIVE", 'L', 1, 0},
-                                           {"NOTES", 'M', 10, 0}});
+                                           {"NOTES", 'M', 10, 0}},
+                                GetParam());
     ASSERT_TRUE(a->createIndex(file("people"), "NAME"));
     ASSERT_EQ(a->openIndex(file("people")), IndexStatus::Ok);
     constexpr int count = 400; // enough for a tree of several levels
@@ -115,6 +118,9 @@ TEST_F(TableTest, AnIndependentReaderReadsTablesMemosAndIndexes) {
     std::erase(indexOrder, name(7));
     EXPECT_EQ(indexOrder, engineOrder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, IndependentReader, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "exclusive" : "shared"; });
 
 } // namespace
 } // namespace vorlap::table::test
