@@ -1,7 +1,7 @@
 // The table engine beside SQLite doing the same work in the same run: appending 100,000
 // records to a table with one index, 100,000 random key seeks, and a full ordered scan.
-// SQLite gets one table with one index and its appends in one transaction, as its users
-// write them. The engine runs on exclusive areas (the way a single user holds a table) and,
+// SQLite gets one table with one index, its appends in one transaction, as its users
+// write them, and a page cache as large as the engine's caches can grow. The engine runs on exclusive areas (the way a single user holds a table) and,
 // for the appends, also on shared areas, where every record takes its locks.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -139,7 +139,11 @@ BENCHMARK(BM_EngineScan)->Unit(benchmark::kMillisecond);
 
 struct Db {
     sqlite3* db = nullptr;
-    explicit Db(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+    explicit Db(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        // A page cache of the size the engine's caches reach (16 MB).
+        exec("PRAGMA cache_size = -16000");
+    }
     ~Db() { sqlite3_close(db); }
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 };

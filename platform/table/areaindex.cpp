@@ -371,6 +371,7 @@ Result<void> WorkArea::zap() {
     if (!exclusive_ || readOnly_)
         return Error{"the table " + path_ + " must be open exclusively to be emptied"};
     recordDirty_ = headerDirty_ = false;
+    pending_.clear();
     blocks_.clear();
     const char eofByte = '\x1a';
     if (!truncateFile(dbf_.fd(), layout_.headerLength) ||

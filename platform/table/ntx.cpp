@@ -213,6 +213,23 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
     return {};
 }
 
+Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it != cache_.end())
+            return static_cast<const unsigned char*>(it->second.page.bytes);
+    }
+    auto r = readPage(offset, scratch_);
+    if (!r)
+        return r.error();
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it != cache_.end())
+            return static_cast<const unsigned char*>(it->second.page.bytes);
+    }
+    return static_cast<const unsigned char*>(scratch_.bytes);
+}
+
 Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
     if (readOnly_)
         return Error{"the index " + path_ + " is open read-only"};
@@ -235,18 +252,19 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
 }
 
 Result<NtxFile::EditPage> NtxFile::decode(std::uint32_t offset) {
-    Page page;
-    auto r = readPage(offset, page);
+    const unsigned char* page = nullptr;
+    auto r = viewPage(offset);
     if (!r)
         return r.error();
+    page = *r;
     EditPage e;
-    const int n = count(page.bytes);
+    const int n = count(page);
     e.items.reserve(static_cast<std::size_t>(n) + 1);
     for (int j = 0; j < n; ++j)
-        e.items.push_back(Item{leftOf(page.bytes, j), recordOf(page.bytes, j),
-                               std::string(reinterpret_cast<const char*>(keyOf(page.bytes, j)),
+        e.items.push_back(Item{leftOf(page, j), recordOf(page, j),
+                               std::string(reinterpret_cast<const char*>(keyOf(page, j)),
                                            static_cast<std::size_t>(header_.keySize))});
-    e.rightmost = leftOf(page.bytes, n);
+    e.rightmost = leftOf(page, n);
     return e;
 }
 
@@ -311,26 +329,27 @@ template <class Pred>
 Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
     cursor.clear();
     std::uint32_t offset = header_.root;
-    Page page;
+    const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth)
             return damaged(path_, "the tree is too deep");
-        auto r = readPage(offset, page);
+        auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
             return r.error();
         }
-        const int n = count(page.bytes);
+        page = *r;
+        const int n = count(page);
         int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (atOrAfter(page.bytes, mid))
+            if (atOrAfter(page, mid))
                 hi = mid;
             else
                 lo = mid + 1;
         }
         cursor.path.emplace_back(offset, lo);
-        const std::uint32_t child = leftOf(page.bytes, lo);
+        const std::uint32_t child = leftOf(page, lo);
         if (child == 0)
             break;
         offset = child;
@@ -341,14 +360,15 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
 // After a step down to a leaf position that may lie past the leaf's last item: climbs to the
 // next item.
 Result<bool> NtxFile::settleForward(NtxCursor& cursor) {
-    Page page;
+    const unsigned char* page = nullptr;
     while (!cursor.path.empty()) {
-        auto r = readPage(cursor.path.back().first, page);
+        auto r = viewPage(cursor.path.back().first);
         if (!r) {
             cursor.clear();
             return r.error();
         }
-        if (cursor.path.back().second < count(page.bytes))
+        page = *r;
+        if (cursor.path.back().second < count(page))
             return true;
         cursor.path.pop_back();
     }
@@ -368,17 +388,18 @@ Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
 }
 
 Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
-    Page page;
+    const unsigned char* page = nullptr;
     for (;;) {
         if (cursor.path.size() > kMaxDepth)
             return damaged(path_, "the tree is too deep");
-        auto r = readPage(offset, page);
+        auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
             return r.error();
         }
+        page = *r;
         cursor.path.emplace_back(offset, 0);
-        const std::uint32_t child = leftOf(page.bytes, 0);
+        const std::uint32_t child = leftOf(page, 0);
         if (child == 0)
             return settleForward(cursor);
         offset = child;
@@ -386,17 +407,18 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
 }
 
 Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
-    Page page;
+    const unsigned char* page = nullptr;
     for (;;) {
         if (cursor.path.size() > kMaxDepth)
             return damaged(path_, "the tree is too deep");
-        auto r = readPage(offset, page);
+        auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
             return r.error();
         }
-        const int n = count(page.bytes);
-        const std::uint32_t child = leftOf(page.bytes, n);
+        page = *r;
+        const int n = count(page);
+        const std::uint32_t child = leftOf(page, n);
         if (child == 0) {
             cursor.path.emplace_back(offset, n - 1);
             return settleBackward(cursor);
@@ -419,19 +441,20 @@ Result<bool> NtxFile::last(NtxCursor& cursor) {
 Result<bool> NtxFile::next(NtxCursor& cursor) {
     if (!cursor.valid())
         return false;
-    Page page;
-    auto r = readPage(cursor.path.back().first, page);
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
     if (!r) {
         cursor.clear();
         return r.error();
     }
+    page = *r;
     auto& here = cursor.path.back();
-    const int n = count(page.bytes);
+    const int n = count(page);
     if (here.second >= n) {
         cursor.clear();
         return damaged(path_, "cursor out of step");
     }
-    const std::uint32_t child = leftOf(page.bytes, here.second + 1);
+    const std::uint32_t child = leftOf(page, here.second + 1);
     here.second += 1;
     if (child != 0)
         return descendFirst(cursor, child);
@@ -441,14 +464,15 @@ Result<bool> NtxFile::next(NtxCursor& cursor) {
 Result<bool> NtxFile::prev(NtxCursor& cursor) {
     if (!cursor.valid())
         return false;
-    Page page;
-    auto r = readPage(cursor.path.back().first, page);
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
     if (!r) {
         cursor.clear();
         return r.error();
     }
+    page = *r;
     auto& here = cursor.path.back();
-    const std::uint32_t child = leftOf(page.bytes, here.second);
+    const std::uint32_t child = leftOf(page, here.second);
     if (child != 0)
         return descendLast(cursor, child);
     here.second -= 1;
@@ -478,16 +502,17 @@ Result<bool> NtxFile::seekEntry(NtxCursor& cursor, std::string_view key, std::ui
 Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint32_t& record) {
     if (!cursor.valid())
         return Error{"no index entry"};
-    Page page;
-    auto r = readPage(cursor.path.back().first, page);
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
     if (!r)
         return r.error();
+    page = *r;
     const int j = cursor.path.back().second;
-    if (j < 0 || j >= count(page.bytes))
+    if (j < 0 || j >= count(page))
         return damaged(path_, "cursor out of step");
-    key.assign(reinterpret_cast<const char*>(keyOf(page.bytes, j)),
+    key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
                static_cast<std::size_t>(header_.keySize));
-    record = recordOf(page.bytes, j);
+    record = recordOf(page, j);
     return {};
 }
 
@@ -497,24 +522,25 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     // Path of (page, slot) down to the leaf where the new item goes.
     std::vector<std::pair<std::uint32_t, int>> path;
     std::uint32_t offset = header_.root;
-    Page page;
+    const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth)
             return damaged(path_, "the tree is too deep");
-        auto r = readPage(offset, page);
+        auto r = viewPage(offset);
         if (!r)
             return r.error();
-        const int n = count(page.bytes);
+        page = *r;
+        const int n = count(page);
         int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (compare(keyOf(page.bytes, mid), recordOf(page.bytes, mid), kp, record) > 0)
+            if (compare(keyOf(page, mid), recordOf(page, mid), kp, record) > 0)
                 hi = mid;
             else
                 lo = mid + 1;
         }
         path.emplace_back(offset, lo);
-        const std::uint32_t child = leftOf(page.bytes, lo);
+        const std::uint32_t child = leftOf(page, lo);
         if (child == 0)
             break;
         offset = child;
@@ -523,19 +549,21 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         // The common case: a leaf with room takes the item in place, its offset table
         // shifted by one and the first free slot used.
         const auto [leafOffset, slot] = path.back();
-        const int n = count(page.bytes);
+        Page leaf;
+        std::memcpy(leaf.bytes, page, kNtxPage);
+        const int n = count(leaf.bytes);
         const int firstItem = 2 + 2 * (header_.maxItems + 1);
         if (n < header_.maxItems) {
-            const int freeAt = itemOffset(page.bytes, n + 1);
+            const int freeAt = itemOffset(leaf.bytes, n + 1);
             if (freeAt >= firstItem && freeAt + itemSize_ <= static_cast<int>(kNtxPage)) {
-                std::memmove(page.bytes + 2 + 2 * (slot + 1), page.bytes + 2 + 2 * slot,
+                std::memmove(leaf.bytes + 2 + 2 * (slot + 1), leaf.bytes + 2 + 2 * slot,
                              static_cast<std::size_t>(2 * (n + 1 - slot)));
-                putU16(page.bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
-                putU32(page.bytes + freeAt, 0);
-                putU32(page.bytes + freeAt + 4, record);
-                std::memcpy(page.bytes + freeAt + 8, key.data(), key.size());
-                putU16(page.bytes, static_cast<std::uint32_t>(n + 1));
-                return writePage(leafOffset, page);
+                putU16(leaf.bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
+                putU32(leaf.bytes + freeAt, 0);
+                putU32(leaf.bytes + freeAt + 4, record);
+                std::memcpy(leaf.bytes + freeAt + 8, key.data(), key.size());
+                putU16(leaf.bytes, static_cast<std::uint32_t>(n + 1));
+                return writePage(leafOffset, leaf);
             }
         }
     }

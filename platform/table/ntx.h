@@ -102,6 +102,8 @@ private:
 
     NtxFile() = default;
     Result<void> readPage(std::uint32_t offset, Page& page);
+    // The page without a copy: valid until the next page is read or written.
+    Result<const unsigned char*> viewPage(std::uint32_t offset);
     Result<void> writePage(std::uint32_t offset, const Page& page);
     Result<EditPage> decode(std::uint32_t offset);
     Result<void> encode(std::uint32_t offset, const EditPage& page);
@@ -129,6 +131,7 @@ private:
     Result<void> makeRoom();
     std::unordered_map<std::uint32_t, CachedPage> cache_;
     bool rootDirty_ = false;
+    Page scratch_ {};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
 };
 

@@ -43,17 +43,7 @@ constexpr off_t kBlock = 64 * 1024;
 constexpr std::size_t kMaxBlocks = 128;
 } // namespace
 
-bool WorkArea::flushRecord() {
-    if (!recordDirty_)
-        return true;
-    recordDirty_ = false;
-    std::string data = record_;
-    if (recNo_ == static_cast<long>(layout_.recordCount))
-        data += '\x1a';
-    const off_t at = recordOffset(recNo_);
-    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
-        return fail("the table " + path_ + " cannot be written");
-    // Keep the cached blocks in step with the file.
+void WorkArea::patchBlocks(off_t at, const std::string& data) {
     for (off_t b = at / kBlock; b <= (at + static_cast<off_t>(data.size()) - 1) / kBlock; ++b) {
         auto it = blocks_.find(b);
         if (it == blocks_.end())
@@ -66,6 +56,43 @@ bool WorkArea::flushRecord() {
         std::memcpy(block.data() + (from - b * kBlock), data.data() + (from - at),
                     static_cast<std::size_t>(to - from));
     }
+}
+
+bool WorkArea::writePending() {
+    if (pending_.empty())
+        return true;
+    const off_t at = recordOffset(pendingStart_);
+    pending_ += '\x1a';
+    const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
+    if (ok)
+        patchBlocks(at, pending_);
+    pending_.clear();
+    return ok ? true : fail("the table " + path_ + " cannot be written");
+}
+
+bool WorkArea::flushRecord() {
+    if (!recordDirty_)
+        return true;
+    recordDirty_ = false;
+    const auto length = static_cast<long>(record_.size());
+    const long pendingCount = static_cast<long>(pending_.size()) / length;
+    // Records appended one after the other go to the file together.
+    if (recNo_ == static_cast<long>(layout_.recordCount) &&
+        (pending_.empty() || recNo_ == pendingStart_ + pendingCount)) {
+        if (pending_.empty())
+            pendingStart_ = recNo_;
+        pending_ += record_;
+        return pending_.size() < static_cast<std::size_t>(kBlock) || writePending();
+    }
+    if (!writePending())
+        return false;
+    std::string data = record_;
+    if (recNo_ == static_cast<long>(layout_.recordCount))
+        data += '\x1a';
+    const off_t at = recordOffset(recNo_);
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
+        return fail("the table " + path_ + " cannot be written");
+    patchBlocks(at, data);
     return true;
 }
 
@@ -79,6 +106,8 @@ bool WorkArea::flushHeader() {
 }
 
 bool WorkArea::readRecordAt(long record, char* out) {
+    if (!pending_.empty() && record >= pendingStart_ && !writePending())
+        return false;
     const off_t at = recordOffset(record);
     const auto length = static_cast<off_t>(record_.size());
     if (!exclusive_ || at / kBlock != (at + length - 1) / kBlock)
@@ -101,6 +130,7 @@ bool WorkArea::readRecordAt(long record, char* out) {
 
 WorkArea::~WorkArea() {
     flushRecord();
+    writePending();
     flushHeader();
     // Closing the descriptor drops its locks; forget the update locks it held.
     auto& held = registry().updateLocks;
@@ -678,8 +708,8 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
-    if (!readRecordFresh())
-        return fail("the record cannot be read");
+    // The record is locked by this area (or the table is exclusive), so the buffer read when
+    // the lock was taken is what the file holds.
     std::string bytes;
     if (f.type == 'M') {
         if (!value.isTextOrMemo())
@@ -737,14 +767,6 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
     bool failed = false;
     for (OpenIndex* ix : maintainedIndexes()) {
         const auto& h = ix->file->header();
-        if (!exclusive_) {
-            auto r = ix->file->refresh();
-            if (!r) {
-                failed = true;
-                firstError = r.error();
-                continue;
-            }
-        }
         std::string oldKey, newKey;
         bool wasIn = false, isIn = false;
         if (!wasNew) {
@@ -771,6 +793,13 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
         }
         if (wasIn == isIn && oldKey == newKey)
             continue;
+        // Another user may have changed the tree since this area last looked.
+        auto fresh = ix->file->refresh();
+        if (!fresh) {
+            failed = true;
+            firstError = fresh.error();
+            continue;
+        }
         const auto rec = static_cast<std::uint32_t>(recNo_);
         if (wasIn) {
             auto r = ix->file->remove(oldKey, rec);
@@ -876,7 +905,7 @@ bool WorkArea::recall() {
 bool WorkArea::commit() {
     if (readOnly_)
         return true;
-    bool ok = flushRecord() && flushHeader();
+    bool ok = flushRecord() && writePending() && flushHeader();
     ok = syncFile(dbf_.fd()) && ok;
     if (dbt_.valid())
         ok = syncFile(dbt_.fd()) && ok;

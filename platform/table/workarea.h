@@ -173,7 +173,9 @@ private:
     // An exclusive area keeps its changed record and header back until it moves, commits or
     // closes, and reads records through a bounded cache of file blocks.
     bool flushRecord();
+    bool writePending();
     bool flushHeader();
+    void patchBlocks(off_t at, const std::string& data);
     bool readRecordAt(long record, char* out);
 
     int number_ = 0;
@@ -202,6 +204,8 @@ private:
     std::vector<Relation> relations_;
     bool recordDirty_ = false;
     bool headerDirty_ = false;
+    std::string pending_; // appended records not yet written, from pendingStart_ on
+    long pendingStart_ = 0;
     std::unordered_map<off_t, std::string> blocks_;
     mutable std::string error_;
 };

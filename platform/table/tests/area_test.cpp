@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/table/valuefunctions.h"
+#include "support/numtext.h"
 #include "tablefixture.h"
 
 namespace vorlap::table::test {
@@ -368,6 +369,51 @@ TEST_F(AreaTest, LocksRecordsAgainstOtherAreas) {
     EXPECT_TRUE(useTable(file("items"), "THIRD", true)) << lastOpenError();
     selectArea(4);
     EXPECT_FALSE(useTable(file("items"), "FOURTH"));
+}
+
+TEST_F(AreaTest, AnExclusiveAreaWritesEverythingItKeptBack) {
+    WorkArea* a = createAndOpen("many", {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}}, true);
+    ASSERT_TRUE(a->createIndex(file("many"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("many")), IndexStatus::Ok);
+    constexpr int count = 5000; // several blocks of records and many index pages
+    for (int i = 1; i <= count; ++i) {
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut(1, Value(STR((i * 7919) % 10007, 8, 0))));
+        ASSERT_TRUE(a->fieldPut(2, Value(i)));
+        if (i % 1000 == 0) {
+            // Back to an earlier record in the middle of the appends, and forward again.
+            ASSERT_TRUE(a->goTo(i / 2));
+            ASSERT_TRUE(a->fieldPut(2, Value(-i)));
+            ASSERT_TRUE(a->goTo(i));
+            EXPECT_EQ(a->fieldGet(2).number(), i);
+        }
+    }
+    a->goTo(77);
+    ASSERT_TRUE(a->deleteRecord());
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("many")));
+    a = currentArea();
+    ASSERT_EQ(a->openIndex(file("many")), IndexStatus::Ok);
+    EXPECT_EQ(a->recCount(), count);
+    a->setOrder(0);
+    long seen = 0;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        const long r = a->recNo();
+        const double expected = r % 500 == 0 && r <= count / 2 ? -2.0 * r : double(r);
+        ASSERT_EQ(a->fieldGet(2).number(), expected) << r;
+        ++seen;
+    }
+    EXPECT_EQ(seen, count - 1);
+    a->setOrder(1);
+    std::string last;
+    seen = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++seen) {
+        ASSERT_LE(last, a->fieldGet(1).text());
+        last = a->fieldGet(1).text();
+    }
+    EXPECT_EQ(seen, count - 1);
+    EXPECT_EQ(vorlap::test::readFileBytes(dir_ / "many.dbf").back(), '\x1a');
 }
 
 TEST_F(AreaTest, ReadOnlyAreasDoNotWrite) {
