@@ -1,8 +1,5 @@
 // A work area's orders, relations, and the bulk operations (append from another table, zap).
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -82,10 +79,7 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
     ix.condition = std::move(*condition);
     auto sample = ix.key.value(*this);
     ix.keyType = sample ? typeOf(*sample) : 'C';
-    struct stat st {};
-    ::fstat((*opened)->fd(), &st);
-    ix.dev = st.st_dev;
-    ix.ino = st.st_ino;
+    ix.id = fileId((*opened)->fd());
     (*opened)->setCaching(exclusive_);
     ix.file = std::move(*opened);
     indexes_.push_back(std::move(ix));
@@ -392,10 +386,7 @@ Result<void> WorkArea::zap() {
                                     h.forText);
         if (!made)
             return made.error();
-        struct stat st {};
-        ::fstat((*made)->fd(), &st);
-        ix.dev = st.st_dev;
-        ix.ino = st.st_ino;
+        ix.id = fileId((*made)->fd());
         (*made)->setCaching(true);
         ix.file = std::move(*made);
     }

@@ -17,6 +17,43 @@ void FileHandle::reset(int fd) {
     fd_ = fd;
 }
 
+int openFile(std::string_view path, OpenMode mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenMode::Replace:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case OpenMode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    }
+    return ::open(toPath(path).c_str(), flags, 0666);
+}
+
+bool removeFile(std::string_view path) { return ::unlink(toPath(path).c_str()) == 0; }
+
+FileId fileId(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n;
+    }
+}
+
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
     auto* p = static_cast<char*>(buffer);
     while (size > 0) {

@@ -39,6 +39,26 @@ private:
     int fd_ = -1;
 };
 
+enum class OpenMode {
+    Read,
+    ReadWrite,
+    Replace,   // read-write; created, or emptied when it exists
+    CreateNew, // read-write; fails when the file exists
+};
+// A descriptor of the file (from a Windows-1252 name), or -1.
+int openFile(std::string_view path, OpenMode mode);
+bool removeFile(std::string_view path);
+
+// The identity of an open file: two descriptors of one file give equal identities.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+FileId fileId(int fd);
+
+// Reads up to `size` bytes at `offset`; the count read, or -1.
+long long readSome(int fd, void* buffer, std::size_t size, off_t offset);
 // Reads exactly `size` bytes at `offset`; false on a short read or an error.
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset);
 // Writes exactly `size` bytes at `offset`; false on an error.

@@ -1,8 +1,5 @@
 #include "platform/table/ntx.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -87,7 +84,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
         return Error{"an index key must be 1 to " + std::to_string(kMaxKeySize) + " bytes long"};
     if (keyText.empty() || keyText.size() > 255 || forText.size() > 255)
         return Error{"an index key text must have 1 to 255 characters"};
-    const int fd = ::open(toPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = openFile(path, OpenMode::Replace);
     if (fd < 0)
         return Error{"the index " + path + " cannot be created"};
     std::unique_ptr<NtxFile> f(new NtxFile);
@@ -127,7 +124,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
 }
 
 Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly) {
-    const int fd = ::open(toPath(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    const int fd = openFile(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
     if (fd < 0)
         return Error{"the index " + path + " cannot be opened"};
     std::unique_ptr<NtxFile> f(new NtxFile);

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/table/fileio.h"
@@ -32,7 +31,7 @@ struct Registry {
     bool providerInstalled = false;
     // The update locks this process holds, per table file, so that a nested call through
     // another area of the same table does not wait for the process itself.
-    std::map<std::pair<dev_t, ino_t>, HeldUpdateLock> updateLocks;
+    std::map<FileId, HeldUpdateLock> updateLocks;
 };
 
 Registry& registry();

@@ -2,10 +2,6 @@
 
 #include "platform/table/workarea.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -118,7 +114,7 @@ bool WorkArea::readRecordAt(long record, char* out) {
         if (blocks_.size() >= kMaxBlocks)
             blocks_.clear();
         std::string block(static_cast<std::size_t>(kBlock), '\0');
-        const ssize_t n = ::pread(dbf_.fd(), block.data(), block.size(), b * kBlock);
+        const long long n = readSome(dbf_.fd(), block.data(), block.size(), b * kBlock);
         if (n < at + length - b * kBlock)
             return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
         block.resize(static_cast<std::size_t>(n));
@@ -155,9 +151,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     a->readOnly_ = readOnly;
     // A read-only area still opens the file for writing when it may: the locks of this
     // system are write locks, which need a descriptor open for writing.
-    a->dbf_.reset(::open(toPath(a->path_).c_str(), O_RDWR | O_CLOEXEC));
+    a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
     if (!a->dbf_.valid() && readOnly)
-        a->dbf_.reset(::open(toPath(a->path_).c_str(), O_RDONLY | O_CLOEXEC));
+        a->dbf_.reset(openFile(a->path_, OpenMode::Read));
     if (!a->dbf_.valid())
         return Error{"the table " + a->path_ + " cannot be opened"};
     if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read,
@@ -167,10 +163,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     // The lock must hold the file that the name stands for now, not one moved away.
     if (!sameFile(a->dbf_.fd(), a->path_))
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
-    struct stat st {};
-    ::fstat(a->dbf_.fd(), &st);
-    a->dev_ = st.st_dev;
-    a->ino_ = st.st_ino;
+    a->id_ = fileId(a->dbf_.fd());
     auto layout = readLayout(a->dbf_.fd());
     if (!layout)
         return Error{a->path_ + ": " + layout.error().message};
@@ -178,7 +171,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoFileName(a->path_);
         a->dbt_.reset(
-            ::open(toPath(a->memoPath_).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+            openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));
         if (!a->dbt_.valid())
             return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
         unsigned char h[4];
@@ -665,7 +658,7 @@ bool WorkArea::updateLock(LockKind kind) {
     if (exclusive_)
         return true;
     auto& held = registry().updateLocks;
-    auto& h = held[{dev_, ino_}];
+    auto& h = held[id_];
     if (h.depth > 0) {
         if (kind == LockKind::Write && h.kind == LockKind::Read) {
             lockByte(h.fd, kUpdateLockByte, LockKind::Write, true);
@@ -686,7 +679,7 @@ void WorkArea::updateUnlock() {
     if (exclusive_)
         return;
     auto& held = registry().updateLocks;
-    auto it = held.find({dev_, ino_});
+    auto it = held.find(id_);
     if (it == held.end())
         return;
     if (--it->second.depth <= 0) {
@@ -747,14 +740,14 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     std::vector<OpenIndex*> out;
     auto add = [&](OpenIndex& ix) {
         for (const OpenIndex* o : out)
-            if (o->dev == ix.dev && o->ino == ix.ino)
+            if (o->id == ix.id)
                 return;
         out.push_back(&ix);
     };
     for (auto& ix : indexes_)
         add(ix);
     for (auto& a : registry().areas)
-        if (a && a.get() != this && a->dev_ == dev_ && a->ino_ == ino_)
+        if (a && a.get() != this && a->id_ == id_)
             for (auto& ix : a->indexes_)
                 add(ix);
     return out;

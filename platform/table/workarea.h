@@ -136,8 +136,7 @@ private:
         std::unique_ptr<NtxFile> file;
         Expression key;
         Expression condition;
-        dev_t dev = 0;
-        ino_t ino = 0;
+        FileId id;
         char keyType = 'C';
     };
     struct Relation {
@@ -186,8 +185,7 @@ private:
     bool readOnly_ = false;
     FileHandle dbf_;
     FileHandle dbt_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    FileId id_;
     DbfLayout layout_;
 
     long recNo_ = 0;

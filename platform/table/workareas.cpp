@@ -1,16 +1,11 @@
 // The process's work areas: numbering, selection, aliases, opening and closing.
 
-#include <sys/stat.h>
-
 #include <map>
 
 #include "platform/table/dbt.h"
 #include "platform/table/registry.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vorlap::table {
 
@@ -158,7 +153,7 @@ std::string memoFileName(std::string_view tablePath) {
 
 Result<Structure> readStructure(std::string_view path) {
     const std::string file = tableFileName(path);
-    FileHandle fd(::open(toPath(file).c_str(), O_RDONLY | O_CLOEXEC));
+    FileHandle fd(openFile(file, OpenMode::Read));
     if (!fd.valid())
         return Error{"the table " + file + " cannot be opened"};
     auto layout = readLayout(fd.fd());
@@ -181,18 +176,17 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
         memo = memo || f.type == 'M';
     std::string bytes = buildHeader(*fields, 0, today());
     bytes += '\x1a';
-    FileHandle fd(::open(toPath(file).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileHandle fd(openFile(file, OpenMode::CreateNew));
     if (!fd.valid())
         return Error{"the table " + file + " cannot be created"};
     if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0))
         return Error{"the table " + file + " cannot be written"};
     if (memo) {
         std::string memoFile = file.substr(0, file.find_last_of('.')) + ".dbt";
-        FileHandle m(
-            ::open(toPath(memoFile).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        FileHandle m(openFile(memoFile, OpenMode::Replace));
         const std::string empty = emptyMemoFile();
         if (!m.valid() || !writeAt(m.fd(), empty.data(), empty.size(), 0)) {
-            ::unlink(toPath(file).c_str());
+            removeFile(file);
             return Error{"the memo file " + memoFile + " cannot be created"};
         }
     }
