@@ -1,19 +1,19 @@
 // The table engine beside SQLite doing the same work in the same run: appending 100,000
 // records to a table with one index, 100,000 random key seeks, and a full ordered scan.
 // SQLite gets one table with one index, its appends in one transaction, as its users
-// write them, and a page cache as large as the engine's caches can grow. The engine runs on exclusive areas (the way a single user holds a table) and,
-// for the appends, also on shared areas, where every record takes its locks.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
+// write them, and a page cache as large as the engine's caches can grow. The engine runs on
+// exclusive areas (the way a single user holds a table) and, for the appends, also on shared areas,
+// where every record takes its locks.
+#include "platform/table/workarea.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/table/workarea.h"
 
 namespace {
 
@@ -52,7 +52,9 @@ const std::vector<std::string>& codes() {
     return all;
 }
 
-std::string nameOf(int i) { return "Examinador n\xfamero " + std::to_string(i); }
+std::string nameOf(int i) {
+    return "Examinador n\xfamero " + std::to_string(i);
+}
 
 // Engine ---------------------------------------------------------------------------------
 
@@ -60,11 +62,11 @@ bool engineAppend(const Folder& f, bool exclusive) {
     closeAllAreas();
     fs::remove(f.file("t.dbf"));
     fs::remove(f.file("t.ntx"));
-    if (!createTable(f.file("t"), {{"CODE", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"QTY", 'N', 10, 2}}))
+    if (!createTable(f.file("t"),
+                     {{"CODE", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"QTY", 'N', 10, 2}}))
         return false;
     selectArea(1);
-    if (!useTable(f.file("t"), "", exclusive))
-        return false;
+    if (!useTable(f.file("t"), "", exclusive)) return false;
     WorkArea* a = currentArea();
     if (!a->createIndex(f.file("t"), "CODE") || a->openIndex(f.file("t")) != IndexStatus::Ok)
         return false;
@@ -81,8 +83,7 @@ bool engineAppend(const Folder& f, bool exclusive) {
 void BM_EngineAppend(benchmark::State& state) {
     Folder f;
     for (auto _ : state)
-        if (!engineAppend(f, state.range(0) != 0))
-            state.SkipWithError("append failed");
+        if (!engineAppend(f, state.range(0) != 0)) state.SkipWithError("append failed");
     closeAllAreas();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -128,8 +129,7 @@ void BM_EngineScan(benchmark::State& state) {
             benchmark::DoNotOptimize(a->rawField(2));
             ++n;
         }
-        if (n != kRecords)
-            state.SkipWithError("the scan missed records");
+        if (n != kRecords) state.SkipWithError("the scan missed records");
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -145,7 +145,9 @@ struct Db {
         exec("PRAGMA cache_size = -16000");
     }
     ~Db() { sqlite3_close(db); }
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 };
 
 bool sqliteAppend(const Folder& f) {
@@ -162,8 +164,7 @@ bool sqliteAppend(const Folder& f) {
         sqlite3_bind_text(st, 1, c[static_cast<std::size_t>(i)].c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(st, 3, i * 0.25);
-        if (sqlite3_step(st) != SQLITE_DONE)
-            return false;
+        if (sqlite3_step(st) != SQLITE_DONE) return false;
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
@@ -173,8 +174,7 @@ bool sqliteAppend(const Folder& f) {
 void BM_SqliteAppend(benchmark::State& state) {
     Folder f;
     for (auto _ : state)
-        if (!sqliteAppend(f))
-            state.SkipWithError("insert failed");
+        if (!sqliteAppend(f)) state.SkipWithError("insert failed");
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_SqliteAppend)->Unit(benchmark::kMillisecond);
@@ -229,8 +229,7 @@ void BM_SqliteScan(benchmark::State& state) {
             ++n;
         }
         sqlite3_reset(st);
-        if (n != kRecords)
-            state.SkipWithError("the scan missed records");
+        if (n != kRecords) state.SkipWithError("the scan missed records");
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kRecords);

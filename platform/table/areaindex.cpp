@@ -1,12 +1,12 @@
 // A work area's orders, relations, and the bulk operations (append from another table, zap).
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/table/dbt.h"
 #include "platform/table/registry.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace vorlap::table {
 
@@ -15,8 +15,7 @@ namespace {
 std::string normalisedText(std::string_view s) {
     std::string out;
     for (const char c : s) {
-        if (c == ' ' || c == '\t')
-            continue;
+        if (c == ' ' || c == '\t') continue;
         out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
     return out;
@@ -26,8 +25,7 @@ std::string withIndexExtension(std::string_view path) {
     std::string p(path);
     const auto slash = p.find_last_of('/');
     const auto dot = p.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        p += ".ntx";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) p += ".ntx";
     return p;
 }
 
@@ -83,8 +81,7 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
     (*opened)->setCaching(exclusive_);
     ix.file = std::move(*opened);
     indexes_.push_back(std::move(ix));
-    if (order_ == 0 && indexes_.size() == 1)
-        order_ = 1;
+    if (order_ == 0 && indexes_.size() == 1) order_ = 1;
     cursorValid_ = false;
     return IndexStatus::Ok;
 }
@@ -104,14 +101,12 @@ bool WorkArea::setOrder(int order) {
 }
 
 std::string WorkArea::orderKey(int order) const {
-    if (order < 1 || order > orderCount())
-        return {};
+    if (order < 1 || order > orderCount()) return {};
     return indexes_[static_cast<std::size_t>(order - 1)].file->header().keyText;
 }
 
 std::string WorkArea::orderPath(int order) const {
-    if (order < 1 || order > orderCount())
-        return {};
+    if (order < 1 || order > orderCount()) return {};
     return indexes_[static_cast<std::size_t>(order - 1)].file->path();
 }
 
@@ -120,14 +115,11 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
     error_.clear();
     const std::string file = resolveCase(withIndexExtension(pathIn));
     auto key = Expression::compile(keyText, *this);
-    if (!key)
-        return key.error();
+    if (!key) return key.error();
     auto condition = Expression::compile(options.condition, *this);
-    if (!condition)
-        return condition.error();
+    if (!condition) return condition.error();
     auto whileCondition = Expression::compile(options.whileText, *this);
-    if (!whileCondition)
-        return whileCondition.error();
+    if (!whileCondition) return whileCondition.error();
 
     const long savedRecord = recNo_;
     const bool savedEof = eof_;
@@ -137,8 +129,7 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
         bool eof;
         ~Restore() {
             a->recCount();
-            if (eof || !a->loadRecord(record))
-                a->setPhantom();
+            if (eof || !a->loadRecord(record)) a->setPhantom();
         }
     } restore{this, savedRecord, savedEof};
 
@@ -150,11 +141,9 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
 
     // The key's type and width come from the first record (the blank record when empty).
     const long count = recCount();
-    if (count == 0 || !loadRecord(1))
-        record_.assign(layout_.recordLength, ' ');
+    if (count == 0 || !loadRecord(1)) record_.assign(layout_.recordLength, ' ');
     auto sample = key->value(*this);
-    if (!sample)
-        return sample.error();
+    if (!sample) return sample.error();
     int size = 0, decimals = 0;
     switch (sample->type()) {
     case ValueType::Text:
@@ -180,53 +169,45 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
         size = 1;
         break;
     default:
-        return Error{"the key '" + std::string(keyText) + "' is not a text, number, date or logical"};
+        return Error{"the key '" + std::string(keyText) +
+                     "' is not a text, number, date or logical"};
     }
     if (size > kMaxKeySize)
         return Error{"the key '" + std::string(keyText) + "' is longer than " +
                      std::to_string(kMaxKeySize) + " bytes"};
-    auto made = NtxFile::create(file, key->text(), size, decimals, options.descending,
-                                condition->text());
-    if (!made)
-        return made.error();
+    auto made =
+        NtxFile::create(file, key->text(), size, decimals, options.descending, condition->text());
+    if (!made) return made.error();
     NtxFile& ntx = **made;
     ntx.setCaching(true);
     auto addCurrent = [&]() -> Result<void> {
-        if (!condition->holds(*this))
-            return {};
+        if (!condition->holds(*this)) return {};
         auto k = key->key(*this, size, decimals);
-        if (!k)
-            return k.error();
+        if (!k) return k.error();
         return ntx.insert(*k, static_cast<std::uint32_t>(recNo_));
     };
     if (whileCondition->text().empty()) {
         for (long r = 1; r <= count; ++r) {
-            if (!loadRecord(r))
-                return Error{"record " + std::to_string(r) + " cannot be read"};
+            if (!loadRecord(r)) return Error{"record " + std::to_string(r) + " cannot be read"};
             auto added = addCurrent();
-            if (!added)
-                return added;
+            if (!added) return added;
         }
         auto flushed = ntx.flush();
-        if (!flushed)
-            return flushed;
+        if (!flushed) return flushed;
     } else {
         // From the current record on, in the active order, while the condition holds.
-        if (savedEof || !loadRecord(savedRecord))
-            return {};
+        if (savedEof || !loadRecord(savedRecord)) return {};
         cursorValid_ = false;
         while (!eof_ && whileCondition->holds(*this)) {
             auto added = addCurrent();
-            if (!added)
-                return added;
+            if (!added) return added;
             const auto relations = std::move(relations_);
             relations_.clear();
             skip(1);
             relations_ = relations;
         }
         auto flushed = ntx.flush();
-        if (!flushed)
-            return flushed;
+        if (!flushed) return flushed;
     }
     return {};
 }
@@ -236,8 +217,7 @@ bool WorkArea::setRelation(int childArea, std::string_view keyText) {
     if (childArea == number_ || !area(childArea))
         return fail("there is no area " + std::to_string(childArea) + " to relate to");
     auto key = Expression::compile(keyText, *this);
-    if (!key)
-        return fail(key.error().message);
+    if (!key) return fail(key.error().message);
     Relation r;
     r.child = childArea;
     r.key = std::move(*key);
@@ -258,17 +238,17 @@ bool WorkArea::setRelation(int childArea, Block key) {
     return true;
 }
 
-void WorkArea::clearRelations() { relations_.clear(); }
+void WorkArea::clearRelations() {
+    relations_.clear();
+}
 
 void WorkArea::syncRelations() {
     static int depth = 0;
-    if (relations_.empty() || depth > 16)
-        return;
+    if (relations_.empty() || depth > 16) return;
     ++depth;
     for (const auto& rel : relations_) {
         WorkArea* child = area(rel.child);
-        if (!child || child == this)
-            continue;
+        if (!child || child == this) continue;
         if (eof_) {
             child->goTo(0);
             continue;
@@ -290,21 +270,17 @@ void WorkArea::syncRelations() {
 
 Result<long> WorkArea::appendFrom(std::string_view path, std::string_view conditionText) {
     error_.clear();
-    if (readOnly_)
-        return Error{"the table " + path_ + " is open read-only"};
+    if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
     auto opened = WorkArea::open(0, path, "", false, true);
-    if (!opened)
-        return opened.error();
+    if (!opened) return opened.error();
     WorkArea& source = **opened;
     auto condition = Expression::compile(conditionText, source);
-    if (!condition)
-        return condition.error();
+    if (!condition) return condition.error();
     std::vector<int> from(layout_.fields.size(), 0);
     for (std::size_t i = 0; i < layout_.fields.size(); ++i)
         from[i] = source.fieldPos(layout_.fields[i].name);
 
-    if (!updateLock(LockKind::Write))
-        return Error{"the table cannot be locked for the append"};
+    if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
     struct Unlock {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
@@ -316,44 +292,35 @@ Result<long> WorkArea::appendFrom(std::string_view path, std::string_view condit
         if (!source.loadRecord(r))
             return Error{"record " + std::to_string(r) + " of " + source.path() +
                          " cannot be read"};
-        if (source.deleted() || !condition->holds(source))
-            continue;
+        if (source.deleted() || !condition->holds(source)) continue;
         std::string bytes(layout_.recordLength, ' ');
         for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
-            if (from[i] == 0)
-                continue;
+            if (from[i] == 0) continue;
             const auto& f = layout_.fields[i];
             const char fromType = source.structure()[static_cast<std::size_t>(from[i] - 1)].type;
             auto value = source.read(from[i]);
-            if (!value)
-                return Error{source.path() + ": " + value.error().message};
+            if (!value) return Error{source.path() + ": " + value.error().message};
             std::string text;
             if (f.type == 'M') {
-                if (!value->isTextOrMemo())
-                    continue;
+                if (!value->isTextOrMemo()) continue;
                 auto block = writeMemo(dbt_.fd(), 0, value->text());
-                if (!block)
-                    return Error{"memo field " + f.name + ": " + block.error().message};
+                if (!block) return Error{"memo field " + f.name + ": " + block.error().message};
                 text = memoFieldText(*block);
             } else if (fromType == 'N' && f.type == 'N' && value->isNumber()) {
                 // A number too wide for the new field leaves it blank rather than wrong.
-                if (!encodeField(f, *value, text))
-                    continue;
+                if (!encodeField(f, *value, text)) continue;
             } else if (fromType == 'M' && f.type == 'C') {
                 encodeField(f, *value, text);
             } else if (fromType == f.type) {
-                if (!encodeField(f, *value, text))
-                    continue;
+                if (!encodeField(f, *value, text)) continue;
             } else {
                 continue;
             }
             std::memcpy(bytes.data() + layout_.offsets[i], text.data(), text.size());
         }
         auto added = appendRecord(bytes);
-        if (!added)
-            return added.error();
-        if (!exclusive_)
-            unlockRecord(*added);
+        if (!added) return added.error();
+        if (!exclusive_) unlockRecord(*added);
         ++appended;
     }
     syncRelations();
@@ -382,10 +349,9 @@ Result<void> WorkArea::zap() {
         const NtxHeader h = ix.file->header();
         const std::string file = ix.file->path();
         ix.file.reset();
-        auto made = NtxFile::create(file, h.keyText, h.keySize, h.keyDecimals, h.descending,
-                                    h.forText);
-        if (!made)
-            return made.error();
+        auto made =
+            NtxFile::create(file, h.keyText, h.keySize, h.keyDecimals, h.descending, h.forText);
+        if (!made) return made.error();
         ix.id = fileId((*made)->fd());
         (*made)->setCaching(true);
         ix.file = std::move(*made);

@@ -3,16 +3,15 @@
 // terminator, the records (a deletion flag byte, then the fields at their widths) and the
 // end-of-file byte 0x1A.
 
-#include <sys/types.h>
+#include "support/date.h"
+#include "support/result.h"
+#include "support/value.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
-
-#include "support/date.h"
-#include "support/result.h"
-#include "support/value.h"
 
 namespace vorlap::table {
 

@@ -1,8 +1,8 @@
 #include "platform/table/dbt.h"
 
-#include <cstring>
-
 #include "platform/table/fileio.h"
+
+#include <cstring>
 
 namespace vorlap::table {
 
@@ -18,24 +18,20 @@ namespace {
 
 Result<std::uint32_t> nextFreeBlock(int fd) {
     unsigned char h[4];
-    if (!readAt(fd, h, 4, 0))
-        return Error{"the memo file has no header"};
+    if (!readAt(fd, h, 4, 0)) return Error{"the memo file has no header"};
     std::uint32_t next = getU32(h);
     const off_t size = fileSize(fd);
     const auto blocks = static_cast<std::uint32_t>((size + kMemoBlock - 1) / kMemoBlock);
     // Never write over blocks that are in the file, whatever the header says.
-    if (next < blocks)
-        next = blocks;
-    if (next == 0)
-        next = 1;
+    if (next < blocks) next = blocks;
+    if (next == 0) next = 1;
     return next;
 }
 
 } // namespace
 
 Result<std::string> readMemo(int fd, std::uint32_t block) {
-    if (block == 0)
-        return std::string();
+    if (block == 0) return std::string();
     const off_t size = fileSize(fd);
     const off_t start = static_cast<off_t>(block) * kMemoBlock;
     if (size < 0 || start >= size)
@@ -45,8 +41,7 @@ Result<std::string> readMemo(int fd, std::uint32_t block) {
     off_t at = start;
     while (at < size) {
         const auto n = static_cast<std::size_t>(std::min<off_t>(kMemoBlock, size - at));
-        if (!readAt(fd, buffer, n, at))
-            return Error{"the memo file cannot be read"};
+        if (!readAt(fd, buffer, n, at)) return Error{"the memo file cannot be read"};
         const std::size_t before = text.size();
         text.append(buffer, n);
         // The terminator may straddle two blocks.
@@ -64,8 +59,7 @@ Result<std::string> readMemo(int fd, std::uint32_t block) {
 Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text) {
     if (text.find('\x1a') != std::string_view::npos)
         return Error{"a memo text cannot hold the byte 1A"};
-    if (text.empty())
-        return std::uint32_t{0};
+    if (text.empty()) return std::uint32_t{0};
     const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
     std::uint32_t block = 0;
     bool append = true;
@@ -81,8 +75,7 @@ Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view
     }
     if (append) {
         auto next = nextFreeBlock(fd);
-        if (!next)
-            return next.error();
+        if (!next) return next.error();
         block = *next;
     }
     std::string bytes(needed * kMemoBlock, '\0');
@@ -94,15 +87,13 @@ Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view
     if (append) {
         unsigned char h[4];
         putU32(h, block + static_cast<std::uint32_t>(needed));
-        if (!writeAt(fd, h, 4, 0))
-            return Error{"the memo file header cannot be written"};
+        if (!writeAt(fd, h, 4, 0)) return Error{"the memo file header cannot be written"};
     }
     return block;
 }
 
 std::string memoFieldText(std::uint32_t block) {
-    if (block == 0)
-        return std::string(10, ' ');
+    if (block == 0) return std::string(10, ' ');
     std::string digits = std::to_string(block);
     return std::string(10 - digits.size(), ' ') + digits;
 }
@@ -112,16 +103,13 @@ bool memoBlockOf(std::string_view field, std::uint32_t& block) {
     bool digits = false, ended = false;
     for (const char c : field) {
         if (c == ' ' || c == '\0') {
-            if (digits)
-                ended = true;
+            if (digits) ended = true;
             continue;
         }
-        if (c < '0' || c > '9' || ended)
-            return false;
+        if (c < '0' || c > '9' || ended) return false;
         digits = true;
         n = n * 10 + static_cast<unsigned>(c - '0');
-        if (n > 0xFFFFFFFFull)
-            return false;
+        if (n > 0xFFFFFFFFull) return false;
     }
     block = static_cast<std::uint32_t>(n);
     return true;

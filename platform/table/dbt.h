@@ -2,11 +2,11 @@
 // The dBase III memo file: 512-byte blocks; block 0 holds the number of the next free block;
 // a memo text starts on a block of its own and ends with 0x1A 0x1A.
 
+#include "support/result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "support/result.h"
 
 namespace vorlap::table {
 

@@ -3,11 +3,10 @@
 // without regard to case, and the open-file-description locks that shared opening, record
 // locks and updates are built on.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vorlap::table {
 
@@ -19,8 +18,7 @@ public:
     ~FileHandle() { reset(); }
     FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
     FileHandle& operator=(FileHandle&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
+        if (this != &other) reset(other.release());
         return *this;
     }
     FileHandle(const FileHandle&) = delete;
@@ -98,8 +96,8 @@ inline void putU32(unsigned char* p, std::uint32_t v) {
 // Byte ranges that the locks live on: far beyond any data a table can hold, so that no
 // reader of the data is ever blocked by them.
 constexpr off_t kLockBase = 0x4000000000000000LL;
-constexpr off_t kOpenLockByte = kLockBase;       // read lock: shared use; write lock: exclusive
-constexpr off_t kUpdateLockByte = kLockBase + 1; // held while the table or its indexes change
+constexpr off_t kOpenLockByte = kLockBase;        // read lock: shared use; write lock: exclusive
+constexpr off_t kUpdateLockByte = kLockBase + 1;  // held while the table or its indexes change
 constexpr off_t kRecordLockBase = kLockBase + 16; // + record number
 
 enum class LockKind { Read, Write };

@@ -1,9 +1,9 @@
 #include "platform/table/keys.h"
 
-#include <cctype>
-
 #include "platform/table/workarea.h"
 #include "support/numtext.h"
+
+#include <cctype>
 
 #ifdef VORLAP_TABLE_HAVE_EXPR
 #include "platform/expr/expr.h"
@@ -23,11 +23,9 @@ std::string trimmed(std::string_view s) {
 }
 
 bool isName(std::string_view s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     for (const char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
 }
 
@@ -37,21 +35,16 @@ std::vector<int> directFields(std::string_view text, const WorkArea& area) {
     std::size_t start = 0;
     for (;;) {
         const auto plus = text.find('+', start);
-        const std::string part =
-            trimmed(text.substr(start, plus == std::string_view::npos ? std::string_view::npos
-                                                                      : plus - start));
-        if (!isName(part))
-            return {};
+        const std::string part = trimmed(text.substr(
+            start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
+        if (!isName(part)) return {};
         const int pos = area.fieldPos(part);
-        if (pos == 0)
-            return {};
+        if (pos == 0) return {};
         const char type = area.structure()[static_cast<std::size_t>(pos - 1)].type;
         const bool alone = plus == std::string_view::npos && out.empty();
-        if (type != 'C' && !(alone && type != 'M'))
-            return {};
+        if (type != 'C' && !(alone && type != 'M')) return {};
         out.push_back(pos);
-        if (plus == std::string_view::npos)
-            break;
+        if (plus == std::string_view::npos) break;
         start = plus + 1;
     }
     return out;
@@ -70,8 +63,7 @@ bool haveEvaluator() {
 Result<Expression> Expression::compile(std::string_view text, const WorkArea& area) {
     Expression e;
     e.text_ = trimmed(text);
-    if (e.text_.empty())
-        return e;
+    if (e.text_.empty()) return e;
     e.direct_ = directFields(e.text_, area);
     if (!e.direct_.empty()) {
         // Numbers and logicals are keyed through their values; texts and dates as stored.
@@ -82,8 +74,7 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
 #ifdef VORLAP_TABLE_HAVE_EXPR
     auto compiled = expr::compile(e.text_);
     if (!compiled)
-        return Error{"'" + e.text_ + "': " + compiled.error().message,
-                     compiled.error().position};
+        return Error{"'" + e.text_ + "': " + compiled.error().message, compiled.error().position};
     e.compiled_ = std::static_pointer_cast<const void>(*compiled);
     return e;
 #else
@@ -93,15 +84,13 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
 
 Result<Value> Expression::value(WorkArea& area) const {
     if (!direct_.empty()) {
-        if (direct_.size() == 1)
-            return area.bufferedField(direct_[0]);
+        if (direct_.size() == 1) return area.bufferedField(direct_[0]);
         std::string s;
         for (const int pos : direct_)
             s += area.rawField(pos);
         return Value(std::move(s));
     }
-    if (text_.empty())
-        return Value(true);
+    if (text_.empty()) return Value(true);
 #ifdef VORLAP_TABLE_HAVE_EXPR
     const auto* compiled = static_cast<const expr::Expression*>(compiled_.get());
     WorkArea::EvaluationScope scope(area);
@@ -112,8 +101,7 @@ Result<Value> Expression::value(WorkArea& area) const {
 }
 
 bool Expression::holds(WorkArea& area) const {
-    if (text_.empty())
-        return true;
+    if (text_.empty()) return true;
     auto v = value(area);
     return v && v->isLogical() && v->logical();
 }
@@ -127,8 +115,7 @@ Result<std::string> Expression::key(WorkArea& area, int keySize, int keyDecimals
         return s;
     }
     auto v = value(area);
-    if (!v)
-        return v.error();
+    if (!v) return v.error();
     return keyOfValue(*v, keySize, keyDecimals, true);
 }
 
@@ -142,8 +129,7 @@ Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool 
     case ValueType::Number: {
         const double n = value.number();
         s = STR(n, size, decimals);
-        if (s.find('*') != std::string::npos)
-            return Error{"the number does not fit the key"};
+        if (s.find('*') != std::string::npos) return Error{"the number does not fit the key"};
         // Leading blanks and the sign become zeros; the digits of a negative number are
         // mirrored so that it sorts below every positive number, larger magnitudes first.
         for (auto& c : s) {
@@ -154,8 +140,7 @@ Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool 
         }
         if (n < 0)
             for (auto& c : s)
-                if (c >= '0' && c <= '9')
-                    c = static_cast<char>('\\' - c);
+                if (c >= '0' && c <= '9') c = static_cast<char>('\\' - c);
         break;
     }
     case ValueType::Date:
@@ -167,8 +152,7 @@ Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool 
     default:
         return Error{"a key must be a text, a number, a date or a logical"};
     }
-    if (fit)
-        s.resize(static_cast<std::size_t>(size), ' ');
+    if (fit) s.resize(static_cast<std::size_t>(size), ' ');
     return s;
 }
 

@@ -3,12 +3,12 @@
 // A key made only of text fields joined by "+", or of one field, is read straight from the
 // record; anything else goes through the expression evaluator.
 
+#include "support/result.h"
+#include "support/value.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/result.h"
-#include "support/value.h"
 
 namespace vorlap::table {
 

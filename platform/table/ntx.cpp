@@ -1,9 +1,9 @@
 #include "platform/table/ntx.h"
 
+#include "support/text1252.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "support/text1252.h"
 
 namespace vorlap::table {
 
@@ -18,18 +18,25 @@ Error damaged(const std::string& path, const std::string& what) {
 
 int capacityFor(int keySize) {
     int items = static_cast<int>((kNtxPage - 2) / static_cast<std::size_t>(keySize + 10)) - 1;
-    if (items % 2 != 0)
-        --items;
+    if (items % 2 != 0) --items;
     return items;
 }
 
-std::uint16_t count(const unsigned char* page) { return getU16(page); }
-std::uint16_t itemOffset(const unsigned char* page, int j) { return getU16(page + 2 + 2 * j); }
-std::uint32_t leftOf(const unsigned char* page, int j) { return getU32(page + itemOffset(page, j)); }
+std::uint16_t count(const unsigned char* page) {
+    return getU16(page);
+}
+std::uint16_t itemOffset(const unsigned char* page, int j) {
+    return getU16(page + 2 + 2 * j);
+}
+std::uint32_t leftOf(const unsigned char* page, int j) {
+    return getU32(page + itemOffset(page, j));
+}
 std::uint32_t recordOf(const unsigned char* page, int j) {
     return getU32(page + itemOffset(page, j) + 4);
 }
-const unsigned char* keyOf(const unsigned char* page, int j) { return page + itemOffset(page, j) + 8; }
+const unsigned char* keyOf(const unsigned char* page, int j) {
+    return page + itemOffset(page, j) + 8;
+}
 
 } // namespace
 
@@ -47,12 +54,13 @@ void NtxFile::setCaching(bool on) {
     caching_ = on;
 }
 
-NtxFile::~NtxFile() { (void)flush(); }
+NtxFile::~NtxFile() {
+    (void)flush();
+}
 
 Result<void> NtxFile::flush() {
     for (auto& [offset, cached] : cache_) {
-        if (!cached.dirty)
-            continue;
+        if (!cached.dirty) continue;
         if (!writeAt(file_.fd(), cached.page.bytes, kNtxPage, offset))
             return Error{"the index " + path_ + " cannot be written"};
         cached.dirty = false;
@@ -68,11 +76,9 @@ Result<void> NtxFile::flush() {
 }
 
 Result<void> NtxFile::makeRoom() {
-    if (cache_.size() < kCachePages)
-        return {};
+    if (cache_.size() < kCachePages) return {};
     auto r = flush();
-    if (!r)
-        return r;
+    if (!r) return r;
     cache_.clear();
     return {};
 }
@@ -85,8 +91,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     if (keyText.empty() || keyText.size() > 255 || forText.size() > 255)
         return Error{"an index key text must have 1 to 255 characters"};
     const int fd = openFile(path, OpenMode::Replace);
-    if (fd < 0)
-        return Error{"the index " + path + " cannot be created"};
+    if (fd < 0) return Error{"the index " + path + " cannot be created"};
     std::unique_ptr<NtxFile> f(new NtxFile);
     f->path_ = path;
     f->file_.reset(fd);
@@ -99,7 +104,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     f->header_.forText = std::string(forText);
     f->itemSize_ = keySize + 8;
 
-    unsigned char h[kNtxPage] {};
+    unsigned char h[kNtxPage]{};
     putU16(h, 6);
     putU16(h + 2, 1);
     putU32(h + 4, f->header_.root);
@@ -113,40 +118,34 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[278] = 0; // unique
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
-    if (!writeAt(fd, h, kNtxPage, 0))
-        return Error{"the index " + path + " cannot be written"};
+    if (!writeAt(fd, h, kNtxPage, 0)) return Error{"the index " + path + " cannot be written"};
     f->size_ = static_cast<off_t>(kNtxPage);
     EditPage empty;
     auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     return f;
 }
 
 Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly) {
     const int fd = openFile(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
-    if (fd < 0)
-        return Error{"the index " + path + " cannot be opened"};
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
     std::unique_ptr<NtxFile> f(new NtxFile);
     f->path_ = path;
     f->file_.reset(fd);
     f->readOnly_ = readOnly;
     auto r = f->refresh();
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     return f;
 }
 
 Result<void> NtxFile::refresh() {
-    if (caching_)
-        return {}; // no one else can have changed it
+    if (caching_) return {}; // no one else can have changed it
     unsigned char h[kNtxPage];
     size_ = fileSize(file_.fd());
     if (size_ < static_cast<off_t>(2 * kNtxPage) || !readAt(file_.fd(), h, kNtxPage, 0))
         return damaged(path_, "too short");
     const int signature = getU16(h);
-    if (signature != 6 && signature != 3)
-        return damaged(path_, "bad signature");
+    if (signature != 6 && signature != 3) return damaged(path_, "bad signature");
     NtxHeader hd;
     hd.root = getU32(h + 4);
     const int itemSize = getU16(h + 12);
@@ -169,8 +168,7 @@ Result<void> NtxFile::refresh() {
         return s;
     };
     hd.keyText = text(22);
-    if (hd.keyText.empty())
-        return damaged(path_, "no key expression");
+    if (hd.keyText.empty()) return damaged(path_, "no key expression");
     hd.unique = h[278] != 0;
     hd.descending = h[280] == 1;
     hd.forText = std::string(reinterpret_cast<const char*>(h + 282),
@@ -203,8 +201,7 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
     }
     if (caching_) {
         auto room = makeRoom();
-        if (!room)
-            return room;
+        if (!room) return room;
         cache_.emplace(offset, CachedPage{page, false});
     }
     return {};
@@ -213,29 +210,24 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
 Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
     if (caching_) {
         auto it = cache_.find(offset);
-        if (it != cache_.end())
-            return static_cast<const unsigned char*>(it->second.page.bytes);
+        if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
     }
     auto r = readPage(offset, scratch_);
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     if (caching_) {
         auto it = cache_.find(offset);
-        if (it != cache_.end())
-            return static_cast<const unsigned char*>(it->second.page.bytes);
+        if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
     }
     return static_cast<const unsigned char*>(scratch_.bytes);
 }
 
 Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
-    if (readOnly_)
-        return Error{"the index " + path_ + " is open read-only"};
+    if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
     if (caching_) {
         auto it = cache_.find(offset);
         if (it == cache_.end()) {
             auto room = makeRoom();
-            if (!room)
-                return room;
+            if (!room) return room;
             it = cache_.emplace(offset, CachedPage{}).first;
         }
         it->second.page = page;
@@ -251,8 +243,7 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
 Result<NtxFile::EditPage> NtxFile::decode(std::uint32_t offset) {
     const unsigned char* page = nullptr;
     auto r = viewPage(offset);
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     page = *r;
     EditPage e;
     const int n = count(page);
@@ -266,7 +257,7 @@ Result<NtxFile::EditPage> NtxFile::decode(std::uint32_t offset) {
 }
 
 Result<void> NtxFile::encode(std::uint32_t offset, const EditPage& e) {
-    Page page {};
+    Page page{};
     const int slots = header_.maxItems + 1;
     const int n = static_cast<int>(e.items.size());
     putU16(page.bytes, static_cast<std::uint32_t>(n));
@@ -289,15 +280,13 @@ Result<void> NtxFile::encode(std::uint32_t offset, const EditPage& e) {
 Result<std::uint32_t> NtxFile::newPage() {
     const off_t end = std::max(size_, fileSize(file_.fd()));
     const off_t aligned = (end + static_cast<off_t>(kNtxPage) - 1) / kNtxPage * kNtxPage;
-    if (aligned > 0xFFFFF000LL)
-        return Error{"the index " + path_ + " is full"};
+    if (aligned > 0xFFFFF000LL) return Error{"the index " + path_ + " is full"};
     size_ = aligned + static_cast<off_t>(kNtxPage);
     return static_cast<std::uint32_t>(aligned);
 }
 
 Result<void> NtxFile::writeRoot(std::uint32_t root) {
-    if (readOnly_)
-        return Error{"the index " + path_ + " is open read-only"};
+    if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
     if (caching_) {
         header_.root = root;
         rootDirty_ = true;
@@ -305,8 +294,7 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
     }
     unsigned char b[4];
     putU32(b, root);
-    if (!writeAt(file_.fd(), b, 4, 4))
-        return Error{"the index " + path_ + " cannot be written"};
+    if (!writeAt(file_.fd(), b, 4, 4)) return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};
 }
@@ -314,10 +302,8 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
 int NtxFile::compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
                      std::uint32_t rb) const {
     int c = std::memcmp(a, b, static_cast<std::size_t>(header_.keySize));
-    if (header_.descending)
-        c = -c;
-    if (c != 0)
-        return c < 0 ? -1 : 1;
+    if (header_.descending) c = -c;
+    if (c != 0) return c < 0 ? -1 : 1;
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 
@@ -328,8 +314,7 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth)
-            return damaged(path_, "the tree is too deep");
+        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -347,8 +332,7 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
         }
         cursor.path.emplace_back(offset, lo);
         const std::uint32_t child = leftOf(page, lo);
-        if (child == 0)
-            break;
+        if (child == 0) break;
         offset = child;
     }
     return settleForward(cursor);
@@ -365,8 +349,7 @@ Result<bool> NtxFile::settleForward(NtxCursor& cursor) {
             return r.error();
         }
         page = *r;
-        if (cursor.path.back().second < count(page))
-            return true;
+        if (cursor.path.back().second < count(page)) return true;
         cursor.path.pop_back();
     }
     return false;
@@ -375,11 +358,9 @@ Result<bool> NtxFile::settleForward(NtxCursor& cursor) {
 // After a step to a position before a page's first item (-1): climbs to the previous item.
 Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
     while (!cursor.path.empty()) {
-        if (cursor.path.back().second >= 0)
-            return true;
+        if (cursor.path.back().second >= 0) return true;
         cursor.path.pop_back();
-        if (!cursor.path.empty())
-            cursor.path.back().second -= 1;
+        if (!cursor.path.empty()) cursor.path.back().second -= 1;
     }
     return false;
 }
@@ -387,8 +368,7 @@ Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
 Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth)
-            return damaged(path_, "the tree is too deep");
+        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -397,8 +377,7 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
         page = *r;
         cursor.path.emplace_back(offset, 0);
         const std::uint32_t child = leftOf(page, 0);
-        if (child == 0)
-            return settleForward(cursor);
+        if (child == 0) return settleForward(cursor);
         offset = child;
     }
 }
@@ -406,8 +385,7 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
 Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth)
-            return damaged(path_, "the tree is too deep");
+        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -436,8 +414,7 @@ Result<bool> NtxFile::last(NtxCursor& cursor) {
 }
 
 Result<bool> NtxFile::next(NtxCursor& cursor) {
-    if (!cursor.valid())
-        return false;
+    if (!cursor.valid()) return false;
     const unsigned char* page = nullptr;
     auto r = viewPage(cursor.path.back().first);
     if (!r) {
@@ -453,14 +430,12 @@ Result<bool> NtxFile::next(NtxCursor& cursor) {
     }
     const std::uint32_t child = leftOf(page, here.second + 1);
     here.second += 1;
-    if (child != 0)
-        return descendFirst(cursor, child);
+    if (child != 0) return descendFirst(cursor, child);
     return settleForward(cursor);
 }
 
 Result<bool> NtxFile::prev(NtxCursor& cursor) {
-    if (!cursor.valid())
-        return false;
+    if (!cursor.valid()) return false;
     const unsigned char* page = nullptr;
     auto r = viewPage(cursor.path.back().first);
     if (!r) {
@@ -470,8 +445,7 @@ Result<bool> NtxFile::prev(NtxCursor& cursor) {
     page = *r;
     auto& here = cursor.path.back();
     const std::uint32_t child = leftOf(page, here.second);
-    if (child != 0)
-        return descendLast(cursor, child);
+    if (child != 0) return descendLast(cursor, child);
     here.second -= 1;
     return settleBackward(cursor);
 }
@@ -482,8 +456,7 @@ Result<bool> NtxFile::seekPrefix(NtxCursor& cursor, std::string_view prefix) {
     const auto* p = reinterpret_cast<const unsigned char*>(prefix.data());
     return lowerBound(cursor, [&](const unsigned char* page, int j) {
         int c = std::memcmp(keyOf(page, j), p, n);
-        if (desc)
-            c = -c;
+        if (desc) c = -c;
         return c >= 0;
     });
 }
@@ -497,16 +470,13 @@ Result<bool> NtxFile::seekEntry(NtxCursor& cursor, std::string_view key, std::ui
 }
 
 Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint32_t& record) {
-    if (!cursor.valid())
-        return Error{"no index entry"};
+    if (!cursor.valid()) return Error{"no index entry"};
     const unsigned char* page = nullptr;
     auto r = viewPage(cursor.path.back().first);
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     page = *r;
     const int j = cursor.path.back().second;
-    if (j < 0 || j >= count(page))
-        return damaged(path_, "cursor out of step");
+    if (j < 0 || j >= count(page)) return damaged(path_, "cursor out of step");
     key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
                static_cast<std::size_t>(header_.keySize));
     record = recordOf(page, j);
@@ -521,11 +491,9 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth)
-            return damaged(path_, "the tree is too deep");
+        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
         auto r = viewPage(offset);
-        if (!r)
-            return r.error();
+        if (!r) return r.error();
         page = *r;
         const int n = count(page);
         int lo = 0, hi = n;
@@ -538,8 +506,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         }
         path.emplace_back(offset, lo);
         const std::uint32_t child = leftOf(page, lo);
-        if (child == 0)
-            break;
+        if (child == 0) break;
         offset = child;
     }
     {
@@ -569,8 +536,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     for (std::size_t level = path.size(); level-- > 0;) {
         const auto [pageOffset, slot] = path[level];
         auto e = decode(pageOffset);
-        if (!e)
-            return e.error();
+        if (!e) return e.error();
         auto& items = e->items;
         const auto at = static_cast<std::size_t>(slot);
         if (carryRight != 0) {
@@ -584,8 +550,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
                 e->rightmost = carryRight;
         }
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), carry);
-        if (static_cast<int>(items.size()) <= header_.maxItems)
-            return encode(pageOffset, *e);
+        if (static_cast<int>(items.size()) <= header_.maxItems) return encode(pageOffset, *e);
         // Split: the middle item goes up.
         const std::size_t middle = items.size() / 2;
         EditPage right;
@@ -596,28 +561,23 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         left.items.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle));
         left.rightmost = up.left;
         auto rightOffset = newPage();
-        if (!rightOffset)
-            return rightOffset.error();
+        if (!rightOffset) return rightOffset.error();
         auto w = encode(*rightOffset, right);
-        if (!w)
-            return w;
+        if (!w) return w;
         w = encode(pageOffset, left);
-        if (!w)
-            return w;
+        if (!w) return w;
         carry = up;
         carryRight = *rightOffset;
     }
     // The root split: a new root above the two halves.
     auto rootOffset = newPage();
-    if (!rootOffset)
-        return rootOffset.error();
+    if (!rootOffset) return rootOffset.error();
     EditPage root;
     carry.left = header_.root;
     root.items.push_back(carry);
     root.rightmost = carryRight;
     auto w = encode(*rootOffset, root);
-    if (!w)
-        return w;
+    if (!w) return w;
     return writeRoot(*rootOffset);
 }
 
@@ -625,23 +585,18 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
     const std::string key = fitKey(keyIn);
     NtxCursor cursor;
     auto found = seekEntry(cursor, key, record);
-    if (!found)
-        return found.error();
-    if (!*found)
-        return {};
+    if (!found) return found.error();
+    if (!*found) return {};
     std::string k;
     std::uint32_t r = 0;
     auto got = entry(cursor, k, r);
-    if (!got)
-        return got;
-    if (k != key || r != record)
-        return {};
+    if (!got) return got;
+    if (k != key || r != record) return {};
     const auto [offset, slot] = cursor.path.back();
     {
         Page page;
         auto r = readPage(offset, page);
-        if (!r)
-            return r;
+        if (!r) return r;
         if (leftOf(page.bytes, slot) == 0) {
             // A leaf item goes in place: the offsets after it move up one, its slot is free.
             const int n = count(page.bytes);
@@ -654,40 +609,34 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
         }
     }
     auto e = decode(offset);
-    if (!e)
-        return e.error();
+    if (!e) return e.error();
     auto& items = e->items;
     const auto at = static_cast<std::size_t>(slot);
     // An item of an inner page takes the place of its predecessor, which lives in a leaf of
     // its left subtree; with no entry left in that subtree, the item and the subtree go.
     NtxCursor before = cursor;
     auto moved = prev(before);
-    if (!moved)
-        return moved.error();
+    if (!moved) return moved.error();
     if (*moved && before.path.size() > cursor.path.size()) {
         std::string pk;
         std::uint32_t pr = 0;
         auto g = entry(before, pk, pr);
-        if (!g)
-            return g;
+        if (!g) return g;
         const auto [leafOffset, leafSlot] = before.path.back();
         auto leaf = decode(leafOffset);
-        if (!leaf)
-            return leaf.error();
+        if (!leaf) return leaf.error();
         items[at].key = pk;
         items[at].record = pr;
         if (leaf->items[static_cast<std::size_t>(leafSlot)].left != 0) {
             // The predecessor sits on an inner page itself (its subtree below is empty):
             // copy it up, then remove the original, which comes first in the order.
             auto w = encode(offset, *e);
-            if (!w)
-                return w;
+            if (!w) return w;
             return remove(pk, pr);
         }
         leaf->items.erase(leaf->items.begin() + leafSlot);
         auto w = encode(leafOffset, *leaf);
-        if (!w)
-            return w;
+        if (!w) return w;
         return encode(offset, *e);
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));

@@ -5,18 +5,17 @@
 // items: the left child page, the record number and the key. Keys are compared bytewise
 // unsigned, equal keys by record number.
 
-#include <sys/types.h>
+#include "platform/table/fileio.h"
+#include "support/result.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include "platform/table/fileio.h"
-#include "support/result.h"
 
 namespace vorlap::table {
 
@@ -45,8 +44,9 @@ struct NtxCursor {
 class NtxFile {
 public:
     // A new, empty index file (an existing file of that name is replaced).
-    static Result<std::unique_ptr<NtxFile>> create(const std::string& path, std::string_view keyText,
-                                                   int keySize, int keyDecimals, bool descending,
+    static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
+                                                   std::string_view keyText, int keySize,
+                                                   int keyDecimals, bool descending,
                                                    std::string_view forText);
     // Opens and checks an existing index file.
     static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly);
@@ -131,7 +131,7 @@ private:
     Result<void> makeRoom();
     std::unordered_map<std::uint32_t, CachedPage> cache_;
     bool rootDirty_ = false;
-    Page scratch_ {};
+    Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
 };
 

@@ -1,14 +1,13 @@
 #pragma once
 // State shared by the work areas of the process (internal to the engine).
 
-#include <sys/types.h>
+#include "platform/table/fileio.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
-
-#include "platform/table/fileio.h"
 
 namespace vorlap::table {
 

@@ -6,8 +6,7 @@ namespace vorlap {
 
 bool LAREAVAZIA(std::string_view alias) {
     table::WorkArea* a = alias.empty() ? table::currentArea() : table::area(alias);
-    if (!a)
-        return true;
+    if (!a) return true;
     const long record = a->recNo();
     const bool wasEof = a->eof();
     a->goTop();

@@ -2,25 +2,26 @@
 
 #include "platform/table/workarea.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/table/dbt.h"
 #include "platform/table/registry.h"
 #include "support/text1252.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace vorlap::table {
 
 namespace {
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 std::string defaultAlias(const std::string& file) {
     auto slash = file.find_last_of('/');
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     const auto dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
+    if (dot != std::string::npos) name.erase(dot);
     for (auto& c : name)
         c = upperAscii(c);
     return name;
@@ -31,8 +32,12 @@ std::string defaultAlias(const std::string& file) {
 WorkArea::EvaluationScope::EvaluationScope(WorkArea& area) : saved_(registry().evaluating) {
     registry().evaluating = &area;
 }
-WorkArea::EvaluationScope::~EvaluationScope() { registry().evaluating = saved_; }
-WorkArea* WorkArea::evaluating() { return registry().evaluating; }
+WorkArea::EvaluationScope::~EvaluationScope() {
+    registry().evaluating = saved_;
+}
+WorkArea* WorkArea::evaluating() {
+    return registry().evaluating;
+}
 
 namespace {
 constexpr off_t kBlock = 64 * 1024;
@@ -42,8 +47,7 @@ constexpr std::size_t kMaxBlocks = 128;
 void WorkArea::patchBlocks(off_t at, const std::string& data) {
     for (off_t b = at / kBlock; b <= (at + static_cast<off_t>(data.size()) - 1) / kBlock; ++b) {
         auto it = blocks_.find(b);
-        if (it == blocks_.end())
-            continue;
+        if (it == blocks_.end()) continue;
         const off_t from = std::max(at, b * kBlock);
         const off_t to = std::min(at + static_cast<off_t>(data.size()), (b + 1) * kBlock);
         std::string& block = it->second;
@@ -55,36 +59,30 @@ void WorkArea::patchBlocks(off_t at, const std::string& data) {
 }
 
 bool WorkArea::writePending() {
-    if (pending_.empty())
-        return true;
+    if (pending_.empty()) return true;
     const off_t at = recordOffset(pendingStart_);
     pending_ += '\x1a';
     const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
-    if (ok)
-        patchBlocks(at, pending_);
+    if (ok) patchBlocks(at, pending_);
     pending_.clear();
     return ok ? true : fail("the table " + path_ + " cannot be written");
 }
 
 bool WorkArea::flushRecord() {
-    if (!recordDirty_)
-        return true;
+    if (!recordDirty_) return true;
     recordDirty_ = false;
     const auto length = static_cast<long>(record_.size());
     const long pendingCount = static_cast<long>(pending_.size()) / length;
     // Records appended one after the other go to the file together.
     if (recNo_ == static_cast<long>(layout_.recordCount) &&
         (pending_.empty() || recNo_ == pendingStart_ + pendingCount)) {
-        if (pending_.empty())
-            pendingStart_ = recNo_;
+        if (pending_.empty()) pendingStart_ = recNo_;
         pending_ += record_;
         return pending_.size() < static_cast<std::size_t>(kBlock) || writePending();
     }
-    if (!writePending())
-        return false;
+    if (!writePending()) return false;
     std::string data = record_;
-    if (recNo_ == static_cast<long>(layout_.recordCount))
-        data += '\x1a';
+    if (recNo_ == static_cast<long>(layout_.recordCount)) data += '\x1a';
     const off_t at = recordOffset(recNo_);
     if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
         return fail("the table " + path_ + " cannot be written");
@@ -93,8 +91,7 @@ bool WorkArea::flushRecord() {
 }
 
 bool WorkArea::flushHeader() {
-    if (!headerDirty_)
-        return true;
+    if (!headerDirty_) return true;
     headerDirty_ = false;
     if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today()))
         return fail("the table " + path_ + " cannot be written");
@@ -102,8 +99,7 @@ bool WorkArea::flushHeader() {
 }
 
 bool WorkArea::readRecordAt(long record, char* out) {
-    if (!pending_.empty() && record >= pendingStart_ && !writePending())
-        return false;
+    if (!pending_.empty() && record >= pendingStart_ && !writePending()) return false;
     const off_t at = recordOffset(record);
     const auto length = static_cast<off_t>(record_.size());
     if (!exclusive_ || at / kBlock != (at + length - 1) / kBlock)
@@ -111,8 +107,7 @@ bool WorkArea::readRecordAt(long record, char* out) {
     const off_t b = at / kBlock;
     auto it = blocks_.find(b);
     if (it == blocks_.end() || static_cast<off_t>(it->second.size()) < at + length - b * kBlock) {
-        if (blocks_.size() >= kMaxBlocks)
-            blocks_.clear();
+        if (blocks_.size() >= kMaxBlocks) blocks_.clear();
         std::string block(static_cast<std::size_t>(kBlock), '\0');
         const long long n = readSome(dbf_.fd(), block.data(), block.size(), b * kBlock);
         if (n < at + length - b * kBlock)
@@ -132,8 +127,7 @@ WorkArea::~WorkArea() {
     auto& held = registry().updateLocks;
     for (auto it = held.begin(); it != held.end();)
         it = it->second.fd == dbf_.fd() ? held.erase(it) : std::next(it);
-    if (registry().evaluating == this)
-        registry().evaluating = nullptr;
+    if (registry().evaluating == this) registry().evaluating = nullptr;
 }
 
 bool WorkArea::fail(std::string message) const {
@@ -152,12 +146,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     // A read-only area still opens the file for writing when it may: the locks of this
     // system are write locks, which need a descriptor open for writing.
     a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
-    if (!a->dbf_.valid() && readOnly)
-        a->dbf_.reset(openFile(a->path_, OpenMode::Read));
-    if (!a->dbf_.valid())
-        return Error{"the table " + a->path_ + " cannot be opened"};
-    if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read,
-                  false))
+    if (!a->dbf_.valid() && readOnly) a->dbf_.reset(openFile(a->path_, OpenMode::Read));
+    if (!a->dbf_.valid()) return Error{"the table " + a->path_ + " cannot be opened"};
+    if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
     // The lock must hold the file that the name stands for now, not one moved away.
@@ -165,15 +156,12 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
     a->id_ = fileId(a->dbf_.fd());
     auto layout = readLayout(a->dbf_.fd());
-    if (!layout)
-        return Error{a->path_ + ": " + layout.error().message};
+    if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoFileName(a->path_);
-        a->dbt_.reset(
-            openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));
-        if (!a->dbt_.valid())
-            return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
+        a->dbt_.reset(openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));
+        if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
         unsigned char h[4];
         if (!readAt(a->dbt_.fd(), h, 4, 0))
             return Error{"the memo file " + a->memoPath_ + " is damaged"};
@@ -192,20 +180,17 @@ int WorkArea::fieldPos(std::string_view name) const {
         n.remove_prefix(1);
     for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
         const auto& f = layout_.fields[i].name;
-        if (f.size() != n.size())
-            continue;
+        if (f.size() != n.size()) continue;
         bool same = true;
         for (std::size_t j = 0; j < n.size() && same; ++j)
             same = upperAscii(n[j]) == f[j];
-        if (same)
-            return static_cast<int>(i) + 1;
+        if (same) return static_cast<int>(i) + 1;
     }
     return 0;
 }
 
 std::string WorkArea::fieldName(int pos) const {
-    if (pos < 1 || pos > fieldCount())
-        return {};
+    if (pos < 1 || pos > fieldCount()) return {};
     return layout_.fields[static_cast<std::size_t>(pos - 1)].name;
 }
 
@@ -216,8 +201,7 @@ long WorkArea::recCount() {
             std::uint32_t n = getU32(b);
             const off_t size = fileSize(dbf_.fd());
             const off_t fits = (size - layout_.headerLength) / layout_.recordLength;
-            if (static_cast<off_t>(n) > fits)
-                n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            if (static_cast<off_t>(n) > fits) n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
             layout_.recordCount = n;
         }
     }
@@ -248,12 +232,13 @@ void WorkArea::setPhantom() {
 }
 
 bool WorkArea::readRecordFresh() const {
-    if (eof_ || exclusive_)
-        return true;
+    if (eof_ || exclusive_) return true;
     return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
 }
 
-bool WorkArea::deleted() const { return !eof_ && !record_.empty() && record_[0] == '*'; }
+bool WorkArea::deleted() const {
+    return !eof_ && !record_.empty() && record_[0] == '*';
+}
 
 bool WorkArea::goTo(long record) {
     error_.clear();
@@ -262,8 +247,7 @@ bool WorkArea::goTo(long record) {
     found_ = false;
     cursorValid_ = false;
     const bool ok = loadRecord(record);
-    if (!ok)
-        setPhantom();
+    if (!ok) setPhantom();
     syncRelations();
     return ok;
 }
@@ -288,11 +272,9 @@ bool WorkArea::goTop() {
     } else {
         for (long r = 1; r <= static_cast<long>(layout_.recordCount) && !ok; ++r)
             ok = loadRecord(r) && !deleted();
-        if (!ok)
-            setPhantom();
+        if (!ok) setPhantom();
     }
-    if (!ok)
-        bof_ = true;
+    if (!ok) bof_ = true;
     syncRelations();
     return ok;
 }
@@ -317,11 +299,9 @@ bool WorkArea::goBottom() {
     } else {
         for (long r = static_cast<long>(layout_.recordCount); r >= 1 && !ok; --r)
             ok = loadRecord(r) && !deleted();
-        if (!ok)
-            setPhantom();
+        if (!ok) setPhantom();
     }
-    if (!ok)
-        bof_ = true;
+    if (!ok) bof_ = true;
     syncRelations();
     return ok;
 }
@@ -358,8 +338,7 @@ bool WorkArea::settleOn(bool forward) {
             setPhantom();
             return fail(moved.error().message);
         }
-        if (!*moved)
-            cursor_.clear();
+        if (!*moved) cursor_.clear();
     }
 }
 
@@ -368,8 +347,7 @@ bool WorkArea::skip(long count) {
     recCount();
     found_ = false;
     if (count == 0) {
-        if (!eof_ && !readRecordFresh())
-            setPhantom();
+        if (!eof_ && !readRecordFresh()) setPhantom();
         syncRelations();
         return !eof_;
     }
@@ -405,8 +383,7 @@ bool WorkArea::skipPhysical(long count) {
         long first = 1;
         while (first <= total && (!loadRecord(first) || deleted()))
             ++first;
-        if (first > total)
-            setPhantom();
+        if (first > total) setPhantom();
         bof_ = true;
         return false;
     }
@@ -417,10 +394,8 @@ bool WorkArea::skipPhysical(long count) {
 // the next entry) when the record has no entry there.
 bool WorkArea::positionCursor() {
     OpenIndex* ix = active();
-    if (cursorValid_ && cursor_.valid())
-        return true;
-    if (!readRecordFresh())
-        return false;
+    if (cursorValid_ && cursor_.valid()) return true;
+    if (!readRecordFresh()) return false;
     auto key = ix->key.key(*this, ix->file->header().keySize, ix->file->header().keyDecimals);
     if (!key) {
         cursor_.clear();
@@ -431,8 +406,7 @@ bool WorkArea::positionCursor() {
         cursor_.clear();
         return fail(on.error().message);
     }
-    if (!*on)
-        return false;
+    if (!*on) return false;
     std::string k;
     std::uint32_t r = 0;
     auto e = ix->file->entry(cursor_, k, r);
@@ -454,8 +428,7 @@ bool WorkArea::skipIndexed(long count) {
         }
     }
     if (count > 0) {
-        if (eof_)
-            return false;
+        if (eof_) return false;
         const bool exact = positionCursor();
         if (!error_.empty()) {
             setPhantom();
@@ -464,8 +437,7 @@ bool WorkArea::skipIndexed(long count) {
         long steps = count;
         if (!exact) {
             // The record has no entry (any more): the entry after its place is the first step.
-            if (!settleOn(true))
-                return false;
+            if (!settleOn(true)) return false;
             --steps;
         }
         for (long step = 0; step < steps; ++step) {
@@ -478,8 +450,7 @@ bool WorkArea::skipIndexed(long count) {
                 setPhantom();
                 return false;
             }
-            if (!settleOn(true))
-                return false;
+            if (!settleOn(true)) return false;
         }
         return true;
     }
@@ -525,8 +496,7 @@ bool WorkArea::skipIndexed(long count) {
         if (!*moved || !settleOn(false)) {
             // Before the first record: back to the first one, with the flag raised.
             auto first = ix->file->first(cursor_);
-            if (!first || !*first || !settleOn(true))
-                setPhantom();
+            if (!first || !*first || !settleOn(true)) setPhantom();
             bof_ = true;
             return false;
         }
@@ -586,30 +556,24 @@ bool WorkArea::seek(const Value& key, bool soft) {
 }
 
 std::string WorkArea::rawField(int pos) const {
-    if (pos < 1 || pos > fieldCount())
-        return {};
+    if (pos < 1 || pos > fieldCount()) return {};
     const auto i = static_cast<std::size_t>(pos - 1);
     return record_.substr(static_cast<std::size_t>(layout_.offsets[i]),
                           static_cast<std::size_t>(layout_.fields[i].width));
 }
 
 Result<Value> WorkArea::read(int pos) const {
-    if (pos < 1 || pos > fieldCount())
-        return Error{"there is no field " + std::to_string(pos)};
-    if (!exclusive_ && !readRecordFresh())
-        return Error{"the record cannot be read"};
+    if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
+    if (!exclusive_ && !readRecordFresh()) return Error{"the record cannot be read"};
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M')
-        return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, rawField(pos));
     return readMemoField(pos);
 }
 
 Value WorkArea::bufferedField(int pos) const {
-    if (pos < 1 || pos > fieldCount())
-        return Value();
+    if (pos < 1 || pos > fieldCount()) return Value();
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M')
-        return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, rawField(pos));
     auto v = readMemoField(pos);
     return v ? std::move(*v) : Value();
 }
@@ -620,15 +584,13 @@ Result<Value> WorkArea::readMemoField(int pos) const {
     if (!memoBlockOf(rawField(pos), block))
         return Error{"memo field " + f.name + " holds no block number"};
     auto text = readMemo(dbt_.fd(), block);
-    if (!text)
-        return Error{"memo field " + f.name + ": " + text.error().message};
+    if (!text) return Error{"memo field " + f.name + ": " + text.error().message};
     return Value::memo(std::move(*text));
 }
 
 Value WorkArea::fieldGet(int pos) const {
     // While an expression is evaluated on this area it sees the record being worked on.
-    if (evaluating() == this)
-        return bufferedField(pos);
+    if (evaluating() == this) return bufferedField(pos);
     auto v = read(pos);
     if (!v) {
         error_ = v.error().message;
@@ -637,7 +599,9 @@ Value WorkArea::fieldGet(int pos) const {
     return std::move(*v);
 }
 
-Value WorkArea::fieldGet(std::string_view name) const { return fieldGet(fieldPos(name)); }
+Value WorkArea::fieldGet(std::string_view name) const {
+    return fieldGet(fieldPos(name));
+}
 
 bool WorkArea::fieldPut(std::string_view name, const Value& value) {
     return fieldPut(fieldPos(name), value);
@@ -645,18 +609,15 @@ bool WorkArea::fieldPut(std::string_view name, const Value& value) {
 
 bool WorkArea::mayWrite(bool needLock) {
     error_.clear();
-    if (readOnly_)
-        return fail("the table " + path_ + " is open read-only");
-    if (eof_)
-        return fail("there is no current record");
+    if (readOnly_) return fail("the table " + path_ + " is open read-only");
+    if (eof_) return fail("there is no current record");
     if (needLock && !exclusive_ && !locks_.count(recNo_))
         return fail("record " + std::to_string(recNo_) + " is not locked");
     return true;
 }
 
 bool WorkArea::updateLock(LockKind kind) {
-    if (exclusive_)
-        return true;
+    if (exclusive_) return true;
     auto& held = registry().updateLocks;
     auto& h = held[id_];
     if (h.depth > 0) {
@@ -667,8 +628,7 @@ bool WorkArea::updateLock(LockKind kind) {
         ++h.depth;
         return true;
     }
-    if (!lockByte(dbf_.fd(), kUpdateLockByte, kind, true))
-        return false;
+    if (!lockByte(dbf_.fd(), kUpdateLockByte, kind, true)) return false;
     h.fd = dbf_.fd();
     h.kind = kind;
     h.depth = 1;
@@ -676,12 +636,10 @@ bool WorkArea::updateLock(LockKind kind) {
 }
 
 void WorkArea::updateUnlock() {
-    if (exclusive_)
-        return;
+    if (exclusive_) return;
     auto& held = registry().updateLocks;
     auto it = held.find(id_);
-    if (it == held.end())
-        return;
+    if (it == held.end()) return;
     if (--it->second.depth <= 0) {
         unlockByte(it->second.fd, kUpdateLockByte);
         held.erase(it);
@@ -689,14 +647,11 @@ void WorkArea::updateUnlock() {
 }
 
 bool WorkArea::fieldPut(int pos, const Value& value) {
-    if (!mayWrite(true))
-        return false;
-    if (pos < 1 || pos > fieldCount())
-        return fail("there is no field " + std::to_string(pos));
+    if (!mayWrite(true)) return false;
+    if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
     const auto i = static_cast<std::size_t>(pos - 1);
     const auto& f = layout_.fields[i];
-    if (!updateLock(LockKind::Write))
-        return fail("the table cannot be locked for the update");
+    if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
     struct Unlock {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
@@ -705,24 +660,20 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     // the lock was taken is what the file holds.
     std::string bytes;
     if (f.type == 'M') {
-        if (!value.isTextOrMemo())
-            return fail("memo field " + f.name + " takes a text");
+        if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
         std::uint32_t old = 0;
         memoBlockOf(rawField(pos), old);
         auto block = writeMemo(dbt_.fd(), old, value.text());
-        if (!block)
-            return fail("memo field " + f.name + ": " + block.error().message);
+        if (!block) return fail("memo field " + f.name + ": " + block.error().message);
         bytes = memoFieldText(*block);
     } else if (!encodeField(f, value, bytes)) {
         return fail("the value does not fit field " + f.name);
     }
     const std::string before = record_;
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
-    if (!writeRecordBytes())
-        return false;
+    if (!writeRecordBytes()) return false;
     auto r = updateIndexes(before, false);
-    if (!r)
-        return fail(r.error().message);
+    if (!r) return fail(r.error().message);
     return true;
 }
 
@@ -740,8 +691,7 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     std::vector<OpenIndex*> out;
     auto add = [&](OpenIndex& ix) {
         for (const OpenIndex* o : out)
-            if (o->id == ix.id)
-                return;
+            if (o->id == ix.id) return;
         out.push_back(&ix);
     };
     for (auto& ix : indexes_)
@@ -768,8 +718,7 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
             if (wasIn) {
                 auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
                 wasIn = static_cast<bool>(k);
-                if (k)
-                    oldKey = *k;
+                if (k) oldKey = *k;
             }
         }
         record_ = after;
@@ -784,8 +733,7 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
                 newKey = *k;
             }
         }
-        if (wasIn == isIn && oldKey == newKey)
-            continue;
+        if (wasIn == isIn && oldKey == newKey) continue;
         // Another user may have changed the tree since this area last looked.
         auto fresh = ix->file->refresh();
         if (!fresh) {
@@ -811,22 +759,18 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
         }
     }
     record_ = after;
-    if (failed)
-        return firstError;
+    if (failed) return firstError;
     return {};
 }
 
 Result<long> WorkArea::appendRecord(const std::string& bytes) {
-    if (readOnly_)
-        return Error{"the table " + path_ + " is open read-only"};
-    if (!updateLock(LockKind::Write))
-        return Error{"the table cannot be locked for the append"};
+    if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
+    if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
     struct Unlock {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
-    if (!flushRecord())
-        return Error{error_};
+    if (!flushRecord()) return Error{error_};
     const long count = recCount();
     const long record = count + 1;
     if (exclusive_) {
@@ -836,8 +780,7 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
         recordDirty_ = headerDirty_ = true;
         eof_ = bof_ = found_ = false;
         auto r = updateIndexes(std::string(), true);
-        if (!r)
-            return r.error();
+        if (!r) return r.error();
         return record;
     }
     if (!locks_.count(record)) {
@@ -855,23 +798,20 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
     recNo_ = record;
     eof_ = bof_ = found_ = false;
     auto r = updateIndexes(std::string(), true);
-    if (!r)
-        return r.error();
+    if (!r) return r.error();
     return record;
 }
 
 bool WorkArea::appendBlank() {
     error_.clear();
     auto r = appendRecord(std::string(layout_.recordLength, ' '));
-    if (!r)
-        return fail(r.error().message);
+    if (!r) return fail(r.error().message);
     syncRelations();
     return true;
 }
 
 bool WorkArea::deleteRecord() {
-    if (!mayWrite(true))
-        return false;
+    if (!mayWrite(true)) return false;
     record_[0] = '*';
     if (exclusive_) {
         recordDirty_ = true;
@@ -883,8 +823,7 @@ bool WorkArea::deleteRecord() {
 }
 
 bool WorkArea::recall() {
-    if (!mayWrite(true))
-        return false;
+    if (!mayWrite(true)) return false;
     record_[0] = ' ';
     if (exclusive_) {
         recordDirty_ = true;
@@ -896,12 +835,10 @@ bool WorkArea::recall() {
 }
 
 bool WorkArea::commit() {
-    if (readOnly_)
-        return true;
+    if (readOnly_) return true;
     bool ok = flushRecord() && writePending() && flushHeader();
     ok = syncFile(dbf_.fd()) && ok;
-    if (dbt_.valid())
-        ok = syncFile(dbt_.fd()) && ok;
+    if (dbt_.valid()) ok = syncFile(dbt_.fd()) && ok;
     for (auto& ix : indexes_)
         ok = ix.file->flush() && syncFile(ix.file->fd()) && ok;
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
@@ -909,27 +846,21 @@ bool WorkArea::commit() {
 
 bool WorkArea::lockRecord(long record) {
     error_.clear();
-    if (record == 0)
-        record = recNo_;
-    if (exclusive_)
-        return true;
+    if (record == 0) record = recNo_;
+    if (exclusive_) return true;
     if (record < 1 || record > recCount())
         return fail("there is no record " + std::to_string(record) + " to lock");
-    if (locks_.count(record))
-        return true;
+    if (locks_.count(record)) return true;
     if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false))
         return fail("record " + std::to_string(record) + " is locked by another user");
     locks_.insert(record);
-    if (record == recNo_ && !eof_)
-        readRecordFresh();
+    if (record == recNo_ && !eof_) readRecordFresh();
     return true;
 }
 
 bool WorkArea::unlockRecord(long record) {
-    if (exclusive_)
-        return true;
-    if (!locks_.erase(record))
-        return false;
+    if (exclusive_) return true;
+    if (!locks_.erase(record)) return false;
     unlockByte(dbf_.fd(), kRecordLockBase + record);
     return true;
 }
@@ -940,6 +871,8 @@ void WorkArea::unlockAll() {
     locks_.clear();
 }
 
-bool WorkArea::isLocked(long record) const { return exclusive_ || locks_.count(record) > 0; }
+bool WorkArea::isLocked(long record) const {
+    return exclusive_ || locks_.count(record) > 0;
+}
 
 } // namespace vorlap::table

@@ -7,17 +7,6 @@
 // while others may write: the record count, the record and the index pages are read again.
 // Failures are results: false, 0 or an error text in lastError(); nothing throws.
 
-#include <sys/types.h>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <set>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
-
 #include "platform/expr/expr.h"
 #include "platform/table/dbf.h"
 #include "platform/table/fileio.h"
@@ -26,14 +15,24 @@
 #include "support/result.h"
 #include "support/value.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
 namespace vorlap::table {
 
 enum class IndexStatus { Ok, Missing, Damaged, KeyDiffers, Failed };
 
 struct IndexOptions {
-    std::string condition;   // only records for which it holds enter the index
+    std::string condition; // only records for which it holds enter the index
     bool descending = false;
-    std::string whileText;   // with it: from the current record in the active order, while true
+    std::string whileText; // with it: from the current record in the active order, while true
 };
 
 class WorkArea final : public expr::Context {
@@ -146,9 +145,8 @@ private:
     };
 
     WorkArea() = default;
-    static Result<std::unique_ptr<WorkArea>> open(int number, std::string_view path,
-                                                  std::string_view alias, bool exclusive,
-                                                  bool readOnly);
+    static Result<std::unique_ptr<WorkArea>>
+    open(int number, std::string_view path, std::string_view alias, bool exclusive, bool readOnly);
     bool fail(std::string message) const;
     bool refreshLayout();
     off_t recordOffset(long record) const;
@@ -165,7 +163,9 @@ private:
     bool skipPhysical(long count);
     bool settleOn(bool forward);
     bool positionCursor();
-    OpenIndex* active() { return order_ > 0 ? &indexes_[static_cast<std::size_t>(order_ - 1)] : nullptr; }
+    OpenIndex* active() {
+        return order_ > 0 ? &indexes_[static_cast<std::size_t>(order_ - 1)] : nullptr;
+    }
     bool updateLock(LockKind kind);
     void updateUnlock();
     Result<long> appendRecord(const std::string& bytes);

@@ -1,24 +1,24 @@
 // The process's work areas: numbering, selection, aliases, opening and closing.
 
-#include <map>
-
 #include "platform/table/dbt.h"
 #include "platform/table/registry.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 
+#include <map>
+
 namespace vorlap::table {
 
 namespace {
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 bool sameAlias(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return true;
 }
 
@@ -41,27 +41,26 @@ void ensureContextProvider() {
     if (!r.providerInstalled) {
         r.providerInstalled = true;
         expr::setCurrentContextProvider([]() -> expr::Context* {
-            if (WorkArea* a = WorkArea::evaluating())
-                return a;
+            if (WorkArea* a = WorkArea::evaluating()) return a;
             return currentArea();
         });
     }
 #endif
 }
 
-int selectedArea() { return registry().selected; }
+int selectedArea() {
+    return registry().selected;
+}
 
 bool selectArea(int number) {
-    if (number < 1 || number > kMaxAreas)
-        return false;
+    if (number < 1 || number > kMaxAreas) return false;
     registry().selected = number;
     return true;
 }
 
 bool selectArea(std::string_view alias) {
     WorkArea* a = area(alias);
-    if (!a)
-        return false;
+    if (!a) return false;
     registry().selected = a->number();
     return true;
 }
@@ -76,19 +75,19 @@ int lowestFreeArea() {
 
 WorkArea* area(int number) {
     auto& areas = registry().areas;
-    if (number < 1 || static_cast<std::size_t>(number) >= areas.size())
-        return nullptr;
+    if (number < 1 || static_cast<std::size_t>(number) >= areas.size()) return nullptr;
     return areas[static_cast<std::size_t>(number)].get();
 }
 
 WorkArea* area(std::string_view alias) {
     for (auto& a : registry().areas)
-        if (a && sameAlias(a->alias(), alias))
-            return a.get();
+        if (a && sameAlias(a->alias(), alias)) return a.get();
     return nullptr;
 }
 
-WorkArea* currentArea() { return area(registry().selected); }
+WorkArea* currentArea() {
+    return area(registry().selected);
+}
 
 bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
     auto& r = registry();
@@ -117,16 +116,18 @@ bool useTable(std::string_view path, std::string_view alias, bool exclusive, boo
     return true;
 }
 
-bool netErr() { return registry().netErr; }
-const std::string& lastOpenError() { return registry().openError; }
+bool netErr() {
+    return registry().netErr;
+}
+const std::string& lastOpenError() {
+    return registry().openError;
+}
 
 bool closeArea(int number) {
     auto& r = registry();
-    if (number == 0)
-        number = r.selected;
+    if (number == 0) number = r.selected;
     WorkArea* a = area(number);
-    if (!a)
-        return false;
+    if (!a) return false;
     r.areas[static_cast<std::size_t>(number)].reset();
     return true;
 }
@@ -139,36 +140,30 @@ void closeAllAreas() {
 
 std::string tableFileName(std::string_view path) {
     std::string p(path);
-    if (!hasExtension(p))
-        p += ".dbf";
+    if (!hasExtension(p)) p += ".dbf";
     return resolveCase(p);
 }
 
 std::string memoFileName(std::string_view tablePath) {
     std::string p(tablePath);
-    if (hasExtension(p))
-        p.erase(p.find_last_of('.'));
+    if (hasExtension(p)) p.erase(p.find_last_of('.'));
     return resolveCase(p + ".dbt");
 }
 
 Result<Structure> readStructure(std::string_view path) {
     const std::string file = tableFileName(path);
     FileHandle fd(openFile(file, OpenMode::Read));
-    if (!fd.valid())
-        return Error{"the table " + file + " cannot be opened"};
+    if (!fd.valid()) return Error{"the table " + file + " cannot be opened"};
     auto layout = readLayout(fd.fd());
-    if (!layout)
-        return Error{file + ": " + layout.error().message};
+    if (!layout) return Error{file + ": " + layout.error().message};
     return layout->fields;
 }
 
 Result<void> createTable(std::string_view path, const Structure& structure) {
     auto fields = normaliseStructure(structure);
-    if (!fields)
-        return fields.error();
+    if (!fields) return fields.error();
     std::string file(path);
-    if (!hasExtension(file))
-        file += ".dbf";
+    if (!hasExtension(file)) file += ".dbf";
     if (resolveCase(file) != file || fileExists(file))
         return Error{"the table " + file + " exists already"};
     bool memo = false;
@@ -177,8 +172,7 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
     std::string bytes = buildHeader(*fields, 0, today());
     bytes += '\x1a';
     FileHandle fd(openFile(file, OpenMode::CreateNew));
-    if (!fd.valid())
-        return Error{"the table " + file + " cannot be created"};
+    if (!fd.valid()) return Error{"the table " + file + " cannot be created"};
     if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0))
         return Error{"the table " + file + " cannot be written"};
     if (memo) {

@@ -1,11 +1,11 @@
 // Work areas: numbering and aliases, navigation with deleted records hidden, seeks, orders and
 // their upkeep, relations, bulk operations, record locks between areas.
 
-#include <gtest/gtest.h>
-
 #include "platform/table/valuefunctions.h"
 #include "support/numtext.h"
 #include "tablefixture.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlap::table::test {
 namespace {
@@ -32,8 +32,7 @@ std::string walkBack(WorkArea* a) {
     std::string out;
     for (a->goBottom(); !a->bof(); a->skip(-1)) {
         out += code(a) + ",";
-        if (a->eof())
-            break;
+        if (a->eof()) break;
     }
     return out;
 }
@@ -42,11 +41,10 @@ class AreaTest : public TableTest {
 protected:
     // CODE C 4, NAME C 10, QTY N 5, OK L: the records b, d, a, c, e (a deleted).
     WorkArea* sample(bool exclusive = false) {
-        WorkArea* a = createAndOpen("items", {{"CODE", 'C', 4, 0},
-                                             {"NAME", 'C', 10, 0},
-                                             {"QTY", 'N', 5, 0},
-                                             {"OK", 'L', 1, 0}},
-                                    exclusive);
+        WorkArea* a = createAndOpen(
+            "items",
+            {{"CODE", 'C', 4, 0}, {"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"OK", 'L', 1, 0}},
+            exclusive);
         const char* codes[] = {"b", "d", "a", "c", "e"};
         const double qty[] = {20, -5, 7, 0, -12};
         for (int i = 0; i < 5; ++i) {
@@ -274,9 +272,8 @@ TEST_F(AreaTest, RelatesAChildAreaOnAKey) {
     // A code block relation reads whatever it likes when it is evaluated.
     std::string wanted = "e";
     parent->goTop();
-    ASSERT_TRUE(parent->setRelation(child->number(), Block([&](const Array&) {
-        return Value(wanted);
-    })));
+    ASSERT_TRUE(
+        parent->setRelation(child->number(), Block([&](const Array&) { return Value(wanted); })));
     EXPECT_EQ(code(child), "e");
     wanted = "c";
     parent->goTo(1);

@@ -1,8 +1,8 @@
 // Damaged and foreign files: a clear failure, nothing changed, never a crash.
 
-#include <gtest/gtest.h>
-
 #include "tablefixture.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlap::table::test {
 namespace {

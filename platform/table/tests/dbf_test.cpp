@@ -1,12 +1,11 @@
 // The file formats: byte-exact tables and memo files, field encodings, structures.
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "platform/table/dbf.h"
 #include "platform/table/dbt.h"
 #include "tablefixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
 
 namespace vorlap::table::test {
 namespace {
@@ -28,11 +27,12 @@ class ByteExact : public TableTest, public ::testing::WithParamInterface<bool> {
 // Shared areas write through at once; exclusive ones keep the record back until they move or
 // close: the files come out the same.
 TEST_P(ByteExact, WritesTheTableAndMemoFileByteForByte) {
-    WorkArea* a = createAndOpen("Sample", {{"name", 'C', 5, 0},
-                                           {"QTY", 'N', 6, 2},
-                                           {"WHEN", 'D', 0, 0},
-                                           {"OK", 'L', 0, 0},
-                                           {"NOTE", 'M', 0, 0}},
+    WorkArea* a = createAndOpen("Sample",
+                                {{"name", 'C', 5, 0},
+                                 {"QTY", 'N', 6, 2},
+                                 {"WHEN", 'D', 0, 0},
+                                 {"OK", 'L', 0, 0},
+                                 {"NOTE", 'M', 0, 0}},
                                 GetParam());
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(a->appendBlank());
@@ -78,12 +78,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, ByteExact, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "exclusive" : "shared"; });
 
 TEST_F(TableTest, ReadsItsStructureBackWithFixedWidths) {
-    ASSERT_TRUE(createTable(file("t"), {{"a", 'c', 3, 0}, {"b", 'M', 4, 0}, {"c", 'L', 9, 0},
-                                        {"d", 'D', 1, 0}, {"e", 'N', 7, 3}}));
+    ASSERT_TRUE(createTable(file("t"), {{"a", 'c', 3, 0},
+                                        {"b", 'M', 4, 0},
+                                        {"c", 'L', 9, 0},
+                                        {"d", 'D', 1, 0},
+                                        {"e", 'N', 7, 3}}));
     auto s = readStructure(file("T.DBF"));
     ASSERT_TRUE(s) << s.error().message;
-    const Structure expected{{"A", 'C', 3, 0}, {"B", 'M', 10, 0}, {"C", 'L', 1, 0},
-                             {"D", 'D', 8, 0}, {"E", 'N', 7, 3}};
+    const Structure expected{
+        {"A", 'C', 3, 0}, {"B", 'M', 10, 0}, {"C", 'L', 1, 0}, {"D", 'D', 8, 0}, {"E", 'N', 7, 3}};
     EXPECT_EQ(*s, expected);
 }
 
@@ -138,7 +141,7 @@ TEST_F(TableTest, WritesNumbersRoundedOrNotAtAll) {
         bool ok;
         const char* stored;
     } cases[] = {
-        {1, 1.5, true, "  1.50"},     {1, -2.125, true, " -2.13"}, {1, 999.994, true, "999.99"},
+        {1, 1.5, true, "  1.50"},      {1, -2.125, true, " -2.13"}, {1, 999.994, true, "999.99"},
         {1, 999.995, false, "999.99"}, {1, -99.99, true, "-99.99"}, {1, -100, false, "-99.99"},
         {2, 999, true, "999"},         {2, 1000, false, "999"},     {2, 0.5, true, "  1"},
         {2, -0.4, true, "  0"},
@@ -176,7 +179,8 @@ TEST_F(TableTest, ReadsAndWritesDatesLogicalsAndMemos) {
     EXPECT_EQ(a->rawField(3), "         2");
     EXPECT_EQ(a->fieldGet(3).text(), std::string(600, 'y'));
     // The end marker cannot be stored inside a memo: refused, the old text kept.
-    EXPECT_FALSE(a->fieldPut(3, Value("a\x1a" "b")));
+    EXPECT_FALSE(a->fieldPut(3, Value("a\x1a"
+                                      "b")));
     EXPECT_EQ(a->fieldGet(3).text(), std::string(600, 'y'));
     ASSERT_TRUE(a->fieldPut(3, Value("")));
     EXPECT_EQ(a->rawField(3), "          ");

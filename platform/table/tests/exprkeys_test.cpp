@@ -1,9 +1,9 @@
 // Keys, conditions and relations written as expressions.
 
-#include <gtest/gtest.h>
-
 #include "platform/expr/expr.h"
 #include "tablefixture.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlap::table::test {
 namespace {
@@ -11,13 +11,12 @@ namespace {
 class ExprKeyTest : public TableTest {
 protected:
     void SetUp() override {
-        if (!haveEvaluator())
-            GTEST_SKIP() << "built without the expression evaluator";
+        if (!haveEvaluator()) GTEST_SKIP() << "built without the expression evaluator";
     }
     // NUM N 6.1, NAME C 6, WHEN D: numbers of both signs.
     WorkArea* numbers() {
-        WorkArea* a = createAndOpen("nums", {{"NUM", 'N', 6, 1}, {"NAME", 'C', 6, 0},
-                                             {"WHEN", 'D', 8, 0}});
+        WorkArea* a =
+            createAndOpen("nums", {{"NUM", 'N', 6, 1}, {"NAME", 'C', 6, 0}, {"WHEN", 'D', 8, 0}});
         const double values[] = {3, -1.5, 0, -20, 12.5, -1.4, 999.9};
         int day = 1;
         for (const double v : values) {
@@ -131,8 +130,7 @@ TEST_F(ExprKeyTest, TheAreaBeingEvaluatedIsTheCurrentOne) {
     // A program function that reads the current area the way a code block does.
     expr::registerFunction("nameOfCurrent", [](const Array&, expr::Context*) -> Result<Value> {
         expr::Context* c = expr::currentContext();
-        if (!c)
-            return Value("none");
+        if (!c) return Value("none");
         return c->fieldGet(c->fieldPos("NAME"));
     });
     selectArea(b->number());

@@ -2,13 +2,12 @@
 // The first byte chooses what the rest is: 0 a table; 1 a table and its memo file, split at
 // the second byte's share of the rest; 2 an index file over a fixed small table.
 
-#include <unistd.h>
+#include "platform/table/workarea.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "platform/table/workarea.h"
+#include <unistd.h>
 
 using namespace vorlap;
 using namespace vorlap::table;
@@ -25,8 +24,7 @@ void removeFolder() {
 
 std::string folder() {
     static const bool made = [] {
-        if (!::mkdtemp(folderName))
-            std::abort();
+        if (!::mkdtemp(folderName)) std::abort();
         std::atexit(removeFolder);
         return true;
     }();
@@ -36,10 +34,8 @@ std::string folder() {
 
 void write(const std::string& path, const std::uint8_t* data, std::size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
+    if (!f) return;
+    if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
 
@@ -62,8 +58,7 @@ void readEverything(WorkArea* a, int steps) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const std::string table = folder() + "/f.dbf";
     const std::string memo = folder() + "/f.dbt";
     const std::string index = folder() + "/f.ntx";
@@ -80,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write(table, rest, split);
         write(memo, rest + split, restSize - split);
     } else {
-        if (!createTable(table, {{"K", 'C', 3, 0}, {"M", 'M', 10, 0}}))
-            return 0;
+        if (!createTable(table, {{"K", 'C', 3, 0}, {"M", 'M', 10, 0}})) return 0;
         selectArea(1);
         if (useTable(table)) {
             for (const char* k : {"AB", "A", "C", "BB"}) {
@@ -96,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     selectArea(1);
     if (useTable(table)) {
         WorkArea* a = currentArea();
-        if (mode == 2)
-            a->openIndex(index);
+        if (mode == 2) a->openIndex(index);
         readEverything(a, 2000);
     }
     (void)readStructure(table);

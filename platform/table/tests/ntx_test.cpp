@@ -1,12 +1,11 @@
 // The B-tree of an index file against a model, and damaged index files.
 
-#include <gtest/gtest.h>
-
-#include <random>
-#include <set>
-
 #include "platform/table/ntx.h"
 #include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
 
 namespace vorlap::table {
 namespace {
@@ -25,8 +24,7 @@ std::vector<Entry> scan(NtxFile& f, bool backwards) {
         on = backwards ? f.prev(c) : f.next(c);
         EXPECT_TRUE(on) << on.error().message;
     }
-    if (backwards)
-        std::reverse(out.begin(), out.end());
+    if (backwards) std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -101,8 +99,12 @@ TEST(Ntx, SeeksPrefixesInBothDirections) {
             const char* prefix;
             const char* ascending;
             const char* descending;
-        } cases[] = {{"ab", "abc", "abd"}, {"abz", "b  ", "abd"}, {"a", "aaa", "abd"},
-                     {"\xe9", "\xe9zz", "\xe9zz"}, {"c", "\xe9zz", "b  "}, {"\xff", nullptr, "\xe9zz"},
+        } cases[] = {{"ab", "abc", "abd"},
+                     {"abz", "b  ", "abd"},
+                     {"a", "aaa", "abd"},
+                     {"\xe9", "\xe9zz", "\xe9zz"},
+                     {"c", "\xe9zz", "b  "},
+                     {"\xff", nullptr, "\xe9zz"},
                      {"", descending ? "\xe9zz" : "aaa", "\xe9zz"}};
         for (const auto& c : cases) {
             NtxCursor cur;
@@ -138,18 +140,17 @@ TEST(Ntx, ReportsDamagedFiles) {
         return copy;
     };
     const std::string cases[] = {
-        good.substr(0, 1000),                            // truncated header
-        damage(0, std::string("\x07\x00", 2)),           // signature
-        damage(4, std::string("\x00\x00\x10\x00", 4)),   // root beyond the file
-        damage(14, std::string("\x00\x00", 2)),          // key size 0
-        damage(1024, std::string("\xff\x00", 2)),        // item count beyond the page
-        damage(1026, std::string("\xff\x03", 2)),        // item offset beyond the page
+        good.substr(0, 1000),                          // truncated header
+        damage(0, std::string("\x07\x00", 2)),         // signature
+        damage(4, std::string("\x00\x00\x10\x00", 4)), // root beyond the file
+        damage(14, std::string("\x00\x00", 2)),        // key size 0
+        damage(1024, std::string("\xff\x00", 2)),      // item count beyond the page
+        damage(1026, std::string("\xff\x03", 2)),      // item offset beyond the page
     };
     for (const auto& bytes : cases) {
         ASSERT_TRUE(vorlap::test::writeFileBytes(dir / "d.ntx", bytes));
         auto opened = NtxFile::open(path, true);
-        if (!opened)
-            continue; // refused at the header
+        if (!opened) continue; // refused at the header
         NtxFile& f = **opened;
         NtxCursor c;
         bool failed = false;

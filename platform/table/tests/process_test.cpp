@@ -1,13 +1,12 @@
 // Two processes on one table: shared and exclusive opening, record locks, concurrent appends.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tablefixture.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
-
-#include "tablefixture.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorlap::table::test {
 namespace {
@@ -15,22 +14,20 @@ namespace {
 // Runs `body` in a child process; its answer becomes the exit status (0 for true).
 pid_t spawn(const std::function<bool()>& body) {
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body() ? 0 : 1);
+    if (pid == 0) ::_exit(body() ? 0 : 1);
     return pid;
 }
 
 bool succeeded(pid_t pid) {
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return false;
+    if (::waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A pipe to hold a child at a point until the parent has looked.
 struct Gate {
-    int toChild[2] {-1, -1};
-    int toParent[2] {-1, -1};
+    int toChild[2]{-1, -1};
+    int toParent[2]{-1, -1};
     Gate() {
         EXPECT_EQ(::pipe(toChild), 0);
         EXPECT_EQ(::pipe(toParent), 0);
@@ -47,8 +44,7 @@ struct Gate {
     void signalChild() { EXPECT_EQ(::write(toChild[1], "x", 1), 1); }
     void waitParent() {
         char c;
-        if (::read(toChild[0], &c, 1) != 1)
-            ::_exit(3);
+        if (::read(toChild[0], &c, 1) != 1) ::_exit(3);
     }
 };
 
@@ -60,8 +56,7 @@ TEST_F(ProcessTest, ExclusiveOpeningWaitsForNoOtherProcess) {
     // The parent has it open shared: the child cannot have it exclusively, but shared.
     pid_t child = spawn([&] {
         selectArea(10);
-        if (useTable(path, "X", true))
-            return false;
+        if (useTable(path, "X", true)) return false;
         return useTable(path, "Y", false);
     });
     EXPECT_TRUE(succeeded(child));
@@ -99,11 +94,9 @@ TEST_F(ProcessTest, ARecordLockRefusesTheOtherProcess) {
     const std::string path = file("t");
     pid_t child = spawn([&] {
         selectArea(10);
-        if (!useTable(path, "X"))
-            return false;
+        if (!useTable(path, "X")) return false;
         WorkArea* b = currentArea();
-        return !b->lockRecord(2) && b->lockRecord(3) && b->goTo(2) &&
-               !b->fieldPut(1, Value("zz"));
+        return !b->lockRecord(2) && b->lockRecord(3) && b->goTo(2) && !b->fieldPut(1, Value("zz"));
     });
     EXPECT_TRUE(succeeded(child));
     // The child's lock went with the child.
@@ -125,14 +118,11 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     auto writer = [&](const char* who) {
         return [&, who] {
             selectArea(10);
-            if (!useTable(path, "X"))
-                return false;
+            if (!useTable(path, "X")) return false;
             WorkArea* w = currentArea();
-            if (w->openIndex(file("log")) != IndexStatus::Ok)
-                return false;
+            if (w->openIndex(file("log")) != IndexStatus::Ok) return false;
             for (int i = 1; i <= perProcess; ++i) {
-                if (!w->appendBlank() || !w->fieldPut(1, Value(who)) ||
-                    !w->fieldPut(2, Value(i)) ||
+                if (!w->appendBlank() || !w->fieldPut(1, Value(who)) || !w->fieldPut(2, Value(i)) ||
                     !w->fieldPut(3, Value(std::string(who) + std::to_string(i))) ||
                     !w->unlockRecord(w->recNo()))
                     return false;
@@ -151,7 +141,8 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     EXPECT_EQ(a->recCount(), 2 * perProcess);
     std::set<std::string> seen;
     for (a->goTop(); !a->eof(); a->skip()) {
-        const std::string key = a->fieldGet(1).text() + std::to_string(int(a->fieldGet(2).number()));
+        const std::string key =
+            a->fieldGet(1).text() + std::to_string(int(a->fieldGet(2).number()));
         EXPECT_EQ(a->fieldGet(3).text(), key);
         seen.insert(key);
     }

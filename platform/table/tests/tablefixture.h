@@ -1,12 +1,11 @@
 #pragma once
 // A temporary folder for table files, with every work area closed after each test.
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/table/workarea.h"
 #include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace vorlap::table::test {
 

@@ -1,12 +1,11 @@
 // What the engine writes, read by an independent xBase reader (Debian's XBase perl module).
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sstream>
-
 #include "support/numtext.h"
 #include "tablefixture.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace vorlap::table::test {
 namespace {
@@ -14,8 +13,7 @@ namespace {
 std::string run(const std::string& command) {
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
+    if (!p) return out;
     char buffer[4096];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
@@ -28,16 +26,14 @@ std::vector<std::string> linesStarting(const std::string& text, const std::strin
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            out.push_back(line.substr(prefix.size()));
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
     return out;
 }
 
 std::string name(int i) {
     // Distinct names in no particular order, with a Windows-1252 letter now and then.
     std::string s = "N" + std::to_string((i * 7919) % 1009);
-    if (i % 5 == 0)
-        s += "\xe7";
+    if (i % 5 == 0) s += "\xe7";
     return s;
 }
 
@@ -46,11 +42,12 @@ class IndependentReader : public TableTest, public ::testing::WithParamInterface
 TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
         << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
-    WorkArea* a = createAndOpen("people", {{"NAME", 'C', 10, 0},
-                                           {"AGE", 'N', 6, 2},
-                                           {"BORN", 'D', 8, 0},
-                                           {"ACTIVE", 'L', 1, 0},
-                                           {"NOTES", 'M', 10, 0}},
+    WorkArea* a = createAndOpen("people",
+                                {{"NAME", 'C', 10, 0},
+                                 {"AGE", 'N', 6, 2},
+                                 {"BORN", 'D', 8, 0},
+                                 {"ACTIVE", 'L', 1, 0},
+                                 {"NOTES", 'M', 10, 0}},
                                 GetParam());
     ASSERT_TRUE(a->createIndex(file("people"), "NAME"));
     ASSERT_EQ(a->openIndex(file("people")), IndexStatus::Ok);
@@ -59,10 +56,12 @@ TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
         ASSERT_TRUE(a->appendBlank());
         ASSERT_TRUE(a->fieldPut("NAME", Value(name(i))));
         ASSERT_TRUE(a->fieldPut("AGE", Value(i / 4.0 - 20)));
-        ASSERT_TRUE(a->fieldPut("BORN", Value(Date::fromYmd(1950 + i % 50, 1 + i % 12, 1 + i % 28))));
+        ASSERT_TRUE(
+            a->fieldPut("BORN", Value(Date::fromYmd(1950 + i % 50, 1 + i % 12, 1 + i % 28))));
         ASSERT_TRUE(a->fieldPut("ACTIVE", Value(i % 3 == 0)));
         if (i % 4 == 0) {
-            const std::string notes(static_cast<std::size_t>(i) * 3, static_cast<char>('a' + i % 26));
+            const std::string notes(static_cast<std::size_t>(i) * 3,
+                                    static_cast<char>('a' + i % 26));
             ASSERT_TRUE(a->fieldPut("NOTES", Value(notes + "\xe3o")));
         }
         a->unlockAll();
@@ -79,7 +78,8 @@ TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
     ASSERT_TRUE(a->deleteRecord());
     ASSERT_TRUE(a->commit());
 
-    const std::string script = fromPath(vorlap::test::fixturePath("platform/table/tests/xbase_read.pl"));
+    const std::string script =
+        fromPath(vorlap::test::fixturePath("platform/table/tests/xbase_read.pl"));
     const std::string out = run("perl '" + script + "' '" + file("people.dbf") + "' '" +
                                 file("people.ntx") + "' NAME 2>&1");
     const auto fields = linesStarting(out, "FIELDS|");
@@ -95,9 +95,9 @@ TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
         while (!name.empty() && name.back() == ' ')
             name.pop_back();
         std::ostringstream expected;
-        expected << (i + 1 == 7 ? 1 : 0) << "|" << name << "|" << numberText(a->fieldGet(2).number())
-                 << "|" << DTOS(a->fieldGet(3).date()) << "|" << (a->fieldGet(4).logical() ? 1 : 0)
-                 << "|";
+        expected << (i + 1 == 7 ? 1 : 0) << "|" << name << "|"
+                 << numberText(a->fieldGet(2).number()) << "|" << DTOS(a->fieldGet(3).date()) << "|"
+                 << (a->fieldGet(4).logical() ? 1 : 0) << "|";
         const std::string notes = a->fieldGet(5).text();
         expected << (notes.empty() ? "<undef>" : notes); // the reader has no value for no memo
         EXPECT_EQ(records[static_cast<std::size_t>(i)], expected.str()) << "record " << i + 1;
