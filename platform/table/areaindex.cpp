@@ -280,48 +280,52 @@ Result<long> WorkArea::appendFrom(std::string_view path, std::string_view condit
     for (std::size_t i = 0; i < layout_.fields.size(); ++i)
         from[i] = source.fieldPos(layout_.fields[i].name);
 
-    if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
-    struct Unlock {
-        WorkArea* a;
-        ~Unlock() { a->updateUnlock(); }
-    } unlock{this};
-
     long appended = 0;
-    const long count = source.recCount();
-    for (long r = 1; r <= count; ++r) {
-        if (!source.loadRecord(r))
-            return Error{"record " + std::to_string(r) + " of " + source.path() +
-                         " cannot be read"};
-        if (source.deleted() || !condition->holds(source)) continue;
-        std::string bytes(layout_.recordLength, ' ');
-        for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
-            if (from[i] == 0) continue;
-            const auto& f = layout_.fields[i];
-            const char fromType = source.structure()[static_cast<std::size_t>(from[i] - 1)].type;
-            auto value = source.read(from[i]);
-            if (!value) return Error{source.path() + ": " + value.error().message};
-            std::string text;
-            if (f.type == 'M') {
-                if (!value->isTextOrMemo()) continue;
-                auto block = writeMemo(dbt_.fd(), 0, value->text());
-                if (!block) return Error{"memo field " + f.name + ": " + block.error().message};
-                text = memoFieldText(*block);
-            } else if (fromType == 'N' && f.type == 'N' && value->isNumber()) {
-                // A number too wide for the new field leaves it blank rather than wrong.
-                if (!encodeField(f, *value, text)) continue;
-            } else if (fromType == 'M' && f.type == 'C') {
-                encodeField(f, *value, text);
-            } else if (fromType == f.type) {
-                if (!encodeField(f, *value, text)) continue;
-            } else {
-                continue;
+    {
+        // The table stays locked for the whole copy, and free again before the relations move.
+        if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
+        struct Unlock {
+            WorkArea* a;
+            ~Unlock() { a->updateUnlock(); }
+        } unlock{this};
+
+        const long count = source.recCount();
+        for (long r = 1; r <= count; ++r) {
+            if (!source.loadRecord(r))
+                return Error{"record " + std::to_string(r) + " of " + source.path() +
+                             " cannot be read"};
+            if (source.deleted() || !condition->holds(source)) continue;
+            std::string bytes(layout_.recordLength, ' ');
+            for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+                if (from[i] == 0) continue;
+                const auto& f = layout_.fields[i];
+                const char fromType =
+                    source.structure()[static_cast<std::size_t>(from[i] - 1)].type;
+                auto value = source.read(from[i]);
+                if (!value) return Error{source.path() + ": " + value.error().message};
+                std::string text;
+                if (f.type == 'M') {
+                    if (!value->isTextOrMemo()) continue;
+                    auto block = writeMemo(dbt_.fd(), 0, value->text());
+                    if (!block) return Error{"memo field " + f.name + ": " + block.error().message};
+                    text = memoFieldText(*block);
+                } else if (fromType == 'N' && f.type == 'N' && value->isNumber()) {
+                    // A number too wide for the new field leaves it blank rather than wrong.
+                    if (!encodeField(f, *value, text)) continue;
+                } else if (fromType == 'M' && f.type == 'C') {
+                    encodeField(f, *value, text);
+                } else if (fromType == f.type) {
+                    if (!encodeField(f, *value, text)) continue;
+                } else {
+                    continue;
+                }
+                std::memcpy(bytes.data() + layout_.offsets[i], text.data(), text.size());
             }
-            std::memcpy(bytes.data() + layout_.offsets[i], text.data(), text.size());
+            auto added = appendRecord(bytes);
+            if (!added) return added.error();
+            if (!exclusive_) unlockRecord(*added);
+            ++appended;
         }
-        auto added = appendRecord(bytes);
-        if (!added) return added.error();
-        if (!exclusive_) unlockRecord(*added);
-        ++appended;
     }
     syncRelations();
     return appended;
