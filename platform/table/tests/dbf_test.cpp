@@ -115,6 +115,29 @@ TEST_F(TableTest, DoesNotReplaceAnExistingTableInAnyCase) {
     EXPECT_EQ(currentArea()->alias(), "CONFIG");
 }
 
+TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
+    WorkArea* a = createAndOpen("Notes", {{"K", 'C', 2, 0}, {"M", 'M', 10, 0}});
+    ASSERT_TRUE(a->appendBlank());
+    ASSERT_TRUE(a->fieldPut(1, Value("k1")));
+    ASSERT_TRUE(a->fieldPut(2, Value("memo text")));
+    ASSERT_TRUE(a->createIndex(file("Notes"), "K"));
+    closeAllAreas();
+    std::filesystem::rename(dir_ / "Notes.dbf", dir_ / "NOTES.DBF");
+    std::filesystem::rename(dir_ / "Notes.dbt", dir_ / "NOTES.DBT");
+    std::filesystem::rename(dir_ / "Notes.ntx", dir_ / "nOtEs.NtX");
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("notes"))) << lastOpenError();
+    a = currentArea();
+    EXPECT_EQ(a->fieldGet(2).text(), "memo text");
+    EXPECT_EQ(a->openIndex(file("NOTES")), IndexStatus::Ok);
+    EXPECT_TRUE(a->seek(std::string_view("k1")));
+    // Without its memo file the table does not open.
+    closeAllAreas();
+    std::filesystem::remove(dir_ / "NOTES.DBT");
+    EXPECT_FALSE(useTable(file("notes")));
+    EXPECT_NE(lastOpenError().find("memo"), std::string::npos);
+}
+
 TEST_F(TableTest, KeepsEveryByteOfATextField) {
     WorkArea* a = createAndOpen("bytes", {{"T", 'C', 254, 0}});
     std::string all;
