@@ -58,6 +58,7 @@ public:
     // else can change): then changed pages are written when the cache fills, at flush() and
     // when the object ends. The cache is bounded.
     void setCaching(bool on);
+    bool caching() const { return caching_; }
     Result<void> flush();
     ~NtxFile();
     NtxFile(const NtxFile&) = delete;

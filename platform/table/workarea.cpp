@@ -734,28 +734,28 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
             }
         }
         if (wasIn == isIn && oldKey == newKey) continue;
-        // Another user may have changed the tree since this area last looked.
+        // Another user may have changed the tree since this area last looked. While the
+        // update lock is held no one else can, so the pages are kept for this one change.
         auto fresh = ix->file->refresh();
         if (!fresh) {
             failed = true;
             firstError = fresh.error();
             continue;
         }
+        const bool keepPages = !ix->file->caching();
+        if (keepPages) ix->file->setCaching(true);
         const auto rec = static_cast<std::uint32_t>(recNo_);
-        if (wasIn) {
-            auto r = ix->file->remove(oldKey, rec);
-            if (!r) {
-                failed = true;
-                firstError = r.error();
-                continue;
-            }
+        Result<void> changed;
+        if (wasIn) changed = ix->file->remove(oldKey, rec);
+        if (changed && isIn) changed = ix->file->insert(newKey, rec);
+        if (keepPages) {
+            auto written = ix->file->flush();
+            ix->file->setCaching(false);
+            if (changed && !written) changed = written;
         }
-        if (isIn) {
-            auto r = ix->file->insert(newKey, rec);
-            if (!r) {
-                failed = true;
-                firstError = r.error();
-            }
+        if (!changed) {
+            failed = true;
+            firstError = changed.error();
         }
     }
     record_ = after;
