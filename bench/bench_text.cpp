@@ -1,11 +1,10 @@
 // Text services beside plain memcpy of the same buffer, and value-text round trips.
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <string>
-
 #include "support/textutil.h"
 #include "support/valuetext.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -51,9 +50,8 @@ BENCHMARK(BM_Buffer<vorlap::C_UTIL_SEMACENTOS>)->Name("BM_FoldAccents");
 // A score detail as the scoring editors store it: factor levels, a percentage and notes.
 void BM_ScoreDetailRoundTrip(benchmark::State& state) {
     using namespace vorlap;
-    const Value detail(Array{Array{"1.1", 65.5, Array{3, 2, 4, 3}},
-                             Array{"E", Array{1, 0, 1}}, Array{"obs", "Ajustado em consenso"},
-                             true});
+    const Value detail(Array{Array{"1.1", 65.5, Array{3, 2, 4, 3}}, Array{"E", Array{1, 0, 1}},
+                             Array{"obs", "Ajustado em consenso"}, true});
     for (auto _ : state) {
         const std::string text = CSTRCOMPILAVEL(detail);
         Value back = UVALOREXP(text);

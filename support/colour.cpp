@@ -4,7 +4,9 @@
 
 namespace vorlap {
 
-long NRGB(int red, int green, int blue) { return red + 256L * green + 65536L * blue; }
+long NRGB(int red, int green, int blue) {
+    return red + 256L * green + 65536L * blue;
+}
 
 Rgb ANRGB(long colour) {
     return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -19,8 +21,7 @@ long NRGBTRANS(const Rgb& from, const Rgb& to, double fraction) {
 }
 
 Rgb ANRGBCONTRASTE(const Rgb& colour) {
-    if (colour[0] + colour[1] + colour[2] > 384)
-        return {0, 0, 0};
+    if (colour[0] + colour[1] + colour[2] > 384) return {0, 0, 0};
     return {255, 255, 255};
 }
 

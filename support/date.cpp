@@ -14,15 +14,17 @@ std::int64_t julianDay(std::int64_t y, std::int64_t m, std::int64_t d) {
     return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-constexpr std::int32_t kFirstDay = 1721426;  // 1 January 1
-constexpr std::int32_t kLastDay = 5373484;   // 31 December 9999
+constexpr std::int32_t kFirstDay = 1721426; // 1 January 1
+constexpr std::int32_t kLastDay = 5373484;  // 31 December 9999
 
 } // namespace
 
@@ -68,11 +70,9 @@ int Date::day() const {
 }
 
 Date Date::plusDays(std::int64_t days) const {
-    if (isEmpty())
-        return Date();
+    if (isEmpty()) return Date();
     const std::int64_t n = static_cast<std::int64_t>(day_) + days;
-    if (n < kFirstDay || n > kLastDay)
-        return Date();
+    if (n < kFirstDay || n > kLastDay) return Date();
     return Date(static_cast<std::int32_t>(n));
 }
 
@@ -83,8 +83,7 @@ DateConventions& dateConventions() {
 
 std::string DTOC(Date date) {
     const bool century = dateConventions().century;
-    if (date.isEmpty())
-        return century ? "  /  /    " : "  /  /  ";
+    if (date.isEmpty()) return century ? "  /  /    " : "  /  /  ";
     int y, m, d;
     date.toYmd(y, m, d);
     char buf[16];
@@ -104,8 +103,7 @@ Date CTOD(std::string_view text) {
     for (char c : text) {
         if (c >= '0' && c <= '9') {
             if (!inGroup) {
-                if (group == 3)
-                    break;
+                if (group == 3) break;
                 inGroup = true;
                 ++group;
             }
@@ -117,24 +115,20 @@ Date CTOD(std::string_view text) {
             inGroup = false;
         }
     }
-    if (group < 3)
-        return Date();
+    if (group < 3) return Date();
     long year = parts[2];
     if (digits[2] <= 2) {
         const int epoch = dateConventions().epoch;
         year += (epoch / 100) * 100;
-        if (year < epoch)
-            year += 100;
+        if (year < epoch) year += 100;
     }
-    if (year > 9999)
-        return Date();
+    if (year > 9999) return Date();
     return Date::fromYmd(static_cast<int>(year), static_cast<int>(parts[1]),
                          static_cast<int>(parts[0]));
 }
 
 std::string DTOS(Date date) {
-    if (date.isEmpty())
-        return "        ";
+    if (date.isEmpty()) return "        ";
     int y, m, d;
     date.toYmd(y, m, d);
     char buf[16];
@@ -143,15 +137,13 @@ std::string DTOS(Date date) {
 }
 
 Date STOD(std::string_view text) {
-    if (text.size() != 8)
-        return Date();
+    if (text.size() != 8) return Date();
     int v[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
     std::size_t i = 0;
     for (int k = 0; k < 3; ++k) {
         for (int w = 0; w < widths[k]; ++w, ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return Date();
+            if (text[i] < '0' || text[i] > '9') return Date();
             v[k] = v[k] * 10 + (text[i] - '0');
         }
     }

@@ -22,7 +22,7 @@ public:
     int month() const;
     int day() const;
     void toYmd(int& year, int& month, int& day) const; // 0, 0, 0 for the empty date
-    std::int32_t dayNumber() const { return day_; } // days since 4713 BC; 0 for the empty date
+    std::int32_t dayNumber() const { return day_; }    // days since 4713 BC; 0 for the empty date
 
     // Days later (or earlier for a negative count); the empty date stays empty.
     Date plusDays(std::int64_t days) const;

@@ -1,8 +1,8 @@
 #include "support/lists.h"
 
-#include <algorithm>
-
 #include "support/numtext.h"
+
+#include <algorithm>
 
 namespace vorlap {
 
@@ -10,8 +10,7 @@ namespace {
 
 std::string_view trimBlanks(std::string_view s) {
     const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
+    if (b == std::string_view::npos) return {};
     const std::size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
 }
@@ -28,7 +27,8 @@ std::string_view trimRight(std::string_view s) {
 
 } // namespace
 
-std::string MEMOTRAN(std::string_view text, std::string_view hardBreak, std::string_view softBreak) {
+std::string MEMOTRAN(std::string_view text, std::string_view hardBreak,
+                     std::string_view softBreak) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -51,7 +51,9 @@ std::string MEMOTRAN(std::string_view text, std::string_view hardBreak, std::str
     return result;
 }
 
-std::string CSTRSIMPLES(double number) { return numberText(number); }
+std::string CSTRSIMPLES(double number) {
+    return numberText(number);
+}
 
 std::string CPROXDALISTA(std::string& list, char separator, std::optional<int> width) {
     std::string item;
@@ -73,16 +75,13 @@ std::string CAJEITALISTA(std::string_view list, char separator) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = list.find(separator, start);
-        const std::string_view item =
-            trimBlanks(list.substr(start, at == std::string_view::npos ? std::string_view::npos
-                                                                      : at - start));
+        const std::string_view item = trimBlanks(
+            list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (!item.empty()) {
-            if (!out.empty())
-                out += separator;
+            if (!out.empty()) out += separator;
             out.append(item);
         }
-        if (at == std::string_view::npos)
-            break;
+        if (at == std::string_view::npos) break;
         start = at + 1;
     }
     return out;
@@ -104,17 +103,17 @@ std::vector<std::string> ACPADROES(std::string_view patternList) {
             pattern = trimRight(rest.substr(0, comma));
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         }
-        if (!pattern.empty())
-            patterns.emplace_back(pattern);
+        if (!pattern.empty()) patterns.emplace_back(pattern);
         rest = trimLeft(rest);
     }
     return patterns;
 }
 
 bool LSELPORPADROES(std::string_view text, const std::vector<std::string>& patterns, bool all) {
-    if (patterns.empty())
-        return true;
-    const auto occurs = [&](const std::string& p) { return text.find(p) != std::string_view::npos; };
+    if (patterns.empty()) return true;
+    const auto occurs = [&](const std::string& p) {
+        return text.find(p) != std::string_view::npos;
+    };
     return all ? std::all_of(patterns.begin(), patterns.end(), occurs)
                : std::any_of(patterns.begin(), patterns.end(), occurs);
 }
@@ -123,8 +122,8 @@ bool LSELPAGINA(long page, std::string_view pageList) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = pageList.find(',', start);
-        const std::string_view item =
-            pageList.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        const std::string_view item = pageList.substr(
+            start, at == std::string_view::npos ? std::string_view::npos : at - start);
         double from, to;
         const std::size_t dash = item.find('-');
         if (dash == std::string_view::npos) {
@@ -132,13 +131,10 @@ bool LSELPAGINA(long page, std::string_view pageList) {
         } else {
             from = VAL(trimBlanks(item.substr(0, dash)));
             to = VAL(trimBlanks(item.substr(dash + 1)));
-            if (from > to)
-                std::swap(from, to);
+            if (from > to) std::swap(from, to);
         }
-        if (page >= from && page <= to)
-            return true;
-        if (at == std::string_view::npos)
-            return false;
+        if (page >= from && page <= to) return true;
+        if (at == std::string_view::npos) return false;
         start = at + 1;
     }
 }
@@ -165,18 +161,14 @@ std::string CDESCENDENTE(std::string_view text) {
 }
 
 bool LDIFERENTES(const Value& a, const Value& b) {
-    if (a.isTextOrMemo() && b.isTextOrMemo())
-        return a.text() != b.text();
-    if (a.type() != b.type())
-        return true;
+    if (a.isTextOrMemo() && b.isTextOrMemo()) return a.text() != b.text();
+    if (a.type() != b.type()) return true;
     if (a.isArray()) {
         const Array& x = a.array();
         const Array& y = b.array();
-        if (x.size() != y.size())
-            return true;
+        if (x.size() != y.size()) return true;
         for (std::size_t i = 0; i < x.size(); ++i) {
-            if (LDIFERENTES(x[i], y[i]))
-                return true;
+            if (LDIFERENTES(x[i], y[i])) return true;
         }
         return false;
     }
@@ -185,8 +177,7 @@ bool LDIFERENTES(const Value& a, const Value& b) {
 
 void ADICOPCOES(Array& target, const Array& additions) {
     for (const Value& v : additions) {
-        if (NPOSVALOR(target, v) == 0)
-            target.push_back(v);
+        if (NPOSVALOR(target, v) == 0) target.push_back(v);
     }
 }
 
@@ -201,8 +192,7 @@ Array AUVETOR(long length, const Value& value) {
 
 std::size_t NPOSVALOR(const Array& array, const Value& value) {
     for (std::size_t i = 0; i < array.size(); ++i) {
-        if (!LDIFERENTES(array[i], value))
-            return i + 1;
+        if (!LDIFERENTES(array[i], value)) return i + 1;
     }
     return 0;
 }
@@ -210,8 +200,7 @@ std::size_t NPOSVALOR(const Array& array, const Value& value) {
 Value UBUSCAVALID(const Value& key, const Array& rows, std::size_t keyColumn,
                   std::size_t valueColumn, const Value& defaultValue) {
     for (const Value& row : rows) {
-        if (!LDIFERENTES(row.at(keyColumn), key))
-            return row.at(valueColumn);
+        if (!LDIFERENTES(row.at(keyColumn), key)) return row.at(valueColumn);
     }
     return defaultValue;
 }

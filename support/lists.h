@@ -2,13 +2,13 @@
 // Separated lists, pattern lists, page ranges, memo lines, the text hash, descending keys,
 // and the array functions with the deep comparison of dynamic values.
 
+#include "support/value.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/value.h"
 
 namespace vorlap {
 

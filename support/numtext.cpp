@@ -1,5 +1,6 @@
 #include "support/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,12 +9,10 @@
 namespace vorlap {
 
 std::string numberText(double n) {
-    if (!std::isfinite(n) || n == 0.0)
-        return "0";
+    if (!std::isfinite(n) || n == 0.0) return "0";
     char buf[400]; // the longest fixed text of a double is about 330 characters
     const auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
-    if (res.ec != std::errc())
-        return "0";
+    if (res.ec != std::errc()) return "0";
     return std::string(buf, res.ptr);
 }
 
@@ -22,8 +21,7 @@ double VAL(std::string_view text) {
     while (i < text.size() && text[i] == ' ')
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::string digits;
     bool point = false;
     for (; i < text.size(); ++i) {
@@ -37,10 +35,8 @@ double VAL(std::string_view text) {
             break;
         }
     }
-    if (digits.empty() || digits == ".")
-        return 0.0;
-    if (digits.front() == '.')
-        digits.insert(digits.begin(), '0');
+    if (digits.empty() || digits == ".") return 0.0;
+    if (digits.front() == '.') digits.insert(digits.begin(), '0');
     double value = 0.0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                      std::chars_format::fixed);
@@ -53,55 +49,45 @@ double VAL(std::string_view text) {
 }
 
 std::string STR(double n, int width, int decimals) {
-    if (width <= 0)
-        return std::string();
-    if (decimals < 0)
-        decimals = 0;
-    std::string body;
-    bool negative = false;
-    if (std::isfinite(n)) {
-        // Round the shortest decimal text, so that 2.675 rounds as written, to 2.68.
-        std::string t = numberText(std::fabs(n));
-        negative = n < 0;
-        std::size_t dot = t.find('.');
-        std::string ip = dot == std::string::npos ? t : t.substr(0, dot);
-        std::string fp = dot == std::string::npos ? std::string() : t.substr(dot + 1);
-        bool roundUp = fp.size() > static_cast<std::size_t>(decimals) &&
-                       fp[static_cast<std::size_t>(decimals)] >= '5';
-        fp.resize(static_cast<std::size_t>(decimals), '0');
-        std::string all = ip + fp;
-        if (roundUp) {
-            std::size_t k = all.size();
-            while (k > 0) {
-                --k;
-                if (all[k] == '9') {
-                    all[k] = '0';
-                } else {
-                    ++all[k];
-                    break;
-                }
-                if (k == 0) {
-                    all.insert(all.begin(), '1');
-                    break;
-                }
-            }
-        }
-        const std::size_t intLen = all.size() - static_cast<std::size_t>(decimals);
-        body = all.substr(0, intLen);
-        if (body.empty())
-            body = "0";
-        if (decimals > 0)
-            body += '.' + all.substr(intLen);
-        if (negative && body.find_first_not_of("0.") == std::string::npos)
-            negative = false; // -0.001 rounded to two places is 0.00
-    } else {
-        body = std::string(static_cast<std::size_t>(width) + 1, '*');
+    if (width <= 0) return std::string();
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (!std::isfinite(n)) return std::string(w, '*');
+    const std::size_t dec = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+
+    // Round the shortest decimal text, so that 2.675 rounds as written, to 2.68.
+    const std::string t = numberText(std::fabs(n));
+    const std::size_t dot = std::min(t.find('.'), t.size());
+    std::string digits(t, 0, dot); // integer digits, then exactly `dec` decimals
+    for (std::size_t k = 0; k < dec; ++k)
+        digits += dot + 1 + k < t.size() ? t[dot + 1 + k] : '0';
+    if (dot + 1 + dec < t.size() && t[dot + 1 + dec] >= '5') {
+        std::size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[k - 1];
     }
-    if (negative)
-        body.insert(body.begin(), '-');
-    if (body.size() > static_cast<std::size_t>(width))
-        return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - body.size(), ' ') + body;
+    const bool negative =
+        n < 0 && digits.find_first_not_of('0') != std::string::npos; // -0.001 to 2 places is 0.00
+
+    const std::size_t intLen = digits.size() - dec;
+    const std::size_t bodyLen = (intLen == 0 ? 1 : intLen) + (dec > 0 ? dec + 1 : 0);
+    const std::size_t needed = bodyLen + (negative ? 1 : 0);
+    if (needed > w) return std::string(w, '*');
+    std::string out(w, ' ');
+    std::size_t at = w - needed;
+    if (negative) out[at++] = '-';
+    if (intLen == 0) out[at++] = '0';
+    for (std::size_t k = 0; k < intLen; ++k)
+        out[at++] = digits[k];
+    if (dec > 0) {
+        out[at++] = '.';
+        for (std::size_t k = intLen; k < digits.size(); ++k)
+            out[at++] = digits[k];
+    }
+    return out;
 }
 
 } // namespace vorlap

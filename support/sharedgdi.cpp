@@ -1,8 +1,8 @@
 #include "support/sharedgdi.h"
 
-#include <array>
-
 #include "support/colour.h"
+
+#include <array>
 
 namespace vorlap {
 
@@ -22,8 +22,9 @@ Shared& shared() {
 void W32GDIINI() {
     Shared& s = shared();
     if (!s.exist) {
-        s.handles = {W32_CREATEPEN(0, 0, W32_GETSYSCOLOR(20)), W32_CREATEPEN(0, 0, W32_GETSYSCOLOR(16)),
-                     W32_CREATEPEN(0, 0, NRGB(0, 0, 0)), W32_CREATESOLIDBRUSH(W32_GETSYSCOLOR(15)),
+        s.handles = {W32_CREATEPEN(0, 0, W32_GETSYSCOLOR(20)),
+                     W32_CREATEPEN(0, 0, W32_GETSYSCOLOR(16)), W32_CREATEPEN(0, 0, NRGB(0, 0, 0)),
+                     W32_CREATESOLIDBRUSH(W32_GETSYSCOLOR(15)),
                      W32_CREATESOLIDBRUSH(NRGB(255, 255, 255))};
         s.exist = true;
     }
@@ -32,8 +33,7 @@ void W32GDIINI() {
 
 HGDIOBJ HW32GDIHANDLE(int number) {
     const Shared& s = shared();
-    if (!s.exist || number < 1 || number > 5)
-        return 0;
+    if (!s.exist || number < 1 || number > 5) return 0;
     return s.handles[static_cast<std::size_t>(number - 1)];
 }
 
@@ -49,6 +49,8 @@ void W32GDIFIM() {
     }
 }
 
-int sharedGdiUseCount() { return shared().uses; }
+int sharedGdiUseCount() {
+    return shared().uses;
+}
 
 } // namespace vorlap

@@ -17,8 +17,7 @@ constexpr std::array<char16_t, 32> kHigh = {
 // Decodes one UTF-8 sequence at s[i]; advances i. Returns U+FFFD for malformed input.
 char32_t decodeUtf8(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
-    if (b0 < 0x80)
-        return b0;
+    if (b0 < 0x80) return b0;
     int extra;
     char32_t cp;
     if ((b0 & 0xE0) == 0xC0) {
@@ -34,11 +33,9 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
         return 0xFFFD;
     }
     for (int k = 0; k < extra; ++k) {
-        if (i >= s.size())
-            return 0xFFFD;
+        if (i >= s.size()) return 0xFFFD;
         const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80)
-            return 0xFFFD;
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (b & 0x3F);
         ++i;
     }
@@ -61,17 +58,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 } // namespace
 
 char32_t cp1252ToUnicode(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHigh[byte - 0x80];
+    if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
     return byte;
 }
 
 char unicodeToCp1252(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     for (std::size_t k = 0; k < kHigh.size(); ++k) {
-        if (kHigh[k] == cp)
-            return static_cast<char>(0x80 + k);
+        if (kHigh[k] == cp) return static_cast<char>(0x80 + k);
     }
     return '?';
 }

@@ -4,15 +4,15 @@
 
 namespace vorlap {
 
-const unsigned char kAccentLower[kAccentCount] = {
-    0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xE3, 0xF5, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9,
-    0xE2, 0xEA, 0xEE, 0xF4, 0xFB, 0xE7, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC};
-const unsigned char kAccentUpper[kAccentCount] = {
-    0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xC3, 0xD5, 0xC0, 0xC8, 0xCC, 0xD2, 0xD9,
-    0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xC7, 0xC4, 0xCB, 0xCF, 0xD6, 0xDC};
-const unsigned char kAccentPlain[kAccentCount] = {
-    0x41, 0x45, 0x49, 0x4F, 0x55, 0x41, 0x4F, 0x41, 0x45, 0x49, 0x4F, 0x55,
-    0x41, 0x45, 0x49, 0x4F, 0x55, 0xC7, 0x41, 0x45, 0x49, 0x4F, 0x55};
+const unsigned char kAccentLower[kAccentCount] = {0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xE3, 0xF5, 0xE0,
+                                                  0xE8, 0xEC, 0xF2, 0xF9, 0xE2, 0xEA, 0xEE, 0xF4,
+                                                  0xFB, 0xE7, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC};
+const unsigned char kAccentUpper[kAccentCount] = {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xC3, 0xD5, 0xC0,
+                                                  0xC8, 0xCC, 0xD2, 0xD9, 0xC2, 0xCA, 0xCE, 0xD4,
+                                                  0xDB, 0xC7, 0xC4, 0xCB, 0xCF, 0xD6, 0xDC};
+const unsigned char kAccentPlain[kAccentCount] = {0x41, 0x45, 0x49, 0x4F, 0x55, 0x41, 0x4F, 0x41,
+                                                  0x45, 0x49, 0x4F, 0x55, 0x41, 0x45, 0x49, 0x4F,
+                                                  0x55, 0xC7, 0x41, 0x45, 0x49, 0x4F, 0x55};
 
 namespace {
 
@@ -24,8 +24,7 @@ Table makeTable(int mode) {
     for (int b = 0; b < 256; ++b) {
         unsigned char out = static_cast<unsigned char>(b);
         if (mode == 1 || mode == 3) { // upper case, or upper case without accents
-            if (b >= 'a' && b <= 'z')
-                out = static_cast<unsigned char>(b - 0x20);
+            if (b >= 'a' && b <= 'z') out = static_cast<unsigned char>(b - 0x20);
         } else if (b >= 'A' && b <= 'Z') { // lower case
             out = static_cast<unsigned char>(b + 0x20);
         }
@@ -55,8 +54,7 @@ const Table kLower = makeTable(2);
 const Table kPlain = makeTable(3);
 
 void applyTable(const Table& table, char* buffer, long length) {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     auto* p = reinterpret_cast<unsigned char*>(buffer);
     for (long i = 0; i < length; ++i)
         p[i] = table[p[i]];
@@ -64,8 +62,12 @@ void applyTable(const Table& table, char* buffer, long length) {
 
 constexpr int kCipherSeed = 103;
 
-bool isLeadingBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-bool isTrailingBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }
+bool isLeadingBlank(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+bool isTrailingBlank(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\0';
+}
 
 std::string transformed(std::string_view text, void (*op)(char*, long)) {
     std::string copy(text);
@@ -75,14 +77,21 @@ std::string transformed(std::string_view text, void (*op)(char*, long)) {
 
 } // namespace
 
-std::int32_t C_UTIL_NAND(std::int32_t a, std::int32_t b) { return a & b; }
-std::int32_t C_UTIL_NOR(std::int32_t a, std::int32_t b) { return a | b; }
-std::int32_t C_UTIL_NXOR(std::int32_t a, std::int32_t b) { return a ^ b; }
-std::int32_t C_UTIL_NNOT(std::int32_t a) { return ~a; }
+std::int32_t C_UTIL_NAND(std::int32_t a, std::int32_t b) {
+    return a & b;
+}
+std::int32_t C_UTIL_NOR(std::int32_t a, std::int32_t b) {
+    return a | b;
+}
+std::int32_t C_UTIL_NXOR(std::int32_t a, std::int32_t b) {
+    return a ^ b;
+}
+std::int32_t C_UTIL_NNOT(std::int32_t a) {
+    return ~a;
+}
 
 long C_UTIL_NCRLFSPCESQ(const char* text, long length) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     long n = 0;
     while (n < length && isLeadingBlank(text[n]))
         ++n;
@@ -90,46 +99,62 @@ long C_UTIL_NCRLFSPCESQ(const char* text, long length) {
 }
 
 long C_UTIL_NCRLFSPCDIR(const char* text, long length) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     long n = 0;
     while (n < length && isTrailingBlank(text[length - 1 - n]))
         ++n;
     return n;
 }
 
-void C_UTIL_MAIUSCULAS(char* buffer, long length) { applyTable(kUpper, buffer, length); }
-void C_UTIL_MINUSCULAS(char* buffer, long length) { applyTable(kLower, buffer, length); }
-void C_UTIL_SEMACENTOS(char* buffer, long length) { applyTable(kPlain, buffer, length); }
+void C_UTIL_MAIUSCULAS(char* buffer, long length) {
+    applyTable(kUpper, buffer, length);
+}
+void C_UTIL_MINUSCULAS(char* buffer, long length) {
+    applyTable(kLower, buffer, length);
+}
+void C_UTIL_SEMACENTOS(char* buffer, long length) {
+    applyTable(kPlain, buffer, length);
+}
 
-// Each byte c in 32 .. 2k + 32 is reflected about m = k + 32; the key state k of the next
-// byte is the seed less the low nibble of this position's plain byte.
+// Each byte c in 32 .. 2k + 32 is reflected about m = k + 32 (bytes outside that range stay);
+// the key state k of the next byte is the seed less the low nibble of this position's plain
+// byte. Reflection is its own inverse for a given k, so one table serves both directions:
+// kReflect[n][c] is byte c reflected with k = seed - n.
+struct ReflectTable {
+    unsigned char map[16][256];
+    ReflectTable() {
+        for (int n = 0; n < 16; ++n) {
+            const int k = kCipherSeed - n;
+            for (int c = 0; c < 256; ++c) {
+                const int d = k + 32 - c;
+                map[n][c] = static_cast<unsigned char>(d >= -k && d <= k ? k + 32 + d : c);
+            }
+        }
+    }
+};
+const ReflectTable kReflect;
+
 void C_UTIL_CRIPTO(char* buffer, long length) {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     auto* p = reinterpret_cast<unsigned char*>(buffer);
-    int k = kCipherSeed;
+    unsigned nibble = 0; // of the previous plain byte; the first byte uses the seed itself
     for (long i = 0; i < length; ++i) {
-        const int c = p[i];
-        const int m = k + 32;
-        const int d = m - c;
-        if (d >= -k && d <= k)
-            p[i] = static_cast<unsigned char>(m + d);
-        k = kCipherSeed - (c & 15);
+        const unsigned char plain = p[i];
+        p[i] = kReflect.map[nibble][plain];
+        nibble = plain & 15u;
     }
 }
 
+// Deciphering needs this position's plain byte for the next key state; the compare below is
+// well predicted on real texts and keeps that chain short, where a table look-up would not.
 void C_UTIL_DECRIPTO(char* buffer, long length) {
-    if (!buffer)
-        return;
+    if (!buffer) return;
     auto* p = reinterpret_cast<unsigned char*>(buffer);
     int k = kCipherSeed;
     for (long i = 0; i < length; ++i) {
         const int c = p[i];
-        const int m = k + 32;
-        const int d = m - c;
-        if (d >= -k && d <= k)
-            p[i] = static_cast<unsigned char>(m + d);
+        const int d = k + 32 - c;
+        if (d >= -k && d <= k) p[i] = static_cast<unsigned char>(k + 32 + d);
         k = kCipherSeed - (p[i] & 15);
     }
 }
@@ -137,16 +162,26 @@ void C_UTIL_DECRIPTO(char* buffer, long length) {
 std::string CTRIMCRLF(std::string_view text) {
     const long n = static_cast<long>(text.size());
     const long t = C_UTIL_NCRLFSPCDIR(text.data(), n);
-    if (t == n)
-        return std::string();
+    if (t == n) return std::string();
     const long s = C_UTIL_NCRLFSPCESQ(text.data(), n);
-    return std::string(text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(n - s - t)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(n - s - t)));
 }
 
-std::string CMAIUSCULAS(std::string_view text) { return transformed(text, C_UTIL_MAIUSCULAS); }
-std::string CMINUSCULAS(std::string_view text) { return transformed(text, C_UTIL_MINUSCULAS); }
-std::string CSEMACENTOS(std::string_view text) { return transformed(text, C_UTIL_SEMACENTOS); }
-std::string CCRIPTO(std::string_view text) { return transformed(text, C_UTIL_CRIPTO); }
-std::string CDECRIPTO(std::string_view text) { return transformed(text, C_UTIL_DECRIPTO); }
+std::string CMAIUSCULAS(std::string_view text) {
+    return transformed(text, C_UTIL_MAIUSCULAS);
+}
+std::string CMINUSCULAS(std::string_view text) {
+    return transformed(text, C_UTIL_MINUSCULAS);
+}
+std::string CSEMACENTOS(std::string_view text) {
+    return transformed(text, C_UTIL_SEMACENTOS);
+}
+std::string CCRIPTO(std::string_view text) {
+    return transformed(text, C_UTIL_CRIPTO);
+}
+std::string CDECRIPTO(std::string_view text) {
+    return transformed(text, C_UTIL_DECRIPTO);
+}
 
 } // namespace vorlap

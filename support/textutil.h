@@ -53,7 +53,9 @@ std::int32_t NXOR(std::int32_t first, Rest... rest) {
     static_assert(sizeof...(Rest) < 10, "at most ten arguments");
     return (first ^ ... ^ static_cast<std::int32_t>(rest));
 }
-inline std::int32_t NNOT(std::int32_t a) { return C_UTIL_NNOT(a); }
+inline std::int32_t NNOT(std::int32_t a) {
+    return C_UTIL_NNOT(a);
+}
 
 // The text without leading spaces, CR and LF and without trailing spaces, CR, LF and NUL.
 std::string CTRIMCRLF(std::string_view text);

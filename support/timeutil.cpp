@@ -1,10 +1,10 @@
 #include "support/timeutil.h"
 
+#include "support/numtext.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
-
-#include "support/numtext.h"
 
 namespace vorlap {
 
@@ -72,8 +72,7 @@ double NTIMERSEGS() {
 
 std::string CSEGSPARATXT(double seconds) {
     const double s = std::floor(seconds > 0 ? seconds : 0);
-    if (s == 0)
-        return "0s";
+    if (s == 0) return "0s";
     const double h = std::floor(s / 3600);
     const double m = std::fmod(std::floor(s / 60), 60);
     const double sec = std::fmod(s, 60);
@@ -82,18 +81,15 @@ std::string CSEGSPARATXT(double seconds) {
         const std::string hours = STR(h, 5); // at most five digits, asterisks beyond
         out += hours.substr(hours.find_first_not_of(' ')) + "h ";
     }
-    if (m != 0)
-        out += numberText(m) + "min ";
-    if (sec != 0)
-        out += numberText(sec) + "s";
+    if (m != 0) out += numberText(m) + "min ";
+    if (sec != 0) out += numberText(sec) + "s";
     return out;
 }
 
 double NHMSPARASEGS(std::string_view text) {
     const std::size_t c1 = text.find(':');
     const double hours = VAL(text.substr(0, c1));
-    if (c1 == std::string_view::npos)
-        return hours * 3600;
+    if (c1 == std::string_view::npos) return hours * 3600;
     const std::string_view rest = text.substr(c1 + 1);
     const std::size_t c2 = rest.find(':');
     const double minutes = VAL(rest.substr(0, c2));

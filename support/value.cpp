@@ -31,10 +31,8 @@ Date Value::date() const {
 }
 
 const std::string& Value::text() const {
-    if (const auto* s = std::get_if<std::string>(&v_))
-        return *s;
-    if (const auto* m = std::get_if<Memo>(&v_))
-        return m->text;
+    if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+    if (const auto* m = std::get_if<Memo>(&v_)) return m->text;
     return kEmptyText;
 }
 
@@ -75,8 +73,7 @@ Value Value::call(const Array& args) const {
 }
 
 bool operator==(const Value& a, const Value& b) {
-    if (a.v_.index() != b.v_.index())
-        return false;
+    if (a.v_.index() != b.v_.index()) return false;
     switch (a.type()) {
     case ValueType::Nil:
         return true;
@@ -101,15 +98,24 @@ bool operator==(const Value& a, const Value& b) {
 
 const char* typeLetter(ValueType type) {
     switch (type) {
-    case ValueType::Nil: return "NIL";
-    case ValueType::Number: return "N";
-    case ValueType::Logical: return "L";
-    case ValueType::Date: return "D";
-    case ValueType::Text: return "C";
-    case ValueType::Memo: return "M";
-    case ValueType::Array: return "A";
-    case ValueType::Block: return "B";
-    case ValueType::Object: return "O";
+    case ValueType::Nil:
+        return "NIL";
+    case ValueType::Number:
+        return "N";
+    case ValueType::Logical:
+        return "L";
+    case ValueType::Date:
+        return "D";
+    case ValueType::Text:
+        return "C";
+    case ValueType::Memo:
+        return "M";
+    case ValueType::Array:
+        return "A";
+    case ValueType::Block:
+        return "B";
+    case ValueType::Object:
+        return "O";
     }
     return "U";
 }

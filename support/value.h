@@ -5,6 +5,8 @@
 //
 // Arrays are counted from 1 through at(); array() gives the C++ vector for iteration.
 
+#include "support/date.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -12,8 +14,6 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
-
-#include "support/date.h"
 
 namespace vorlap {
 
@@ -29,15 +29,25 @@ public:
     virtual ~Object() = default;
 };
 
-enum class ValueType : unsigned char { Nil, Number, Logical, Date, Text, Memo, Array, Block, Object };
+enum class ValueType : unsigned char {
+    Nil,
+    Number,
+    Logical,
+    Date,
+    Text,
+    Memo,
+    Array,
+    Block,
+    Object
+};
 
 class Value {
 public:
     Value() = default; // NIL
     Value(bool b) : v_(b) {}
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    Value(T n) : v_(static_cast<double>(n)) {}
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) Value(T n)
+        : v_(static_cast<double>(n)) {}
     Value(Date d) : v_(d) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(const char* s) : v_(std::string(s)) {}
@@ -67,7 +77,7 @@ public:
     const std::string& text() const; // text or memo
     const Array& array() const;
     Array& array(); // the array's elements to change; an array of another value is made one
-    const Block* block() const;      // nullptr unless a code block
+    const Block* block() const; // nullptr unless a code block
     const std::shared_ptr<Object>& object() const;
 
     // Element n of an array, counted from 1; NIL outside the array.
@@ -85,9 +95,9 @@ private:
     struct Memo {
         std::string text;
     };
-    using Storage = std::variant<std::monostate, double, bool, Date, std::string, Memo,
-                                 std::shared_ptr<Array>, std::shared_ptr<const Block>,
-                                 std::shared_ptr<Object>>;
+    using Storage =
+        std::variant<std::monostate, double, bool, Date, std::string, Memo, std::shared_ptr<Array>,
+                     std::shared_ptr<const Block>, std::shared_ptr<Object>>;
     Storage v_;
 };
 

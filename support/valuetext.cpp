@@ -1,9 +1,9 @@
 #include "support/valuetext.h"
 
+#include "support/numtext.h"
+
 #include <charconv>
 #include <cmath>
-
-#include "support/numtext.h"
 
 namespace vorlap {
 
@@ -17,8 +17,7 @@ void writeText(const std::string& s, std::string& out) {
     bool first = true;
     std::size_t i = 0;
     while (i < s.size()) {
-        if (!first)
-            out += '+';
+        if (!first) out += '+';
         first = false;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 32 || c == '"') {
@@ -31,8 +30,7 @@ void writeText(const std::string& s, std::string& out) {
         out += '"';
         while (i < s.size()) {
             const auto b = static_cast<unsigned char>(s[i]);
-            if (b < 32 || b == '"')
-                break;
+            if (b < 32 || b == '"') break;
             out += static_cast<char>(b);
             ++i;
         }
@@ -60,8 +58,7 @@ void write(const Value& v, std::string& out) {
         out += '{';
         bool first = true;
         for (const Value& e : v.array()) {
-            if (!first)
-                out += ',';
+            if (!first) out += ',';
             first = false;
             write(e, out);
         }
@@ -106,36 +103,28 @@ private:
 };
 
 bool Parser::startsWithNoCase(std::string_view word) const {
-    if (s_.size() - i_ < word.size())
-        return false;
+    if (s_.size() - i_ < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k) {
         char c = s_[i_ + k];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-        if (c != word[k])
-            return false;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != word[k]) return false;
     }
     return true;
 }
 
 Value Parser::value(int depth) {
     skipBlanks();
-    if (atEnd())
-        return Value();
+    if (atEnd()) return Value();
     const char c = peek();
-    if (c == '"' || c == '\'' || startsWithNoCase("CHR("))
-        return text();
-    if (depth < kMaxDepth && startsWithNoCase("CTOD("))
-        return date(depth);
+    if (c == '"' || c == '\'' || startsWithNoCase("CHR(")) return text();
+    if (depth < kMaxDepth && startsWithNoCase("CTOD(")) return date(depth);
     if (startsWithNoCase(".T.") || startsWithNoCase(".F.")) {
         const bool b = startsWithNoCase(".T.");
         i_ += 3;
         return Value(b);
     }
-    if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
-        return number();
-    if (c == '{' && depth < kMaxDepth)
-        return array(depth);
+    if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) return number();
+    if (c == '{' && depth < kMaxDepth) return array(depth);
     if (startsWithNoCase("NIL")) {
         i_ += 3;
         return Value();
@@ -158,20 +147,17 @@ Value Parser::text() {
             skipBlanks();
             const double n = numberAt();
             skipBlanks();
-            if (peek() == ')')
-                ++i_;
+            if (peek() == ')') ++i_;
             const double code = std::fmod(std::trunc(n), 256.0);
             out += static_cast<char>(static_cast<int>(code < 0 ? code + 256.0 : code));
         } else if (!atEnd()) {
             ++i_; // any other character counts as a piece and is skipped
         }
         skipBlanks();
-        if (peek() != '+' || atEnd())
-            break;
+        if (peek() != '+' || atEnd()) break;
         ++i_;
         skipBlanks();
-        if (atEnd())
-            break;
+        if (atEnd()) break;
     }
     return Value(std::move(out));
 }
@@ -195,8 +181,7 @@ double Parser::numberAt() {
     while (!atEnd()) {
         const char c = s_[i_];
         if ((c == '+' || c == '-') && !anyDigit) {
-            if (c == '-')
-                negative = !negative;
+            if (c == '-') negative = !negative;
         } else if (c >= '0' && c <= '9') {
             anyDigit = true;
             digits += c;
@@ -212,7 +197,9 @@ double Parser::numberAt() {
     return negative ? -n : n;
 }
 
-Value Parser::number() { return Value(numberAt()); }
+Value Parser::number() {
+    return Value(numberAt());
+}
 
 Value Parser::array(int depth) {
     ++i_;
@@ -220,8 +207,7 @@ Value Parser::array(int depth) {
     bool pending = false; // the last element is the NIL that a comma appended
     for (;;) {
         skipBlanks();
-        if (atEnd())
-            break;
+        if (atEnd()) break;
         const char c = s_[i_];
         if (c == '}') {
             ++i_;

@@ -7,11 +7,11 @@
 //   NIL               .T.  .F.            10  2.5  -3
 //   "text"+chr(13)    ctod('31/12/99')    {1,{2,"x"},.F.,NIL}
 
+#include "support/value.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "support/value.h"
 
 namespace vorlap {
 

@@ -27,7 +27,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-fs::path fixturePath(const std::string& relative) { return fs::path(VORLAP_SOURCE_DIR) / relative; }
+fs::path fixturePath(const std::string& relative) {
+    return fs::path(VORLAP_SOURCE_DIR) / relative;
+}
 
 std::string readFileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -2,10 +2,10 @@
 // Helpers for tests: a temporary folder removed after the test, fixture files, and the
 // Windows-1252 literal of the support library (`"ação"_w`) re-exported for brevity.
 
+#include "support/text1252.h"
+
 #include <filesystem>
 #include <string>
-
-#include "support/text1252.h"
 
 namespace vorlap::test {
 

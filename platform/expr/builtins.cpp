@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorlap::expr::detail {
 
@@ -33,48 +34,49 @@ long long count(double n) {
 }
 
 #define NEED_TEXT(fn, i)                                                                           \
-    if (!args[i].isTextOrMemo()) return argError(s, fn, i + 1, "a text", args[i])
+    if (!args[i]->isTextOrMemo()) return argError(s, fn, i + 1, "a text", *args[i])
 #define NEED_NUMBER(fn, i)                                                                         \
-    if (!args[i].isNumber()) return argError(s, fn, i + 1, "a number", args[i])
+    if (!args[i]->isNumber()) return argError(s, fn, i + 1, "a number", *args[i])
 
-bool fnStr(Value* args, int n, Value& out, EvalState& s) {
+bool fnStr(const Value* const* args, int n, Value& out, EvalState& s) {
     NEED_NUMBER("str", 0);
     long long width = 10, decimals = 0;
-    if (n > 1 && !args[1].isNil()) {
+    if (n > 1 && !args[1]->isNil()) {
         NEED_NUMBER("str", 1);
-        width = count(args[1].number());
+        width = count(args[1]->number());
     }
-    if (n > 2 && !args[2].isNil()) {
+    if (n > 2 && !args[2]->isNil()) {
         NEED_NUMBER("str", 2);
-        decimals = count(args[2].number());
+        decimals = count(args[2]->number());
     }
     if (width > static_cast<long long>(kMaxResultLength))
         return s.fail("str: width " + std::to_string(width) + " too large");
     if (decimals > 300) return s.fail("str: " + std::to_string(decimals) + " decimals too many");
-    out = STR(args[0].number(), static_cast<int>(width), static_cast<int>(std::max(0LL, decimals)));
+    out = STR(args[0]->number(), static_cast<int>(std::max(0LL, width)),
+              static_cast<int>(std::max(0LL, decimals)));
     return true;
 }
 
-bool fnUpper(Value* args, int, Value& out, EvalState& s) {
+bool fnUpper(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("upper", 0);
-    out = CMAIUSCULAS(args[0].text());
+    out = CMAIUSCULAS(args[0]->text());
     return true;
 }
 
-bool fnLeft(Value* args, int, Value& out, EvalState& s) {
+bool fnLeft(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("left", 0);
     NEED_NUMBER("left", 1);
-    const std::string& t = args[0].text();
-    const long long k = count(args[1].number());
+    const std::string& t = args[0]->text();
+    const long long k = count(args[1]->number());
     out = k <= 0 ? std::string() : t.substr(0, static_cast<std::size_t>(k));
     return true;
 }
 
-bool fnRight(Value* args, int, Value& out, EvalState& s) {
+bool fnRight(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("right", 0);
     NEED_NUMBER("right", 1);
-    const std::string& t = args[0].text();
-    const long long k = count(args[1].number());
+    const std::string& t = args[0]->text();
+    const long long k = count(args[1]->number());
     if (k <= 0)
         out = std::string();
     else if (static_cast<std::size_t>(k) >= t.size())
@@ -86,20 +88,20 @@ bool fnRight(Value* args, int, Value& out, EvalState& s) {
 
 // substr(text, start [, length]): start from 1; 0 counts as 1; a negative start counts from
 // the end of the text.
-bool fnSubstr(Value* args, int n, Value& out, EvalState& s) {
+bool fnSubstr(const Value* const* args, int n, Value& out, EvalState& s) {
     NEED_TEXT("substr", 0);
     NEED_NUMBER("substr", 1);
-    const std::string& t = args[0].text();
+    const std::string& t = args[0]->text();
     const long long size = static_cast<long long>(t.size());
-    long long start = count(args[1].number());
+    long long start = count(args[1]->number());
     if (start < 0)
         start = std::max(1LL, size + start + 1);
     else if (start == 0)
         start = 1;
     long long length = size;
-    if (n > 2 && !args[2].isNil()) {
+    if (n > 2 && !args[2]->isNil()) {
         NEED_NUMBER("substr", 2);
-        length = count(args[2].number());
+        length = count(args[2]->number());
     }
     if (start > size || length <= 0) {
         out = std::string();
@@ -111,11 +113,11 @@ bool fnSubstr(Value* args, int n, Value& out, EvalState& s) {
 }
 
 // at(needle, text): position from 1 of the first occurrence, 0 when none or the needle is empty.
-bool fnAt(Value* args, int, Value& out, EvalState& s) {
+bool fnAt(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("at", 0);
     NEED_TEXT("at", 1);
-    const std::string& needle = args[0].text();
-    const std::size_t p = needle.empty() ? std::string::npos : args[1].text().find(needle);
+    const std::string& needle = args[0]->text();
+    const std::size_t p = needle.empty() ? std::string::npos : args[1]->text().find(needle);
     out = p == std::string::npos ? 0.0 : static_cast<double>(p + 1);
     return true;
 }
@@ -148,25 +150,25 @@ bool scanEqual(const Value& a, const Value& b) {
 
 // ascan(array, value or block [, start [, count]]): index of the first element equal to the
 // value, or for which the block (called with the element and its index) answers .T.; 0 if none.
-bool fnAscan(Value* args, int n, Value& out, EvalState& s) {
-    if (!args[0].isArray()) return argError(s, "ascan", 1, "an array", args[0]);
-    const Array& a = args[0].array();
+bool fnAscan(const Value* const* args, int n, Value& out, EvalState& s) {
+    if (!args[0]->isArray()) return argError(s, "ascan", 1, "an array", *args[0]);
+    const Array& a = args[0]->array(); // the const overload: no copy of a shared array
     const long long size = static_cast<long long>(a.size());
     long long start = 1, last = size;
-    if (n > 2 && !args[2].isNil()) {
+    if (n > 2 && !args[2]->isNil()) {
         NEED_NUMBER("ascan", 2);
-        start = std::max(1LL, count(args[2].number()));
+        start = std::max(1LL, count(args[2]->number()));
     }
-    if (n > 3 && !args[3].isNil()) {
+    if (n > 3 && !args[3]->isNil()) {
         NEED_NUMBER("ascan", 3);
-        last = std::min(size, start + count(args[3].number()) - 1);
+        last = std::min(size, start + count(args[3]->number()) - 1);
     }
-    const Block* block = args[1].block();
+    const Block* block = args[1]->block();
     out = 0.0;
     for (long long i = start; i <= last; ++i) {
         const Value& e = a[static_cast<std::size_t>(i - 1)];
         const bool hit = block ? (*block)(Array{e, Value(static_cast<double>(i))}).logical()
-                               : scanEqual(e, args[1]);
+                               : scanEqual(e, *args[1]);
         if (hit) {
             out = static_cast<double>(i);
             break;
@@ -175,37 +177,37 @@ bool fnAscan(Value* args, int n, Value& out, EvalState& s) {
     return true;
 }
 
-bool fnDtos(Value* args, int, Value& out, EvalState& s) {
-    if (!args[0].isDate()) return argError(s, "dtos", 1, "a date", args[0]);
-    out = DTOS(args[0].date());
+bool fnDtos(const Value* const* args, int, Value& out, EvalState& s) {
+    if (!args[0]->isDate()) return argError(s, "dtos", 1, "a date", *args[0]);
+    out = DTOS(args[0]->date());
     return true;
 }
 
-bool fnCtod(Value* args, int, Value& out, EvalState& s) {
+bool fnCtod(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("ctod", 0);
-    out = CTOD(args[0].text());
+    out = CTOD(args[0]->text());
     return true;
 }
 
-bool fnChr(Value* args, int, Value& out, EvalState& s) {
+bool fnChr(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_NUMBER("chr", 0);
-    const long long code = ((count(args[0].number()) % 256) + 256) % 256;
+    const long long code = ((count(args[0]->number()) % 256) + 256) % 256;
     out = std::string(1, static_cast<char>(static_cast<unsigned char>(code)));
     return true;
 }
 
-bool fnRecno(Value*, int, Value& out, EvalState& s) {
+bool fnRecno(const Value* const*, int, Value& out, EvalState& s) {
     out = s.context ? static_cast<double>(s.context->recNo()) : 0.0;
     return true;
 }
 
-bool fnDeleted(Value*, int, Value& out, EvalState& s) {
+bool fnDeleted(const Value* const*, int, Value& out, EvalState& s) {
     out = s.context ? s.context->deleted() : false;
     return true;
 }
 
-bool fnEmpty(Value* args, int, Value& out, EvalState&) {
-    const Value& v = args[0];
+bool fnEmpty(const Value* const* args, int, Value& out, EvalState&) {
+    const Value& v = *args[0];
     switch (v.type()) {
     case ValueType::Nil:
         out = true;
@@ -233,9 +235,9 @@ bool fnEmpty(Value* args, int, Value& out, EvalState&) {
     return true;
 }
 
-bool fnTrim(Value* args, int, Value& out, EvalState& s) {
+bool fnTrim(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("trim", 0);
-    const std::string& t = args[0].text();
+    const std::string& t = args[0]->text();
     std::size_t k = t.size();
     while (k > 0 && t[k - 1] == ' ')
         --k;
@@ -243,19 +245,19 @@ bool fnTrim(Value* args, int, Value& out, EvalState& s) {
     return true;
 }
 
-bool fnVal(Value* args, int, Value& out, EvalState& s) {
+bool fnVal(const Value* const* args, int, Value& out, EvalState& s) {
     NEED_TEXT("val", 0);
-    out = VAL(args[0].text());
+    out = VAL(args[0]->text());
     return true;
 }
 
-bool fnLen(Value* args, int, Value& out, EvalState& s) {
-    if (args[0].isTextOrMemo())
-        out = static_cast<double>(args[0].text().size());
-    else if (args[0].isArray())
-        out = static_cast<double>(args[0].size());
+bool fnLen(const Value* const* args, int, Value& out, EvalState& s) {
+    if (args[0]->isTextOrMemo())
+        out = static_cast<double>(args[0]->text().size());
+    else if (args[0]->isArray())
+        out = static_cast<double>(args[0]->size());
     else
-        return argError(s, "len", 1, "a text or an array", args[0]);
+        return argError(s, "len", 1, "a text or an array", *args[0]);
     return true;
 }
 

@@ -6,7 +6,9 @@
 // inside each other are counted, so no text can run away with time or stack.
 #include "platform/expr/program.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,13 @@ std::string_view trimRight(std::string_view s) {
     while (n > 0 && s[n - 1] == ' ')
         --n;
     return s.substr(0, n);
+}
+
+// Days to move a date by: the whole part of a number, bounded so that no conversion overflows
+// (a date moved out of the calendar becomes the empty date).
+std::int64_t wholeDays(double n) {
+    if (std::isnan(n)) return 0;
+    return static_cast<std::int64_t>(std::clamp(n, -1e15, 1e15));
 }
 
 std::string mismatch(const char* op, const Value& a, const Value& b) {
@@ -157,11 +166,11 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
             return true;
         }
         if (l.isDate() && r.isNumber()) {
-            out = l.date().plusDays(static_cast<std::int64_t>(r.number()));
+            out = l.date().plusDays(wholeDays(r.number()));
             return true;
         }
         if (l.isNumber() && r.isDate()) {
-            out = r.date().plusDays(static_cast<std::int64_t>(l.number()));
+            out = r.date().plusDays(wholeDays(l.number()));
             return true;
         }
         break;
@@ -171,7 +180,7 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
             return true;
         }
         if (l.isDate() && r.isNumber()) {
-            out = l.date().plusDays(-static_cast<std::int64_t>(r.number()));
+            out = l.date().plusDays(-wholeDays(r.number()));
             return true;
         }
         if (l.isDate() && r.isDate()) {
@@ -202,14 +211,28 @@ bool arithmetic(const Node& n, const Value& l, const Value& r, Value& out, EvalS
 }
 
 bool eval(int index, Value& out, EvalState& s);
+const Value* evalRef(int index, Value& slot, EvalState& s);
+
+// The value of a node: a literal where it stands in the program, anything else evaluated
+// into `slot`. nullptr after an error.
+const Value* evalRef(int index, Value& slot, EvalState& s) {
+    const Node& n = s.program->nodes[static_cast<std::size_t>(index)];
+    if (n.kind != Kind::Literal) return eval(index, slot, s) ? &slot : nullptr;
+    if (++*s.steps > kMaxSteps) {
+        s.fail("evaluation takes too long");
+        return nullptr;
+    }
+    return &n.literal;
+}
 
 bool evalLogical(int index, bool& out, const char* what, long position, EvalState& s) {
-    Value v;
-    if (!eval(index, v, s)) return false;
-    if (!v.isLogical())
-        return s.fail(std::string(what) + " needs a logical value, not " + typeLetter(v.type()),
+    Value slot;
+    const Value* v = evalRef(index, slot, s);
+    if (!v) return false;
+    if (!v->isLogical())
+        return s.fail(std::string(what) + " needs a logical value, not " + typeLetter(v->type()),
                       position);
-    out = v.logical();
+    out = v->logical();
     return true;
 }
 
@@ -227,15 +250,20 @@ bool call(const Node& n, Value& out, EvalState& s) {
     FunctionEntry& f = *n.function;
     if (f.native) {
         constexpr int kInline = 4;
-        Value inlineArgs[kInline];
-        std::vector<Value> moreArgs;
-        Value* values = inlineArgs;
+        Value inlineSlots[kInline];
+        const Value* inlineArgs[kInline];
+        std::vector<Value> moreSlots;
+        std::vector<const Value*> moreArgs;
+        Value* slots = inlineSlots;
+        const Value** values = inlineArgs;
         if (n.count > kInline) {
+            moreSlots.resize(static_cast<std::size_t>(n.count));
             moreArgs.resize(static_cast<std::size_t>(n.count));
+            slots = moreSlots.data();
             values = moreArgs.data();
         }
         for (int i = 0; i < n.count; ++i)
-            if (!eval(args[i], values[i], s)) return false;
+            if (!(values[i] = evalRef(args[i], slots[i], s))) return false;
         if (!f.native(values, n.count, out, s)) {
             if (s.error.position == 0) s.error.position = n.position;
             return false;
@@ -336,10 +364,13 @@ bool eval(int index, Value& out, EvalState& s) {
         return true;
     }
     case Kind::Binary: {
-        Value l, r;
-        if (!eval(n.a, l, s) || !eval(n.b, r, s)) return false;
-        if (n.op <= Op::Modulo) return arithmetic(n, l, r, out, s);
-        return compare(n, l, r, out, s);
+        Value ls, rs;
+        const Value* l = evalRef(n.a, ls, s);
+        if (!l) return false;
+        const Value* r = evalRef(n.b, rs, s);
+        if (!r) return false;
+        if (n.op <= Op::Modulo) return arithmetic(n, *l, *r, out, s);
+        return compare(n, *l, *r, out, s);
     }
     case Kind::And:
     case Kind::Or: {
@@ -369,6 +400,8 @@ Result<Value> run(const std::shared_ptr<const Program>& program, int node,
     Activation* outer = tlActive;
     if (outer && outer->depth >= kMaxCallDepth) return Error{"code blocks nested too deeply", 0};
     long ownSteps = 0;
+    if (outer && (*outer->steps += kBlockCallSteps) > kMaxSteps)
+        return Error{"evaluation takes too long", 0};
     Activation active;
     active.context = context;
     active.steps = outer ? outer->steps : &ownSteps;
@@ -388,20 +421,22 @@ Result<Value> run(const std::shared_ptr<const Program>& program, int node,
     s.frame = std::move(frame);
     if (context && !program->fieldNames.empty()) {
         const void* layout = context->layout();
-        if (layout && layout == program->cachedLayout) {
-            s.positionsHolder = program->cachedPositions;
-        } else {
-            auto positions = std::make_shared<std::vector<int>>(program->fieldNames.size());
-            for (std::size_t i = 0; i < positions->size(); ++i)
-                (*positions)[i] = context->fieldPos(program->fieldNames[i]);
-            s.positionsHolder = positions;
-            if (layout) {
-                program->cachedLayout = layout;
-                program->cachedPositions = s.positionsHolder;
-            }
+        if (!layout || layout != program->cachedLayout) {
+            std::vector<int>& target =
+                program->running == 0 && layout ? program->cachedPositions : s.ownPositions;
+            target.resize(program->fieldNames.size());
+            for (std::size_t i = 0; i < target.size(); ++i)
+                target[i] = context->fieldPos(program->fieldNames[i]);
+            if (&target == &program->cachedPositions) program->cachedLayout = layout;
         }
-        s.positions = s.positionsHolder->data();
+        s.positions = program->cachedLayout == layout && layout ? program->cachedPositions.data()
+                                                                : s.ownPositions.data();
     }
+    struct Running {
+        const Program* p;
+        explicit Running(const Program* program) : p(program) { ++p->running; }
+        ~Running() { --p->running; }
+    } running(program.get());
     Value out;
     if (!eval(node, out, s)) return s.error;
     return out;

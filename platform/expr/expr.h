@@ -7,6 +7,24 @@
 // to code-block parameters first, then to fields of the context. Calls resolve only in the
 // function registry: built-ins plus the functions that subsystems register by name, so a text
 // read from a data file can reach nothing else.
+//
+// The language (keywords and names in any case):
+//   literals     10  2.5  .5  'text'  "text" (bytes kept, no escapes)  .T.  .F.  NIL
+//                {a, b, ...} (an empty element is NIL)   {|p1, p2| expr, ...} (a code block)
+//   operators, loosest first:  .OR.   .AND.   .NOT. !   == = != <> # < <= > >= $   + -
+//                * / %   unary + -   ( expr, ... )
+//   + adds numbers, joins texts, moves a date by days; - also gives the days between dates.
+//   == is exact; = != <> # < <= > >= compare texts bytewise (unsigned) after removing
+//   trailing blanks; a $ b: the text a occurs in b. .AND. and .OR. skip their right side when
+//   the left one decides, and iif() evaluates only the branch it takes.
+//   built-ins: str(n[,w[,d]]) iif(c,a,b) upper left right substr at ascan dtos ctod chr recno
+//   empty trim rtrim val len deleted; str, ctod, dtos, val and upper are the support library's.
+// A value text written by CSTRCOMPILAVEL evaluates to the value it was written from.
+//
+// Bounds: a text of more than 65536 characters, nesting deeper than 200 (parentheses, braces,
+// unary operators), a number literal of more than 400 characters, a text result of more than
+// 16 MiB, more than a million evaluation steps, or code blocks running more than 100 deep inside
+// each other give an error result.
 
 #include "support/result.h"
 #include "support/value.h"
@@ -27,7 +45,10 @@ public:
     // Value of the field at a position of the current record.
     virtual Value fieldGet(int pos) const = 0;
     // Identifies the area's field layout: equal layouts give equal positions for equal names,
-    // so an expression may remember positions between records.
+    // so an expression may remember positions between records. The pointer must not come to
+    // stand for another layout while compiled texts live (take it from an object that lives as
+    // long as the structure it describes, never from a freed one); nullptr asks for the names
+    // to be looked up at every evaluation.
     virtual const void* layout() const = 0;
     virtual long recNo() const = 0;
     virtual bool deleted() const = 0;
@@ -52,8 +73,16 @@ Result<Value> evaluate(const Expression& expression, Context* context = nullptr)
 // compile + evaluate.
 Result<Value> evaluateText(std::string_view text, Context* context = nullptr);
 
+// A code block value made by a text, called through Value::call, evaluates with its
+// parameters bound (missing ones NIL) against the context of the evaluation it is called from,
+// or else the current one. Called from within an evaluation, a run-time error inside it is that
+// evaluation's error; called from elsewhere it answers NIL.
+
 // Program functions callable from texts, by name (case-insensitive), with their arguments
-// already evaluated. Registering a name again replaces the function.
+// already evaluated and the context being evaluated (nullptr when there is none). Registering
+// a name again replaces the function, also in texts compiled before; a built-in (iif
+// excepted) may be replaced so. A text that calls a name not registered when it is compiled does
+// not compile.
 using Function = std::function<Result<Value>(const Array& args, Context* context)>;
 void registerFunction(std::string_view name, Function function);
 

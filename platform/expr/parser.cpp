@@ -62,6 +62,17 @@ struct Token {
     std::string_view text; // name, number digits or text contents
 };
 
+// The text between single quotes, for messages. (Built by appending: prepending a literal to a
+// temporary string trips a false -Wrestrict of GCC 12 at -O3.)
+std::string quoted(std::string_view s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '\'';
+    q.append(s);
+    q += '\'';
+    return q;
+}
+
 bool isNameStart(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -205,7 +216,7 @@ private:
             break;
         }
         if (c >= 32 && c < 127)
-            return fail(std::string("unexpected character '") + static_cast<char>(c) + "'", pos_);
+            return fail("unexpected character " + quoted(std::string_view(&text_[pos_], 1)), pos_);
         return fail("unexpected character " + std::to_string(c), pos_);
     }
 
@@ -240,9 +251,9 @@ private:
         case Tok::Text:
             return "text";
         case Tok::Name:
-            return "name '" + std::string(t.text) + "'";
+            return "name " + quoted(t.text);
         default:
-            return "'" + std::string(text_.substr(t.start, pos_ - t.start)) + "'";
+            return quoted(text_.substr(t.start, pos_ - t.start));
         }
     }
 
@@ -469,9 +480,13 @@ private:
         switch (t.kind) {
         case Tok::Number: {
             double v = 0;
-            std::string digits(t.text);
-            if (digits.front() == '.') digits.insert(digits.begin(), '0');
-            if (digits.back() == '.') digits.pop_back();
+            // ".5" reads as "0.5" and "1." as "1".
+            std::string_view body = t.text;
+            if (body.back() == '.') body.remove_suffix(1);
+            std::string digits;
+            digits.reserve(body.size() + 1);
+            if (body.front() == '.') digits += '0';
+            digits.append(body);
             const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v,
                                            std::chars_format::fixed);
             if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) {
@@ -511,7 +526,7 @@ private:
         std::vector<int> items;
         if (tok_.kind == Tok::RBrace) {
             if (!advance()) return -1;
-            return listNode(Kind::ArrayLit, at, items);
+            return arrayNode(at, items);
         }
         for (;;) {
             if (tok_.kind == Tok::Comma || tok_.kind == Tok::RBrace) {
@@ -526,7 +541,20 @@ private:
             if (!advance()) return -1;
         }
         if (!advance()) return -1;
-        return listNode(Kind::ArrayLit, at, items);
+        return arrayNode(at, items);
+    }
+
+    // An array of literals is itself a literal: texts cannot change an array, so every
+    // evaluation may share one.
+    int arrayNode(std::size_t at, const std::vector<int>& items) {
+        Array values;
+        values.reserve(items.size());
+        for (int i : items) {
+            const Node& n = p_->nodes[static_cast<std::size_t>(i)];
+            if (n.kind != Kind::Literal) return listNode(Kind::ArrayLit, at, items);
+            values.push_back(n.literal);
+        }
+        return literal(at, Value(std::move(values)));
     }
 
     int block(std::size_t at) {
@@ -539,7 +567,7 @@ private:
                 std::string u = upper(tok_.text);
                 for (const auto& p : params)
                     if (p == u) {
-                        fail("parameter '" + std::string(tok_.text) + "' repeated", tok_.start);
+                        fail("parameter " + quoted(tok_.text) + " repeated", tok_.start);
                         return -1;
                     }
                 params.push_back(std::move(u));
@@ -623,7 +651,7 @@ private:
         }
         FunctionEntry* f = findFunction(u);
         if (!f) {
-            fail("unknown function '" + std::string(t.text) + "'", t.start);
+            fail("unknown function " + quoted(t.text), t.start);
             return -1;
         }
         if (f->native && (count < f->minArgs || (f->maxArgs >= 0 && count > f->maxArgs))) {

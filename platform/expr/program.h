@@ -17,13 +17,14 @@ inline constexpr int kMaxNesting = 200;                   // parentheses, braces
 inline constexpr std::size_t kMaxNumberDigits = 400;      // characters of a number literal
 inline constexpr std::size_t kMaxResultLength = 1u << 24; // bytes of a text made by evaluation
 inline constexpr long kMaxSteps = 1'000'000;              // node evaluations of one evaluation
-inline constexpr int kMaxCallDepth = 100;                 // code blocks running inside each other
+inline constexpr long kBlockCallSteps = 32; // what a code block call counts, its setup's cost
+inline constexpr int kMaxCallDepth = 100;   // code blocks running inside each other
 
 struct EvalState;
 
-// A built-in working on its arguments in place: writes the result to `out`, or answers false
-// after setting the state's error.
-using NativeFunction = bool (*)(Value* args, int count, Value& out, EvalState& state);
+// A built-in: reads its arguments (literals of the text are passed where they stand, without a
+// copy), writes the result to `out`, or answers false after setting the state's error.
+using NativeFunction = bool (*)(const Value* const* args, int count, Value& out, EvalState& state);
 
 struct FunctionEntry {
     std::string name;                // as registered, for messages
@@ -88,10 +89,12 @@ struct Program {
     std::vector<std::string> fieldNames; // distinct field names met, in order
     int root = -1;
 
-    // Field positions of the last layout evaluated; replaced, never changed in place, so an
-    // evaluation that holds one keeps it valid while a nested one switches layouts.
+    // Field positions of the last layout evaluated. They are replaced only while no evaluation
+    // of this program runs, so a running one may keep a plain pointer to them; a nested
+    // evaluation on another layout works on positions of its own.
     mutable const void* cachedLayout = nullptr;
-    mutable std::shared_ptr<const std::vector<int>> cachedPositions;
+    mutable std::vector<int> cachedPositions;
+    mutable int running = 0;
 };
 
 // Frame of code-block parameters; blocks keep the frames around them alive.
@@ -106,7 +109,7 @@ struct EvalState {
     Context* context = nullptr;
     long* steps = nullptr;          // shared with the evaluations this one runs inside
     const int* positions = nullptr; // field positions by slot
-    std::shared_ptr<const std::vector<int>> positionsHolder;
+    std::vector<int> ownPositions;  // when the program's cached ones cannot be used
     std::shared_ptr<const Frame> frame;
     Error error;
     bool failed = false;

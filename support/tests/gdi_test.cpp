@@ -1,8 +1,7 @@
+#include "support/colour.h"
 #include "support/sharedgdi.h"
 
 #include <gtest/gtest.h>
-
-#include "support/colour.h"
 
 using namespace vorlap;
 
@@ -25,7 +24,7 @@ TEST(SharedDrawingObjects, CreatedByFirstUseDeletedWithTheLast) {
     W32GDIFIM();
     EXPECT_EQ(HW32GDIHANDLE(1), 0u);
     EXPECT_EQ(gdiPen(highlight), nullptr); // deleted
-    W32GDIFIM(); // more releases than uses leave the count at 0
+    W32GDIFIM();                           // more releases than uses leave the count at 0
     EXPECT_EQ(sharedGdiUseCount(), 0);
     W32GDIINI();
     EXPECT_NE(HW32GDIHANDLE(2), 0u);

@@ -1,9 +1,8 @@
+#include "support/colour.h"
 #include "support/lists.h"
+#include "support/text1252.h"
 
 #include <gtest/gtest.h>
-
-#include "support/colour.h"
-#include "support/text1252.h"
 
 using namespace vorlap;
 
@@ -66,7 +65,8 @@ TEST(Arrays, DeepComparison) {
     EXPECT_FALSE(LDIFERENTES(Value::memo("x"), Value("x")));
     EXPECT_TRUE(LDIFERENTES(Value("x"), Value("x ")));
     EXPECT_TRUE(LDIFERENTES(Value(1), Value("1")));
-    EXPECT_FALSE(LDIFERENTES(Value(Array{1, Array{"a"}}), Value(Array{1, Array{Value::memo("a")}})));
+    EXPECT_FALSE(
+        LDIFERENTES(Value(Array{1, Array{"a"}}), Value(Array{1, Array{Value::memo("a")}})));
     EXPECT_TRUE(LDIFERENTES(Value(Array{1, 2}), Value(Array{1})));
 }
 

@@ -22,5 +22,6 @@ TEST(NumberText, ShortestAndStr) {
         {99.96, 5, 1, "100.0"},   {1, 0, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(STR(c.n, c.width, c.decimals), c.text) << c.n << " " << c.width << " " << c.decimals;
+        EXPECT_EQ(STR(c.n, c.width, c.decimals), c.text)
+            << c.n << " " << c.width << " " << c.decimals;
 }

@@ -8,8 +8,8 @@ using namespace vorlap;
 TEST(Text1252, LiteralsBecomeWindows1252Bytes) {
     EXPECT_EQ("ação"_w, std::string("a\xE7\xE3o"));
     EXPECT_EQ("€“”"_w, std::string("\x80\x93\x94"));
-    EXPECT_EQ("漢"_w, "?");                         // not in the code page
-    EXPECT_EQ(fromUtf8("a\xC3"), "a?");             // truncated sequence
+    EXPECT_EQ("漢"_w, "?");             // not in the code page
+    EXPECT_EQ(fromUtf8("a\xC3"), "a?"); // truncated sequence
 }
 
 TEST(Text1252, EveryByteSurvivesQStringAndUtf8) {

@@ -1,8 +1,7 @@
+#include "support/text1252.h"
 #include "support/textutil.h"
 
 #include <gtest/gtest.h>
-
-#include "support/text1252.h"
 
 using namespace vorlap;
 

@@ -1,13 +1,14 @@
+#include "support/text1252.h"
 #include "support/valuetext.h"
 
 #include <gtest/gtest.h>
 
-#include "support/text1252.h"
-
 using namespace vorlap;
 
 namespace {
-Value arr(Array a) { return Value(std::move(a)); }
+Value arr(Array a) {
+    return Value(std::move(a));
+}
 } // namespace
 
 TEST(ValueText, WritesEachType) {

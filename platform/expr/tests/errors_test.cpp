@@ -4,7 +4,9 @@
 #include "platform/expr/tests/testcontext.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace vorlap::expr {
 namespace {
@@ -129,14 +131,23 @@ TEST(Hostile, DeepNestingIsRefused) {
     EXPECT_EQ(*evaluateText(text), Value(1));
 }
 
+// Texts built by appending (a literal prepended to a temporary trips a false -Wrestrict of
+// GCC 12 at -O3).
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts)
+        s.append(p);
+    return s;
+}
+
 TEST(Hostile, HugeLiteralsAndTextsAreRefused) {
     EXPECT_FALSE(compile(std::string(70000, '1')));
     EXPECT_FALSE(compile(std::string(401, '1')));
-    EXPECT_TRUE(compile("0." + std::string(398, '1')));
-    EXPECT_FALSE(compile("'" + std::string(70000, 'x') + "'"));
-    const auto longText = compile(std::string(300, '9') + ".5"); // fits a double
+    EXPECT_TRUE(compile(joined({"0.", std::string(398, '1')})));
+    EXPECT_FALSE(compile(joined({"'", std::string(70000, 'x'), "'"})));
+    const auto longText = compile(joined({std::string(300, '9'), ".5"})); // fits a double
     ASSERT_TRUE(longText);
-    EXPECT_FALSE(compile("1" + std::string(399, '0'))); // beyond a double
+    EXPECT_FALSE(compile(joined({"1", std::string(399, '0')}))); // beyond a double
 }
 
 TEST(Hostile, RunawayWorkIsStopped) {

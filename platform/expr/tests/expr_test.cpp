@@ -106,6 +106,12 @@ const Case kOperators[] = {
     {"15 + DTCONT", Value(Date::fromYmd(2024, 6, 1))},
     {"DTCONT - 17", Value(Date::fromYmd(2024, 4, 30))},
     {"DTCONT - ctod('01/05/24')", 16},
+    {"DTCONT + 1000000000 * 1000000000 * 1000000000", Value(Date())}, // out of the calendar
+    {"DTCONT - 1000000000 * 1000000000 * 1000000000", Value(Date())},
+    {"DTCONT + 0 / 1 * 1.5", Value(Date::fromYmd(2024, 5, 17))},
+    {"DTCONT + 1.9", Value(Date::fromYmd(2024, 5, 18))}, // whole days
+    {"ctod('') + 1", Value(Date())},
+    {"str(1, -1000000000 * 1000000000 * 1000000000)", ""},
     {"'abc' == 'abc'", true},
     {"'abc ' == 'abc'", false},
     {"'abc ' = 'abc'", true},
@@ -293,11 +299,32 @@ TEST(Compiled, ResolvesFieldNamesOncePerLayout) {
     EXPECT_EQ(*evaluate(**key, &record), Value("   48.5-2  4"));
 }
 
+TEST(Compiled, KeepsItsPositionsWhenANestedEvaluationUsesAnotherLayout) {
+    // While a key is evaluated on one area, a program function evaluates the same compiled
+    // text on an area of another layout; the outer evaluation must still read its own fields.
+    static bool inside = false;
+    static ExpressionPtr key;
+    static RecordContext other({{"X", 99}, {"Y", 98}, {"NUMCAND", 7}}, 3);
+    registerFunction("tstAninha", [](const Array&, Context*) -> Result<Value> {
+        if (inside) return Value(0);
+        inside = true;
+        Result<Value> inner = evaluate(*key, &other);
+        inside = false;
+        return inner;
+    });
+    auto compiled = compile("tstAninha() * 1000 + NUMCAND");
+    ASSERT_TRUE(compiled);
+    key = *compiled;
+    RecordContext record = sampleRecord();
+    EXPECT_EQ(*evaluate(*key, &record), Value(7012)); // inner 7, outer 12
+    EXPECT_EQ(*evaluate(*key, &other), Value(7007));
+    EXPECT_EQ(*evaluate(*key, &record), Value(7012));
+    key.reset();
+}
+
 TEST(Compiled, ContextsWithoutLayoutAreResolvedEveryTime) {
     const auto key = compile("NUMCAND + 1");
     ASSERT_TRUE(key);
-    RecordContext record = sampleRecord();
-    record.setLayout(nullptr);
     struct NoLayout : RecordContext {
         using RecordContext::RecordContext;
         const void* layout() const override { return nullptr; }

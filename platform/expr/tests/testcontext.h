@@ -4,6 +4,7 @@
 #include "platform/expr/expr.h"
 
 #include <cctype>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,10 @@ public:
             names_.push_back(name);
             values_.push_back(std::move(value));
         }
+        // One identity per list of field names, kept for the whole run, as a table engine
+        // would take it from the table's structure.
+        static std::set<std::vector<std::string>> layouts;
+        layoutId_ = &*layouts.insert(names_).first;
     }
 
     int fieldPos(std::string_view name) const override {
@@ -39,12 +44,11 @@ public:
                    ? values_[static_cast<std::size_t>(pos) - 1]
                    : Value();
     }
-    const void* layout() const override { return layout_ ? layout_ : this; }
+    const void* layout() const override { return layoutId_; }
     long recNo() const override { return recNo_; }
     bool deleted() const override { return deleted_; }
 
     void set(int pos, Value v) { values_[static_cast<std::size_t>(pos) - 1] = std::move(v); }
-    void setLayout(const void* layout) { layout_ = layout; }
 
     mutable int lookups = 0; // calls of fieldPos, to see that positions are remembered
 
@@ -53,7 +57,7 @@ private:
     std::vector<Value> values_;
     long recNo_ = 1;
     bool deleted_ = false;
-    const void* layout_ = nullptr;
+    const void* layoutId_ = nullptr;
 };
 
 } // namespace vorlap::expr::test
