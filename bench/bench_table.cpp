@@ -1,6 +1,7 @@
 // The table engine beside SQLite doing the same work in the same run: appending 100,000
 // records to a table with one index, 100,000 random key seeks, and a full ordered scan.
-// SQLite gets one table with one index, its appends in one transaction, as its users
+// SQLite gets one table with one index, its appends in one transaction and its seeks in one
+// read transaction, as its users
 // write them, and a page cache as large as the engine's caches can grow. The engine runs on
 // exclusive areas (the way a single user holds a table) and, for the appends, also on shared areas,
 // where every record takes its locks.
@@ -200,6 +201,8 @@ void BM_SqliteSeek(benchmark::State& state) {
     std::mt19937 rng(7);
     const auto& c = codes();
     long found = 0;
+    // One read transaction around the seeks, as the engine's exclusive area holds its lock.
+    sqliteTable().db->exec("BEGIN");
     for (auto _ : state) {
         for (int i = 0; i < kRecords; ++i) {
             sqlite3_bind_text(st, 1, c[rng() % c.size()].c_str(), -1, SQLITE_STATIC);
@@ -210,6 +213,7 @@ void BM_SqliteSeek(benchmark::State& state) {
             sqlite3_reset(st);
         }
     }
+    sqliteTable().db->exec("COMMIT");
     sqlite3_finalize(st);
     if (found != static_cast<long>(state.iterations()) * kRecords)
         state.SkipWithError("a seek missed");
