@@ -1,10 +1,9 @@
 // The table engine beside SQLite doing the same work in the same run: appending 100,000
 // records to a table with one index, 100,000 random key seeks, and a full ordered scan.
 // SQLite gets one table with one index, its appends in one transaction and its seeks in one
-// read transaction, as its users
-// write them, and a page cache as large as the engine's caches can grow. The engine runs on
-// exclusive areas (the way a single user holds a table) and, for the appends, also on shared areas,
-// where every record takes its locks.
+// read transaction, as its users write them, and a page cache as large as the engine's caches
+// can grow. The engine runs on exclusive areas (the way a single user holds a table) and, for
+// the appends, also on shared areas, where every record takes its locks.
 #include "platform/table/workarea.h"
 
 #include <benchmark/benchmark.h>
