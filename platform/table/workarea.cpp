@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 namespace vorlap::table {
 
@@ -25,6 +27,23 @@ std::string defaultAlias(const std::string& file) {
     for (auto& c : name)
         c = upperAscii(c);
     return name;
+}
+
+} // namespace
+
+namespace {
+
+bool lessStructure(const Structure& a, const Structure& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](const FieldDef& x, const FieldDef& y) {
+                                            return std::tie(x.name, x.type, x.width, x.decimals) <
+                                                   std::tie(y.name, y.type, y.width, y.decimals);
+                                        });
+}
+
+const void* internLayout(const Structure& fields) {
+    static std::set<Structure, decltype(&lessStructure)> known(&lessStructure);
+    return &*known.insert(fields).first;
 }
 
 } // namespace
@@ -158,6 +177,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     auto layout = readLayout(a->dbf_.fd());
     if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
+    a->layoutId_ = internLayout(a->layout_.fields);
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoFileName(a->path_);
         a->dbt_.reset(openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));

@@ -114,7 +114,9 @@ public:
     // Removes every record (exclusive areas only).
     Result<void> zap();
 
-    const void* layout() const override { return &layout_; }
+    // One identity per distinct structure for the life of the process, so that an area opened
+    // later at the same address with other fields is never taken for this one.
+    const void* layout() const override { return layoutId_; }
 
     // While an expression is evaluated on an area, that area is the current one.
     class EvaluationScope {
@@ -187,6 +189,7 @@ private:
     FileHandle dbt_;
     FileId id_;
     DbfLayout layout_;
+    const void* layoutId_ = nullptr;
 
     long recNo_ = 0;
     bool bof_ = false;

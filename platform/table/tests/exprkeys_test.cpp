@@ -122,6 +122,35 @@ TEST_F(ExprKeyTest, ConditionsWhileTextsRelationsAndAppends) {
     EXPECT_FALSE(copy->appendFrom(file("nums"), "NUM <"));
 }
 
+TEST_F(ExprKeyTest, AnAreaOfOtherFieldsIsNeverTakenForAnEarlierOne) {
+    for (int round = 0; round < 20; ++round) {
+        // The same area number, and likely the same memory, for tables of other fields.
+        const std::string name = "t" + std::to_string(round);
+        Structure fields;
+        for (int i = 0; i <= round % 3; ++i)
+            fields.push_back({"F" + std::to_string(i), 'C', 2, 0});
+        fields.push_back({"WANTED", 'C', 3, 0});
+        selectArea(1);
+        WorkArea* a = createAndOpen(name, fields);
+        ASSERT_TRUE(a->appendBlank());
+        for (int pos = 1; pos <= a->fieldCount(); ++pos)
+            ASSERT_TRUE(a->fieldPut(pos, Value(std::string(1, static_cast<char>('a' + pos - 1)))));
+        a->unlockAll();
+        a->goTop();
+        auto v = expr::evaluateText("WANTED", a);
+        ASSERT_TRUE(v) << v.error().message;
+        EXPECT_EQ(v->text(), round % 3 == 0 ? "b  " : round % 3 == 1 ? "c  " : "d  ");
+        closeAllAreas();
+    }
+    WorkArea* a = createAndOpen("same1", {{"A", 'C', 1, 0}});
+    selectArea(2);
+    WorkArea* b = createAndOpen("same2", {{"A", 'C', 1, 0}});
+    selectArea(3);
+    WorkArea* c = createAndOpen("other", {{"A", 'C', 2, 0}});
+    EXPECT_EQ(a->layout(), b->layout());
+    EXPECT_NE(a->layout(), c->layout());
+}
+
 TEST_F(ExprKeyTest, TheAreaBeingEvaluatedIsTheCurrentOne) {
     WorkArea* a = numbers();
     selectArea(2);
