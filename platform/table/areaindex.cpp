@@ -12,9 +12,22 @@ namespace vorlap::table {
 
 namespace {
 
+// A key text as compared with the declared one: letter case and blanks do not count, except
+// inside quoted texts.
 std::string normalisedText(std::string_view s) {
     std::string out;
+    char quote = 0;
     for (const char c : s) {
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            out += c;
+            continue;
+        }
         if (c == ' ' || c == '\t') continue;
         out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }

@@ -58,7 +58,14 @@ TEST_F(ExprKeyTest, KeysOnExpressionsOfSeveralFields) {
     WorkArea* a = numbers();
     ASSERT_TRUE(a->createIndex(file("mixed"), "str(NUM,6,1) + upper(NAME)"));
     ASSERT_TRUE(a->createIndex(file("bydate"), "dtos(WHEN) + NAME"));
+    ASSERT_TRUE(a->createIndex(file("quoted"), "'a b' + NAME"));
+    EXPECT_EQ(a->openIndex(file("quoted"), "'AB'+name"), IndexStatus::KeyDiffers);
+    EXPECT_EQ(a->openIndex(file("quoted"), "'A B'+name"), IndexStatus::KeyDiffers);
+    EXPECT_EQ(a->openIndex(file("quoted"), " 'a b'+name "), IndexStatus::Ok);
+    a->clearIndexes();
     ASSERT_TRUE(a->createIndex(file("byrec"), "str(recno(),10)"));
+    ASSERT_EQ(a->openIndex(file("mixed"), "STR(NUM, 6, 1) + UPPER(NAME) + ' '"),
+              IndexStatus::KeyDiffers);
     ASSERT_EQ(a->openIndex(file("mixed"), "STR(NUM,6,1)+UPPER(NAME)"), IndexStatus::Ok);
     ASSERT_EQ(a->openIndex(file("bydate")), IndexStatus::Ok);
     ASSERT_EQ(a->openIndex(file("byrec")), IndexStatus::Ok);
