@@ -1,0 +1,118 @@
+#include "platform/table/dbt.h"
+
+#include "platform/table/fileio.h"
+
+#include <cstring>
+
+namespace vorlap::table {
+
+std::string emptyMemoFile() {
+    std::string bytes(kMemoBlock, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    putU32(p, 1);
+    p[16] = 0x03;
+    return bytes;
+}
+
+namespace {
+
+Result<std::uint32_t> nextFreeBlock(int fd) {
+    unsigned char h[4];
+    if (!readAt(fd, h, 4, 0)) return Error{"the memo file has no header"};
+    std::uint32_t next = getU32(h);
+    const off_t size = fileSize(fd);
+    const auto blocks = static_cast<std::uint32_t>((size + kMemoBlock - 1) / kMemoBlock);
+    // Never write over blocks that are in the file, whatever the header says.
+    if (next < blocks) next = blocks;
+    if (next == 0) next = 1;
+    return next;
+}
+
+} // namespace
+
+Result<std::string> readMemo(int fd, std::uint32_t block) {
+    if (block == 0) return std::string();
+    const off_t size = fileSize(fd);
+    const off_t start = static_cast<off_t>(block) * kMemoBlock;
+    if (size < 0 || start >= size)
+        return Error{"memo block " + std::to_string(block) + " lies past the end of the memo file"};
+    std::string text;
+    char buffer[kMemoBlock];
+    off_t at = start;
+    while (at < size) {
+        const auto n = static_cast<std::size_t>(std::min<off_t>(kMemoBlock, size - at));
+        if (!readAt(fd, buffer, n, at)) return Error{"the memo file cannot be read"};
+        const std::size_t before = text.size();
+        text.append(buffer, n);
+        // The terminator may straddle two blocks.
+        const std::size_t from = before > 0 ? before - 1 : 0;
+        const auto end = text.find("\x1a\x1a", from);
+        if (end != std::string::npos) {
+            text.resize(end);
+            return text;
+        }
+        at += static_cast<off_t>(n);
+    }
+    return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
+}
+
+Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text) {
+    if (text.find('\x1a') != std::string_view::npos)
+        return Error{"a memo text cannot hold the byte 1A"};
+    if (text.empty()) return std::uint32_t{0};
+    const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+    std::uint32_t block = 0;
+    bool append = true;
+    if (oldBlock != 0) {
+        auto old = readMemo(fd, oldBlock);
+        if (old) {
+            const std::size_t had = (old->size() + 2 + kMemoBlock - 1) / kMemoBlock;
+            if (needed <= had) {
+                block = oldBlock;
+                append = false;
+            }
+        }
+    }
+    if (append) {
+        auto next = nextFreeBlock(fd);
+        if (!next) return next.error();
+        block = *next;
+    }
+    std::string bytes(needed * kMemoBlock, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    bytes[text.size()] = '\x1a';
+    bytes[text.size() + 1] = '\x1a';
+    if (!writeAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(block) * kMemoBlock))
+        return Error{"the memo file cannot be written"};
+    if (append) {
+        unsigned char h[4];
+        putU32(h, block + static_cast<std::uint32_t>(needed));
+        if (!writeAt(fd, h, 4, 0)) return Error{"the memo file header cannot be written"};
+    }
+    return block;
+}
+
+std::string memoFieldText(std::uint32_t block) {
+    if (block == 0) return std::string(10, ' ');
+    std::string digits = std::to_string(block);
+    return std::string(10 - digits.size(), ' ') + digits;
+}
+
+bool memoBlockOf(std::string_view field, std::uint32_t& block) {
+    std::uint64_t n = 0;
+    bool digits = false, ended = false;
+    for (const char c : field) {
+        if (c == ' ' || c == '\0') {
+            if (digits) ended = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ended) return false;
+        digits = true;
+        n = n * 10 + static_cast<unsigned>(c - '0');
+        if (n > 0xFFFFFFFFull) return false;
+    }
+    block = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+} // namespace vorlap::table

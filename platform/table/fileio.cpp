@@ -1,0 +1,168 @@
+#include "platform/table/fileio.h"
+
+#include "support/text1252.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorlap::table {
+
+void FileHandle::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+int openFile(std::string_view path, OpenMode mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenMode::Replace:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case OpenMode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    }
+    return ::open(toPath(path).c_str(), flags, 0666);
+}
+
+bool removeFile(std::string_view path) {
+    return ::unlink(toPath(path).c_str()) == 0;
+}
+
+FileId fileId(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+off_t fileSize(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool truncateFile(int fd, off_t size) {
+    return ::ftruncate(fd, size) == 0;
+}
+
+bool syncFile(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
+namespace {
+
+char upper(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+    // Accented lower-case letters of Windows-1252 (except the division sign and ÿ).
+    if (u >= 0xE0 && u != 0xF7 && u != 0xFF) return static_cast<char>(u - 32);
+    return c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+bool fileExists(std::string_view path) {
+    struct stat st {};
+    return ::stat(toPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string resolveCase(std::string_view path) {
+    std::string text(path);
+    if (fileExists(text)) return text;
+    const auto slash = text.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash);
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    DIR* dir = ::opendir(toPath(folder.empty() ? "/" : folder).c_str());
+    if (!dir) return text;
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = fromPath(entry->d_name);
+        if (equalNoCase(entryName, name)) {
+            found = entryName;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (found.empty()) return text;
+    return slash == std::string::npos ? found : text.substr(0, slash + 1) + found;
+}
+
+bool sameFile(int fd, std::string_view path) {
+    struct stat a {
+    }, b{};
+    if (::fstat(fd, &a) != 0 || ::stat(toPath(path).c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool lockByte(int fd, off_t offset, LockKind kind, bool wait) {
+    struct flock fl {};
+    fl.l_type = kind == LockKind::Read ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+void unlockByte(int fd, off_t offset) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+} // namespace vorlap::table

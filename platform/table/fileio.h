@@ -1,0 +1,109 @@
+#pragma once
+// Plain file access for the table engine: whole reads and writes at an offset, names found
+// without regard to case, and the open-file-description locks that shared opening, record
+// locks and updates are built on.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace vorlap::table {
+
+// An open file descriptor, closed with the object.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { reset(); }
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int fd() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+enum class OpenMode {
+    Read,
+    ReadWrite,
+    Replace,   // read-write; created, or emptied when it exists
+    CreateNew, // read-write; fails when the file exists
+};
+// A descriptor of the file (from a Windows-1252 name), or -1.
+int openFile(std::string_view path, OpenMode mode);
+bool removeFile(std::string_view path);
+
+// The identity of an open file: two descriptors of one file give equal identities.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+FileId fileId(int fd);
+
+// Reads up to `size` bytes at `offset`; the count read, or -1.
+long long readSome(int fd, void* buffer, std::size_t size, off_t offset);
+// Reads exactly `size` bytes at `offset`; false on a short read or an error.
+bool readAt(int fd, void* buffer, std::size_t size, off_t offset);
+// Writes exactly `size` bytes at `offset`; false on an error.
+bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
+// The size of the file, or -1.
+off_t fileSize(int fd);
+bool truncateFile(int fd, off_t size);
+bool syncFile(int fd);
+
+// The path of an existing file whose name equals `path`'s last component in any letter case
+// (the folder itself is taken as given); the path unchanged when it exists as written or when
+// no such file is found.
+std::string resolveCase(std::string_view path);
+bool fileExists(std::string_view path);
+// Same file (device and inode) as the open descriptor.
+bool sameFile(int fd, std::string_view path);
+
+// Little-endian integers in byte buffers.
+inline std::uint16_t getU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t getU32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void putU16(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void putU32(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Byte ranges that the locks live on: far beyond any data a table can hold, so that no
+// reader of the data is ever blocked by them.
+constexpr off_t kLockBase = 0x4000000000000000LL;
+constexpr off_t kOpenLockByte = kLockBase;        // read lock: shared use; write lock: exclusive
+constexpr off_t kUpdateLockByte = kLockBase + 1;  // held while the table or its indexes change
+constexpr off_t kRecordLockBase = kLockBase + 16; // + record number
+
+enum class LockKind { Read, Write };
+
+// One open-file-description lock of one byte; `wait` blocks until it is granted.
+bool lockByte(int fd, off_t offset, LockKind kind, bool wait);
+void unlockByte(int fd, off_t offset);
+
+} // namespace vorlap::table

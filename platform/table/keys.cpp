@@ -1,0 +1,159 @@
+#include "platform/table/keys.h"
+
+#include "platform/table/workarea.h"
+#include "support/numtext.h"
+
+#include <cctype>
+
+#ifdef VORLAP_TABLE_HAVE_EXPR
+#include "platform/expr/expr.h"
+#endif
+
+namespace vorlap::table {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+bool isName(std::string_view s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (const char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+// Fields read straight from the record: text fields joined by "+", or one date field.
+std::vector<int> directFields(std::string_view text, const WorkArea& area) {
+    std::vector<int> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto plus = text.find('+', start);
+        const std::string part = trimmed(text.substr(
+            start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
+        if (!isName(part)) return {};
+        const int pos = area.fieldPos(part);
+        if (pos == 0) return {};
+        const char type = area.structure()[static_cast<std::size_t>(pos - 1)].type;
+        const bool alone = plus == std::string_view::npos && out.empty();
+        if (type != 'C' && !(alone && type != 'M')) return {};
+        out.push_back(pos);
+        if (plus == std::string_view::npos) break;
+        start = plus + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+bool haveEvaluator() {
+#ifdef VORLAP_TABLE_HAVE_EXPR
+    return true;
+#else
+    return false;
+#endif
+}
+
+Result<Expression> Expression::compile(std::string_view text, const WorkArea& area) {
+    Expression e;
+    e.text_ = trimmed(text);
+    if (e.text_.empty()) return e;
+    e.direct_ = directFields(e.text_, area);
+    if (!e.direct_.empty()) {
+        // Numbers and logicals are keyed through their values; texts and dates as stored.
+        const char type = area.structure()[static_cast<std::size_t>(e.direct_[0] - 1)].type;
+        e.directValue_ = type == 'N' || type == 'L';
+        return e;
+    }
+#ifdef VORLAP_TABLE_HAVE_EXPR
+    auto compiled = expr::compile(e.text_);
+    if (!compiled)
+        return Error{"'" + e.text_ + "': " + compiled.error().message, compiled.error().position};
+    e.compiled_ = std::static_pointer_cast<const void>(*compiled);
+    return e;
+#else
+    return Error{"'" + e.text_ + "' needs the expression evaluator"};
+#endif
+}
+
+Result<Value> Expression::value(WorkArea& area) const {
+    if (!direct_.empty()) {
+        if (direct_.size() == 1) return area.bufferedField(direct_[0]);
+        std::string s;
+        for (const int pos : direct_)
+            s += area.rawField(pos);
+        return Value(std::move(s));
+    }
+    if (text_.empty()) return Value(true);
+#ifdef VORLAP_TABLE_HAVE_EXPR
+    const auto* compiled = static_cast<const expr::Expression*>(compiled_.get());
+    WorkArea::EvaluationScope scope(area);
+    return expr::evaluate(*compiled, &area);
+#else
+    return Error{"no expression evaluator"};
+#endif
+}
+
+bool Expression::holds(WorkArea& area) const {
+    if (text_.empty()) return true;
+    auto v = value(area);
+    return v && v->isLogical() && v->logical();
+}
+
+Result<std::string> Expression::key(WorkArea& area, int keySize, int keyDecimals) const {
+    if (!direct_.empty() && !directValue_) {
+        std::string s;
+        for (const int pos : direct_)
+            s += area.rawField(pos);
+        s.resize(static_cast<std::size_t>(keySize), ' ');
+        return s;
+    }
+    auto v = value(area);
+    if (!v) return v.error();
+    return keyOfValue(*v, keySize, keyDecimals, true);
+}
+
+Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool fit) {
+    std::string s;
+    switch (value.type()) {
+    case ValueType::Text:
+    case ValueType::Memo:
+        s = value.text();
+        break;
+    case ValueType::Number: {
+        const double n = value.number();
+        s = STR(n, size, decimals);
+        if (s.find('*') != std::string::npos) return Error{"the number does not fit the key"};
+        // Leading blanks and the sign become zeros; the digits of a negative number are
+        // mirrored so that it sorts below every positive number, larger magnitudes first.
+        for (auto& c : s) {
+            if (c == ' ' || c == '-')
+                c = '0';
+            else
+                break;
+        }
+        if (n < 0)
+            for (auto& c : s)
+                if (c >= '0' && c <= '9') c = static_cast<char>('\\' - c);
+        break;
+    }
+    case ValueType::Date:
+        s = DTOS(value.date());
+        break;
+    case ValueType::Logical:
+        s = value.logical() ? "T" : "F";
+        break;
+    default:
+        return Error{"a key must be a text, a number, a date or a logical"};
+    }
+    if (fit) s.resize(static_cast<std::size_t>(size), ' ');
+    return s;
+}
+
+} // namespace vorlap::table

@@ -1,0 +1,45 @@
+#pragma once
+// Index keys, conditions and relation keys: texts compiled once and evaluated on a work area.
+// A key made only of text fields joined by "+", or of one field, is read straight from the
+// record; anything else goes through the expression evaluator.
+
+#include "support/result.h"
+#include "support/value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlap::table {
+
+class WorkArea;
+
+class Expression {
+public:
+    // Compiles a text for the fields of an area.
+    static Result<Expression> compile(std::string_view text, const WorkArea& area);
+
+    const std::string& text() const { return text_; }
+    // The value in the area's current record; the area is the current one meanwhile.
+    Result<Value> value(WorkArea& area) const;
+    // A condition: true only for a logical true (an empty text is always true).
+    bool holds(WorkArea& area) const;
+    // The key bytes of the current record, fitted to the key size.
+    Result<std::string> key(WorkArea& area, int keySize, int keyDecimals) const;
+
+private:
+    std::string text_;
+    std::vector<int> direct_; // field positions read straight from the record
+    bool directValue_ = false;
+    std::shared_ptr<const void> compiled_;
+};
+
+// The key bytes of a value: texts as they are, numbers right-aligned in `size` characters
+// (negative numbers so that they sort below the positive ones), dates as yyyymmdd, logicals as
+// T or F. With `fit` the result is padded or cut to `size`.
+Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool fit);
+
+// True when the evaluator is linked into this program.
+bool haveEvaluator();
+
+} // namespace vorlap::table

@@ -1,0 +1,646 @@
+#include "platform/table/ntx.h"
+
+#include "support/text1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlap::table {
+
+namespace {
+
+constexpr int kMaxDepth = 40;
+constexpr std::size_t kCachePages = 4096;
+
+Error damaged(const std::string& path, const std::string& what) {
+    return Error{"index " + path + " is damaged: " + what};
+}
+
+int capacityFor(int keySize) {
+    int items = static_cast<int>((kNtxPage - 2) / static_cast<std::size_t>(keySize + 10)) - 1;
+    if (items % 2 != 0) --items;
+    return items;
+}
+
+std::uint16_t count(const unsigned char* page) {
+    return getU16(page);
+}
+std::uint16_t itemOffset(const unsigned char* page, int j) {
+    return getU16(page + 2 + 2 * j);
+}
+std::uint32_t leftOf(const unsigned char* page, int j) {
+    return getU32(page + itemOffset(page, j));
+}
+std::uint32_t recordOf(const unsigned char* page, int j) {
+    return getU32(page + itemOffset(page, j) + 4);
+}
+const unsigned char* keyOf(const unsigned char* page, int j) {
+    return page + itemOffset(page, j) + 8;
+}
+
+} // namespace
+
+std::string NtxFile::fitKey(std::string_view key) const {
+    std::string k(key.substr(0, static_cast<std::size_t>(header_.keySize)));
+    k.resize(static_cast<std::size_t>(header_.keySize), ' ');
+    return k;
+}
+
+void NtxFile::setCaching(bool on) {
+    if (!on) {
+        (void)flush();
+        cache_.clear();
+    }
+    caching_ = on;
+}
+
+NtxFile::~NtxFile() {
+    (void)flush();
+}
+
+Result<void> NtxFile::flush() {
+    for (auto& [offset, cached] : cache_) {
+        if (!cached.dirty) continue;
+        if (!writeAt(file_.fd(), cached.page.bytes, kNtxPage, offset))
+            return Error{"the index " + path_ + " cannot be written"};
+        cached.dirty = false;
+    }
+    if (rootDirty_) {
+        unsigned char b[4];
+        putU32(b, header_.root);
+        if (!writeAt(file_.fd(), b, 4, 4))
+            return Error{"the index " + path_ + " cannot be written"};
+        rootDirty_ = false;
+    }
+    return {};
+}
+
+Result<void> NtxFile::makeRoom() {
+    if (cache_.size() < kCachePages) return {};
+    auto r = flush();
+    if (!r) return r;
+    cache_.clear();
+    return {};
+}
+
+Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::string_view keyText,
+                                                 int keySize, int keyDecimals, bool descending,
+                                                 std::string_view forText) {
+    if (keySize < 1 || keySize > kMaxKeySize)
+        return Error{"an index key must be 1 to " + std::to_string(kMaxKeySize) + " bytes long"};
+    if (keyText.empty() || keyText.size() > 255 || forText.size() > 255)
+        return Error{"an index key text must have 1 to 255 characters"};
+    const int fd = openFile(path, OpenMode::Replace);
+    if (fd < 0) return Error{"the index " + path + " cannot be created"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = path;
+    f->file_.reset(fd);
+    f->header_.root = static_cast<std::uint32_t>(kNtxPage);
+    f->header_.keySize = keySize;
+    f->header_.keyDecimals = keyDecimals;
+    f->header_.maxItems = capacityFor(keySize);
+    f->header_.descending = descending;
+    f->header_.keyText = std::string(keyText);
+    f->header_.forText = std::string(forText);
+    f->itemSize_ = keySize + 8;
+
+    unsigned char h[kNtxPage]{};
+    putU16(h, 6);
+    putU16(h + 2, 1);
+    putU32(h + 4, f->header_.root);
+    putU32(h + 8, 0);
+    putU16(h + 12, static_cast<std::uint32_t>(f->itemSize_));
+    putU16(h + 14, static_cast<std::uint32_t>(keySize));
+    putU16(h + 16, static_cast<std::uint32_t>(keyDecimals));
+    putU16(h + 18, static_cast<std::uint32_t>(f->header_.maxItems));
+    putU16(h + 20, static_cast<std::uint32_t>(f->header_.maxItems / 2));
+    std::memcpy(h + 22, keyText.data(), keyText.size());
+    h[278] = 0; // unique
+    h[280] = descending ? 1 : 0;
+    std::memcpy(h + 282, forText.data(), forText.size());
+    if (!writeAt(fd, h, kNtxPage, 0)) return Error{"the index " + path + " cannot be written"};
+    f->size_ = static_cast<off_t>(kNtxPage);
+    EditPage empty;
+    auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
+    if (!r) return r.error();
+    return f;
+}
+
+Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly) {
+    const int fd = openFile(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = path;
+    f->file_.reset(fd);
+    f->readOnly_ = readOnly;
+    auto r = f->refresh();
+    if (!r) return r.error();
+    return f;
+}
+
+Result<void> NtxFile::refresh() {
+    if (caching_) return {}; // no one else can have changed it
+    unsigned char h[kNtxPage];
+    size_ = fileSize(file_.fd());
+    if (size_ < static_cast<off_t>(2 * kNtxPage) || !readAt(file_.fd(), h, kNtxPage, 0))
+        return damaged(path_, "too short");
+    const int signature = getU16(h);
+    if (signature != 6 && signature != 3) return damaged(path_, "bad signature");
+    NtxHeader hd;
+    hd.root = getU32(h + 4);
+    const int itemSize = getU16(h + 12);
+    hd.keySize = getU16(h + 14);
+    hd.keyDecimals = getU16(h + 16);
+    hd.maxItems = getU16(h + 18);
+    if (hd.keySize < 1 || hd.keySize > kMaxKeySize || itemSize != hd.keySize + 8)
+        return damaged(path_, "bad key size");
+    if (hd.maxItems < 2 ||
+        2 + static_cast<std::size_t>(hd.maxItems + 1) * static_cast<std::size_t>(itemSize + 2) >
+            kNtxPage)
+        return damaged(path_, "bad page capacity");
+    if (hd.root % kNtxPage != 0 || hd.root == 0 || static_cast<off_t>(hd.root) >= size_)
+        return damaged(path_, "root page out of range");
+    auto text = [&](int at) {
+        std::string s(reinterpret_cast<const char*>(h + at), 256);
+        s.resize(std::strlen(s.c_str()));
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    };
+    hd.keyText = text(22);
+    if (hd.keyText.empty()) return damaged(path_, "no key expression");
+    hd.unique = h[278] != 0;
+    hd.descending = h[280] == 1;
+    hd.forText = std::string(reinterpret_cast<const char*>(h + 282),
+                             strnlen(reinterpret_cast<const char*>(h + 282), kNtxPage - 282 - 256));
+    header_ = hd;
+    itemSize_ = itemSize;
+    cache_.clear();
+    return {};
+}
+
+Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it != cache_.end()) {
+            page = it->second.page;
+            return {};
+        }
+    }
+    if (offset == 0 || offset % kNtxPage != 0)
+        return damaged(path_, "page " + std::to_string(offset) + " out of range");
+    if (!readAt(file_.fd(), page.bytes, kNtxPage, offset))
+        return damaged(path_, "page " + std::to_string(offset) + " out of range");
+    const int n = count(page.bytes);
+    if (n > header_.maxItems)
+        return damaged(path_, "page " + std::to_string(offset) + " holds too many items");
+    for (int j = 0; j <= n; ++j) {
+        const int at = itemOffset(page.bytes, j);
+        if (at < 2 || static_cast<std::size_t>(at + itemSize_) > kNtxPage)
+            return damaged(path_, "page " + std::to_string(offset) + " has a bad item offset");
+    }
+    if (caching_) {
+        auto room = makeRoom();
+        if (!room) return room;
+        cache_.emplace(offset, CachedPage{page, false});
+    }
+    return {};
+}
+
+Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
+    }
+    auto r = readPage(offset, scratch_);
+    if (!r) return r.error();
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
+    }
+    return static_cast<const unsigned char*>(scratch_.bytes);
+}
+
+Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
+    if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
+    if (caching_) {
+        auto it = cache_.find(offset);
+        if (it == cache_.end()) {
+            auto room = makeRoom();
+            if (!room) return room;
+            it = cache_.emplace(offset, CachedPage{}).first;
+        }
+        it->second.page = page;
+        it->second.dirty = true;
+    } else if (!writeAt(file_.fd(), page.bytes, kNtxPage, offset)) {
+        return Error{"the index " + path_ + " cannot be written"};
+    }
+    if (static_cast<off_t>(offset + kNtxPage) > size_)
+        size_ = static_cast<off_t>(offset + kNtxPage);
+    return {};
+}
+
+Result<NtxFile::EditPage> NtxFile::decode(std::uint32_t offset) {
+    const unsigned char* page = nullptr;
+    auto r = viewPage(offset);
+    if (!r) return r.error();
+    page = *r;
+    EditPage e;
+    const int n = count(page);
+    e.items.reserve(static_cast<std::size_t>(n) + 1);
+    for (int j = 0; j < n; ++j)
+        e.items.push_back(Item{leftOf(page, j), recordOf(page, j),
+                               std::string(reinterpret_cast<const char*>(keyOf(page, j)),
+                                           static_cast<std::size_t>(header_.keySize))});
+    e.rightmost = leftOf(page, n);
+    return e;
+}
+
+Result<void> NtxFile::encode(std::uint32_t offset, const EditPage& e) {
+    Page page{};
+    const int slots = header_.maxItems + 1;
+    const int n = static_cast<int>(e.items.size());
+    putU16(page.bytes, static_cast<std::uint32_t>(n));
+    for (int j = 0; j < slots; ++j)
+        putU16(page.bytes + 2 + 2 * j, static_cast<std::uint32_t>(2 + 2 * slots + j * itemSize_));
+    for (int j = 0; j <= n; ++j) {
+        unsigned char* p = page.bytes + 2 + 2 * slots + j * itemSize_;
+        if (j < n) {
+            putU32(p, e.items[static_cast<std::size_t>(j)].left);
+            putU32(p + 4, e.items[static_cast<std::size_t>(j)].record);
+            std::memcpy(p + 8, e.items[static_cast<std::size_t>(j)].key.data(),
+                        static_cast<std::size_t>(header_.keySize));
+        } else {
+            putU32(p, e.rightmost);
+        }
+    }
+    return writePage(offset, page);
+}
+
+Result<std::uint32_t> NtxFile::newPage() {
+    const off_t end = std::max(size_, fileSize(file_.fd()));
+    const off_t aligned = (end + static_cast<off_t>(kNtxPage) - 1) / kNtxPage * kNtxPage;
+    if (aligned > 0xFFFFF000LL) return Error{"the index " + path_ + " is full"};
+    size_ = aligned + static_cast<off_t>(kNtxPage);
+    return static_cast<std::uint32_t>(aligned);
+}
+
+Result<void> NtxFile::writeRoot(std::uint32_t root) {
+    if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
+    if (caching_) {
+        header_.root = root;
+        rootDirty_ = true;
+        return {};
+    }
+    unsigned char b[4];
+    putU32(b, root);
+    if (!writeAt(file_.fd(), b, 4, 4)) return Error{"the index " + path_ + " cannot be written"};
+    header_.root = root;
+    return {};
+}
+
+int NtxFile::compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
+                     std::uint32_t rb) const {
+    int c = std::memcmp(a, b, static_cast<std::size_t>(header_.keySize));
+    if (header_.descending) c = -c;
+    if (c != 0) return c < 0 ? -1 : 1;
+    return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+// Walks down to the first item for which atOrAfter(page, j) holds, in the order of the tree.
+template <class Pred>
+Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
+    cursor.clear();
+    std::uint32_t offset = header_.root;
+    const unsigned char* page = nullptr;
+    for (int depth = 0;; ++depth) {
+        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
+        auto r = viewPage(offset);
+        if (!r) {
+            cursor.clear();
+            return r.error();
+        }
+        page = *r;
+        const int n = count(page);
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (atOrAfter(page, mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        cursor.path.emplace_back(offset, lo);
+        const std::uint32_t child = leftOf(page, lo);
+        if (child == 0) break;
+        offset = child;
+    }
+    return settleForward(cursor);
+}
+
+// After a step down to a leaf position that may lie past the leaf's last item: climbs to the
+// next item.
+Result<bool> NtxFile::settleForward(NtxCursor& cursor) {
+    const unsigned char* page = nullptr;
+    while (!cursor.path.empty()) {
+        auto r = viewPage(cursor.path.back().first);
+        if (!r) {
+            cursor.clear();
+            return r.error();
+        }
+        page = *r;
+        if (cursor.path.back().second < count(page)) return true;
+        cursor.path.pop_back();
+    }
+    return false;
+}
+
+// After a step to a position before a page's first item (-1): climbs to the previous item.
+Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
+    while (!cursor.path.empty()) {
+        if (cursor.path.back().second >= 0) return true;
+        cursor.path.pop_back();
+        if (!cursor.path.empty()) cursor.path.back().second -= 1;
+    }
+    return false;
+}
+
+Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
+    const unsigned char* page = nullptr;
+    for (;;) {
+        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
+        auto r = viewPage(offset);
+        if (!r) {
+            cursor.clear();
+            return r.error();
+        }
+        page = *r;
+        cursor.path.emplace_back(offset, 0);
+        const std::uint32_t child = leftOf(page, 0);
+        if (child == 0) return settleForward(cursor);
+        offset = child;
+    }
+}
+
+Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
+    const unsigned char* page = nullptr;
+    for (;;) {
+        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
+        auto r = viewPage(offset);
+        if (!r) {
+            cursor.clear();
+            return r.error();
+        }
+        page = *r;
+        const int n = count(page);
+        const std::uint32_t child = leftOf(page, n);
+        if (child == 0) {
+            cursor.path.emplace_back(offset, n - 1);
+            return settleBackward(cursor);
+        }
+        cursor.path.emplace_back(offset, n);
+        offset = child;
+    }
+}
+
+Result<bool> NtxFile::first(NtxCursor& cursor) {
+    cursor.clear();
+    return descendFirst(cursor, header_.root);
+}
+
+Result<bool> NtxFile::last(NtxCursor& cursor) {
+    cursor.clear();
+    return descendLast(cursor, header_.root);
+}
+
+Result<bool> NtxFile::next(NtxCursor& cursor) {
+    if (!cursor.valid()) return false;
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
+    if (!r) {
+        cursor.clear();
+        return r.error();
+    }
+    page = *r;
+    auto& here = cursor.path.back();
+    const int n = count(page);
+    if (here.second >= n) {
+        cursor.clear();
+        return damaged(path_, "cursor out of step");
+    }
+    const std::uint32_t child = leftOf(page, here.second + 1);
+    here.second += 1;
+    if (child != 0) return descendFirst(cursor, child);
+    return settleForward(cursor);
+}
+
+Result<bool> NtxFile::prev(NtxCursor& cursor) {
+    if (!cursor.valid()) return false;
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
+    if (!r) {
+        cursor.clear();
+        return r.error();
+    }
+    page = *r;
+    auto& here = cursor.path.back();
+    const std::uint32_t child = leftOf(page, here.second);
+    if (child != 0) return descendLast(cursor, child);
+    here.second -= 1;
+    return settleBackward(cursor);
+}
+
+Result<bool> NtxFile::seekPrefix(NtxCursor& cursor, std::string_view prefix) {
+    const std::size_t n = std::min(prefix.size(), static_cast<std::size_t>(header_.keySize));
+    const bool desc = header_.descending;
+    const auto* p = reinterpret_cast<const unsigned char*>(prefix.data());
+    return lowerBound(cursor, [&](const unsigned char* page, int j) {
+        int c = std::memcmp(keyOf(page, j), p, n);
+        if (desc) c = -c;
+        return c >= 0;
+    });
+}
+
+Result<bool> NtxFile::seekEntry(NtxCursor& cursor, std::string_view key, std::uint32_t record) {
+    const std::string k = fitKey(key);
+    const auto* p = reinterpret_cast<const unsigned char*>(k.data());
+    return lowerBound(cursor, [&](const unsigned char* page, int j) {
+        return compare(keyOf(page, j), recordOf(page, j), p, record) >= 0;
+    });
+}
+
+Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint32_t& record) {
+    if (!cursor.valid()) return Error{"no index entry"};
+    const unsigned char* page = nullptr;
+    auto r = viewPage(cursor.path.back().first);
+    if (!r) return r.error();
+    page = *r;
+    const int j = cursor.path.back().second;
+    if (j < 0 || j >= count(page)) return damaged(path_, "cursor out of step");
+    key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
+               static_cast<std::size_t>(header_.keySize));
+    record = recordOf(page, j);
+    return {};
+}
+
+Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
+    const std::string key = fitKey(keyIn);
+    const auto* kp = reinterpret_cast<const unsigned char*>(key.data());
+    // Path of (page, slot) down to the leaf where the new item goes.
+    std::vector<std::pair<std::uint32_t, int>> path;
+    std::uint32_t offset = header_.root;
+    const unsigned char* page = nullptr;
+    for (int depth = 0;; ++depth) {
+        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
+        auto r = viewPage(offset);
+        if (!r) return r.error();
+        page = *r;
+        const int n = count(page);
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (compare(keyOf(page, mid), recordOf(page, mid), kp, record) > 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        path.emplace_back(offset, lo);
+        const std::uint32_t child = leftOf(page, lo);
+        if (child == 0) break;
+        offset = child;
+    }
+    {
+        // The common case: a leaf with room takes the item in place, its offset table
+        // shifted by one and the first free slot used.
+        const auto [leafOffset, slot] = path.back();
+        Page leaf;
+        std::memcpy(leaf.bytes, page, kNtxPage);
+        const int n = count(leaf.bytes);
+        const int firstItem = 2 + 2 * (header_.maxItems + 1);
+        if (n < header_.maxItems) {
+            const int freeAt = itemOffset(leaf.bytes, n + 1);
+            if (freeAt >= firstItem && freeAt + itemSize_ <= static_cast<int>(kNtxPage)) {
+                std::memmove(leaf.bytes + 2 + 2 * (slot + 1), leaf.bytes + 2 + 2 * slot,
+                             static_cast<std::size_t>(2 * (n + 1 - slot)));
+                putU16(leaf.bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
+                putU32(leaf.bytes + freeAt, 0);
+                putU32(leaf.bytes + freeAt + 4, record);
+                std::memcpy(leaf.bytes + freeAt + 8, key.data(), key.size());
+                putU16(leaf.bytes, static_cast<std::uint32_t>(n + 1));
+                return writePage(leafOffset, leaf);
+            }
+        }
+    }
+    Item carry{0, record, key};
+    std::uint32_t carryRight = 0; // page to the right of the carried item after a split
+    for (std::size_t level = path.size(); level-- > 0;) {
+        const auto [pageOffset, slot] = path[level];
+        auto e = decode(pageOffset);
+        if (!e) return e.error();
+        auto& items = e->items;
+        const auto at = static_cast<std::size_t>(slot);
+        if (carryRight != 0) {
+            // The child at `slot` split: its left half stays where it was, the right half
+            // follows the carried item.
+            const std::uint32_t leftChild = at < items.size() ? items[at].left : e->rightmost;
+            carry.left = leftChild;
+            if (at < items.size())
+                items[at].left = carryRight;
+            else
+                e->rightmost = carryRight;
+        }
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), carry);
+        if (static_cast<int>(items.size()) <= header_.maxItems) return encode(pageOffset, *e);
+        // Split: the middle item goes up.
+        const std::size_t middle = items.size() / 2;
+        EditPage right;
+        right.items.assign(items.begin() + static_cast<std::ptrdiff_t>(middle) + 1, items.end());
+        right.rightmost = e->rightmost;
+        Item up = items[middle];
+        EditPage left;
+        left.items.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle));
+        left.rightmost = up.left;
+        auto rightOffset = newPage();
+        if (!rightOffset) return rightOffset.error();
+        auto w = encode(*rightOffset, right);
+        if (!w) return w;
+        w = encode(pageOffset, left);
+        if (!w) return w;
+        carry = up;
+        carryRight = *rightOffset;
+    }
+    // The root split: a new root above the two halves.
+    auto rootOffset = newPage();
+    if (!rootOffset) return rootOffset.error();
+    EditPage root;
+    carry.left = header_.root;
+    root.items.push_back(carry);
+    root.rightmost = carryRight;
+    auto w = encode(*rootOffset, root);
+    if (!w) return w;
+    return writeRoot(*rootOffset);
+}
+
+Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
+    const std::string key = fitKey(keyIn);
+    NtxCursor cursor;
+    auto found = seekEntry(cursor, key, record);
+    if (!found) return found.error();
+    if (!*found) return {};
+    std::string k;
+    std::uint32_t r = 0;
+    auto got = entry(cursor, k, r);
+    if (!got) return got;
+    if (k != key || r != record) return {};
+    const auto [offset, slot] = cursor.path.back();
+    {
+        Page page;
+        auto r = readPage(offset, page);
+        if (!r) return r;
+        if (leftOf(page.bytes, slot) == 0) {
+            // A leaf item goes in place: the offsets after it move up one, its slot is free.
+            const int n = count(page.bytes);
+            const std::uint16_t freed = itemOffset(page.bytes, slot);
+            std::memmove(page.bytes + 2 + 2 * slot, page.bytes + 2 + 2 * (slot + 1),
+                         static_cast<std::size_t>(2 * (n - slot)));
+            putU16(page.bytes + 2 + 2 * n, freed);
+            putU16(page.bytes, static_cast<std::uint32_t>(n - 1));
+            return writePage(offset, page);
+        }
+    }
+    auto e = decode(offset);
+    if (!e) return e.error();
+    auto& items = e->items;
+    const auto at = static_cast<std::size_t>(slot);
+    // An item of an inner page takes the place of its predecessor, which lives in a leaf of
+    // its left subtree; with no entry left in that subtree, the item and the subtree go.
+    NtxCursor before = cursor;
+    auto moved = prev(before);
+    if (!moved) return moved.error();
+    if (*moved && before.path.size() > cursor.path.size()) {
+        std::string pk;
+        std::uint32_t pr = 0;
+        auto g = entry(before, pk, pr);
+        if (!g) return g;
+        const auto [leafOffset, leafSlot] = before.path.back();
+        auto leaf = decode(leafOffset);
+        if (!leaf) return leaf.error();
+        items[at].key = pk;
+        items[at].record = pr;
+        if (leaf->items[static_cast<std::size_t>(leafSlot)].left != 0) {
+            // The predecessor sits on an inner page itself (its subtree below is empty):
+            // copy it up, then remove the original, which comes first in the order.
+            auto w = encode(offset, *e);
+            if (!w) return w;
+            return remove(pk, pr);
+        }
+        leaf->items.erase(leaf->items.begin() + leafSlot);
+        auto w = encode(leafOffset, *leaf);
+        if (!w) return w;
+        return encode(offset, *e);
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+    return encode(offset, *e);
+}
+
+} // namespace vorlap::table

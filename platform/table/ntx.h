@@ -1,0 +1,139 @@
+#pragma once
+// The single-key index file in the conventional ".ntx" layout: a 1024-byte header page (the
+// signature, the root page, the key and item sizes, the page capacity and the key expression)
+// and 1024-byte B-tree pages. A page holds its item count, a table of item offsets and the
+// items: the left child page, the record number and the key. Keys are compared bytewise
+// unsigned, equal keys by record number.
+
+#include "platform/table/fileio.h"
+#include "support/result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vorlap::table {
+
+constexpr std::size_t kNtxPage = 1024;
+constexpr int kMaxKeySize = 250;
+
+struct NtxHeader {
+    std::uint32_t root = 0;
+    int keySize = 0;
+    int keyDecimals = 0;
+    int maxItems = 0;
+    bool descending = false;
+    bool unique = false;
+    std::string keyText;
+    std::string forText;
+};
+
+// Where a cursor stands: the pages from the root down with, per page, the item the cursor is
+// on (the last page) or the child it went down through (the pages above).
+struct NtxCursor {
+    std::vector<std::pair<std::uint32_t, int>> path;
+    bool valid() const { return !path.empty(); }
+    void clear() { path.clear(); }
+};
+
+class NtxFile {
+public:
+    // A new, empty index file (an existing file of that name is replaced).
+    static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
+                                                   std::string_view keyText, int keySize,
+                                                   int keyDecimals, bool descending,
+                                                   std::string_view forText);
+    // Opens and checks an existing index file.
+    static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly);
+
+    const NtxHeader& header() const { return header_; }
+    const std::string& path() const { return path_; }
+    int fd() const { return file_.fd(); }
+    // Pages are kept in memory between calls only while caching is on (an index that no one
+    // else can change): then changed pages are written when the cache fills, at flush() and
+    // when the object ends. The cache is bounded.
+    void setCaching(bool on);
+    bool caching() const { return caching_; }
+    Result<void> flush();
+    ~NtxFile();
+    NtxFile(const NtxFile&) = delete;
+    NtxFile& operator=(const NtxFile&) = delete;
+
+    // Re-reads the header (another user may have changed the root).
+    Result<void> refresh();
+
+    Result<void> insert(std::string_view key, std::uint32_t record);
+    // Removes the entry; an entry that is not there is no error.
+    Result<void> remove(std::string_view key, std::uint32_t record);
+
+    // Positioning; each answers whether the cursor stands on an entry.
+    Result<bool> first(NtxCursor& cursor);
+    Result<bool> last(NtxCursor& cursor);
+    Result<bool> next(NtxCursor& cursor);
+    Result<bool> prev(NtxCursor& cursor);
+    // The first entry whose first prefix.size() bytes do not come before `prefix` in the
+    // index's order.
+    Result<bool> seekPrefix(NtxCursor& cursor, std::string_view prefix);
+    // The entry (key, record) itself, or the first one after it.
+    Result<bool> seekEntry(NtxCursor& cursor, std::string_view key, std::uint32_t record);
+    // The entry under the cursor.
+    Result<void> entry(const NtxCursor& cursor, std::string& key, std::uint32_t& record);
+
+    // The key padded with blanks or cut to the key size.
+    std::string fitKey(std::string_view key) const;
+
+private:
+    struct Page {
+        unsigned char bytes[kNtxPage];
+    };
+    struct Item {
+        std::uint32_t left = 0;
+        std::uint32_t record = 0;
+        std::string key;
+    };
+    struct EditPage {
+        std::vector<Item> items;
+        std::uint32_t rightmost = 0;
+    };
+
+    NtxFile() = default;
+    Result<void> readPage(std::uint32_t offset, Page& page);
+    // The page without a copy: valid until the next page is read or written.
+    Result<const unsigned char*> viewPage(std::uint32_t offset);
+    Result<void> writePage(std::uint32_t offset, const Page& page);
+    Result<EditPage> decode(std::uint32_t offset);
+    Result<void> encode(std::uint32_t offset, const EditPage& page);
+    Result<std::uint32_t> newPage();
+    Result<void> writeRoot(std::uint32_t root);
+    int compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
+                std::uint32_t rb) const;
+    template <class Pred>
+    Result<bool> lowerBound(NtxCursor& cursor, Pred atOrAfter);
+    Result<bool> settleForward(NtxCursor& cursor);
+    Result<bool> settleBackward(NtxCursor& cursor);
+    Result<bool> descendFirst(NtxCursor& cursor, std::uint32_t page);
+    Result<bool> descendLast(NtxCursor& cursor, std::uint32_t page);
+
+    std::string path_;
+    FileHandle file_;
+    bool readOnly_ = false;
+    NtxHeader header_;
+    int itemSize_ = 0;
+    bool caching_ = false;
+    struct CachedPage {
+        Page page;
+        bool dirty = false;
+    };
+    Result<void> makeRoom();
+    std::unordered_map<std::uint32_t, CachedPage> cache_;
+    bool rootDirty_ = false;
+    Page scratch_{};
+    off_t size_ = 0; // of the file, as far as this object has seen or written it
+};
+
+} // namespace vorlap::table

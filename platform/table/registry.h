@@ -1,0 +1,39 @@
+#pragma once
+// State shared by the work areas of the process (internal to the engine).
+
+#include "platform/table/fileio.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vorlap::table {
+
+class WorkArea;
+
+constexpr int kMaxAreas = 250;
+
+struct HeldUpdateLock {
+    int fd = -1;
+    LockKind kind = LockKind::Read;
+    int depth = 0;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<WorkArea>> areas = std::vector<std::unique_ptr<WorkArea>>(1);
+    int selected = 1;
+    bool netErr = false;
+    std::string openError;
+    WorkArea* evaluating = nullptr;
+    bool providerInstalled = false;
+    // The update locks this process holds, per table file, so that a nested call through
+    // another area of the same table does not wait for the process itself.
+    std::map<FileId, HeldUpdateLock> updateLocks;
+};
+
+Registry& registry();
+void ensureContextProvider();
+
+} // namespace vorlap::table

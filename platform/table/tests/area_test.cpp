@@ -1,0 +1,451 @@
+// Work areas: numbering and aliases, navigation with deleted records hidden, seeks, orders and
+// their upkeep, relations, bulk operations, record locks between areas.
+
+#include "platform/table/valuefunctions.h"
+#include "support/numtext.h"
+#include "tablefixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlap::table::test {
+namespace {
+
+using vorlap::test::readFileBytes;
+
+std::string code(WorkArea* a) {
+    std::string s = a->fieldGet(1).text();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// The codes of the visible records in the active order, top to bottom.
+std::string walk(WorkArea* a) {
+    std::string out;
+    for (a->goTop(); !a->eof(); a->skip())
+        out += code(a) + ",";
+    return out;
+}
+
+// ... and bottom to top.
+std::string walkBack(WorkArea* a) {
+    std::string out;
+    for (a->goBottom(); !a->bof(); a->skip(-1)) {
+        out += code(a) + ",";
+        if (a->eof()) break;
+    }
+    return out;
+}
+
+class AreaTest : public TableTest {
+protected:
+    // CODE C 4, NAME C 10, QTY N 5, OK L: the records b, d, a, c, e (a deleted).
+    WorkArea* sample(bool exclusive = false) {
+        WorkArea* a = createAndOpen(
+            "items",
+            {{"CODE", 'C', 4, 0}, {"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"OK", 'L', 1, 0}},
+            exclusive);
+        const char* codes[] = {"b", "d", "a", "c", "e"};
+        const double qty[] = {20, -5, 7, 0, -12};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(a->appendBlank());
+            EXPECT_TRUE(a->fieldPut("CODE", Value(codes[i])));
+            EXPECT_TRUE(a->fieldPut("NAME", Value(std::string("name ") + codes[i])));
+            EXPECT_TRUE(a->fieldPut("QTY", Value(qty[i])));
+            EXPECT_TRUE(a->fieldPut("OK", Value(i % 2 == 0)));
+        }
+        a->goTo(3);
+        EXPECT_TRUE(a->deleteRecord());
+        a->unlockAll();
+        return a;
+    }
+};
+
+TEST_F(AreaTest, NumbersAreasFromOneAndFindsAliases) {
+    EXPECT_EQ(lowestFreeArea(), 1);
+    WorkArea* a = sample();
+    EXPECT_EQ(a->number(), 1);
+    EXPECT_EQ(lowestFreeArea(), 2);
+    selectArea(2);
+    EXPECT_TRUE(useTable(file("items"), "AREA_2"));
+    EXPECT_EQ(area("area_2")->number(), 2);
+    EXPECT_EQ(area("ITEMS"), a);
+    selectArea(3);
+    EXPECT_FALSE(useTable(file("items"), "area_2"));
+    EXPECT_TRUE(netErr());
+    EXPECT_FALSE(useTable(file("missing")));
+    EXPECT_TRUE(netErr());
+    EXPECT_TRUE(closeArea(1));
+    EXPECT_EQ(lowestFreeArea(), 1);
+    EXPECT_FALSE(closeArea(1));
+}
+
+TEST_F(AreaTest, NavigatesPhysicallyPastDeletedRecords) {
+    WorkArea* a = sample();
+    EXPECT_EQ(a->recCount(), 5);
+    EXPECT_EQ(walk(a), "b,d,c,e,");
+    EXPECT_EQ(walkBack(a), "e,c,d,b,");
+    a->goTop();
+    EXPECT_FALSE(a->bof());
+    EXPECT_FALSE(a->skip(-1));
+    EXPECT_TRUE(a->bof());
+    EXPECT_EQ(a->recNo(), 1);
+    a->goTo(2);
+    EXPECT_TRUE(a->skip(1));
+    EXPECT_EQ(a->recNo(), 4);
+    EXPECT_FALSE(a->skip(5));
+    EXPECT_TRUE(a->eof());
+    EXPECT_EQ(a->recNo(), 6);
+    // The phantom record: every field blank.
+    EXPECT_EQ(a->fieldGet(1).text(), "    ");
+    EXPECT_EQ(a->fieldGet(3).number(), 0);
+    EXPECT_FALSE(a->fieldPut(1, Value("x")));
+    EXPECT_TRUE(a->skip(-1));
+    EXPECT_EQ(a->recNo(), 5);
+    // A deleted record is reached by number only.
+    EXPECT_TRUE(a->goTo(3));
+    EXPECT_TRUE(a->deleted());
+    EXPECT_FALSE(a->goTo(9));
+    EXPECT_TRUE(a->eof());
+}
+
+TEST_F(AreaTest, CreatesAndOpensIndexesAndSeeks) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    ASSERT_TRUE(a->createIndex(file("byqty.NTX"), "QTY"));
+    EXPECT_EQ(a->openIndex(file("BYCODE"), "code"), IndexStatus::Ok);
+    EXPECT_EQ(a->order(), 1);
+    EXPECT_EQ(a->openIndex(file("byqty")), IndexStatus::Ok);
+    EXPECT_EQ(a->order(), 1);
+    EXPECT_EQ(walk(a), "b,c,d,e,");
+    EXPECT_EQ(walkBack(a), "e,d,c,b,");
+    ASSERT_TRUE(a->setOrder(2));
+    EXPECT_EQ(walk(a), "e,d,c,b,"); // -12, -5, 0, 20
+    ASSERT_TRUE(a->setOrder(0));
+    EXPECT_EQ(walk(a), "b,d,c,e,");
+    ASSERT_TRUE(a->setOrder(1));
+
+    struct Case {
+        const char* key;
+        bool soft;
+        bool found;
+        const char* at; // nullptr: end of table
+    } cases[] = {
+        {"c", false, true, "c"}, {"c   ", false, true, "c"}, {"a", false, false, nullptr},
+        {"a", true, false, "b"}, {"bb", true, false, "c"},   {"z", true, false, nullptr},
+        {"", false, true, "b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(a->seek(std::string_view(c.key), c.soft), c.found) << c.key;
+        EXPECT_EQ(a->found(), c.found) << c.key;
+        if (c.at) {
+            EXPECT_FALSE(a->eof()) << c.key;
+            EXPECT_EQ(code(a), c.at) << c.key;
+        } else {
+            EXPECT_TRUE(a->eof()) << c.key;
+        }
+    }
+    ASSERT_TRUE(a->setOrder(2));
+    EXPECT_TRUE(a->seek(Value(-5)));
+    EXPECT_EQ(code(a), "d");
+    EXPECT_FALSE(a->seek(Value(-6), true));
+    EXPECT_EQ(code(a), "d");
+    // From a record, skips follow the order.
+    EXPECT_TRUE(a->skip(2));
+    EXPECT_EQ(code(a), "b");
+    EXPECT_TRUE(a->skip(-3));
+    EXPECT_EQ(code(a), "e");
+}
+
+TEST_F(AreaTest, KeepsEveryOpenIndexOfTheTableCurrent) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    ASSERT_TRUE(a->createIndex(file("byname"), "NAME+CODE"));
+    ASSERT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "OTHER"));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(file("byname")), IndexStatus::Ok);
+    ASSERT_EQ(b->openIndex(file("bycode")), IndexStatus::Ok);
+
+    // Written through area 1 (which does not have byname open), seen in area 2's order.
+    ASSERT_TRUE(a->seek(std::string_view("d")));
+    ASSERT_TRUE(a->lockRecord());
+    ASSERT_TRUE(a->fieldPut("CODE", Value("aa")));
+    ASSERT_TRUE(a->fieldPut("NAME", Value("zzz")));
+    ASSERT_TRUE(a->appendBlank());
+    ASSERT_TRUE(a->fieldPut("CODE", Value("f")));
+    ASSERT_TRUE(a->fieldPut("NAME", Value("name 0")));
+    a->unlockAll();
+    EXPECT_EQ(walk(a), "aa,b,c,e,f,");
+    EXPECT_EQ(walk(b), "f,b,c,e,aa,");
+    ASSERT_TRUE(b->setOrder(2));
+    EXPECT_EQ(walk(b), "aa,b,c,e,f,");
+    // Written through area 2 while area 1 stands on a record: area 1 moves on in the new order.
+    ASSERT_TRUE(a->seek(std::string_view("c")));
+    ASSERT_TRUE(b->seek(std::string_view("b")));
+    ASSERT_TRUE(b->lockRecord());
+    ASSERT_TRUE(b->fieldPut("CODE", Value("d")));
+    b->unlockAll();
+    EXPECT_TRUE(a->skip());
+    EXPECT_EQ(code(a), "d");
+    EXPECT_TRUE(a->skip(-2));
+    EXPECT_EQ(code(a), "aa");
+}
+
+TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    EXPECT_EQ(a->openIndex(file("nothere")), IndexStatus::Missing);
+    EXPECT_EQ(a->openIndex(file("bycode"), "NAME"), IndexStatus::KeyDiffers);
+    ASSERT_TRUE(vorlap::test::writeFileBytes(dir_ / "bycode.ntx", "garbage"));
+    EXPECT_EQ(a->openIndex(file("bycode")), IndexStatus::Damaged);
+    EXPECT_FALSE(a->lastError().empty());
+    EXPECT_EQ(a->orderCount(), 0);
+    // Rebuilding over the damaged file repairs it.
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    EXPECT_EQ(a->openIndex(file("bycode"), " code "), IndexStatus::Ok);
+    EXPECT_EQ(walk(a), "b,c,d,e,");
+}
+
+TEST_F(AreaTest, BuildsConditionalDescendingIndexes) {
+    WorkArea* a = sample();
+    IndexOptions options;
+    options.condition = "OK";
+    options.descending = true;
+    ASSERT_TRUE(a->createIndex(file("Temp1"), "CODE", options));
+    ASSERT_EQ(a->openIndex(file("Temp1")), IndexStatus::Ok);
+    EXPECT_EQ(walk(a), "e,b,"); // c and d fail the condition, a is deleted
+    EXPECT_EQ(walkBack(a), "b,e,");
+    EXPECT_TRUE(a->seek(std::string_view("b")));
+    EXPECT_FALSE(a->seek(std::string_view("c"), true));
+    EXPECT_EQ(code(a), "b");
+    // A record that comes to satisfy the condition enters the index, and leaves it again.
+    a->setOrder(0);
+    a->goTo(4);
+    ASSERT_TRUE(a->lockRecord());
+    ASSERT_TRUE(a->fieldPut("OK", Value(true)));
+    a->setOrder(1);
+    EXPECT_EQ(walk(a), "e,c,b,");
+    a->goTo(4);
+    ASSERT_TRUE(a->fieldPut("OK", Value(false)));
+    EXPECT_EQ(walk(a), "e,b,");
+}
+
+TEST_F(AreaTest, BuildsAnIndexWhileAConditionHolds) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    ASSERT_TRUE(a->seek(std::string_view("c")));
+    IndexOptions options;
+    options.whileText = "OK";
+    options.descending = true;
+    ASSERT_TRUE(a->createIndex(file("part"), "CODE", options));
+    // c fails OK at once: nothing indexed; from b: b holds, c does not.
+    ASSERT_EQ(a->openIndex(file("part")), IndexStatus::Ok);
+    a->setOrder(2);
+    EXPECT_EQ(walk(a), "");
+    a->setOrder(1);
+    ASSERT_TRUE(a->seek(std::string_view("b")));
+    ASSERT_TRUE(a->createIndex(file("part2"), "CODE", options));
+    ASSERT_EQ(a->openIndex(file("part2")), IndexStatus::Ok);
+    a->setOrder(3);
+    EXPECT_EQ(walk(a), "b,");
+}
+
+TEST_F(AreaTest, RelatesAChildAreaOnAKey) {
+    WorkArea* parent = sample();
+    selectArea(2);
+    WorkArea* child = createAndOpen("names", {{"CODE", 'C', 4, 0}, {"LABEL", 'C', 8, 0}});
+    for (const char* c : {"c", "b", "e"})
+        appendTexts(child, {c, std::string("label ") + c});
+    ASSERT_TRUE(child->createIndex(file("names"), "CODE"));
+    ASSERT_EQ(child->openIndex(file("names")), IndexStatus::Ok);
+    ASSERT_TRUE(parent->setRelation(child->number(), "CODE"));
+    std::string seen;
+    for (parent->goTop(); !parent->eof(); parent->skip())
+        seen += code(parent) + "=" + (child->eof() ? "-" : child->fieldGet(2).text()) + ";";
+    EXPECT_EQ(seen, "b=label b ;d=-;c=label c ;e=label e ;");
+    EXPECT_TRUE(child->eof()); // the parent's phantom leaves the child on its own
+    parent->clearRelations();
+
+    // A code block relation reads whatever it likes when it is evaluated.
+    std::string wanted = "e";
+    parent->goTop();
+    ASSERT_TRUE(
+        parent->setRelation(child->number(), Block([&](const Array&) { return Value(wanted); })));
+    EXPECT_EQ(code(child), "e");
+    wanted = "c";
+    parent->goTo(1);
+    EXPECT_EQ(code(child), "c");
+    EXPECT_FALSE(parent->setRelation(parent->number(), "CODE"));
+    EXPECT_FALSE(parent->setRelation(9, "CODE"));
+}
+
+TEST_F(AreaTest, AppendsFromAnotherTableByFieldName) {
+    WorkArea* source = sample();
+    ASSERT_TRUE(source->goTo(2));
+    ASSERT_TRUE(source->lockRecord());
+    ASSERT_TRUE(source->fieldPut("QTY", Value(12345)));
+    source->unlockAll();
+    selectArea(2);
+    WorkArea* target = createAndOpen("copy", {{"NAME", 'C', 6, 0},
+                                              {"QTY", 'N', 3, 0},
+                                              {"CODE", 'N', 4, 0},
+                                              {"EXTRA", 'C', 2, 0},
+                                              {"OK", 'L', 1, 0}});
+    ASSERT_TRUE(target->createIndex(file("copy"), "NAME"));
+    ASSERT_EQ(target->openIndex(file("copy")), IndexStatus::Ok);
+    auto all = target->appendFrom(file("items"));
+    ASSERT_TRUE(all) << all.error().message;
+    EXPECT_EQ(*all, 4); // a is deleted
+    target->setOrder(0);
+    target->goTop();
+    EXPECT_EQ(target->fieldGet(1).text(), "name b");
+    EXPECT_EQ(target->fieldGet(2).number(), 20);
+    EXPECT_EQ(target->rawField(3), "    "); // a text does not become a number
+    EXPECT_EQ(target->rawField(4), "  ");
+    EXPECT_TRUE(target->fieldGet(5).logical());
+    target->skip();
+    EXPECT_EQ(target->rawField(2), "   "); // 12345 does not fit: blank, not asterisks
+    auto some = target->appendFrom(file("items"), "OK");
+    ASSERT_TRUE(some);
+    EXPECT_EQ(*some, 2); // b and e
+    EXPECT_EQ(target->recCount(), 6);
+    target->setOrder(1);
+    std::string names;
+    for (target->goTop(); !target->eof(); target->skip())
+        names += target->fieldGet(1).text().substr(5) + ",";
+    EXPECT_EQ(names, "b,b,c,d,e,e,");
+    EXPECT_FALSE(target->appendFrom(file("missing")));
+}
+
+TEST_F(AreaTest, EmptiesOnlyAnExclusiveTable) {
+    WorkArea* a = sample();
+    EXPECT_FALSE(a->zap());
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", true));
+    a = currentArea();
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    ASSERT_TRUE(a->zap());
+    EXPECT_EQ(a->recCount(), 0);
+    EXPECT_TRUE(a->eof());
+    EXPECT_TRUE(a->bof());
+    EXPECT_EQ(readFileBytes(dir_ / "items.dbf").size(), 32u + 4 * 32 + 1 + 1);
+    appendTexts(a, {"x"});
+    EXPECT_EQ(walk(a), "x,");
+}
+
+TEST_F(AreaTest, LocksRecordsAgainstOtherAreas) {
+    WorkArea* a = sample();
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "SECOND"));
+    WorkArea* b = currentArea();
+    a->goTo(2);
+    b->goTo(2);
+    EXPECT_FALSE(b->fieldPut("NAME", Value("x"))); // not locked
+    ASSERT_TRUE(a->lockRecord());
+    EXPECT_FALSE(b->lockRecord());
+    EXPECT_FALSE(b->lockRecord(2));
+    EXPECT_TRUE(b->lockRecord(4));
+    EXPECT_FALSE(a->lockRecord(4));
+    EXPECT_FALSE(a->lockRecord(99));
+    ASSERT_TRUE(a->fieldPut("NAME", Value("seen")));
+    EXPECT_TRUE(a->unlockRecord(2));
+    EXPECT_TRUE(b->lockRecord(2));
+    EXPECT_EQ(b->fieldGet("NAME").text(), "seen      ");
+    b->unlockAll();
+    EXPECT_TRUE(a->lockRecord(4));
+    // Exclusive opening is refused while another area has the table open, and refuses others.
+    selectArea(3);
+    EXPECT_FALSE(useTable(file("items"), "THIRD", true));
+    closeArea(1);
+    closeArea(2);
+    EXPECT_TRUE(useTable(file("items"), "THIRD", true)) << lastOpenError();
+    selectArea(4);
+    EXPECT_FALSE(useTable(file("items"), "FOURTH"));
+}
+
+TEST_F(AreaTest, AnExclusiveAreaWritesEverythingItKeptBack) {
+    WorkArea* a = createAndOpen("many", {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}}, true);
+    ASSERT_TRUE(a->createIndex(file("many"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("many")), IndexStatus::Ok);
+    constexpr int count = 5000; // several blocks of records and many index pages
+    for (int i = 1; i <= count; ++i) {
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut(1, Value(STR((i * 7919) % 10007, 8, 0))));
+        ASSERT_TRUE(a->fieldPut(2, Value(i)));
+        if (i % 1000 == 0) {
+            // Back to an earlier record in the middle of the appends, and forward again.
+            ASSERT_TRUE(a->goTo(i / 2));
+            ASSERT_TRUE(a->fieldPut(2, Value(-i)));
+            ASSERT_TRUE(a->goTo(i));
+            EXPECT_EQ(a->fieldGet(2).number(), i);
+        }
+    }
+    a->goTo(77);
+    ASSERT_TRUE(a->deleteRecord());
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("many")));
+    a = currentArea();
+    ASSERT_EQ(a->openIndex(file("many")), IndexStatus::Ok);
+    EXPECT_EQ(a->recCount(), count);
+    a->setOrder(0);
+    long seen = 0;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        const long r = a->recNo();
+        const double expected = r % 500 == 0 && r <= count / 2 ? -2.0 * r : double(r);
+        ASSERT_EQ(a->fieldGet(2).number(), expected) << r;
+        ++seen;
+    }
+    EXPECT_EQ(seen, count - 1);
+    a->setOrder(1);
+    std::string last;
+    seen = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++seen) {
+        ASSERT_LE(last, a->fieldGet(1).text());
+        last = a->fieldGet(1).text();
+    }
+    EXPECT_EQ(seen, count - 1);
+    EXPECT_EQ(vorlap::test::readFileBytes(dir_ / "many.dbf").back(), '\x1a');
+}
+
+TEST_F(AreaTest, ReadOnlyAreasDoNotWrite) {
+    sample();
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", false, true));
+    WorkArea* a = currentArea();
+    EXPECT_FALSE(a->appendBlank());
+    ASSERT_TRUE(a->lockRecord());
+    EXPECT_FALSE(a->fieldPut(1, Value("z")));
+    EXPECT_FALSE(a->deleteRecord());
+    EXPECT_EQ(code(a), "b");
+}
+
+TEST_F(AreaTest, TellsWhetherAnAreaShowsNoRecord) {
+    EXPECT_TRUE(LAREAVAZIA());
+    WorkArea* a = sample();
+    a->goTo(4);
+    EXPECT_FALSE(LAREAVAZIA());
+    EXPECT_FALSE(LAREAVAZIA("items"));
+    EXPECT_EQ(a->recNo(), 4);
+    selectArea(2);
+    WorkArea* e = createAndOpen("empty", {{"X", 'C', 1, 0}});
+    EXPECT_TRUE(LAREAVAZIA());
+    appendTexts(e, {"x"});
+    ASSERT_TRUE(e->lockRecord());
+    ASSERT_TRUE(e->deleteRecord());
+    EXPECT_TRUE(LAREAVAZIA("EMPTY"));
+    EXPECT_TRUE(LAREAVAZIA("nothing"));
+    EXPECT_EQ(selectedArea(), 2);
+    selectArea(1);
+    EXPECT_FALSE(LAREAVAZIA());
+    EXPECT_EQ(a->recNo(), 4);
+}
+
+} // namespace
+} // namespace vorlap::table::test

@@ -1,0 +1,898 @@
+// A work area: opening, navigation, fields, record locks and writes.
+
+#include "platform/table/workarea.h"
+
+#include "platform/table/dbt.h"
+#include "platform/table/registry.h"
+#include "support/text1252.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+namespace vorlap::table {
+
+namespace {
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+std::string defaultAlias(const std::string& file) {
+    auto slash = file.find_last_of('/');
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+    for (auto& c : name)
+        c = upperAscii(c);
+    return name;
+}
+
+} // namespace
+
+namespace {
+
+bool lessStructure(const Structure& a, const Structure& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](const FieldDef& x, const FieldDef& y) {
+                                            return std::tie(x.name, x.type, x.width, x.decimals) <
+                                                   std::tie(y.name, y.type, y.width, y.decimals);
+                                        });
+}
+
+const void* internLayout(const Structure& fields) {
+    static std::set<Structure, decltype(&lessStructure)> known(&lessStructure);
+    return &*known.insert(fields).first;
+}
+
+} // namespace
+
+WorkArea::EvaluationScope::EvaluationScope(WorkArea& area) : saved_(registry().evaluating) {
+    registry().evaluating = &area;
+}
+WorkArea::EvaluationScope::~EvaluationScope() {
+    registry().evaluating = saved_;
+}
+WorkArea* WorkArea::evaluating() {
+    return registry().evaluating;
+}
+
+namespace {
+constexpr off_t kBlock = 64 * 1024;
+constexpr std::size_t kMaxBlocks = 128;
+} // namespace
+
+void WorkArea::patchBlocks(off_t at, const std::string& data) {
+    for (off_t b = at / kBlock; b <= (at + static_cast<off_t>(data.size()) - 1) / kBlock; ++b) {
+        auto it = blocks_.find(b);
+        if (it == blocks_.end()) continue;
+        const off_t from = std::max(at, b * kBlock);
+        const off_t to = std::min(at + static_cast<off_t>(data.size()), (b + 1) * kBlock);
+        std::string& block = it->second;
+        if (static_cast<off_t>(block.size()) < to - b * kBlock)
+            block.resize(static_cast<std::size_t>(to - b * kBlock));
+        std::memcpy(block.data() + (from - b * kBlock), data.data() + (from - at),
+                    static_cast<std::size_t>(to - from));
+    }
+}
+
+bool WorkArea::writePending() {
+    if (pending_.empty()) return true;
+    const off_t at = recordOffset(pendingStart_);
+    pending_ += '\x1a';
+    const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
+    if (ok) patchBlocks(at, pending_);
+    pending_.clear();
+    return ok ? true : fail("the table " + path_ + " cannot be written");
+}
+
+bool WorkArea::flushRecord() {
+    if (!recordDirty_) return true;
+    recordDirty_ = false;
+    const auto length = static_cast<long>(record_.size());
+    const long pendingCount = static_cast<long>(pending_.size()) / length;
+    // Records appended one after the other go to the file together.
+    if (recNo_ == static_cast<long>(layout_.recordCount) &&
+        (pending_.empty() || recNo_ == pendingStart_ + pendingCount)) {
+        if (pending_.empty()) pendingStart_ = recNo_;
+        pending_ += record_;
+        return pending_.size() < static_cast<std::size_t>(kBlock) || writePending();
+    }
+    if (!writePending()) return false;
+    std::string data = record_;
+    if (recNo_ == static_cast<long>(layout_.recordCount)) data += '\x1a';
+    const off_t at = recordOffset(recNo_);
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
+        return fail("the table " + path_ + " cannot be written");
+    patchBlocks(at, data);
+    return true;
+}
+
+bool WorkArea::flushHeader() {
+    if (!headerDirty_) return true;
+    headerDirty_ = false;
+    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today()))
+        return fail("the table " + path_ + " cannot be written");
+    return true;
+}
+
+bool WorkArea::readRecordAt(long record, char* out) {
+    if (!pending_.empty() && record >= pendingStart_ && !writePending()) return false;
+    const off_t at = recordOffset(record);
+    const auto length = static_cast<off_t>(record_.size());
+    if (!exclusive_ || at / kBlock != (at + length - 1) / kBlock)
+        return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
+    const off_t b = at / kBlock;
+    auto it = blocks_.find(b);
+    if (it == blocks_.end() || static_cast<off_t>(it->second.size()) < at + length - b * kBlock) {
+        if (blocks_.size() >= kMaxBlocks) blocks_.clear();
+        std::string block(static_cast<std::size_t>(kBlock), '\0');
+        const long long n = readSome(dbf_.fd(), block.data(), block.size(), b * kBlock);
+        if (n < at + length - b * kBlock)
+            return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
+        block.resize(static_cast<std::size_t>(n));
+        it = blocks_.insert_or_assign(b, std::move(block)).first;
+    }
+    std::memcpy(out, it->second.data() + (at - b * kBlock), static_cast<std::size_t>(length));
+    return true;
+}
+
+WorkArea::~WorkArea() {
+    flushRecord();
+    writePending();
+    flushHeader();
+    // Closing the descriptor drops its locks; forget the update locks it held.
+    auto& held = registry().updateLocks;
+    for (auto it = held.begin(); it != held.end();)
+        it = it->second.fd == dbf_.fd() ? held.erase(it) : std::next(it);
+    if (registry().evaluating == this) registry().evaluating = nullptr;
+}
+
+bool WorkArea::fail(std::string message) const {
+    error_ = std::move(message);
+    return false;
+}
+
+Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view path,
+                                                 std::string_view alias, bool exclusive,
+                                                 bool readOnly) {
+    std::unique_ptr<WorkArea> a(new WorkArea);
+    a->number_ = number;
+    a->path_ = tableFileName(path);
+    a->exclusive_ = exclusive;
+    a->readOnly_ = readOnly;
+    // A read-only area still opens the file for writing when it may: the locks of this
+    // system are write locks, which need a descriptor open for writing.
+    a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
+    if (!a->dbf_.valid() && readOnly) a->dbf_.reset(openFile(a->path_, OpenMode::Read));
+    if (!a->dbf_.valid()) return Error{"the table " + a->path_ + " cannot be opened"};
+    if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
+        return Error{"the table " + a->path_ + " is in use" +
+                     (exclusive ? std::string() : std::string(" exclusively"))};
+    // The lock must hold the file that the name stands for now, not one moved away.
+    if (!sameFile(a->dbf_.fd(), a->path_))
+        return Error{"the table " + a->path_ + " was replaced while it was being opened"};
+    a->id_ = fileId(a->dbf_.fd());
+    auto layout = readLayout(a->dbf_.fd());
+    if (!layout) return Error{a->path_ + ": " + layout.error().message};
+    a->layout_ = std::move(*layout);
+    a->layoutId_ = internLayout(a->layout_.fields);
+    if (a->layout_.hasMemo()) {
+        a->memoPath_ = memoFileName(a->path_);
+        a->dbt_.reset(openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));
+        if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
+        unsigned char h[4];
+        if (!readAt(a->dbt_.fd(), h, 4, 0))
+            return Error{"the memo file " + a->memoPath_ + " is damaged"};
+    }
+    a->alias_ = alias.empty() ? defaultAlias(a->path_) : std::string(alias);
+    a->record_.assign(a->layout_.recordLength, ' ');
+    a->goTop();
+    return a;
+}
+
+int WorkArea::fieldPos(std::string_view name) const {
+    std::string_view n = name;
+    while (!n.empty() && n.back() == ' ')
+        n.remove_suffix(1);
+    while (!n.empty() && n.front() == ' ')
+        n.remove_prefix(1);
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+        const auto& f = layout_.fields[i].name;
+        if (f.size() != n.size()) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < n.size() && same; ++j)
+            same = upperAscii(n[j]) == f[j];
+        if (same) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::string WorkArea::fieldName(int pos) const {
+    if (pos < 1 || pos > fieldCount()) return {};
+    return layout_.fields[static_cast<std::size_t>(pos - 1)].name;
+}
+
+long WorkArea::recCount() {
+    if (!exclusive_) {
+        unsigned char b[4];
+        if (readAt(dbf_.fd(), b, 4, 4)) {
+            std::uint32_t n = getU32(b);
+            const off_t size = fileSize(dbf_.fd());
+            const off_t fits = (size - layout_.headerLength) / layout_.recordLength;
+            if (static_cast<off_t>(n) > fits) n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            layout_.recordCount = n;
+        }
+    }
+    return static_cast<long>(layout_.recordCount);
+}
+
+off_t WorkArea::recordOffset(long record) const {
+    return static_cast<off_t>(layout_.headerLength) +
+           static_cast<off_t>(record - 1) * layout_.recordLength;
+}
+
+bool WorkArea::loadRecord(long record) {
+    flushRecord();
+    if (record < 1 || record > static_cast<long>(layout_.recordCount) ||
+        !readRecordAt(record, record_.data()))
+        return false;
+    recNo_ = record;
+    eof_ = false;
+    return true;
+}
+
+void WorkArea::setPhantom() {
+    flushRecord();
+    recNo_ = static_cast<long>(layout_.recordCount) + 1;
+    record_.assign(layout_.recordLength, ' ');
+    eof_ = true;
+    cursorValid_ = false;
+}
+
+bool WorkArea::readRecordFresh() const {
+    if (eof_ || exclusive_) return true;
+    return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
+}
+
+bool WorkArea::deleted() const {
+    return !eof_ && !record_.empty() && record_[0] == '*';
+}
+
+bool WorkArea::goTo(long record) {
+    error_.clear();
+    recCount();
+    bof_ = false;
+    found_ = false;
+    cursorValid_ = false;
+    const bool ok = loadRecord(record);
+    if (!ok) setPhantom();
+    syncRelations();
+    return ok;
+}
+
+bool WorkArea::goTop() {
+    error_.clear();
+    recCount();
+    found_ = false;
+    bof_ = false;
+    bool ok = false;
+    if (OpenIndex* ix = active()) {
+        updateLock(LockKind::Read);
+        auto r = ix->file->refresh();
+        auto on = r ? ix->file->first(cursor_) : Result<bool>(r.error());
+        if (on) {
+            ok = settleOn(true);
+        } else {
+            setPhantom();
+            fail(on.error().message);
+        }
+        updateUnlock();
+    } else {
+        for (long r = 1; r <= static_cast<long>(layout_.recordCount) && !ok; ++r)
+            ok = loadRecord(r) && !deleted();
+        if (!ok) setPhantom();
+    }
+    if (!ok) bof_ = true;
+    syncRelations();
+    return ok;
+}
+
+bool WorkArea::goBottom() {
+    error_.clear();
+    recCount();
+    found_ = false;
+    bof_ = false;
+    bool ok = false;
+    if (OpenIndex* ix = active()) {
+        updateLock(LockKind::Read);
+        auto r = ix->file->refresh();
+        auto on = r ? ix->file->last(cursor_) : Result<bool>(r.error());
+        if (on) {
+            ok = settleOn(false);
+        } else {
+            setPhantom();
+            fail(on.error().message);
+        }
+        updateUnlock();
+    } else {
+        for (long r = static_cast<long>(layout_.recordCount); r >= 1 && !ok; --r)
+            ok = loadRecord(r) && !deleted();
+        if (!ok) setPhantom();
+    }
+    if (!ok) bof_ = true;
+    syncRelations();
+    return ok;
+}
+
+// From the cursor's entry, moves in one direction past entries of deleted or vanished
+// records and loads the record reached; the phantom record when none is left.
+bool WorkArea::settleOn(bool forward) {
+    OpenIndex* ix = active();
+    // A sound index has no more entries than the table has records; a walk that goes on
+    // longer runs in a circle through damaged pages.
+    const long limit = static_cast<long>(layout_.recordCount) + 1000;
+    for (long steps = 0;; ++steps) {
+        if (steps > limit) {
+            setPhantom();
+            return fail("the index " + ix->file->path() + " is damaged: it runs in a circle");
+        }
+        if (!cursor_.valid()) {
+            setPhantom();
+            return false;
+        }
+        std::string key;
+        std::uint32_t rec = 0;
+        auto e = ix->file->entry(cursor_, key, rec);
+        if (!e) {
+            setPhantom();
+            return fail(e.error().message);
+        }
+        if (loadRecord(static_cast<long>(rec)) && !deleted()) {
+            cursorValid_ = exclusive_;
+            return true;
+        }
+        auto moved = forward ? ix->file->next(cursor_) : ix->file->prev(cursor_);
+        if (!moved) {
+            setPhantom();
+            return fail(moved.error().message);
+        }
+        if (!*moved) cursor_.clear();
+    }
+}
+
+bool WorkArea::skip(long count) {
+    error_.clear();
+    recCount();
+    found_ = false;
+    if (count == 0) {
+        if (!eof_ && !readRecordFresh()) setPhantom();
+        syncRelations();
+        return !eof_;
+    }
+    bof_ = false;
+    const bool ok = active() ? skipIndexed(count) : skipPhysical(count);
+    syncRelations();
+    return ok;
+}
+
+bool WorkArea::skipPhysical(long count) {
+    const long total = static_cast<long>(layout_.recordCount);
+    if (count > 0) {
+        long r = eof_ ? total + 1 : recNo_;
+        for (long step = 0; step < count && r <= total; ++step) {
+            ++r;
+            while (r <= total && (!loadRecord(r) || deleted()))
+                ++r;
+        }
+        if (r > total) {
+            setPhantom();
+            return false;
+        }
+        return loadRecord(r);
+    }
+    long r = eof_ ? total + 1 : recNo_;
+    for (long step = 0; step < -count && r >= 1; ++step) {
+        --r;
+        while (r >= 1 && (!loadRecord(r) || deleted()))
+            --r;
+    }
+    if (r < 1) {
+        // Before the first record: stay on the first visible record.
+        long first = 1;
+        while (first <= total && (!loadRecord(first) || deleted()))
+            ++first;
+        if (first > total) setPhantom();
+        bof_ = true;
+        return false;
+    }
+    return loadRecord(r);
+}
+
+// Places the cursor on the current record's entry of the active index; false (cursor on
+// the next entry) when the record has no entry there.
+bool WorkArea::positionCursor() {
+    OpenIndex* ix = active();
+    if (cursorValid_ && cursor_.valid()) return true;
+    if (!readRecordFresh()) return false;
+    auto key = ix->key.key(*this, ix->file->header().keySize, ix->file->header().keyDecimals);
+    if (!key) {
+        cursor_.clear();
+        return fail(key.error().message);
+    }
+    auto on = ix->file->seekEntry(cursor_, *key, static_cast<std::uint32_t>(recNo_));
+    if (!on) {
+        cursor_.clear();
+        return fail(on.error().message);
+    }
+    if (!*on) return false;
+    std::string k;
+    std::uint32_t r = 0;
+    auto e = ix->file->entry(cursor_, k, r);
+    return e && r == static_cast<std::uint32_t>(recNo_) && k == *key;
+}
+
+bool WorkArea::skipIndexed(long count) {
+    OpenIndex* ix = active();
+    updateLock(LockKind::Read);
+    struct Unlock {
+        WorkArea* a;
+        ~Unlock() { a->updateUnlock(); }
+    } unlock{this};
+    if (!exclusive_) {
+        auto r = ix->file->refresh();
+        if (!r) {
+            setPhantom();
+            return fail(r.error().message);
+        }
+    }
+    if (count > 0) {
+        if (eof_) return false;
+        const bool exact = positionCursor();
+        if (!error_.empty()) {
+            setPhantom();
+            return false;
+        }
+        long steps = count;
+        if (!exact) {
+            // The record has no entry (any more): the entry after its place is the first step.
+            if (!settleOn(true)) return false;
+            --steps;
+        }
+        for (long step = 0; step < steps; ++step) {
+            auto moved = ix->file->next(cursor_);
+            if (!moved) {
+                setPhantom();
+                return fail(moved.error().message);
+            }
+            if (!*moved) {
+                setPhantom();
+                return false;
+            }
+            if (!settleOn(true)) return false;
+        }
+        return true;
+    }
+    // Backwards; from the end of the table the first step reaches the last record.
+    long steps = -count;
+    if (eof_) {
+        auto on = ix->file->last(cursor_);
+        if (!on) {
+            setPhantom();
+            return fail(on.error().message);
+        }
+        --steps;
+        if (!settleOn(false)) {
+            bof_ = true;
+            return false;
+        }
+    } else {
+        const bool exact = positionCursor();
+        if (!error_.empty()) {
+            setPhantom();
+            return false;
+        }
+        if (!exact && !cursor_.valid()) {
+            // Nothing after the record's place: the last entry is the first step back.
+            auto on = ix->file->last(cursor_);
+            if (!on) {
+                setPhantom();
+                return fail(on.error().message);
+            }
+            --steps;
+            if (!settleOn(false)) {
+                bof_ = true;
+                return false;
+            }
+        }
+    }
+    for (long step = 0; step < steps; ++step) {
+        auto moved = ix->file->prev(cursor_);
+        if (!moved) {
+            setPhantom();
+            return fail(moved.error().message);
+        }
+        if (!*moved || !settleOn(false)) {
+            // Before the first record: back to the first one, with the flag raised.
+            auto first = ix->file->first(cursor_);
+            if (!first || !*first || !settleOn(true)) setPhantom();
+            bof_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WorkArea::seek(std::string_view key, bool soft) {
+    error_.clear();
+    recCount();
+    found_ = false;
+    bof_ = false;
+    OpenIndex* ix = active();
+    if (!ix) {
+        setPhantom();
+        syncRelations();
+        return fail("there is no active order to seek in");
+    }
+    updateLock(LockKind::Read);
+    const std::string_view prefix =
+        key.substr(0, static_cast<std::size_t>(ix->file->header().keySize));
+    auto r = ix->file->refresh();
+    auto on = r ? ix->file->seekPrefix(cursor_, prefix) : Result<bool>(r.error());
+    bool ok = false;
+    if (!on) {
+        setPhantom();
+        fail(on.error().message);
+    } else if (*on && settleOn(true)) {
+        std::string k;
+        std::uint32_t rec = 0;
+        if (ix->file->entry(cursor_, k, rec) && k.compare(0, prefix.size(), prefix) == 0)
+            found_ = ok = true;
+        else if (!soft)
+            setPhantom();
+    } else {
+        setPhantom();
+    }
+    updateUnlock();
+    syncRelations();
+    return ok;
+}
+
+bool WorkArea::seek(const Value& key, bool soft) {
+    OpenIndex* ix = active();
+    if (!ix) {
+        return seek(std::string_view(), soft);
+    }
+    auto bytes = keyOfValue(key, ix->file->header().keySize, ix->file->header().keyDecimals,
+                            !key.isTextOrMemo());
+    if (!bytes) {
+        setPhantom();
+        found_ = false;
+        syncRelations();
+        return fail(bytes.error().message);
+    }
+    return seek(std::string_view(*bytes), soft);
+}
+
+std::string WorkArea::rawField(int pos) const {
+    if (pos < 1 || pos > fieldCount()) return {};
+    const auto i = static_cast<std::size_t>(pos - 1);
+    return record_.substr(static_cast<std::size_t>(layout_.offsets[i]),
+                          static_cast<std::size_t>(layout_.fields[i].width));
+}
+
+Result<Value> WorkArea::read(int pos) const {
+    if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
+    if (!exclusive_ && !readRecordFresh()) return Error{"the record cannot be read"};
+    const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
+    if (f.type != 'M') return decodeField(f, rawField(pos));
+    return readMemoField(pos);
+}
+
+Value WorkArea::bufferedField(int pos) const {
+    if (pos < 1 || pos > fieldCount()) return Value();
+    const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
+    if (f.type != 'M') return decodeField(f, rawField(pos));
+    auto v = readMemoField(pos);
+    return v ? std::move(*v) : Value();
+}
+
+Result<Value> WorkArea::readMemoField(int pos) const {
+    const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
+    std::uint32_t block = 0;
+    if (!memoBlockOf(rawField(pos), block))
+        return Error{"memo field " + f.name + " holds no block number"};
+    auto text = readMemo(dbt_.fd(), block);
+    if (!text) return Error{"memo field " + f.name + ": " + text.error().message};
+    return Value::memo(std::move(*text));
+}
+
+Value WorkArea::fieldGet(int pos) const {
+    // While an expression is evaluated on this area it sees the record being worked on.
+    if (evaluating() == this) return bufferedField(pos);
+    auto v = read(pos);
+    if (!v) {
+        error_ = v.error().message;
+        return Value();
+    }
+    return std::move(*v);
+}
+
+Value WorkArea::fieldGet(std::string_view name) const {
+    return fieldGet(fieldPos(name));
+}
+
+bool WorkArea::fieldPut(std::string_view name, const Value& value) {
+    return fieldPut(fieldPos(name), value);
+}
+
+bool WorkArea::mayWrite(bool needLock) {
+    error_.clear();
+    if (readOnly_) return fail("the table " + path_ + " is open read-only");
+    if (eof_) return fail("there is no current record");
+    if (needLock && !exclusive_ && !locks_.count(recNo_))
+        return fail("record " + std::to_string(recNo_) + " is not locked");
+    return true;
+}
+
+bool WorkArea::updateLock(LockKind kind) {
+    if (exclusive_) return true;
+    auto& held = registry().updateLocks;
+    auto& h = held[id_];
+    if (h.depth > 0) {
+        if (kind == LockKind::Write && h.kind == LockKind::Read) {
+            lockByte(h.fd, kUpdateLockByte, LockKind::Write, true);
+            h.kind = LockKind::Write;
+        }
+        ++h.depth;
+        return true;
+    }
+    if (!lockByte(dbf_.fd(), kUpdateLockByte, kind, true)) return false;
+    h.fd = dbf_.fd();
+    h.kind = kind;
+    h.depth = 1;
+    return true;
+}
+
+void WorkArea::updateUnlock() {
+    if (exclusive_) return;
+    auto& held = registry().updateLocks;
+    auto it = held.find(id_);
+    if (it == held.end()) return;
+    if (--it->second.depth <= 0) {
+        unlockByte(it->second.fd, kUpdateLockByte);
+        held.erase(it);
+    }
+}
+
+bool WorkArea::fieldPut(int pos, const Value& value) {
+    if (!mayWrite(true)) return false;
+    if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
+    const auto i = static_cast<std::size_t>(pos - 1);
+    const auto& f = layout_.fields[i];
+    if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
+    struct Unlock {
+        WorkArea* a;
+        ~Unlock() { a->updateUnlock(); }
+    } unlock{this};
+    // The record is locked by this area (or the table is exclusive), so the buffer read when
+    // the lock was taken is what the file holds.
+    std::string bytes;
+    if (f.type == 'M') {
+        if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
+        std::uint32_t old = 0;
+        memoBlockOf(rawField(pos), old);
+        auto block = writeMemo(dbt_.fd(), old, value.text());
+        if (!block) return fail("memo field " + f.name + ": " + block.error().message);
+        bytes = memoFieldText(*block);
+    } else if (!encodeField(f, value, bytes)) {
+        return fail("the value does not fit field " + f.name);
+    }
+    const std::string before = record_;
+    std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
+    if (!writeRecordBytes()) return false;
+    auto r = updateIndexes(before, false);
+    if (!r) return fail(r.error().message);
+    return true;
+}
+
+bool WorkArea::writeRecordBytes() {
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
+    if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
+        return fail("the table " + path_ + " cannot be written");
+    return true;
+}
+
+std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
+    std::vector<OpenIndex*> out;
+    auto add = [&](OpenIndex& ix) {
+        for (const OpenIndex* o : out)
+            if (o->id == ix.id) return;
+        out.push_back(&ix);
+    };
+    for (auto& ix : indexes_)
+        add(ix);
+    for (auto& a : registry().areas)
+        if (a && a.get() != this && a->id_ == id_)
+            for (auto& ix : a->indexes_)
+                add(ix);
+    return out;
+}
+
+Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
+    cursorValid_ = false;
+    const std::string after = record_;
+    Error firstError;
+    bool failed = false;
+    for (OpenIndex* ix : maintainedIndexes()) {
+        const auto& h = ix->file->header();
+        std::string oldKey, newKey;
+        bool wasIn = false, isIn = false;
+        if (!wasNew) {
+            record_ = before;
+            wasIn = ix->condition.holds(*this);
+            if (wasIn) {
+                auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
+                wasIn = static_cast<bool>(k);
+                if (k) oldKey = *k;
+            }
+        }
+        record_ = after;
+        isIn = ix->condition.holds(*this);
+        if (isIn) {
+            auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
+            if (!k) {
+                failed = true;
+                firstError = k.error();
+                isIn = false;
+            } else {
+                newKey = *k;
+            }
+        }
+        if (wasIn == isIn && oldKey == newKey) continue;
+        // Another user may have changed the tree since this area last looked. While the
+        // update lock is held no one else can, so the pages are kept for this one change.
+        auto fresh = ix->file->refresh();
+        if (!fresh) {
+            failed = true;
+            firstError = fresh.error();
+            continue;
+        }
+        const bool keepPages = !ix->file->caching();
+        if (keepPages) ix->file->setCaching(true);
+        const auto rec = static_cast<std::uint32_t>(recNo_);
+        Result<void> changed;
+        if (wasIn) changed = ix->file->remove(oldKey, rec);
+        if (changed && isIn) changed = ix->file->insert(newKey, rec);
+        if (keepPages) {
+            auto written = ix->file->flush();
+            ix->file->setCaching(false);
+            if (changed && !written) changed = written;
+        }
+        if (!changed) {
+            failed = true;
+            firstError = changed.error();
+        }
+    }
+    record_ = after;
+    if (failed) return firstError;
+    return {};
+}
+
+Result<long> WorkArea::appendRecord(const std::string& bytes) {
+    if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
+    if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
+    struct Unlock {
+        WorkArea* a;
+        ~Unlock() { a->updateUnlock(); }
+    } unlock{this};
+    if (!flushRecord()) return Error{error_};
+    const long count = recCount();
+    const long record = count + 1;
+    if (exclusive_) {
+        layout_.recordCount = static_cast<std::uint32_t>(record);
+        record_ = bytes;
+        recNo_ = record;
+        recordDirty_ = headerDirty_ = true;
+        eof_ = bof_ = found_ = false;
+        auto r = updateIndexes(std::string(), true);
+        if (!r) return r.error();
+        return record;
+    }
+    if (!locks_.count(record)) {
+        if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false))
+            return Error{"the new record " + std::to_string(record) + " is locked by another user"};
+        locks_.insert(record);
+    }
+    std::string data = bytes;
+    data += '\x1a';
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), recordOffset(record)) ||
+        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
+        return Error{"the table " + path_ + " cannot be written"};
+    layout_.recordCount = static_cast<std::uint32_t>(record);
+    record_ = bytes;
+    recNo_ = record;
+    eof_ = bof_ = found_ = false;
+    auto r = updateIndexes(std::string(), true);
+    if (!r) return r.error();
+    return record;
+}
+
+bool WorkArea::appendBlank() {
+    error_.clear();
+    auto r = appendRecord(std::string(layout_.recordLength, ' '));
+    if (!r) return fail(r.error().message);
+    syncRelations();
+    return true;
+}
+
+bool WorkArea::deleteRecord() {
+    if (!mayWrite(true)) return false;
+    record_[0] = '*';
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
+    if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
+        return fail("the table " + path_ + " cannot be written");
+    return true;
+}
+
+bool WorkArea::recall() {
+    if (!mayWrite(true)) return false;
+    record_[0] = ' ';
+    if (exclusive_) {
+        recordDirty_ = true;
+        return true;
+    }
+    if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
+        return fail("the table " + path_ + " cannot be written");
+    return true;
+}
+
+bool WorkArea::commit() {
+    if (readOnly_) return true;
+    bool ok = flushRecord() && writePending() && flushHeader();
+    ok = syncFile(dbf_.fd()) && ok;
+    if (dbt_.valid()) ok = syncFile(dbt_.fd()) && ok;
+    for (auto& ix : indexes_)
+        ok = ix.file->flush() && syncFile(ix.file->fd()) && ok;
+    return ok ? true : fail("the table " + path_ + " could not be written to the disk");
+}
+
+bool WorkArea::lockRecord(long record) {
+    error_.clear();
+    if (record == 0) record = recNo_;
+    if (exclusive_) return true;
+    if (record < 1 || record > recCount())
+        return fail("there is no record " + std::to_string(record) + " to lock");
+    if (locks_.count(record)) return true;
+    if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false))
+        return fail("record " + std::to_string(record) + " is locked by another user");
+    locks_.insert(record);
+    if (record == recNo_ && !eof_) readRecordFresh();
+    return true;
+}
+
+bool WorkArea::unlockRecord(long record) {
+    if (exclusive_) return true;
+    if (!locks_.erase(record)) return false;
+    unlockByte(dbf_.fd(), kRecordLockBase + record);
+    return true;
+}
+
+void WorkArea::unlockAll() {
+    for (const long r : locks_)
+        unlockByte(dbf_.fd(), kRecordLockBase + r);
+    locks_.clear();
+}
+
+bool WorkArea::isLocked(long record) const {
+    return exclusive_ || locks_.count(record) > 0;
+}
+
+} // namespace vorlap::table

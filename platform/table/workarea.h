@@ -1,0 +1,242 @@
+#pragma once
+// A work area: one table open under an alias, with its record pointer, its list of open
+// indexes (one of them the active order), its record locks and its relations to other areas.
+//
+// Every area has an open file description of its own, so two areas of one process meet in
+// the locks exactly as two processes do. Nothing read from the files is kept across calls
+// while others may write: the record count, the record and the index pages are read again.
+// Failures are results: false, 0 or an error text in lastError(); nothing throws.
+
+#include "platform/expr/expr.h"
+#include "platform/table/dbf.h"
+#include "platform/table/fileio.h"
+#include "platform/table/keys.h"
+#include "platform/table/ntx.h"
+#include "support/result.h"
+#include "support/value.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+namespace vorlap::table {
+
+enum class IndexStatus { Ok, Missing, Damaged, KeyDiffers, Failed };
+
+struct IndexOptions {
+    std::string condition; // only records for which it holds enter the index
+    bool descending = false;
+    std::string whileText; // with it: from the current record in the active order, while true
+};
+
+class WorkArea final : public expr::Context {
+public:
+    ~WorkArea() override;
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+
+    int number() const { return number_; }
+    const std::string& alias() const { return alias_; }
+    const std::string& path() const { return path_; }
+    bool exclusive() const { return exclusive_; }
+    bool readOnly() const { return readOnly_; }
+    const std::string& lastError() const { return error_; }
+
+    // Structure.
+    const Structure& structure() const { return layout_.fields; }
+    int fieldCount() const { return static_cast<int>(layout_.fields.size()); }
+    int fieldPos(std::string_view name) const override;
+    std::string fieldName(int pos) const;
+
+    // Navigation; deleted records are passed over (goTo reaches them).
+    long recNo() const override { return recNo_; }
+    long recCount();
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool found() const { return found_; }
+    bool deleted() const override;
+    bool goTo(long record);
+    bool goTop();
+    bool goBottom();
+    bool skip(long count = 1);
+    // Seeks in the active order: the first record whose key starts with `key`; with `soft`, a
+    // miss stays on the next higher key instead of the end of the table.
+    bool seek(std::string_view key, bool soft = false);
+    bool seek(const Value& key, bool soft = false);
+
+    // Fields of the current record (positions from 1).
+    Value fieldGet(int pos) const override; // NIL when it cannot be read
+    Result<Value> read(int pos) const;
+    std::string rawField(int pos) const;
+    // The field as last read from the file, not read again.
+    Value bufferedField(int pos) const;
+    bool fieldPut(int pos, const Value& value);
+    bool fieldPut(std::string_view name, const Value& value);
+    Value fieldGet(std::string_view name) const;
+
+    bool appendBlank();
+    bool deleteRecord();
+    bool recall();
+    bool commit();
+
+    // Record locks (a no-op answering true on an exclusive area).
+    bool lockRecord(long record = 0);
+    bool unlockRecord(long record);
+    void unlockAll();
+    bool isLocked(long record) const;
+
+    // Orders.
+    IndexStatus openIndex(std::string_view path, std::string_view declaredKey = {});
+    void clearIndexes();
+    bool setOrder(int order); // 0: physical order
+    int order() const { return order_; }
+    int orderCount() const { return static_cast<int>(indexes_.size()); }
+    std::string orderKey(int order) const;
+    std::string orderPath(int order) const;
+    // Builds an index file over this area's records (not opened).
+    Result<void> createIndex(std::string_view path, std::string_view keyText,
+                             const IndexOptions& options = {});
+
+    // Relations: after every movement of this area the child area seeks the key.
+    bool setRelation(int childArea, std::string_view keyText);
+    bool setRelation(int childArea, Block key);
+    void clearRelations();
+
+    // Appends the records of another table, matched by field name; deleted records and those
+    // that fail the condition (evaluated on the other table) are skipped. The count appended.
+    Result<long> appendFrom(std::string_view path, std::string_view condition = {});
+    // Removes every record (exclusive areas only).
+    Result<void> zap();
+
+    // One identity per distinct structure for the life of the process, so that an area opened
+    // later at the same address with other fields is never taken for this one.
+    const void* layout() const override { return layoutId_; }
+
+    // While an expression is evaluated on an area, that area is the current one.
+    class EvaluationScope {
+    public:
+        explicit EvaluationScope(WorkArea& area);
+        ~EvaluationScope();
+        EvaluationScope(const EvaluationScope&) = delete;
+        EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+    private:
+        WorkArea* saved_;
+    };
+    static WorkArea* evaluating();
+
+private:
+    friend bool useTable(std::string_view, std::string_view, bool, bool);
+    struct OpenIndex {
+        std::unique_ptr<NtxFile> file;
+        Expression key;
+        Expression condition;
+        FileId id;
+        char keyType = 'C';
+    };
+    struct Relation {
+        int child = 0;
+        Expression key;
+        Block block;
+    };
+
+    WorkArea() = default;
+    static Result<std::unique_ptr<WorkArea>>
+    open(int number, std::string_view path, std::string_view alias, bool exclusive, bool readOnly);
+    bool fail(std::string message) const;
+    bool refreshLayout();
+    off_t recordOffset(long record) const;
+    bool loadRecord(long record);
+    void setPhantom();
+    bool readRecordFresh() const;
+    Result<Value> readMemoField(int pos) const;
+    bool mayWrite(bool needLock);
+    bool writeRecordBytes();
+    Result<void> updateIndexes(const std::string& before, bool wasNew);
+    std::vector<OpenIndex*> maintainedIndexes();
+    void syncRelations();
+    bool skipIndexed(long count);
+    bool skipPhysical(long count);
+    bool settleOn(bool forward);
+    bool positionCursor();
+    OpenIndex* active() {
+        return order_ > 0 ? &indexes_[static_cast<std::size_t>(order_ - 1)] : nullptr;
+    }
+    bool updateLock(LockKind kind);
+    void updateUnlock();
+    Result<long> appendRecord(const std::string& bytes);
+    // An exclusive area keeps its changed record and header back until it moves, commits or
+    // closes, and reads records through a bounded cache of file blocks.
+    bool flushRecord();
+    bool writePending();
+    bool flushHeader();
+    void patchBlocks(off_t at, const std::string& data);
+    bool readRecordAt(long record, char* out);
+
+    int number_ = 0;
+    std::string alias_;
+    std::string path_;
+    std::string memoPath_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    FileHandle dbf_;
+    FileHandle dbt_;
+    FileId id_;
+    DbfLayout layout_;
+    const void* layoutId_ = nullptr;
+
+    long recNo_ = 0;
+    bool bof_ = false;
+    bool eof_ = true;
+    bool found_ = false;
+    mutable std::string record_;
+    NtxCursor cursor_;
+    bool cursorValid_ = false;
+
+    std::vector<OpenIndex> indexes_;
+    int order_ = 0;
+    std::set<long> locks_;
+    std::vector<Relation> relations_;
+    bool recordDirty_ = false;
+    bool headerDirty_ = false;
+    std::string pending_; // appended records not yet written, from pendingStart_ on
+    long pendingStart_ = 0;
+    std::unordered_map<off_t, std::string> blocks_;
+    mutable std::string error_;
+};
+
+// The work areas of the process, numbered from 1, and the selected one.
+int selectedArea();
+bool selectArea(int number);
+bool selectArea(std::string_view alias);
+int lowestFreeArea();
+WorkArea* area(int number);
+WorkArea* area(std::string_view alias);
+WorkArea* currentArea();
+
+// Opens a table in the selected area (closing what was open there); the alias defaults to the
+// file name. False when it cannot be opened: netErr() then answers true and lastOpenError()
+// tells why.
+bool useTable(std::string_view path, std::string_view alias = {}, bool exclusive = false,
+              bool readOnly = false);
+bool netErr();
+const std::string& lastOpenError();
+bool closeArea(int number = 0);
+void closeAllAreas();
+
+Result<Structure> readStructure(std::string_view path);
+// Creates a table (replacing none: an existing file is an error) and, with memo fields, its
+// memo file.
+Result<void> createTable(std::string_view path, const Structure& structure);
+// The file names that belong to a table name: ".dbf" added when there is no extension, the
+// memo file beside it, and existing files found whatever the letter case.
+std::string tableFileName(std::string_view path);
+std::string memoFileName(std::string_view tablePath);
+
+} // namespace vorlap::table

@@ -1,0 +1,190 @@
+// The process's work areas: numbering, selection, aliases, opening and closing.
+
+#include "platform/table/dbt.h"
+#include "platform/table/registry.h"
+#include "platform/table/workarea.h"
+#include "support/text1252.h"
+
+#include <map>
+
+namespace vorlap::table {
+
+namespace {
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool sameAlias(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+bool hasExtension(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
+} // namespace
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void ensureContextProvider() {
+#ifdef VORLAP_TABLE_HAVE_EXPR
+    auto& r = registry();
+    if (!r.providerInstalled) {
+        r.providerInstalled = true;
+        expr::setCurrentContextProvider([]() -> expr::Context* {
+            if (WorkArea* a = WorkArea::evaluating()) return a;
+            return currentArea();
+        });
+    }
+#endif
+}
+
+int selectedArea() {
+    return registry().selected;
+}
+
+bool selectArea(int number) {
+    if (number < 1 || number > kMaxAreas) return false;
+    registry().selected = number;
+    return true;
+}
+
+bool selectArea(std::string_view alias) {
+    WorkArea* a = area(alias);
+    if (!a) return false;
+    registry().selected = a->number();
+    return true;
+}
+
+int lowestFreeArea() {
+    auto& areas = registry().areas;
+    for (int i = 1; i <= kMaxAreas; ++i)
+        if (static_cast<std::size_t>(i) >= areas.size() || !areas[static_cast<std::size_t>(i)])
+            return i;
+    return 0;
+}
+
+WorkArea* area(int number) {
+    auto& areas = registry().areas;
+    if (number < 1 || static_cast<std::size_t>(number) >= areas.size()) return nullptr;
+    return areas[static_cast<std::size_t>(number)].get();
+}
+
+WorkArea* area(std::string_view alias) {
+    for (auto& a : registry().areas)
+        if (a && sameAlias(a->alias(), alias)) return a.get();
+    return nullptr;
+}
+
+WorkArea* currentArea() {
+    return area(registry().selected);
+}
+
+bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
+    auto& r = registry();
+    ensureContextProvider();
+    r.netErr = false;
+    r.openError.clear();
+    const int n = r.selected;
+    closeArea(n);
+    if (!alias.empty()) {
+        if (WorkArea* other = area(alias)) {
+            r.netErr = true;
+            r.openError = "the alias " + std::string(alias) + " is in use in area " +
+                          std::to_string(other->number());
+            return false;
+        }
+    }
+    auto opened = WorkArea::open(n, path, alias, exclusive, readOnly);
+    if (!opened) {
+        r.netErr = true;
+        r.openError = opened.error().message;
+        return false;
+    }
+    if (r.areas.size() <= static_cast<std::size_t>(n))
+        r.areas.resize(static_cast<std::size_t>(n) + 1);
+    r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
+    return true;
+}
+
+bool netErr() {
+    return registry().netErr;
+}
+const std::string& lastOpenError() {
+    return registry().openError;
+}
+
+bool closeArea(int number) {
+    auto& r = registry();
+    if (number == 0) number = r.selected;
+    WorkArea* a = area(number);
+    if (!a) return false;
+    r.areas[static_cast<std::size_t>(number)].reset();
+    return true;
+}
+
+void closeAllAreas() {
+    auto& areas = registry().areas;
+    for (auto& a : areas)
+        a.reset();
+}
+
+std::string tableFileName(std::string_view path) {
+    std::string p(path);
+    if (!hasExtension(p)) p += ".dbf";
+    return resolveCase(p);
+}
+
+std::string memoFileName(std::string_view tablePath) {
+    std::string p(tablePath);
+    if (hasExtension(p)) p.erase(p.find_last_of('.'));
+    return resolveCase(p + ".dbt");
+}
+
+Result<Structure> readStructure(std::string_view path) {
+    const std::string file = tableFileName(path);
+    FileHandle fd(openFile(file, OpenMode::Read));
+    if (!fd.valid()) return Error{"the table " + file + " cannot be opened"};
+    auto layout = readLayout(fd.fd());
+    if (!layout) return Error{file + ": " + layout.error().message};
+    return layout->fields;
+}
+
+Result<void> createTable(std::string_view path, const Structure& structure) {
+    auto fields = normaliseStructure(structure);
+    if (!fields) return fields.error();
+    std::string file(path);
+    if (!hasExtension(file)) file += ".dbf";
+    if (resolveCase(file) != file || fileExists(file))
+        return Error{"the table " + file + " exists already"};
+    bool memo = false;
+    for (const auto& f : *fields)
+        memo = memo || f.type == 'M';
+    std::string bytes = buildHeader(*fields, 0, today());
+    bytes += '\x1a';
+    FileHandle fd(openFile(file, OpenMode::CreateNew));
+    if (!fd.valid()) return Error{"the table " + file + " cannot be created"};
+    if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0))
+        return Error{"the table " + file + " cannot be written"};
+    if (memo) {
+        std::string memoFile = file.substr(0, file.find_last_of('.')) + ".dbt";
+        FileHandle m(openFile(memoFile, OpenMode::Replace));
+        const std::string empty = emptyMemoFile();
+        if (!m.valid() || !writeAt(m.fd(), empty.data(), empty.size(), 0)) {
+            removeFile(file);
+            return Error{"the memo file " + memoFile + " cannot be created"};
+        }
+    }
+    return {};
+}
+
+} // namespace vorlap::table
