@@ -3,6 +3,11 @@
 # Warnings and sanitizers for our own targets.
 function(vorlap_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports std::string assignments inlined at -O3 as overlapping copies (GCC bug
+  # 105329, fixed in 13): a false -Wrestrict that no source change avoids for good.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VORLAP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
