@@ -1,6 +1,9 @@
 #include "support/shellservices.h"
 
 #include "support/nativefiles.h"
+#include "support/text1252.h"
+
+#include <cstdlib>
 
 #include <utility>
 
@@ -43,6 +46,31 @@ void showWarning(const std::string& text) {
 
 void showInformation(const std::string& text) {
     if (installed().information) installed().information(text);
+}
+
+int NVERSAOSIS(std::optional<int> version) {
+    static int current = 0;
+    if (version) current = *version;
+    else if (current == 0)
+        showError("nVersaoSis(): Número de versão não inicializado"_w);
+    return current;
+}
+
+int NTIPOAPP() {
+    return installed().edition ? installed().edition() : 0;
+}
+
+bool LATVOBSOLETA(int activity) {
+    return installed().updateGate ? installed().updateGate(activity) : false;
+}
+
+bool LEXIBESEGREDOS() {
+    return installed().showSecrets ? installed().showSecrets() : false;
+}
+
+void LERROFATAL(const std::string& description) {
+    if (installed().fatalError) installed().fatalError(description);
+    std::abort();
 }
 
 } // namespace vorlap
