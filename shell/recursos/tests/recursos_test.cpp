@@ -154,10 +154,115 @@ TEST_F(Recursos, AbbreviationsNeverHideInWordsNorInTheirExpansions) {
     }
 }
 
+// The fields of a table, and its records as lists of field values in physical order.
+struct Table {
+    std::vector<std::string> fields;
+    std::vector<std::vector<Value>> rows;
+};
+Table readTable(const fs::path& path) {
+    Table t;
+    const int saved = table::selectedArea();
+    table::selectArea(table::lowestFreeArea());
+    if (!table::useTable(fromPath(path), "T", false, true)) {
+        ADD_FAILURE() << table::lastOpenError();
+        return t;
+    }
+    table::WorkArea* a = table::currentArea();
+    for (const table::FieldDef& f : a->structure())
+        t.fields.push_back(f.name + " " + f.type + std::to_string(f.width));
+    for (a->goTop(); !a->eof(); a->skip()) {
+        std::vector<Value> row;
+        for (int i = 1; i <= a->fieldCount(); ++i)
+            row.push_back(a->fieldGet(i));
+        t.rows.push_back(row);
+    }
+    table::closeArea(a->number());
+    table::selectArea(saved);
+    return t;
+}
+
+TEST_F(Recursos, SignCheckPhrasesAreAnArrayOfTexts) {
+    EXPECT_TRUE(isWindowsText(text("padroes_OM.txt")));
+    const Value list = value("padroes_OM.txt");
+    ASSERT_TRUE(list.isArray());
+    ASSERT_GT(list.size(), 5u);
+    for (const Value& p : list.array()) {
+        ASSERT_TRUE(p.isText());
+        EXPECT_FALSE(p.text().empty());
+    }
+}
+
+// Questions: declared columns; option questions carry parallel option texts and percentages;
+// codes unique and in order; each questionnaire begins with a heading and has both kinds.
+TEST_F(Recursos, QuestionnairesHaveTheirColumnsAndOptions) {
+    for (const std::string name : {"NARG", "NAEX", "NASR", "NAP"}) {
+        SCOPED_TRACE(name);
+        const Table t = readTable(file(name + ".DBF"));
+        EXPECT_EQ(t.fields, (std::vector<std::string>{"CODQ C3", "TIPOQ N1", "TEXTO M10",
+                                                      "OPCOES M10", "PERCS M10"}));
+        ASSERT_FALSE(t.rows.empty());
+        EXPECT_EQ(t.rows[0][1].number(), 1);
+        std::string previous;
+        std::set<int> kinds;
+        for (const auto& row : t.rows) {
+            const std::string code = row[0].text();
+            EXPECT_EQ(code.size(), 3u);
+            EXPECT_LT(previous, code);
+            previous = code;
+            const int kind = static_cast<int>(row[1].number());
+            kinds.insert(kind);
+            EXPECT_TRUE(kind >= 1 && kind <= 4);
+            EXPECT_FALSE(row[2].text().empty());
+            EXPECT_TRUE(isWindowsText(row[2].text()));
+            const Value options = UVALOREXP(row[3].text()), percs = UVALOREXP(row[4].text());
+            if (kind == 2) {
+                ASSERT_TRUE(options.isArray());
+                ASSERT_TRUE(percs.isArray());
+                ASSERT_EQ(options.size(), percs.size());
+                ASSERT_GE(options.size(), 2u);
+                for (std::size_t i = 1; i <= options.size(); ++i) {
+                    EXPECT_TRUE(options.at(i).isText());
+                    EXPECT_TRUE(percs.at(i).isNumber());
+                    EXPECT_TRUE(percs.at(i).number() >= 0 && percs.at(i).number() <= 100);
+                }
+            } else {
+                EXPECT_TRUE(row[3].text().empty());
+            }
+        }
+        EXPECT_TRUE(kinds.count(2) && kinds.count(4));
+    }
+}
+
+// Help: declared columns, a topic per window, tips, information texts and the maker's record.
+TEST_F(Recursos, HelpHasTopicsTipsAndInformation) {
+    const Table t = readTable(file("HELP.DBF"));
+    EXPECT_EQ(t.fields,
+              (std::vector<std::string>{"TIPO N1", "ID C20", "ASSUNTO C80", "TEXTO M10"}));
+    std::map<int, std::set<std::string>> ids;
+    for (const auto& row : t.rows) {
+        std::string id = row[1].text();
+        id.erase(id.find_last_not_of(' ') + 1);
+        const int kind = static_cast<int>(row[0].number());
+        EXPECT_TRUE(ids[kind].insert(id).second) << "repeated " << id;
+        EXPECT_EQ(id.find('/'), std::string::npos) << id;
+        EXPECT_FALSE(row[2].text().empty());
+        EXPECT_FALSE(row[3].text().empty());
+        EXPECT_TRUE(isWindowsText(row[3].text()));
+    }
+    for (const std::string window :
+         {"JanelaPrincipal", "LogIn", "CadastroEXs", "Examinador", "AberturaAvaliacao",
+          "AmbienteTrabalho", "Sobre", "ProgressoCip", "CIP util", "DBF util", "PonItem",
+          "Integridade", "Restauracao", "VisualizacaoImp", "Ajuda"})
+        EXPECT_TRUE(ids[1].count(window)) << window;
+    EXPECT_GE(ids[2].size(), 5u);
+    EXPECT_TRUE(ids[3].count("SobreTaldrum"));
+}
+
 struct CriteriaSet {
     std::string name;
     double total;
     bool conformity; // the public-management sets carry conformity topics
+    friend void PrintTo(const CriteriaSet& s, std::ostream* os) { *os << s.name; }
 };
 
 class CriteriaSets : public Recursos, public ::testing::WithParamInterface<CriteriaSet> {};
