@@ -173,6 +173,32 @@ TEST_F(ResourceTest, WriteProtectedDestinationKeepsTheEarlierArchive) {
     EXPECT_TRUE(noTempFolders());
 }
 
+// The same where permissions do not bind: the destination's folder cannot take the copy (it is
+// set aside and a plain file stands in its place while the copy is made).
+TEST_F(ResourceTest, UnwritableDestinationKeepsTheEarlierArchive) {
+    TempDir src, parent;
+    const fs::path out = parent / "out", aside = parent / "aside";
+    fs::create_directory(out);
+    writeFileBytes(src / "A.DBF", "a");
+    writeFileBytes(out / "backup.cip", "older");
+    CipWriteProgress progress{[&](const std::string& l) {
+                                  if (l == "Copiando arquivo compactado para pasta destino..."_w) {
+                                      fs::rename(out, aside);
+                                      writeFileBytes(out, "not a folder");
+                                  }
+                              },
+                              {}};
+    EXPECT_FALSE(CipWriteFiles(fromPath(out / "backup.cip"), fromPath(src.path()), {{"A.DBF", 1}},
+                               progress));
+    fs::remove(out);
+    fs::rename(aside, out);
+    EXPECT_EQ(readFileBytes(out / "backup.cip"), "older");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("pasta destino"), std::string::npos);
+    EXPECT_TRUE(noTempFolders());
+}
+
 TEST_F(ResourceTest, MissingSourceStopsWithAWarningAndNoArchive) {
     TempDir src, out;
     EXPECT_FALSE(CipWriteFiles(fromPath(out / "x.cip"), fromPath(src.path()), {{"NONE.DBF", 1}}));
