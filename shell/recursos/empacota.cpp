@@ -154,6 +154,14 @@ int main(int argc, char** argv) {
         if (!desenhaFiguras(fromPath(work), drawn, error)) return fail(error);
         entries.insert(entries.end(), drawn.begin(), drawn.end());
     }
+    // One entry per name: the program asks for entries by name.
+    std::set<std::string> names;
+    for (const std::string& entry : entries) {
+        std::string name = CREMOVECAMINHO(entry);
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!names.insert(name).second) return fail("two entries named " + CREMOVECAMINHO(entry));
+    }
     std::string error;
     if (!CipWriteFilesDirect(fromPath(archive), entries, &error)) return fail(error);
     return 0;

@@ -157,21 +157,6 @@ QImage icon(QColor colour, QColor accent) {
     return image;
 }
 
-QImage installerIcon() {
-    QImage image = canvas(32, 32);
-    QPainter p(&image);
-    p.setPen(QPen(QColor(0, 0, 0), 1));
-    p.setBrush(QColor(192, 192, 192));
-    p.drawRect(3, 10, 26, 19);
-    p.setBrush(QColor(0, 0, 128));
-    p.drawRect(6, 3, 20, 10);
-    p.setPen(QPen(QColor(255, 255, 0), 3));
-    p.drawLine(16, 14, 16, 24);
-    p.drawLine(11, 19, 16, 24);
-    p.drawLine(21, 19, 16, 24);
-    return image;
-}
-
 QImage makerLogo() {
     QImage image = canvas(120, 40, Qt::white);
     QPainter p(&image);
@@ -225,8 +210,7 @@ bool desenhaFiguras(const std::string& folder, std::vector<std::string>& files,
            bitmap("VorlaneQuenmora.bmp", productPicture(customer, "Quenmora")) &&
            bitmap("LogoTLD.bmp", makerLogo()) &&
            iconAt("Vorlane.ico", icon(QColor(0, 128, 0), Qt::white)) &&
-           iconAt("VorlaneQuenmora.ico", icon(QColor(0, 0, 128), QColor(255, 255, 0))) &&
-           iconAt("Instalador.ico", installerIcon());
+           iconAt("VorlaneQuenmora.ico", icon(QColor(0, 0, 128), QColor(255, 255, 0)));
 }
 
 } // namespace vorlap

@@ -1,6 +1,7 @@
 #pragma once
 // The program's own pictures, drawn by the resource packer: the edition pictures and icons,
-// the backgrounds of the evaluation types, the maker's logo and the installer's icon.
+// the backgrounds of the evaluation types and the maker's logo. (The bitmap sheets and the
+// installer's icon are drawn with the toolkit's pictures.)
 
 #include <string>
 #include <vector>
