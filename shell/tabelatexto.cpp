@@ -44,6 +44,50 @@ int wholeNumber(const std::string& word) {
     return std::atoi(word.c_str());
 }
 
+// The script's lines, read from memory as CLELINHATXT reads them from the file: a line ends
+// at CR, and a LF right after it is skipped.
+class Lines {
+public:
+    explicit Lines(std::string text) : text_(std::move(text)) {}
+    Value next() {
+        if (at_ >= text_.size()) return Value();
+        const std::size_t end = text_.find('\r', at_);
+        std::string line =
+            text_.substr(at_, end == std::string::npos ? std::string::npos : end - at_);
+        at_ = end == std::string::npos ? text_.size() : end + 1;
+        if (at_ < text_.size() && text_[at_] == '\n') ++at_;
+        return Value(std::move(line));
+    }
+    // The next line that is neither empty (blanks only) nor starts with "*".
+    Value nextUseful() {
+        for (;;) {
+            Value line = next();
+            if (line.isNil()) return line;
+            const std::string& text = line.text();
+            if ((!text.empty() && text[0] == '*') ||
+                text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            return line;
+        }
+    }
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+};
+
+// The whole file, or false when it cannot be read.
+bool readScript(const std::string& path, std::string& text) {
+    const FileHandle file = fileOpen(path, kOpenRead | kShareDenyNone);
+    if (file < 0) return false;
+    char buffer[65536];
+    long n = 0;
+    while ((n = fileRead(file, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    fileClose(file);
+    return n == 0;
+}
+
 // The script's work: the table's area and the script types of its fields.
 class Runner {
 public:
@@ -56,9 +100,9 @@ private:
         answer_(line);
         return false;
     }
-    bool header(FileHandle file);
-    bool fields(FileHandle file);
-    bool records(FileHandle file);
+    bool header(Lines& file);
+    bool fields(Lines& file);
+    bool records(Lines& file);
 
     const DbfAnswer& answer_;
     std::string script_;
@@ -69,8 +113,8 @@ private:
     long records_ = 0;
 };
 
-bool Runner::header(FileHandle file) {
-    const Value line = CPROXLINUTIL(file);
+bool Runner::header(Lines& file) {
+    const Value line = file.nextUseful();
     if (line.isNil()) return stop("Erro: Arquivo texto vazio");
     std::string rest = line.text();
     if (upper(CPROXPAL(rest)) != "#DBF") return stop("Erro: Arquivo texto não começa com #DBF"_w);
@@ -82,9 +126,9 @@ bool Runner::header(FileHandle file) {
     return true;
 }
 
-bool Runner::fields(FileHandle file) {
+bool Runner::fields(Lines& file) {
     for (;;) {
-        const Value line = CPROXLINUTIL(file);
+        const Value line = file.nextUseful();
         if (line.isNil()) return stop("Erro: Fim do arquivo texto antes de #FIMDBF");
         std::string rest = line.text();
         const std::string name = upper(CPROXPAL(rest));
@@ -114,9 +158,9 @@ bool Runner::fields(FileHandle file) {
     return true;
 }
 
-bool Runner::records(FileHandle file) {
+bool Runner::records(Lines& file) {
     for (;;) {
-        const Value line = CPROXLINUTIL(file);
+        const Value line = file.nextUseful();
         if (line.isNil()) {
             answer_("Término normal"_w);
             return true;
@@ -141,7 +185,7 @@ bool Runner::records(FileHandle file) {
             value.clear();
             bool first = true;
             for (;;) {
-                const Value memoLine = CLELINHATXT(file);
+                const Value memoLine = file.next();
                 if (memoLine.isNil()) return stop("Erro: Fim do arquivo texto antes de #FIMMEMO");
                 if (upper(trimmed(memoLine.text())) == "#FIMMEMO") break;
                 if (!first) value += "\r\n";
@@ -157,14 +201,14 @@ bool Runner::records(FileHandle file) {
 
 bool Runner::run() {
     const int selected = table::selectedArea();
-    const FileHandle file = fileOpen(script_, kOpenRead | kShareDenyNone);
-    if (file < 0) {
+    std::string text;
+    if (!readScript(script_, text)) {
         answer_("Arquivo " + script_ + " não encontrado"_w);
         return false;
     }
-    const bool ok = header(file) && fields(file) && records(file);
+    Lines lines(std::move(text));
+    const bool ok = header(lines) && fields(lines) && records(lines);
     if (area_ != 0) table::closeArea(area_);
-    fileClose(file);
     table::selectArea(selected);
     return ok;
 }
