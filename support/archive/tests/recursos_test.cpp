@@ -84,6 +84,24 @@ TEST_F(ResourceTest, DeletedResourceIsExtractedAgain) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A call made during an extraction's error message (a repaint, say) answers the path at once.
+TEST_F(ResourceTest, CallDuringAnExtractionDoesNotExtract) {
+    makeArchive(dir / "Recursos.cip", {{"b.txt", "b"}});
+    std::string inner;
+    ShellServices s = shellServices();
+    s.error = [&](const std::string& t) {
+        errors.push_back(t);
+        inner = CRECURSO("b.txt");
+    };
+    installShellServices(s);
+    CRECURSO("missing.txt");
+    EXPECT_EQ(inner, fromPath(resources() / "b.txt"));
+    EXPECT_FALSE(fs::exists(resources() / "b.txt"));
+    EXPECT_EQ(errors.size(), 1u);
+    CRECURSO("b.txt"); // the guard is clear again
+    EXPECT_TRUE(fs::exists(resources() / "b.txt"));
+}
+
 // A name is one entry: mask characters or folder parts never extract anything.
 TEST_F(ResourceTest, NameWithMaskCharactersExtractsNothing) {
     makeArchive(dir / "Recursos.cip", {{"a1.txt", "1"}, {"a2.txt", "2"}});
