@@ -2,6 +2,7 @@
 
 #include "support/archive/archive.h"
 #include "support/files.h"
+#include "support/nativefiles.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "support/text1252.h"
@@ -35,13 +36,13 @@ bool hasMaskCharacter(const std::string& name) {
 // Replaces the destination by the file (both in one folder).
 bool replaceFile(const std::string& file, const std::string& destination) {
     std::error_code ec;
-    fs::rename(toPath(file), toPath(destination), ec);
+    // An existing destination is replaced under its own name, whatever its letter case.
+    fs::rename(nativePath(file), nativePath(destination), ec);
     return !ec;
 }
 
 void removeFile(const std::string& file) {
-    std::error_code ec;
-    fs::remove(toPath(file), ec);
+    fileErase(file);
 }
 
 // A name beside the destination that no file has yet: the destination's name with a

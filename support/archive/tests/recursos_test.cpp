@@ -75,6 +75,16 @@ TEST_F(ResourceTest, ExtractsOnFirstUseAndThenUsesTheFolderOnly) {
     EXPECT_FALSE(fs::exists(resources() / "abrevs.txt"));
 }
 
+// Readers ask for "HELP.dbf" where the entry is "HELP.DBF": found either way, extracted once.
+TEST_F(ResourceTest, NamesMatchWhateverTheirCase) {
+    makeArchive(dir / "Recursos.cip", {{"HELP.DBT", "memo"}});
+    CRECURSO("HELP.dbt");
+    EXPECT_EQ(readFileBytes(resources() / "HELP.DBT"), "memo");
+    fs::remove(dir / "Recursos.cip");
+    CRECURSO("help.DBT");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ResourceTest, DeletedResourceIsExtractedAgain) {
     makeArchive(dir / "Recursos.cip", {{"padroes_OM.txt", "{\"a\"}"}});
     CRECURSO("padroes_OM.txt");
@@ -138,7 +148,7 @@ TEST_F(ResourceTest, NewArchiveReplacesTheDestination) {
     TempDir src, out;
     writeFileBytes(src / "A.DBF", "alpha");
     writeFileBytes(src / "B.DBT", std::string(3000, 'b'));
-    writeFileBytes(out / "backup.cip", "older");
+    writeFileBytes(out / "BACKUP.CIP", "older"); // replaced whatever its letter case
     std::uint64_t advanced = 0;
     std::vector<std::string> labels;
     CipWriteProgress progress{[&](const std::string& l) { labels.push_back(l); },
@@ -148,7 +158,7 @@ TEST_F(ResourceTest, NewArchiveReplacesTheDestination) {
     EXPECT_EQ(advanced, 3005u);
     EXPECT_EQ(labels.size(), 2u);
     TempDir back;
-    EXPECT_EQ(CIP32_EXTRAI(fromPath(out / "backup.cip"), fromPath(back.path()), "*", false),
+    EXPECT_EQ(CIP32_EXTRAI(fromPath(out / "BACKUP.CIP"), fromPath(back.path()), "*", false),
               kCipOk);
     EXPECT_EQ(readFileBytes(back / "B.DBT"), std::string(3000, 'b'));
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
