@@ -317,8 +317,9 @@ JANELA* CIPUTIL() {
 
     auto* params = (new CAIXAGRUPO)->Cria("Parâmetros"_w, TAM_AUTO, TAM_AUTO, dialog);
     params->InfoPos(POS_ESQUERDA, dialog, 0, POS_ABAIXO, actionGroup, 8);
-    params->InfoTam(1, 1, 0, 0);
+    params->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     CONTROLE* above = nullptr;
+    std::vector<CONTROLE*> labels;
     ROTULO* destinationLabel = nullptr;
     CAIXAEDICAO* destinationField = nullptr;
     auto field = [&](const std::string& caption, Value& variable) {
@@ -331,15 +332,17 @@ JANELA* CIPUTIL() {
             e->InfoPos(POS_DEPOIS, l, 4, POS_ABAIXO, above, 4);
         else
             e->InfoPos(POS_DEPOIS, l, 4, POS_TOPO, params, 0);
-        e->InfoTam(1, 1, 0, 0);
+        e->InfoTam(TAM_ATEBORDA, 0, 0, 0);
         l->InfoPos(POS_ESQUERDA, params, 0, POS_CENTRO, e, 0);
         above = e;
+        labels.push_back(l);
         destinationLabel = l;
         destinationField = e;
     };
     field("Arquivo Cip", fields->archive);
     field("Arquivo(s) alvo", fields->targets);
     field("Pasta destino", fields->destination);
+    labels[0]->nMesmaLarg({labels[1], labels[2]}, 0); // the fields line up
     auto showDestination = [destinationLabel, destinationField, fields] {
         const bool on = fields->action.number() == 2;
         destinationLabel->Exibe(on);
@@ -356,7 +359,7 @@ JANELA* CIPUTIL() {
     auto* log = (new CAIXAEDICAOMEMO)
                     ->Cria(vinculo(fields->log), POS_ESQUERDA, -10, -5, true, false, true, dialog);
     log->InfoPos(POS_ESQUERDA, dialog, 0, POS_ABAIXO, caption, 4);
-    log->InfoTam(1, 1, 1, 1);
+    log->InfoTam(TAM_ATEBORDA, 0, TAM_ATEBORDA, 0);
 
     QPointer<CAIXAEDICAOMEMO> logGuard = log;
     submit->bAcao([=] {
