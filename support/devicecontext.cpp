@@ -291,6 +291,16 @@ void DeviceContext::paintLine(QPoint from, QPoint to) {
         painter_->fillRect(r, colour);
         return;
     }
+    // A line far larger than the device (only damaged pictures make one) is left to Qt.
+    const QRect device =
+        painter_->device() ? QRect(0, 0, painter_->device()->width(), painter_->device()->height())
+                           : QRect();
+    const int span = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    if (span > 4 * std::max({device.width(), device.height(), 1024})) {
+        painter_->setPen(QPen(colour, 0, dotted ? Qt::DotLine : Qt::SolidLine));
+        painter_->drawLine(from, to);
+        return;
+    }
     // Bresenham, the last pixel left out; dotted pens alternate one pixel on, one off, and
     // dashed pens six on, three off.
     std::vector<QPoint> points;
@@ -336,6 +346,13 @@ bool DeviceContext::polyline(const std::vector<QPoint>& points) {
 }
 
 bool DeviceContext::rectangle(int left, int top, int right, int bottom) {
+    if (pen_.style == kPenNull) {
+        // Without an outline the fill is one pixel smaller on the right and at the bottom.
+        const QRect inner = deviceRect(left, top, right - 1, bottom - 1);
+        if (painter_ && !brush_.null && !inner.isEmpty())
+            painter_->fillRect(inner, qColorOf(brush_.colour));
+        return true;
+    }
     const QRect r = deviceRect(left, top, right, bottom);
     if (!painter_ || r.isEmpty()) return true;
     if (!brush_.null) painter_->fillRect(r, qColorOf(brush_.colour));

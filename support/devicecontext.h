@@ -129,6 +129,7 @@ public:
     // last saved one.
     virtual bool saveDC();
     virtual bool restoreDC();
+    int savedDepth() const { return static_cast<int>(saved_.size()); }
 
     // Lines with the selected pen, the end point left out.
     virtual bool moveTo(int x, int y);
@@ -137,7 +138,8 @@ public:
     virtual bool polyline(const std::vector<QPoint>& points);
 
     // Shapes outlined with the pen and filled with the brush; the rectangle of rectangles and
-    // ellipses leaves out its right and bottom edges.
+    // ellipses leaves out its right and bottom edges (with the null pen a rectangle's fill
+    // leaves out one more pixel there, as the platform does).
     virtual bool rectangle(int left, int top, int right, int bottom);
     virtual bool ellipse(int left, int top, int right, int bottom);
     virtual bool polygon(const std::vector<QPoint>& points);
@@ -191,13 +193,14 @@ protected:
     QRect deviceRect(int left, int top, int right, int bottom) const;
     QPoint devicePoint(int x, int y) const;
 
+    // The selected font in logical units, as the measurer sees it.
+    const QFont& logicalFont() const;
+
 private:
     void beginOn(QPaintDevice* device);
     void applyClip();
     void paintLine(QPoint from, QPoint to);
     QFont deviceFont() const;
-    // The selected font in logical units, as the measurer sees it.
-    const QFont& logicalFont() const;
 
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
