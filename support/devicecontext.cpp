@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,15 @@ void DeviceContext::beginOn(QPaintDevice* device) {
     painter_ = ownPainter_.get();
     painter_->setRenderHint(QPainter::Antialiasing, false);
     applyClip();
+}
+
+bool DeviceContext::beginPainting(QPaintDevice* device) {
+    beginOn(device);
+    return painter_ != nullptr;
+}
+
+void DeviceContext::endPainting() {
+    beginOn(nullptr);
 }
 
 void DeviceContext::setResolution(int dpiX, int dpiY) {
@@ -864,6 +874,72 @@ bool W32_SUBSTITUIRGBBITMAPCINZA(HGDIOBJ bitmap, long transparent, long replacem
         }
     }
     return true;
+}
+
+int W32_ENUMERAFONTES(std::vector<std::string>* names) {
+    const QStringList families = QFontDatabase::families();
+    if (names) {
+        for (std::size_t i = 0; i < names->size() && i < static_cast<std::size_t>(families.size());
+             ++i)
+            (*names)[i] = fromQString(families[static_cast<qsizetype>(i)]).substr(0, 31);
+    }
+    return static_cast<int>(families.size());
+}
+
+PrinterDeviceContext::PrinterDeviceContext(QPagedPaintDevice* device) : device_(device) {
+    if (device_) setResolution(device_->logicalDpiX(), device_->logicalDpiY());
+}
+
+PrinterDeviceContext::~PrinterDeviceContext() {
+    if (inDoc_) endDoc();
+}
+
+int PrinterDeviceContext::startDoc(const std::string& documentName) {
+    static int jobs = 0;
+    if (!device_ || inDoc_) return 0;
+    if (nameDocument) nameDocument(documentName);
+    inDoc_ = true;
+    pages_ = 0;
+    return ++jobs;
+}
+
+int PrinterDeviceContext::startPage() {
+    if (!inDoc_ || inPage_) return 0;
+    if (pages_ == 0) {
+        if (!beginPainting(device_)) return 0;
+    } else if (!device_->newPage()) {
+        return 0;
+    }
+    ++pages_;
+    inPage_ = true;
+    return 1;
+}
+
+int PrinterDeviceContext::endPage() {
+    if (!inPage_) return 0;
+    inPage_ = false;
+    return 1;
+}
+
+int PrinterDeviceContext::endDoc() {
+    if (!inDoc_) return 0;
+    endPainting();
+    inDoc_ = false;
+    inPage_ = false;
+    return 1;
+}
+
+int W32_STARTDOC(PrinterDeviceContext* dc, const std::string& documentName) {
+    return dc ? dc->startDoc(documentName) : 0;
+}
+int W32_STARTPAGE(PrinterDeviceContext* dc) {
+    return dc ? dc->startPage() : 0;
+}
+int W32_ENDPAGE(PrinterDeviceContext* dc) {
+    return dc ? dc->endPage() : 0;
+}
+int W32_ENDDOC(PrinterDeviceContext* dc) {
+    return dc ? dc->endDoc() : 0;
 }
 
 std::vector<std::string> ACFONTESWINDOWS() {

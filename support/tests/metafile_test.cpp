@@ -4,6 +4,7 @@
 #include "support/nativeprocess.h"
 #include "testsupport/testsupport.h"
 
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstring>
@@ -274,4 +275,38 @@ TEST(PageFiles, AnIndependentRendererReadsOurFiles) {
     EXPECT_TRUE(fill.match(out).hasMatch());
     EXPECT_TRUE(out.contains("M 100.0000,60.0000 L 140.0000,60.0000"));
     EXPECT_TRUE(out.contains("cx=\"70.0000\" cy=\"105.0000\" rx=\"20.0000\" ry=\"15.0000\""));
+}
+
+TEST(PageFiles, PrintedThroughAPrintJob) {
+    // Two pages played into a PDF through the job calls, as the printing loop does.
+    test::TempDir dir;
+    const std::string path = (dir / "page.emf").string();
+    recordPage(path);
+    const QString pdf = QString::fromStdString((dir / "job.pdf").string());
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        PrinterDeviceContext dc(&writer);
+        std::string named;
+        dc.nameDocument = [&](const std::string& n) { named = n; };
+        EXPECT_EQ(W32_STARTPAGE(&dc), 0); // no job yet
+        EXPECT_GT(W32_STARTDOC(&dc, "Formulário 1"_w), 0);
+        EXPECT_EQ(named, "Formulário 1"_w);
+        for (int page = 0; page < 2; ++page) {
+            EXPECT_GT(W32_STARTPAGE(&dc), 0);
+            W32_SETMAPMODE(&dc, kMmAnisotropic);
+            W32_SETVIEWPORTEXTEX(&dc, 2000, 1333);
+            W32_SETWINDOWEXTEX(&dc, kW, kH);
+            const HENHMETAFILE h = W32_GETENHMETAFILE(path);
+            EXPECT_TRUE(W32_PLAYENHMETAFILE(&dc, h, 0, 0, kW - 1, kH - 1));
+            W32_DELETEENHMETAFILE(h);
+            EXPECT_GT(W32_ENDPAGE(&dc), 0);
+        }
+        EXPECT_GT(W32_ENDDOC(&dc), 0);
+        EXPECT_EQ(W32_ENDDOC(&dc), 0);
+    }
+    const std::string bytes = test::readFileBytes(pdf.toStdString());
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
 }
