@@ -50,6 +50,8 @@ DeviceContext::DeviceContext(QPainter* painter) : DeviceContext() {
     if (painter_) {
         // The painter's own transform becomes our base, and we draw in device pixels.
         base_ = painter_->worldTransform();
+        callerTransform_ = base_;
+        painter_->save();
         painter_->setWorldTransform(QTransform());
         painter_->setRenderHint(QPainter::Antialiasing, false);
         if (QPaintDevice* d = painter_->device()) setResolution(d->logicalDpiX(), d->logicalDpiY());
@@ -64,6 +66,8 @@ DeviceContext::DeviceContext(QPaintDevice* device) : DeviceContext() {
 
 DeviceContext::~DeviceContext() {
     if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+    // A caller's painter gets back its transform, clip and pen.
+    if (!ownPainter_ && painter_ && callerTransform_) painter_->restore();
 }
 
 void DeviceContext::beginOn(QPaintDevice* device) {
