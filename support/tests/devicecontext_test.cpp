@@ -344,3 +344,21 @@ TEST(Bitmaps, RecolouringAndGreying) {
     W32_DELETEOBJECT(a);
     W32_DELETEOBJECT(b);
 }
+
+TEST(DeviceContext, DrawsIntoACallersPainterAndGivesItBack) {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(5, 5);
+    p.setPen(Qt::red);
+    {
+        DeviceContext dc(&p); // the painter's transform becomes the context's base
+        dc.fillRectColor(0, 0, 2, 2, 0);
+    }
+    EXPECT_EQ(p.worldTransform(), QTransform::fromTranslate(5, 5));
+    EXPECT_EQ(p.pen().color(), QColor(Qt::red));
+    p.end();
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(7, 7), qRgb(255, 255, 255));
+}

@@ -3,7 +3,7 @@
 #include "support/archive/archive.h"
 #include "support/files.h"
 #include "support/shellservices.h"
-#include "support/ui/cipui.h"
+#include "support/archive/ui/cipui.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"

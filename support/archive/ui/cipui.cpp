@@ -1,4 +1,4 @@
-#include "support/ui/cipui.h"
+#include "support/archive/ui/cipui.h"
 
 #include "support/archive/archive.h"
 #include "support/archive/recursos.h"
