@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/ui/window.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
@@ -89,7 +90,7 @@ bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
         dialog->Fim();
     } else {
         button->Habilita();
-        QApplication::beep();
+        W32_MESSAGEBEEP(64);
     }
     return ok;
 }
