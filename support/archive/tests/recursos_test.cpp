@@ -112,6 +112,15 @@ TEST_F(ResourceTest, CallDuringAnExtractionDoesNotExtract) {
     EXPECT_TRUE(fs::exists(resources() / "b.txt"));
 }
 
+TEST_F(ResourceTest, FolderThatCannotBeMadeIsReported) {
+    makeArchive(dir / "Recursos.cip", {{"a.txt", "a"}});
+    writeFileBytes(resources(), "a file where the folder should be");
+    CRECURSO("a.txt");
+    ASSERT_EQ(errors.size(), 2u); // the folder, then the resource
+    EXPECT_NE(errors[0].find("não pôde ser criada"_w), std::string::npos);
+    EXPECT_NE(errors[1].find("a.txt"), std::string::npos);
+}
+
 // A name is one entry: mask characters or folder parts never extract anything.
 TEST_F(ResourceTest, NameWithMaskCharactersExtractsNothing) {
     makeArchive(dir / "Recursos.cip", {{"a1.txt", "1"}, {"a2.txt", "2"}});
