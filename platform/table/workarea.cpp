@@ -48,11 +48,14 @@ const void* internLayout(const Structure& fields) {
 
 } // namespace
 
-WorkArea::EvaluationScope::EvaluationScope(WorkArea& area) : saved_(registry().evaluating) {
+WorkArea::EvaluationScope::EvaluationScope(WorkArea& area)
+    : saved_(registry().evaluating), savedSelected_(registry().selected) {
     registry().evaluating = &area;
+    if (area.number_ > 0) registry().selected = area.number_;
 }
 WorkArea::EvaluationScope::~EvaluationScope() {
     registry().evaluating = saved_;
+    registry().selected = savedSelected_;
 }
 WorkArea* WorkArea::evaluating() {
     return registry().evaluating;
