@@ -161,6 +161,23 @@ private:
     Result<Value> readMemoField(int pos) const;
     bool mayWrite(bool needLock);
     bool writeRecordBytes();
+    // The index entries that a change of the record from `before` to the buffer moves, and
+    // the first key that could not be computed.
+    struct IndexChange {
+        OpenIndex* ix;
+        bool wasIn;
+        bool isIn;
+        std::string oldKey;
+        std::string newKey;
+    };
+    struct IndexChanges {
+        std::vector<IndexChange> changes;
+        bool failed = false;
+        Error firstError;
+    };
+    IndexChanges indexChanges(const std::string& before, bool wasNew);
+    // Under the update lock.
+    Result<void> applyIndexChanges(IndexChanges& plan);
     Result<void> updateIndexes(const std::string& before, bool wasNew);
     std::vector<OpenIndex*> maintainedIndexes();
     void syncRelations();
