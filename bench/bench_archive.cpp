@@ -2,6 +2,10 @@
 // an evaluation folder of table files, a text file and random bytes, a few MB each. Both sides
 // read the source files and write the compressed file; expansion reads the compressed file and
 // discards the bytes. The counters give each side's compressed size.
+#include "support/archive/archive.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
@@ -10,10 +14,6 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
-
-#include "support/archive/archive.h"
-#include "support/text1252.h"
-#include "support/textutil.h"
 
 namespace {
 
@@ -160,11 +160,9 @@ std::string archivePath(int kind) {
 bool writeArchive(int kind) {
     const DataSet& d = dataSet(kind);
     const std::string archive = archivePath(kind);
-    if (!vorlap::CIP32_CRIACIP(archive))
-        return false;
+    if (!vorlap::CIP32_CRIACIP(archive)) return false;
     for (const auto& f : d.files)
-        if (vorlap::CIP32_ADICIONA(archive, vorlap::fromPath(f)) != vorlap::kCipOk)
-            return false;
+        if (vorlap::CIP32_ADICIONA(archive, vorlap::fromPath(f)) != vorlap::kCipOk) return false;
     return true;
 }
 
@@ -172,8 +170,7 @@ void BM_CipCompress(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const DataSet& d = dataSet(kind);
     for (auto _ : state) {
-        if (!writeArchive(kind))
-            state.SkipWithError("archive failed");
+        if (!writeArchive(kind)) state.SkipWithError("archive failed");
     }
     state.SetLabel(kSetNames[kind]);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes));
@@ -194,14 +191,15 @@ void BM_CipExpand(benchmark::State& state) {
 }
 
 // --- zlib at level 6 ---------------------------------------------------------------------
-fs::path zlibPath(int kind) { return benchFolder() / ("set" + std::to_string(kind) + ".zz"); }
+fs::path zlibPath(int kind) {
+    return benchFolder() / ("set" + std::to_string(kind) + ".zz");
+}
 
 // Each file as one deflate stream after its compressed length.
 bool zlibCompress(int kind) {
     const DataSet& d = dataSet(kind);
     std::FILE* out = std::fopen(zlibPath(kind).string().c_str(), "wb");
-    if (!out)
-        return false;
+    if (!out) return false;
     std::vector<unsigned char> in(1 << 16), buf(1 << 16);
     bool ok = true;
     for (const auto& f : d.files) {
@@ -238,8 +236,7 @@ bool zlibCompress(int kind) {
 
 bool zlibExpand(int kind) {
     std::FILE* in = std::fopen(zlibPath(kind).string().c_str(), "rb");
-    if (!in)
-        return false;
+    if (!in) return false;
     std::vector<unsigned char> chunk(1 << 16), out(1 << 16);
     std::uint32_t length = 0;
     bool ok = true;
@@ -270,8 +267,7 @@ void BM_ZlibCompress(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const DataSet& d = dataSet(kind);
     for (auto _ : state) {
-        if (!zlibCompress(kind))
-            state.SkipWithError("zlib failed");
+        if (!zlibCompress(kind)) state.SkipWithError("zlib failed");
     }
     state.SetLabel(kSetNames[kind]);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes));
@@ -284,8 +280,7 @@ void BM_ZlibExpand(benchmark::State& state) {
     const DataSet& d = dataSet(kind);
     zlibCompress(kind);
     for (auto _ : state) {
-        if (!zlibExpand(kind))
-            state.SkipWithError("zlib failed");
+        if (!zlibExpand(kind)) state.SkipWithError("zlib failed");
     }
     state.SetLabel(kSetNames[kind]);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.bytes));

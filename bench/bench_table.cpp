@@ -3,7 +3,10 @@
 // SQLite gets one table with one index, its appends in one transaction and its seeks in one
 // read transaction, as its users write them, and a page cache as large as the engine's caches
 // can grow. The engine runs on exclusive areas (the way a single user holds a table) and, for
-// the appends, also on shared areas, where every record takes its locks.
+// the appends, also on shared areas, where every record takes its locks. A shared append of a
+// blank record and its three fields makes about 27 system calls (6 lock calls, fresh reads of
+// the record count, the index header and the index pages, and the writes), since nothing read
+// may be kept from one call to the next; SQLite's appends in one transaction make none.
 #include "platform/table/workarea.h"
 
 #include <benchmark/benchmark.h>

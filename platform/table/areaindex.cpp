@@ -127,6 +127,18 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
                                    const IndexOptions& options) {
     error_.clear();
     const std::string file = resolveCase(withIndexExtension(pathIn));
+    // Building replaces the file's contents: never under a table, memo or index that an area
+    // of this process has open, whose kept pages and header would then be written over it.
+    for (const auto& a : registry().areas) {
+        if (!a) continue;
+        bool open =
+            sameFile(a->dbf_.fd(), file) || (a->dbt_.valid() && sameFile(a->dbt_.fd(), file));
+        for (const auto& ix : a->indexes_)
+            open = open || sameFile(ix.file->fd(), file);
+        if (open)
+            return Error{"the file " + file + " is open in area " + std::to_string(a->number()) +
+                         " and cannot be replaced by an index"};
+    }
     auto key = Expression::compile(keyText, *this);
     if (!key) return key.error();
     auto condition = Expression::compile(options.condition, *this);

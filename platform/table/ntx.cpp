@@ -133,16 +133,24 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
     f->path_ = path;
     f->file_.reset(fd);
     f->readOnly_ = readOnly;
-    auto r = f->refresh();
+    auto r = f->readHeader(true);
     if (!r) return r.error();
     return f;
 }
 
 Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
+    return readHeader(false);
+}
+
+Result<void> NtxFile::readHeader(bool checkSize) {
     unsigned char h[kNtxPage];
-    size_ = fileSize(file_.fd());
-    if (size_ < static_cast<off_t>(2 * kNtxPage) || !readAt(file_.fd(), h, kNtxPage, 0))
+    // Opening checks the root against the file's size; later a root that another user's
+    // pages put beyond what this object saw is read like any page, and a page that is not
+    // there is reported then.
+    if (checkSize) size_ = fileSize(file_.fd());
+    if ((checkSize && size_ < static_cast<off_t>(2 * kNtxPage)) ||
+        !readAt(file_.fd(), h, kNtxPage, 0))
         return damaged(path_, "too short");
     const int signature = getU16(h);
     if (signature != 6 && signature != 3) return damaged(path_, "bad signature");
@@ -158,7 +166,8 @@ Result<void> NtxFile::refresh() {
         2 + static_cast<std::size_t>(hd.maxItems + 1) * static_cast<std::size_t>(itemSize + 2) >
             kNtxPage)
         return damaged(path_, "bad page capacity");
-    if (hd.root % kNtxPage != 0 || hd.root == 0 || static_cast<off_t>(hd.root) >= size_)
+    if (hd.root % kNtxPage != 0 || hd.root == 0 ||
+        (checkSize && static_cast<off_t>(hd.root) >= size_))
         return damaged(path_, "root page out of range");
     auto text = [&](int at) {
         std::string s(reinterpret_cast<const char*>(h + at), 256);

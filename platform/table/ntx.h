@@ -102,6 +102,7 @@ private:
     };
 
     NtxFile() = default;
+    Result<void> readHeader(bool checkSize);
     Result<void> readPage(std::uint32_t offset, Page& page);
     // The page without a copy: valid until the next page is read or written.
     Result<const unsigned char*> viewPage(std::uint32_t offset);

@@ -48,11 +48,14 @@ const void* internLayout(const Structure& fields) {
 
 } // namespace
 
-WorkArea::EvaluationScope::EvaluationScope(WorkArea& area) : saved_(registry().evaluating) {
+WorkArea::EvaluationScope::EvaluationScope(WorkArea& area)
+    : saved_(registry().evaluating), savedSelected_(registry().selected) {
     registry().evaluating = &area;
+    if (area.number_ > 0) registry().selected = area.number_;
 }
 WorkArea::EvaluationScope::~EvaluationScope() {
     registry().evaluating = saved_;
+    registry().selected = savedSelected_;
 }
 WorkArea* WorkArea::evaluating() {
     return registry().evaluating;
@@ -671,24 +674,46 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
     const auto i = static_cast<std::size_t>(pos - 1);
     const auto& f = layout_.fields[i];
+    // The record is locked by this area (or the table is exclusive), so the buffer read when
+    // the lock was taken is what the file holds.
+    if (f.type != 'M') {
+        std::string bytes;
+        if (!encodeField(f, value, bytes)) return fail("the value does not fit field " + f.name);
+        const std::string before = record_;
+        std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
+        IndexChanges plan = indexChanges(before, false);
+        // A change that moves no index entry is the record lock's business alone, like a
+        // deletion: readers of the indexes are not held up for it.
+        if (plan.changes.empty()) {
+            if (!writeRecordBytes()) return false;
+            if (plan.failed) return fail(plan.firstError.message);
+            return true;
+        }
+        if (!updateLock(LockKind::Write)) {
+            record_ = before;
+            return fail("the table cannot be locked for the update");
+        }
+        struct Unlock {
+            WorkArea* a;
+            ~Unlock() { a->updateUnlock(); }
+        } unlock{this};
+        if (!writeRecordBytes()) return false;
+        auto r = applyIndexChanges(plan);
+        if (!r) return fail(r.error().message);
+        return true;
+    }
+    if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
+    // The memo file grows under the table's update lock.
     if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
     struct Unlock {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
-    // The record is locked by this area (or the table is exclusive), so the buffer read when
-    // the lock was taken is what the file holds.
-    std::string bytes;
-    if (f.type == 'M') {
-        if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
-        std::uint32_t old = 0;
-        memoBlockOf(rawField(pos), old);
-        auto block = writeMemo(dbt_.fd(), old, value.text());
-        if (!block) return fail("memo field " + f.name + ": " + block.error().message);
-        bytes = memoFieldText(*block);
-    } else if (!encodeField(f, value, bytes)) {
-        return fail("the value does not fit field " + f.name);
-    }
+    std::uint32_t old = 0;
+    memoBlockOf(rawField(pos), old);
+    auto block = writeMemo(dbt_.fd(), old, value.text());
+    if (!block) return fail("memo field " + f.name + ": " + block.error().message);
+    const std::string bytes = memoFieldText(*block);
     const std::string before = record_;
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
     if (!writeRecordBytes()) return false;
@@ -723,64 +748,75 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     return out;
 }
 
-Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
+WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew) {
     cursorValid_ = false;
     const std::string after = record_;
-    Error firstError;
-    bool failed = false;
+    IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
         const auto& h = ix->file->header();
-        std::string oldKey, newKey;
-        bool wasIn = false, isIn = false;
+        IndexChange c{ix, false, false, {}, {}};
         if (!wasNew) {
             record_ = before;
-            wasIn = ix->condition.holds(*this);
-            if (wasIn) {
+            c.wasIn = ix->condition.holds(*this);
+            if (c.wasIn) {
                 auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
-                wasIn = static_cast<bool>(k);
-                if (k) oldKey = *k;
+                c.wasIn = static_cast<bool>(k);
+                if (k) c.oldKey = std::move(*k);
             }
         }
         record_ = after;
-        isIn = ix->condition.holds(*this);
-        if (isIn) {
+        c.isIn = ix->condition.holds(*this);
+        if (c.isIn) {
             auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
             if (!k) {
-                failed = true;
-                firstError = k.error();
-                isIn = false;
+                if (!plan.failed) plan.firstError = k.error();
+                plan.failed = true;
+                c.isIn = false;
             } else {
-                newKey = *k;
+                c.newKey = std::move(*k);
             }
         }
-        if (wasIn == isIn && oldKey == newKey) continue;
+        if (c.wasIn == c.isIn && c.oldKey == c.newKey) continue;
+        plan.changes.push_back(std::move(c));
+    }
+    record_ = after;
+    return plan;
+}
+
+Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
+    for (IndexChange& c : plan.changes) {
+        NtxFile& file = *c.ix->file;
         // Another user may have changed the tree since this area last looked. While the
         // update lock is held no one else can, so the pages are kept for this one change.
-        auto fresh = ix->file->refresh();
+        auto fresh = file.refresh();
         if (!fresh) {
-            failed = true;
-            firstError = fresh.error();
+            if (!plan.failed) plan.firstError = fresh.error();
+            plan.failed = true;
             continue;
         }
-        const bool keepPages = !ix->file->caching();
-        if (keepPages) ix->file->setCaching(true);
+        const bool keepPages = !file.caching();
+        if (keepPages) file.setCaching(true);
         const auto rec = static_cast<std::uint32_t>(recNo_);
         Result<void> changed;
-        if (wasIn) changed = ix->file->remove(oldKey, rec);
-        if (changed && isIn) changed = ix->file->insert(newKey, rec);
+        if (c.wasIn) changed = file.remove(c.oldKey, rec);
+        if (changed && c.isIn) changed = file.insert(c.newKey, rec);
         if (keepPages) {
-            auto written = ix->file->flush();
-            ix->file->setCaching(false);
+            auto written = file.flush();
+            file.setCaching(false);
             if (changed && !written) changed = written;
         }
         if (!changed) {
-            failed = true;
-            firstError = changed.error();
+            if (!plan.failed) plan.firstError = changed.error();
+            plan.failed = true;
         }
     }
-    record_ = after;
-    if (failed) return firstError;
+    if (plan.failed) return plan.firstError;
     return {};
+}
+
+Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
+    IndexChanges plan = indexChanges(before, wasNew);
+    return applyIndexChanges(plan);
 }
 
 Result<long> WorkArea::appendRecord(const std::string& bytes) {

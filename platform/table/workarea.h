@@ -118,7 +118,9 @@ public:
     // later at the same address with other fields is never taken for this one.
     const void* layout() const override { return layoutId_; }
 
-    // While an expression is evaluated on an area, that area is the current one.
+    // While an expression is evaluated on an area, that area is the current one and, when it
+    // has a number, the selected one: program functions that read "the current record" through
+    // the selected area see the record being indexed, sought or appended. Both are restored.
     class EvaluationScope {
     public:
         explicit EvaluationScope(WorkArea& area);
@@ -128,6 +130,7 @@ public:
 
     private:
         WorkArea* saved_;
+        int savedSelected_;
     };
     static WorkArea* evaluating();
 
@@ -158,6 +161,23 @@ private:
     Result<Value> readMemoField(int pos) const;
     bool mayWrite(bool needLock);
     bool writeRecordBytes();
+    // The index entries that a change of the record from `before` to the buffer moves, and
+    // the first key that could not be computed.
+    struct IndexChange {
+        OpenIndex* ix;
+        bool wasIn;
+        bool isIn;
+        std::string oldKey;
+        std::string newKey;
+    };
+    struct IndexChanges {
+        std::vector<IndexChange> changes;
+        bool failed = false;
+        Error firstError;
+    };
+    IndexChanges indexChanges(const std::string& before, bool wasNew);
+    // Under the update lock.
+    Result<void> applyIndexChanges(IndexChanges& plan);
     Result<void> updateIndexes(const std::string& before, bool wasNew);
     std::vector<OpenIndex*> maintainedIndexes();
     void syncRelations();

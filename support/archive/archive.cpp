@@ -1,14 +1,14 @@
 #include "support/archive/archive.h"
 
-#include <array>
-#include <filesystem>
-#include <system_error>
-
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 #include "support/archive/cipos.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace vorlap {
 
@@ -34,14 +34,14 @@ std::array<unsigned char, 256> makeFold() {
 }
 const std::array<unsigned char, 256> kFold = makeFold();
 
-unsigned char fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
+unsigned char fold(char c) {
+    return kFold[static_cast<unsigned char>(c)];
+}
 
 bool sameNameUpToCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+        if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
@@ -61,13 +61,11 @@ constexpr std::uint8_t kFileMagicBytes[4] = {0x02, 0x43, 0x69, 0x70};
 fs::path outputPath(const fs::path& folder, const std::string& name) {
     const fs::path exact = folder / toPath(name);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(exact, ec)))
-        return exact;
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path file = it->path().filename();
         const std::string candidate = fromPath(file);
-        if (toPath(candidate) == file && sameNameUpToCase(candidate, name))
-            return it->path();
+        if (toPath(candidate) == file && sameNameUpToCase(candidate, name)) return it->path();
     }
     return exact;
 }
@@ -87,15 +85,12 @@ CipResult extractEntry(CipFile& archive, const fs::path& file, const CipEntryHea
                        bool& created) {
     CipFile out;
     created = out.open(fromPath(file), false, true, true);
-    if (!created)
-        return kCipWriteFailed;
+    if (!created) return kCipWriteFailed;
     CipResult r = CipExpand(archive, [&out](const std::uint8_t* p, std::size_t n) {
         return out.writeBytes(p, n) == n;
     });
-    if (!out.setWriteTime(header.writeTime) && r == kCipOk)
-        r = kCipWriteFailed;
-    if (!out.close() && r == kCipOk)
-        r = kCipWriteFailed;
+    if (!out.setWriteTime(header.writeTime) && r == kCipOk) r = kCipWriteFailed;
+    if (!out.close() && r == kCipOk) r = kCipWriteFailed;
     cipos::setAttributes(file, header.attributes);
     return r;
 }
@@ -110,8 +105,7 @@ CipBlockHook setCipBlockHook(CipBlockHook hook) {
 
 void cipBlockDone() {
     const CipBlockHook& hook = blockHook();
-    if (hook)
-        hook();
+    if (hook) hook();
 }
 
 void CipEntryHeader::encode(std::uint8_t out[kCipEntryHeaderSize]) const {
@@ -136,38 +130,31 @@ CipEntryHeader CipEntryHeader::decode(const std::uint8_t in[kCipEntryHeaderSize]
 }
 
 bool CipNameMatch(std::string_view name, std::string_view mask) {
-    if (mask.empty())
-        return true;
+    if (mask.empty()) return true;
     for (std::size_t i = 0; i < name.size() && i < mask.size(); ++i) {
-        if (mask[i] == '*')
-            return true;
-        if (mask[i] != '?' && fold(name[i]) != fold(mask[i]))
-            return false;
+        if (mask[i] == '*') return true;
+        if (mask[i] != '?' && fold(name[i]) != fold(mask[i])) return false;
     }
     return name.size() == mask.size();
 }
 
 bool CipSafeEntryName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0')
-            return false;
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
     return true;
 }
 
 bool CIP32_CRIACIP(const std::string& archive) {
     CipFile f;
-    if (!f.open(archive, false, true))
-        return false;
+    if (!f.open(archive, false, true)) return false;
     const bool written = f.writeBytes(kFileMagicBytes, 4) == 4;
     return f.close() && written;
 }
 
 bool CIP32_EHCIP(const std::string& archive) {
     CipFile f;
-    if (!f.open(archive, true, false))
-        return false;
+    if (!f.open(archive, true, false)) return false;
     std::uint8_t magic[4];
     return f.readBytes(magic, 4) == 4 && getLe32(magic) == kCipFileMagic;
 }
@@ -181,15 +168,12 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) 
         return kCipReadFailed;
     const fs::path bare = sourcePath.filename();
     const std::string name = fromPath(bare);
-    if (name.size() > 255 || !CipSafeEntryName(name))
-        return kCipReadFailed;
+    if (name.size() > 255 || !CipSafeEntryName(name)) return kCipReadFailed;
 
     CipFile out;
-    if (!out.open(archive, true, true))
-        return kCipWriteFailed;
+    if (!out.open(archive, true, true)) return kCipWriteFailed;
     CipFile in;
-    if (!in.open(source, true, false))
-        return kCipReadFailed;
+    if (!in.open(source, true, false)) return kCipReadFailed;
 
     CipEntryHeader header;
     header.size = static_cast<std::uint32_t>(info.size);
@@ -198,8 +182,7 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) 
     header.nameLength = static_cast<std::uint8_t>(name.size());
 
     const std::uint64_t start = out.seekToEnd();
-    if (start != out.sizeAtOpen())
-        return kCipWriteFailed;
+    if (start != out.sizeAtOpen()) return kCipWriteFailed;
     // Whatever fails from here on, the archive is cut back to where the entry began.
     auto fail = [&](CipResult r) {
         out.truncateTo(start);
@@ -213,13 +196,10 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) 
 
     const std::uint64_t streamStart = out.position();
     const CipResult r = CipCompress(in, out);
-    if (r != kCipOk)
-        return fail(r);
-    if (!out.flushBits())
-        return fail(kCipWriteFailed);
+    if (r != kCipOk) return fail(r);
+    if (!out.flushBits()) return fail(kCipWriteFailed);
     const std::uint64_t streamLength = out.position() - streamStart;
-    if (streamLength > 0xFFFFFFFFu)
-        return fail(kCipWriteFailed);
+    if (streamLength > 0xFFFFFFFFu) return fail(kCipWriteFailed);
     header.streamLength = static_cast<std::uint32_t>(streamLength);
     header.encode(raw);
     if (!out.seekTo(start) || out.writeBytes(raw, sizeof raw) != sizeof raw ||
@@ -227,8 +207,7 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) 
         !out.writeOk())
         return fail(kCipWriteFailed);
     in.close();
-    if (!out.close())
-        return kCipWriteFailed;
+    if (!out.close()) return kCipWriteFailed;
     cipBlockDone();
     return kCipOk;
 }
@@ -237,13 +216,10 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
                        const std::string& mask, bool continueAfterErrors) {
     const bool testOnly = folder.empty();
     CipFile in;
-    if (!in.open(archive, true, false))
-        return kCipReadFailed;
+    if (!in.open(archive, true, false)) return kCipReadFailed;
     std::uint8_t magic[4];
-    if (in.readBytes(magic, 4) != 4)
-        return kCipReadFailed;
-    if (getLe32(magic) != kCipFileMagic)
-        return kCipDamaged;
+    if (in.readBytes(magic, 4) != 4) return kCipReadFailed;
+    if (getLe32(magic) != kCipFileMagic) return kCipDamaged;
 
     const fs::path folderPath = toPath(folder);
     const fs::path archivePath = toPath(archive);
@@ -256,11 +232,9 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
         if (!in.seekTo(offset) || in.readBytes(raw, sizeof raw) != sizeof raw)
             return kCipReadFailed;
         const CipEntryHeader header = CipEntryHeader::decode(raw);
-        if (header.magic != kCipEntryMagic)
-            return kCipDamaged;
+        if (header.magic != kCipEntryMagic) return kCipDamaged;
         std::string name(header.nameLength, '\0');
-        if (in.readBytes(name.data(), name.size()) != name.size())
-            return kCipReadFailed;
+        if (in.readBytes(name.data(), name.size()) != name.size()) return kCipReadFailed;
         const std::uint64_t streamStart = offset + kCipEntryHeaderSize + header.nameLength;
         const std::uint64_t next = streamStart + header.streamLength;
 
@@ -281,8 +255,7 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
                     return kCipWriteFailed;
                 bool created = false;
                 r = extractEntry(in, file, header, created);
-                if (!created)
-                    return kCipWriteFailed;
+                if (!created) return kCipWriteFailed;
             }
             result = continueAfterErrors ? kCipOk : r;
         }
@@ -291,8 +264,7 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
         offset = next;
         cipBlockDone();
     }
-    if (result == kCipOk && !matched)
-        return kCipNoMatch;
+    if (result == kCipOk && !matched) return kCipNoMatch;
     return result;
 }
 

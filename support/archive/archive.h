@@ -9,11 +9,11 @@
 //
 // Every path and name here is Windows-1252; conversion to the file system happens inside.
 
+#include "support/archive/cipresult.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "support/archive/cipresult.h"
 
 namespace vorlap {
 

@@ -14,12 +14,12 @@
 // The stream depends only on the source bytes. Memory is bounded and independent of the size
 // of the file; the source is read twice and never held whole.
 
+#include "support/archive/cipfile.h"
+#include "support/archive/cipresult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-#include "support/archive/cipfile.h"
-#include "support/archive/cipresult.h"
 
 namespace vorlap {
 

@@ -1,32 +1,31 @@
 #include "support/archive/cipfile.h"
 
-#include <algorithm>
-
 #include "support/text1252.h"
+
+#include <algorithm>
 
 namespace vorlap {
 
-CipFile::~CipFile() { close(); }
+CipFile::~CipFile() {
+    close();
+}
 
 bool CipFile::open(const std::string& path, bool read, bool write, bool output) {
     close();
-    if (!read && !write)
-        return false;
+    if (!read && !write) return false;
     cipos::OpenMode mode = cipos::OpenMode::Read;
     if (read && write)
         mode = cipos::OpenMode::ReadWrite;
     else if (write)
         mode = output ? cipos::OpenMode::CreateOutput : cipos::OpenMode::Create;
     handle_ = cipos::open(toPath(path), mode);
-    if (handle_ == cipos::kNoHandle)
-        return false;
+    if (handle_ == cipos::kNoHandle) return false;
     if (!cipos::size(handle_, size_)) {
         cipos::close(handle_);
         handle_ = cipos::kNoHandle;
         return false;
     }
-    if (!buffer_)
-        buffer_.reset(new std::uint8_t[kBufferSize]);
+    if (!buffer_) buffer_.reset(new std::uint8_t[kBufferSize]);
     canRead_ = read;
     canWrite_ = write;
     requested_ = 0;
@@ -43,8 +42,7 @@ bool CipFile::open(const std::string& path, bool read, bool write, bool output) 
 }
 
 bool CipFile::close() {
-    if (!isOpen())
-        return true;
+    if (!isOpen()) return true;
     flushBits();
     endBufferMode();
     const bool ok = !writeFailed_;
@@ -86,8 +84,7 @@ bool CipFile::flushBuffer() {
 bool CipFile::fillBuffer() {
     bufStart_ = pos_;
     bufLen_ = bufPos_ = 0;
-    if (pos_ >= limit_)
-        return false;
+    if (pos_ >= limit_) return false;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, limit_ - pos_));
     const long long got = cipos::read(handle_, buffer_.get(), want);
@@ -101,18 +98,15 @@ bool CipFile::fillBuffer() {
 
 std::size_t CipFile::readBytes(void* buffer, std::size_t n) {
     requested_ += n;
-    if (!isOpen() || !canRead_)
-        return 0;
+    if (!isOpen() || !canRead_) return 0;
     if (mode_ != BufferMode::Reading) {
-        if (!endBufferMode())
-            return 0;
+        if (!endBufferMode()) return 0;
         mode_ = BufferMode::Reading;
     }
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        if (bufPos_ == bufLen_ && !fillBuffer())
-            break;
+        if (bufPos_ == bufLen_ && !fillBuffer()) break;
         const std::size_t take = std::min(n - done, bufLen_ - bufPos_);
         std::memcpy(out + done, buffer_.get() + bufPos_, take);
         bufPos_ += take;
@@ -123,11 +117,9 @@ std::size_t CipFile::readBytes(void* buffer, std::size_t n) {
 }
 
 std::size_t CipFile::writeBytes(const void* buffer, std::size_t n) {
-    if (!isOpen() || !canWrite_ || writeFailed_)
-        return 0;
+    if (!isOpen() || !canWrite_ || writeFailed_) return 0;
     if (mode_ != BufferMode::Writing) {
-        if (!endBufferMode())
-            return 0;
+        if (!endBufferMode()) return 0;
         mode_ = BufferMode::Writing;
         bufStart_ = pos_;
         bufLen_ = 0;
@@ -135,8 +127,7 @@ std::size_t CipFile::writeBytes(const void* buffer, std::size_t n) {
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        if (bufLen_ == kBufferSize && !flushBuffer())
-            return 0;
+        if (bufLen_ == kBufferSize && !flushBuffer()) return 0;
         const std::size_t take = std::min(n - done, kBufferSize - bufLen_);
         std::memcpy(buffer_.get() + bufLen_, in + done, take);
         bufLen_ += take;
@@ -147,34 +138,29 @@ std::size_t CipFile::writeBytes(const void* buffer, std::size_t n) {
 }
 
 bool CipFile::seekTo(std::uint64_t offset) {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     if (mode_ == BufferMode::Reading && offset >= bufStart_ && offset <= bufStart_ + bufLen_) {
         bufPos_ = static_cast<std::size_t>(offset - bufStart_);
         pos_ = offset;
         return true;
     }
     const bool flushed = endBufferMode();
-    if (!cipos::seek(handle_, offset))
-        return false;
+    if (!cipos::seek(handle_, offset)) return false;
     pos_ = offset;
     bufStart_ = offset;
     return flushed;
 }
 
 std::uint64_t CipFile::seekToEnd() {
-    if (!isOpen() || !endBufferMode())
-        return 0;
+    if (!isOpen() || !endBufferMode()) return 0;
     std::uint64_t end = 0;
-    if (!cipos::size(handle_, end) || !cipos::seek(handle_, end))
-        return 0;
+    if (!cipos::size(handle_, end) || !cipos::seek(handle_, end)) return 0;
     pos_ = bufStart_ = end;
     return end;
 }
 
 bool CipFile::rewind() {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     requested_ = 0;
     bitAcc_ = 0;
     bitCount_ = 0;
@@ -184,21 +170,18 @@ bool CipFile::rewind() {
 }
 
 bool CipFile::truncateTo(std::uint64_t length) {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     bitAcc_ = 0;
     bitCount_ = 0;
     bitsWritten_ = false;
     const bool flushed = endBufferMode();
-    if (!cipos::truncate(handle_, length) || !cipos::seek(handle_, length))
-        return false;
+    if (!cipos::truncate(handle_, length) || !cipos::seek(handle_, length)) return false;
     pos_ = bufStart_ = length;
     return flushed;
 }
 
 bool CipFile::setWriteTime(std::uint64_t fileTime) {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     const bool flushed = endBufferMode();
     return cipos::setWriteTime(handle_, fileTime) && flushed;
 }
@@ -207,8 +190,7 @@ void CipFile::spillBits() {
     std::uint8_t bytes[4];
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<std::uint8_t>(bitAcc_ >> (8 * i));
-    if (writeBytes(bytes, 4) != 4)
-        writeFailed_ = true;
+    if (writeBytes(bytes, 4) != 4) writeFailed_ = true;
     bitAcc_ >>= 32;
     bitCount_ -= 32;
 }
@@ -216,12 +198,10 @@ void CipFile::spillBits() {
 int CipFile::writeBitString(const std::uint8_t* bytes, int n) {
     int done = 0;
     while (n - done >= 8) {
-        if (writeBits(bytes[done / 8], 8) != 8)
-            return 0;
+        if (writeBits(bytes[done / 8], 8) != 8) return 0;
         done += 8;
     }
-    if (done < n && writeBits(bytes[done / 8], n - done) != n - done)
-        return 0;
+    if (done < n && writeBits(bytes[done / 8], n - done) != n - done) return 0;
     return writeFailed_ ? 0 : n;
 }
 
@@ -243,16 +223,14 @@ bool CipFile::flushBits() {
 // Pulls whole bytes into the bit buffer until it holds more than 56 bits or the readable
 // bytes run out. True when at least n bits are held.
 bool CipFile::refillBits(int n) {
-    if (!isOpen() || !canRead_)
-        return false;
+    if (!isOpen() || !canRead_) return false;
     if (bitsWritten_) {
         bitAcc_ = 0;
         bitCount_ = 0;
         bitsWritten_ = false;
     }
     if (mode_ != BufferMode::Reading) {
-        if (!endBufferMode())
-            return false;
+        if (!endBufferMode()) return false;
         mode_ = BufferMode::Reading;
     }
     while (bitCount_ <= 56) {
@@ -261,16 +239,14 @@ bool CipFile::refillBits(int n) {
             for (int i = 7; i >= 0; --i)
                 v = (v << 8) | buffer_[bufPos_ + static_cast<std::size_t>(i)];
             const int take = (64 - bitCount_) / 8;
-            if (take < 8)
-                v &= (std::uint64_t{1} << (8 * take)) - 1;
+            if (take < 8) v &= (std::uint64_t{1} << (8 * take)) - 1;
             bitAcc_ |= v << bitCount_;
             bitCount_ += 8 * take;
             bufPos_ += static_cast<std::size_t>(take);
             pos_ += static_cast<std::uint64_t>(take);
             break;
         }
-        if (bufPos_ == bufLen_ && !fillBuffer())
-            break;
+        if (bufPos_ == bufLen_ && !fillBuffer()) break;
         bitAcc_ |= std::uint64_t{buffer_[bufPos_]} << bitCount_;
         bitCount_ += 8;
         ++bufPos_;

@@ -7,13 +7,13 @@
 // zero bits. Reading hands out only bits of bytes that exist: asking for a bit beyond the end
 // of the file (or of the read limit) fails.
 
+#include "support/archive/cipos.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include "support/archive/cipos.h"
 
 namespace vorlap {
 
@@ -63,14 +63,12 @@ public:
     // --- bit stream ----------------------------------------------------------------------
     // Appends the n (0..32) low bits of value; returns n, or 0 when a write failed.
     int writeBits(std::uint32_t value, int n) {
-        if (n <= 0)
-            return writeFailed_ ? 0 : n;
+        if (n <= 0) return writeFailed_ ? 0 : n;
         const std::uint64_t v = n >= 32 ? value : (value & ((std::uint32_t{1} << n) - 1));
         bitAcc_ |= v << bitCount_;
         bitCount_ += n;
         bitsWritten_ = true;
-        if (bitCount_ >= 32)
-            spillBits();
+        if (bitCount_ >= 32) spillBits();
         return writeFailed_ ? 0 : n;
     }
     // Appends n bits of a byte array, 8 per byte from the first, each least significant first.
@@ -82,8 +80,7 @@ public:
             value = 0;
             return n;
         }
-        if (bitCount_ < n && !refillBits(n))
-            return 0;
+        if (bitCount_ < n && !refillBits(n)) return 0;
         value = static_cast<std::uint32_t>(bitAcc_ & ((std::uint64_t{1} << n) - 1));
         bitAcc_ >>= n;
         bitCount_ -= n;

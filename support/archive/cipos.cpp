@@ -19,13 +19,14 @@ namespace vorlap::cipos {
 const Handle kNoHandle = INVALID_HANDLE_VALUE;
 
 namespace {
-std::uint64_t join(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
+std::uint64_t join(DWORD high, DWORD low) {
+    return (std::uint64_t{high} << 32) | low;
+}
 } // namespace
 
 bool lookUp(const std::filesystem::path& file, FileInfo& info) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data))
-        return false;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
     info.regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     info.size = join(data.nFileSizeHigh, data.nFileSizeLow);
     info.attributes = data.dwFileAttributes;
@@ -61,21 +62,18 @@ Handle open(const std::filesystem::path& file, OpenMode mode) {
 }
 
 void close(Handle h) {
-    if (h != kNoHandle)
-        CloseHandle(h);
+    if (h != kNoHandle) CloseHandle(h);
 }
 
 long long read(Handle h, void* buffer, std::size_t n) {
     DWORD done = 0;
-    if (!ReadFile(h, buffer, static_cast<DWORD>(n), &done, nullptr))
-        return -1;
+    if (!ReadFile(h, buffer, static_cast<DWORD>(n), &done, nullptr)) return -1;
     return done;
 }
 
 long long write(Handle h, const void* buffer, std::size_t n) {
     DWORD done = 0;
-    if (!WriteFile(h, buffer, static_cast<DWORD>(n), &done, nullptr))
-        return -1;
+    if (!WriteFile(h, buffer, static_cast<DWORD>(n), &done, nullptr)) return -1;
     return done;
 }
 
@@ -87,13 +85,14 @@ bool seek(Handle h, std::uint64_t offset) {
 
 bool size(Handle h, std::uint64_t& bytes) {
     LARGE_INTEGER s;
-    if (!GetFileSizeEx(h, &s))
-        return false;
+    if (!GetFileSizeEx(h, &s)) return false;
     bytes = static_cast<std::uint64_t>(s.QuadPart);
     return true;
 }
 
-bool truncate(Handle h, std::uint64_t bytes) { return seek(h, bytes) && SetEndOfFile(h) != 0; }
+bool truncate(Handle h, std::uint64_t bytes) {
+    return seek(h, bytes) && SetEndOfFile(h) != 0;
+}
 
 bool setWriteTime(Handle h, std::uint64_t fileTime) {
     FILETIME ft;
@@ -118,8 +117,7 @@ constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
 std::uint64_t toFileTime(const struct timespec& ts) {
     const std::int64_t seconds = static_cast<std::int64_t>(ts.tv_sec) + kEpochDelta;
-    if (seconds < 0)
-        return 0;
+    if (seconds < 0) return 0;
     return static_cast<std::uint64_t>(seconds) * kTicksPerSecond +
            static_cast<std::uint64_t>(ts.tv_nsec / 100);
 }
@@ -136,8 +134,7 @@ struct timespec fromFileTime(std::uint64_t fileTime) {
 
 bool lookUp(const std::filesystem::path& file, FileInfo& info) {
     struct stat st;
-    if (::stat(file.c_str(), &st) != 0)
-        return false;
+    if (::stat(file.c_str(), &st) != 0) return false;
     info.regular = S_ISREG(st.st_mode);
     info.size = static_cast<std::uint64_t>(st.st_size);
     // A plain file on Windows carries the archive attribute; read-only is the missing owner
@@ -177,8 +174,7 @@ Handle open(const std::filesystem::path& file, OpenMode mode) {
 }
 
 void close(Handle h) {
-    if (h >= 0)
-        ::close(h);
+    if (h >= 0) ::close(h);
 }
 
 long long read(Handle h, void* buffer, std::size_t n) {
@@ -187,12 +183,10 @@ long long read(Handle h, void* buffer, std::size_t n) {
     while (done < n) {
         const ssize_t got = ::read(h, p + done, n - done);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return done > 0 ? static_cast<long long>(done) : -1;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     return static_cast<long long>(done);
@@ -204,12 +198,10 @@ long long write(Handle h, const void* buffer, std::size_t n) {
     while (done < n) {
         const ssize_t put = ::write(h, p + done, n - done);
         if (put < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return done > 0 ? static_cast<long long>(done) : -1;
         }
-        if (put == 0)
-            break;
+        if (put == 0) break;
         done += static_cast<std::size_t>(put);
     }
     return static_cast<long long>(done);
@@ -221,8 +213,7 @@ bool seek(Handle h, std::uint64_t offset) {
 
 bool size(Handle h, std::uint64_t& bytes) {
     struct stat st;
-    if (::fstat(h, &st) != 0)
-        return false;
+    if (::fstat(h, &st) != 0) return false;
     bytes = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
@@ -240,11 +231,9 @@ bool setWriteTime(Handle h, std::uint64_t fileTime) {
 }
 
 bool setAttributes(const std::filesystem::path& file, std::uint32_t attributes) {
-    if ((attributes & kAttrReadOnly) == 0)
-        return true;
+    if ((attributes & kAttrReadOnly) == 0) return true;
     struct stat st;
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return ::chmod(file.c_str(), st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) ==
            0;
 }

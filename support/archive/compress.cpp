@@ -1,14 +1,14 @@
 // The stream compressor: run stage, dictionary coder and the optional Huffman code for the
 // literals, in two passes over the source.
 
-#include <algorithm>
-#include <memory>
-#include <new>
-
 #include "support/archive/checksum.h"
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
 
 namespace vorlap {
 
@@ -54,11 +54,9 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
             return;
         }
         ++totals.tokens;
-        if (length == 1)
-            ++totals.literals;
+        if (length == 1) ++totals.literals;
         const CipResult r = emit(length == 1, code);
-        if (r != kCipOk && result == kCipOk)
-            result = r;
+        if (r != kCipOk && result == kCipOk) result = r;
         dictionary.add(code, length, x);
         code = x;
         length = 1;
@@ -90,26 +88,20 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
         for (std::size_t i = 0; i < got; ++i) {
             const std::uint8_t b = block[i];
             if (run > 0 && b == current) {
-                if (++run == kRunMax)
-                    finishRun();
+                if (++run == kRunMax) finishRun();
                 continue;
             }
-            if (run > 0)
-                finishRun();
+            if (run > 0) finishRun();
             current = b;
             run = 1;
         }
         cipBlockDone();
     }
-    if (result != kCipOk)
-        return result;
-    if (run > 0)
-        finishRun();
-    if (length == 0)
-        return kCipDamaged; // an empty source is never stored
+    if (result != kCipOk) return result;
+    if (run > 0) finishRun();
+    if (length == 0) return kCipDamaged; // an empty source is never stored
     ++totals.tokens;
-    if (length == 1)
-        ++totals.literals;
+    if (length == 1) ++totals.literals;
     result = emit(length == 1, code);
     totals.checksum = checksum.value();
     return result;
@@ -124,8 +116,7 @@ void putLe32(std::uint8_t* p, std::uint32_t v) {
 
 CipResult CipCompress(CipFile& source, CipFile& target) {
     std::unique_ptr<CompressState> state(new (std::nothrow) CompressState);
-    if (!state)
-        return kCipNoMemory;
+    if (!state) return kCipNoMemory;
     const std::uint64_t size = source.sizeAtOpen();
     if (size > 0xFFFFFFFFu)
         return kCipReadFailed; // the stream header has room for 32-bit sizes only
@@ -134,14 +125,11 @@ CipResult CipCompress(CipFile& source, CipFile& target) {
     state->dictionary.clear();
     PassTotals first;
     CipResult r = codePass(source, state->dictionary, false, first, [&](bool literal, int code) {
-        if (literal)
-            ++state->literalCounts[code];
+        if (literal) ++state->literalCounts[code];
         return kCipOk;
     });
-    if (r != kCipOk)
-        return r;
-    if (first.tokens > 0xFFFFFFFFu)
-        return kCipDamaged;
+    if (r != kCipOk) return r;
+    if (first.tokens > 0xFFFFFFFFu) return kCipDamaged;
 
     const int entries = state->dictionary.count();
     int width = 0;
@@ -151,30 +139,25 @@ CipResult CipCompress(CipFile& source, CipFile& target) {
         state->tree.build(state->literalCounts) && state->tree.pays(first.literals);
 
     // Header and tree.
-    if (!source.rewind())
-        return kCipReadFailed;
+    if (!source.rewind()) return kCipReadFailed;
     state->dictionary.clear();
     std::uint8_t header[kCipStreamHeaderSize];
     putLe32(header, static_cast<std::uint32_t>(size));
     putLe32(header + 4, static_cast<std::uint32_t>(first.tokens));
     putLe32(header + 8, first.checksum);
     header[12] = static_cast<std::uint8_t>(width | (huffman ? kCipFlagHuffman : 0));
-    if (target.writeBytes(header, sizeof header) != sizeof header)
-        return kCipWriteFailed;
-    if (huffman && (r = state->tree.write(target)) != kCipOk)
-        return r;
+    if (target.writeBytes(header, sizeof header) != sizeof header) return kCipWriteFailed;
+    if (huffman && (r = state->tree.write(target)) != kCipOk) return r;
 
     // Pass 2: the same tokens again, now written. Should the source have changed since pass 1,
     // the tokens no longer fit the header; that is reported as damaged data rather than
     // leaving a stream that cannot be read back.
     PassTotals second;
     r = codePass(source, state->dictionary, true, second, [&](bool literal, int code) {
-        if (second.tokens > first.tokens)
-            return kCipDamaged;
+        if (second.tokens > first.tokens) return kCipDamaged;
         if (literal) {
             if (huffman) {
-                if (!state->tree.code(static_cast<std::uint8_t>(code)).present)
-                    return kCipDamaged;
+                if (!state->tree.code(static_cast<std::uint8_t>(code)).present) return kCipDamaged;
                 return state->tree.writeLiteral(target, static_cast<std::uint8_t>(code))
                            ? kCipOk
                            : kCipWriteFailed;
@@ -183,17 +166,14 @@ CipResult CipCompress(CipFile& source, CipFile& target) {
                        ? kCipOk
                        : kCipWriteFailed;
         }
-        if (code >= entries)
-            return kCipDamaged;
+        if (code >= entries) return kCipDamaged;
         return target.writeBits(1u | (static_cast<std::uint32_t>(code) << 1), width + 1) ==
                        width + 1
                    ? kCipOk
                    : kCipWriteFailed;
     });
-    if (r != kCipOk)
-        return r;
-    if (second.tokens != first.tokens || second.checksum != first.checksum)
-        return kCipDamaged;
+    if (r != kCipOk) return r;
+    if (second.tokens != first.tokens || second.checksum != first.checksum) return kCipDamaged;
     return target.writeOk() ? kCipOk : kCipWriteFailed;
 }
 

@@ -49,18 +49,15 @@ public:
     int find(int prefixCode, int prefixLength, std::uint8_t x) const {
         const std::uint32_t key = makeKey(prefixCode, prefixLength, x);
         for (std::uint32_t slot = hash(key);; slot = (slot + 1) & kMask) {
-            if (keys_[slot] == key)
-                return values_[slot];
-            if (keys_[slot] == 0)
-                return -1;
+            if (keys_[slot] == key) return values_[slot];
+            if (keys_[slot] == 0) return -1;
         }
     }
 
     // Adds prefix + x unless it is refused.
     void add(int prefixCode, int prefixLength, std::uint8_t x) {
         const int length = prefixLength + 1;
-        if (!cipMayAdd(count_, poolUsed_, length))
-            return;
+        if (!cipMayAdd(count_, poolUsed_, length)) return;
         const std::uint32_t key = makeKey(prefixCode, prefixLength, x);
         std::uint32_t slot = hash(key);
         while (keys_[slot] != 0)
@@ -100,8 +97,7 @@ public:
 
     // Adds the string s (n bytes) followed by x, unless it is refused.
     void add(const std::uint8_t* s, int n, std::uint8_t x) {
-        if (!mayAdd(n + 1))
-            return;
+        if (!mayAdd(n + 1)) return;
         std::uint8_t* to = pool_ + poolUsed_;
         cipCopyString(to, s, n);
         to[n] = x;

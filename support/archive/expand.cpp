@@ -1,14 +1,14 @@
 // The stream expander: tokens back to strings through the dictionary, the inverse run stage,
 // then size and checksum verified against the stream header.
 
-#include <cstring>
-#include <memory>
-#include <new>
-
 #include "support/archive/checksum.h"
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace vorlap {
 
@@ -54,10 +54,8 @@ public:
     void advanceTo(std::uint8_t* p) { used_ = static_cast<std::size_t>(p - buffer_); }
 
     CipResult flush() {
-        if (used_ == 0)
-            return kCipOk;
-        if (handed_ + used_ > declared_)
-            return kCipDamaged;
+        if (used_ == 0) return kCipOk;
+        if (handed_ + used_ > declared_) return kCipDamaged;
         checksum_.add(buffer_, used_);
         handed_ += used_;
         const std::size_t n = used_;
@@ -89,8 +87,7 @@ CipResult unrun(const std::uint8_t* run, std::size_t n, bool last, Output& out,
         if (o > full) {
             out.advanceTo(o);
             const CipResult r = out.flush();
-            if (r != kCipOk)
-                return r;
+            if (r != kCipOk) return r;
             o = out.cursor();
         }
         const std::uint8_t b = run[i];
@@ -99,8 +96,7 @@ CipResult unrun(const std::uint8_t* run, std::size_t n, bool last, Output& out,
             ++i;
             continue;
         }
-        if (i + 2 >= n)
-            break;
+        if (i + 2 >= n) break;
         const std::size_t count = std::size_t{run[i + 2]} + 2;
         std::memset(o, b, count);
         o += count;
@@ -126,8 +122,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
     while (left > 0) {
         // One batch of tokens into the run buffer.
         while (left > 0 && held < kBatch) {
-            if (!in.ensureBits(1 + width) && in.bitsHeld() < 1)
-                return kCipReadFailed;
+            if (!in.ensureBits(1 + width) && in.bitsHeld() < 1) return kCipReadFailed;
             const bool isIndex = (in.peekBits() & 1) != 0;
             in.dropBits(1);
             const std::uint8_t* s = nullptr;
@@ -136,20 +131,17 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                 std::uint8_t byte = 0;
                 if (huffman) {
                     const CipResult r = st.decoder.decode(in, byte);
-                    if (r != kCipOk)
-                        return r;
+                    if (r != kCipOk) return r;
                 } else {
                     std::uint32_t v = 0;
-                    if (in.readBits(8, v) != 8)
-                        return kCipReadFailed;
+                    if (in.readBits(8, v) != 8) return kCipReadFailed;
                     byte = static_cast<std::uint8_t>(v);
                 }
                 s = &kByteStrings.bytes[byte];
                 length = 1;
             } else {
                 std::uint32_t index = 0;
-                if (in.readBits(width, index) != width)
-                    return kCipReadFailed;
+                if (in.readBits(width, index) != width) return kCipReadFailed;
                 const int count = dict.count();
                 if (static_cast<int>(index) < count) {
                     s = dict.string(static_cast<int>(index));
@@ -157,8 +149,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                 } else if (static_cast<int>(index) == count && prev != nullptr) {
                     // The string the compressor has just added: the previous one and its own
                     // first byte. The compressor can only have used it if it was added.
-                    if (!dict.mayAdd(prevLength + 1))
-                        return kCipDamaged;
+                    if (!dict.mayAdd(prevLength + 1)) return kCipDamaged;
                     dict.add(prev, prevLength, prev[0]);
                     s = dict.string(count);
                     length = dict.length(count);
@@ -167,8 +158,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
                     return kCipDamaged;
                 }
             }
-            if (prev != nullptr)
-                dict.add(prev, prevLength, s[0]);
+            if (prev != nullptr) dict.add(prev, prevLength, s[0]);
             prev = s;
             prevLength = length;
             cipCopyString(st.run + held, s, length);
@@ -177,8 +167,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
         }
         std::size_t consumed = 0;
         const CipResult r = unrun(st.run, held, left == 0, out, consumed);
-        if (r != kCipOk)
-            return r;
+        if (r != kCipOk) return r;
         std::memmove(st.run, st.run + consumed, held - consumed);
         held -= consumed;
         cipBlockDone();
@@ -190,11 +179,9 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
     std::unique_ptr<ExpandState> state(new (std::nothrow) ExpandState);
-    if (!state)
-        return kCipNoMemory;
+    if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
-    if (source.readBytes(raw, sizeof raw) != sizeof raw)
-        return kCipReadFailed;
+    if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;
     CipStreamHeader header;
     header.size = getLe32(raw);
     header.tokens = getLe32(raw + 4);
@@ -202,15 +189,12 @@ CipResult CipExpand(CipFile& source, const CipSink& sink) {
     header.flags = raw[12];
     if ((header.flags & kCipFlagHuffman) != 0) {
         const CipResult r = state->decoder.read(source);
-        if (r != kCipOk)
-            return r;
+        if (r != kCipOk) return r;
     }
     Output out(sink, header.size, state->out);
     const CipResult r = expandTokens(source, *state, header, out);
-    if (r != kCipOk)
-        return r;
-    if (out.handed() != header.size || out.checksum() != header.checksum)
-        return kCipDamaged;
+    if (r != kCipOk) return r;
+    if (out.handed() != header.size || out.checksum() != header.checksum) return kCipDamaged;
     return kCipOk;
 }
 

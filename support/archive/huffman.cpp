@@ -14,22 +14,19 @@ bool CipHuffmanTree::build(const std::uint32_t counts[256]) {
     std::vector<int> list;
     list.reserve(256);
     for (int b = 0; b < 256; ++b) {
-        if (counts[b] == 0)
-            continue;
+        if (counts[b] == 0) continue;
         Node& n = nodes_[nodeCount_];
         n = Node{};
         n.symbol = static_cast<std::uint8_t>(b);
         n.frequency = counts[b];
         list.push_back(nodeCount_++);
     }
-    if (list.empty())
-        return false;
+    if (list.empty()) return false;
     // Smallest by frequency, then height; among equals the earlier in the list.
     auto smallest = [&](int skip) {
         int best = -1;
         for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-            if (i == skip)
-                continue;
+            if (i == skip) continue;
             const Node& n = nodes_[list[static_cast<std::size_t>(i)]];
             if (best < 0) {
                 best = i;
@@ -86,8 +83,7 @@ bool CipHuffmanTree::build(const std::uint32_t counts[256]) {
             Visit child{n.child[side], v.depth + 1, {}};
             for (int i = 0; i < 4; ++i)
                 child.bits[i] = v.bits[i];
-            if (side == 1)
-                child.bits[v.depth / 64] |= std::uint64_t{1} << (v.depth % 64);
+            if (side == 1) child.bits[v.depth / 64] |= std::uint64_t{1} << (v.depth % 64);
             stack.push_back(child);
         }
     }
@@ -99,19 +95,16 @@ bool CipHuffmanTree::pays(std::uint64_t literalTokens) const {
 }
 
 CipResult CipHuffmanTree::write(CipFile& out) const {
-    if (root_ < 0)
-        return kCipDamaged;
+    if (root_ < 0) return kCipDamaged;
     int stack[kCipHuffmanNodes + 1];
     int depth = 0;
     stack[depth++] = root_;
     while (depth > 0) {
         const Node& n = nodes_[stack[--depth]];
         if (n.child[0] < 0) {
-            if (out.writeBits(1u | (std::uint32_t{n.symbol} << 1), 9) != 9)
-                return kCipWriteFailed;
+            if (out.writeBits(1u | (std::uint32_t{n.symbol} << 1), 9) != 9) return kCipWriteFailed;
         } else {
-            if (out.writeBits(0, 1) != 1)
-                return kCipWriteFailed;
+            if (out.writeBits(0, 1) != 1) return kCipWriteFailed;
             stack[depth++] = n.child[1];
             stack[depth++] = n.child[0];
         }
@@ -121,20 +114,17 @@ CipResult CipHuffmanTree::write(CipFile& out) const {
 
 bool CipHuffmanTree::writeLiteral(CipFile& out, std::uint8_t byte) const {
     const Code& c = codes_[byte];
-    if (!c.present)
-        return false;
+    if (!c.present) return false;
     if (c.length < 32) {
         const int n = c.length + 1;
         return out.writeBits(static_cast<std::uint32_t>(c.bits[0] << 1), n) == n;
     }
-    if (out.writeBits(0, 1) != 1)
-        return false;
+    if (out.writeBits(0, 1) != 1) return false;
     int done = 0;
     while (done < c.length) {
         const int n = c.length - done < 32 ? c.length - done : 32;
         const auto part = static_cast<std::uint32_t>(c.bits[done / 64] >> (done % 64));
-        if (out.writeBits(part, n) != n)
-            return false;
+        if (out.writeBits(part, n) != n) return false;
         done += n;
     }
     return true;
@@ -149,19 +139,15 @@ CipResult CipHuffmanDecoder::read(CipFile& in) {
     while (depth > 0) {
         const int slot = open[--depth];
         std::uint32_t bit = 0;
-        if (in.readBits(1, bit) != 1)
-            return kCipReadFailed;
-        if (nodeCount_ == kCipHuffmanNodes)
-            return kCipDamaged;
+        if (in.readBits(1, bit) != 1) return kCipReadFailed;
+        if (nodeCount_ == kCipHuffmanNodes) return kCipDamaged;
         const int index = nodeCount_++;
         Node& n = nodes_[index];
         n = Node{};
-        if (slot >= 0)
-            nodes_[slot / 2].child[slot % 2] = static_cast<std::int16_t>(index);
+        if (slot >= 0) nodes_[slot / 2].child[slot % 2] = static_cast<std::int16_t>(index);
         if (bit == 1) {
             std::uint32_t symbol = 0;
-            if (in.readBits(8, symbol) != 8)
-                return kCipReadFailed;
+            if (in.readBits(8, symbol) != 8) return kCipReadFailed;
             n.leaf = true;
             n.symbol = static_cast<std::uint8_t>(symbol);
         } else {
@@ -199,17 +185,14 @@ void CipHuffmanDecoder::fillTable() {
 }
 
 CipResult CipHuffmanDecoder::decodeLong(CipFile& in, int node, std::uint8_t& byte) const {
-    if (in.bitsHeld() < kTableBits)
-        return kCipReadFailed;
+    if (in.bitsHeld() < kTableBits) return kCipReadFailed;
     in.dropBits(kTableBits);
     while (!nodes_[node].leaf) {
-        if (!in.ensureBits(1))
-            return kCipReadFailed;
+        if (!in.ensureBits(1)) return kCipReadFailed;
         const int bit = static_cast<int>(in.peekBits() & 1);
         in.dropBits(1);
         node = nodes_[node].child[bit];
-        if (node < 0)
-            return kCipDamaged;
+        if (node < 0) return kCipDamaged;
     }
     byte = nodes_[node].symbol;
     return kCipOk;

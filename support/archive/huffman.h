@@ -2,10 +2,10 @@
 // The optional Huffman code for the literals of a stream: the tree built from the literal
 // counts, its code table and cost, and the tree as written in and read from a stream.
 
-#include <cstdint>
-
 #include "support/archive/cipfile.h"
 #include "support/archive/cipresult.h"
+
+#include <cstdint>
 
 namespace vorlap {
 
@@ -55,14 +55,12 @@ public:
     CipResult read(CipFile& in);
     // Decodes the code of one literal (after its flag bit). 2 when the stream ends first.
     CipResult decode(CipFile& in, std::uint8_t& byte) const {
-        if (in.bitsHeld() < kTableBits)
-            in.ensureBits(kTableBits);
+        if (in.bitsHeld() < kTableBits) in.ensureBits(kTableBits);
         const std::uint32_t e =
             table_[static_cast<std::size_t>(in.peekBits() & ((1u << kTableBits) - 1))];
         if ((e & kLong) == 0) {
             const int length = static_cast<int>((e >> 8) & 0xFF);
-            if (length > in.bitsHeld())
-                return kCipReadFailed;
+            if (length > in.bitsHeld()) return kCipReadFailed;
             in.dropBits(length);
             byte = static_cast<std::uint8_t>(e);
             return kCipOk;

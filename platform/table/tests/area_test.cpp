@@ -208,6 +208,31 @@ TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     EXPECT_EQ(walk(a), "b,c,d,e,");
 }
 
+TEST_F(AreaTest, NeverBuildsAnIndexOverAFileThatIsOpen) {
+    WorkArea* a = sample(true);
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    // The exclusive area keeps changed pages of the open index back.
+    ASSERT_TRUE(a->goTo(1));
+    ASSERT_TRUE(a->fieldPut("CODE", Value("f")));
+    const std::string table = readFileBytes(dir_ / "items.dbf");
+    for (const char* target : {"bycode", "BYCODE.NTX", "items.dbf"}) {
+        auto made = a->createIndex(file(target), "NAME");
+        EXPECT_FALSE(made) << target;
+        if (!made) {
+            EXPECT_NE(made.error().message.find("open"), std::string::npos) << target;
+        }
+    }
+    EXPECT_EQ(readFileBytes(dir_ / "items.dbf").size(), table.size());
+    EXPECT_EQ(walk(a), "c,d,e,f,");
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items")));
+    a = currentArea();
+    ASSERT_EQ(a->openIndex(file("bycode"), "CODE"), IndexStatus::Ok);
+    EXPECT_EQ(walk(a), "c,d,e,f,");
+}
+
 TEST_F(AreaTest, BuildsConditionalDescendingIndexes) {
     WorkArea* a = sample();
     IndexOptions options;

@@ -4,6 +4,7 @@
 #include "tablefixture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vorlap::table::test {
 namespace {
@@ -179,6 +180,39 @@ TEST_F(ExprKeyTest, TheAreaBeingEvaluatedIsTheCurrentOne) {
     auto v = expr::evaluateText("nameOfCurrent()");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->text(), "zz    ");
+}
+
+TEST_F(ExprKeyTest, TheAreaBeingEvaluatedIsTheSelectedOne) {
+    WorkArea* a = numbers();
+    selectArea(2);
+    WorkArea* b = createAndOpen("other", {{"NAME", 'C', 6, 0}});
+    appendTexts(b, {"zz"});
+    // A program function that reads the record of the selected area, as a table object does.
+    // The registry outlives the test: the function owns what it records.
+    auto selected = std::make_shared<std::vector<int>>();
+    expr::registerFunction("nameOfSelected",
+                           [selected](const Array&, expr::Context*) -> Result<Value> {
+                               selected->push_back(selectedArea());
+                               WorkArea* w = currentArea();
+                               if (!w) return Value("none");
+                               return w->fieldGet("NAME");
+                           });
+    ASSERT_TRUE(a->createIndex(file("viaselected"), "nameOfSelected()"));
+    ASSERT_EQ(a->openIndex(file("viaselected")), IndexStatus::Ok);
+    EXPECT_EQ(selectedArea(), b->number());
+    EXPECT_TRUE(a->seek(std::string_view("n3")));
+    EXPECT_EQ(a->recNo(), 3);
+    EXPECT_EQ(selectedArea(), b->number());
+    ASSERT_FALSE(selected->empty());
+    for (const int n : *selected)
+        EXPECT_EQ(n, a->number());
+    // A change through the area keeps that index in the order of its own records.
+    ASSERT_TRUE(a->goTo(3));
+    ASSERT_TRUE(a->lockRecord());
+    ASSERT_TRUE(a->fieldPut("NAME", Value("n0")));
+    EXPECT_EQ(selectedArea(), b->number());
+    EXPECT_TRUE(a->seek(std::string_view("n0")));
+    EXPECT_EQ(a->recNo(), 3);
 }
 
 } // namespace

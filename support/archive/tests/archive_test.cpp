@@ -1,13 +1,12 @@
 // Archive files: creating, recognising, adding and extracting by mask, with names, times and
 // the read-only attribute kept, and archives from elsewhere that are cut short or hostile.
-#include <gtest/gtest.h>
+#include "support/archive/archive.h"
+#include "support/archive/tests/cipfixtures.h"
 
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
-
-#include "support/archive/archive.h"
-#include "support/archive/tests/cipfixtures.h"
 
 namespace vorlap::test {
 namespace {

@@ -1,12 +1,11 @@
 // The file object's bit stream: least significant bit first, zero-padded to a whole byte, and
 // reads that fail only when the bytes run out.
-#include <gtest/gtest.h>
-
-#include <utility>
-#include <vector>
-
 #include "support/archive/cipfile.h"
 #include "support/archive/tests/cipfixtures.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace vorlap::test {
 namespace {

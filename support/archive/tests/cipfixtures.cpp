@@ -1,9 +1,9 @@
 #include "support/archive/tests/cipfixtures.h"
 
-#include <random>
-
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
+
+#include <random>
 
 namespace vorlap::test {
 

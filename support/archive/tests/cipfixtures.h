@@ -1,11 +1,11 @@
 #pragma once
 // Helpers shared by the archive tests: compress and expand byte strings through files.
 
-#include <cstdint>
-#include <string>
-
 #include "support/archive/cipresult.h"
 #include "testsupport/testsupport.h"
+
+#include <cstdint>
+#include <string>
 
 namespace vorlap::test {
 

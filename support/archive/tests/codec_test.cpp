@@ -1,14 +1,13 @@
 // The stream compressor and expander: streams fixed to the bit, round trips, and damaged or
 // hostile streams.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <vector>
-
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 #include "support/archive/huffman.h"
 #include "support/archive/tests/cipfixtures.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace vorlap::test {
 namespace {

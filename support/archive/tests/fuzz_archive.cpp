@@ -1,17 +1,17 @@
 // Streams and archives arrive from other examiners' computers: any bytes must be read without
 // a crash, in bounded time and memory. The first byte chooses what the rest is taken for:
 // 0 a compressed stream, 1 an archive to test, 2 an archive to extract into a fresh folder.
+#include "support/archive/archive.h"
+#include "support/archive/cipcodec.h"
+#include "support/archive/cipfile.h"
+#include "support/text1252.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
-
-#include "support/archive/archive.h"
-#include "support/archive/cipcodec.h"
-#include "support/archive/cipfile.h"
-#include "support/text1252.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -38,8 +38,7 @@ bool declaresLittle(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 4;
     while (at + 25 <= size) {
         const std::size_t stream = at + 25 + data[at + 24];
-        if (stream + 4 <= size && le32(data + stream) > kMaxDeclared)
-            return false;
+        if (stream + 4 <= size && le32(data + stream) > kMaxDeclared) return false;
         at = stream + le32(data + at + 8);
     }
     return true;
@@ -48,8 +47,7 @@ bool declaresLittle(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const int mode = data[0] % 3;
     ++data;
     --size;
@@ -82,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             vorlap::CIP32_EXTRAI(archive, vorlap::fromPath(work / "out"), "", true);
             // Nothing may land beside the output folder.
             for (const auto& e : fs::directory_iterator(work, ec))
-                if (e.path() != input && e.path() != work / "out")
-                    __builtin_trap();
+                if (e.path() != input && e.path() != work / "out") __builtin_trap();
         }
     }
     fs::remove_all(work, ec);
