@@ -1,0 +1,485 @@
+// The record-form text editor: wrapping by binary search, line starts kept for painting and
+// caret placement, mouse selection, keys and the clipboard.
+#include "toolkit/tabformmemo.h"
+
+#include "support/clipboard.h"
+#include "support/gdi.h"
+#include "support/qtext.h"
+#include "toolkit/metrics.h"
+#include "toolkit/tabform.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace vorlap {
+
+namespace {
+const QColor kSelecao(200, 224, 255);
+const QColor kCinza(160, 160, 160);
+
+bool crlfEm(const std::string& t, int pos) { // CR LF at 1-based position pos
+    return pos >= 1 && pos + 1 <= static_cast<int>(t.size()) && t[pos - 1] == '\r' &&
+           t[pos] == '\n';
+}
+} // namespace
+
+TABFORMCAIXAEDICAOMEMO* TABFORMCAIXAEDICAOMEMO::Cria(const std::string& text, double widthRule,
+                                                     TABFORMPORTACAMPOS* container, bool readOnly) {
+    InfoDefault(container, widthRule);
+    cTxt = text;
+    lPodeAlterar = !readOnly;
+    anPosIniLinha.clear();
+    nPosCursor = nPosIniSel = 1;
+    lCapturado = false;
+    lPoeCursor = false;
+    return this;
+}
+
+bool TABFORMCAIXAEDICAOMEMO::lPodeModificar(std::optional<bool> flag) {
+    if (flag) lPodeAlterar = *flag;
+    return lPodeAlterar;
+}
+
+std::string TABFORMCAIXAEDICAOMEMO::cTexto(const std::optional<std::string>& text) {
+    if (text) {
+        cTxt = *text;
+        nPosCursor = nPosIniSel = 1;
+        if (lLayoutFeito_) MudouTexto();
+    }
+    return cTxt;
+}
+
+std::string TABFORMCAIXAEDICAOMEMO::cTextoSelecao() const {
+    if (nPosCursor == nPosIniSel) return {};
+    const int s = std::min(nPosCursor, nPosIniSel);
+    const int e = std::max(nPosCursor, nPosIniSel);
+    return cTxt.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s));
+}
+
+int TABFORMCAIXAEDICAOMEMO::alturaLinha() const {
+    const TABFORM* page = oTabForm();
+    return page ? page->nAltChrUsuario : 0;
+}
+
+int TABFORMCAIXAEDICAOMEMO::largura(std::string_view s) const {
+    const TABFORM* page = oTabForm();
+    if (!page || s.empty()) return 0;
+    return page->nLargLinha(s, &page->oFonteUsuario);
+}
+
+bool TABFORMCAIXAEDICAOMEMO::focado() const {
+    const TABFORM* page = oTabForm();
+    return page && page->oCampoFoco == this;
+}
+
+std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string& text,
+                                                               int& width) const {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t br = text.find("\r\n", start);
+        if (br == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, br - start));
+        start = br + 2;
+    }
+    int widest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& s = lines[i];
+        int w = largura(s);
+        if (w > width) {
+            int lo = 1, hi = static_cast<int>(s.size());
+            while (lo < hi - 1) {
+                const int m = (lo + hi) / 2;
+                if (largura(std::string_view(s).substr(0, static_cast<std::size_t>(m))) > width)
+                    hi = m;
+                else
+                    lo = m;
+            }
+            std::size_t b = static_cast<std::size_t>(lo);
+            const std::size_t blank = s.rfind(' ', b - 1);
+            if (blank != std::string::npos) b = blank + 1;
+            std::string rest = s.substr(b);
+            lines[i].resize(b);
+            lines.insert(lines.begin() + static_cast<long>(i) + 1, std::move(rest));
+            w = largura(lines[i]);
+        }
+        widest = std::max(widest, w);
+    }
+    width = widest;
+    return lines;
+}
+
+void TABFORMCAIXAEDICAOMEMO::CalcAltPropria() {
+    int w = nLarg - 4;
+    const std::vector<std::string> lines = acQuebraTexto(cTxt, w);
+    anPosIniLinha.clear();
+    anPosIniLinha.reserve(lines.size());
+    int p = 1;
+    for (const std::string& l : lines) {
+        anPosIniLinha.push_back(p);
+        p += static_cast<int>(l.size());
+        if (crlfEm(cTxt, p)) p += 2;
+    }
+    nAlt = std::max<int>(1, static_cast<int>(lines.size())) * alturaLinha() + 4;
+    lLayoutFeito_ = true;
+}
+
+void TABFORMCAIXAEDICAOMEMO::CalcLargMin() {
+    const int h = alturaLinha();
+    if (nRegraLargMin >= 0) {
+        nLargMin = static_cast<int>(nRegraLargMin);
+    } else if (nRegraLargMin == TAM_AUTO) {
+        int w = screenMetrics().screenWidth() - 4;
+        acQuebraTexto(cTxt, w);
+        nLargMin = w + 4;
+    } else {
+        nLargMin = static_cast<int>(-nRegraLargMin * h) + 4;
+    }
+    nLarg = std::max(nLarg, nLargMin);
+    CalcAltPropria();
+}
+
+void TABFORMCAIXAEDICAOMEMO::MudouTexto() {
+    const int old = nAlt;
+    CalcAltPropria();
+    TABFORM* page = oTabForm();
+    if (page && nAlt != old && oReg)
+        page->RedimensionaRegistro(oReg);
+    else
+        repinta();
+    declaraCursor();
+}
+
+std::string TABFORMCAIXAEDICAOMEMO::cLinhaTexto(int n) const {
+    if (n < 1 || n > nLinhas()) return {};
+    const int start = anPosIniLinha[static_cast<std::size_t>(n - 1)];
+    const int end = (n < nLinhas() ? anPosIniLinha[static_cast<std::size_t>(n)]
+                                   : static_cast<int>(cTxt.size()) + 1) -
+                    1;
+    if (end < start) return {};
+    std::string s =
+        cTxt.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1));
+    if (s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n') s.resize(s.size() - 2);
+    return s;
+}
+
+int TABFORMCAIXAEDICAOMEMO::nPosNoTexto(int x, int y) const {
+    const int h = std::max(1, alturaLinha());
+    x -= 2;
+    y -= 2;
+    const int line = 1 + y / h;
+    if (line < 1 || nLinhas() == 0) return 1;
+    if (line > nLinhas()) return static_cast<int>(cTxt.size()) + 1;
+    const std::string s = cLinhaTexto(line);
+    const int start = anPosIniLinha[static_cast<std::size_t>(line - 1)];
+    if (x <= 0) return start;
+    const int w = largura(s);
+    if (x >= w) {
+        int p = start + static_cast<int>(s.size());
+        if (line < nLinhas() && p == anPosIniLinha[static_cast<std::size_t>(line)]) --p;
+        return p;
+    }
+    // The first character whose right edge reaches x.
+    int lo = 1, hi = static_cast<int>(s.size());
+    while (lo < hi) {
+        const int m = (lo + hi) / 2;
+        if (largura(std::string_view(s).substr(0, static_cast<std::size_t>(m))) < x)
+            lo = m + 1;
+        else
+            hi = m;
+    }
+    const int right = largura(std::string_view(s).substr(0, static_cast<std::size_t>(lo)));
+    return right == x ? start + lo : start + lo - 1;
+}
+
+void TABFORMCAIXAEDICAOMEMO::PosXYcursor(int position, int& x, int& y, int& line) const {
+    const int len = static_cast<int>(cTxt.size());
+    line = 1;
+    if (nLinhas() == 0) {
+        x = 2;
+        y = 2;
+        return;
+    }
+    if (position <= 1) {
+        position = 1;
+        line = 1;
+    } else if (position >= len + 1) {
+        position = len + 1;
+        line = nLinhas();
+    } else {
+        const auto it = std::upper_bound(anPosIniLinha.begin(), anPosIniLinha.end(), position);
+        line = std::max<int>(1, static_cast<int>(it - anPosIniLinha.begin()));
+    }
+    const int start = anPosIniLinha[static_cast<std::size_t>(line - 1)];
+    y = 2 + (line - 1) * alturaLinha();
+    x = 2 +
+        (position > start
+             ? largura(std::string_view(cTxt).substr(static_cast<std::size_t>(start - 1),
+                                                     static_cast<std::size_t>(position - start)))
+             : 0);
+}
+
+void TABFORMCAIXAEDICAOMEMO::declaraCursor() {
+    TABFORM* page = oTabForm();
+    if (!page || !focado() || !lPoeCursor || lFinalizado()) return;
+    int x = 0, y = 0, line = 0;
+    PosXYcursor(nPosCursor, x, y, line);
+    page->CursorEdicao(true, 2, alturaLinha(), nX - page->nXscroll + x, nY - page->nYscroll + y);
+}
+
+void TABFORMCAIXAEDICAOMEMO::PoeCursor() {
+    if (!focado()) return;
+    lPoeCursor = true;
+    repinta();
+    declaraCursor();
+}
+
+bool TABFORMCAIXAEDICAOMEMO::lAceitaPerdaFoco() {
+    const bool hadSelection = nPosIniSel != nPosCursor;
+    nPosIniSel = nPosCursor;
+    lPoeCursor = false;
+    if (TABFORM* page = oTabForm()) page->CursorEdicao(false);
+    if (hadSelection) repinta();
+    return true;
+}
+
+void TABFORMCAIXAEDICAOMEMO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
+    if (!lVisivel()) return;
+    TABFORM* page = oTabForm();
+    if (!page) return;
+    const int x0 = nX - xScroll, y0 = nY - yScroll;
+    const int h = alturaLinha();
+    const bool focused = focado();
+    dc.fillRect(x0, y0, nLarg, nAlt, focused ? QColor(Qt::white) : qColorOf(nCorFundo()));
+    const QColor shadow = qColorOf(W32_GETSYSCOLOR(16));
+    const QColor light = qColorOf(W32_GETSYSCOLOR(20));
+    auto frame = [&](const QColor& topLeft, const QColor& bottomRight) {
+        dc.setPen(topLeft);
+        dc.drawLine(x0, y0, x0 + nLarg - 1, y0);
+        dc.drawLine(x0, y0, x0, y0 + nAlt - 1);
+        dc.setPen(bottomRight);
+        dc.drawLine(x0 + nLarg - 1, y0, x0 + nLarg - 1, y0 + nAlt - 1);
+        dc.drawLine(x0, y0 + nAlt - 1, x0 + nLarg - 1, y0 + nAlt - 1);
+    };
+    if (focused)
+        frame(shadow, light);
+    else if (lHabilitado() && page->oCampoMouse == this)
+        frame(light, shadow);
+    const QColor ink = lHabilitado() ? QColor(Qt::black) : kCinza;
+    if (nPosCursor != nPosIniSel) {
+        int x1, y1, l1, x2, y2, l2;
+        PosXYcursor(std::min(nPosCursor, nPosIniSel), x1, y1, l1);
+        PosXYcursor(std::max(nPosCursor, nPosIniSel), x2, y2, l2);
+        x1 += x0;
+        y1 += y0;
+        x2 += x0;
+        y2 += y0;
+        const int rightEdge = x0 + nLarg - 2;
+        if (l1 == l2) {
+            dc.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y1 + h - 1)), kSelecao);
+        } else {
+            dc.fillRect(QRect(QPoint(x1, y1), QPoint(rightEdge - 1, y1 + h - 1)), kSelecao);
+            if (l2 > l1 + 1)
+                dc.fillRect(QRect(QPoint(x0 + 2, y1 + h), QPoint(rightEdge - 1, y2 - 1)), kSelecao);
+            dc.fillRect(QRect(QPoint(x0 + 2, y2), QPoint(x2 - 1, y2 + h - 1)), kSelecao);
+        }
+    }
+    if (cTxt.empty() && !cTip.empty() && !focused) {
+        dc.setPen(ink);
+        dc.setFont(page->fontePagina());
+        dc.drawText(QRect(x0 + 2, y0 + 2, nLarg - 4, h), Qt::AlignLeft | Qt::AlignTop,
+                    toQString("(" + cTip + ")"));
+    } else {
+        dc.setPen(ink);
+        dc.setFont(page->oFonteUsuario);
+        // Only the lines inside the painted area.
+        const QRect clip =
+            dc.hasClipping() ? dc.clipBoundingRect().toAlignedRect() : QRect(x0, y0, nLarg, nAlt);
+        const int firstLine = std::max(1, (clip.top() - y0 - 2) / std::max(1, h) + 1);
+        for (int i = firstLine; i <= nLinhas(); ++i) {
+            const int top = y0 + 2 + (i - 1) * h;
+            if (top > clip.bottom()) break;
+            dc.drawText(QRect(x0 + 2, top, nLarg - 4, h), Qt::AlignLeft | Qt::AlignTop,
+                        toQString(cLinhaTexto(i)));
+        }
+        dc.setFont(page->fontePagina());
+    }
+    if (focused && lPoeCursor) declaraCursor();
+}
+
+// --- mouse -------------------------------------------------------------------------------
+
+void TABFORMCAIXAEDICAOMEMO::TrataPressEsq(int x, int y, int) {
+    TABFORM* page = oTabForm();
+    if (!lCapturado && page) lCapturado = page->lCapturaMouse(this, x, y);
+    nPosCursor = nPosNoTexto(x, y);
+    nPosIniSel = nPosCursor;
+    lPoeCursor = true;
+    repinta();
+    declaraCursor();
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataMoveMouse(int x, int y, int) {
+    if (!lCapturado) return;
+    const int p = nPosNoTexto(x, y);
+    if (p == nPosCursor) return;
+    nPosCursor = p;
+    repinta();
+    declaraCursor();
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataSoltaEsq(int, int, int) {
+    if (lCapturado) {
+        lCapturado = false;
+        if (TABFORM* page = oTabForm()) page->LiberaMouse();
+    }
+    repinta();
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataEntraMouse(int, int, int) {
+    if (!focado()) repinta();
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataSaiMouse() {
+    if (!focado()) repinta();
+}
+
+// --- keys --------------------------------------------------------------------------------
+
+void TABFORMCAIXAEDICAOMEMO::apagaSelecao() {
+    const int s = std::min(nPosCursor, nPosIniSel);
+    const int n = std::abs(nPosCursor - nPosIniSel);
+    cTxt.erase(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(n));
+    nPosCursor = nPosIniSel = s;
+    MudouTexto();
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataTecla(int key, int modifiers) {
+    TABFORM* page = oTabForm();
+    int m = modifiers & (MOD_SHIFT | MOD_CTRL | MOD_ALT);
+    if (m == MOD_CTRL) {
+        if (key == 'X') {
+            key = vk::DELETE_;
+            m = MOD_SHIFT;
+        } else if (key == 'C') {
+            key = vk::INSERT;
+            m = MOD_CTRL;
+        } else if (key == 'V') {
+            key = vk::INSERT;
+            m = MOD_SHIFT;
+        }
+    }
+    const int len = static_cast<int>(cTxt.size());
+    const int oldCaret = nPosCursor, oldAnchor = nPosIniSel;
+    const int p = nPosCursor;
+    const bool selection = nPosCursor != nPosIniSel;
+    const std::uintptr_t owner = page ? page->hWnd() : 0;
+    auto beep = [] {
+        if (auto& s = TABFORM::sinal()) s();
+    };
+    int np = p;
+    bool moving = true;
+    switch (key) {
+    case vk::LEFT:
+        np = p > 2 ? (crlfEm(cTxt, p - 2) ? p - 2 : p - 1) : 1;
+        break;
+    case vk::RIGHT:
+        if (p <= len) np = crlfEm(cTxt, p) ? p + 2 : p + 1;
+        break;
+    case vk::UP:
+    case vk::DOWN: {
+        int x, y, line;
+        PosXYcursor(p, x, y, line);
+        const int h = alturaLinha();
+        if (key == vk::UP && line > 1) np = nPosNoTexto(x, y - h);
+        if (key == vk::DOWN && line < nLinhas()) np = nPosNoTexto(x, y + h);
+        break;
+    }
+    case vk::HOME: {
+        if (m & MOD_CTRL) {
+            np = 1;
+        } else {
+            int x, y, line;
+            PosXYcursor(p, x, y, line);
+            np = nLinhas() ? anPosIniLinha[static_cast<std::size_t>(line - 1)] : 1;
+        }
+        break;
+    }
+    case vk::END: {
+        int x, y, line;
+        PosXYcursor(p, x, y, line);
+        if ((m & MOD_CTRL) || line >= nLinhas()) {
+            np = len + 1;
+        } else {
+            np = anPosIniLinha[static_cast<std::size_t>(line)] - 1;
+            if (np > 1 && crlfEm(cTxt, np - 1)) --np;
+        }
+        break;
+    }
+    default:
+        moving = false;
+    }
+    if (moving) {
+        if (np != p) nPosCursor = np;
+        if (!(m & MOD_SHIFT)) nPosIniSel = nPosCursor;
+    } else if (key == vk::RETURN && m == 0) {
+        TrataChrs("\r\n");
+    } else if (key == vk::INSERT) {
+        if (m == MOD_CTRL && selection) {
+            if (!LDEFINETEXTOAREATRANSF(owner, cTextoSelecao())) beep();
+        } else if (m == MOD_SHIFT && lPodeAlterar) {
+            const Value clip = COBTEMTEXTOAREATRANSF(owner);
+            if (clip.isText())
+                TrataChrs(clip.text());
+            else
+                beep();
+        }
+    } else if (key == vk::DELETE_ && lPodeAlterar) {
+        if (selection && m == MOD_SHIFT) {
+            if (LDEFINETEXTOAREATRANSF(owner, cTextoSelecao()))
+                apagaSelecao();
+            else
+                beep();
+        } else if (selection) {
+            apagaSelecao();
+        } else if (p <= len) {
+            cTxt.erase(static_cast<std::size_t>(p - 1), crlfEm(cTxt, p) ? 2 : 1);
+            MudouTexto();
+        }
+    } else if (key == vk::BACK && lPodeAlterar) {
+        if (selection) {
+            apagaSelecao();
+        } else if (p > 1) {
+            const int back = (p > 2 && crlfEm(cTxt, p - 2)) ? 2 : 1;
+            nPosCursor = nPosIniSel = p - back;
+            cTxt.erase(static_cast<std::size_t>(p - back - 1), static_cast<std::size_t>(back));
+            MudouTexto();
+        }
+    }
+    if (!lFinalizado() && (nPosCursor != oldCaret || nPosIniSel != oldAnchor)) {
+        repinta();
+        declaraCursor();
+    }
+}
+
+void TABFORMCAIXAEDICAOMEMO::TrataChrs(const std::string& text) {
+    if (!lPodeAlterar) return;
+    const int s = std::min(nPosCursor, nPosIniSel);
+    const int n = std::abs(nPosCursor - nPosIniSel);
+    if (n == 0 && text.empty()) return;
+    cTxt.replace(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(n), text);
+    nPosCursor = nPosIniSel = s + static_cast<int>(text.size());
+    MudouTexto();
+}
+
+void TABFORMCAIXAEDICAOMEMO::Fim() {
+    // Ending forgets the capture with every other reference the page holds to the field;
+    // the page then calls none of its hooks.
+    lCapturado = false;
+    TABFORMCAMPO::Fim();
+}
+
+} // namespace vorlap
