@@ -613,7 +613,7 @@ void TABFORM::PosTam(int x, int y, int width, int height) {
             yy += r->nAlt + 2;
         }
         nLargRegs = w;
-        nAltPag = aoReg.empty() ? 0 : yy;
+        nAltPag = yy;
     }
     nXscroll = std::clamp(nXscroll, 0, std::max(0, nLargRegs + 4 - nLargView));
     nYscroll = std::clamp(nYscroll, 0, std::max(0, nAltPag - nAltView));

@@ -89,7 +89,7 @@ std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& s = lines[i];
         int w = largura(s);
-        if (w > width) {
+        if (w > width && !s.empty()) {
             int lo = 1, hi = static_cast<int>(s.size());
             while (lo < hi - 1) {
                 const int m = (lo + hi) / 2;
