@@ -229,6 +229,9 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
     const int spare = width - nLargMin;
     const int right = nX + width - 1 - nDxBorda;
     const int left = nX + nDxBorda;
+    // A trial layout needs the heights only when they can decide it; the real layout always
+    // computes them.
+    const bool alturas = !test || lAlturasNoTeste();
     for (TABFORMCAMPO* c : aoSeqCalX) {
         if (c->nFracDx == TAM_AUTO) {
             c->nLarg = width - 2 * nDxBorda;
@@ -276,7 +279,7 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
         if (c->nFracDx == TAM_ATEBORDA) c->nLarg = std::max(right - x + 1, c->nLargMin);
         if (x != c->nX) c->Desloca(x - c->nX, 0);
         if (test && (x < left || x + c->nLarg - 1 > right)) return false;
-        if (c->nFracDy == TAM_PROPRIO) c->CalcAltPropria();
+        if (c->nFracDy == TAM_PROPRIO && (!test || alturas)) c->CalcAltPropria();
     }
     const int top = nY + nDyBorda;
     for (TABFORMCAMPO* c : aoSeqCalY) {
@@ -309,6 +312,17 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
         if (test && y < top) return false;
     }
     return true;
+}
+
+bool TABFORMPORTACAMPOS::lAlturasNoTeste() const {
+    if (!anFimGrupo.empty()) return true;
+    for (const TABFORMCAMPO* c : aoFilho) {
+        if (c->oRefY == this || c->oRefY == nullptr) continue;
+        if (c->nRegraY == POS_ACIMA || c->nRegraY == POS_BASE || c->nRegraY == POS_CENTRO ||
+            (c->nRegraY == POS_ABAIXO && c->nDy < 0))
+            return true;
+    }
+    return false;
 }
 
 void TABFORMPORTACAMPOS::AtzLarg(int width) {

@@ -122,6 +122,9 @@ public:
     void IniSeqCalc();
     bool lCalcPosFilhos(int width, bool test);
     bool lEncavala() const;
+    // Whether the children's heights can change the answer of a test layout: with closed
+    // groups (overlap) or a child placed above, at the base or centred against a sibling.
+    bool lAlturasNoTeste() const;
     void Desenha(TabFormDC& dc, int xScroll, int yScroll) override;
     TABFORMCAMPO* oCampoEmXY(int x, int y) override;
     void Habilita(bool on = true) override;

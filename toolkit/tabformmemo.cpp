@@ -74,6 +74,11 @@ bool TABFORMCAIXAEDICAOMEMO::focado() const {
 
 std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string& text,
                                                                int& width) const {
+    return quebra(text, width, true);
+}
+
+std::vector<std::string> TABFORMCAIXAEDICAOMEMO::quebra(const std::string& text, int& width,
+                                                        bool widest) const {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
@@ -85,36 +90,60 @@ std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string
         lines.push_back(text.substr(start, br - start));
         start = br + 2;
     }
-    int widest = 0;
+    int maxWidth = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& s = lines[i];
-        int w = largura(s);
-        if (w > width && !s.empty()) {
-            int lo = 1, hi = static_cast<int>(s.size());
-            while (lo < hi - 1) {
-                const int m = (lo + hi) / 2;
-                if (largura(std::string_view(s).substr(0, static_cast<std::size_t>(m))) > width)
-                    hi = m;
-                else
-                    lo = m;
-            }
-            std::size_t b = static_cast<std::size_t>(lo);
-            const std::size_t blank = s.rfind(' ', b - 1);
-            if (blank != std::string::npos) b = blank + 1;
-            std::string rest = s.substr(b);
-            lines[i].resize(b);
-            lines.insert(lines.begin() + static_cast<long>(i) + 1, std::move(rest));
-            w = largura(lines[i]);
+        const int len = static_cast<int>(s.size());
+        if (len == 0) continue;
+        auto prefixWidth = [&](int m) {
+            return largura(std::string_view(s).substr(0, static_cast<std::size_t>(m)));
+        };
+        // A line wider than the width breaks after its longest fitting prefix in
+        // [1, length - 1] (1 when none fits). Widths grow with the prefix, so galloping up
+        // from the short end and then bisecting finds the same break as bisecting the whole
+        // line, while measuring only prefixes about as long as the break.
+        int lo = 1, hi = len, m = 2;
+        for (; m < len; m *= 2) {
+            if (prefixWidth(m) > width) break;
+            lo = m;
         }
-        widest = std::max(widest, w);
+        if (m >= len) {
+            const int w = prefixWidth(len);
+            if (w <= width) {
+                maxWidth = std::max(maxWidth, w);
+                continue;
+            }
+        } else {
+            hi = m;
+        }
+        while (lo < hi - 1) {
+            const int mid = (lo + hi) / 2;
+            if (prefixWidth(mid) > width)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        std::size_t b = static_cast<std::size_t>(lo);
+        const std::size_t blank = s.rfind(' ', b - 1);
+        if (blank != std::string::npos) b = blank + 1;
+        std::string rest = s.substr(b);
+        lines[i].resize(b);
+        lines.insert(lines.begin() + static_cast<long>(i) + 1, std::move(rest));
+        if (widest) maxWidth = std::max(maxWidth, largura(lines[i]));
     }
-    width = widest;
+    width = maxWidth;
     return lines;
 }
 
 void TABFORMCAIXAEDICAOMEMO::CalcAltPropria() {
+    const int h = alturaLinha();
+    // The same text at the same width in the same font wraps the same way.
+    if (lLayoutFeito_ && nLarg == larguraQuebra_ && h == alturaQuebra_ && cTxt == textoQuebra_) {
+        nAlt = std::max<int>(1, nLinhas()) * h + 4;
+        return;
+    }
     int w = nLarg - 4;
-    const std::vector<std::string> lines = acQuebraTexto(cTxt, w);
+    const std::vector<std::string> lines = quebra(cTxt, w, false);
     anPosIniLinha.clear();
     anPosIniLinha.reserve(lines.size());
     int p = 1;
@@ -123,8 +152,11 @@ void TABFORMCAIXAEDICAOMEMO::CalcAltPropria() {
         p += static_cast<int>(l.size());
         if (crlfEm(cTxt, p)) p += 2;
     }
-    nAlt = std::max<int>(1, static_cast<int>(lines.size())) * alturaLinha() + 4;
+    nAlt = std::max<int>(1, static_cast<int>(lines.size())) * h + 4;
     lLayoutFeito_ = true;
+    larguraQuebra_ = nLarg;
+    alturaQuebra_ = h;
+    textoQuebra_ = cTxt;
 }
 
 void TABFORMCAIXAEDICAOMEMO::CalcLargMin() {
@@ -139,7 +171,9 @@ void TABFORMCAIXAEDICAOMEMO::CalcLargMin() {
         nLargMin = static_cast<int>(-nRegraLargMin * h) + 4;
     }
     nLarg = std::max(nLarg, nLargMin);
-    CalcAltPropria();
+    // An editor that computes its own height in the layout gets it there at its real width;
+    // the height at the minimum width matters only to a width search that looks at heights.
+    if (nFracDy != TAM_PROPRIO || !oPai || oPai->lAlturasNoTeste()) CalcAltPropria();
 }
 
 void TABFORMCAIXAEDICAOMEMO::MudouTexto() {

@@ -51,6 +51,7 @@ public:
     int nLinhas() const { return static_cast<int>(anPosIniLinha.size()); }
 
 private:
+    std::vector<std::string> quebra(const std::string& text, int& width, bool widest) const;
     int alturaLinha() const;
     int largura(std::string_view s) const;
     bool focado() const;
@@ -58,6 +59,8 @@ private:
     void declaraCursor();
     void apagaSelecao();
     bool lLayoutFeito_ = false;
+    int larguraQuebra_ = -1, alturaQuebra_ = -1;
+    std::string textoQuebra_;
 };
 
 } // namespace vorlap
