@@ -2,76 +2,31 @@
 
 #include "support/colour.h"
 #include "support/qtext.h"
+#include "support/text1252.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace vorlap {
 
 // ---------------------------------------------------------------------------------------------
 // Measuring
 
-namespace {
-
-std::shared_ptr<const TextMeasurer>& measurerSlot() {
-    static std::shared_ptr<const TextMeasurer> m = std::make_shared<QtTextMeasurer>();
-    return m;
-}
-
-// Qt metrics of the last font asked for; measuring goes font by font in practice.
-const QFontMetricsF& metricsOf(const LogFont& font) {
-    static LogFont last;
-    static std::optional<QFontMetricsF> metrics;
-    if (!metrics || !(last == font)) {
-        last = font;
-        metrics.emplace(qFontOf(font));
-    }
-    return *metrics;
-}
-
-} // namespace
-
-int QtTextMeasurer::textWidth(const LogFont& font, std::string_view text) const {
-    if (text.empty()) return 0;
-    return static_cast<int>(std::ceil(metricsOf(font).horizontalAdvance(toQString(text)) - 0.01));
-}
-
-int QtTextMeasurer::lineHeight(const LogFont& font) const {
-    const QFontMetricsF& m = metricsOf(font);
-    return static_cast<int>(std::lround(m.ascent() + m.descent()));
-}
-
-int QtTextMeasurer::ascent(const LogFont& font) const {
-    return static_cast<int>(std::lround(metricsOf(font).ascent()));
-}
-
-int QtTextMeasurer::averageCharWidth(const LogFont& font) const {
-    return std::max(1, static_cast<int>(std::lround(metricsOf(font).averageCharWidth())));
-}
-
-void installTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
-    measurerSlot() = measurer ? std::move(measurer) : std::make_shared<QtTextMeasurer>();
-}
-
-const TextMeasurer& textMeasurer() {
-    return *measurerSlot();
-}
-
-int expandedTextWidth(const LogFont& font, std::string_view line) {
-    const TextMeasurer& m = textMeasurer();
-    if (line.find('\t') == std::string_view::npos) return m.textWidth(font, line);
+int expandedTextWidth(const QFont& font, std::string_view line) {
+    TextMeasurer& m = textMeasurer();
+    if (line.find('\t') == std::string_view::npos) return m.lineWidth(line, font);
     const int stop = std::max(1, 8 * m.averageCharWidth(font));
     int x = 0;
     std::size_t from = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', from);
-        x += m.textWidth(font,
-                         line.substr(from, tab == std::string_view::npos ? line.npos : tab - from));
+        x += m.lineWidth(line.substr(from, tab == std::string_view::npos ? line.npos : tab - from),
+                         font);
         if (tab == std::string_view::npos) break;
         x = (x / stop + 1) * stop;
         from = tab + 1;
@@ -151,6 +106,7 @@ HGDIOBJ DeviceContext::selectObject(HGDIOBJ object) {
         fontHandle_ = object;
         font_ = *gdiLogFont(object);
         fontCache_.reset();
+        logicalFont_.reset();
         break;
     case GdiKind::Bitmap:
         if (!memory_) return 0;
@@ -289,6 +245,7 @@ void DeviceContext::setState(const State& s) {
     position_ = s.position;
     clip_ = s.clip;
     fontCache_.reset();
+    logicalFont_.reset();
     applyClip();
 }
 
@@ -497,6 +454,11 @@ bool DeviceContext::drawFocusRect(int left, int top, int right, int bottom) {
 // ---------------------------------------------------------------------------------------------
 // Text
 
+const QFont& DeviceContext::logicalFont() const {
+    if (!logicalFont_) logicalFont_ = qFontOf(font_);
+    return *logicalFont_;
+}
+
 QFont DeviceContext::deviceFont() const {
     const QTransform t = logicalToDevice();
     if (!fontCache_ || fontCache_->first != t) {
@@ -509,7 +471,7 @@ QFont DeviceContext::deviceFont() const {
 bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect,
                                std::string_view text) {
     if (!painter_) return true;
-    const TextMeasurer& m = textMeasurer();
+    TextMeasurer& m = textMeasurer();
     if (rect && (options & 2u))
         painter_->fillRect(deviceRect(rect->left(), rect->top(), rect->right(), rect->bottom()),
                            qColorOf(bkColour_));
@@ -521,8 +483,9 @@ bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect
                               clip_ ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     if (bkMode_ == kOpaque)
-        painter_->fillRect(deviceRect(x, y, x + m.textWidth(font_, text), y + m.lineHeight(font_)),
-                           qColorOf(bkColour_));
+        painter_->fillRect(
+            deviceRect(x, y, x + m.lineWidth(text, logicalFont()), y + m.lineHeight(logicalFont())),
+            qColorOf(bkColour_));
     const QFont f = deviceFont();
     painter_->setFont(f);
     painter_->setPen(qColorOf(textColour_));
@@ -562,13 +525,13 @@ int DeviceContext::drawText(std::string_view text, int left, int top, int right,
 }
 
 int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) {
-    const TextMeasurer& m = textMeasurer();
+    TextMeasurer& m = textMeasurer();
     const bool single = flags & kDtSingleLine;
     const bool tabs = flags & kDtExpandTabs;
-    const int lineH = m.lineHeight(font_);
+    const int lineH = m.lineHeight(logicalFont());
     const int boxW = rect.width();
     const auto width = [&](std::string_view s) {
-        return tabs ? expandedTextWidth(font_, s) : m.textWidth(font_, s);
+        return tabs ? expandedTextWidth(logicalFont(), s) : m.lineWidth(s, logicalFont());
     };
 
     // Paragraphs: the whole text on one line, or cut at CR LF, CR or LF.
@@ -654,7 +617,7 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
     if (single && (flags & kDtBottom)) y = rect.top() + rect.height() - lineH;
     const bool clip = !(flags & kDtNoClip);
     const QRect box(rect.left(), rect.top(), rect.width(), rect.height());
-    const int stop = std::max(1, 8 * m.averageCharWidth(font_));
+    const int stop = std::max(1, 8 * m.averageCharWidth(logicalFont()));
     for (const Line& l : lines) {
         const int w = width(l.text);
         int x = rect.left();
@@ -670,7 +633,7 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
             const std::string_view piece = std::string_view(l.text).substr(
                 from, tab == std::string::npos ? std::string::npos : tab - from);
             extTextOut(x + px, y, clip ? 4u : 0u, clip ? &box : nullptr, piece);
-            px += m.textWidth(font_, piece);
+            px += m.lineWidth(piece, logicalFont());
             if (tab == std::string::npos) break;
             px = (px / stop + 1) * stop;
             from = tab + 1;
@@ -678,8 +641,9 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
         if (l.underline >= 0 && l.underline < static_cast<int>(l.text.size())) {
             const std::string_view s(l.text);
             const int ux = x + width(s.substr(0, static_cast<std::size_t>(l.underline)));
-            const int uw = m.textWidth(font_, s.substr(static_cast<std::size_t>(l.underline), 1));
-            const int uy = y + m.ascent(font_) + 1;
+            const int uw =
+                m.lineWidth(s.substr(static_cast<std::size_t>(l.underline), 1), logicalFont());
+            const int uy = y + m.ascent(logicalFont()) + 1;
             fillRectColor(ux, uy, ux + uw, uy + 1, textColour_);
         }
         y += lineH;
@@ -817,8 +781,8 @@ bool W32_SETWINDOWEXTEX(HDC dc, int width, int height, int* oldW, int* oldH) {
 void W32_DIMENSOESTEXTO(std::uintptr_t, HGDIOBJ font, const std::string& text, int length,
                         int& width, int& height) {
     const LogFont* f = gdiLogFont(font);
-    const LogFont& lf = f ? *f : *gdiLogFont(stockObject(17));
-    const TextMeasurer& m = textMeasurer();
+    const QFont lf = qFontOf(f ? *f : *gdiLogFont(stockObject(17)));
+    TextMeasurer& m = textMeasurer();
     const std::string_view s = cut(text, length);
     width = 0;
     height = 0;
@@ -835,11 +799,10 @@ void W32_DIMENSOESTEXTO(std::uintptr_t, HGDIOBJ font, const std::string& text, i
 }
 
 bool W32_OBTEMINFOARQBITMAP(const std::string& path, int& width, int& height) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::ifstream f(toPath(path), std::ios::binary);
     if (!f) return false;
     unsigned char head[54];
-    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
-    std::fclose(f);
+    const bool read = static_cast<bool>(f.read(reinterpret_cast<char*>(head), sizeof head));
     if (!read || head[0] != 'B' || head[1] != 'M') return false;
     const auto i32 = [&](int at) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(head[at]) |

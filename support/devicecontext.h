@@ -13,10 +13,12 @@
 // Objects (pens, brushes, fonts, bitmaps: gdi.h) are selected by handle; a context copies
 // what it needs, so deleting an object while selected never leaves a dangling reference.
 //
-// Text is measured through one injectable measurer (TextMeasurer), so that tests get exact
-// layout numbers; glyphs are painted by Qt in the mapped face of the font.
+// Text is measured through the one injectable measurer (textmeasure.h) in the Qt font of the
+// logical font, so that tests get exact layout numbers; glyphs are painted by Qt in the
+// mapped face of the font.
 
 #include "support/gdi.h"
+#include "support/textmeasure.h"
 
 #include <QPainter>
 #include <QRect>
@@ -61,48 +63,8 @@ inline constexpr int kMmAnisotropic = 8;
 inline constexpr int kTransparent = 1;
 inline constexpr int kOpaque = 2;
 
-// Measures text in a logical font, in the font's logical units. Texts are Windows-1252.
-class TextMeasurer {
-public:
-    virtual ~TextMeasurer() = default;
-    // Width of one line of text (no line breaks; a tab counts as an ordinary character).
-    virtual int textWidth(const LogFont& font, std::string_view text) const = 0;
-    virtual int lineHeight(const LogFont& font) const = 0;
-    virtual int ascent(const LogFont& font) const = 0;
-    virtual int averageCharWidth(const LogFont& font) const = 0;
-};
-
-// Qt's font metrics of the mapped face.
-class QtTextMeasurer : public TextMeasurer {
-public:
-    int textWidth(const LogFont& font, std::string_view text) const override;
-    int lineHeight(const LogFont& font) const override;
-    int ascent(const LogFont& font) const override;
-    int averageCharWidth(const LogFont& font) const override;
-};
-
-// Every character `charWidth` wide, every line `lineHeight` high, whatever the font.
-class FixedTextMeasurer : public TextMeasurer {
-public:
-    FixedTextMeasurer(int charWidth, int lineHeight) : charWidth_(charWidth), line_(lineHeight) {}
-    int textWidth(const LogFont&, std::string_view text) const override {
-        return charWidth_ * static_cast<int>(text.size());
-    }
-    int lineHeight(const LogFont&) const override { return line_; }
-    int ascent(const LogFont&) const override { return line_ * 4 / 5; }
-    int averageCharWidth(const LogFont&) const override { return charWidth_; }
-
-private:
-    int charWidth_;
-    int line_;
-};
-
-// The measurer in force; nullptr puts Qt's back.
-void installTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
-const TextMeasurer& textMeasurer();
-
 // Width of a line with tabs expanded at the default stops (eight average characters).
-int expandedTextWidth(const LogFont& font, std::string_view line);
+int expandedTextWidth(const QFont& font, std::string_view line);
 
 class DeviceContext {
 public:
@@ -234,6 +196,8 @@ private:
     void applyClip();
     void paintLine(QPoint from, QPoint to);
     QFont deviceFont() const;
+    // The selected font in logical units, as the measurer sees it.
+    const QFont& logicalFont() const;
 
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
@@ -260,6 +224,7 @@ private:
     std::optional<QRect> clip_;
     std::vector<State> saved_;
     mutable std::optional<std::pair<QTransform, QFont>> fontCache_;
+    mutable std::optional<QFont> logicalFont_;
 };
 
 // The platform-style entry points over device contexts; a null context does nothing and
