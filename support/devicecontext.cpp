@@ -2,14 +2,15 @@
 
 #include "support/colour.h"
 #include "support/qtext.h"
+#include "support/text1252.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace vorlap {
 
@@ -798,11 +799,10 @@ void W32_DIMENSOESTEXTO(std::uintptr_t, HGDIOBJ font, const std::string& text, i
 }
 
 bool W32_OBTEMINFOARQBITMAP(const std::string& path, int& width, int& height) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::ifstream f(toPath(path), std::ios::binary);
     if (!f) return false;
     unsigned char head[54];
-    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
-    std::fclose(f);
+    const bool read = static_cast<bool>(f.read(reinterpret_cast<char*>(head), sizeof head));
     if (!read || head[0] != 'B' || head[1] != 'M') return false;
     const auto i32 = [&](int at) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(head[at]) |
