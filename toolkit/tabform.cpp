@@ -2,16 +2,22 @@
 // the mouse and its capture, keys with dead-key accents, the caret and the tooltip.
 #include "toolkit/tabform.h"
 
+#include "support/devicecontext.h"
 #include "support/gdi.h"
 #include "support/qtext.h"
 #include "support/sharedgdi.h"
 #include "support/text1252.h"
+#include "toolkit/desenhado.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
+#include "toolkit/popup.h"
+#include "toolkit/recursos.h"
+#include "toolkit/tabconfig.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -21,11 +27,6 @@
 namespace vorlap {
 
 namespace {
-
-std::shared_ptr<DicaPagina>& dicaInstalada() {
-    static std::shared_ptr<DicaPagina> d;
-    return d;
-}
 
 // The key-state word of a mouse event: left button 1, Shift 4, Ctrl 8.
 int estadoMouse(const QMouseEvent* e) {
@@ -132,26 +133,13 @@ std::function<void()>& TABFORM::sinal() {
     return beep;
 }
 
-void TABFORM::installDicaPagina(std::shared_ptr<DicaPagina> tips) {
-    dicaInstalada() = std::move(tips);
-}
-
-QFont TABFORM::fonteUsuarioPadrao() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(false);
-    f.setItalic(true);
-    return f;
-}
-
 TABFORMC3* TABFORM::widget() const {
     return static_cast<TABFORMC3*>(oC3.data());
 }
 
 // --- creation and configuration ----------------------------------------------------------
 
-TABFORM* TABFORM::Cria(double widthRule, double heightRule, CONTINENTE* parent,
-                       std::optional<QFont> userFont) {
+TABFORM* TABFORM::Cria(double widthRule, double heightRule, CONTINENTE* parent) {
     W32GDIINI();
     auto* w = new TABFORMC3(hostOf(parent), this);
     adota(w);
@@ -174,9 +162,8 @@ TABFORM* TABFORM::Cria(double widthRule, double heightRule, CONTINENTE* parent,
     oCampoFoco = oCampoMouse = nullptr;
     lCapturado = false;
     nAltChr = nAltX();
-    oFonteUsuario = userFont.value_or(fonteUsuarioPadrao());
-    int xw = 0;
-    measureText("X", oFonteUsuario, xw, nAltChrUsuario);
+    hFontePagina_ = criaFonteDe(fontePagina());
+    criaFonteUsuario();
     nRGBfundo = 0xFFFFFF;
     cAcento = 0;
     nLargCursor = nAltCursor = nXcursor = nYcursor = 0;
@@ -185,6 +172,31 @@ TABFORM* TABFORM::Cria(double widthRule, double heightRule, CONTINENTE* parent,
     bAcaoDCliqEsq = nullptr;
     lEsvazia();
     return this;
+}
+
+// The comment font of the settings: {face, size, bold, italic}; what is missing or of the
+// wrong kind keeps the default {"Arial", 15, false, true}.
+void TABFORM::criaFonteUsuario() {
+    std::string face = "Arial";
+    int size = 15;
+    bool bold = false, italic = true;
+    Value v;
+    if (SettingsTables* t = settingsTables())
+        if (TabelaConfig* c = t->config(); c && c->lLeValor("FonteUsuario", v) && v.isArray()) {
+            if (v.at(1).isText() && !v.at(1).text().empty()) face = v.at(1).text();
+            if (v.at(2).isNumber() && v.at(2).number() >= 1 && v.at(2).number() <= 200)
+                size = static_cast<int>(v.at(2).number());
+            if (v.at(3).isLogical()) bold = v.at(3).logical();
+            if (v.at(4).isLogical()) italic = v.at(4).logical();
+        }
+    oFonteUsuario = FONTE::Cria(face, 0, -size, bold, italic, false);
+    qFonteUsuario_ = oFonteUsuario->qFont();
+    int xw = 0;
+    measureText("X", qFonteUsuario_, xw, nAltChrUsuario);
+}
+
+std::uintptr_t TABFORM::hFonteUsuario() const {
+    return oFonteUsuario ? oFonteUsuario->hHandle() : 0;
 }
 
 long TABFORM::nCorFundo(std::optional<long> colour) {
@@ -735,20 +747,12 @@ void TABFORM::GaranteCursorVisivel() {
 }
 
 void TABFORM::AtzDica(const std::string& text, int x, int y, int width, int height) {
-    auto& tips = dicaInstalada();
-    if (tips)
-        tips->fecha();
-    else if (oC3 && !dicaAtual_.empty())
-        oC3->setToolTip(QString());
-    dicaAtual_ = text;
-    if (text.empty() || !oC3) return;
+    if (oDica) oDica->Fim();
+    oDica = nullptr;
+    if (text.empty() || !oC3 || fimFeito_) return;
     ScreenMetrics& sm = screenMetrics();
-    const QRect area(1, 1, nLarg - 2 - sm.vScrollWidth(), nAlt - 2 - sm.hScrollHeight());
-    const QRect item(x, y, width, height);
-    if (tips)
-        tips->abre(oC3.data(), text, area, item);
-    else
-        oC3->setToolTip(toQString(text));
+    oDica = DICAFERRAMENTA::Cria(this, text, 1, 1, nLarg - 2 - sm.vScrollWidth(),
+                                 nAlt - 2 - sm.hScrollHeight(), x, y, width, height);
 }
 
 // --- painting ----------------------------------------------------------------------------
@@ -767,6 +771,7 @@ void TABFORM::Desenha(TabFormDC* dc, TABFORMCAMPO* field) {
         paint(*dc, QRect(0, 0, nLarg, nAlt));
         return;
     }
+    if (pintando_) return;
     if (field && !lRecalcRegs) {
         QRect r(field->nX - nXscroll, field->nY - nYscroll, field->nLarg, field->nAlt);
         r = r.intersected(QRect(0, 0, nLargView, nAltView));
@@ -795,35 +800,40 @@ void TABFORM::recalcVisiveis() {
     nIndUltRegTela = i;
 }
 
-void TABFORM::paint(QPainter& painter, const QRect& dirty) {
+void TABFORM::paint(DeviceContext& dc, const QRect& dirty) {
     pintando_ = true;
-    // The sunken border around the control.
-    painter.setPen(qColorOf(W32_GETSYSCOLOR(16)));
-    painter.drawLine(0, 0, nLarg - 1, 0);
-    painter.drawLine(0, 0, 0, nAlt - 1);
-    painter.setPen(qColorOf(W32_GETSYSCOLOR(20)));
-    painter.drawLine(nLarg - 1, 0, nLarg - 1, nAlt - 1);
-    painter.drawLine(0, nAlt - 1, nLarg - 1, nAlt - 1);
-    painter.save();
-    painter.translate(1, 1);
+    const HGDIOBJ light = HW32GDIHANDLE(1), dark = HW32GDIHANDLE(2);
+    ScreenMetrics& sm = screenMetrics();
+    dc.saveDC();
+    // The sunken border, and the square between the scroll bars in the face colour.
+    dc.draw3DRect(0, 0, nLarg - 1, nAlt - 1, dark, light);
+    dc.fillRectColor(nLarg - 1 - sm.vScrollWidth(), nAlt - 1 - sm.hScrollHeight(), nLarg - 1,
+                     nAlt - 1, W32_GETSYSCOLOR(15));
+    dc.setViewportOrg(1, 1);
     const QRect view(0, 0, std::max(0, nLargView), std::max(0, nAltView));
     const QRect area = view.intersected(dirty.translated(-1, -1));
-    painter.setClipRect(area);
-    painter.fillRect(area, qColorOf(nRGBfundo));
-    painter.setFont(fontePagina());
-    pintaRegistros(painter, area);
-    painter.restore();
-    if (lCursorVisivel && !cursorPintado_.isEmpty()) painter.fillRect(cursorPintado_, Qt::black);
+    if (!area.isEmpty()) {
+        dc.intersectClipRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        dc.fillRectColor(area.left(), area.top(), area.right() + 1, area.bottom() + 1, nRGBfundo);
+        dc.selectObject(hFontePagina_);
+        dc.setBkMode(kTransparent);
+        areaPintura_ = area;
+        pintaRegistros(dc, area);
+    }
+    dc.restoreDC();
+    if (lCursorVisivel && !cursorPintado_.isEmpty())
+        dc.fillRectColor(cursorPintado_.left(), cursorPintado_.top(), cursorPintado_.right() + 1,
+                         cursorPintado_.bottom() + 1, 0);
     pintando_ = false;
 }
 
-void TABFORM::pintaRegistros(QPainter& painter, const QRect& area) {
+void TABFORM::pintaRegistros(DeviceContext& dc, const QRect& area) {
     if (lRecalcRegs) recalcVisiveis();
     if (nIndPrimRegTela == 0) return;
     for (int i = nIndPrimRegTela; i <= nIndUltRegTela; ++i) {
         TABFORMREGISTRO* r = aoReg[static_cast<std::size_t>(i - 1)];
         const QRect rr(r->nX - nXscroll, r->nY - nYscroll, r->nLarg, r->nAlt);
-        if (rr.intersects(area)) r->Desenha(painter, nXscroll, nYscroll);
+        if (rr.intersects(area)) r->Desenha(dc, nXscroll, nYscroll);
     }
     if (oRegFoco) {
         const int t = 2;
@@ -832,10 +842,9 @@ void TABFORM::pintaRegistros(QPainter& painter, const QRect& area) {
         if (top < nAltView && bottom >= 0) {
             const int left = 2 - t - nXscroll;
             const int right = left + t + nLargRegs + t - 1;
-            painter.setPen(Qt::black);
-            painter.setBrush(Qt::NoBrush);
+            dc.selectObject(HW32GDIHANDLE(3));
             for (int i = 0; i < t; ++i)
-                painter.drawRect(QRect(QPoint(left + i, top + i), QPoint(right - i, bottom - i)));
+                dc.drawRect(left + i, top + i, right - i, bottom - i);
         }
     }
 }
@@ -857,6 +866,9 @@ void TABFORM::Fim() {
     if (auto* w = widget()) w->FimMestre();
     if (oBarraVer) oBarraVer->hide();
     if (oBarraHor) oBarraHor->hide();
+    if (oFonteUsuario) oFonteUsuario->Fim();
+    W32_DELETEOBJECT(hFontePagina_);
+    hFontePagina_ = 0;
     W32GDIFIM();
     CONTROLE::Fim();
 }
@@ -869,7 +881,11 @@ bool TABFORM::lPodeFim() {
 
 TABFORM::~TABFORM() {
     if (auto* w = widget()) w->FimMestre();
-    if (!fimFeito_) W32GDIFIM();
+    if (!fimFeito_) {
+        if (oDica) oDica->Fim();
+        if (hFontePagina_) W32_DELETEOBJECT(hFontePagina_);
+        W32GDIFIM();
+    }
 }
 
 // --- the widget --------------------------------------------------------------------------
@@ -884,7 +900,8 @@ TABFORMC3::TABFORMC3(QWidget* parent, TABFORM* master) : QWidget(parent), oMestr
 void TABFORMC3::paintEvent(QPaintEvent* e) {
     if (!oMestre) return;
     QPainter p(this);
-    oMestre->paint(p, e->rect());
+    DeviceContext dc(&p);
+    oMestre->paint(dc, e->rect());
 }
 
 void TABFORMC3::mousePressEvent(QMouseEvent* e) {

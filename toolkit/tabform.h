@@ -27,6 +27,8 @@ namespace vorlap {
 
 class TEMPORIZADOR;
 class TABFORMC3;
+class DICAFERRAMENTA;
+class FONTE;
 
 // Virtual-key codes that the fields receive with their keys.
 namespace vk {
@@ -55,17 +57,6 @@ inline constexpr int MOD_ALT = 4;
 // The virtual-key code of a Qt key (0 for keys the page does not know).
 int teclaVirtual(int qtKey);
 
-// The tooltip of a page: shows a text for an item rectangle inside an area (both in the
-// page's client coordinates) and closes it. The toolkit's tooltip window plugs in here; until
-// then the page's tooltip goes to the widget's own tooltip.
-class DicaPagina {
-public:
-    virtual ~DicaPagina() = default;
-    virtual void abre(QWidget* page, const std::string& text, const QRect& area,
-                      const QRect& item) = 0;
-    virtual void fecha() = 0;
-};
-
 class TABFORM : public CONTROLE {
 public:
     // --- instance variables ---
@@ -82,10 +73,11 @@ public:
     int nXscroll = 0, nYscroll = 0;
     QPointer<QScrollBar> oBarraVer, oBarraHor;
     TEMPORIZADOR* oTimer = nullptr;
+    QPointer<DICAFERRAMENTA> oDica;
     TABFORMREGISTRO* oRegFoco = nullptr;
     TABFORMCAMPO* oCampoFoco = nullptr;
     TABFORMCAMPO* oCampoMouse = nullptr;
-    QFont oFonteUsuario;
+    std::shared_ptr<FONTE> oFonteUsuario;
     bool lCapturado = false;
     int nXmouse = 0, nYmouse = 0;
     int nDxCaptura = 0, nDyCaptura = 0;
@@ -101,11 +93,10 @@ public:
     ~TABFORM() override;
 
     // --- methods ---
-    // The user font is the comment font of the settings; without one the program's default
-    // (Arial, 15 px, italic) is used.
     TABFORM() = default;
-    TABFORM* Cria(double widthRule, double heightRule, CONTINENTE* parent,
-                  std::optional<QFont> userFont = std::nullopt);
+    // The user font is the setting "FonteUsuario" {face, size, bold, italic} of "Config"
+    // (the program's default {"Arial", 15, false, true} while there is none).
+    TABFORM* Cria(double widthRule, double heightRule, CONTINENTE* parent);
     long nCorFundo(std::optional<long> colour = std::nullopt);
     void AcaoMudaReg(std::function<void(TABFORMREGISTRO*)> action);
     void AcaoDCliqEsq(Acao action);
@@ -152,21 +143,24 @@ public:
     // Width of one line (no line breaks) in a font; the page's font without one.
     int nLargLinha(std::string_view line, const QFont* font = nullptr) const;
     QFont fontePagina() const;
+    // The user font for measuring, and the drawing objects of both fonts.
+    const QFont& fonteUsuario() const { return qFonteUsuario_; }
+    std::uintptr_t hFontePagina() const { return hFontePagina_; }
+    std::uintptr_t hFonteUsuario() const;
+    // The part of the view being painted, in view coordinates (fields skip what lies outside).
+    const QRect& areaPintura() const { return areaPintura_; }
     // A field ended: the page drops every reference to it.
     void EsqueceCampo(TABFORMCAMPO* field);
     // The caret in view coordinates (for tests and painting).
     QRect retCursor() const { return QRect(nXcursor, nYcursor, nLargCursor, nAltCursor); }
     // Beeps (a refused clipboard operation); replaceable for tests.
     static std::function<void()>& sinal();
-    // The tooltip in use; the widget's own tooltip until one is installed.
-    static void installDicaPagina(std::shared_ptr<DicaPagina> tips);
     TABFORMC3* widget() const;
-    // The user font the page starts with when no font is given.
-    static QFont fonteUsuarioPadrao();
 
 private:
-    void paint(QPainter& painter, const QRect& dirty);
-    void pintaRegistros(QPainter& painter, const QRect& dirty);
+    void paint(DeviceContext& dc, const QRect& dirty);
+    void pintaRegistros(DeviceContext& dc, const QRect& dirty);
+    void criaFonteUsuario();
     void recalcVisiveis();
     void atzBarras();
     void passaMouse(TABFORMCAMPO* f, int x, int y, int flags, int what);
@@ -179,7 +173,9 @@ private:
     QRect cursorPintado_;
     bool pintando_ = false;
     bool fimFeito_ = false;
-    std::string dicaAtual_;
+    QFont qFonteUsuario_;
+    std::uintptr_t hFontePagina_ = 0;
+    QRect areaPintura_;
     friend class TABFORMC3;
 };
 

@@ -2,24 +2,21 @@
 // values and the choice button's popup list.
 #include "toolkit/tabformbotoes.h"
 
+#include "support/devicecontext.h"
 #include "support/gdi.h"
 #include "support/lists.h"
 #include "support/qtext.h"
+#include "support/sharedgdi.h"
+#include "toolkit/popup.h"
 #include "toolkit/tabform.h"
 
-#include <QPainter>
 #include <algorithm>
 
 namespace vorlap {
 
 namespace {
 
-AbreListaPopup& abridor() {
-    static AbreListaPopup a;
-    return a;
-}
-
-const QColor kCinza(160, 160, 160);
+constexpr long kCinza = 160 + 256 * 160 + 65536 * 160;
 
 // The mouse protocol both buttons share. `act` runs on a release inside after a press.
 template <class B>
@@ -62,30 +59,16 @@ int estadoMostrado(const B& b) {
     return b.nEstado;
 }
 
-void moldura(QPainter& dc, const QRect& r, bool sunken) {
-    const QColor shadow = qColorOf(W32_GETSYSCOLOR(16));
-    const QColor light = qColorOf(W32_GETSYSCOLOR(20));
-    dc.setPen(sunken ? shadow : light);
-    dc.drawLine(r.left(), r.top(), r.right(), r.top());
-    dc.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    dc.setPen(sunken ? light : shadow);
-    dc.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    dc.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-}
-
-void retanguloFoco(QPainter& dc, const QRect& r) {
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DotLine);
-    dc.setPen(pen);
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(r.adjusted(0, 0, -1, -1));
+// A one-pixel 3-D frame on a rectangle given by its last pixels.
+void moldura(DeviceContext& dc, int left, int top, int right, int bottom, bool sunken) {
+    const HGDIOBJ light = HW32GDIHANDLE(1), dark = HW32GDIHANDLE(2);
+    if (sunken)
+        dc.draw3DRect(left, top, right, bottom, dark, light);
+    else
+        dc.draw3DRect(left, top, right, bottom, light, dark);
 }
 
 } // namespace
-
-void installAbreListaPopup(AbreListaPopup opener) {
-    abridor() = std::move(opener);
-}
 
 // --- TABFORMBOTAOCHECK --------------------------------------------------------------------
 
@@ -148,25 +131,22 @@ void TABFORMBOTAOCHECK::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     const int h = page->nAltChr;
     const int s = estadoMostrado(*this);
     const bool enabled = lHabilitado();
-    dc.fillRect(x0, y0, w, H, qColorOf(nCorFundo()));
-    if (enabled && s != 0) moldura(dc, QRect(x0, y0, w, H), s == 2);
+    dc.fillRectColor(x0, y0, x0 + w, y0 + H, nCorFundo());
+    if (enabled && s != 0) moldura(dc, x0, y0, x0 + w - 1, y0 + H - 1, s == 2);
     const int o = s == 2 ? 1 : 0;
-    const QRect box(QPoint(x0 + d + h + 1 + o, y0 + d + o),
-                    QPoint(x0 + w - 1 - d + o, y0 + H - 1 - d + o));
-    dc.setPen(enabled ? QColor(Qt::black) : kCinza);
-    dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, toQString(cTxt));
-    if (page->oCampoFoco == this)
-        retanguloFoco(dc, QRect(QPoint(box.left() - 2, box.top() - 2),
-                                QPoint(box.right() + 2, box.bottom() + 2)));
-    const QRect check(QPoint(x0 + 2 + o, box.top()), QPoint(x0 + 1 + h + o, box.bottom()));
-    moldura(dc, check, !lVal);
+    const int left = x0 + d + h + 1 + o, top = y0 + d + o;
+    const int right = x0 + w - 1 - d + o, bottom = y0 + H - 1 - d + o;
+    dc.setTextColor(enabled ? 0 : kCinza);
+    dc.drawText(cTxt, left, top, right, bottom, 0);
+    if (page->oCampoFoco == this) dc.drawFocusRect(left - 2, top - 2, right + 3, bottom + 3);
+    moldura(dc, x0 + 2 + o, top, x0 + 1 + h + o, bottom, !lVal);
     if (lVal) {
-        dc.setPen(enabled ? QColor(Qt::black) : qColorOf(W32_GETSYSCOLOR(16)));
-        const int bottom = box.bottom();
+        dc.selectObject(HW32GDIHANDLE(enabled ? 3 : 2));
         for (int k = 0; k < 2; ++k) {
             const int x = x0 + 4 + o + k;
-            dc.drawLine(x, bottom - (h + 1) / 2, x, bottom - 2);
-            dc.drawLine(x, bottom - 2, x + h - 5, bottom - 2 - (h - 5));
+            dc.moveTo(x, bottom - (h + 1) / 2);
+            dc.lineTo(x, bottom - 2);
+            dc.lineTo(x + h - 5, bottom - 2 - (h - 5));
         }
     }
 }
@@ -226,7 +206,7 @@ TABFORMBOTAOCOMBO::Cria(const Value& value, const std::vector<std::string>& text
     nDxy = canFocus ? 4 : 2;
     nEstado = flat ? 0 : 1;
     lCapturado = lClicado = false;
-    oLista.reset();
+    oLista = nullptr;
     return this;
 }
 
@@ -301,29 +281,31 @@ void TABFORMBOTAOCOMBO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     nYtela = y0;
     const int s = estadoMostrado(*this);
     const bool enabled = lHabilitado();
-    dc.fillRect(x0, y0, w, H, qColorOf(nCorFundo()));
+    dc.fillRectColor(x0, y0, x0 + w, y0 + H, nCorFundo());
     if (enabled) {
         if (s != 0)
-            moldura(dc, QRect(x0, y0, w, H), s == 2);
+            moldura(dc, x0, y0, x0 + w - 1, y0 + H - 1, s == 2);
         else
-            moldura(dc, QRect(QPoint(x0 + w - 9, y0), QPoint(x0 + w - 1, y0 + H - 1)), false);
+            moldura(dc, x0 + w - 9, y0, x0 + w - 1, y0 + H - 1, false);
     }
     const int o = s == 2 ? 1 : 0;
-    const QRect box(QPoint(x0 + d + o, y0 + d + o), QPoint(x0 + w - 9 - d + o, y0 + H - 1 - d + o));
+    const int left = x0 + d + o, top = y0 + d + o;
+    const int right = x0 + w - 9 - d + o, bottom = y0 + H - 1 - d + o;
     std::string text;
     if (nOpcaoSel >= 1 && static_cast<std::size_t>(nOpcaoSel) <= acOpcoes.size())
         text = acOpcoes[static_cast<std::size_t>(nOpcaoSel - 1)];
     if (text.empty()) text = "...";
-    dc.setPen(enabled ? QColor(Qt::black) : kCinza);
-    dc.drawText(box, (lCentro ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop, toQString(text));
-    if (page->oCampoFoco == this)
-        retanguloFoco(dc, QRect(QPoint(box.left() - 2, box.top() - 2),
-                                QPoint(box.right() + 2, box.bottom() + 2)));
-    dc.setPen(enabled ? QColor(Qt::black) : qColorOf(W32_GETSYSCOLOR(16)));
+    dc.setTextColor(enabled ? 0 : kCinza);
+    dc.drawText(text, left, top, right, bottom, lCentro ? kDtCenter : kDtLeft);
+    if (page->oCampoFoco == this) dc.drawFocusRect(left - 2, top - 2, right + 3, bottom + 3);
+    dc.selectObject(HW32GDIHANDLE(enabled ? 3 : 2));
     const int ax = x0 + w - 7 + o, ay = y0 + H / 2 - 1 + o;
-    dc.drawLine(ax, ay, ax + 4, ay);
-    dc.drawLine(ax + 1, ay + 1, ax + 3, ay + 1);
-    dc.drawPoint(ax + 2, ay + 2);
+    dc.moveTo(ax, ay);
+    dc.lineTo(ax + 5, ay);
+    dc.moveTo(ax + 1, ay + 1);
+    dc.lineTo(ax + 4, ay + 1);
+    dc.moveTo(ax + 2, ay + 2);
+    dc.lineTo(ax + 3, ay + 2);
 }
 
 void TABFORMBOTAOCOMBO::TrataPressEsq(int, int, int) {
@@ -365,27 +347,24 @@ std::vector<std::string> TABFORMBOTAOCOMBO::textosLista() const {
 void TABFORMBOTAOCOMBO::AtivaLista() {
     if (oLista || lFinalizado()) return;
     TABFORM* page = oTabForm();
-    auto& open = abridor();
-    if (!page || !page->oC3 || !open) return;
-    QWidget* w = page->oC3.data();
-    const QPoint screen = w->mapToGlobal(QPoint(nXtela, nYtela));
-    // The list may outlive the button's row only until the button ends it; its blocks check
-    // that the button still stands.
-    auto alive = std::make_shared<bool>(true);
-    vivo_ = alive;
+    if (!page || !page->oC3) return;
+    const QPoint screen = page->oC3->mapToGlobal(QPoint(nXtela, nYtela));
+    // The list's blocks may run after the button ended (a late click): they check first.
+    auto alive = vivo_ = std::make_shared<bool>(true);
     auto choose = [this, alive](int pos) {
         if (!*alive || pos < 1 || static_cast<std::size_t>(pos) > auValOpcoes.size()) return;
         uValor(auValOpcoes[static_cast<std::size_t>(pos - 1)]);
     };
     auto ended = [this, alive] {
-        if (*alive) oLista.reset();
+        if (*alive) oLista = nullptr;
     };
-    oLista = open(w, textosLista(), nOpcaoSel, choose, ended, screen, nLarg, nAlt);
+    oLista = LISTAPOPUP::Cria(page, textosLista(), nOpcaoSel, choose, ended, screen.x(), screen.y(),
+                              nLarg, nAlt, true);
 }
 
 void TABFORMBOTAOCOMBO::Fim() {
     if (vivo_) *vivo_ = false;
-    if (auto list = std::move(oLista)) list->DisparaFim();
+    if (QPointer<LISTAPOPUP> list = std::exchange(oLista, nullptr)) list->DisparaFim();
     lCapturado = false;
     TABFORMCAMPO::Fim();
 }

@@ -2,32 +2,19 @@
 // The record forms' check button (TABFORMBOTAOCHECK) and choice button (TABFORMBOTAOCOMBO):
 // drawn fields with one look and one mouse protocol. Flat or raised, pressed while the left
 // button is held over them, an action run when the value changes, the space bar from the
-// keyboard. The choice button opens a popup list of its options.
+// keyboard. The choice button opens the toolkit's popup list of its options.
 
 #include "support/value.h"
 #include "toolkit/tabformcampo.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace vorlap {
 
-// An open popup list of a choice button; ending it runs the list's end block.
-class ListaPopupPagina {
-public:
-    virtual ~ListaPopupPagina() = default;
-    virtual void DisparaFim() = 0;
-};
-
-// Opens a popup list on a page: the shown texts, the highlighted position (from 1), a choice
-// block given the chosen position, an end block, the screen position and the button's size.
-// The toolkit's popup list plugs in here.
-using AbreListaPopup = std::function<std::shared_ptr<ListaPopupPagina>(
-    QWidget* page, const std::vector<std::string>& texts, int selected,
-    std::function<void(int)> choose, std::function<void()> ended, QPoint screenPos, int width,
-    int height)>;
-void installAbreListaPopup(AbreListaPopup opener);
+class LISTAPOPUP;
 
 class TABFORMBOTAOCHECK : public TABFORMCAMPO {
 public:
@@ -68,7 +55,7 @@ public:
     int nEstado = 1;
     bool lCapturado = false, lClicado = false;
     std::function<void(const Value&)> bFuncao;
-    std::shared_ptr<ListaPopupPagina> oLista;
+    QPointer<LISTAPOPUP> oLista;
     int nXtela = 0, nYtela = 0;
 
     TABFORMBOTAOCOMBO* Cria(const Value& value, const std::vector<std::string>& texts,

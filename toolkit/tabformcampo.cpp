@@ -2,12 +2,14 @@
 // searched, heights from the fields), rows, groups and labels.
 #include "toolkit/tabformcampo.h"
 
+#include "support/devicecontext.h"
 #include "support/gdi.h"
+#include "support/sharedgdi.h"
 #include "toolkit/controles.h"
 #include "toolkit/metrics.h"
+#include "toolkit/recursos.h"
 #include "toolkit/tabform.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -365,7 +367,8 @@ bool TABFORMPORTACAMPOS::lEncavala() const {
 }
 
 void TABFORMPORTACAMPOS::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
-    dc.fillRect(nX - xScroll, nY - yScroll, nLarg, nAlt, qColorOf(nCorFundo()));
+    const int x0 = nX - xScroll, y0 = nY - yScroll;
+    dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, nCorFundo());
     for (TABFORMCAMPO* c : aoFilho)
         c->Desenha(dc, xScroll, yScroll);
 }
@@ -502,9 +505,60 @@ void TABFORMROTULO::CalcAltPropria() {
 
 void TABFORMROTULO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     if (!lVisivel()) return;
-    const QRect r(nX - xScroll, nY - yScroll, nLarg, nAlt);
-    dc.fillRect(r, qColorOf(nCorFundo()));
-    (void)r;
+    const int x0 = nX - xScroll, y0 = nY - yScroll;
+    dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, nCorFundo());
+    dc.setTextColor(lHabilitado() ? 0 : 0xA0A0A0);
+    dc.drawText(cTxt, x0, y0, x0 + nLarg, y0 + nAlt, static_cast<unsigned>(nDrawFlags));
+}
+
+// --- TABFORMIMAGEMBITMAP --------------------------------------------------------------------
+
+TABFORMIMAGEMBITMAP* TABFORMIMAGEMBITMAP::Cria(std::shared_ptr<BITMAP> sheet, int cell,
+                                               bool bordered, double widthRule,
+                                               TABFORMPORTACAMPOS* container) {
+    InfoDefault(container, widthRule);
+    oBmp = std::move(sheet);
+    if (oBmp) oBmp->NovoUso();
+    nIndCel = cell;
+    lBorda = bordered;
+    return this;
+}
+
+void TABFORMIMAGEMBITMAP::TrocaImagem(int cell) {
+    nIndCel = cell;
+    repinta();
+}
+
+void TABFORMIMAGEMBITMAP::CalcLargMin() {
+    const int b = lBorda ? 4 : 0;
+    const int cw = oBmp ? oBmp->nLargCel : 0;
+    nLargMin = larguraPelaRegra(cw, nAltChrPagina(), b);
+    nLarg = std::max(nLarg, nLargMin);
+    nAlt = (oBmp ? oBmp->nAltCel : 0) + b;
+}
+
+void TABFORMIMAGEMBITMAP::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
+    if (!lVisivel()) return;
+    const int x0 = nX - xScroll, y0 = nY - yScroll;
+    dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, nCorFundo());
+    int inset = 0;
+    if (lBorda) {
+        dc.draw3DRect(x0, y0, x0 + nLarg - 1, y0 + nAlt - 1, HW32GDIHANDLE(2), HW32GDIHANDLE(1));
+        inset = 2;
+    }
+    if (oBmp)
+        oBmp->DesenhaCelula(
+            &dc, x0 + inset, y0 + inset, nIndCel,
+            ClipCelula{x0 + inset, y0 + inset, nLarg - 2 * inset, nAlt - 2 * inset});
+}
+
+void TABFORMIMAGEMBITMAP::Fim() {
+    if (lFinalizado()) return;
+    if (oBmp) {
+        oBmp->FimUso();
+        oBmp.reset();
+    }
+    TABFORMCAMPO::Fim();
 }
 
 } // namespace vorlap

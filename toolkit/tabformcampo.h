@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-class QPainter;
-
 namespace vorlap {
 
+class DeviceContext;
+class BITMAP;
 class TABFORM;
 class TABFORMREGISTRO;
 class TABFORMPORTACAMPOS;
 
 // What a field draws on while the page paints.
-using TabFormDC = QPainter;
+using TabFormDC = DeviceContext;
 
 class TABFORMCAMPO {
 public:
@@ -167,6 +167,21 @@ public:
     void CalcAltPropria() override;
     void Desenha(TabFormDC& dc, int xScroll, int yScroll) override;
     bool lAceitaFoco() override { return false; }
+};
+
+class TABFORMIMAGEMBITMAP : public TABFORMCAMPO {
+public:
+    std::shared_ptr<BITMAP> oBmp;
+    int nIndCel = 1;
+    bool lBorda = false;
+
+    TABFORMIMAGEMBITMAP* Cria(std::shared_ptr<BITMAP> sheet, int cell, bool bordered,
+                              double widthRule, TABFORMPORTACAMPOS* container);
+    void TrocaImagem(int cell);
+    void CalcLargMin() override;
+    void Desenha(TabFormDC& dc, int xScroll, int yScroll) override;
+    bool lAceitaFoco() override { return false; }
+    void Fim() override;
 };
 
 } // namespace vorlap

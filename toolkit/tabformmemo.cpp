@@ -3,19 +3,20 @@
 #include "toolkit/tabformmemo.h"
 
 #include "support/clipboard.h"
+#include "support/devicecontext.h"
 #include "support/gdi.h"
 #include "support/qtext.h"
+#include "support/sharedgdi.h"
 #include "toolkit/metrics.h"
 #include "toolkit/tabform.h"
 
-#include <QPainter>
 #include <algorithm>
 
 namespace vorlap {
 
 namespace {
-const QColor kSelecao(200, 224, 255);
-const QColor kCinza(160, 160, 160);
+constexpr long kSelecao = 200 + 256 * 224 + 65536 * 255;
+constexpr long kCinza = 160 + 256 * 160 + 65536 * 160;
 
 bool crlfEm(const std::string& t, int pos) { // CR LF at 1-based position pos
     return pos >= 1 && pos + 1 <= static_cast<int>(t.size()) && t[pos - 1] == '\r' &&
@@ -64,7 +65,7 @@ int TABFORMCAIXAEDICAOMEMO::alturaLinha() const {
 int TABFORMCAIXAEDICAOMEMO::largura(std::string_view s) const {
     const TABFORM* page = oTabForm();
     if (!page || s.empty()) return 0;
-    return page->nLargLinha(s, &page->oFonteUsuario);
+    return page->nLargLinha(s, &page->fonteUsuario());
 }
 
 bool TABFORMCAIXAEDICAOMEMO::focado() const {
@@ -287,22 +288,13 @@ void TABFORMCAIXAEDICAOMEMO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     const int x0 = nX - xScroll, y0 = nY - yScroll;
     const int h = alturaLinha();
     const bool focused = focado();
-    dc.fillRect(x0, y0, nLarg, nAlt, focused ? QColor(Qt::white) : qColorOf(nCorFundo()));
-    const QColor shadow = qColorOf(W32_GETSYSCOLOR(16));
-    const QColor light = qColorOf(W32_GETSYSCOLOR(20));
-    auto frame = [&](const QColor& topLeft, const QColor& bottomRight) {
-        dc.setPen(topLeft);
-        dc.drawLine(x0, y0, x0 + nLarg - 1, y0);
-        dc.drawLine(x0, y0, x0, y0 + nAlt - 1);
-        dc.setPen(bottomRight);
-        dc.drawLine(x0 + nLarg - 1, y0, x0 + nLarg - 1, y0 + nAlt - 1);
-        dc.drawLine(x0, y0 + nAlt - 1, x0 + nLarg - 1, y0 + nAlt - 1);
-    };
+    dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, focused ? 0xFFFFFF : nCorFundo());
+    const HGDIOBJ light = HW32GDIHANDLE(1), dark = HW32GDIHANDLE(2);
     if (focused)
-        frame(shadow, light);
+        dc.draw3DRect(x0, y0, x0 + nLarg - 1, y0 + nAlt - 1, dark, light);
     else if (lHabilitado() && page->oCampoMouse == this)
-        frame(light, shadow);
-    const QColor ink = lHabilitado() ? QColor(Qt::black) : kCinza;
+        dc.draw3DRect(x0, y0, x0 + nLarg - 1, y0 + nAlt - 1, light, dark);
+    dc.setTextColor(lHabilitado() ? 0 : kCinza);
     if (nPosCursor != nPosIniSel) {
         int x1, y1, l1, x2, y2, l2;
         PosXYcursor(std::min(nPosCursor, nPosIniSel), x1, y1, l1);
@@ -313,33 +305,26 @@ void TABFORMCAIXAEDICAOMEMO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
         y2 += y0;
         const int rightEdge = x0 + nLarg - 2;
         if (l1 == l2) {
-            dc.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y1 + h - 1)), kSelecao);
+            dc.fillRectColor(x1, y1, x2, y1 + h, kSelecao);
         } else {
-            dc.fillRect(QRect(QPoint(x1, y1), QPoint(rightEdge - 1, y1 + h - 1)), kSelecao);
-            if (l2 > l1 + 1)
-                dc.fillRect(QRect(QPoint(x0 + 2, y1 + h), QPoint(rightEdge - 1, y2 - 1)), kSelecao);
-            dc.fillRect(QRect(QPoint(x0 + 2, y2), QPoint(x2 - 1, y2 + h - 1)), kSelecao);
+            dc.fillRectColor(x1, y1, rightEdge, y1 + h, kSelecao);
+            if (l2 > l1 + 1) dc.fillRectColor(x0 + 2, y1 + h, rightEdge, y2, kSelecao);
+            dc.fillRectColor(x0 + 2, y2, x2, y2 + h, kSelecao);
         }
     }
     if (cTxt.empty() && !cTip.empty() && !focused) {
-        dc.setPen(ink);
-        dc.setFont(page->fontePagina());
-        dc.drawText(QRect(x0 + 2, y0 + 2, nLarg - 4, h), Qt::AlignLeft | Qt::AlignTop,
-                    toQString("(" + cTip + ")"));
+        dc.drawText("(" + cTip + ")", x0 + 2, y0 + 2, x0 + nLarg - 2, y0 + 2 + h, kDtNoPrefix);
     } else {
-        dc.setPen(ink);
-        dc.setFont(page->oFonteUsuario);
-        // Only the lines inside the painted area.
-        const QRect clip =
-            dc.hasClipping() ? dc.clipBoundingRect().toAlignedRect() : QRect(x0, y0, nLarg, nAlt);
-        const int firstLine = std::max(1, (clip.top() - y0 - 2) / std::max(1, h) + 1);
-        for (int i = firstLine; i <= nLinhas(); ++i) {
+        // Only the lines inside the part of the view being painted.
+        const QRect& area = page->areaPintura();
+        const HGDIOBJ pageFont = dc.selectObject(page->hFonteUsuario());
+        const int first = std::max(1, (area.top() - y0 - 2) / std::max(1, h) + 1);
+        for (int i = first; i <= nLinhas(); ++i) {
             const int top = y0 + 2 + (i - 1) * h;
-            if (top > clip.bottom()) break;
-            dc.drawText(QRect(x0 + 2, top, nLarg - 4, h), Qt::AlignLeft | Qt::AlignTop,
-                        toQString(cLinhaTexto(i)));
+            if (top > area.bottom()) break;
+            dc.drawText(cLinhaTexto(i), x0 + 2, top, x0 + nLarg - 2, top + h, kDtNoPrefix);
         }
-        dc.setFont(page->fontePagina());
+        dc.selectObject(pageFont);
     }
     if (focused && lPoeCursor) declaraCursor();
 }

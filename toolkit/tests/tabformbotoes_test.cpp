@@ -1,51 +1,18 @@
 // Check and choice buttons of the record forms: sizes, the mouse protocol, values and
 // actions, the space bar, and the choice button's popup list.
 #include "tabformfix.h"
+#include "toolkit/popup.h"
 #include "toolkit/tabformbotoes.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 using namespace vorlap;
 using namespace vorlap::test;
 
 namespace {
 
-// A popup list that records how it was opened.
-struct ListaFalsa : ListaPopupPagina {
-    std::vector<std::string> texts;
-    int selected = 0;
-    std::function<void(int)> choose;
-    std::function<void()> ended;
-    int endings = 0;
-    void DisparaFim() override {
-        ++endings;
-        if (ended) ended();
-    }
-};
-
-struct Buttons : PageTest {
-    std::shared_ptr<ListaFalsa> lastList;
-    int opened = 0;
-    Buttons() {
-        installAbreListaPopup([this](QWidget*, const std::vector<std::string>& texts, int selected,
-                                     std::function<void(int)> choose, std::function<void()> ended,
-                                     QPoint, int, int) {
-            ++opened;
-            lastList = std::make_shared<ListaFalsa>();
-            lastList->texts = texts;
-            lastList->selected = selected;
-            lastList->choose = std::move(choose);
-            lastList->ended = std::move(ended);
-            return lastList;
-        });
-    }
-    ~Buttons() override { installAbreListaPopup(nullptr); }
-
-    // A row with one button at its top-left: page (4, 4), client (5, 5).
-    template <class B>
-    B* place(B* b, Linha* row) {
-        page->AdicionaRegistro(row);
-        return b;
-    }
-};
+using Buttons = PageTest;
 
 TEST_F(Buttons, CheckButtonSizes) {
     auto* row = new Linha(page);
@@ -158,22 +125,33 @@ TEST_F(Buttons, ChoiceOpensItsListOnceAndChoosesThroughIt) {
     page->AdicionaRegistro(row);
     ASSERT_TRUE(page->lPassaFocoCampo(b));
     key(Qt::Key_Space, " ");
+    ASSERT_TRUE(b->oLista);
+    QPointer<LISTAPOPUP> list = b->oLista;
     key(Qt::Key_Space, " "); // open already: nothing
-    ASSERT_EQ(opened, 1);
-    EXPECT_EQ(lastList->texts, (std::vector<std::string>{"... - nada", "um - primeiro", "dois"}));
-    EXPECT_EQ(lastList->selected, 2);
-    lastList->choose(3);
+    EXPECT_EQ(b->oLista, list);
+    QListWidget* box = list->oC3lista;
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(fromQString(box->item(0)->text()), "... - nada");
+    EXPECT_EQ(fromQString(box->item(1)->text()), "um - primeiro");
+    EXPECT_EQ(fromQString(box->item(2)->text()), "dois");
+    EXPECT_EQ(box->currentRow(), 1);
+    box->setCurrentRow(2);
+    list->TrataTecla(13);
     EXPECT_EQ(b->uValor(), Value(2));
     EXPECT_EQ(actions, std::vector<Value>{Value(2)});
-    lastList->DisparaFim();
     EXPECT_EQ(b->oLista, nullptr);
-    // A click released inside opens it again; ending the row ends the list.
+    QApplication::processEvents();
+    // A click released inside opens it again; ending the row ends the list, and a late
+    // choice of the ended button changes nothing.
     QTest::mouseClick(w(), Qt::LeftButton, {}, QPoint(8, 8));
-    ASSERT_EQ(opened, 2);
-    auto list = lastList;
+    ASSERT_TRUE(b->oLista);
+    list = b->oLista;
+    auto late = list->bSelOpcao;
     page->ExcluiRegistro(row);
-    EXPECT_EQ(list->endings, 1);
-    list->choose(1); // a late choice of an ended button changes nothing
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    late(1);
     EXPECT_EQ(actions.size(), 1u);
 }
 
