@@ -1,6 +1,7 @@
 // The record-form page: row geometry, hit-testing, the focus and saving contract, the mouse
 // and its capture, rows removed under the mouse, emptying and ending, keys and dead keys.
 #include "tabformfix.h"
+#include "toolkit/janela.h"
 
 #include <QApplication>
 
@@ -362,6 +363,84 @@ TEST_F(Page, RowHeightChangesMoveOnlyTheRowsBelow) {
     EXPECT_EQ(r3->nY, y3 + 13);
     EXPECT_EQ(page->nAltPag, page0 + 13);
     EXPECT_EQ(r1->nY, 2);
+}
+
+} // namespace
+
+namespace {
+
+using PageTimer = PageTest;
+
+TEST_F(PageTimer, ACaretOutsideTheViewIsHiddenAndFollowedLater) {
+    for (int i = 0; i < 8; ++i)
+        page->AdicionaRegistro(rowWithSpy(50, 30));
+    TABFORMCAIXAEDICAOMEMO* e = nullptr;
+    auto* row = rowWithEditor("", &e);
+    page->AdicionaRegistro(row);
+    page->MudaFoco(true);
+    ASSERT_TRUE(page->lPassaFocoCampo(e));
+    e->PoeCursor();
+    // The editor lies below the view: the caret is declared but not shown, and the timer runs.
+    EXPECT_TRUE(page->lUsaCursor);
+    EXPECT_FALSE(page->lCursorVisivel);
+    ASSERT_NE(page->oTimer, nullptr);
+    EXPECT_TRUE(page->oTimer->lAtivo);
+    page->oTimer->bAcao(); // what the timer runs 100 ms later
+    EXPECT_FALSE(page->oTimer->lAtivo);
+    EXPECT_GT(page->nYscroll, 0);
+    EXPECT_TRUE(page->lCursorVisivel);
+    EXPECT_LE(page->nYcursor + page->nAltCursor, page->nAltView);
+}
+
+TEST_F(PageTimer, TheScrollBarScrollsThePage) {
+    for (int i = 0; i < 10; ++i)
+        page->AdicionaRegistro(rowWithSpy(50, 30));
+    ASSERT_TRUE(page->oBarraVer->isEnabled());
+    page->oBarraVer->setValue(40);
+    EXPECT_EQ(page->nYscroll, 40);
+    page->ScrollVer(10000);
+    EXPECT_EQ(page->nYscroll, page->nAltPag - page->nAltView);
+    EXPECT_EQ(page->oBarraVer->value(), page->nYscroll);
+}
+
+TEST_F(PageTimer, ADoubleClickPressesAndRunsTheAction) {
+    Espia* s = nullptr;
+    page->AdicionaRegistro(rowWithSpy(50, 20, &s));
+    int runs = 0;
+    page->AcaoDCliqEsq([&] { ++runs; });
+    QTest::mouseDClick(w(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(page->oCampoFoco, s);
+}
+
+// In an open window: the window does not close while the current row refuses to save; the
+// typed text stays; focus going elsewhere saves nothing.
+TEST_F(PageTimer, AnOpenWindowKeepsTypedTextThroughFocusLossAndARefusedClose) {
+    TABFORMCAIXAEDICAOMEMO* e = nullptr;
+    auto* row = rowWithEditor("", &e);
+    page->AdicionaRegistro(row);
+    page->InfoPos(POS_ESQUERDA, d, 0, POS_TOPO, d, 0);
+    auto* other = new QWidget(d->oC3.data());
+    other->setFocusPolicy(Qt::StrongFocus);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3.data());
+    QTest::mouseClick(w(), Qt::LeftButton, {}, QPoint(e->nX + 1 + 5, e->nY + 1 + 5));
+    ASSERT_EQ(page->oCampoFoco, e);
+    type(fromUtf8("avaliação"));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(e->cTexto(), "avaliação"_w);
+    EXPECT_EQ(row->saves, 0);
+    EXPECT_EQ(page->oRegFoco, row);
+    row->accept = false;
+    EXPECT_FALSE(d->lFim());
+    EXPECT_FALSE(d->lFinalizado);
+    EXPECT_EQ(e->cTexto(), "avaliação"_w);
+    row->accept = true;
+    EXPECT_TRUE(d->lFim());
+    // The close test saves, and ending the page empties it, which saves again.
+    EXPECT_EQ(row->saves, 3);
+    EXPECT_TRUE(row->ended);
 }
 
 } // namespace
