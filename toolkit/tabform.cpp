@@ -316,10 +316,9 @@ void TABFORM::jogaFora(TABFORMREGISTRO* row) {
     if (p != possuidos_.end()) {
         terminados_.push_back(std::move(*p));
         possuidos_.erase(p);
-        if (oC3)
-            QTimer::singleShot(0, oC3.data(), [this] {
-                if (!pintando_) terminados_.clear();
-            });
+        QTimer::singleShot(0, this, [this] {
+            if (!pintando_) terminados_.clear();
+        });
     }
 }
 
