@@ -359,10 +359,17 @@ TEST_F(Page, RowHeightChangesMoveOnlyTheRowsBelow) {
     const int y3 = r3->nY;
     const int page0 = page->nAltPag;
     ASSERT_TRUE(page->lPassaFocoCampo(e));
+    r1->layouts = r2->layouts = r3->layouts = 0;
     e->TrataChrs("one\r\ntwo");
     EXPECT_EQ(r3->nY, y3 + 13);
     EXPECT_EQ(page->nAltPag, page0 + 13);
     EXPECT_EQ(r1->nY, 2);
+    // Only the edited row is laid out again; the others just move.
+    EXPECT_EQ(r1->layouts, 0);
+    EXPECT_EQ(r2->layouts, 1);
+    EXPECT_EQ(r3->layouts, 0);
+    e->TrataChrs("x"); // same height: nothing is laid out
+    EXPECT_EQ(r2->layouts, 1);
 }
 
 } // namespace

@@ -69,8 +69,13 @@ public:
         ended = true;
         TABFORMREGISTRO::Fim();
     }
+    void AtzLarg(int width) override {
+        ++layouts;
+        TABFORMREGISTRO::AtzLarg(width);
+    }
     bool accept = true;
     int saves = 0;
+    int layouts = 0;
     bool ended = false;
     TABFORMCAMPO* focusOnRefusal = nullptr;
 };
