@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QToolTip>
 #include <algorithm>
 
 namespace vorlap {

@@ -75,51 +75,76 @@ bool TABFORMCAIXAEDICAOMEMO::focado() const {
 
 std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string& text,
                                                                int& width) const {
-    return quebra(text, width, true);
+    std::vector<int> starts, deps;
+    quebraDesde(text, 0, width, starts, deps, nullptr);
+    std::vector<std::string> lines;
+    lines.reserve(starts.size());
+    int widest = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t from = static_cast<std::size_t>(starts[i] - 1);
+        const std::size_t to =
+            i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1] - 1) : text.size();
+        std::string line = text.substr(from, to - from);
+        if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
+            line.resize(line.size() - 2);
+        widest = std::max(widest, largura(line));
+        lines.push_back(std::move(line));
+    }
+    width = widest;
+    return lines;
 }
 
-std::vector<std::string> TABFORMCAIXAEDICAOMEMO::quebra(const std::string& text, int& width,
-                                                        bool widest) const {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
+// The wrap, as a walk over the text from byte `p` (where a line starts) to its end: a line
+// runs to the end of its paragraph (the next CR LF) when it fits the width; otherwise it
+// breaks after its longest fitting prefix in [1, length - 1] (1 when none fits), or after the
+// last blank within that prefix, and the rest of the paragraph is wrapped in its turn. Widths
+// grow with the prefix, so galloping up from the short end and then bisecting finds the same
+// break as bisecting the whole line, while measuring only prefixes about as long as the
+// break.
+//
+// For every line it records its start (1-based) and how far the text decided it (0-based,
+// exclusive): the longest prefix measured, or past the paragraph's end when the whole
+// paragraph was looked at (past the text's end for the last one). A line whose text up to
+// that point is unchanged wraps the same way. `stop` may end the walk at a line start.
+void TABFORMCAIXAEDICAOMEMO::quebraDesde(const std::string& t, std::size_t p, int width,
+                                         std::vector<int>& starts, std::vector<int>& deps,
+                                         const std::function<bool(std::size_t)>& stop) const {
+    const std::size_t n = t.size();
     while (true) {
-        const std::size_t br = text.find("\r\n", start);
-        if (br == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, br - start));
-        start = br + 2;
-    }
-    int maxWidth = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& s = lines[i];
+        if (stop && stop(p)) return;
+        starts.push_back(static_cast<int>(p) + 1);
+        std::size_t paraEnd = t.find("\r\n", p);
+        const bool crlf = paraEnd != std::string::npos;
+        if (!crlf) paraEnd = n;
+        const int afterPara = static_cast<int>(crlf ? paraEnd + 2 : n + 1);
+        const std::string_view s(t.data() + p, paraEnd - p);
         const int len = static_cast<int>(s.size());
-        if (len == 0) continue;
-        auto prefixWidth = [&](int m) {
-            return largura(std::string_view(s).substr(0, static_cast<std::size_t>(m)));
+        int measured = 0;
+        auto wider = [&](int m) {
+            measured = std::max(measured, m);
+            return largura(s.substr(0, static_cast<std::size_t>(m))) > width;
         };
-        // A line wider than the width breaks after its longest fitting prefix in
-        // [1, length - 1] (1 when none fits). Widths grow with the prefix, so galloping up
-        // from the short end and then bisecting finds the same break as bisecting the whole
-        // line, while measuring only prefixes about as long as the break.
+        bool fits = len == 0;
         int lo = 1, hi = len, m = 2;
-        for (; m < len; m *= 2) {
-            if (prefixWidth(m) > width) break;
-            lo = m;
-        }
-        if (m >= len) {
-            const int w = prefixWidth(len);
-            if (w <= width) {
-                maxWidth = std::max(maxWidth, w);
-                continue;
+        if (!fits) {
+            for (; m < len; m *= 2) {
+                if (wider(m)) break;
+                lo = m;
             }
-        } else {
-            hi = m;
+            if (m >= len)
+                fits = !wider(len);
+            else
+                hi = m;
+        }
+        if (fits) {
+            deps.push_back(afterPara);
+            if (!crlf) return;
+            p = paraEnd + 2;
+            continue;
         }
         while (lo < hi - 1) {
             const int mid = (lo + hi) / 2;
-            if (prefixWidth(mid) > width)
+            if (wider(mid))
                 hi = mid;
             else
                 lo = mid;
@@ -127,37 +152,64 @@ std::vector<std::string> TABFORMCAIXAEDICAOMEMO::quebra(const std::string& text,
         std::size_t b = static_cast<std::size_t>(lo);
         const std::size_t blank = s.rfind(' ', b - 1);
         if (blank != std::string::npos) b = blank + 1;
-        std::string rest = s.substr(b);
-        lines[i].resize(b);
-        lines.insert(lines.begin() + static_cast<long>(i) + 1, std::move(rest));
-        if (widest) maxWidth = std::max(maxWidth, largura(lines[i]));
+        deps.push_back(measured >= len ? afterPara : static_cast<int>(p) + measured);
+        p += b;
     }
-    width = maxWidth;
-    return lines;
 }
 
 void TABFORMCAIXAEDICAOMEMO::CalcAltPropria() {
     const int h = alturaLinha();
-    // The same text at the same width in the same font wraps the same way.
-    if (lLayoutFeito_ && nLarg == larguraQuebra_ && h == alturaQuebra_ && cTxt == textoQuebra_) {
-        nAlt = std::max<int>(1, nLinhas()) * h + 4;
-        return;
+    const int w = nLarg - 4;
+    if (lLayoutFeito_ && nLarg == larguraQuebra_ && h == alturaQuebra_) {
+        // The same width and font: only the lines that the change can reach are wrapped
+        // again; the lines before it are kept, and after it the walk stops as soon as it
+        // meets a line start of the old wrap in the unchanged end of the text.
+        const std::string& old = textoQuebra_;
+        if (cTxt != old) {
+            const std::size_t common = std::min(old.size(), cTxt.size());
+            std::size_t pre = 0;
+            while (pre < common && old[pre] == cTxt[pre])
+                ++pre;
+            std::size_t suf = 0;
+            while (suf < common - pre && old[old.size() - 1 - suf] == cTxt[cTxt.size() - 1 - suf])
+                ++suf;
+            std::size_t keep = 0;
+            while (keep < anFimDep_.size() && anFimDep_[keep] <= static_cast<int>(pre))
+                ++keep;
+            std::vector<int> oldStarts = std::move(anPosIniLinha), oldDeps = std::move(anFimDep_);
+            const std::size_t from = keep < oldStarts.size()
+                                         ? static_cast<std::size_t>(oldStarts[keep] - 1)
+                                         : static_cast<std::size_t>(0);
+            if (keep >= oldStarts.size()) keep = 0;
+            anPosIniLinha.assign(oldStarts.begin(), oldStarts.begin() + static_cast<long>(keep));
+            anFimDep_.assign(oldDeps.begin(), oldDeps.begin() + static_cast<long>(keep));
+            const long delta = static_cast<long>(cTxt.size()) - static_cast<long>(old.size());
+            const std::size_t tail = cTxt.size() - suf; // the unchanged end starts here
+            auto resync = [&](std::size_t q) {
+                if (q < tail) return false;
+                const int oldStart = static_cast<int>(static_cast<long>(q) - delta) + 1;
+                const auto it = std::lower_bound(oldStarts.begin(), oldStarts.end(), oldStart);
+                if (it == oldStarts.end() || *it != oldStart) return false;
+                for (auto k = it; k != oldStarts.end(); ++k) {
+                    const auto i = static_cast<std::size_t>(k - oldStarts.begin());
+                    anPosIniLinha.push_back(static_cast<int>(*k + delta));
+                    anFimDep_.push_back(static_cast<int>(oldDeps[i] + delta));
+                }
+                return true;
+            };
+            quebraDesde(cTxt, from, w, anPosIniLinha, anFimDep_, resync);
+            textoQuebra_ = cTxt;
+        }
+    } else {
+        anPosIniLinha.clear();
+        anFimDep_.clear();
+        quebraDesde(cTxt, 0, w, anPosIniLinha, anFimDep_, nullptr);
+        larguraQuebra_ = nLarg;
+        alturaQuebra_ = h;
+        textoQuebra_ = cTxt;
+        lLayoutFeito_ = true;
     }
-    int w = nLarg - 4;
-    const std::vector<std::string> lines = quebra(cTxt, w, false);
-    anPosIniLinha.clear();
-    anPosIniLinha.reserve(lines.size());
-    int p = 1;
-    for (const std::string& l : lines) {
-        anPosIniLinha.push_back(p);
-        p += static_cast<int>(l.size());
-        if (crlfEm(cTxt, p)) p += 2;
-    }
-    nAlt = std::max<int>(1, static_cast<int>(lines.size())) * h + 4;
-    lLayoutFeito_ = true;
-    larguraQuebra_ = nLarg;
-    alturaQuebra_ = h;
-    textoQuebra_ = cTxt;
+    nAlt = std::max<int>(1, nLinhas()) * h + 4;
 }
 
 void TABFORMCAIXAEDICAOMEMO::CalcLargMin() {

@@ -9,6 +9,7 @@
 
 #include "toolkit/tabformcampo.h"
 
+#include <functional>
 #include <vector>
 
 namespace vorlap {
@@ -51,7 +52,8 @@ public:
     int nLinhas() const { return static_cast<int>(anPosIniLinha.size()); }
 
 private:
-    std::vector<std::string> quebra(const std::string& text, int& width, bool widest) const;
+    void quebraDesde(const std::string& text, std::size_t from, int width, std::vector<int>& starts,
+                     std::vector<int>& deps, const std::function<bool(std::size_t)>& stop) const;
     int alturaLinha() const;
     int largura(std::string_view s) const;
     bool focado() const;
@@ -61,6 +63,7 @@ private:
     bool lLayoutFeito_ = false;
     int larguraQuebra_ = -1, alturaQuebra_ = -1;
     std::string textoQuebra_;
+    std::vector<int> anFimDep_; // per line, how far the text decided it
 };
 
 } // namespace vorlap

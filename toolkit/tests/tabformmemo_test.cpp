@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <random>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -53,6 +54,41 @@ TEST_F(Editor, WrapsAtBlanksAndBetweenCharactersWhenItMust) {
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(e->anPosIniLinha, c.starts);
         EXPECT_EQ(e->nAlt, static_cast<int>(c.lines.size()) * 13 + 4);
+    }
+}
+
+// After any edit the editor's lines are those of wrapping the new text afresh, though it wraps
+// again only the lines the edit can reach.
+TEST_F(Editor, EditedTextWrapsAsIfWrappedAfresh) {
+    make("", 6);
+    std::mt19937 rng(20261212);
+    const std::vector<std::string> pieces = {"a", "bb", " ",          "\r\n", "ccc dd",
+                                             "x", "  ", "efghijklmn", "\r",   "\n"};
+    for (int step = 0; step < 3000; ++step) {
+        std::string t = e->cTxt;
+        const std::size_t pos = rng() % (t.size() + 1);
+        if (rng() % 3 == 0 && !t.empty()) {
+            t.erase(pos, 1 + rng() % 8);
+        } else {
+            std::string piece;
+            for (unsigned k = 1 + rng() % 3; k > 0; --k)
+                piece += pieces[rng() % pieces.size()];
+            t.insert(pos, piece);
+        }
+        if (t.size() > 160) t.erase(0, rng() % 60);
+        e->cTxt = t;
+        e->CalcAltPropria();
+        int width = e->nLarg - 4;
+        const V fresh = e->acQuebraTexto(t, width);
+        ASSERT_EQ(lines(), fresh) << "step " << step;
+        ASSERT_EQ(e->nAlt, static_cast<int>(fresh.size()) * 13 + 4);
+        // Every line start is where the previous line and its break end.
+        for (int i = 1; i < e->nLinhas(); ++i) {
+            const int prev = e->anPosIniLinha[static_cast<std::size_t>(i - 1)];
+            const int here = e->anPosIniLinha[static_cast<std::size_t>(i)];
+            const int len = static_cast<int>(e->cLinhaTexto(i).size());
+            ASSERT_TRUE(here == prev + len || here == prev + len + 2) << "step " << step;
+        }
     }
 }
 
