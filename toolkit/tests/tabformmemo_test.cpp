@@ -1,0 +1,320 @@
+// The record-form text editor: wrapping, line starts, positions and points, keys, selection,
+// the clipboard, non-ASCII typing, and typed text surviving a refused save and a focus loss.
+#include "tabformfix.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <random>
+
+using namespace vorlap;
+using namespace vorlap::test;
+
+namespace {
+
+struct Editor : PageTest {
+    TABFORMCAIXAEDICAOMEMO* e = nullptr;
+    Linha* row = nullptr;
+
+    // An editor whose text area is `chars` characters wide (7 px each).
+    void make(const std::string& text, int chars = 5) {
+        row = new Linha(page);
+        e = (new TABFORMCAIXAEDICAOMEMO)->Cria(text, chars * 7 + 4, row, false);
+        page->AdicionaRegistro(row);
+        ASSERT_TRUE(page->lPassaFocoCampo(e));
+        e->PoeCursor();
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        for (int i = 1; i <= e->nLinhas(); ++i)
+            out.push_back(e->cLinhaTexto(i));
+        return out;
+    }
+    void caretAt(int p) { e->nPosCursor = e->nPosIniSel = p; }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(Editor, WrapsAtBlanksAndBetweenCharactersWhenItMust) {
+    struct Case {
+        std::string text;
+        V lines;
+        std::vector<int> starts;
+    } cases[] = {
+        {"", {""}, {1}},
+        {"aaa bbb ccc", {"aaa ", "bbb ", "ccc"}, {1, 5, 9}},
+        {"abcdefghijk", {"abcde", "fghij", "k"}, {1, 6, 11}},
+        {"ab\r\ncd", {"ab", "cd"}, {1, 5}},
+        {"ab\r\n", {"ab", ""}, {1, 5}},
+        {"aaaaa bb", {"aaaaa", " bb"}, {1, 6}}, // no blank within the part that fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(page->lEsvazia());
+        make(c.text);
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(e->anPosIniLinha, c.starts);
+        EXPECT_EQ(e->nAlt, static_cast<int>(c.lines.size()) * 13 + 4);
+    }
+}
+
+// After any edit the editor's lines are those of wrapping the new text afresh, though it wraps
+// again only the lines the edit can reach.
+TEST_F(Editor, EditedTextWrapsAsIfWrappedAfresh) {
+    make("", 6);
+    std::mt19937 rng(20261212);
+    const std::vector<std::string> pieces = {"a", "bb", " ",          "\r\n", "ccc dd",
+                                             "x", "  ", "efghijklmn", "\r",   "\n"};
+    for (int step = 0; step < 3000; ++step) {
+        std::string t = e->cTxt;
+        const std::size_t pos = rng() % (t.size() + 1);
+        if (rng() % 3 == 0 && !t.empty()) {
+            t.erase(pos, 1 + rng() % 8);
+        } else {
+            std::string piece;
+            for (unsigned k = 1 + rng() % 3; k > 0; --k)
+                piece += pieces[rng() % pieces.size()];
+            t.insert(pos, piece);
+        }
+        if (t.size() > 160) t.erase(0, rng() % 60);
+        e->cTxt = t;
+        e->CalcAltPropria();
+        int width = e->nLarg - 4;
+        const V fresh = e->acQuebraTexto(t, width);
+        ASSERT_EQ(lines(), fresh) << "step " << step;
+        ASSERT_EQ(e->nAlt, static_cast<int>(fresh.size()) * 13 + 4);
+        // Every line start is where the previous line and its break end.
+        for (int i = 1; i < e->nLinhas(); ++i) {
+            const int prev = e->anPosIniLinha[static_cast<std::size_t>(i - 1)];
+            const int here = e->anPosIniLinha[static_cast<std::size_t>(i)];
+            const int len = static_cast<int>(e->cLinhaTexto(i).size());
+            ASSERT_TRUE(here == prev + len || here == prev + len + 2) << "step " << step;
+        }
+    }
+}
+
+TEST_F(Editor, WrapReportsTheWidestLine) {
+    make("");
+    int width = 35;
+    const V lines = e->acQuebraTexto("aaa bbbb c", width);
+    EXPECT_EQ(lines, (V{"aaa ", "bbbb ", "c"}));
+    EXPECT_EQ(width, 35);
+}
+
+TEST_F(Editor, PointsAndPositionsAgree) {
+    make("abc de\r\nfg");
+    // Lines "abc " "de" "fg" at 1, 5, 9 (the CR LF after "de" is skipped).
+    ASSERT_EQ(e->anPosIniLinha, (std::vector<int>{1, 5, 9}));
+    struct Case {
+        int x, y, pos;
+    } cases[] = {
+        {2, 2, 1},     // the start
+        {2 + 7, 2, 2}, // exactly the right edge of "a": after it
+        {2 + 6, 2, 1}, // on "a": before it
+        {2 + 8, 2, 2}, // on "b": before it
+        {200, 2, 4},   // beyond a wrapped line: before its last character
+        {200, 15, 7},  // beyond "de": before the CR
+        {200, 28, 11}, // beyond the last line: the end
+        {0, -20, 1},   // above
+        {0, 100, 11},  // below
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(e->nPosNoTexto(c.x, c.y), c.pos) << c.x << "," << c.y;
+    int x, y, line;
+    e->PosXYcursor(7, x, y, line);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(x, 2 + 14);
+    EXPECT_EQ(y, 2 + 13);
+    e->PosXYcursor(99, x, y, line);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(x, 2 + 14);
+}
+
+TEST_F(Editor, MovingKeysStepOverLineBreaks) {
+    make("\r\nab\r\ncdefgh ij");
+    struct Case {
+        int from;
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        int to;
+    } cases[] = {
+        {3, Qt::Key_Left, {}, 1},    // over the CR LF pair at 1 and 2
+        {1, Qt::Key_Right, {}, 3},   // over it forwards
+        {16, Qt::Key_Right, {}, 16}, // at the end it stays
+        {3, Qt::Key_End, {}, 5},     // before the CR of "ab"
+        {7, Qt::Key_End, {}, 11},    // wrapped "cdefg": before its last character
+        {8, Qt::Key_Home, {}, 7},
+        {8, Qt::Key_Home, Qt::ControlModifier, 1},
+        {8, Qt::Key_End, Qt::ControlModifier, 16},
+        {4, Qt::Key_Down, {}, 8}, // "ab" x 7 -> "cdefg" x 7
+        {8, Qt::Key_Up, {}, 4},
+    };
+    for (const Case& c : cases) {
+        caretAt(c.from);
+        key(c.qtKey, {}, c.mods);
+        EXPECT_EQ(e->nPosCursor, c.to) << c.from << " key " << c.qtKey;
+        EXPECT_EQ(e->nPosIniSel, e->nPosCursor);
+    }
+}
+
+TEST_F(Editor, BackspaceAndDeleteTakeLineBreaksWhole) {
+    make("ab\r\ncd");
+    caretAt(5);
+    key(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(e->cTexto(), "abcd");
+    EXPECT_EQ(e->nPosCursor, 3);
+    e->cTexto("ab\r\ncd");
+    caretAt(3);
+    key(Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(e->cTexto(), "abcd");
+    EXPECT_EQ(e->nPosCursor, 3);
+    caretAt(5);
+    key(Qt::Key_Delete); // at the end: nothing
+    EXPECT_EQ(e->cTexto(), "abcd");
+}
+
+TEST_F(Editor, EnterTypesALineBreakAndTheRowGrows) {
+    make("ab", 20);
+    const int h = row->nAlt;
+    caretAt(3);
+    key(Qt::Key_Return, "\r");
+    type("c");
+    EXPECT_EQ(e->cTexto(), "ab\r\nc");
+    EXPECT_EQ(e->nPosCursor, 6);
+    EXPECT_EQ(row->nAlt, h + 13);
+}
+
+TEST_F(Editor, NonAsciiTextIsTypedAsItsCharacters) {
+    make("", 40);
+    for (const QString& ch : {QStringLiteral("ã"), QStringLiteral("ç"), QStringLiteral("É"),
+                              QStringLiteral("º"), QStringLiteral("€")})
+        key(0, ch);
+    EXPECT_EQ(e->cTexto(), "ãçÉº€"_w);
+}
+
+TEST_F(Editor, ShiftExtendsAndTypingReplacesTheSelection) {
+    make("hello world", 40);
+    caretAt(1);
+    key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    EXPECT_EQ(e->cTextoSelecao(), "he");
+    type("J");
+    EXPECT_EQ(e->cTexto(), "Jllo world");
+    EXPECT_EQ(e->cTextoSelecao(), "");
+    caretAt(11);
+    key(Qt::Key_Home, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e->cTextoSelecao(), "Jllo world");
+    // A dead key's empty text deletes the selection; the accent then composes.
+    key(Qt::Key_Dead_Acute);
+    EXPECT_EQ(e->cTexto(), "");
+    type("a");
+    EXPECT_EQ(e->cTexto(), "á"_w);
+}
+
+TEST_F(Editor, ClipboardRoundTrips) {
+    int beeps = 0;
+    TABFORM::sinal() = [&] { ++beeps; };
+    make("one two", 40);
+    caretAt(1);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    key(Qt::Key_C, "\x03", Qt::ControlModifier);
+    EXPECT_EQ(fromQString(QApplication::clipboard()->text()), "one");
+    key(Qt::Key_End, {}, Qt::ControlModifier);
+    key(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(e->cTexto(), "one twoone");
+    // Cut.
+    caretAt(4);
+    key(Qt::Key_End, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_X, "\x18", Qt::ControlModifier);
+    EXPECT_EQ(e->cTexto(), "one");
+    EXPECT_EQ(fromQString(QApplication::clipboard()->text()), " twoone");
+    // Pasted line breaks stay line breaks.
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    key(Qt::Key_Insert, {}, Qt::ShiftModifier);
+    EXPECT_EQ(e->cTexto(), "onex\r\ny");
+    EXPECT_EQ(e->nLinhas(), 2);
+    // Nothing to paste: a beep and no change.
+    QApplication::clipboard()->clear();
+    key(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(e->cTexto(), "onex\r\ny");
+    TABFORM::sinal() = [] {};
+}
+
+TEST_F(Editor, ReadOnlyTextMovesAndCopiesButNeverChanges) {
+    make("fixed", 40);
+    e->lPodeModificar(false);
+    caretAt(1);
+    key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    type("x");
+    key(Qt::Key_Delete);
+    key(Qt::Key_Backspace, "\b");
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(e->cTexto(), "fixed");
+    EXPECT_EQ(e->cTextoSelecao(), "f");
+}
+
+TEST_F(Editor, MouseDragSelectsAndAClickCollapses) {
+    make("abcdef", 40);
+    // Row at page (2, 2), editor at (4, 4); text starts 2 px inside: client x of character k
+    // is 1 + 4 + 2 + 7 * (k - 1).
+    QTest::mousePress(w(), Qt::LeftButton, {}, QPoint(1 + 4 + 2 + 7, 8));
+    QTest::mouseMove(w(), QPoint(1 + 4 + 2 + 7 * 4, 8));
+    QTest::mouseRelease(w(), Qt::LeftButton, {}, QPoint(1 + 4 + 2 + 7 * 4, 8));
+    EXPECT_EQ(e->cTextoSelecao(), "bcd");
+    EXPECT_FALSE(page->lCapturado);
+    QTest::mouseClick(w(), Qt::LeftButton, {}, QPoint(1 + 4 + 2 + 7 * 2 + 3, 8));
+    EXPECT_EQ(e->cTextoSelecao(), "");
+    EXPECT_EQ(e->nPosCursor, 3);
+}
+
+TEST_F(Editor, TheCaretFollowsTheEditorInViewCoordinates) {
+    make("ab", 40);
+    page->MudaFoco(true);
+    caretAt(3);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(page->lUsaCursor);
+    EXPECT_EQ(page->retCursor(), QRect(4 + 2 + 7, 4 + 2, 2, 13));
+    EXPECT_TRUE(page->lCursorVisivel);
+    // Leaving the editor drops the caret and the selection.
+    key(Qt::Key_Left, {}, Qt::ShiftModifier);
+    ASSERT_TRUE(page->lPassaFocoCampo(nullptr));
+    EXPECT_FALSE(page->lUsaCursor);
+    EXPECT_FALSE(page->lCursorVisivel);
+    EXPECT_EQ(e->nPosIniSel, e->nPosCursor);
+}
+
+TEST_F(Editor, ARefusedSaveThenAWindowFocusLossKeepsTheText) {
+    make("", 40);
+    auto* other = new Linha(page);
+    auto* e2 = (new TABFORMCAIXAEDICAOMEMO)->Cria("", 40, other, false);
+    page->AdicionaRegistro(other);
+    type("texto ");
+    key(Qt::Key_Dead_Acute);
+    type("util");
+    row->accept = false;
+    EXPECT_FALSE(page->lPassaFocoCampo(e2));
+    page->MudaFoco(false);
+    EXPECT_EQ(page->oRegFoco, row);
+    EXPECT_EQ(e->cTexto(), "texto útil"_w);
+    // Back in the window the examiner clicks the editor again and goes on typing.
+    page->MudaFoco(true);
+    ASSERT_TRUE(page->lPassaFocoCampo(e));
+    caretAt(11);
+    type("!");
+    EXPECT_EQ(e->cTexto(), "texto útil!"_w);
+    EXPECT_EQ(row->saves, 1);
+}
+
+TEST_F(Editor, AnEmptyEditorShowsItsTooltipOnlyWhenUnfocused) {
+    make("", 40);
+    e->cToolTip("Comentário"_w);
+    QImage focused(page->nLarg, page->nAlt, QImage::Format_RGB32);
+    w()->render(&focused);
+    ASSERT_TRUE(page->lPassaFocoCampo(nullptr));
+    QImage unfocused(page->nLarg, page->nAlt, QImage::Format_RGB32);
+    w()->render(&unfocused);
+    EXPECT_NE(focused, unfocused);
+}
+
+} // namespace
