@@ -954,9 +954,4 @@ bool TABFORMC3::focusNextPrevChild(bool) {
     return false; // Tab goes to the focused field
 }
 
-void TABFORMC3::wheelEvent(QWheelEvent* e) {
-    if (oMestre && oMestre->oBarraVer && oMestre->oBarraVer->isEnabled())
-        QApplication::sendEvent(oMestre->oBarraVer.data(), e);
-}
-
 } // namespace vorlap

@@ -198,7 +198,6 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void leaveEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
-    void wheelEvent(QWheelEvent* e) override;
 };
 
 } // namespace vorlap
