@@ -2,11 +2,13 @@
 
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
 #include "toolkit/radio.h"
+#include "toolkit/recursos.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,33 +34,10 @@ bool temInterface() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A decoration picture at its natural size: the icon of the messages and the wait window.
-class ICONEDECOR : public CONTROLE {
-public:
-    ICONEDECOR* Cria(const QPixmap& picture, CONTINENTE* container) {
-        auto* label = new QLabel(hostOf(container));
-        label->setPixmap(picture);
-        adota(label);
-        tam_ = picture.size();
-        InfoDefault(container, TAM_AUTO, TAM_AUTO);
-        return this;
-    }
-    void CalcTamMin() override {
-        nLargMin = tam_.width();
-        nAltMin = tam_.height();
-        nLarg = std::max(nLarg, nLargMin);
-        nAlt = std::max(nAlt, nAltMin);
-    }
-
-private:
-    QSize tam_;
-};
-
-CONTROLE* criaIcone(const std::function<QPixmap(int)>& sheet, int cell, CONTINENTE* container) {
+// A cell of a decoration sheet at its natural size.
+CONTROLE* criaIcone(const std::shared_ptr<BITMAP>& sheet, int cell, CONTINENTE* container) {
     if (!sheet || cell <= 0) return nullptr;
-    const QPixmap picture = sheet(cell);
-    if (picture.isNull()) return nullptr;
-    return (new ICONEDECOR)->Cria(picture, container);
+    return (new EXIBEBITMAP)->Cria(sheet, cell, {}, TAM_AUTO, TAM_AUTO, container);
 }
 
 // The system's message box, owned by the main window when there is one.
@@ -96,6 +75,12 @@ MessageSink installMessageSink(MessageSink sink) {
 }
 
 void installDecorationSheets(DecorationSheets sheets) {
+    // The messages hold a use of each sheet while it is installed, so that the last icon
+    // that ends does not release a sheet made with auto-destroy.
+    for (auto* s : {&sheets.large, &sheets.small})
+        if (*s) (*s)->NovoUso();
+    for (auto* s : {&decoracao().large, &decoracao().small})
+        if (*s) (*s)->FimUso();
     decoracao() = std::move(sheets);
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/recursos.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,18 +25,14 @@ namespace {
 struct Messages : GuiTest {
     Messages() {
         DecorationSheets sheets;
-        sheets.large = [](int) {
-            QPixmap p(32, 32);
-            p.fill(Qt::blue);
-            return p;
-        };
-        sheets.small = [](int) {
-            QPixmap p(16, 16);
-            p.fill(Qt::red);
-            return p;
-        };
+        sheets.large = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesGrandes.bmp", true);
+        sheets.large->Mapeia(47, 47);
+        sheets.small = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesPequenos.bmp", true);
+        sheets.small->Mapeia(32, 32);
+        large = sheets.large;
         installDecorationSheets(sheets);
     }
+    std::shared_ptr<BITMAP> large;
     ~Messages() override {
         installDecorationSheets({});
         installShellServices({});
@@ -119,7 +116,7 @@ TEST_F(Messages, InformationClosesOnlyByItsButtonAndWrapsItsText) {
         f->close();
         closeIgnored = f->isVisible();
         for (QLabel* l : f->findChildren<QLabel*>()) {
-            if (l->pixmap().isNull()) {
+            {
                 labelWidths.push_back(l->width());
                 labelLengths.push_back(static_cast<int>(l->text().remove('\n').size()));
             }
@@ -186,7 +183,7 @@ TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
     EXPECT_TRUE(w->oC3->isVisible());
     EXPECT_EQ(label->cTexto(), "\rCalculando totais...");
     EXPECT_EQ(label->nAltMin, 3 * kLineH);
-    EXPECT_EQ(icon->nLarg, 16);
+    EXPECT_EQ(icon->nLarg, 32);
     EXPECT_EQ(icon->nX, w->nDxBorda);
     EXPECT_GE(label->nX - (icon->nX + icon->nLarg), 16);
     EXPECT_EQ(label->nX + label->nLarg, w->nLarg - w->nDxBorda);
