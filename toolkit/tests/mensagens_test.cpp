@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -220,4 +221,44 @@ TEST_F(Messages, SecondPrinterSetUpWhileOneRunsIsRefusedWithAWarning) {
     EXPECT_FALSE(nested);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].texto, "A impressora já está sendo configurada em outra janela."_w);
+}
+
+TEST(MessagesBeforeTheSheets, FallBackToTheSystemBoxes) {
+    FixedServices services;
+    whenShown(QString::fromUtf8("Confirmação"), [](QWidget* f) {
+        auto* box = qobject_cast<QMessageBox*>(f);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Linha 1\nLinha 2");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(LCONFIRMACAO("Linha 1\rLinha 2"));
+    whenShown(QString::fromUtf8("Confirmação"),
+              [](QWidget* f) { qobject_cast<QMessageBox*>(f)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(LCONFIRMACAO("Sim?"));
+    bool seen = false;
+    whenShown("Erro", [&](QWidget* f) {
+        seen = true;
+        qobject_cast<QMessageBox*>(f)->button(QMessageBox::Ok)->click();
+    });
+    ERRO("falhou");
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Messages, PopUpLargerThanTheScreenWarnsFirst) {
+    std::vector<Mensagem> got;
+    installMessageSink([&](const Mensagem& m) {
+        got.push_back(m);
+        return 0;
+    });
+    CAIXADIALOGO* d = SWDIALOGOPOPUP("Progresso", true, nullptr);
+    forms.emplace_back(d->oC3.data());
+    new Folha(d, 1500, 100);
+    d->Abre(false);
+    installMessageSink({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tipo, Mensagem::Tipo::Informacao);
+    EXPECT_EQ(got[0].texto, cAvisoJanelaTruncada());
+    EXPECT_EQ(got[0].texto.rfind("A janela que será exibida a seguir aparecerá truncada"_w, 0), 0u);
+    EXPECT_EQ(d->nDxBorda, 2);
+    EXPECT_EQ(d->nDxGrupo, 8);
 }
