@@ -192,6 +192,20 @@ TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
     EXPECT_TRUE(w->lFinalizado);
 }
 
+TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
+    CONTROLE* label = nullptr;
+    CONTROLE* icon = nullptr;
+    JANELA* w = SWJANAGUARDE(nullptr, "Pesquisando tabela...", 0, &label, &icon);
+    ASSERT_NE(w, nullptr);
+    forms.emplace_back(w->oC3.data());
+    EXPECT_EQ(icon, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->nX, (w->nLarg - label->nLarg) / 2);
+    EXPECT_EQ(label->nY, (w->nAlt - label->nAlt) / 2);
+    EXPECT_EQ(w->cTexto(), "");
+    w->Fim();
+}
+
 TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {
     ShellServices s;
     std::vector<int> asked;
