@@ -203,8 +203,12 @@ QTransform DeviceContext::logicalToDevice() const {
 }
 
 QPoint DeviceContext::devicePoint(int x, int y) const {
+    // Far outside any device, points are held at a distance that still draws as a far edge.
     const QPointF p = logicalToDevice().map(QPointF(x, y));
-    return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+    const auto held = [](double v) {
+        return std::isfinite(v) ? static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8))) : 0;
+    };
+    return QPoint(held(p.x()), held(p.y()));
 }
 
 QRect DeviceContext::deviceRect(int left, int top, int right, int bottom) const {
@@ -520,7 +524,7 @@ bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect
     const QFont f = deviceFont();
     painter_->setFont(f);
     painter_->setPen(qColorOf(textColour_));
-    const QPointF origin = logicalToDevice().map(QPointF(x, y));
+    const QPointF origin(devicePoint(x, y));
     const QFontMetricsF fm(f);
     painter_->drawText(QPointF(origin.x(), origin.y() + fm.ascent()), toQString(text));
     if (clipped) painter_->restore();

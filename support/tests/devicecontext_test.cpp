@@ -295,6 +295,11 @@ TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
     EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
     EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
     EXPECT_NE(std::find(faces.begin(), faces.end(), "Liberation Sans"), faces.end());
+    const int count = W32_ENUMERAFONTES();
+    EXPECT_GE(count, static_cast<int>(faces.size()));
+    std::vector<std::string> two(2);
+    EXPECT_EQ(W32_ENUMERAFONTES(&two), count); // names stored as far as the array reaches
+    EXPECT_FALSE(two[0].empty());
 }
 
 TEST(Bitmaps, FileSizeFromHeaders) {

@@ -2,16 +2,19 @@
 // their buttons end them), the common button width of questions, the text width, the wait
 // window, the sink and the printer set-up's refusals.
 #include "guifix.h"
+#include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/recursos.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,18 +27,14 @@ namespace {
 struct Messages : GuiTest {
     Messages() {
         DecorationSheets sheets;
-        sheets.large = [](int) {
-            QPixmap p(32, 32);
-            p.fill(Qt::blue);
-            return p;
-        };
-        sheets.small = [](int) {
-            QPixmap p(16, 16);
-            p.fill(Qt::red);
-            return p;
-        };
+        sheets.large = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesGrandes.bmp", true);
+        sheets.large->Mapeia(47, 47);
+        sheets.small = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesPequenos.bmp", true);
+        sheets.small->Mapeia(32, 32);
+        large = sheets.large;
         installDecorationSheets(sheets);
     }
+    std::shared_ptr<BITMAP> large;
     ~Messages() override {
         installDecorationSheets({});
         installShellServices({});
@@ -87,21 +86,25 @@ TEST_F(Messages, ConfirmationAnswersNoAndIgnoresTheCloseBox) {
 
 TEST_F(Messages, QuestionButtonsShareTheWidthOfTheOthersAndTheSixXRule) {
     std::vector<int> widths;
-    int frameWidth = 0;
+    QStringList texts;
+    // 97 characters (679 pixels): wider than the row of buttons, narrower than 60 % of the screen.
+    const std::string question = "Qual das respostas abaixo descreve melhor a situação do "
+                                 "comentário que está sendo revisado agora?"_w;
+    ASSERT_EQ(question.size(), 97u);
     whenShown("Escolha", [&](QWidget* f) {
         for (const char* c : {"A", "Um texto médio", "Curto"})
             widths.push_back(buttonOf(f, QString::fromUtf8(c))->width());
         for (QLabel* l : f->findChildren<QLabel*>())
-            if (l->text() == "Qual?") frameWidth = l->width();
+            texts.push_back(l->text());
         QTest::mouseClick(buttonOf(f, "Curto"), Qt::LeftButton);
     });
     const int answer =
-        NPERGMODAL("Esc", "Escolha", "Qual?", {"A", "Um texto médio"_w, "Curto"}, {"a", "b", "c"});
+        NPERGMODAL("Esc", "Escolha", question, {"A", "Um texto médio"_w, "Curto"}, {"a", "b", "c"});
     EXPECT_EQ(answer, 3);
     const int expected = std::max({6 * kLineH + 10, 14 * kCharW + 10, 5 * kCharW + 10});
     EXPECT_EQ(widths, (std::vector<int>{expected, expected, expected}));
-    // The message is laid out at least 60 % of the screen wide.
-    EXPECT_GE(frameWidth, 0);
+    // The message is laid out 60 % of the screen wide, not at the row's width: one line.
+    EXPECT_EQ(texts, QStringList{toQString(question)});
 }
 
 TEST_F(Messages, QuestionWithoutTitleIsAQuestion) {
@@ -119,7 +122,7 @@ TEST_F(Messages, InformationClosesOnlyByItsButtonAndWrapsItsText) {
         f->close();
         closeIgnored = f->isVisible();
         for (QLabel* l : f->findChildren<QLabel*>()) {
-            if (l->pixmap().isNull()) {
+            {
                 labelWidths.push_back(l->width());
                 labelLengths.push_back(static_cast<int>(l->text().remove('\n').size()));
             }
@@ -186,12 +189,26 @@ TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
     EXPECT_TRUE(w->oC3->isVisible());
     EXPECT_EQ(label->cTexto(), "\rCalculando totais...");
     EXPECT_EQ(label->nAltMin, 3 * kLineH);
-    EXPECT_EQ(icon->nLarg, 16);
+    EXPECT_EQ(icon->nLarg, 32);
     EXPECT_EQ(icon->nX, w->nDxBorda);
     EXPECT_GE(label->nX - (icon->nX + icon->nLarg), 16);
     EXPECT_EQ(label->nX + label->nLarg, w->nLarg - w->nDxBorda);
     w->Fim();
     EXPECT_TRUE(w->lFinalizado);
+}
+
+TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
+    CONTROLE* label = nullptr;
+    CONTROLE* icon = nullptr;
+    JANELA* w = SWJANAGUARDE(nullptr, "Pesquisando tabela...", 0, &label, &icon);
+    ASSERT_NE(w, nullptr);
+    forms.emplace_back(w->oC3.data());
+    EXPECT_EQ(icon, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->nX, (w->nLarg - label->nLarg) / 2);
+    EXPECT_EQ(label->nY, (w->nAlt - label->nAlt) / 2);
+    EXPECT_EQ(w->cTexto(), "");
+    w->Fim();
 }
 
 TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {
@@ -223,4 +240,44 @@ TEST_F(Messages, SecondPrinterSetUpWhileOneRunsIsRefusedWithAWarning) {
     EXPECT_FALSE(nested);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].texto, "A impressora já está sendo configurada em outra janela."_w);
+}
+
+TEST(MessagesBeforeTheSheets, FallBackToTheSystemBoxes) {
+    FixedServices services;
+    whenShown(QString::fromUtf8("Confirmação"), [](QWidget* f) {
+        auto* box = qobject_cast<QMessageBox*>(f);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Linha 1\nLinha 2");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(LCONFIRMACAO("Linha 1\rLinha 2"));
+    whenShown(QString::fromUtf8("Confirmação"),
+              [](QWidget* f) { qobject_cast<QMessageBox*>(f)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(LCONFIRMACAO("Sim?"));
+    bool seen = false;
+    whenShown("Erro", [&](QWidget* f) {
+        seen = true;
+        qobject_cast<QMessageBox*>(f)->button(QMessageBox::Ok)->click();
+    });
+    ERRO("falhou");
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Messages, PopUpLargerThanTheScreenWarnsFirst) {
+    std::vector<Mensagem> got;
+    installMessageSink([&](const Mensagem& m) {
+        got.push_back(m);
+        return 0;
+    });
+    CAIXADIALOGO* d = SWDIALOGOPOPUP("Progresso", true, nullptr);
+    forms.emplace_back(d->oC3.data());
+    new Folha(d, 1500, 100);
+    d->Abre(false);
+    installMessageSink({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tipo, Mensagem::Tipo::Informacao);
+    EXPECT_EQ(got[0].texto, cAvisoJanelaTruncada());
+    EXPECT_EQ(got[0].texto.rfind("A janela que será exibida a seguir aparecerá truncada"_w, 0), 0u);
+    EXPECT_EQ(d->nDxBorda, 2);
+    EXPECT_EQ(d->nDxGrupo, 8);
 }
