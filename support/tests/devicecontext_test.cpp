@@ -4,6 +4,7 @@
 #include "support/sharedgdi.h"
 #include "testsupport/testsupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vorlap;
@@ -324,6 +325,12 @@ TEST(Bitmaps, FileSizeFromHeaders) {
     h = 0;
     EXPECT_TRUE(W32_OBTEMINFOARQBITMAP(write("down.bmp", -3), w, h));
     EXPECT_EQ(h, 3);
+    // A height of -2^31 has no positive size: refused rather than overflowing.
+    std::string odd = test::readFileBytes(write("odd.bmp", 3));
+    const std::int32_t lowest = INT32_MIN;
+    std::memcpy(odd.data() + 22, &lowest, 4);
+    test::writeFileBytes(dir / "odd.bmp", odd);
+    EXPECT_FALSE(W32_OBTEMINFOARQBITMAP((dir / "odd.bmp").string(), w, h));
     test::writeFileBytes(dir / "short.bmp", "BM12345678");
     EXPECT_FALSE(W32_OBTEMINFOARQBITMAP((dir / "short.bmp").string(), w, h));
     EXPECT_FALSE(W32_OBTEMINFOARQBITMAP((dir / "none.bmp").string(), w, h));
