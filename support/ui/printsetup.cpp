@@ -1,5 +1,6 @@
 #include "support/ui/printsetup.h"
 
+#include "support/devicecontext.h"
 #include "support/qtext.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ struct PrinterSettings {
     long width = 0, height = 0;     // printable, in the printer's pixels
     long widthMm = 0, heightMm = 0; // paper
     std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<PrinterDeviceContext> dc; // over printer; made when first asked for
 };
 
 PrinterSettings& kept() {
@@ -40,6 +42,7 @@ void keep(std::unique_ptr<QPrinter> printer) {
     s.height = paint.height();
     s.widthMm = static_cast<long>(paper.width());
     s.heightMm = static_cast<long>(paper.height());
+    s.dc.reset(); // the context of the printer it replaces goes first
     s.printer = std::move(printer);
     s.present = true;
 }
@@ -86,12 +89,20 @@ bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& 
     return true;
 }
 
+PrinterDeviceContext* W32_PRINTERDC() {
+    if (!takeDefault()) return nullptr;
+    PrinterSettings& s = kept();
+    if (!s.dc) s.dc = std::make_unique<PrinterDeviceContext>(s.printer.get());
+    return s.dc.get();
+}
+
 int W32_PRINTERORIENTATION(int orientation) {
     if (!takeDefault()) return 0;
     PrinterSettings& s = kept();
     const int previous = s.orientation;
     if (orientation == 1 || orientation == 2) {
         s.orientation = orientation;
+        s.dc.reset(); // made again with the new orientation when next asked for
         s.printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
                                                        : QPageLayout::Portrait);
     }

@@ -7,6 +7,8 @@
 
 namespace vorlap {
 
+class PrinterDeviceContext;
+
 // Shows the printer set-up dialog; true when confirmed, and the chosen printer and its
 // settings are kept for the rest of the run. A cancelled dialog changes nothing.
 bool W32_PRINTDLGSETUP(std::uintptr_t owner);
@@ -17,6 +19,10 @@ bool W32_PRINTDLGSETUP(std::uintptr_t owner);
 // 2 landscape). False when no printer is known.
 bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& widthMm,
                             long& heightMm, long& orientation);
+
+// The kept printer's device context, made at the first question and kept until the printer or
+// its orientation changes; null when no printer is known. The context belongs to this layer.
+PrinterDeviceContext* W32_PRINTERDC();
 
 // Sets the kept printer's orientation (1 portrait, 2 landscape); answers the previous one, or
 // 0 when no printer is known.

@@ -1,4 +1,5 @@
 // The kept printer, on a machine that may have none.
+#include "support/devicecontext.h"
 #include "support/ui/printsetup.h"
 
 #include <QPrinterInfo>
@@ -13,8 +14,12 @@ TEST(PrinterSetup, DefaultPrinterTakenSilentlyOrNone) {
         EXPECT_FALSE(W32_PRINTERINFORMATION(name, width, height, widthMm, heightMm, orientation));
         EXPECT_EQ(width, -1); // untouched
         EXPECT_EQ(W32_PRINTERORIENTATION(2), 0);
+        EXPECT_EQ(W32_PRINTERDC(), nullptr);
         return;
     }
+    PrinterDeviceContext* dc = W32_PRINTERDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(W32_PRINTERDC(), dc); // kept between questions
     ASSERT_TRUE(W32_PRINTERINFORMATION(name, width, height, widthMm, heightMm, orientation));
     EXPECT_GT(width, 0);
     EXPECT_GT(widthMm, 0);
