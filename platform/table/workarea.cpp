@@ -864,6 +864,15 @@ bool WorkArea::commit() {
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
 }
 
+bool WorkArea::lockAppend() {
+    if (readOnly_) return fail("the table " + path_ + " is open read-only");
+    return updateLock(LockKind::Write) ? true : fail("the table cannot be locked for the append");
+}
+
+void WorkArea::unlockAppend() {
+    updateUnlock();
+}
+
 bool WorkArea::lockRecord(long record) {
     error_.clear();
     if (record == 0) record = recNo_;

@@ -85,6 +85,12 @@ public:
     bool recall();
     bool commit();
 
+    // The append lock: while it is held no other area or process appends to the table, so
+    // the next record number (recCount() + 1) stays the one the next append takes. Appends
+    // of this area take it again inside. Held by count; no-op on an exclusive area.
+    bool lockAppend();
+    void unlockAppend();
+
     // Record locks (a no-op answering true on an exclusive area).
     bool lockRecord(long record = 0);
     bool unlockRecord(long record);
@@ -111,6 +117,8 @@ public:
     // Appends the records of another table, matched by field name; deleted records and those
     // that fail the condition (evaluated on the other table) are skipped. The count appended.
     Result<long> appendFrom(std::string_view path, std::string_view condition = {});
+    // The same from a table open in another area (which keeps its position and its lock).
+    Result<long> appendFrom(WorkArea& source, std::string_view condition = {});
     // Removes every record (exclusive areas only).
     Result<void> zap();
 
