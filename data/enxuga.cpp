@@ -13,8 +13,8 @@
 //      old table is untouched.
 //   4. The new memo file becomes N.dtn, then the new table N.dbn: from then on the pair is
 //      committed. The new memo takes the old one's place (or the old one is removed when the
-//      new structure has none), then N.dbn takes N.dbf's place, and the index files and the
-//      lock file (whose slots named the old record numbers) are deleted.
+//      new structure has none), the index files and the lock file (whose slots named the old
+//      record numbers) are deleted, and last N.dbn takes N.dbf's place.
 // A program copy that ends anywhere leaves either the old pair whole (no N.dbn: a leftover
 // N.dtn is removed) or a committed pair, which the next opening puts in place by step 4.
 
@@ -82,6 +82,7 @@ bool SHAREDDBF::mataNtxRetido() {
 }
 
 bool SHAREDDBF::lMataNtx() {
+    if (!recuperaTroca()) return false;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
     return mataNtxRetido();
@@ -89,6 +90,7 @@ bool SHAREDDBF::lMataNtx() {
 
 bool SHAREDDBF::lIndexa() {
     if (acNomeNtx.empty()) return true;
+    if (!recuperaTroca()) return false;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
     criaIndices(hold.n);
@@ -96,6 +98,7 @@ bool SHAREDDBF::lIndexa() {
 }
 
 bool SHAREDDBF::lReindexa() {
+    if (!recuperaTroca()) return false;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
     if (!mataNtxRetido()) return false;
@@ -103,6 +106,7 @@ bool SHAREDDBF::lReindexa() {
 }
 
 bool SHAREDDBF::lZap() {
+    if (!recuperaTroca()) return false;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
     // Through the declared indexes, which are emptied with the table.
@@ -112,26 +116,21 @@ bool SHAREDDBF::lZap() {
     return static_cast<bool>(a->zap());
 }
 
-namespace {
-
-// Step 4 of the rebuild, from wherever it stopped: the staged memo (when there is one) and the
-// staged table take the places of the old ones. The caller holds the old table and the staged
-// one exclusively.
-bool poeNoLugar(const std::string& table, const std::string& staged, const std::string& stagedMemo,
-                bool newHasMemo) {
-    const std::string oldMemo = table::memoFileName(table);
+// Step 4 of the rebuild, from wherever it stopped: the staged memo (when there is one) takes
+// the old memo's place, the index and lock files go, and last the staged table takes the old
+// table's place, so that until then the staged pair stays to be finished. The caller holds the
+// old table and the staged one exclusively.
+bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& staged,
+                           const std::string& stagedMemo, bool newHasMemo) {
+    const std::string oldMemo = table::memoFileName(tablePath);
     bool ok = true;
     if (table::fileExists(stagedMemo))
         ok = table::renameFile(stagedMemo, oldMemo);
     else if (!newHasMemo && table::fileExists(oldMemo))
         ok = table::removeFile(oldMemo);
-    ok = ok && table::renameFile(staged, table);
-    const auto slash = table.find_last_of('/');
-    ok = ok && table::syncFolder(slash == std::string::npos ? "." : table.substr(0, slash));
-    return ok;
+    ok = ok && mataNtxRetido() && table::renameFile(staged, tablePath);
+    return ok && table::syncFolder(cDir);
 }
-
-} // namespace
 
 bool SHAREDDBF::recuperaTroca() {
     const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
@@ -141,8 +140,10 @@ bool SHAREDDBF::recuperaTroca() {
     if (!committed && !table::fileExists(stagedMemo)) return true;
     const std::string path = cArqTabela();
     const bool hasTable = table::fileExists(path);
-    Exclusiva old(path);
-    if (hasTable && old.n == 0) return false; // in use: its rebuild may be running right now
+    // Held as the engine's exclusive opening holds it, without opening the table, whose memo
+    // may already be gone.
+    const table::FileHandle old = hasTable ? retem(path) : table::FileHandle();
+    if (hasTable && !old.valid()) return false; // in use: its rebuild may be running right now
     if (!committed) {
         // A memo staged by a rebuild that never committed.
         table::removeFile(stagedMemo);
@@ -152,10 +153,8 @@ bool SHAREDDBF::recuperaTroca() {
     if (!hold.valid()) return false;
     auto structure = table::readStructure(staged);
     if (!structure) return false;
-    const std::string target =
-        hasTable ? path : CCONCATDIR(cDir, cNome); // the name the table is opened by
-    if (!poeNoLugar(target, staged, stagedMemo, temMemo(*structure))) return false;
-    return mataNtxRetido();
+    return poeNoLugar(hasTable ? path : CCONCATDIR(cDir, cNome), staged, stagedMemo,
+                      temMemo(*structure));
 }
 
 bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
@@ -224,9 +223,8 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
             fresh.n = 0;
             return discard();
         }
-        // Committed. Whatever fails from here on, the next opening finishes it. The new table
-        // stays held until its index and lock files are gone.
-        return poeNoLugar(path, staged, stagedMemo, newHasMemo) && mataNtxRetido();
+        // Committed. Whatever fails from here on, the next opening finishes it.
+        return poeNoLugar(path, staged, stagedMemo, newHasMemo);
     }
 }
 

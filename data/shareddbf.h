@@ -198,6 +198,8 @@ protected:
 private:
     struct Exclusiva;
     bool recuperaTroca();
+    bool poeNoLugar(const std::string& tablePath, const std::string& staged,
+                    const std::string& stagedMemo, bool newHasMemo);
     bool abreIndicesDeclarados(int area);
     bool mataNtxRetido();
     bool criaIndices(int area);
