@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace vorlap::table {
 
@@ -84,6 +85,7 @@ bool WorkArea::writePending() {
     const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
     if (ok) patchBlocks(at, pending_);
     pending_.clear();
+    if (!ok) deferredFailed_ = true;
     return ok ? true : fail("the table " + path_ + " cannot be written");
 }
 
@@ -103,8 +105,10 @@ bool WorkArea::flushRecord() {
     std::string data = record_;
     if (recNo_ == static_cast<long>(layout_.recordCount)) data += '\x1a';
     const off_t at = recordOffset(recNo_);
-    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), at)) {
+        deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
+    }
     patchBlocks(at, data);
     return true;
 }
@@ -112,8 +116,10 @@ bool WorkArea::flushRecord() {
 bool WorkArea::flushHeader() {
     if (!headerDirty_) return true;
     headerDirty_ = false;
-    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today()))
+    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today())) {
+        deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
+    }
     return true;
 }
 
@@ -857,6 +863,8 @@ bool WorkArea::recall() {
 bool WorkArea::commit() {
     if (readOnly_) return true;
     bool ok = flushRecord() && writePending() && flushHeader();
+    // A change held back and lost to a failed write when the area moved on is reported here.
+    ok = !std::exchange(deferredFailed_, false) && ok;
     ok = syncFile(dbf_.fd()) && ok;
     if (dbt_.valid()) ok = syncFile(dbt_.fd()) && ok;
     for (auto& ix : indexes_)

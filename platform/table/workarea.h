@@ -83,6 +83,8 @@ public:
     bool appendBlank();
     bool deleteRecord();
     bool recall();
+    // Writes everything held back through to the disk; false also when a change held back
+    // earlier was lost to a failed write (an exclusive area writes when it moves on).
     bool commit();
 
     // The append lock: while it is held no other area or process appends to the table, so
@@ -213,7 +215,8 @@ private:
     std::vector<Relation> relations_;
     bool recordDirty_ = false;
     bool headerDirty_ = false;
-    std::string pending_; // appended records not yet written, from pendingStart_ on
+    bool deferredFailed_ = false; // a held-back write failed since the last commit
+    std::string pending_;         // appended records not yet written, from pendingStart_ on
     long pendingStart_ = 0;
     std::unordered_map<off_t, std::string> blocks_;
     mutable std::string error_;

@@ -1,0 +1,103 @@
+// Two program copies on one evaluation folder: record locks and appends.
+
+#include "data/shareddbf.h"
+#include "datafixture.h"
+
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorlap::test {
+namespace {
+
+// Runs `body` in a child process; its answer becomes the exit status (0 for true). The parent
+// must hold no table open, or the child would share its open files and their locks.
+pid_t spawn(const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() ? 0 : 1);
+    return pid;
+}
+
+bool succeeded(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ProcessTest : public DataTest {
+protected:
+    void cria(SHAREDDBF& t, int user) {
+        std::vector<CAMPODBF> fields;
+        fields.push_back({"NUMEX", "N", 5, 0});
+        fields.push_back({"SEQ", "N", 5, 0});
+        t.Cria("COMENT", folder(), std::move(fields), {{"COMENTEX", "str(NUMEX,5)+str(SEQ,5)"}}, {},
+               user);
+    }
+    // `count` records of this examiner, each written in the order of the table objects.
+    bool appends(int user, int count) {
+        SHAREDDBF t;
+        cria(t, user);
+        const int area = t.nAbre();
+        if (area == 0) return false;
+        table::WorkArea* a = table::area(area);
+        for (int i = 1; i <= count; ++i) {
+            long r = 0;
+            // The other copy may hold the lock file or the table's append lock for a moment.
+            for (int attempt = 0; attempt < 100 && r == 0; ++attempt)
+                r = t.nNovoRegistro(area);
+            if (r == 0 || !a->fieldPut("NUMEX", Value(user)) || !a->fieldPut("SEQ", Value(i)) ||
+                !a->commit() || !a->unlockRecord(r) || t.nDestrava(r) != 1)
+                return false;
+            t.NotificaAtz(area, r, 1);
+        }
+        t.lFecha(area);
+        t.Fim();
+        return true;
+    }
+};
+
+TEST_F(ProcessTest, ARecordLockedByOneCopyIsRefusedToTheOther) {
+    SHAREDDBF mine;
+    cria(mine, 11111);
+    ASSERT_TRUE(mine.lTrava(3));
+    const pid_t child = spawn([&] {
+        SHAREDDBF theirs;
+        cria(theirs, 22222);
+        return !theirs.lTrava(3) && !theirs.lTrava(std::vector<long>{4, 3}) && theirs.lTrava(4);
+    });
+    ASSERT_TRUE(succeeded(child));
+    EXPECT_FALSE(mine.lTrava(4)); // the other copy still holds it
+    EXPECT_TRUE(mine.lTrava(5));  // and gave back what its refused list had taken
+    EXPECT_EQ(mine.nDestrava(), 2);
+}
+
+TEST_F(ProcessTest, AppendsFromBothCopiesLoseNothing) {
+    { // the table and its index exist before the two copies start
+        SHAREDDBF t;
+        cria(t, 1);
+    }
+    constexpr int kCount = 150;
+    const pid_t child = spawn([&] { return appends(22222, kCount); });
+    EXPECT_TRUE(appends(11111, kCount));
+    ASSERT_TRUE(succeeded(child));
+
+    SHAREDDBF t;
+    cria(t, 1);
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    table::WorkArea* a = table::area(area);
+    EXPECT_EQ(a->recCount(), 2 * kCount);
+    std::set<std::pair<int, int>> seen;
+    for (a->goTop(); !a->eof(); a->skip())
+        seen.insert({static_cast<int>(a->fieldGet("NUMEX").number()),
+                     static_cast<int>(a->fieldGet("SEQ").number())});
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(2 * kCount));
+    EXPECT_EQ(readFileBytes(dir_ / "COMENT.dbl"),
+              std::string(static_cast<std::size_t>(2 * kCount) * 4, '\0'));
+    t.lFecha(area);
+    t.Fim();
+}
+
+} // namespace
+} // namespace vorlap::test
