@@ -161,22 +161,32 @@ const PARMSISTEMA& parametros(const PARMSISTEMA* given) {
 std::string CNOMECARGO(int role, const PARMSISTEMA* parameters) {
     const PARMSISTEMA& p = parametros(parameters);
     switch (role) {
-    case 1: return p.cNomeEX;
-    case 2: return p.cNomeEXSR;
-    case 3: return p.cNomeEXRL;
-    case 4: return p.cNomeEXEX;
-    default: return "???";
+    case 1:
+        return p.cNomeEX;
+    case 2:
+        return p.cNomeEXSR;
+    case 3:
+        return p.cNomeEXRL;
+    case 4:
+        return p.cNomeEXEX;
+    default:
+        return "???";
     }
 }
 
 std::string CINICARGO(int role, const PARMSISTEMA* parameters) {
     const PARMSISTEMA& p = parametros(parameters);
     switch (role) {
-    case 1: return p.cIniEX;
-    case 2: return p.cIniEXSR;
-    case 3: return p.cIniEXRL;
-    case 4: return p.cIniEXEX;
-    default: return "???";
+    case 1:
+        return p.cIniEX;
+    case 2:
+        return p.cIniEXSR;
+    case 3:
+        return p.cIniEXRL;
+    case 4:
+        return p.cIniEXEX;
+    default:
+        return "???";
     }
 }
 

@@ -15,11 +15,16 @@ protected:
         ShellServices services;
         services.appInfo = [](int slot) -> std::string {
             switch (slot) {
-            case 1: return "Vorlane";
-            case 4: return "2";
-            case 5: return "12345";
-            case 6: return "Fundo.bmp";
-            default: return "";
+            case 1:
+                return "Vorlane";
+            case 4:
+                return "2";
+            case 5:
+                return "12345";
+            case 6:
+                return "Fundo.bmp";
+            default:
+                return "";
             }
         };
         installShellServices(services);
@@ -41,20 +46,88 @@ TEST_F(ParmTest, MembersPerType) {
         bool wildcard, protect, noFactor, highlight, depurate, perCriterion, visitObs;
     };
     const Case cases[] = {
-        {0, "", "", "", "NPV", "", "", 0, 0, 0, 2, 12345, "Fundo.bmp", false, false, false,
-         false, false, false, false},
-        {4001, "Avaliação Rota da Excelência 2023 (500 pts)"_w, "CRITRE", "", "NPV", "NAEX", "",
-         4, 1, 2, 0, NRGB(224, 96, 96), "FundoRE.bmp", true, true, true, false, true, false,
+        {0, "",    "",          "",    "NPV", "",    "",    0,     0,     0,
+         2, 12345, "Fundo.bmp", false, false, false, false, false, false, false},
+        {4001,
+         "Avaliação Rota da Excelência 2023 (500 pts)"_w,
+         "CRITRE",
+         "",
+         "NPV",
+         "NAEX",
+         "",
+         4,
+         1,
+         2,
+         0,
+         NRGB(224, 96, 96),
+         "FundoRE.bmp",
+         true,
+         true,
+         true,
+         false,
+         true,
+         false,
          true},
-        {4002, "Avaliação Conquista da Excelência 2023 (250 pts)"_w, "CRITCCE", "", "NPV", "NAEX",
-         "", 5, 1, 2, 0, NRGB(224, 112, 0), "FundoCCE.bmp", true, true, true, false, true, false,
+        {4002,
+         "Avaliação Conquista da Excelência 2023 (250 pts)"_w,
+         "CRITCCE",
+         "",
+         "NPV",
+         "NAEX",
+         "",
+         5,
+         1,
+         2,
+         0,
+         NRGB(224, 112, 0),
+         "FundoCCE.bmp",
+         true,
+         true,
+         true,
+         false,
+         true,
+         false,
          true},
-        {4003, "Avaliação Conquista da Excelência - Gestão Pública (250 pontos)"_w, "CRITPQA1",
-         "250 pontos", "TPV", "NAEX", "Ciclo 2023", 7, 1, 2, 0, NRGB(216, 216, 232),
-         "FundoPQA.bmp", true, true, false, true, false, true, false},
-        {4004, "Avaliação Rota da Excelência - Gestão Pública (500 pontos)"_w, "CRITPQA2",
-         "500 pontos", "TPV", "NAEX", "Ciclo 2023", 8, 1, 2, 0, NRGB(216, 216, 232),
-         "FundoPQA.bmp", true, true, false, true, false, true, false},
+        {4003,
+         "Avaliação Conquista da Excelência - Gestão Pública (250 pontos)"_w,
+         "CRITPQA1",
+         "250 pontos",
+         "TPV",
+         "NAEX",
+         "Ciclo 2023",
+         7,
+         1,
+         2,
+         0,
+         NRGB(216, 216, 232),
+         "FundoPQA.bmp",
+         true,
+         true,
+         false,
+         true,
+         false,
+         true,
+         false},
+        {4004,
+         "Avaliação Rota da Excelência - Gestão Pública (500 pontos)"_w,
+         "CRITPQA2",
+         "500 pontos",
+         "TPV",
+         "NAEX",
+         "Ciclo 2023",
+         8,
+         1,
+         2,
+         0,
+         NRGB(216, 216, 232),
+         "FundoPQA.bmp",
+         true,
+         true,
+         false,
+         true,
+         false,
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -97,8 +170,9 @@ TEST_F(ParmTest, TypeWithoutParametersIsReportedAndNeutral) {
     PARMSISTEMA p;
     p.Cria(5000);
     ASSERT_EQ(shown(Mensagem::Tipo::Erro).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Erro)[0],
-              "ParmSistema:Cria() - Falta parametrização do tipo de avaliação (nTipoAval = 5000)"_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Erro)[0],
+        "ParmSistema:Cria() - Falta parametrização do tipo de avaliação (nTipoAval = 5000)"_w);
     EXPECT_EQ(p.nTipoAval, 5000);
     EXPECT_EQ(p.cNomeAval, "");
     EXPECT_EQ(p.nTipoSisPon, 0);
