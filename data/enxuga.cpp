@@ -133,9 +133,10 @@ bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& stag
 }
 
 bool SHAREDDBF::recuperaTroca() {
+    // The staged names are this program's own, always written as they are here.
     const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
-    const std::string staged = table::resolveCase(base + ".dbn");
-    const std::string stagedMemo = table::resolveCase(base + ".dtn");
+    const std::string staged = base + ".dbn";
+    const std::string stagedMemo = base + ".dtn";
     const bool committed = table::fileExists(staged);
     if (!committed && !table::fileExists(stagedMemo)) return true;
     const std::string path = cArqTabela();

@@ -263,6 +263,24 @@ TEST_F(SharedDbfTest, TemporaryIndexIsKeptCurrentByEveryArea) {
     EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(SharedDbfTest, TemporaryIndexOverManyRecordsShowsTheWaitWindow) {
+    SHAREDDBF t;
+    cria(t, 0);
+    const int area = t.nAbre();
+    table::WorkArea* a = table::area(area);
+    for (int i = 0; i < 301; ++i) {
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut("VALOR", Value(i % 7)));
+    }
+    ASSERT_TRUE(t.NtxTemp(area, "str(VALOR,5,1)"));
+    EXPECT_EQ(shown(Mensagem::Tipo::Aguarde),
+              std::vector<std::string>{"Selecionando e ordenando registros..."});
+    a->goTop();
+    EXPECT_EQ(a->fieldGet("VALOR").number(), 0);
+    t.lFecha(area);
+    t.Fim();
+}
+
 TEST_F(SharedDbfTest, TemporaryIndexNamesAreNotSharedBetweenProgramCopies) {
     SHAREDDBF t;
     cria(t, 1);
