@@ -1,9 +1,16 @@
 #include "shell/mainwindow.h"
+#include "shell/servicos.h"
+#include "support/shellservices.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    vorlap::installShellFunctions();
+    vorlap::NVERSAOSIS(26);
+    // The standard edition until the edition stamp is read at start-up.
+    vorlap::NTIPOAPP(1);
+    vorlap::INFOAPP(vorlap::aInfoEdicao(1));
     auto window = vorlap::createMainWindow();
     window->show();
     return app.exec();

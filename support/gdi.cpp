@@ -1,7 +1,12 @@
 #include "support/gdi.h"
 
 #include "support/colour.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <variant>
 
@@ -9,20 +14,35 @@ namespace vorlap {
 
 namespace {
 
+using Bitmap = std::shared_ptr<QImage>;
+using Object = std::variant<LogPen, LogBrush, LogFont, Bitmap>;
+
 struct Registry {
-    std::unordered_map<HGDIOBJ, std::variant<QPen, QBrush>> objects;
+    std::unordered_map<HGDIOBJ, Object> objects;
+    std::unordered_map<int, HGDIOBJ> stock;
     HGDIOBJ next = 1;
 
-    HGDIOBJ add(std::variant<QPen, QBrush> object) {
+    HGDIOBJ add(Object object) {
         const HGDIOBJ h = next++;
         objects.emplace(h, std::move(object));
         return h;
+    }
+    bool isStock(HGDIOBJ h) const {
+        return std::any_of(stock.begin(), stock.end(),
+                           [h](const auto& s) { return s.second == h; });
     }
 };
 
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+template <class T>
+const T* find(HGDIOBJ object) {
+    auto& objects = registry().objects;
+    const auto it = objects.find(object);
+    return it == objects.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 std::array<long, kSysColorCount> makeDefaults() {
@@ -72,31 +92,220 @@ QColor qColorOf(long colour) {
     return QColor(c[0], c[1], c[2]);
 }
 
+long colourOf(const QColor& colour) {
+    return NRGB(colour.red(), colour.green(), colour.blue());
+}
+
 HGDIOBJ W32_CREATEPEN(int style, int width, long colour) {
-    QPen pen(qColorOf(colour));
-    pen.setWidth(width < 0 ? 0 : width);
-    pen.setStyle(style == 5 ? Qt::NoPen : Qt::SolidLine);
-    return registry().add(pen);
+    return registry().add(LogPen{style, width < 0 ? 0 : width, colour & 0xFFFFFF});
 }
 
 HGDIOBJ W32_CREATESOLIDBRUSH(long colour) {
-    return registry().add(QBrush(qColorOf(colour)));
+    return registry().add(LogBrush{false, colour & 0xFFFFFF});
+}
+
+HGDIOBJ W32_CREATEFONT(int height, int width, int escapement, int orientation, int weight,
+                       bool italic, bool underline, bool strikeOut, int charSet, int outPrecision,
+                       int clipPrecision, int quality, int pitchAndFamily,
+                       const std::string& face) {
+    LogFont f;
+    f.height = height;
+    f.width = width;
+    f.escapement = escapement;
+    f.orientation = orientation;
+    f.weight = weight;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikeOut = strikeOut;
+    f.charSet = charSet;
+    f.outPrecision = outPrecision;
+    f.clipPrecision = clipPrecision;
+    f.quality = quality;
+    f.pitchAndFamily = pitchAndFamily;
+    f.face = face.substr(0, 31); // the platform keeps at most 31 characters of a face name
+    return createFontIndirect(f);
+}
+
+HGDIOBJ createFontIndirect(const LogFont& font) {
+    return registry().add(font);
+}
+
+HGDIOBJ createBitmap(const QImage& image) {
+    if (image.isNull()) return 0;
+    return registry().add(std::make_shared<QImage>(image.convertToFormat(QImage::Format_RGB32)));
+}
+
+HGDIOBJ loadBitmapFile(const std::string& path) {
+    QImage image;
+    if (!image.load(toQString(path), "BMP")) return 0;
+    return createBitmap(image);
 }
 
 bool W32_DELETEOBJECT(HGDIOBJ object) {
-    return registry().objects.erase(object) > 0;
+    Registry& r = registry();
+    if (r.isStock(object)) return true;
+    return r.objects.erase(object) > 0;
 }
 
-const QPen* gdiPen(HGDIOBJ object) {
-    auto& objects = registry().objects;
-    const auto it = objects.find(object);
-    return it == objects.end() ? nullptr : std::get_if<QPen>(&it->second);
+HGDIOBJ stockObject(int number) {
+    Registry& r = registry();
+    if (const auto it = r.stock.find(number); it != r.stock.end()) return it->second;
+    Object object;
+    switch (number) {
+    case 0:
+        object = LogBrush{false, 0xFFFFFF};
+        break;
+    case 4:
+        object = LogBrush{false, 0};
+        break;
+    case 5:
+        object = LogBrush{true, 0};
+        break;
+    case 6:
+        object = LogPen{kPenSolid, 0, 0xFFFFFF};
+        break;
+    case 7:
+        object = LogPen{kPenSolid, 0, 0};
+        break;
+    case 8:
+        object = LogPen{kPenNull, 0, 0};
+        break;
+    case 13:
+    case 17: {
+        LogFont f;
+        f.height = number == 13 ? 16 : -11;
+        f.weight = number == 13 ? 700 : 400;
+        f.face = "Microsoft Sans Serif";
+        object = f;
+        break;
+    }
+    default:
+        return 0;
+    }
+    const HGDIOBJ h = r.add(std::move(object));
+    r.stock.emplace(number, h);
+    return h;
 }
 
-const QBrush* gdiBrush(HGDIOBJ object) {
+GdiKind gdiKind(HGDIOBJ object) {
     auto& objects = registry().objects;
     const auto it = objects.find(object);
-    return it == objects.end() ? nullptr : std::get_if<QBrush>(&it->second);
+    if (it == objects.end()) return GdiKind::None;
+    switch (it->second.index()) {
+    case 0:
+        return GdiKind::Pen;
+    case 1:
+        return GdiKind::Brush;
+    case 2:
+        return GdiKind::Font;
+    default:
+        return GdiKind::Bitmap;
+    }
+}
+
+const LogPen* gdiLogPen(HGDIOBJ object) {
+    return find<LogPen>(object);
+}
+
+const LogBrush* gdiLogBrush(HGDIOBJ object) {
+    return find<LogBrush>(object);
+}
+
+const LogFont* gdiLogFont(HGDIOBJ object) {
+    return find<LogFont>(object);
+}
+
+std::shared_ptr<QImage> gdiBitmap(HGDIOBJ object) {
+    const Bitmap* b = find<Bitmap>(object);
+    return b ? *b : nullptr;
+}
+
+QPen qPenOf(const LogPen& pen) {
+    QPen q(qColorOf(pen.colour));
+    q.setWidth(pen.width);
+    switch (pen.style) {
+    case kPenNull:
+        q.setStyle(Qt::NoPen);
+        break;
+    case kPenDash:
+        q.setStyle(Qt::DashLine);
+        break;
+    case kPenDot:
+        q.setStyle(Qt::DotLine);
+        break;
+    default:
+        q.setStyle(Qt::SolidLine);
+        break;
+    }
+    return q;
+}
+
+QBrush qBrushOf(const LogBrush& brush) {
+    return brush.null ? QBrush(Qt::NoBrush) : QBrush(qColorOf(brush.colour));
+}
+
+QString mappedFontFamily(const std::string& face) {
+    // Faces of the platform and the installed families with the same metrics (or, where no
+    // metric-compatible family exists, the nearest in width).
+    static const std::pair<const char*, const char*> table[] = {
+        {"", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Microsoft Sans Serif", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"MS Shell Dlg", "Liberation Sans"},
+        {"MS Shell Dlg 2", "Liberation Sans"},
+        {"System", "Liberation Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"},
+    };
+    for (const auto& [from, to] : table) {
+        if (face.size() == std::char_traits<char>::length(from) &&
+            std::equal(face.begin(), face.end(), from, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return QString::fromLatin1(to);
+    }
+    return toQString(face);
+}
+
+QFont qFontOf(const LogFont& font, double scaleX, double scaleY) {
+    QFont q(mappedFontFamily(font.face));
+    q.setStyleStrategy(QFont::PreferAntialias);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setWeight(
+        static_cast<QFont::Weight>(std::clamp(font.weight <= 0 ? 400 : font.weight, 100, 900)));
+    q.setItalic(font.italic);
+    q.setUnderline(font.underline);
+    q.setStrikeOut(font.strikeOut);
+    q.setKerning(false);
+    double pixels = 0;
+    if (font.height < 0) {
+        pixels = -font.height * scaleY;
+    } else {
+        // A cell height: the em size whose ascent plus descent fill it.
+        QFont probe = q;
+        probe.setPixelSize(100);
+        const QFontMetricsF m(probe);
+        const double cell = font.height == 0 ? 16.0 : font.height;
+        pixels = cell * scaleY * 100.0 / std::max(1.0, m.ascent() + m.descent());
+    }
+    q.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    if (font.width != 0) {
+        const QFontMetricsF m(q);
+        const double natural = m.averageCharWidth();
+        if (natural > 0) {
+            const double want = std::abs(font.width) * scaleX;
+            q.setStretch(
+                std::clamp(static_cast<int>(std::lround(100.0 * want / natural)), 1, 4000));
+        }
+    }
+    return q;
 }
 
 long W32_GETSYSCOLOR(int index) {

@@ -4,7 +4,6 @@
 #include "support/text1252.h"
 
 #include <cstdlib>
-
 #include <utility>
 
 namespace vorlap {
@@ -50,7 +49,8 @@ void showInformation(const std::string& text) {
 
 int NVERSAOSIS(std::optional<int> version) {
     static int current = 0;
-    if (version) current = *version;
+    if (version)
+        current = *version;
     else if (current == 0)
         showError("nVersaoSis(): Número de versão não inicializado"_w);
     return current;

@@ -20,7 +20,7 @@ struct ShellServices {
     std::function<void(const std::string&)> warning;     // modal warning
     std::function<void(const std::string&)> information; // modal information
     std::function<int()> edition;                        // edition of the stamp: 0, 1 or 2
-    std::function<bool(int activity)> updateGate;       // true when an update blocks the action
+    std::function<bool(int activity)> updateGate;        // true when an update blocks the action
     std::function<bool()> showSecrets;                   // developer mode with Ctrl held
     std::function<void(const std::string& description)> fatalError; // never returns
 };
@@ -37,12 +37,14 @@ void showWarning(const std::string& text);
 void showInformation(const std::string& text);
 
 // The application-wide services of the shell, under the names the rest of the program uses.
-inline std::string UINFOAPP(int slot) { return appInfo(slot); }
+inline std::string UINFOAPP(int slot) {
+    return appInfo(slot);
+}
 // The program's version: set once by start-up; asked before that it shows an error and is 0.
 int NVERSAOSIS(std::optional<int> version = std::nullopt);
-int NTIPOAPP();                     // 0 until the shell installs the edition
-bool LATVOBSOLETA(int activity);    // false until the shell installs the update gate
-bool LEXIBESEGREDOS();              // false until the shell installs it
+int NTIPOAPP();                  // 0 until the shell installs the edition
+bool LATVOBSOLETA(int activity); // false until the shell installs the update gate
+bool LEXIBESEGREDOS();           // false until the shell installs it
 // Reports an unexpected failure and ends the program; without the shell, it aborts.
 [[noreturn]] void LERROFATAL(const std::string& description);
 

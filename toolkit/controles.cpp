@@ -3,6 +3,7 @@
 #include "support/colour.h"
 #include "support/lists.h"
 #include "support/qtext.h"
+#include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
 
@@ -78,9 +79,21 @@ Acao BOTAO::bAcao(std::optional<Acao> action) {
 // --- ROTULO ----------------------------------------------------------------------------------
 
 ROTULO::Quebra& ROTULO::quebraLinhas() {
-    static Quebra q;
+    static Quebra q = [](const std::string& text, int& width, CONTROLE* measurer) {
+        return ACLINTXTDLG(text, width, measurer);
+    };
     return q;
 }
+
+namespace {
+// A label's text as shown: its CR, LF and CR LF break lines.
+QString textoExibido(const std::string& text) {
+    QString s = toQString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+} // namespace
 
 ROTULO* ROTULO::Cria(const std::string& text, int alignment, double minWidthRule,
                      double minHeightRule, CONTINENTE* container, bool border) {
@@ -93,7 +106,7 @@ ROTULO* ROTULO::Cria(const std::string& text, int alignment, double minWidthRule
     lBorda_ = border;
     InfoDefault(container, minWidthRule, minHeightRule);
     texto_ = text;
-    label->setText(toQString(text));
+    label->setText(textoExibido(text));
     return this;
 }
 
@@ -111,7 +124,7 @@ std::string ROTULO::cTexto(const std::optional<std::string>& text) {
     if (!oC3) return {};
     if (text) {
         texto_ = *text;
-        static_cast<QLabel*>(oC3.data())->setText(toQString(*text));
+        static_cast<QLabel*>(oC3.data())->setText(textoExibido(*text));
         if (nAlinhamento_ == POS_DIREITA || nAlinhamento_ == POS_CENTRO) {
             int w = 0, h = 0;
             DimensoesTexto(*text, w, h);

@@ -3,6 +3,7 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
 #include "toolkit/metrics.h"
 
 #include <QCloseEvent>
@@ -415,7 +416,7 @@ std::shared_ptr<StandardDialogServices>& dialogServicesSlot() {
 
 StandardDialogServices& standardDialogServices() {
     auto& s = dialogServicesSlot();
-    if (!s) s = std::make_shared<StandardDialogServices>();
+    if (!s) s = criaServicosDialogo();
     return *s;
 }
 

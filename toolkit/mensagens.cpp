@@ -2,10 +2,17 @@
 
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/metrics.h"
+#include "toolkit/radio.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 #include <utility>
 
 namespace vorlap {
@@ -16,26 +23,71 @@ MessageSink& sinkSlot() {
     return sink;
 }
 
-int deliver(Mensagem message) {
-    if (sinkSlot()) return sinkSlot()(message);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
-    QMessageBox box;
-    box.setWindowTitle(toQString(message.titulo));
-    box.setText(toQString(message.texto));
-    switch (message.tipo) {
-    case Mensagem::Tipo::Informacao: box.setIcon(QMessageBox::Information); break;
-    case Mensagem::Tipo::Alerta: box.setIcon(QMessageBox::Warning); break;
-    case Mensagem::Tipo::Erro: box.setIcon(QMessageBox::Critical); break;
-    default: box.setIcon(QMessageBox::Question); break;
+DecorationSheets& decoracao() {
+    static DecorationSheets sheets;
+    return sheets;
+}
+
+bool temInterface() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// A decoration picture at its natural size: the icon of the messages and the wait window.
+class ICONEDECOR : public CONTROLE {
+public:
+    ICONEDECOR* Cria(const QPixmap& picture, CONTINENTE* container) {
+        auto* label = new QLabel(hostOf(container));
+        label->setPixmap(picture);
+        adota(label);
+        tam_ = picture.size();
+        InfoDefault(container, TAM_AUTO, TAM_AUTO);
+        return this;
     }
-    std::vector<QPushButton*> buttons;
-    for (const auto& caption : message.botoes)
-        buttons.push_back(box.addButton(toQString(caption), QMessageBox::AcceptRole));
-    if (buttons.empty()) box.addButton(QMessageBox::Ok);
-    box.exec();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i]) return static_cast<int>(i) + 1;
-    return 0;
+    void CalcTamMin() override {
+        nLargMin = tam_.width();
+        nAltMin = tam_.height();
+        nLarg = std::max(nLarg, nLargMin);
+        nAlt = std::max(nAlt, nAltMin);
+    }
+
+private:
+    QSize tam_;
+};
+
+CONTROLE* criaIcone(const std::function<QPixmap(int)>& sheet, int cell, CONTINENTE* container) {
+    if (!sheet || cell <= 0) return nullptr;
+    const QPixmap picture = sheet(cell);
+    if (picture.isNull()) return nullptr;
+    return (new ICONEDECOR)->Cria(picture, container);
+}
+
+// The system's message box, owned by the main window when there is one.
+int caixaNativa(QMessageBox::Icon icon, const std::string& title, const std::string& text,
+                bool yesNo) {
+    JANELAAPLICATIVO* main = JANELAAPLICATIVO::principal();
+    QMessageBox box(icon, toQString(title), toQString(text).replace(QChar('\r'), QChar('\n')),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    main && !main->lFinalizado ? main->oC3.data() : nullptr);
+    return box.exec() == QMessageBox::Yes ? 1 : 0;
+}
+
+int larguraTexto() {
+    return screenMetrics().screenWidth() * 6 / 10;
+}
+
+// The may-close block of messages and questions: only their buttons end them.
+bool recusa() {
+    return false;
+}
+
+Acao somAoExibir() {
+    return [] { QApplication::beep(); };
+}
+
+Mensagem::Tipo tipoDoSom(int sound) {
+    if (sound == 16) return Mensagem::Tipo::Erro;
+    if (sound == 48) return Mensagem::Tipo::Alerta;
+    return Mensagem::Tipo::Informacao;
 }
 } // namespace
 
@@ -43,34 +95,159 @@ MessageSink installMessageSink(MessageSink sink) {
     return std::exchange(sinkSlot(), std::move(sink));
 }
 
-void INFORMACAO(const std::string& message, int) {
-    deliver({Mensagem::Tipo::Informacao, "Informacao", "Informação"_w, message, {}});
+void installDecorationSheets(DecorationSheets sheets) {
+    decoracao() = std::move(sheets);
+}
+
+void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
+                const std::string& message, int sound) {
+    if (sinkSlot()) {
+        sinkSlot()({tipoDoSom(sound), id, title, message, {}});
+        return;
+    }
+    if (!temInterface()) return;
+    int state = 1;
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO(id, title, true, false, oJanelaAtivaContexto(), recusa, state);
+    CONTROLE* icon = criaIcone(decoracao().large, iconCell, dlg);
+    MOLDURA* frame = SWMOLDURA(3, true, dlg);
+    int width = larguraTexto();
+    std::vector<ROTULO*> labels = AOSAYTXTDLG(message, width, frame);
+    frame->NovoGrupo();
+    QPointer<JANELA> d = dlg;
+    BOTAO* ok = SWBOTAO(
+        "Ok",
+        [d] {
+            if (d) d->Fim();
+        },
+        -6, frame);
+    if (icon) icon->InfoPos(POS_ANTES, frame, 8, POS_CENTRO, dlg, 0);
+    frame->InfoPos(POS_DIREITA, dlg, 0, POS_TOPO, dlg, 0);
+    labels.front()->InfoPos(POS_CENTRO, frame, 0, POS_TOPO, frame, 0);
+    ok->InfoPos(POS_CENTRO, frame, 0, POS_BASE, frame, 0);
+    dlg->Abre(true, 1, somAoExibir());
+}
+
+void INFORMACAO(const std::string& message, int iconCell) {
+    if (!sinkSlot() && temInterface() && !decoracao().large) {
+        caixaNativa(QMessageBox::Information, "Informação"_w, message, false);
+        return;
+    }
+    MSGMODALOK("Informacao", "Informação"_w, iconCell, message, 64);
 }
 
 void ALERTA(const std::string& message) {
-    deliver({Mensagem::Tipo::Alerta, "Alerta", "Alerta", message, {}});
+    if (!sinkSlot() && temInterface() && !decoracao().large) {
+        caixaNativa(QMessageBox::Warning, "Alerta", message, false);
+        return;
+    }
+    MSGMODALOK("Alerta", "Alerta", 2, message, 48);
 }
 
 void ERRO(const std::string& message) {
-    deliver({Mensagem::Tipo::Erro, "Erro", "Erro", message, {}});
+    if (!sinkSlot() && temInterface() && !decoracao().large) {
+        caixaNativa(QMessageBox::Critical, "Erro", message, false);
+        return;
+    }
+    MSGMODALOK("Erro", "Erro", 3, message, 16);
 }
 
-bool LCONFIRMACAO(const std::string& message, int) {
-    return deliver({Mensagem::Tipo::Confirmacao, "Confirmacao", "Confirmação"_w, message,
-                    {"Sim", "Não"_w}}) == 1;
+bool LCONFIRMACAO(const std::string& message, int iconCell) {
+    const std::vector<std::string> captions{"Sim", "Não"_w};
+    if (sinkSlot())
+        return sinkSlot()({Mensagem::Tipo::Confirmacao, "Confirmacao", "Confirmação"_w, message,
+                           captions}) == 1;
+    if (!temInterface()) return false;
+    if (!decoracao().large)
+        return caixaNativa(QMessageBox::Question, "Confirmação"_w, message, true) == 1;
+    return NPERGMODAL("Confirmacao", "Confirmação"_w, message, captions, {}, iconCell) == 1;
 }
 
 int NPERGMODAL(const std::string& id, const std::string& title, const std::string& message,
-               const std::vector<std::string>& captions, const std::vector<std::string>&, int) {
-    return deliver({Mensagem::Tipo::Pergunta, id.empty() ? "Pergunta" : id,
-                    title.empty() ? "Pergunta" : title, message, captions});
+               const std::vector<std::string>& captions,
+               const std::vector<std::string>& statusMessages, int iconCell) {
+    const std::string ident = title.empty() ? "Pergunta" : id;
+    const std::string titulo = title.empty() ? "Pergunta" : title;
+    // A question without buttons could never be answered nor closed.
+    const std::vector<std::string> botoes =
+        captions.empty() ? std::vector<std::string>{"Ok"} : captions;
+    if (sinkSlot()) return sinkSlot()({Mensagem::Tipo::Pergunta, ident, titulo, message, botoes});
+    if (!temInterface()) return 0;
+    int state = 1;
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO(ident, titulo, true, false, oJanelaAtivaContexto(), recusa, state);
+    CONTROLE* icon = criaIcone(decoracao().large, iconCell, dlg);
+    MOLDURA* outer = SWMOLDURA(3, true, dlg);
+    MOLDURA* inner = SWMOLDURA(0, true, outer);
+    auto answer = std::make_shared<int>(0);
+    QPointer<JANELA> d = dlg;
+    std::vector<BOTAO*> buttons;
+    std::vector<CONTROLE*> others;
+    for (std::size_t i = 0; i < botoes.size(); ++i) {
+        const std::string status = i < statusMessages.size() ? statusMessages[i] : std::string();
+        const int n = static_cast<int>(i) + 1;
+        BOTAO* b = SWBOTAO(
+            botoes[i],
+            [answer, n, d] {
+                *answer = n;
+                if (d) d->Fim();
+            },
+            TAM_AUTO, inner, status, status);
+        if (i > 0) others.push_back(b);
+        buttons.push_back(b);
+    }
+    const int common = buttons.front()->nMesmaLarg(others, -6);
+    const int n = static_cast<int>(buttons.size());
+    const int row = n * common + (n - 1) * 4;
+    int width = std::max(row, larguraTexto());
+    std::vector<ROTULO*> labels = AOSAYTXTDLG(message, width, outer);
+    if (icon) icon->InfoPos(POS_ANTES, outer, 8, POS_CENTRO, dlg, 0);
+    outer->InfoPos(POS_DIREITA, dlg, 0, POS_TOPO, dlg, 0);
+    labels.front()->InfoPos(POS_CENTRO, outer, 0, POS_TOPO, outer, 0);
+    inner->InfoPos(POS_CENTRO, outer, 0, POS_ABAIXO, labels.back(), 8);
+    buttons.front()->InfoPos(POS_ESQUERDA, inner, 0, POS_TOPO, inner, 0);
+    for (std::size_t i = 1; i < buttons.size(); ++i)
+        buttons[i]->InfoPos(POS_DEPOIS, buttons[i - 1], 4, POS_TOPO, inner, 0);
+    dlg->Abre(true, 1, somAoExibir());
+    return *answer;
 }
 
-JANELA* SWJANAGUARDE(JANELA*, const std::string& text, int, CONTROLE** label, CONTROLE** icon) {
+JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, CONTROLE** label,
+                     CONTROLE** icon) {
+    return SWJANAGUARDE(owner, text, iconCell, TAM_AUTO, label, icon);
+}
+
+JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, double labelWidthRule,
+                     CONTROLE** label, CONTROLE** icon) {
     if (label) *label = nullptr;
     if (icon) *icon = nullptr;
-    if (sinkSlot()) sinkSlot()({Mensagem::Tipo::Aguarde, {}, {}, text, {}});
-    return nullptr;
+    if (sinkSlot()) {
+        sinkSlot()({Mensagem::Tipo::Aguarde, {}, {}, text, {}});
+        return nullptr;
+    }
+    if (!temInterface()) return nullptr;
+    if (!owner) owner = oJanelaAtivaContexto();
+    auto* w = (new CAIXADIALOGO)
+                  ->Cria({}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16,
+                         owner, {}, {}, [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    if (!text.empty()) {
+        ROTULO* r = SWROTULO("\r" + text, POS_CENTRO, labelWidthRule, -3, w, false);
+        if (label) *label = r;
+        CONTROLE* picture = nullptr;
+        if (iconCell > 0) {
+            w->NovoGrupo();
+            picture = criaIcone(decoracao().small, iconCell, w);
+        }
+        if (picture) {
+            if (icon) *icon = picture;
+            picture->InfoPos(POS_ESQUERDA, w, 0, POS_CENTRO, w, 0);
+            r->InfoPos(POS_DIREITA, w, 0, POS_CENTRO, w, 0);
+        } else {
+            r->InfoPos(POS_CENTRO, w, 0, POS_CENTRO, w, 0);
+        }
+    }
+    w->Abre(false);
+    return w;
 }
 
 } // namespace vorlap

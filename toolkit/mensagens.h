@@ -6,6 +6,7 @@
 // Tests and tools without a display install a sink that receives every message instead of a
 // dialog and answers the questions.
 
+#include <QPixmap>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,9 +27,28 @@ int NPERGMODAL(const std::string& id, const std::string& title, const std::strin
                const std::vector<std::string>& statusMessages = {}, int iconCell = 4);
 
 // The wait window, shown until the caller ends it with Fim; null where no window can be shown
-// (no display, or a sink installed). iconCell 0 shows no icon.
+// (no display, or a sink installed). iconCell 0 shows no icon. Without an owner the active
+// window with a context owns it. The label's width rule defaults to its natural width.
 JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell = 0,
                      CONTROLE** label = nullptr, CONTROLE** icon = nullptr);
+JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, double labelWidthRule,
+                     CONTROLE** label = nullptr, CONTROLE** icon = nullptr);
+
+// The modal message dialog with an "Ok" button that all plain messages use; `sound` is the
+// kind of system sound played when it appears (64 information, 48 exclamation, 16 error).
+void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
+                const std::string& message, int sound = 64);
+
+// The pictures of the decoration sheets' cells: the large sheet's message icons (1
+// information, 2 warning, 3 error, 4 question) and the small sheet's wait-window icons.
+// Start-up installs them once it has loaded the sheets; until then the plain messages and the
+// confirmation are shown in the system's own message boxes, and the other windows go without
+// icon.
+struct DecorationSheets {
+    std::function<QPixmap(int cell)> large;
+    std::function<QPixmap(int cell)> small;
+};
+void installDecorationSheets(DecorationSheets sheets);
 
 // What a sink receives: the kind of message, its dialog identifier and title, the text and the
 // button captions (questions only). Its answer is the question's result (1 = "Sim"); ignored for

@@ -12,14 +12,6 @@ namespace vorlap {
 
 namespace {
 
-class QtTextMeasurer : public TextMeasurer {
-public:
-    int lineWidth(std::string_view line, const QFont& font) override {
-        return QFontMetrics(font).horizontalAdvance(toQString(line));
-    }
-    int lineHeight(const QFont& font) override { return QFontMetrics(font).height(); }
-};
-
 class QtScreenMetrics : public ScreenMetrics {
 public:
     int screenWidth() override {
@@ -61,10 +53,6 @@ struct Slot {
     }
 };
 
-Slot<TextMeasurer, QtTextMeasurer>& measurerSlot() {
-    static Slot<TextMeasurer, QtTextMeasurer> s;
-    return s;
-}
 Slot<ScreenMetrics, QtScreenMetrics>& screenSlot() {
     static Slot<ScreenMetrics, QtScreenMetrics> s;
     return s;
@@ -76,12 +64,6 @@ Slot<Notifier, QtNotifier>& notifierSlot() {
 
 } // namespace
 
-TextMeasurer& textMeasurer() {
-    return measurerSlot().get();
-}
-void installTextMeasurer(std::shared_ptr<TextMeasurer> m) {
-    measurerSlot().installed = std::move(m);
-}
 ScreenMetrics& screenMetrics() {
     return screenSlot().get();
 }

@@ -4,22 +4,14 @@
 // and the plain warning box. The program uses the real ones (over Qt); tests install fixed
 // ones so that layouts come out in exact pixels whatever fonts the machine has.
 
+#include "support/textmeasure.h"
+
 #include <QFont>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vorlap {
-
-// Widths and heights of texts in a font.
-class TextMeasurer {
-public:
-    virtual ~TextMeasurer() = default;
-    // Pixel width of one line (no line breaks in it).
-    virtual int lineWidth(std::string_view line, const QFont& font) = 0;
-    // Pixel height of one line of text in the font.
-    virtual int lineHeight(const QFont& font) = 0;
-};
 
 // Window styles whose frame the toolkit asks for.
 enum class FrameStyle {
@@ -52,8 +44,7 @@ public:
 
 // The installed services; the real ones until something else is installed. Installing
 // nullptr puts the real one back.
-TextMeasurer& textMeasurer();
-void installTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
+// (The text measurer, textMeasurer() and installTextMeasurer(), are in support/textmeasure.h.)
 ScreenMetrics& screenMetrics();
 void installScreenMetrics(std::shared_ptr<ScreenMetrics> metrics);
 Notifier& notifier();
@@ -62,20 +53,6 @@ void installNotifier(std::shared_ptr<Notifier> notifier);
 // Width of the widest line and height of all lines of a text in a font; lines are separated
 // by CR LF, CR or LF. An empty text measures 0 wide and one line high.
 void measureText(std::string_view text, const QFont& font, int& width, int& height);
-
-// Fixed measurements for tests and tools: every character `charWidth` pixels wide and every
-// line `lineHeightPx` high, whatever the font.
-class FixedTextMeasurer : public TextMeasurer {
-public:
-    FixedTextMeasurer(int charWidth, int lineHeightPx) : cw_(charWidth), lh_(lineHeightPx) {}
-    int lineWidth(std::string_view line, const QFont&) override {
-        return static_cast<int>(line.size()) * cw_;
-    }
-    int lineHeight(const QFont&) override { return lh_; }
-
-private:
-    int cw_, lh_;
-};
 
 // Fixed screen for tests: the given size and scroll bars, no window frames unless given.
 class FixedScreenMetrics : public ScreenMetrics {

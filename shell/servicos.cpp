@@ -1,0 +1,133 @@
+#include "shell/servicos.h"
+
+#include "support/files.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/valuetext.h"
+#include "toolkit/mensagens.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <fstream>
+
+namespace vorlap {
+
+namespace {
+std::vector<Value>& infoSlots() {
+    static std::vector<Value> values;
+    return values;
+}
+int& edicao() {
+    static int e = 0;
+    return e;
+}
+std::string& dirExe() {
+    static std::string folder;
+    return folder;
+}
+
+std::string textoDoValor(const Value& v) {
+    if (v.isTextOrMemo()) return v.text();
+    if (v.isNumber()) return CSTRCOMPILAVEL(v);
+    return {};
+}
+} // namespace
+
+std::vector<Value> aInfoEdicao(int edition) {
+    if (edition == 1)
+        return {"Vorlane KEV 2023", "VorW2023",    "Vorlap.exe",  0,      0 + 256 * 96 + 65536 * 64,
+                "FundoVorlane.bmp", "Vorlane.bmp", "Vorlane.ico", "HELP", "bd"};
+    if (edition == 2)
+        return {"Vorlane Quenmora",
+                "VorWBR22",
+                "Vorlane Quenmora 2023.exe",
+                0,
+                0 + 256 * 64 + 65536 * 128,
+                "FundoVorlaneQuenmora.bmp",
+                "VorlaneQuenmora.bmp",
+                "VorlaneQuenmora.ico",
+                "HELP",
+                "bd"};
+    return {};
+}
+
+void INFOAPP(std::vector<Value> values) {
+    infoSlots() = std::move(values);
+}
+
+Value UINFOAPPVALOR(int slot) {
+    if (slot < 1 || static_cast<std::size_t>(slot) > infoSlots().size()) return {};
+    return infoSlots()[static_cast<std::size_t>(slot) - 1];
+}
+
+int NTIPOAPP(std::optional<int> edition) {
+    if (edition) edicao() = *edition;
+    return edicao();
+}
+
+std::string CDIREXE() {
+    return dirExe();
+}
+
+void defineDirExe(std::string folder) {
+    dirExe() = std::move(folder);
+}
+
+bool& LDEBUG() {
+    static bool on = false;
+    return on;
+}
+
+std::function<bool(int)>& portaAtualizacao() {
+    static std::function<bool(int)> gate = [](int) { return false; };
+    return gate;
+}
+
+std::function<void()>& fimPorErroFatal() {
+    static std::function<void()> end = [] { std::exit(1); };
+    return end;
+}
+
+void erroFatal(const std::string& description) {
+    static bool showing = false;
+    if (showing) std::_Exit(1);
+    showing = true;
+    const std::string nl = "\r\n";
+    std::string report =
+        "Versão do sistema: "_w + std::to_string(NVERSAOSIS()) + nl + "Data e hora: " +
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString() +
+        nl + "Descrição: "_w + description + nl;
+    {
+        std::ofstream log(toPath(CCONCATDIR(CDIREXE(), "LogDeErros.txt")),
+                          std::ios::binary | std::ios::app);
+        log << report << std::string(40, '_') << nl;
+    }
+    MSGMODALOK("ErroFatal", "Ops! - Erro inesperado", 3, report, 16);
+    if (fimPorErroFatal()) fimPorErroFatal()();
+    std::_Exit(1);
+}
+
+void installShellFunctions() {
+    if (dirExe().empty()) {
+        installShellServices({});
+        dirExe() = programFolder(); // the running program's folder
+    }
+    ShellServices s;
+    s.programFolder = [] { return CDIREXE(); };
+    s.appInfo = [](int slot) { return textoDoValor(UINFOAPPVALOR(slot)); };
+    s.error = [](const std::string& t) { ERRO(t); };
+    s.warning = [](const std::string& t) { ALERTA(t); };
+    s.information = [](const std::string& t) { INFORMACAO(t); };
+    s.edition = [] { return edicao(); };
+    s.updateGate = [](int activity) {
+        return portaAtualizacao() ? portaAtualizacao()(activity) : false;
+    };
+    s.showSecrets = [] {
+        return LDEBUG() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+    };
+    s.fatalError = [](const std::string& description) { erroFatal(description); };
+    installShellServices(std::move(s));
+}
+
+} // namespace vorlap

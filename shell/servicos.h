@@ -1,0 +1,50 @@
+#pragma once
+// The shell's application-wide functions and variables that the lower subsystems read: the
+// application information of the edition, the edition itself, the program folder, the
+// developer mode, the update gate and the fatal-error handler. Start-up fills them and
+// installs them as the support library's shell services (installShellFunctions), so that
+// support, toolkit and data reach them without knowing the shell.
+
+#include "support/value.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlap {
+
+// The ten values of an edition's application information (edition 1 the standard one, 2 the
+// customer edition); an empty list for any other edition.
+std::vector<Value> aInfoEdicao(int edition);
+// Stores the ten slots, replacing earlier ones.
+void INFOAPP(std::vector<Value> values);
+// The slot's value (1 to 10); nil for another slot or before INFOAPP.
+Value UINFOAPPVALOR(int slot);
+
+// The edition of this run: with an argument it is set; without, it is answered (0 until set).
+int NTIPOAPP(std::optional<int> edition);
+
+// The program folder, fixed at start-up: the running program's folder unless set before.
+std::string CDIREXE();
+void defineDirExe(std::string folder);
+
+// The hidden developer mode.
+bool& LDEBUG();
+
+// What LATVOBSOLETA asks: true when an update blocks the activity. Until the update log is
+// read at start-up nothing is blocked.
+std::function<bool(int activity)>& portaAtualizacao();
+
+// What the fatal-error handler does once the report is shown: closing the tables and ending
+// the program. The default ends the process.
+std::function<void()>& fimPorErroFatal();
+
+// Writes the report of an unexpected failure to "LogDeErros.txt" in the program folder,
+// shows it, and ends the program; a second failure while the report shows ends at once.
+[[noreturn]] void erroFatal(const std::string& description);
+
+// Installs all of the above as the support library's shell services.
+void installShellFunctions();
+
+} // namespace vorlap

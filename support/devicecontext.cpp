@@ -1,0 +1,861 @@
+#include "support/devicecontext.h"
+
+#include "support/colour.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace vorlap {
+
+// ---------------------------------------------------------------------------------------------
+// Measuring
+
+int expandedTextWidth(const QFont& font, std::string_view line) {
+    TextMeasurer& m = textMeasurer();
+    if (line.find('\t') == std::string_view::npos) return m.lineWidth(line, font);
+    const int stop = std::max(1, 8 * m.averageCharWidth(font));
+    int x = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', from);
+        x += m.lineWidth(line.substr(from, tab == std::string_view::npos ? line.npos : tab - from),
+                         font);
+        if (tab == std::string_view::npos) break;
+        x = (x / stop + 1) * stop;
+        from = tab + 1;
+    }
+    return x;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+DeviceContext::DeviceContext() : memory_(true) {
+    selectObject(stockObject(7));
+    selectObject(stockObject(0));
+    selectObject(stockObject(17));
+}
+
+DeviceContext::DeviceContext(QPainter* painter) : DeviceContext() {
+    memory_ = false;
+    painter_ = painter;
+    if (painter_) {
+        // The painter's own transform becomes our base, and we draw in device pixels.
+        base_ = painter_->worldTransform();
+        painter_->setWorldTransform(QTransform());
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        if (QPaintDevice* d = painter_->device()) setResolution(d->logicalDpiX(), d->logicalDpiY());
+    }
+}
+
+DeviceContext::DeviceContext(QPaintDevice* device) : DeviceContext() {
+    memory_ = false;
+    beginOn(device);
+    if (device) setResolution(device->logicalDpiX(), device->logicalDpiY());
+}
+
+DeviceContext::~DeviceContext() {
+    if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+}
+
+void DeviceContext::beginOn(QPaintDevice* device) {
+    if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+    ownPainter_.reset();
+    painter_ = nullptr;
+    if (!device) return;
+    ownPainter_ = std::make_unique<QPainter>();
+    if (!ownPainter_->begin(device)) {
+        ownPainter_.reset();
+        return;
+    }
+    painter_ = ownPainter_.get();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    applyClip();
+}
+
+void DeviceContext::setResolution(int dpiX, int dpiY) {
+    dpiX_ = dpiX > 0 ? dpiX : 96;
+    dpiY_ = dpiY > 0 ? dpiY : 96;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and attributes
+
+HGDIOBJ DeviceContext::selectObject(HGDIOBJ object) {
+    HGDIOBJ old = 0;
+    switch (gdiKind(object)) {
+    case GdiKind::Pen:
+        old = penHandle_;
+        penHandle_ = object;
+        pen_ = *gdiLogPen(object);
+        break;
+    case GdiKind::Brush:
+        old = brushHandle_;
+        brushHandle_ = object;
+        brush_ = *gdiLogBrush(object);
+        break;
+    case GdiKind::Font:
+        old = fontHandle_;
+        fontHandle_ = object;
+        font_ = *gdiLogFont(object);
+        fontCache_.reset();
+        logicalFont_.reset();
+        break;
+    case GdiKind::Bitmap:
+        if (!memory_) return 0;
+        old = bitmapHandle_;
+        bitmapHandle_ = object;
+        image_ = gdiBitmap(object);
+        beginOn(image_.get());
+        break;
+    case GdiKind::None:
+        return 0;
+    }
+    return old;
+}
+
+long DeviceContext::setTextColor(long colour) {
+    return std::exchange(textColour_, colour & 0xFFFFFF);
+}
+
+long DeviceContext::setBkColor(long colour) {
+    return std::exchange(bkColour_, colour & 0xFFFFFF);
+}
+
+int DeviceContext::setBkMode(int mode) {
+    if (mode != kTransparent && mode != kOpaque) return 0;
+    return std::exchange(bkMode_, mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mapping and clipping
+
+int DeviceContext::setMapMode(int mode) {
+    if (mode < 1 || mode > 8) return 0;
+    fontCache_.reset();
+    return std::exchange(mapMode_, mode);
+}
+
+namespace {
+bool store(QPoint& field, int x, int y, int* oldX, int* oldY) {
+    if (oldX) *oldX = field.x();
+    if (oldY) *oldY = field.y();
+    field = QPoint(x, y);
+    return true;
+}
+} // namespace
+
+bool DeviceContext::setViewportOrg(int x, int y, int* oldX, int* oldY) {
+    return store(viewportOrg_, x, y, oldX, oldY);
+}
+
+bool DeviceContext::setViewportExt(int width, int height, int* oldW, int* oldH) {
+    if (width == 0 || height == 0) return false;
+    fontCache_.reset();
+    return store(viewportExt_, width, height, oldW, oldH);
+}
+
+bool DeviceContext::setWindowOrg(int x, int y, int* oldX, int* oldY) {
+    return store(windowOrg_, x, y, oldX, oldY);
+}
+
+bool DeviceContext::setWindowExt(int width, int height, int* oldW, int* oldH) {
+    if (width == 0 || height == 0) return false;
+    fontCache_.reset();
+    return store(windowExt_, width, height, oldW, oldH);
+}
+
+QTransform DeviceContext::logicalToDevice() const {
+    double sx = 1, sy = 1;
+    if (mapMode_ == kMmAnisotropic || mapMode_ == kMmIsotropic) {
+        sx = double(viewportExt_.x()) / windowExt_.x();
+        sy = double(viewportExt_.y()) / windowExt_.y();
+        if (mapMode_ == kMmIsotropic) {
+            const double s = std::min(std::abs(sx), std::abs(sy));
+            sx = sx < 0 ? -s : s;
+            sy = sy < 0 ? -s : s;
+        }
+    }
+    const QTransform mapping(sx, 0, 0, sy, viewportOrg_.x() - windowOrg_.x() * sx,
+                             viewportOrg_.y() - windowOrg_.y() * sy);
+    return mapping * base_;
+}
+
+QPoint DeviceContext::devicePoint(int x, int y) const {
+    const QPointF p = logicalToDevice().map(QPointF(x, y));
+    return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+}
+
+QRect DeviceContext::deviceRect(int left, int top, int right, int bottom) const {
+    const QPoint a = devicePoint(left, top);
+    const QPoint b = devicePoint(right, bottom);
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+void DeviceContext::applyClip() {
+    if (!painter_) return;
+    if (clip_)
+        painter_->setClipRect(*clip_);
+    else
+        painter_->setClipping(false);
+}
+
+bool DeviceContext::intersectClipRect(int left, int top, int right, int bottom) {
+    const QRect r = deviceRect(left, top, right, bottom);
+    clip_ = clip_ ? clip_->intersected(r) : r;
+    applyClip();
+    return true;
+}
+
+bool DeviceContext::clearClip() {
+    clip_.reset();
+    applyClip();
+    return true;
+}
+
+DeviceContext::State DeviceContext::state() const {
+    return State{penHandle_,   brushHandle_, fontHandle_, pen_,     brush_,     font_,
+                 textColour_,  bkColour_,    bkMode_,     mapMode_, windowOrg_, windowExt_,
+                 viewportOrg_, viewportExt_, position_,   clip_};
+}
+
+void DeviceContext::setState(const State& s) {
+    penHandle_ = s.penHandle;
+    brushHandle_ = s.brushHandle;
+    fontHandle_ = s.fontHandle;
+    pen_ = s.pen;
+    brush_ = s.brush;
+    font_ = s.font;
+    textColour_ = s.textColour;
+    bkColour_ = s.bkColour;
+    bkMode_ = s.bkMode;
+    mapMode_ = s.mapMode;
+    windowOrg_ = s.windowOrg;
+    windowExt_ = s.windowExt;
+    viewportOrg_ = s.viewportOrg;
+    viewportExt_ = s.viewportExt;
+    position_ = s.position;
+    clip_ = s.clip;
+    fontCache_.reset();
+    logicalFont_.reset();
+    applyClip();
+}
+
+bool DeviceContext::saveDC() {
+    if (saved_.size() >= 1024) return false;
+    saved_.push_back(state());
+    return true;
+}
+
+bool DeviceContext::restoreDC() {
+    if (saved_.empty()) return false;
+    setState(saved_.back());
+    saved_.pop_back();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and shapes
+
+void DeviceContext::paintLine(QPoint from, QPoint to) {
+    if (!painter_ || pen_.style == kPenNull || from == to) return;
+    const QColor colour = qColorOf(pen_.colour);
+    const double scale = std::sqrt(std::abs(logicalToDevice().determinant()));
+    const int width = static_cast<int>(std::lround(pen_.width * scale));
+    if (width > 1) {
+        QPen pen = qPenOf(pen_);
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::RoundCap);
+        painter_->setPen(pen);
+        painter_->drawLine(from, to);
+        return;
+    }
+    const bool dotted = pen_.style == kPenDot || pen_.style == kPenDash;
+    // Solid horizontal and vertical lines as fills: the common case of frames and tables.
+    if (!dotted && (from.y() == to.y() || from.x() == to.x())) {
+        QRect r;
+        if (from.y() == to.y())
+            r = from.x() < to.x() ? QRect(from.x(), from.y(), to.x() - from.x(), 1)
+                                  : QRect(to.x() + 1, from.y(), from.x() - to.x(), 1);
+        else
+            r = from.y() < to.y() ? QRect(from.x(), from.y(), 1, to.y() - from.y())
+                                  : QRect(from.x(), to.y() + 1, 1, from.y() - to.y());
+        painter_->fillRect(r, colour);
+        return;
+    }
+    // Bresenham, the last pixel left out; dotted pens alternate one pixel on, one off, and
+    // dashed pens six on, three off.
+    std::vector<QPoint> points;
+    int x = from.x(), y = from.y();
+    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+    const int stepX = x < to.x() ? 1 : -1, stepY = y < to.y() ? 1 : -1;
+    int err = dx + dy;
+    for (int i = 0; !(x == to.x() && y == to.y()); ++i) {
+        const bool on = pen_.style == kPenDot    ? i % 2 == 0
+                        : pen_.style == kPenDash ? i % 9 < 6
+                                                 : true;
+        if (on) points.emplace_back(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += stepX;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += stepY;
+        }
+    }
+    painter_->setPen(QPen(colour, 0));
+    painter_->drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+bool DeviceContext::moveTo(int x, int y) {
+    position_ = QPoint(x, y);
+    return true;
+}
+
+bool DeviceContext::lineTo(int x, int y) {
+    paintLine(devicePoint(position_.x(), position_.y()), devicePoint(x, y));
+    position_ = QPoint(x, y);
+    return true;
+}
+
+bool DeviceContext::polyline(const std::vector<QPoint>& points) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+        paintLine(devicePoint(points[i - 1].x(), points[i - 1].y()),
+                  devicePoint(points[i].x(), points[i].y()));
+    return points.size() >= 2;
+}
+
+bool DeviceContext::rectangle(int left, int top, int right, int bottom) {
+    const QRect r = deviceRect(left, top, right, bottom);
+    if (!painter_ || r.isEmpty()) return true;
+    if (!brush_.null) painter_->fillRect(r, qColorOf(brush_.colour));
+    const QPoint a = r.topLeft(), b = r.bottomRight();
+    paintLine(a, QPoint(b.x(), a.y()));
+    paintLine(QPoint(b.x(), a.y()), b);
+    paintLine(b, QPoint(a.x(), b.y()));
+    paintLine(QPoint(a.x(), b.y()), a);
+    if (pen_.style != kPenNull && pen_.width <= 1 && a == b)
+        painter_->fillRect(r, qColorOf(pen_.colour));
+    return true;
+}
+
+bool DeviceContext::ellipse(int left, int top, int right, int bottom) {
+    const QRect r = deviceRect(left, top, right, bottom);
+    if (!painter_ || r.isEmpty()) return true;
+    QPen pen = qPenOf(pen_);
+    pen.setWidth(pen_.width <= 1
+                     ? 0
+                     : static_cast<int>(std::lround(
+                           pen_.width * std::sqrt(std::abs(logicalToDevice().determinant())))));
+    painter_->setPen(pen);
+    painter_->setBrush(qBrushOf(brush_));
+    painter_->drawEllipse(QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1)));
+    painter_->setBrush(Qt::NoBrush);
+    return true;
+}
+
+bool DeviceContext::polygon(const std::vector<QPoint>& points) {
+    if (!painter_ || points.size() < 2) return points.size() >= 2;
+    QPolygon device;
+    for (const QPoint& p : points)
+        device << devicePoint(p.x(), p.y());
+    if (!brush_.null) {
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(qBrushOf(brush_));
+        painter_->drawPolygon(device, Qt::OddEvenFill);
+        painter_->setBrush(Qt::NoBrush);
+    }
+    for (int i = 0; i < device.size(); ++i)
+        paintLine(device[i], device[(i + 1) % device.size()]);
+    return true;
+}
+
+bool DeviceContext::fillRect(int left, int top, int right, int bottom, HGDIOBJ brush) {
+    LogBrush b = brush_;
+    if (brush != 0) {
+        const LogBrush* given = gdiLogBrush(brush);
+        if (!given) return false;
+        b = *given;
+    }
+    const QRect r = deviceRect(left, top, right, bottom);
+    if (painter_ && !b.null && !r.isEmpty()) painter_->fillRect(r, qColorOf(b.colour));
+    return true;
+}
+
+bool DeviceContext::fillRectColor(int left, int top, int right, int bottom, long colour) {
+    const HGDIOBJ brush = W32_CREATESOLIDBRUSH(colour);
+    const bool done = fillRect(left, top, right, bottom, brush);
+    W32_DELETEOBJECT(brush);
+    return done;
+}
+
+bool DeviceContext::invertRect(int left, int top, int right, int bottom) {
+    const QRect r = deviceRect(left, top, right, bottom);
+    if (!painter_ || r.isEmpty()) return true;
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->fillRect(r, Qt::white);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+bool DeviceContext::drawRect(int left, int top, int right, int bottom) {
+    moveTo(left, top);
+    lineTo(right, top);
+    lineTo(right, bottom);
+    lineTo(left, bottom);
+    lineTo(left, top);
+    return true;
+}
+
+bool DeviceContext::draw3DRect(int left, int top, int right, int bottom, HGDIOBJ lightPen,
+                               HGDIOBJ darkPen) {
+    moveTo(left, bottom);
+    selectObject(lightPen);
+    lineTo(left, top);
+    lineTo(right, top);
+    selectObject(darkPen);
+    lineTo(right, bottom);
+    lineTo(left - 1, bottom);
+    return true;
+}
+
+bool DeviceContext::drawFocusRect(int left, int top, int right, int bottom) {
+    const QRect r = deviceRect(left, top, right, bottom);
+    if (!painter_ || r.isEmpty()) return true;
+    std::vector<QPoint> points;
+    const auto add = [&](int x, int y) {
+        if ((x + y) % 2 == 0) points.emplace_back(x, y);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        add(x, r.top());
+        if (r.bottom() != r.top()) add(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        add(r.left(), y);
+        if (r.right() != r.left()) add(r.right(), y);
+    }
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->setPen(QPen(Qt::white, 0));
+    painter_->drawPoints(points.data(), static_cast<int>(points.size()));
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+const QFont& DeviceContext::logicalFont() const {
+    if (!logicalFont_) logicalFont_ = qFontOf(font_);
+    return *logicalFont_;
+}
+
+QFont DeviceContext::deviceFont() const {
+    const QTransform t = logicalToDevice();
+    if (!fontCache_ || fontCache_->first != t) {
+        const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+        fontCache_.emplace(t, qFontOf(font_, sx, sy));
+    }
+    return fontCache_->second;
+}
+
+bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect,
+                               std::string_view text) {
+    if (!painter_) return true;
+    TextMeasurer& m = textMeasurer();
+    if (rect && (options & 2u))
+        painter_->fillRect(deviceRect(rect->left(), rect->top(), rect->right(), rect->bottom()),
+                           qColorOf(bkColour_));
+    if (text.empty()) return true;
+    const bool clipped = rect && (options & 4u);
+    if (clipped) {
+        painter_->save();
+        painter_->setClipRect(deviceRect(rect->left(), rect->top(), rect->right(), rect->bottom()),
+                              clip_ ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    if (bkMode_ == kOpaque)
+        painter_->fillRect(
+            deviceRect(x, y, x + m.lineWidth(text, logicalFont()), y + m.lineHeight(logicalFont())),
+            qColorOf(bkColour_));
+    const QFont f = deviceFont();
+    painter_->setFont(f);
+    painter_->setPen(qColorOf(textColour_));
+    const QPointF origin = logicalToDevice().map(QPointF(x, y));
+    const QFontMetricsF fm(f);
+    painter_->drawText(QPointF(origin.x(), origin.y() + fm.ascent()), toQString(text));
+    if (clipped) painter_->restore();
+    return true;
+}
+
+namespace {
+
+struct Line {
+    std::string text;
+    int underline = -1; // byte of the prefixed (underlined) character
+};
+
+// Removes prefix marks: "&&" is "&", "&x" underlines x.
+Line stripPrefix(std::string_view s) {
+    Line l;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) {
+            ++i;
+            if (s[i] != '&' && l.underline < 0) l.underline = static_cast<int>(l.text.size());
+        }
+        l.text.push_back(s[i]);
+    }
+    return l;
+}
+
+} // namespace
+
+int DeviceContext::drawText(std::string_view text, int left, int top, int right, int bottom,
+                            unsigned flags) {
+    QRect r(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return drawText(text, r, flags);
+}
+
+int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) {
+    TextMeasurer& m = textMeasurer();
+    const bool single = flags & kDtSingleLine;
+    const bool tabs = flags & kDtExpandTabs;
+    const int lineH = m.lineHeight(logicalFont());
+    const int boxW = rect.width();
+    const auto width = [&](std::string_view s) {
+        return tabs ? expandedTextWidth(logicalFont(), s) : m.lineWidth(s, logicalFont());
+    };
+
+    // Paragraphs: the whole text on one line, or cut at CR LF, CR or LF.
+    std::vector<std::string> paragraphs;
+    if (single) {
+        std::string s;
+        for (char c : text)
+            if (c != '\r' && c != '\n') s.push_back(c);
+        paragraphs.push_back(std::move(s));
+    } else {
+        std::string cur;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                paragraphs.push_back(std::move(cur));
+                cur.clear();
+            } else {
+                cur.push_back(text[i]);
+            }
+        }
+        paragraphs.push_back(std::move(cur));
+    }
+
+    std::vector<Line> lines;
+    for (const std::string& p : paragraphs) {
+        Line whole = (flags & kDtNoPrefix) ? Line{p, -1} : stripPrefix(p);
+        if (single || !(flags & kDtWordBreak) || width(whole.text) <= boxW) {
+            lines.push_back(std::move(whole));
+            continue;
+        }
+        // Word wrap at blanks; a word wider than the box stands alone on its line.
+        std::string_view rest = whole.text;
+        int offset = 0;
+        while (!rest.empty()) {
+            std::size_t cut = rest.size();
+            if (width(rest) > boxW) {
+                std::size_t lastFit = std::string_view::npos;
+                for (std::size_t i = 0; i < rest.size(); ++i)
+                    if (rest[i] == ' ' && width(rest.substr(0, i)) <= boxW)
+                        lastFit = i;
+                    else if (rest[i] == ' ')
+                        break;
+                if (lastFit != std::string_view::npos && lastFit > 0) {
+                    cut = lastFit;
+                } else {
+                    const std::size_t blank = rest.find(' ', 1);
+                    cut = blank == std::string_view::npos ? rest.size() : blank;
+                }
+            }
+            Line l{std::string(rest.substr(0, cut)), -1};
+            if (whole.underline >= offset && whole.underline < offset + static_cast<int>(cut))
+                l.underline = whole.underline - offset;
+            lines.push_back(std::move(l));
+            std::size_t next = cut;
+            while (next < rest.size() && rest[next] == ' ')
+                ++next;
+            offset += static_cast<int>(next);
+            rest = rest.substr(next);
+        }
+    }
+
+    if (flags & kDtEndEllipsis) {
+        for (Line& l : lines) {
+            if (width(l.text) <= boxW) continue;
+            while (!l.text.empty() && width(l.text + "...") > boxW)
+                l.text.pop_back();
+            l.text += "...";
+        }
+    }
+
+    int maxW = 0;
+    for (const Line& l : lines)
+        maxW = std::max(maxW, width(l.text));
+    const int height = lineH * static_cast<int>(lines.size());
+    if (flags & kDtCalcRect) {
+        rect.setRight(rect.left() + maxW - 1);
+        rect.setBottom(rect.top() + height - 1);
+        return height;
+    }
+
+    int y = rect.top();
+    if (single && (flags & kDtVCenter)) y = rect.top() + (rect.height() - lineH) / 2;
+    if (single && (flags & kDtBottom)) y = rect.top() + rect.height() - lineH;
+    const bool clip = !(flags & kDtNoClip);
+    const QRect box(rect.left(), rect.top(), rect.width(), rect.height());
+    const int stop = std::max(1, 8 * m.averageCharWidth(logicalFont()));
+    for (const Line& l : lines) {
+        const int w = width(l.text);
+        int x = rect.left();
+        if (flags & kDtCenter)
+            x = rect.left() + (boxW - w) / 2;
+        else if (flags & kDtRight)
+            x = rect.left() + boxW - w;
+        // Tabs: each piece at its stop.
+        std::size_t from = 0;
+        int px = 0;
+        for (;;) {
+            const std::size_t tab = tabs ? l.text.find('\t', from) : std::string::npos;
+            const std::string_view piece = std::string_view(l.text).substr(
+                from, tab == std::string::npos ? std::string::npos : tab - from);
+            extTextOut(x + px, y, clip ? 4u : 0u, clip ? &box : nullptr, piece);
+            px += m.lineWidth(piece, logicalFont());
+            if (tab == std::string::npos) break;
+            px = (px / stop + 1) * stop;
+            from = tab + 1;
+        }
+        if (l.underline >= 0 && l.underline < static_cast<int>(l.text.size())) {
+            const std::string_view s(l.text);
+            const int ux = x + width(s.substr(0, static_cast<std::size_t>(l.underline)));
+            const int uw =
+                m.lineWidth(s.substr(static_cast<std::size_t>(l.underline), 1), logicalFont());
+            const int uy = y + m.ascent(logicalFont()) + 1;
+            fillRectColor(ux, uy, ux + uw, uy + 1, textColour_);
+        }
+        y += lineH;
+    }
+    return height;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixels
+
+bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceContext* source,
+                           int sourceX, int sourceY, unsigned long rop) {
+    switch (rop) {
+    case kPatCopy:
+        return fillRect(x, y, x + width, y + height, 0);
+    case kDstInvert:
+        return invertRect(x, y, x + width, y + height);
+    case kBlackness:
+        return fillRectColor(x, y, x + width, y + height, 0);
+    case kWhiteness:
+        return fillRectColor(x, y, x + width, y + height, 0xFFFFFF);
+    case kSrcCopy: {
+        if (!source || !source->image()) return false;
+        const QPoint s = source->devicePoint(sourceX, sourceY);
+        // A copy, as source and target may be the same bitmap.
+        const QImage part = source->image()->copy(s.x(), s.y(), width, height);
+        return stretchImage(x, y, width, height, part, 0, 0, width, height);
+    }
+    default:
+        return false;
+    }
+}
+
+bool DeviceContext::stretchImage(int x, int y, int width, int height, const QImage& image,
+                                 int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+    if (!painter_) return true;
+    const QRect target = deviceRect(x, y, x + width, y + height);
+    if (target.isEmpty()) return true;
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->drawImage(target, image, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    return true;
+}
+
+long DeviceContext::pixel(int x, int y) const {
+    if (!image_ || !image_->valid(x, y)) return -1;
+    return colourOf(QColor(image_->pixel(x, y)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+std::unique_ptr<DeviceContext> W32_CREATECOMPATIBLEDC(HDC reference) {
+    auto dc = std::make_unique<DeviceContext>();
+    if (reference) dc->setResolution(reference->dpiX(), reference->dpiY());
+    return dc;
+}
+
+HGDIOBJ W32_CREATECOMPATIBLEBITMAP(HDC, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return createBitmap(image);
+}
+
+HGDIOBJ W32_SELECTOBJECT(HDC dc, HGDIOBJ object) {
+    return dc ? dc->selectObject(object) : 0;
+}
+long W32_SETTEXTCOLOR(HDC dc, long colour) {
+    return dc ? dc->setTextColor(colour) : 0;
+}
+long W32_SETBKCOLOR(HDC dc, long colour) {
+    return dc ? dc->setBkColor(colour) : 0;
+}
+int W32_SETBKMODE(HDC dc, int mode) {
+    return dc ? dc->setBkMode(mode) : 0;
+}
+
+namespace {
+std::string_view cut(const std::string& text, int length) {
+    return std::string_view(text).substr(
+        0, length < 0 ? text.size()
+                      : std::min<std::size_t>(text.size(), static_cast<std::size_t>(length)));
+}
+} // namespace
+
+bool W32_TEXTOUT(HDC dc, int x, int y, const std::string& text, int length) {
+    return dc && dc->textOut(x, y, cut(text, length));
+}
+int W32_DRAWTEXT(HDC dc, const std::string& text, int length, int left, int top, int right,
+                 int bottom, unsigned flags) {
+    return dc ? dc->drawText(cut(text, length), left, top, right, bottom, flags) : 0;
+}
+bool W32_MOVETO(HDC dc, int x, int y) {
+    return dc && dc->moveTo(x, y);
+}
+bool W32_LINETO(HDC dc, int x, int y) {
+    return dc && dc->lineTo(x, y);
+}
+bool W32_FILLRECT(HDC dc, int left, int top, int right, int bottom, HGDIOBJ brush) {
+    return dc && brush != 0 && dc->fillRect(left, top, right, bottom, brush);
+}
+bool W32_FILLRECTCOLOR(HDC dc, int left, int top, int right, int bottom, long colour) {
+    return dc && dc->fillRectColor(left, top, right, bottom, colour);
+}
+bool W32_INVERTRECT(HDC dc, int left, int top, int right, int bottom) {
+    return dc && dc->invertRect(left, top, right, bottom);
+}
+bool W32_DRAWRECT(HDC dc, int left, int top, int right, int bottom) {
+    return dc && dc->drawRect(left, top, right, bottom);
+}
+bool W32_DRAW3DRECT(HDC dc, int left, int top, int right, int bottom, HGDIOBJ lightPen,
+                    HGDIOBJ darkPen) {
+    return dc && dc->draw3DRect(left, top, right, bottom, lightPen, darkPen);
+}
+bool W32_DRAWFOCUSRECT(HDC dc, int left, int top, int right, int bottom) {
+    return dc && dc->drawFocusRect(left, top, right, bottom);
+}
+bool W32_BITBLT(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, unsigned long rop) {
+    return target && target->bitBlt(x, y, width, height, source, sourceX, sourceY, rop);
+}
+int W32_SETMAPMODE(HDC dc, int mode) {
+    return dc ? dc->setMapMode(mode) : 0;
+}
+bool W32_SETVIEWPORTORGEX(HDC dc, int x, int y, int* oldX, int* oldY) {
+    return dc && dc->setViewportOrg(x, y, oldX, oldY);
+}
+bool W32_SETVIEWPORTEXTEX(HDC dc, int width, int height, int* oldW, int* oldH) {
+    return dc && dc->setViewportExt(width, height, oldW, oldH);
+}
+bool W32_SETWINDOWEXTEX(HDC dc, int width, int height, int* oldW, int* oldH) {
+    return dc && dc->setWindowExt(width, height, oldW, oldH);
+}
+
+void W32_DIMENSOESTEXTO(std::uintptr_t, HGDIOBJ font, const std::string& text, int length,
+                        int& width, int& height) {
+    const LogFont* f = gdiLogFont(font);
+    const QFont lf = qFontOf(f ? *f : *gdiLogFont(stockObject(17)));
+    TextMeasurer& m = textMeasurer();
+    const std::string_view s = cut(text, length);
+    width = 0;
+    height = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t cr = s.find('\r', from);
+        const std::string_view line =
+            s.substr(from, cr == std::string_view::npos ? std::string_view::npos : cr - from);
+        width = std::max(width, expandedTextWidth(lf, line));
+        height += m.lineHeight(lf); // an empty line is as high as "X": one line
+        if (cr == std::string_view::npos) break;
+        from = cr + 1;
+    }
+}
+
+bool W32_OBTEMINFOARQBITMAP(const std::string& path, int& width, int& height) {
+    std::ifstream f(toPath(path), std::ios::binary);
+    if (!f) return false;
+    unsigned char head[54];
+    const bool read = static_cast<bool>(f.read(reinterpret_cast<char*>(head), sizeof head));
+    if (!read || head[0] != 'B' || head[1] != 'M') return false;
+    const auto i32 = [&](int at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(head[at]) |
+                                         static_cast<std::uint32_t>(head[at + 1]) << 8 |
+                                         static_cast<std::uint32_t>(head[at + 2]) << 16 |
+                                         static_cast<std::uint32_t>(head[at + 3]) << 24);
+    };
+    const std::int32_t w = i32(14 + 4), h = i32(14 + 8);
+    if (h == INT32_MIN) return false;
+    width = w;
+    height = std::abs(h);
+    return true;
+}
+
+bool W32_SUBSTITUIRGBBITMAP(HGDIOBJ bitmap, long from, long to) {
+    const auto image = gdiBitmap(bitmap);
+    if (!image) return false;
+    const QRgb a = qColorOf(from).rgb(), b = qColorOf(to).rgb();
+    for (int y = 0; y < image->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x)
+            if ((row[x] | 0xFF000000u) == a) row[x] = b;
+    }
+    return true;
+}
+
+bool W32_SUBSTITUIRGBBITMAPCINZA(HGDIOBJ bitmap, long transparent, long replacement) {
+    const auto image = gdiBitmap(bitmap);
+    if (!image) return false;
+    const QRgb t = qColorOf(transparent).rgb(), r = qColorOf(replacement).rgb();
+    for (int y = 0; y < image->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x) {
+            const QRgb p = row[x] | 0xFF000000u;
+            if (p == t) {
+                row[x] = r;
+            } else {
+                const int m = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+                const int v = m + (2 * (255 - m)) / 3;
+                row[x] = qRgb(v, v, v);
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> ACFONTESWINDOWS() {
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families())
+        names.push_back(fromQString(family).substr(0, 31));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace vorlap

@@ -1,0 +1,346 @@
+// The device context's pixel conventions, checked on memory bitmaps.
+#include "support/colour.h"
+#include "support/devicecontext.h"
+#include "support/sharedgdi.h"
+#include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlap;
+
+namespace {
+
+constexpr long kWhite = 0xFFFFFF;
+constexpr long kBlack = 0;
+const long kRed = NRGB(255, 0, 0);
+
+// A memory context on a white bitmap of the given size.
+struct Canvas {
+    std::unique_ptr<DeviceContext> dc = W32_CREATECOMPATIBLEDC(nullptr);
+    HGDIOBJ bitmap;
+    Canvas(int w, int h) : bitmap(W32_CREATECOMPATIBLEBITMAP(nullptr, w, h)) {
+        dc->selectObject(bitmap);
+        dc->fillRectColor(0, 0, w, h, kWhite);
+    }
+    ~Canvas() {
+        dc.reset();
+        W32_DELETEOBJECT(bitmap);
+    }
+    long at(int x, int y) const { return dc->pixel(x, y); }
+    // Rows of the bitmap as text: '#' for the colour, '.' for white, '?' for anything else.
+    std::string rows(long colour, int w, int h) const {
+        std::string s;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                s += at(x, y) == colour ? '#' : at(x, y) == kWhite ? '.' : '?';
+            s += '\n';
+        }
+        return s;
+    }
+};
+
+class FixedMeasure : public ::testing::Test {
+protected:
+    void SetUp() override { installTextMeasurer(std::make_shared<FixedTextMeasurer>(6, 10)); }
+    void TearDown() override { installTextMeasurer(nullptr); }
+};
+
+} // namespace
+
+TEST(DeviceContext, FillLeavesOutRightAndBottomEdges) {
+    Canvas c(6, 6);
+    EXPECT_TRUE(W32_FILLRECTCOLOR(c.dc.get(), 1, 1, 4, 3, kBlack));
+    EXPECT_EQ(c.rows(kBlack, 6, 4), "......\n.###..\n.###..\n......\n");
+    // An empty or inverted rectangle fills nothing.
+    c.dc->fillRectColor(5, 5, 5, 6, kBlack);
+    EXPECT_EQ(c.at(5, 5), kWhite);
+    const HGDIOBJ red = W32_CREATESOLIDBRUSH(kRed);
+    EXPECT_TRUE(W32_FILLRECT(c.dc.get(), 0, 5, 2, 6, red));
+    EXPECT_EQ(c.at(0, 5), kRed);
+    EXPECT_EQ(c.at(2, 5), kWhite);
+    EXPECT_FALSE(W32_FILLRECT(c.dc.get(), 0, 0, 1, 1, 0));
+    W32_DELETEOBJECT(red);
+    EXPECT_FALSE(W32_FILLRECT(nullptr, 0, 0, 1, 1, red));
+}
+
+TEST(DeviceContext, LinesLeaveOutTheirLastPixel) {
+    struct Case {
+        int x1, y1, x2, y2;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {0, 1, 4, 1, ".....\n####.\n.....\n.....\n"}, {4, 1, 0, 1, ".....\n.####\n.....\n.....\n"},
+        {1, 0, 1, 3, ".#...\n.#...\n.#...\n.....\n"}, {0, 0, 3, 3, "#....\n.#...\n..#..\n.....\n"},
+        {2, 2, 2, 2, ".....\n.....\n.....\n.....\n"},
+    };
+    for (const Case& k : cases) {
+        Canvas c(5, 4);
+        W32_MOVETO(c.dc.get(), k.x1, k.y1);
+        W32_LINETO(c.dc.get(), k.x2, k.y2);
+        EXPECT_EQ(c.rows(kBlack, 5, 4), k.rows)
+            << k.x1 << "," << k.y1 << " " << k.x2 << "," << k.y2;
+        EXPECT_EQ(c.dc->currentPosition(), QPoint(k.x2, k.y2));
+    }
+}
+
+TEST(DeviceContext, OutlineAndDottedPen) {
+    Canvas c(6, 5);
+    EXPECT_TRUE(W32_DRAWRECT(c.dc.get(), 0, 0, 4, 3));
+    EXPECT_EQ(c.rows(kBlack, 6, 5), "#####.\n#...#.\n#...#.\n#####.\n......\n");
+    Canvas d(6, 1);
+    const HGDIOBJ dot = W32_CREATEPEN(kPenDot, 0, kBlack);
+    const HGDIOBJ old = d.dc->selectObject(dot);
+    EXPECT_EQ(old, stockObject(7));
+    d.dc->moveTo(0, 0);
+    d.dc->lineTo(6, 0);
+    EXPECT_EQ(d.rows(kBlack, 6, 1), "#.#.#.\n");
+    d.dc->selectObject(old);
+    W32_DELETEOBJECT(dot);
+}
+
+TEST(DeviceContext, ThreeDFrameLeavesTheDarkPenSelected) {
+    W32GDIINI();
+    Canvas c(5, 4);
+    const HGDIOBJ light = W32_CREATEPEN(0, 0, kRed);
+    const HGDIOBJ dark = HW32GDIHANDLE(3); // the shared black pen
+    EXPECT_TRUE(W32_DRAW3DRECT(c.dc.get(), 0, 0, 3, 3, light, dark));
+    // '?' marks the other pen's pixels.
+    EXPECT_EQ(c.rows(kRed, 5, 4), "###?.\n#..?.\n#..?.\n????.\n");
+    EXPECT_EQ(c.rows(kBlack, 5, 4), "???#.\n?..#.\n?..#.\n####.\n");
+    EXPECT_EQ(c.dc->currentPen(), dark);
+    W32_DELETEOBJECT(light);
+    W32GDIFIM();
+}
+
+TEST(DeviceContext, FocusRectangleAndInversionAreTheirOwnUndo) {
+    Canvas c(6, 6);
+    c.dc->fillRectColor(0, 0, 6, 6, kRed);
+    EXPECT_TRUE(W32_DRAWFOCUSRECT(c.dc.get(), 0, 0, 6, 6));
+    EXPECT_NE(c.at(0, 0), kRed);
+    EXPECT_EQ(c.at(1, 0), kRed); // dotted
+    EXPECT_EQ(c.at(2, 2), kRed); // inside untouched
+    W32_DRAWFOCUSRECT(c.dc.get(), 0, 0, 6, 6);
+    EXPECT_EQ(c.rows(kRed, 6, 6), "######\n######\n######\n######\n######\n######\n");
+    W32_INVERTRECT(c.dc.get(), 1, 1, 3, 3);
+    EXPECT_EQ(c.at(1, 1), NRGB(0, 255, 255));
+    EXPECT_EQ(c.at(3, 3), kRed);
+}
+
+TEST(DeviceContext, MappingModeScalesAndMovesDrawing) {
+    Canvas c(20, 20);
+    EXPECT_EQ(W32_SETMAPMODE(c.dc.get(), kMmAnisotropic), kMmText);
+    EXPECT_TRUE(W32_SETWINDOWEXTEX(c.dc.get(), 10, 10));
+    int oldW = 0, oldH = 0;
+    EXPECT_TRUE(W32_SETVIEWPORTEXTEX(c.dc.get(), 20, 20, &oldW, &oldH));
+    EXPECT_EQ(oldW, 1);
+    int oldX = -1, oldY = -1;
+    EXPECT_TRUE(W32_SETVIEWPORTORGEX(c.dc.get(), 2, 0, &oldX, &oldY));
+    EXPECT_EQ(oldX, 0);
+    c.dc->fillRectColor(1, 1, 2, 3, kBlack); // becomes x 4..5, y 2..5
+    EXPECT_EQ(c.at(4, 2), kBlack);
+    EXPECT_EQ(c.at(5, 5), kBlack);
+    EXPECT_EQ(c.at(6, 2), kWhite);
+    EXPECT_EQ(c.at(4, 6), kWhite);
+    EXPECT_EQ(c.at(3, 2), kWhite);
+}
+
+TEST(DeviceContext, SaveAndRestoreBringBackObjectsAndClip) {
+    Canvas c(6, 6);
+    EXPECT_TRUE(c.dc->saveDC());
+    const HGDIOBJ pen = W32_CREATEPEN(0, 0, kRed);
+    c.dc->selectObject(pen);
+    c.dc->intersectClipRect(0, 0, 2, 2);
+    c.dc->fillRectColor(0, 0, 6, 6, kBlack);
+    EXPECT_EQ(c.at(1, 1), kBlack);
+    EXPECT_EQ(c.at(2, 2), kWhite);
+    EXPECT_TRUE(c.dc->restoreDC());
+    EXPECT_FALSE(c.dc->restoreDC());
+    EXPECT_EQ(c.dc->currentPen(), stockObject(7));
+    c.dc->fillRectColor(3, 3, 4, 4, kBlack);
+    EXPECT_EQ(c.at(3, 3), kBlack);
+    W32_DELETEOBJECT(pen);
+}
+
+TEST(DeviceContext, DeletingASelectedObjectLeavesTheContextWhole) {
+    Canvas c(4, 4);
+    const HGDIOBJ pen = W32_CREATEPEN(0, 0, kRed);
+    c.dc->selectObject(pen);
+    EXPECT_TRUE(W32_DELETEOBJECT(pen));
+    c.dc->moveTo(0, 0);
+    c.dc->lineTo(3, 0);
+    EXPECT_EQ(c.at(0, 0), kRed);
+    EXPECT_EQ(c.dc->selectObject(pen), 0u); // a deleted handle selects nothing
+    EXPECT_TRUE(W32_DELETEOBJECT(stockObject(7)));
+    EXPECT_EQ(gdiKind(stockObject(7)), GdiKind::Pen); // stock objects stay
+}
+
+TEST(DeviceContext, BitBltCopiesBetweenMemoryContexts) {
+    Canvas src(4, 4), dst(4, 4);
+    src.dc->fillRectColor(2, 2, 4, 4, kRed);
+    EXPECT_TRUE(W32_BITBLT(dst.dc.get(), 0, 0, 2, 2, src.dc.get(), 2, 2, kSrcCopy));
+    EXPECT_EQ(dst.rows(kRed, 4, 4), "##..\n##..\n....\n....\n");
+    EXPECT_FALSE(W32_BITBLT(dst.dc.get(), 0, 0, 2, 2, nullptr, 0, 0, kSrcCopy));
+    EXPECT_FALSE(W32_BITBLT(dst.dc.get(), 0, 0, 2, 2, src.dc.get(), 0, 0, 0x12345));
+    EXPECT_TRUE(W32_BITBLT(dst.dc.get(), 2, 2, 1, 1, nullptr, 0, 0, kBlackness));
+    EXPECT_EQ(dst.at(2, 2), kBlack);
+}
+
+TEST_F(FixedMeasure, TextSizeCountsLinesAtCarriageReturns) {
+    const HGDIOBJ font =
+        W32_CREATEFONT(-12, 0, 0, 0, 400, false, false, false, 0, 0, 0, 2, 0, "Arial");
+    struct Case {
+        std::string text;
+        int length, width, height;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 10},           {"A\r\rB", 4, 6, 30},
+        {"abc\r\nde", 7, 18, 20}, // the LF belongs to the second line
+        {"abcdef", 3, 18, 10},    {"a\tb", 3, 8 * 6 + 6, 10},
+    };
+    for (const Case& k : cases) {
+        int w = -1, h = -1;
+        W32_DIMENSOESTEXTO(0, font, k.text, k.length, w, h);
+        EXPECT_EQ(w, k.width) << k.text;
+        EXPECT_EQ(h, k.height) << k.text;
+    }
+    W32_DELETEOBJECT(font);
+}
+
+TEST_F(FixedMeasure, DrawTextFlagsPlaceAndWrapText) {
+    DeviceContext dc; // measures only
+    QRect r(0, 0, 60, 100);
+    struct Case {
+        const char* text;
+        unsigned flags;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"abc", kDtSingleLine | kDtCalcRect, 18, 10},
+        {"one two three", kDtWordBreak | kDtCalcRect, 42, 20}, // "one two" / "three"
+        {"a\r\nb\rc", kDtCalcRect, 6, 30},
+        {"a\r\nb", kDtSingleLine | kDtCalcRect, 12, 10},
+        {"&File", kDtCalcRect, 24, 10},
+        {"&File", kDtNoPrefix | kDtCalcRect, 30, 10},
+        {"abcdefghijklmnop", kDtEndEllipsis | kDtSingleLine | kDtCalcRect, 60, 10},
+    };
+    for (const Case& k : cases) {
+        QRect rect = r;
+        EXPECT_EQ(dc.drawText(k.text, rect, k.flags), k.height) << k.text;
+        EXPECT_EQ(rect.width(), k.width) << k.text;
+        EXPECT_EQ(rect.height(), k.height) << k.text;
+    }
+}
+
+TEST(DeviceContextText, AlignmentFlagsPutTheInkWhereAsked) {
+    // Real glyphs: the ink of a right-aligned text ends near the right edge, of a centred
+    // one sits around the middle, and vertically centred single lines straddle the centre.
+    const HGDIOBJ font =
+        W32_CREATEFONT(-14, 0, 0, 0, 700, false, false, false, 0, 0, 0, 2, 0, "Arial");
+    const auto inkBox = [&](unsigned flags) {
+        Canvas c(100, 40);
+        c.dc->selectObject(font);
+        c.dc->setBkMode(kTransparent);
+        c.dc->drawText("MMM", 0, 0, 100, 40, flags | kDtSingleLine);
+        QRect box;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (c.at(x, y) != kWhite) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect left = inkBox(kDtLeft), right = inkBox(kDtRight), centre = inkBox(kDtCenter);
+    const QRect middle = inkBox(kDtVCenter | kDtCenter), bottom = inkBox(kDtBottom);
+    ASSERT_FALSE(left.isEmpty());
+    EXPECT_LE(left.left(), 2);
+    EXPECT_GE(right.right(), 96);
+    EXPECT_NEAR(centre.center().x(), 50, 3);
+    EXPECT_LT(left.top(), 6);
+    EXPECT_NEAR(middle.center().y(), 20, 4);
+    EXPECT_GT(bottom.bottom(), 32);
+    W32_DELETEOBJECT(font);
+}
+
+TEST(DeviceContextText, OpaqueBackgroundAndClipping) {
+    Canvas c(60, 20);
+    const HGDIOBJ font =
+        W32_CREATEFONT(-12, 0, 0, 0, 400, false, false, false, 0, 0, 0, 2, 0, "Arial");
+    c.dc->selectObject(font);
+    c.dc->setBkColor(kRed);
+    EXPECT_EQ(W32_SETBKMODE(c.dc.get(), kOpaque), kOpaque);
+    W32_TEXTOUT(c.dc.get(), 0, 0, "iiii", 1); // one letter, with its background
+    EXPECT_EQ(c.at(0, 0), kRed);
+    EXPECT_EQ(c.at(30, 0), kWhite);
+    // A text clipped by its box draws nothing outside it.
+    c.dc->setBkMode(kTransparent);
+    c.dc->drawText("WWWWWWWWWW", 40, 0, 50, 20, kDtSingleLine);
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(c.at(52, y), kWhite);
+    W32_DELETEOBJECT(font);
+}
+
+TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
+    EXPECT_EQ(mappedFontFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(mappedFontFamily("arial"), "Liberation Sans");
+    EXPECT_EQ(mappedFontFamily("Microsoft Sans Serif"), "Liberation Sans");
+    EXPECT_EQ(mappedFontFamily("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(mappedFontFamily("Courier New"), "Liberation Mono");
+    EXPECT_EQ(mappedFontFamily("Other"), "Other");
+    LogFont f;
+    f.face = "Arial";
+    f.height = -20;
+    EXPECT_EQ(qFontOf(f).pixelSize(), 20);
+    EXPECT_EQ(qFontOf(f, 1, 2).pixelSize(), 40);
+    f.width = 20; // an average character as wide as the em: stretched
+    EXPECT_GT(qFontOf(f).stretch(), 100);
+    const auto faces = ACFONTESWINDOWS();
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "Liberation Sans"), faces.end());
+}
+
+TEST(Bitmaps, FileSizeFromHeaders) {
+    test::TempDir dir;
+    const auto write = [&](const std::string& name, int height) {
+        QImage image(7, 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        if (height < 0) { // make it top-down: negate the height field
+            std::string bytes = test::readFileBytes(path);
+            const std::int32_t h = height;
+            std::memcpy(bytes.data() + 22, &h, 4);
+            test::writeFileBytes(path, bytes);
+        }
+        return path;
+    };
+    int w = 0, h = 0;
+    EXPECT_TRUE(W32_OBTEMINFOARQBITMAP(write("up.bmp", 3), w, h));
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 3);
+    h = 0;
+    EXPECT_TRUE(W32_OBTEMINFOARQBITMAP(write("down.bmp", -3), w, h));
+    EXPECT_EQ(h, 3);
+    test::writeFileBytes(dir / "short.bmp", "BM12345678");
+    EXPECT_FALSE(W32_OBTEMINFOARQBITMAP((dir / "short.bmp").string(), w, h));
+    EXPECT_FALSE(W32_OBTEMINFOARQBITMAP((dir / "none.bmp").string(), w, h));
+}
+
+TEST(Bitmaps, RecolouringAndGreying) {
+    QImage image(4, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    image.setPixel(1, 0, qRgb(255, 255, 255));
+    image.setPixel(2, 0, qRgb(255, 0, 255));
+    image.setPixel(3, 0, qRgb(30, 60, 90));
+    const HGDIOBJ a = createBitmap(image), b = createBitmap(image);
+    const long magenta = NRGB(255, 0, 255), face = NRGB(240, 240, 240);
+    EXPECT_TRUE(W32_SUBSTITUIRGBBITMAP(a, magenta, face));
+    EXPECT_EQ(gdiBitmap(a)->pixel(2, 0), qRgb(240, 240, 240));
+    EXPECT_EQ(gdiBitmap(a)->pixel(3, 0), qRgb(30, 60, 90));
+    EXPECT_TRUE(W32_SUBSTITUIRGBBITMAPCINZA(b, magenta, face));
+    EXPECT_EQ(gdiBitmap(b)->pixel(0, 0), qRgb(170, 170, 170));
+    EXPECT_EQ(gdiBitmap(b)->pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(gdiBitmap(b)->pixel(2, 0), qRgb(240, 240, 240));
+    EXPECT_EQ(gdiBitmap(b)->pixel(3, 0), qRgb(190, 190, 190)); // m = 60, v = 60 + 130
+    EXPECT_FALSE(W32_SUBSTITUIRGBBITMAP(12345678, 0, 0));
+    W32_DELETEOBJECT(a);
+    W32_DELETEOBJECT(b);
+}

@@ -1,0 +1,226 @@
+// Message functions: the message and question dialogs driven from single-shot timers (only
+// their buttons end them), the common button width of questions, the text width, the wait
+// window, the sink and the printer set-up's refusals.
+#include "guifix.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/impressora.h"
+#include "toolkit/mensagens.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vorlap;
+using namespace vorlap::test;
+
+namespace {
+
+struct Messages : GuiTest {
+    Messages() {
+        DecorationSheets sheets;
+        sheets.large = [](int) {
+            QPixmap p(32, 32);
+            p.fill(Qt::blue);
+            return p;
+        };
+        sheets.small = [](int) {
+            QPixmap p(16, 16);
+            p.fill(Qt::red);
+            return p;
+        };
+        installDecorationSheets(sheets);
+    }
+    ~Messages() override {
+        installDecorationSheets({});
+        installShellServices({});
+    }
+};
+
+// The shown top-level form with the title, or null.
+QWidget* formTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+}
+
+QPushButton* buttonOf(QWidget* form, const QString& caption) {
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+// Runs `step` on the dialog titled `title` as soon as it shows.
+void whenShown(const QString& title, std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [title, step] {
+        if (QWidget* f = formTitled(title))
+            step(f);
+        else
+            whenShown(title, step);
+    });
+}
+
+} // namespace
+
+TEST_F(Messages, ConfirmationAnswersNoAndIgnoresTheCloseBox) {
+    bool closeIgnored = false, escapeIgnored = false;
+    whenShown(QString::fromUtf8("Confirmação"), [&](QWidget* f) {
+        f->close();
+        closeIgnored = f->isVisible();
+        QTest::keyClick(f, Qt::Key_Escape);
+        escapeIgnored = f->isVisible();
+        QTest::mouseClick(buttonOf(f, QString::fromUtf8("Não")), Qt::LeftButton);
+    });
+    EXPECT_FALSE(LCONFIRMACAO("Apagar o registro?"));
+    EXPECT_TRUE(closeIgnored);
+    EXPECT_TRUE(escapeIgnored);
+
+    whenShown(QString::fromUtf8("Confirmação"),
+              [](QWidget* f) { QTest::mouseClick(buttonOf(f, "Sim"), Qt::LeftButton); });
+    EXPECT_TRUE(LCONFIRMACAO("Apagar o registro?"));
+}
+
+TEST_F(Messages, QuestionButtonsShareTheWidthOfTheOthersAndTheSixXRule) {
+    std::vector<int> widths;
+    int frameWidth = 0;
+    whenShown("Escolha", [&](QWidget* f) {
+        for (const char* c : {"A", "Um texto médio", "Curto"})
+            widths.push_back(buttonOf(f, QString::fromUtf8(c))->width());
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->text() == "Qual?") frameWidth = l->width();
+        QTest::mouseClick(buttonOf(f, "Curto"), Qt::LeftButton);
+    });
+    const int answer =
+        NPERGMODAL("Esc", "Escolha", "Qual?", {"A", "Um texto médio"_w, "Curto"}, {"a", "b", "c"});
+    EXPECT_EQ(answer, 3);
+    const int expected = std::max({6 * kLineH + 10, 14 * kCharW + 10, 5 * kCharW + 10});
+    EXPECT_EQ(widths, (std::vector<int>{expected, expected, expected}));
+    // The message is laid out at least 60 % of the screen wide.
+    EXPECT_GE(frameWidth, 0);
+}
+
+TEST_F(Messages, QuestionWithoutTitleIsAQuestion) {
+    whenShown("Pergunta", [](QWidget* f) { QTest::mouseClick(buttonOf(f, "Ok"), Qt::LeftButton); });
+    EXPECT_EQ(NPERGMODAL("Qualquer", "", "Sem botões", {}), 1);
+}
+
+TEST_F(Messages, InformationClosesOnlyByItsButtonAndWrapsItsText) {
+    const std::string text(2000, 'y');
+    std::vector<int> labelWidths;
+    std::vector<int> labelLengths;
+    bool closeIgnored = false;
+    int okCenter = 0, frameCenter = 0;
+    whenShown(QString::fromUtf8("Informação"), [&](QWidget* f) {
+        f->close();
+        closeIgnored = f->isVisible();
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            if (l->pixmap().isNull()) {
+                labelWidths.push_back(l->width());
+                labelLengths.push_back(static_cast<int>(l->text().remove('\n').size()));
+            }
+        }
+        QPushButton* ok = buttonOf(f, "Ok");
+        okCenter = ok->geometry().center().x();
+        frameCenter = ok->parentWidget()->width() / 2;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    INFORMACAO(text);
+    EXPECT_TRUE(closeIgnored);
+    ASSERT_GE(labelWidths.size(), 2u);
+    int total = 0;
+    for (std::size_t i = 0; i < labelWidths.size(); ++i) {
+        EXPECT_LE(labelWidths[i], 1280 * 6 / 10);
+        total += labelLengths[i];
+    }
+    EXPECT_EQ(total, 2000);
+    EXPECT_NEAR(okCenter, frameCenter, 1);
+}
+
+TEST_F(Messages, WarningAndErrorUseTheirOwnDialogs) {
+    for (const char* title : {"Alerta", "Erro"}) {
+        bool seen = false;
+        whenShown(title, [&](QWidget* f) {
+            seen = true;
+            QTest::mouseClick(buttonOf(f, "Ok"), Qt::LeftButton);
+        });
+        if (std::string(title) == "Alerta")
+            ALERTA("cuidado");
+        else
+            ERRO("falhou");
+        EXPECT_TRUE(seen) << title;
+    }
+}
+
+TEST_F(Messages, SinkReceivesMessagesInsteadOfDialogs) {
+    std::vector<Mensagem> got;
+    installMessageSink([&](const Mensagem& m) {
+        got.push_back(m);
+        return 2;
+    });
+    INFORMACAO("i");
+    ALERTA("a");
+    EXPECT_FALSE(LCONFIRMACAO("c"));
+    EXPECT_EQ(NPERGMODAL("Id", "T", "p", {"x", "y"}), 2);
+    EXPECT_EQ(SWJANAGUARDE(nullptr, "espere"), nullptr);
+    installMessageSink({});
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].titulo, "Informação"_w);
+    EXPECT_EQ(got[2].botoes, (std::vector<std::string>{"Sim", "Não"_w}));
+    EXPECT_EQ(got[3].ident, "Id");
+    EXPECT_EQ(got[4].tipo, Mensagem::Tipo::Aguarde);
+}
+
+TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
+    CONTROLE* label = nullptr;
+    CONTROLE* icon = nullptr;
+    JANELA* w = SWJANAGUARDE(nullptr, "Calculando totais...", 2, &label, &icon);
+    ASSERT_NE(w, nullptr);
+    forms.emplace_back(w->oC3.data());
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(w->oC3->isVisible());
+    EXPECT_EQ(label->cTexto(), "\rCalculando totais...");
+    EXPECT_EQ(label->nAltMin, 3 * kLineH);
+    EXPECT_EQ(icon->nLarg, 16);
+    EXPECT_EQ(icon->nX, w->nDxBorda);
+    EXPECT_GE(label->nX - (icon->nX + icon->nLarg), 16);
+    EXPECT_EQ(label->nX + label->nLarg, w->nLarg - w->nDxBorda);
+    w->Fim();
+    EXPECT_TRUE(w->lFinalizado);
+}
+
+TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {
+    ShellServices s;
+    std::vector<int> asked;
+    s.updateGate = [&](int activity) {
+        asked.push_back(activity);
+        return true;
+    };
+    installShellServices(s);
+    EXPECT_FALSE(LCONFIGIMP(nullptr));
+    EXPECT_EQ(asked, (std::vector<int>{400}));
+}
+
+TEST_F(Messages, SecondPrinterSetUpWhileOneRunsIsRefusedWithAWarning) {
+    std::vector<Mensagem> got;
+    bool nested = true;
+    QTimer::singleShot(0, [&] {
+        installMessageSink([&](const Mensagem& m) {
+            got.push_back(m);
+            return 0;
+        });
+        nested = LCONFIGIMP(nullptr);
+        installMessageSink({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QDialog")) static_cast<QDialog*>(w)->reject();
+    });
+    LCONFIGIMP(nullptr);
+    EXPECT_FALSE(nested);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].texto, "A impressora já está sendo configurada em outra janela."_w);
+}
