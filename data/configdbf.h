@@ -73,6 +73,9 @@ public:
     int nExSrAval();
 };
 
+// The program settings, opened by start-up ("Config" in the program folder); null before.
+inline CONFIGDBF* OCONFIG = nullptr;
+
 // Start-up's part of the program settings: opens "Config" in the program folder, rebuilds its
 // index, and writes the defaults in their fixed order. `windowFont` comes in as the toolkit's
 // window font {face, size, bold, italic} and goes out as the font to use: the stored one, or the
