@@ -17,15 +17,18 @@ namespace vorlap {
 
 namespace {
 
-// How long an operation waits for another one to let the lock file go.
+// How long an operation waits for another one to let the lock file go: a short pause between
+// tries, three seconds in all.
 constexpr auto kPausa = std::chrono::milliseconds(10);
-constexpr int kTentativas = 300; // three seconds in all
+constexpr auto kEspera = std::chrono::seconds(3);
 
 } // namespace
 
 table::FileHandle SHAREDDBF::nAbreTrava() {
     const std::string file = cArqTrava();
-    for (int attempt = 0; attempt < kTentativas; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kEspera;
+    for (bool last = false; !last;) {
+        last = std::chrono::steady_clock::now() >= deadline;
         table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
         if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
         if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));

@@ -34,26 +34,25 @@ protected:
         t.Cria("COMENT", folder(), std::move(fields), {{"COMENTEX", "str(NUMEX,5)+str(SEQ,5)"}}, {},
                user);
     }
-    // `count` records of this examiner, each written in the order of the table objects.
-    bool appends(int user, int count) {
+    // `count` records of this examiner, each written in the order of the table objects; the
+    // step that failed, or 0.
+    int appends(int user, int count) {
         SHAREDDBF t;
         cria(t, user);
         const int area = t.nAbre();
-        if (area == 0) return false;
+        if (area == 0) return 1;
         table::WorkArea* a = table::area(area);
         for (int i = 1; i <= count; ++i) {
-            long r = 0;
-            // The other copy may hold the lock file or the table's append lock for a moment.
-            for (int attempt = 0; attempt < 100 && r == 0; ++attempt)
-                r = t.nNovoRegistro(area);
-            if (r == 0 || !a->fieldPut("NUMEX", Value(user)) || !a->fieldPut("SEQ", Value(i)) ||
-                !a->commit() || !a->unlockRecord(r) || t.nDestrava(r) != 1)
-                return false;
+            const long r = t.nNovoRegistro(area);
+            if (r == 0) return 2;
+            if (!a->fieldPut("NUMEX", Value(user)) || !a->fieldPut("SEQ", Value(i))) return 3;
+            if (!a->commit() || !a->unlockRecord(r)) return 4;
+            if (t.nDestrava(r) != 1) return 5;
             t.NotificaAtz(area, r, 1);
         }
         t.lFecha(area);
         t.Fim();
-        return true;
+        return 0;
     }
 };
 
@@ -78,9 +77,13 @@ TEST_F(ProcessTest, AppendsFromBothCopiesLoseNothing) {
         cria(t, 1);
     }
     constexpr int kCount = 150;
-    const pid_t child = spawn([&] { return appends(22222, kCount); });
-    EXPECT_TRUE(appends(11111, kCount));
-    ASSERT_TRUE(succeeded(child));
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(appends(22222, kCount));
+    EXPECT_EQ(appends(11111, kCount), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 
     SHAREDDBF t;
     cria(t, 1);
