@@ -363,6 +363,26 @@ TEST_F(SharedDbfTest, ReindexRebuildsIndexesAndDropsTheLocks) {
     t.Fim();
 }
 
+TEST_F(SharedDbfTest, FilesAreDeletedOnlyUnderTheExclusiveOpening) {
+    SHAREDDBF t, user;
+    cria(t, 1);
+    cria(user, 2);
+    const int area = user.nAbre(); // another window (or program copy) has the table open
+    ASSERT_GT(area, 0);
+    ASSERT_TRUE(user.lTrava(3));
+    EXPECT_FALSE(t.lMataNtx());
+    EXPECT_FALSE(t.lReindexa());
+    EXPECT_FALSE(t.lZap());
+    EXPECT_FALSE(t.lEnxuga());
+    EXPECT_TRUE(exists("ITENSCOD.ntx"));
+    EXPECT_EQ(lockBytes(), std::string(8, '\0') + std::string("\x02\0\0\0", 4));
+    inclui(user, area, "001", 1); // its writes still reach the files it has open
+    user.lFecha(area);
+    EXPECT_TRUE(t.lMataNtx());
+    EXPECT_FALSE(exists("ITENSCOD.ntx"));
+    EXPECT_FALSE(exists("ITENS.dbl"));
+}
+
 TEST(BlockRegistry, NumbersAreReusedAndCallableFromTexts) {
     const int a = NREGBLOCO([](const Array& args) { return Value(args[0].number() * 2); });
     const int b = NREGBLOCO([](const Array&) { return Value("b"); });
