@@ -122,14 +122,17 @@ bool SHAREDDBF::lZap() {
 // old table and the staged one exclusively.
 bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& staged,
                            const std::string& stagedMemo, bool newHasMemo) {
+    // Each step reaches the disk before the next one, so that no crash finds a later step done
+    // and an earlier one undone.
     const std::string oldMemo = table::memoFileName(tablePath);
-    bool ok = true;
-    if (table::fileExists(stagedMemo))
-        ok = table::renameFile(stagedMemo, oldMemo);
-    else if (!newHasMemo && table::fileExists(oldMemo))
-        ok = table::removeFile(oldMemo);
-    ok = ok && mataNtxRetido() && table::renameFile(staged, tablePath);
-    return ok && table::syncFolder(cDir);
+    if (!table::syncFolder(cDir)) return false;
+    if (table::fileExists(stagedMemo)) {
+        if (!table::renameFile(stagedMemo, oldMemo) || !table::syncFolder(cDir)) return false;
+    } else if (!newHasMemo && table::fileExists(oldMemo)) {
+        if (!table::removeFile(oldMemo) || !table::syncFolder(cDir)) return false;
+    }
+    return mataNtxRetido() && table::syncFolder(cDir) && table::renameFile(staged, tablePath) &&
+           table::syncFolder(cDir);
 }
 
 bool SHAREDDBF::recuperaTroca() {
