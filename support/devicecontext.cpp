@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,15 @@ void DeviceContext::beginOn(QPaintDevice* device) {
     painter_ = ownPainter_.get();
     painter_->setRenderHint(QPainter::Antialiasing, false);
     applyClip();
+}
+
+bool DeviceContext::beginPainting(QPaintDevice* device) {
+    beginOn(device);
+    return painter_ != nullptr;
+}
+
+void DeviceContext::endPainting() {
+    beginOn(nullptr);
 }
 
 void DeviceContext::setResolution(int dpiX, int dpiY) {
@@ -291,6 +301,16 @@ void DeviceContext::paintLine(QPoint from, QPoint to) {
         painter_->fillRect(r, colour);
         return;
     }
+    // A line far larger than the device (only damaged pictures make one) is left to Qt.
+    const QRect device =
+        painter_->device() ? QRect(0, 0, painter_->device()->width(), painter_->device()->height())
+                           : QRect();
+    const int span = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    if (span > 4 * std::max({device.width(), device.height(), 1024})) {
+        painter_->setPen(QPen(colour, 0, dotted ? Qt::DotLine : Qt::SolidLine));
+        painter_->drawLine(from, to);
+        return;
+    }
     // Bresenham, the last pixel left out; dotted pens alternate one pixel on, one off, and
     // dashed pens six on, three off.
     std::vector<QPoint> points;
@@ -336,6 +356,13 @@ bool DeviceContext::polyline(const std::vector<QPoint>& points) {
 }
 
 bool DeviceContext::rectangle(int left, int top, int right, int bottom) {
+    if (pen_.style == kPenNull) {
+        // Without an outline the fill is one pixel smaller on the right and at the bottom.
+        const QRect inner = deviceRect(left, top, right - 1, bottom - 1);
+        if (painter_ && !brush_.null && !inner.isEmpty())
+            painter_->fillRect(inner, qColorOf(brush_.colour));
+        return true;
+    }
     const QRect r = deviceRect(left, top, right, bottom);
     if (!painter_ || r.isEmpty()) return true;
     if (!brush_.null) painter_->fillRect(r, qColorOf(brush_.colour));
@@ -847,6 +874,72 @@ bool W32_SUBSTITUIRGBBITMAPCINZA(HGDIOBJ bitmap, long transparent, long replacem
         }
     }
     return true;
+}
+
+int W32_ENUMERAFONTES(std::vector<std::string>* names) {
+    const QStringList families = QFontDatabase::families();
+    if (names) {
+        for (std::size_t i = 0; i < names->size() && i < static_cast<std::size_t>(families.size());
+             ++i)
+            (*names)[i] = fromQString(families[static_cast<qsizetype>(i)]).substr(0, 31);
+    }
+    return static_cast<int>(families.size());
+}
+
+PrinterDeviceContext::PrinterDeviceContext(QPagedPaintDevice* device) : device_(device) {
+    if (device_) setResolution(device_->logicalDpiX(), device_->logicalDpiY());
+}
+
+PrinterDeviceContext::~PrinterDeviceContext() {
+    if (inDoc_) endDoc();
+}
+
+int PrinterDeviceContext::startDoc(const std::string& documentName) {
+    static int jobs = 0;
+    if (!device_ || inDoc_) return 0;
+    if (nameDocument) nameDocument(documentName);
+    inDoc_ = true;
+    pages_ = 0;
+    return ++jobs;
+}
+
+int PrinterDeviceContext::startPage() {
+    if (!inDoc_ || inPage_) return 0;
+    if (pages_ == 0) {
+        if (!beginPainting(device_)) return 0;
+    } else if (!device_->newPage()) {
+        return 0;
+    }
+    ++pages_;
+    inPage_ = true;
+    return 1;
+}
+
+int PrinterDeviceContext::endPage() {
+    if (!inPage_) return 0;
+    inPage_ = false;
+    return 1;
+}
+
+int PrinterDeviceContext::endDoc() {
+    if (!inDoc_) return 0;
+    endPainting();
+    inDoc_ = false;
+    inPage_ = false;
+    return 1;
+}
+
+int W32_STARTDOC(PrinterDeviceContext* dc, const std::string& documentName) {
+    return dc ? dc->startDoc(documentName) : 0;
+}
+int W32_STARTPAGE(PrinterDeviceContext* dc) {
+    return dc ? dc->startPage() : 0;
+}
+int W32_ENDPAGE(PrinterDeviceContext* dc) {
+    return dc ? dc->endPage() : 0;
+}
+int W32_ENDDOC(PrinterDeviceContext* dc) {
+    return dc ? dc->endDoc() : 0;
 }
 
 std::vector<std::string> ACFONTESWINDOWS() {

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QTransform>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPagedPaintDevice;
 
 namespace vorlap {
 
@@ -129,6 +131,7 @@ public:
     // last saved one.
     virtual bool saveDC();
     virtual bool restoreDC();
+    int savedDepth() const { return static_cast<int>(saved_.size()); }
 
     // Lines with the selected pen, the end point left out.
     virtual bool moveTo(int x, int y);
@@ -137,7 +140,8 @@ public:
     virtual bool polyline(const std::vector<QPoint>& points);
 
     // Shapes outlined with the pen and filled with the brush; the rectangle of rectangles and
-    // ellipses leaves out its right and bottom edges.
+    // ellipses leaves out its right and bottom edges (with the null pen a rectangle's fill
+    // leaves out one more pixel there, as the platform does).
     virtual bool rectangle(int left, int top, int right, int bottom);
     virtual bool ellipse(int left, int top, int right, int bottom);
     virtual bool polygon(const std::vector<QPoint>& points);
@@ -187,17 +191,22 @@ protected:
     State state() const;
     void setState(const State& s);
     QPainter* painter() const { return painter_; }
+    // Starts painting on a device with a painter of the context's own (false when the device
+    // refuses), and ends it.
+    bool beginPainting(QPaintDevice* device);
+    void endPainting();
     // Device rectangle of a logical one (normalised, right and bottom excluded).
     QRect deviceRect(int left, int top, int right, int bottom) const;
     QPoint devicePoint(int x, int y) const;
+
+    // The selected font in logical units, as the measurer sees it.
+    const QFont& logicalFont() const;
 
 private:
     void beginOn(QPaintDevice* device);
     void applyClip();
     void paintLine(QPoint from, QPoint to);
     QFont deviceFont() const;
-    // The selected font in logical units, as the measurer sees it.
-    const QFont& logicalFont() const;
 
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
@@ -271,5 +280,35 @@ bool W32_SUBSTITUIRGBBITMAPCINZA(HGDIOBJ bitmap, long transparent, long replacem
 
 // Installed font faces, sorted, each once.
 std::vector<std::string> ACFONTESWINDOWS();
+// The number of font faces; with an array, their names stored into it as far as it reaches.
+int W32_ENUMERAFONTES(std::vector<std::string>* names = nullptr);
+
+// Print jobs on a context made over a printer or a PDF writer (PrinterDeviceContext): the
+// job's number (above 0) or 0 on failure; the page calls answer above 0 on success.
+class PrinterDeviceContext;
+int W32_STARTDOC(PrinterDeviceContext* dc, const std::string& documentName);
+int W32_STARTPAGE(PrinterDeviceContext* dc);
+int W32_ENDPAGE(PrinterDeviceContext* dc);
+int W32_ENDDOC(PrinterDeviceContext* dc);
+
+// The context of a paged device (a QPrinter, a QPdfWriter): painting starts with the job and
+// each page after the first begins a new sheet.
+class PrinterDeviceContext : public DeviceContext {
+public:
+    explicit PrinterDeviceContext(QPagedPaintDevice* device);
+    ~PrinterDeviceContext() override;
+    int startDoc(const std::string& documentName);
+    int startPage();
+    int endPage();
+    int endDoc();
+    // Gives the job its name on the device (a printer's document name, a PDF's title).
+    std::function<void(const std::string&)> nameDocument;
+
+private:
+    QPagedPaintDevice* device_;
+    bool inDoc_ = false;
+    bool inPage_ = false;
+    int pages_ = 0;
+};
 
 } // namespace vorlap

@@ -104,6 +104,10 @@ HGDIOBJ W32_CREATESOLIDBRUSH(long colour) {
     return registry().add(LogBrush{false, colour & 0xFFFFFF});
 }
 
+HGDIOBJ createBrushIndirect(const LogBrush& brush) {
+    return registry().add(LogBrush{brush.null, brush.colour & 0xFFFFFF});
+}
+
 HGDIOBJ W32_CREATEFONT(int height, int width, int escapement, int orientation, int weight,
                        bool italic, bool underline, bool strikeOut, int charSet, int outPrecision,
                        int clipPrecision, int quality, int pitchAndFamily,
@@ -185,6 +189,12 @@ HGDIOBJ stockObject(int number) {
     const HGDIOBJ h = r.add(std::move(object));
     r.stock.emplace(number, h);
     return h;
+}
+
+int stockNumber(HGDIOBJ object) {
+    for (const auto& [number, handle] : registry().stock)
+        if (handle == object) return number;
+    return -1;
 }
 
 GdiKind gdiKind(HGDIOBJ object) {
@@ -295,7 +305,7 @@ QFont qFontOf(const LogFont& font, double scaleX, double scaleY) {
         const double cell = font.height == 0 ? 16.0 : font.height;
         pixels = cell * scaleY * 100.0 / std::max(1.0, m.ascent() + m.descent());
     }
-    q.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    q.setPixelSize(std::clamp(static_cast<int>(std::lround(std::min(pixels, 1e6))), 1, 16384));
     if (font.width != 0) {
         const QFontMetricsF m(q);
         const double natural = m.averageCharWidth();

@@ -60,6 +60,7 @@ struct LogFont {
 // styles draw solid.
 HGDIOBJ W32_CREATEPEN(int style, int width, long colour);
 HGDIOBJ W32_CREATESOLIDBRUSH(long colour);
+HGDIOBJ createBrushIndirect(const LogBrush& brush);
 HGDIOBJ W32_CREATEFONT(int height, int width, int escapement, int orientation, int weight,
                        bool italic, bool underline, bool strikeOut, int charSet, int outPrecision,
                        int clipPrecision, int quality, int pitchAndFamily, const std::string& face);
@@ -74,6 +75,8 @@ bool W32_DELETEOBJECT(HGDIOBJ object);
 // Stock objects by the platform's numbers: 0 white brush, 4 black brush, 5 null brush,
 // 6 white pen, 7 black pen, 8 null pen, 13 system font, 17 default GUI font. 0 for others.
 HGDIOBJ stockObject(int number);
+// The stock number of a handle, or -1 when it is not a stock object.
+int stockNumber(HGDIOBJ object);
 
 enum class GdiKind { None, Pen, Brush, Font, Bitmap };
 GdiKind gdiKind(HGDIOBJ object);

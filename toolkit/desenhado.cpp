@@ -21,11 +21,10 @@ HGDIOBJ criaFonteDe(const QFont& font) {
 
 // --- adapter ---------------------------------------------------------------------------------
 
-void ADAPTADORC3::Create(QWidget* parent, CONTROLEDESENHADO* master) {
+void ADAPTADORC3::Create(QWidget* parent, MESTREDESENHO* master) {
     setParent(parent);
     oMestre = master;
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ADAPTADORC3::PaintWindow(HDC dc) {

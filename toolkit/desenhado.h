@@ -22,8 +22,10 @@ using HDC = DeviceContext*;
 // A font object in the Qt font's face, pixel height, weight and slant; the caller deletes it.
 HGDIOBJ criaFonteDe(const QFont& font);
 
-class CONTROLEDESENHADO : public CONTROLE {
+// What an adapter hands its events to.
+class MESTREDESENHO {
 public:
+    virtual ~MESTREDESENHO() = default;
     virtual void Desenha(HDC dc) = 0;
     virtual void CliqEsq(int, int) {}
     virtual void SoltaEsq(int, int) {}
@@ -34,12 +36,14 @@ public:
     virtual void DClique(int, int) {}
 };
 
+class CONTROLEDESENHADO : public CONTROLE, public MESTREDESENHO {};
+
 // The painting adapter.
 class ADAPTADORC3 : public QWidget {
 public:
-    CONTROLEDESENHADO* oMestre = nullptr;
+    MESTREDESENHO* oMestre = nullptr;
 
-    void Create(QWidget* parent, CONTROLEDESENHADO* master);
+    void Create(QWidget* parent, MESTREDESENHO* master);
     void FimMestre() { oMestre = nullptr; }
     // Paints with the context when a master is set.
     void PaintWindow(HDC dc);

@@ -269,13 +269,10 @@ void SWBOTIMPSAI(BOTAO*& printer, BOTAO*& print, BOTAO*& close, JANELA* window, 
 // --- text layout -----------------------------------------------------------------------------
 
 namespace {
-int larguraLinha(const std::string& s, CONTROLE* m) {
-    int w = 0, h = 0;
-    if (m && m->oC3)
-        m->DimensoesTexto(s, w, h);
-    else
-        measureText(s, QFont(), w, h);
-    return w;
+// Width of one line (without line breaks) in the control's font.
+int larguraLinha(std::string_view s, CONTROLE* m) {
+    static const QFont standard;
+    return textMeasurer().lineWidth(s, m && m->oC3 ? m->oC3->font() : standard);
 }
 
 void tiraBrancosFinais(std::string& s) {
@@ -305,11 +302,33 @@ std::vector<std::string> ACLINTXTDLG(const std::string& text, int& width, CONTRO
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = lines[i];
-        if (line.size() < 2 || larguraLinha(line, measurer) <= limit) continue;
-        std::size_t lo = 1, hi = line.size();
+        if (line.size() < 2) continue;
+        // The longest fitting prefix: lengths lo < hi with prefix lo fitting (or lo = 1 when
+        // nothing fits) and prefix hi not. Doubling from 1 brackets it first, so that a
+        // long line is measured about twice as far as the piece that fits, never whole.
+        auto fits = [&](std::size_t n) {
+            return larguraLinha(std::string_view(line).substr(0, n), measurer) <= limit;
+        };
+        std::size_t lo = 0, hi = 0;
+        for (std::size_t n = 1;; n *= 2) {
+            if (n >= line.size()) {
+                if (fits(line.size()))
+                    lo = line.size();
+                else
+                    hi = line.size();
+                break;
+            }
+            if (!fits(n)) {
+                hi = n;
+                break;
+            }
+            lo = n;
+        }
+        if (lo == line.size()) continue; // the whole line fits
+        lo = std::max<std::size_t>(lo, 1);
         while (hi - lo > 1) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            if (larguraLinha(line.substr(0, mid), measurer) <= limit)
+            if (fits(mid))
                 lo = mid;
             else
                 hi = mid;

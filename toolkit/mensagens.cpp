@@ -2,16 +2,18 @@
 
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "support/ui/window.h"
+#include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
 #include "toolkit/radio.h"
+#include "toolkit/recursos.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -32,43 +34,19 @@ bool temInterface() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A decoration picture at its natural size: the icon of the messages and the wait window.
-class ICONEDECOR : public CONTROLE {
-public:
-    ICONEDECOR* Cria(const QPixmap& picture, CONTINENTE* container) {
-        auto* label = new QLabel(hostOf(container));
-        label->setPixmap(picture);
-        adota(label);
-        tam_ = picture.size();
-        InfoDefault(container, TAM_AUTO, TAM_AUTO);
-        return this;
-    }
-    void CalcTamMin() override {
-        nLargMin = tam_.width();
-        nAltMin = tam_.height();
-        nLarg = std::max(nLarg, nLargMin);
-        nAlt = std::max(nAlt, nAltMin);
-    }
-
-private:
-    QSize tam_;
-};
-
-CONTROLE* criaIcone(const std::function<QPixmap(int)>& sheet, int cell, CONTINENTE* container) {
+// A cell of a decoration sheet at its natural size.
+CONTROLE* criaIcone(const std::shared_ptr<BITMAP>& sheet, int cell, CONTINENTE* container) {
     if (!sheet || cell <= 0) return nullptr;
-    const QPixmap picture = sheet(cell);
-    if (picture.isNull()) return nullptr;
-    return (new ICONEDECOR)->Cria(picture, container);
+    return (new EXIBEBITMAP)->Cria(sheet, cell, {}, TAM_AUTO, TAM_AUTO, container);
 }
 
-// The system's message box, owned by the main window when there is one.
-int caixaNativa(QMessageBox::Icon icon, const std::string& title, const std::string& text,
-                bool yesNo) {
+// The system's message box, owned by the main window when there is one; `flags` as the
+// platform's (buttons plus icon). Answers the button's number (6 yes).
+int caixaNativa(unsigned flags, const std::string& title, std::string text) {
     JANELAAPLICATIVO* main = JANELAAPLICATIVO::principal();
-    QMessageBox box(icon, toQString(title), toQString(text).replace(QChar('\r'), QChar('\n')),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    main && !main->lFinalizado ? main->oC3.data() : nullptr);
-    return box.exec() == QMessageBox::Yes ? 1 : 0;
+    std::replace(text.begin(), text.end(), '\r', '\n'); // lines of the message texts
+    return W32_MESSAGEBOX(main && !main->lFinalizado ? hwndOf(main->oC3.data()) : 0, text, title,
+                          flags);
 }
 
 int larguraTexto() {
@@ -80,8 +58,8 @@ bool recusa() {
     return false;
 }
 
-Acao somAoExibir() {
-    return [] { QApplication::beep(); };
+Acao somAoExibir(int sound) {
+    return [sound] { W32_MESSAGEBEEP(sound); };
 }
 
 Mensagem::Tipo tipoDoSom(int sound) {
@@ -96,6 +74,12 @@ MessageSink installMessageSink(MessageSink sink) {
 }
 
 void installDecorationSheets(DecorationSheets sheets) {
+    // The messages hold a use of each sheet while it is installed, so that the last icon
+    // that ends does not release a sheet made with auto-destroy.
+    for (auto* s : {&sheets.large, &sheets.small})
+        if (*s) (*s)->NovoUso();
+    for (auto* s : {&decoracao().large, &decoracao().small})
+        if (*s) (*s)->FimUso();
     decoracao() = std::move(sheets);
 }
 
@@ -125,12 +109,12 @@ void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
     frame->InfoPos(POS_DIREITA, dlg, 0, POS_TOPO, dlg, 0);
     labels.front()->InfoPos(POS_CENTRO, frame, 0, POS_TOPO, frame, 0);
     ok->InfoPos(POS_CENTRO, frame, 0, POS_BASE, frame, 0);
-    dlg->Abre(true, 1, somAoExibir());
+    dlg->Abre(true, 1, somAoExibir(sound));
 }
 
 void INFORMACAO(const std::string& message, int iconCell) {
     if (!sinkSlot() && temInterface() && !decoracao().large) {
-        caixaNativa(QMessageBox::Information, "Informação"_w, message, false);
+        caixaNativa(64, "Informação"_w, message);
         return;
     }
     MSGMODALOK("Informacao", "Informação"_w, iconCell, message, 64);
@@ -138,7 +122,7 @@ void INFORMACAO(const std::string& message, int iconCell) {
 
 void ALERTA(const std::string& message) {
     if (!sinkSlot() && temInterface() && !decoracao().large) {
-        caixaNativa(QMessageBox::Warning, "Alerta", message, false);
+        caixaNativa(48, "Alerta", message);
         return;
     }
     MSGMODALOK("Alerta", "Alerta", 2, message, 48);
@@ -146,7 +130,7 @@ void ALERTA(const std::string& message) {
 
 void ERRO(const std::string& message) {
     if (!sinkSlot() && temInterface() && !decoracao().large) {
-        caixaNativa(QMessageBox::Critical, "Erro", message, false);
+        caixaNativa(16, "Erro", message);
         return;
     }
     MSGMODALOK("Erro", "Erro", 3, message, 16);
@@ -158,8 +142,7 @@ bool LCONFIRMACAO(const std::string& message, int iconCell) {
         return sinkSlot()({Mensagem::Tipo::Confirmacao, "Confirmacao", "Confirmação"_w, message,
                            captions}) == 1;
     if (!temInterface()) return false;
-    if (!decoracao().large)
-        return caixaNativa(QMessageBox::Question, "Confirmação"_w, message, true) == 1;
+    if (!decoracao().large) return caixaNativa(4 | 32, "Confirmação"_w, message) == 6;
     return NPERGMODAL("Confirmacao", "Confirmação"_w, message, captions, {}, iconCell) == 1;
 }
 
@@ -208,7 +191,7 @@ int NPERGMODAL(const std::string& id, const std::string& title, const std::strin
     buttons.front()->InfoPos(POS_ESQUERDA, inner, 0, POS_TOPO, inner, 0);
     for (std::size_t i = 1; i < buttons.size(); ++i)
         buttons[i]->InfoPos(POS_DEPOIS, buttons[i - 1], 4, POS_TOPO, inner, 0);
-    dlg->Abre(true, 1, somAoExibir());
+    dlg->Abre(true, 1, somAoExibir(32));
     return *answer;
 }
 

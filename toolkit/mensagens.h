@@ -6,8 +6,8 @@
 // Tests and tools without a display install a sink that receives every message instead of a
 // dialog and answers the questions.
 
-#include <QPixmap>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@ namespace vorlap {
 
 class JANELA;
 class CONTROLE;
+class BITMAP;
 
 void INFORMACAO(const std::string& message, int iconCell = 1);
 void ALERTA(const std::string& message);
@@ -39,15 +40,15 @@ JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, doubl
 void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
                 const std::string& message, int sound = 64);
 
-// The pictures of the decoration sheets' cells: the large sheet's message icons (1
-// information, 2 warning, 3 error, 4 question) and the small sheet's wait-window icons.
-// Start-up installs them once it has loaded the sheets; until then the plain messages and the
-// confirmation are shown in the system's own message boxes, and the other windows go without
-// icon.
+// The decoration sheets: the large one's cells are the message icons (1 information, 2
+// warning, 3 error, 4 question), the small one's decorate the wait window. Start-up installs
+// them once it has loaded them; until then the plain messages and the confirmation are shown
+// in the system's own message boxes, and the other windows go without icon.
 struct DecorationSheets {
-    std::function<QPixmap(int cell)> large;
-    std::function<QPixmap(int cell)> small;
+    std::shared_ptr<BITMAP> large; // OBMPDECGDE
+    std::shared_ptr<BITMAP> small; // OBMPDECPEQ
 };
+// Each installed sheet is held by one use until another is installed.
 void installDecorationSheets(DecorationSheets sheets);
 
 // What a sink receives: the kind of message, its dialog identifier and title, the text and the

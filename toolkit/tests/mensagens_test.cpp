@@ -8,10 +8,12 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/recursos.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,18 +26,14 @@ namespace {
 struct Messages : GuiTest {
     Messages() {
         DecorationSheets sheets;
-        sheets.large = [](int) {
-            QPixmap p(32, 32);
-            p.fill(Qt::blue);
-            return p;
-        };
-        sheets.small = [](int) {
-            QPixmap p(16, 16);
-            p.fill(Qt::red);
-            return p;
-        };
+        sheets.large = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesGrandes.bmp", true);
+        sheets.large->Mapeia(47, 47);
+        sheets.small = BITMAP::Cria(pastaRecursosDaCompilacao() + "/EnfeitesPequenos.bmp", true);
+        sheets.small->Mapeia(32, 32);
+        large = sheets.large;
         installDecorationSheets(sheets);
     }
+    std::shared_ptr<BITMAP> large;
     ~Messages() override {
         installDecorationSheets({});
         installShellServices({});
@@ -119,7 +117,7 @@ TEST_F(Messages, InformationClosesOnlyByItsButtonAndWrapsItsText) {
         f->close();
         closeIgnored = f->isVisible();
         for (QLabel* l : f->findChildren<QLabel*>()) {
-            if (l->pixmap().isNull()) {
+            {
                 labelWidths.push_back(l->width());
                 labelLengths.push_back(static_cast<int>(l->text().remove('\n').size()));
             }
@@ -186,7 +184,7 @@ TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
     EXPECT_TRUE(w->oC3->isVisible());
     EXPECT_EQ(label->cTexto(), "\rCalculando totais...");
     EXPECT_EQ(label->nAltMin, 3 * kLineH);
-    EXPECT_EQ(icon->nLarg, 16);
+    EXPECT_EQ(icon->nLarg, 32);
     EXPECT_EQ(icon->nX, w->nDxBorda);
     EXPECT_GE(label->nX - (icon->nX + icon->nLarg), 16);
     EXPECT_EQ(label->nX + label->nLarg, w->nLarg - w->nDxBorda);
@@ -223,4 +221,44 @@ TEST_F(Messages, SecondPrinterSetUpWhileOneRunsIsRefusedWithAWarning) {
     EXPECT_FALSE(nested);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].texto, "A impressora já está sendo configurada em outra janela."_w);
+}
+
+TEST(MessagesBeforeTheSheets, FallBackToTheSystemBoxes) {
+    FixedServices services;
+    whenShown(QString::fromUtf8("Confirmação"), [](QWidget* f) {
+        auto* box = qobject_cast<QMessageBox*>(f);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Linha 1\nLinha 2");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(LCONFIRMACAO("Linha 1\rLinha 2"));
+    whenShown(QString::fromUtf8("Confirmação"),
+              [](QWidget* f) { qobject_cast<QMessageBox*>(f)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(LCONFIRMACAO("Sim?"));
+    bool seen = false;
+    whenShown("Erro", [&](QWidget* f) {
+        seen = true;
+        qobject_cast<QMessageBox*>(f)->button(QMessageBox::Ok)->click();
+    });
+    ERRO("falhou");
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Messages, PopUpLargerThanTheScreenWarnsFirst) {
+    std::vector<Mensagem> got;
+    installMessageSink([&](const Mensagem& m) {
+        got.push_back(m);
+        return 0;
+    });
+    CAIXADIALOGO* d = SWDIALOGOPOPUP("Progresso", true, nullptr);
+    forms.emplace_back(d->oC3.data());
+    new Folha(d, 1500, 100);
+    d->Abre(false);
+    installMessageSink({});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tipo, Mensagem::Tipo::Informacao);
+    EXPECT_EQ(got[0].texto, cAvisoJanelaTruncada());
+    EXPECT_EQ(got[0].texto.rfind("A janela que será exibida a seguir aparecerá truncada"_w, 0), 0u);
+    EXPECT_EQ(d->nDxBorda, 2);
+    EXPECT_EQ(d->nDxGrupo, 8);
 }

@@ -82,6 +82,8 @@ TEST_F(Popup, PlacementFollowsTheRoomRule) {
          3,
          false,
          {0, 30, 112, 47, 3, false}},
+        // A control as high as the screen leaves no room: still one line.
+        {"no room on either side", 100, 0, 120, 768, 80, 13, 5, true, {100, -21, 120, 21, 1, true}},
         {"right-aligned elsewhere",
          400,
          10,
