@@ -3,8 +3,9 @@
 // hold a code block; so a table class registers its block under a number and writes
 // "uEvalBloco(" + number + ")" (or with a value after a comma) into the text.
 //
-// One list for the whole process. A number stays valid until it is freed; a freed slot is
-// empty and is taken again by the next registration.
+// Called from a text, a block sees the record the text is evaluated on as the current one
+// (expr::currentContext(), table::WorkArea::evaluating()). One list for the whole process. A number
+// stays valid until it is freed; a freed slot is empty and is taken again by the next registration.
 
 #include "support/value.h"
 

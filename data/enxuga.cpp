@@ -25,8 +25,8 @@
 
 namespace vorlap {
 
-// An exclusive area on a table for one operation; the caller's area is selected again and the
-// area closed when it ends.
+// An exclusive area on a table for one operation, selected while it lasts; the area is closed
+// and the caller's area selected again when it ends.
 struct SHAREDDBF::Exclusiva {
     int saved = table::selectedArea();
     int n = 0;
@@ -35,7 +35,8 @@ struct SHAREDDBF::Exclusiva {
         if (free > 0 && table::selectArea(free) &&
             table::useTable(path, "AREA_" + std::to_string(free), true, false))
             n = free;
-        table::selectArea(saved);
+        else
+            table::selectArea(saved);
     }
     ~Exclusiva() {
         if (n > 0) table::closeArea(n);

@@ -4,6 +4,7 @@
 #include "data/blocos.h"
 #include "data/shareddbf.h"
 #include "datafixture.h"
+#include "platform/expr/expr.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -381,6 +382,32 @@ TEST_F(SharedDbfTest, FilesAreDeletedOnlyUnderTheExclusiveOpening) {
     EXPECT_TRUE(t.lMataNtx());
     EXPECT_FALSE(exists("ITENSCOD.ntx"));
     EXPECT_FALSE(exists("ITENS.dbl"));
+}
+
+TEST_F(SharedDbfTest, IndexKeyThroughARegisteredBlockSeesTheRecordBeingWritten) {
+    // The key reverses the code: a key no plain expression of this language can write.
+    const int block = NREGBLOCO([](const Array&) {
+        std::string code = expr::currentContext()->fieldGet(1).text();
+        return Value(std::string(code.rbegin(), code.rend()));
+    });
+    SHAREDDBF t;
+    t.Cria("ITENS", folder(), itemFields(), {{"ITENSINV", CCHAMABLOCO(block)}}, {}, 1);
+    const int other = table::lowestFreeArea();
+    ASSERT_TRUE(table::selectArea(other)); // another table selected meanwhile
+    ASSERT_TRUE(table::createTable(file("OUTRA"), {{"X", 'C', 3, 0}}));
+    ASSERT_TRUE(table::useTable(file("OUTRA")));
+    const int area = t.nAbre();
+    table::selectArea(other);
+    inclui(t, area, "021", 1);
+    inclui(t, area, "012", 2);
+    table::WorkArea* a = table::area(area);
+    a->goTop();
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "021"); // "120" before "210"
+    EXPECT_TRUE(a->seek(std::string_view("210")));
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "012");
+    t.lFecha(area);
+    t.Fim();
+    ELIMBLOCO(block);
 }
 
 TEST(BlockRegistry, NumbersAreReusedAndCallableFromTexts) {
