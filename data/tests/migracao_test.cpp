@@ -198,6 +198,38 @@ TEST_F(MigrationTest, TakenPassingNamesAreSkipped) {
     EXPECT_EQ(readFileBytes(dir_ / "e" / "Tmp2.dbt"), "theirs");
 }
 
+TEST_F(MigrationTest, NoOneElseCanOpenTheTableAtAnyStepOfTheRebuild) {
+    const std::string dir = sub("f");
+    prepara(dir);
+    SHAREDDBF t;
+    cria(t, dir, oldFields());
+    // At every file operation, whatever file the name stands for then is held exclusively: a
+    // shared opening (a descriptor of its own, as another program copy has) is refused.
+    long steps = 0, open = 0;
+    bool inside = false;
+    auto previous = table::setFileFaultHook([&](table::FileOp, std::string_view) {
+        if (inside) return 0;
+        inside = true;
+        ++steps;
+        table::FileHandle fd(table::openFile(dir + "/ITENS.dbf", table::OpenMode::ReadWrite));
+        if (fd.valid() &&
+            table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Read, false))
+            ++open;
+        inside = false;
+        return 0;
+    });
+    auto target = widerFields();
+    target.pop_back(); // the computed column
+    std::vector<table::FieldDef> structure;
+    for (const auto& f : target)
+        structure.push_back({f.cNome, f.cTipo[0], f.nTam, f.nDec});
+    EXPECT_TRUE(t.lEnxuga(structure));
+    table::setFileFaultHook(std::move(previous));
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(live(dir), liveRows());
+}
+
 // Every file operation of a rebuild, failing in turn: the table is never lost. Right after the
 // failure the old table is whole unless the new pair was committed; the next opening puts a
 // committed pair in place and rebuilds again what was not.
