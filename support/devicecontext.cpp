@@ -50,6 +50,8 @@ DeviceContext::DeviceContext(QPainter* painter) : DeviceContext() {
     if (painter_) {
         // The painter's own transform becomes our base, and we draw in device pixels.
         base_ = painter_->worldTransform();
+        callerTransform_ = base_;
+        painter_->save();
         painter_->setWorldTransform(QTransform());
         painter_->setRenderHint(QPainter::Antialiasing, false);
         if (QPaintDevice* d = painter_->device()) setResolution(d->logicalDpiX(), d->logicalDpiY());
@@ -64,6 +66,8 @@ DeviceContext::DeviceContext(QPaintDevice* device) : DeviceContext() {
 
 DeviceContext::~DeviceContext() {
     if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+    // A caller's painter gets back its transform, clip and pen.
+    if (!ownPainter_ && painter_ && callerTransform_) painter_->restore();
 }
 
 void DeviceContext::beginOn(QPaintDevice* device) {
@@ -199,8 +203,12 @@ QTransform DeviceContext::logicalToDevice() const {
 }
 
 QPoint DeviceContext::devicePoint(int x, int y) const {
+    // Far outside any device, points are held at a distance that still draws as a far edge.
     const QPointF p = logicalToDevice().map(QPointF(x, y));
-    return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+    const auto held = [](double v) {
+        return std::isfinite(v) ? static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8))) : 0;
+    };
+    return QPoint(held(p.x()), held(p.y()));
 }
 
 QRect DeviceContext::deviceRect(int left, int top, int right, int bottom) const {
@@ -516,7 +524,7 @@ bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect
     const QFont f = deviceFont();
     painter_->setFont(f);
     painter_->setPen(qColorOf(textColour_));
-    const QPointF origin = logicalToDevice().map(QPointF(x, y));
+    const QPointF origin(devicePoint(x, y));
     const QFontMetricsF fm(f);
     painter_->drawText(QPointF(origin.x(), origin.y() + fm.ascent()), toQString(text));
     if (clipped) painter_->restore();

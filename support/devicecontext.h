@@ -210,6 +210,7 @@ private:
 
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
+    std::optional<QTransform> callerTransform_; // set when drawing into a caller's painter
     bool memory_ = false;
     int dpiX_ = 96;
     int dpiY_ = 96;

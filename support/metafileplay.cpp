@@ -311,14 +311,15 @@ bool playEnhMetaFile(DeviceContext& dc, std::string_view bytes, QRect target) {
     if (bytes.size() < 88 || header.u32(0) != 1 || header.u32(40) != 0x464D4520u) return false;
     const std::uint32_t headerSize = header.u32(4);
     if (headerSize < 88 || headerSize > bytes.size() || headerSize % 4) return false;
-    const QRect bounds(QPoint(header.i32(8), header.i32(12)),
-                       QPoint(header.i32(16), header.i32(20)));
+    // Header values are any 32-bit numbers: the arithmetic is done in doubles.
+    const double left = header.i32(8), top = header.i32(12);
+    const double right = header.i32(16), bottom = header.i32(20);
 
     // The picture's bounds onto the target rectangle (both with inclusive edges).
-    const auto scale = [](int to, int from) { return from == 0 ? 1.0 : double(to) / from; };
-    const double sx = scale(target.right() - target.left(), bounds.right() - bounds.left());
-    const double sy = scale(target.bottom() - target.top(), bounds.bottom() - bounds.top());
-    const QTransform place = QTransform::fromTranslate(-bounds.left(), -bounds.top()) *
+    const auto scale = [](double to, double from) { return from == 0 ? 1.0 : to / from; };
+    const double sx = scale(double(target.right()) - target.left(), right - left);
+    const double sy = scale(double(target.bottom()) - target.top(), bottom - top);
+    const QTransform place = QTransform::fromTranslate(-left, -top) *
                              QTransform::fromScale(sx, sy) *
                              QTransform::fromTranslate(target.left(), target.top());
     const QTransform oldBase = dc.baseTransform();

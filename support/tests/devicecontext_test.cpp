@@ -295,6 +295,11 @@ TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
     EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
     EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
     EXPECT_NE(std::find(faces.begin(), faces.end(), "Liberation Sans"), faces.end());
+    const int count = W32_ENUMERAFONTES();
+    EXPECT_GE(count, static_cast<int>(faces.size()));
+    std::vector<std::string> two(2);
+    EXPECT_EQ(W32_ENUMERAFONTES(&two), count); // names stored as far as the array reaches
+    EXPECT_FALSE(two[0].empty());
 }
 
 TEST(Bitmaps, FileSizeFromHeaders) {
@@ -343,4 +348,22 @@ TEST(Bitmaps, RecolouringAndGreying) {
     EXPECT_FALSE(W32_SUBSTITUIRGBBITMAP(12345678, 0, 0));
     W32_DELETEOBJECT(a);
     W32_DELETEOBJECT(b);
+}
+
+TEST(DeviceContext, DrawsIntoACallersPainterAndGivesItBack) {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(5, 5);
+    p.setPen(Qt::red);
+    {
+        DeviceContext dc(&p); // the painter's transform becomes the context's base
+        dc.fillRectColor(0, 0, 2, 2, 0);
+    }
+    EXPECT_EQ(p.worldTransform(), QTransform::fromTranslate(5, 5));
+    EXPECT_EQ(p.pen().color(), QColor(Qt::red));
+    p.end();
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(7, 7), qRgb(255, 255, 255));
 }

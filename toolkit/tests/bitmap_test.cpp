@@ -182,3 +182,22 @@ TEST_F(Bitmaps, ApplicationWindowEndsItsToolbars) {
     EXPECT_TRUE(bar->lFinalizado);
     EXPECT_TRUE(app->aoBarFer.empty());
 }
+
+TEST_F(Bitmaps, ViewerAnimationCyclesThroughItsCells) {
+    auto* d = dialog();
+    auto* v = (new EXIBEBITMAP)->Cria(commands, 1, {}, TAM_AUTO, TAM_AUTO, d);
+    v->PreparaAnimacao({3, 5, 7}, 10);
+    ASSERT_NE(v->oTempo, nullptr);
+    EXPECT_EQ(v->nIndCel, 3);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        v->ProximaImagem();
+        seen.push_back(v->nIndCel);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{5, 7, 3, 5}));
+    v->Anima(true);
+    EXPECT_TRUE(v->oTempo->lAtivo);
+    v->Fim();
+    EXPECT_EQ(v->oTempo, nullptr);
+    EXPECT_EQ(commands->nRefs(), 0);
+}

@@ -131,6 +131,11 @@ TEST_F(PageViewer, MissingFileShowsAnEmptyPageWithACross) {
     EXPECT_EQ(v->nAltIni, 297);
     auto* w = viewer((dir / "nada.emf").string(), 300, 400);
     EXPECT_EQ(w->nLargIni, 209);
+    const std::string bad = (dir / "ruim.emf").string();
+    ASSERT_TRUE(writeFileBytes(bad, std::string(120, 'z')));
+    auto* x = viewer(bad, 300, 400);
+    EXPECT_EQ(x->hMeta, 0u);
+    EXPECT_EQ(x->nAltIni, 297);
     v->oC3->show();
     const QImage img = v->oC3->grab().toImage();
     // Page 211 x 299 centred in the 298 x 398 view, drawn from (1, 1) on the window.

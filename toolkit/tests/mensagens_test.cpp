@@ -2,6 +2,7 @@
 // their buttons end them), the common button width of questions, the text width, the wait
 // window, the sink and the printer set-up's refusals.
 #include "guifix.h"
+#include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
@@ -85,21 +86,25 @@ TEST_F(Messages, ConfirmationAnswersNoAndIgnoresTheCloseBox) {
 
 TEST_F(Messages, QuestionButtonsShareTheWidthOfTheOthersAndTheSixXRule) {
     std::vector<int> widths;
-    int frameWidth = 0;
+    QStringList texts;
+    // 97 characters (679 pixels): wider than the row of buttons, narrower than 60 % of the screen.
+    const std::string question = "Qual das respostas abaixo descreve melhor a situação do "
+                                 "comentário que está sendo revisado agora?"_w;
+    ASSERT_EQ(question.size(), 97u);
     whenShown("Escolha", [&](QWidget* f) {
         for (const char* c : {"A", "Um texto médio", "Curto"})
             widths.push_back(buttonOf(f, QString::fromUtf8(c))->width());
         for (QLabel* l : f->findChildren<QLabel*>())
-            if (l->text() == "Qual?") frameWidth = l->width();
+            texts.push_back(l->text());
         QTest::mouseClick(buttonOf(f, "Curto"), Qt::LeftButton);
     });
     const int answer =
-        NPERGMODAL("Esc", "Escolha", "Qual?", {"A", "Um texto médio"_w, "Curto"}, {"a", "b", "c"});
+        NPERGMODAL("Esc", "Escolha", question, {"A", "Um texto médio"_w, "Curto"}, {"a", "b", "c"});
     EXPECT_EQ(answer, 3);
     const int expected = std::max({6 * kLineH + 10, 14 * kCharW + 10, 5 * kCharW + 10});
     EXPECT_EQ(widths, (std::vector<int>{expected, expected, expected}));
-    // The message is laid out at least 60 % of the screen wide.
-    EXPECT_GE(frameWidth, 0);
+    // The message is laid out 60 % of the screen wide, not at the row's width: one line.
+    EXPECT_EQ(texts, QStringList{toQString(question)});
 }
 
 TEST_F(Messages, QuestionWithoutTitleIsAQuestion) {
@@ -190,6 +195,20 @@ TEST_F(Messages, WaitWindowShowsItsTextOnTheMiddleLineBesideTheIcon) {
     EXPECT_EQ(label->nX + label->nLarg, w->nLarg - w->nDxBorda);
     w->Fim();
     EXPECT_TRUE(w->lFinalizado);
+}
+
+TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
+    CONTROLE* label = nullptr;
+    CONTROLE* icon = nullptr;
+    JANELA* w = SWJANAGUARDE(nullptr, "Pesquisando tabela...", 0, &label, &icon);
+    ASSERT_NE(w, nullptr);
+    forms.emplace_back(w->oC3.data());
+    EXPECT_EQ(icon, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->nX, (w->nLarg - label->nLarg) / 2);
+    EXPECT_EQ(label->nY, (w->nAlt - label->nAlt) / 2);
+    EXPECT_EQ(w->cTexto(), "");
+    w->Fim();
 }
 
 TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {

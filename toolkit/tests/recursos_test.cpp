@@ -214,3 +214,17 @@ TEST(AuthoredSheets, EveryUsedCellIsDrawn) {
     for (const char* icon : {"Aplicativo.ico", "Instalador.ico"})
         EXPECT_EQ(test::readFileBytes(pastaRecursosDaCompilacao() + "/" + icon).size(), 766u);
 }
+
+TEST(BitmapSheet, ZeroCellSizeGivesNoCells) {
+    // Mapping to a zero cell size would divide by zero: the sheet has no cells instead.
+    test::TempDir dir;
+    auto sheet = BITMAP::Cria(writeSheet(dir, 32, 32), false);
+    sheet->Mapeia(0, 0);
+    EXPECT_EQ(sheet->nCelsPorLin, 0);
+    EXPECT_EQ(sheet->nMaxCel, 0);
+    EXPECT_EQ(sheet->cellRect(1), QRect());
+    Canvas c(4, 4);
+    sheet->DesenhaCelula(c.dc.get(), 0, 0, 1); // a cross of no size: nothing
+    EXPECT_EQ(c.at(0, 0), kWhite);
+    sheet->Fim();
+}
