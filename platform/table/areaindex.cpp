@@ -298,7 +298,23 @@ Result<long> WorkArea::appendFrom(std::string_view path, std::string_view condit
     if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
     auto opened = WorkArea::open(0, path, "", false, true);
     if (!opened) return opened.error();
-    WorkArea& source = **opened;
+    return appendFrom(**opened, conditionText);
+}
+
+Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionText) {
+    error_.clear();
+    if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
+    if (&source == this) return Error{"a table cannot be appended to itself"};
+    const long sourceRecord = source.recNo_;
+    const bool sourceEof = source.eof_;
+    struct Restore {
+        WorkArea& a;
+        long record;
+        bool eof;
+        ~Restore() {
+            if (eof || !a.loadRecord(record)) a.setPhantom();
+        }
+    } restore{source, sourceRecord, sourceEof};
     auto condition = Expression::compile(conditionText, source);
     if (!condition) return condition.error();
     std::vector<int> from(layout_.fields.size(), 0);

@@ -7,8 +7,33 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlap::table {
+
+namespace {
+
+FileFaultHook& faultHook() {
+    static FileFaultHook hook;
+    return hook;
+}
+
+// The error the hook imposes on an operation, or 0.
+int injected(FileOp op, std::string_view path) {
+    const FileFaultHook& hook = faultHook();
+    return hook ? hook(op, path) : 0;
+}
+
+bool refuse(int error) {
+    errno = error;
+    return false;
+}
+
+} // namespace
+
+FileFaultHook setFileFaultHook(FileFaultHook hook) {
+    return std::exchange(faultHook(), std::move(hook));
+}
 
 void FileHandle::reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
@@ -31,11 +56,33 @@ int openFile(std::string_view path, OpenMode mode) {
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     }
+    if (mode == OpenMode::Replace || mode == OpenMode::CreateNew) {
+        if (const int error = injected(FileOp::Create, path)) {
+            errno = error;
+            return -1;
+        }
+    }
     return ::open(toPath(path).c_str(), flags, 0666);
 }
 
 bool removeFile(std::string_view path) {
+    if (const int error = injected(FileOp::Remove, path)) return refuse(error);
     return ::unlink(toPath(path).c_str()) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to) {
+    if (const int error = injected(FileOp::Rename, to)) return refuse(error);
+    return ::rename(toPath(from).c_str(), toPath(to).c_str()) == 0;
+}
+
+bool syncFolder(std::string_view folder) {
+    if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
+    const int fd = ::open(toPath(folder.empty() ? std::string_view(".") : folder).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 FileId fileId(int fd) {
@@ -67,6 +114,14 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* p = static_cast<const char*>(buffer);
+    if (const int error = injected(FileOp::Write, {})) {
+        // A full disk takes what fits and refuses the rest.
+        if (error == ENOSPC && size > 1) {
+            const std::size_t part = size / 2;
+            if (::pwrite(fd, p, part, offset) < 0) return false;
+        }
+        return refuse(error);
+    }
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, p, size, offset);
         if (n < 0 && errno == EINTR) continue;
@@ -85,10 +140,12 @@ off_t fileSize(int fd) {
 }
 
 bool truncateFile(int fd, off_t size) {
+    if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
     return ::ftruncate(fd, size) == 0;
 }
 
 bool syncFile(int fd) {
+    if (const int error = injected(FileOp::Sync, {})) return refuse(error);
     return ::fdatasync(fd) == 0;
 }
 

@@ -4,6 +4,7 @@
 // locks and updates are built on.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -65,6 +66,20 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 off_t fileSize(int fd);
 bool truncateFile(int fd, off_t size);
 bool syncFile(int fd);
+// Gives the file a new name, replacing a file of that name (one step: the name stands for the
+// old file or the new one, never for none).
+bool renameFile(std::string_view from, std::string_view to);
+// Makes the folder's entries (files created, renamed or removed in it) durable.
+bool syncFolder(std::string_view folder);
+
+// Every call above that changes a file or a folder first asks the installed hook, which may
+// refuse it with an error number (the call then fails as the system call would, a refused
+// write with ENOSPC after writing part of its bytes, as a full disk does). For tests that
+// simulate failing disks; nothing is installed otherwise.
+enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove };
+using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
+// Installs the hook (an empty one removes it); answers the previous one.
+FileFaultHook setFileFaultHook(FileFaultHook hook);
 
 // The path of an existing file whose name equals `path`'s last component in any letter case
 // (the folder itself is taken as given); the path unchanged when it exists as written or when

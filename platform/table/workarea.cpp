@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace vorlap::table {
 
@@ -87,6 +88,7 @@ bool WorkArea::writePending() {
     const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
     if (ok) patchBlocks(at, pending_);
     pending_.clear();
+    if (!ok) deferredFailed_ = true;
     return ok ? true : fail("the table " + path_ + " cannot be written");
 }
 
@@ -106,8 +108,10 @@ bool WorkArea::flushRecord() {
     std::string data = record_;
     if (recNo_ == static_cast<long>(layout_.recordCount)) data += '\x1a';
     const off_t at = recordOffset(recNo_);
-    if (!writeAt(dbf_.fd(), data.data(), data.size(), at))
+    if (!writeAt(dbf_.fd(), data.data(), data.size(), at)) {
+        deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
+    }
     patchBlocks(at, data);
     return true;
 }
@@ -115,8 +119,10 @@ bool WorkArea::flushRecord() {
 bool WorkArea::flushHeader() {
     if (!headerDirty_) return true;
     headerDirty_ = false;
-    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today()))
+    if (!writeRecordCount(dbf_.fd(), layout_.recordCount, today())) {
+        deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
+    }
     return true;
 }
 
@@ -893,11 +899,22 @@ bool WorkArea::recall() {
 bool WorkArea::commit() {
     if (readOnly_) return true;
     bool ok = flushRecord() && writePending() && flushHeader();
+    // A change held back and lost to a failed write when the area moved on is reported here.
+    ok = !std::exchange(deferredFailed_, false) && ok;
     ok = syncFile(dbf_.fd()) && ok;
     if (dbt_.valid()) ok = syncFile(dbt_.fd()) && ok;
     for (auto& ix : indexes_)
         ok = ix.file->flush() && syncFile(ix.file->fd()) && ok;
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
+}
+
+bool WorkArea::lockAppend() {
+    if (readOnly_) return fail("the table " + path_ + " is open read-only");
+    return updateLock(LockKind::Write) ? true : fail("the table cannot be locked for the append");
+}
+
+void WorkArea::unlockAppend() {
+    updateUnlock();
 }
 
 bool WorkArea::lockRecord(long record) {

@@ -83,7 +83,15 @@ public:
     bool appendBlank();
     bool deleteRecord();
     bool recall();
+    // Writes everything held back through to the disk; false also when a change held back
+    // earlier was lost to a failed write (an exclusive area writes when it moves on).
     bool commit();
+
+    // The append lock: while it is held no other area or process appends to the table, so
+    // the next record number (recCount() + 1) stays the one the next append takes. Appends
+    // of this area take it again inside. Held by count; no-op on an exclusive area.
+    bool lockAppend();
+    void unlockAppend();
 
     // Record locks (a no-op answering true on an exclusive area).
     bool lockRecord(long record = 0);
@@ -111,6 +119,8 @@ public:
     // Appends the records of another table, matched by field name; deleted records and those
     // that fail the condition (evaluated on the other table) are skipped. The count appended.
     Result<long> appendFrom(std::string_view path, std::string_view condition = {});
+    // The same from a table open in another area (which keeps its position and its lock).
+    Result<long> appendFrom(WorkArea& source, std::string_view condition = {});
     // Removes every record (exclusive areas only).
     Result<void> zap();
 
@@ -225,7 +235,8 @@ private:
     std::vector<Relation> relations_;
     bool recordDirty_ = false;
     bool headerDirty_ = false;
-    std::string pending_; // appended records not yet written, from pendingStart_ on
+    bool deferredFailed_ = false; // a held-back write failed since the last commit
+    std::string pending_;         // appended records not yet written, from pendingStart_ on
     long pendingStart_ = 0;
     std::unordered_map<off_t, std::string> blocks_;
     mutable std::string error_;

@@ -173,13 +173,22 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
     bytes += '\x1a';
     FileHandle fd(openFile(file, OpenMode::CreateNew));
     if (!fd.valid()) return Error{"the table " + file + " cannot be created"};
-    if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0))
+    if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0)) {
+        // No half-written table is left under the name.
+        fd.reset();
+        removeFile(file);
         return Error{"the table " + file + " cannot be written"};
+    }
     if (memo) {
         std::string memoFile = file.substr(0, file.find_last_of('.')) + ".dbt";
         FileHandle m(openFile(memoFile, OpenMode::Replace));
         const std::string empty = emptyMemoFile();
         if (!m.valid() || !writeAt(m.fd(), empty.data(), empty.size(), 0)) {
+            if (m.valid()) {
+                m.reset();
+                removeFile(memoFile);
+            }
+            fd.reset();
             removeFile(file);
             return Error{"the memo file " + memoFile + " cannot be created"};
         }

@@ -345,6 +345,24 @@ TEST_F(AreaTest, AppendsFromAnotherTableByFieldName) {
     EXPECT_FALSE(target->appendFrom(file("missing")));
 }
 
+TEST_F(AreaTest, AppendsFromATableHeldExclusivelyInAnotherArea) {
+    WorkArea* source = sample();
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", true));
+    source = currentArea();
+    ASSERT_TRUE(source->goTo(3));
+    selectArea(2);
+    WorkArea* target = createAndOpen("copy", {{"NAME", 'C', 6, 0}}, true);
+    auto copied = target->appendFrom(*source);
+    ASSERT_TRUE(copied) << copied.error().message;
+    EXPECT_EQ(*copied, 4);         // a is deleted
+    EXPECT_EQ(source->recNo(), 3); // the source keeps its place
+    EXPECT_FALSE(target->appendFrom(*target));
+    EXPECT_TRUE(target->commit());
+    EXPECT_EQ(target->recCount(), 4);
+}
+
 TEST_F(AreaTest, EmptiesOnlyAnExclusiveTable) {
     WorkArea* a = sample();
     EXPECT_FALSE(a->zap());

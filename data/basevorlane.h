@@ -1,0 +1,54 @@
+#pragma once
+// BASEVORLANE: the registry of an open evaluation's table objects. The shell creates it first
+// when it opens an evaluation, fills its members as it creates the tables, and calls Fim when
+// it closes the evaluation; every other part of the program reaches a table as a member.
+//
+// A member holds its table object or nothing. Members whose table classes are not yet part of
+// the program are held as the base class; each becomes its own class's type as that class
+// joins.
+
+#include "data/configdbf.h"
+#include "data/shareddbf.h"
+
+#include <memory>
+
+namespace vorlap {
+
+class BASEVORLANE {
+public:
+    std::unique_ptr<CTRLDBF> oCtrl;
+    std::unique_ptr<SHAREDDBF> oExam;
+    std::unique_ptr<SHAREDDBF> oCrit;
+    std::unique_ptr<SHAREDDBF> oComRex;
+    std::unique_ptr<SHAREDDBF> oComDep;
+    std::unique_ptr<SHAREDDBF> oComRa;
+    std::unique_ptr<SHAREDDBF> oConCrit;
+    std::unique_ptr<SHAREDDBF> oConGer;
+    std::unique_ptr<SHAREDDBF> oIntros;
+    std::unique_ptr<SHAREDDBF> oPonEx;
+    std::unique_ptr<SHAREDDBF> oPonItem;
+    std::unique_ptr<SHAREDDBF> oHistDisc;
+    std::unique_ptr<SHAREDDBF> oLocais;
+    std::unique_ptr<SHAREDDBF> oCargos;
+    std::unique_ptr<SHAREDDBF> oPonVer;
+    std::unique_ptr<SHAREDDBF> oPrat, oReqPrat;
+    std::unique_ptr<SHAREDDBF> oCateg, oCand, oExPon, oHistEx, oRecAvals, oRecAEC;
+    std::unique_ptr<SHAREDDBF> oAEXperg, oAEXresp;
+    std::unique_ptr<SHAREDDBF> oARGperg, oARGresp;
+    std::unique_ptr<SHAREDDBF> oASRperg, oASRresp;
+    std::unique_ptr<SHAREDDBF> oAPperg, oAPresp;
+    std::unique_ptr<CONFIGDBF> oPosJan;
+    std::unique_ptr<CONFIGDBF> oPosBrw;
+
+    // An empty registry.
+    BASEVORLANE& Cria();
+    // Ends every present table object in the fixed closing order: the evaluation's tables,
+    // the questionnaires, the window settings, those of another edition, and last the
+    // examiners, the criteria and the control table. The members are not cleared.
+    void Fim();
+};
+
+// The registry of the open evaluation, or null.
+inline BASEVORLANE* OBASESIS = nullptr;
+
+} // namespace vorlap

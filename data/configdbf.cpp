@@ -1,0 +1,207 @@
+#include "data/configdbf.h"
+
+#include "platform/table/workarea.h"
+#include "support/shellservices.h"
+#include "support/textutil.h"
+#include "support/valuetext.h"
+
+#include <ctime>
+
+namespace vorlap {
+
+namespace {
+
+// Selects the caller's area again when the work ends.
+struct AreaDoChamador {
+    int saved = table::selectedArea();
+    ~AreaDoChamador() { table::selectArea(saved); }
+};
+
+// Year, month, day, hour, minute and second of now, fourteen digits.
+std::string carimboAgora() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+CONFIGDBF& CONFIGDBF::Cria(std::string_view tableName, std::string_view folder, int keyWidth,
+                           int valueWidth) {
+    nLargChave = keyWidth > 0 ? keyWidth : 16;
+    nLargValor = valueWidth;
+    std::vector<CAMPODBF> fields;
+    fields.push_back({"PARAMETRO", "C", nLargChave, 0});
+    if (nLargValor >= 1 && nLargValor <= 200)
+        fields.push_back({"VALOR", "C", nLargValor, 0});
+    else
+        fields.push_back({"VALOR", "M", 10, 0});
+    SHAREDDBF::Cria(tableName, folder, std::move(fields), {{std::string(tableName), "PARAMETRO"}},
+                    {}, 0);
+    return *this;
+}
+
+std::string CONFIGDBF::cChave(std::string_view key) const {
+    std::string k(key.substr(0, static_cast<std::size_t>(nLargChave)));
+    k.resize(static_cast<std::size_t>(nLargChave), ' ');
+    return k;
+}
+
+bool CONFIGDBF::noArea(const std::function<bool(table::WorkArea&, bool& wrote)>& work) {
+    AreaDoChamador caller;
+    int area = nArea();
+    const bool own = area == 0;
+    if (own) area = nAbre(true);
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    bool wrote = false;
+    bool ok = work(*a, wrote);
+    if (own) {
+        // Written through to the disk before it counts as saved.
+        if (wrote) ok = a->commit() && ok;
+        lFecha(area);
+    }
+    return ok;
+}
+
+bool CONFIGDBF::busca(table::WorkArea& area, std::string_view key) const {
+    return area.seek(std::string_view(cChave(key))) && area.found();
+}
+
+bool CONFIGDBF::grava(table::WorkArea& area, std::string_view key, const Value& value) const {
+    if (!busca(area, key) &&
+        !(area.appendBlank() && area.fieldPut("PARAMETRO", Value(cChave(key)))))
+        return false;
+    return area.fieldPut("VALOR", Value(CSTRCOMPILAVEL(value)));
+}
+
+Value CONFIGDBF::uValor(std::string_view key, const Value& fallback) {
+    Value out = fallback;
+    noArea([&](table::WorkArea& a, bool&) {
+        if (!busca(a, key)) return false;
+        out = UVALOREXP(a.fieldGet("VALOR").text());
+        return true;
+    });
+    return out;
+}
+
+bool CONFIGDBF::NovoValor(std::string_view key, const Value& value) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        wrote = true;
+        return grava(a, key, value);
+    });
+}
+
+bool CONFIGDBF::Default(std::string_view key, const Value& value) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        if (busca(a, key)) return true;
+        wrote = true;
+        return grava(a, key, value);
+    });
+}
+
+// --- the control table -------------------------------------------------------------------------
+
+CTRLDBF& CTRLDBF::Cria(std::string_view folder) {
+    CONFIGDBF::Cria("CONTROLE", folder, 16, 200);
+    return *this;
+}
+
+bool CTRLDBF::Inicializa(const std::string& candidateId, const std::string& candidateName,
+                         int evaluationType, const std::string& cycle, int examiner, int role,
+                         bool protectInitials) {
+    AreaDoChamador caller;
+    const int area = nAbre();
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    bool ok = true;
+    auto put = [&](std::string_view key, const Value& value) { ok = grava(*a, key, value) && ok; };
+    put("VersaoInicial", NVERSAOSIS());
+    put("IDCAND", CCRIPTO(candidateId));
+    put("NOMECAND", CCRIPTO(candidateName));
+    put("TIPOAVAL", evaluationType);
+    put("CICLO", CCRIPTO(cycle));
+    put("ProtegeIniExSeNec", protectInitials);
+    put("NUMEXSR", 0);
+    for (const char* key : {"ULTCODREX", "ULTCODRA", "ULTGRUPORA", "ULTCODPV", "ULTGRUPOPV"})
+        put(key, "000");
+    put("INICDADOS", 0);
+    put("DHCRIA", carimboAgora());
+    put("DTINTEG", table::today());
+    put("EMUSO", false);
+    ok = LogIn(examiner, role) && ok;
+    ok = a->commit() && ok;
+    lFecha(area);
+    return ok;
+}
+
+bool CTRLDBF::LogIn(int examiner, int role) {
+    nExLogado = examiner;
+    nCargoLogado = role;
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        wrote = true;
+        bool ok = grava(a, "VERSAO", NVERSAOSIS());
+        ok = grava(a, "NUMEX", examiner) && ok;
+        ok = grava(a, "ETAPA", 1) && ok;
+        ok = grava(a, "CARGO", role) && ok;
+        return grava(a, "DHACESSO", carimboAgora()) && ok;
+    });
+}
+
+bool CTRLDBF::AtzAcesso() {
+    return NovoValor("DHACESSO", carimboAgora());
+}
+
+bool CTRLDBF::AtzCriacao(const std::string& stamp) {
+    return NovoValor("DHCRIA", stamp.empty() ? carimboAgora() : stamp);
+}
+
+bool CTRLDBF::lEmUso(std::optional<bool> value) {
+    if (value) NovoValor("EMUSO", *value);
+    return uValor("EMUSO", false).logical();
+}
+
+int CTRLDBF::nInicDados(std::optional<int> value) {
+    if (value) NovoValor("INICDADOS", *value);
+    return static_cast<int>(uValor("INICDADOS", 0).number());
+}
+
+int CTRLDBF::nExSrAval() {
+    const int senior = static_cast<int>(uValor("NUMEXSR", 0).number());
+    if (senior != 0) return senior;
+    return nCargoLogado == 2 ? nExLogado : 0;
+}
+
+// --- start-up --------------------------------------------------------------------------------
+
+void INICCONFIG(CONFIGDBF& config, std::string_view programFolder, Value& windowFont) {
+    config.Cria("Config", programFolder, 16, 200);
+    config.lReindexa();
+    AreaDoChamador caller;
+    // One burst in one area.
+    const int area = config.nAbre();
+    config.Default("MenuOffLine", true);
+    config.Default("TitulosBarras", true);
+    config.Default("SalvaPosJanelas", true);
+    config.Default("SalvaColTabelas", true);
+    config.Default("ExibeDica", true);
+    config.Default("UsaTabForm", true);
+    config.Default("JanPriMax", false);
+    config.Default("MinutosPorPV", 5);
+    config.Default("MargensImpressos", Array{7, 0, 0, 0});
+    config.Default("FonteUsuario", Array{"Arial", 15, false, true});
+    const Value stored = config.uValor("FonteSistema");
+    if (stored.isNil())
+        config.NovoValor("FonteSistema", windowFont);
+    else
+        windowFont = stored;
+    if (table::WorkArea* a = table::area(area)) {
+        a->commit();
+        config.lFecha(area);
+    }
+}
+
+} // namespace vorlap

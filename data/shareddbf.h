@@ -1,0 +1,217 @@
+#pragma once
+// SHAREDDBF: the base of every table object. One object stands for one table file set in one
+// folder (table, memo file, declared index files, record-lock file ".dbl"), open in as many
+// work areas as its users need. It declares the columns (stored and computed "V"), creates the
+// table when it is missing, rebuilds it by copy when the stored structure differs from the
+// declared one, creates missing index files, builds temporary conditional indexes that every
+// area of the object keeps current, keeps logical record locks in the lock file, remembers the
+// editors open on records and calls the actions registered for changes.
+//
+// Every write to a shared table follows one order: lTrava (for a new record nNovoRegistro,
+// which reserves the slot and appends under the table's append lock), the platform record lock,
+// the fields, commit, the platform unlock, nDestrava, NotificaAtz.
+//
+// Files of a table N in cDir: N.dbf, N.dbt, the declared <index>.ntx, N.dbl, the temporary
+// index Temp<area>.ntx of an area (another name when another program copy holds that one), and
+// during a rebuild Tmp<n>.dbf/.dbt, then N.dbn/N.dtn, the new pair that takes the old one's
+// place (a pair left by an interrupted rebuild is put in place at the next opening).
+
+#include "platform/table/dbf.h"
+#include "platform/table/fileio.h"
+#include "support/value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlap {
+
+class JANELA;
+
+// The declaration of one column: the first four values make the stored column; the others
+// serve display, sorting and searching. Type "V" is computed and never stored.
+struct CAMPODBF {
+    std::string cNome{}; // the field name, upper case for a stored column
+    std::string cTipo{}; // "C", "N", "D", "L", "M" or "V"
+    int nTam = 0;        // stored width (memo 10, computed 0)
+    int nDec = 0;        // stored decimals
+    Block bVal{};        // the cell's value in the current record
+    std::string cTit{};  // column title
+    double nLarg = 0;    // column width in heights of the letter "X"
+    int nAlinHor = 0;    // POS_ESQUERDA, POS_CENTRO or POS_DIREITA
+    int nAlinVer = 0;    // POS_TOPO or POS_CENTRO
+    bool lUmaLin = false;
+    std::string cExp{}; // sort expression: a text value usable in an index key
+    Block bStr{};       // the column's text for text search
+};
+
+struct INDICEDBF {
+    std::string cArq{};   // index file name (the extension becomes ".ntx")
+    std::string cChave{}; // key expression
+};
+
+struct ORDEMDBF {
+    std::string cDesc{};
+    std::vector<std::string> acCampos{}; // column names
+};
+
+// A registered change action: area, record, kind (1 appended, 2 updated, 4 deleted, 5 the
+// whole area, record 0).
+using AcaoNotificacao = std::function<void(int area, long record, int kind)>;
+
+class SHAREDDBF {
+public:
+    SHAREDDBF() = default;
+    // Closes, without a report, whatever Fim did not; Fim is the way to end an object.
+    virtual ~SHAREDDBF();
+    SHAREDDBF(const SHAREDDBF&) = delete;
+    SHAREDDBF& operator=(const SHAREDDBF&) = delete;
+
+    // --- instance variables -------------------------------------------------------------------
+    std::string cNome; // table file name with ".dbf"
+    std::string cDir;
+    int nUsuario = 0;
+    std::vector<std::string> acNomeCampo, acTipoCampo;
+    std::vector<int> anTamCampo, anDecCampo;
+    std::vector<Block> abValCampo;
+    std::vector<std::string> acTitCampo;
+    std::vector<double> anLargCampo;
+    std::vector<int> anAlinHorCampo, anAlinVerCampo;
+    std::vector<bool> alUmaLinCampo;
+    std::vector<std::string> acExpCampo;
+    std::vector<Block> abStrCampo;
+    std::vector<std::string> acNomeNtx, acExpNtx;
+    std::vector<std::string> acDescOrdem;
+    std::vector<std::vector<int>> aaChaveOrdem;
+    std::vector<int> anArea;
+    std::vector<std::string> acNomeTemp;
+    std::vector<AcaoNotificacao> abNotificaAtz;
+    bool lInterage = true;
+    struct InfoEdicao {
+        long nReg = 0;
+        Value uChave;
+        JANELA* oJanela = nullptr;
+    };
+    std::vector<InfoEdicao> aaInfoEdicao;
+
+    // --- creation, areas, end -----------------------------------------------------------------
+    // Declares, puts back a pair left by an interrupted rebuild, rebuilds a table whose stored
+    // structure differs, creates a missing table and missing index files, and frees the locks
+    // this user left in the lock file.
+    SHAREDDBF& Cria(std::string_view table, std::string_view folder, std::vector<CAMPODBF> fields,
+                    std::vector<INDICEDBF> indexes, std::vector<ORDEMDBF> orders, int user);
+    bool lInteracao(std::optional<bool> value = std::nullopt);
+    // A new work area (selected) with the declared indexes open, the first one active; 0 when
+    // the table cannot be opened (or a declared index is missing and cannot be created).
+    // User number 0 always opens exclusively and read-write.
+    int nAbre(bool exclusive = false, bool readOnly = false);
+    int nArea() const;
+    bool lFecha(int area);
+    // Releases this user's locks, closes every area and reports what was left open.
+    virtual void Fim();
+
+    // --- temporary indexes ----------------------------------------------------------------------
+    // Builds the area's temporary index over the records satisfying the condition and makes it
+    // the active order; true when it was built.
+    bool NtxTemp(int area, std::string_view key, std::string_view condition = {},
+                 bool descending = false, int order = 0, const Value& seekValue = Value(),
+                 std::string_view whileText = {});
+    void SelNtxTemp(int area);
+    bool FimNtxTemp(int area);
+    bool AbreIndices(int area);
+
+    // --- record locks
+    // -----------------------------------------------------------------------------
+    bool lTrava(long record);
+    bool lTrava(const std::vector<long>& records);
+    int nDestrava();
+    int nDestrava(long record);
+    int nDestrava(const std::vector<long>& records);
+    // The lock file opened for this one operation, shared with nobody; invalid when it stayed
+    // busy for a few seconds or cannot be opened.
+    table::FileHandle nAbreTrava();
+    // The record's slot (growing the file with free slots first); -1 when it cannot be read.
+    std::int32_t nGetTrava(const table::FileHandle& handle, long record);
+    bool SetTrava(const table::FileHandle& handle, long record, std::int32_t user);
+    // A new blank record in the area, appended in the write order: under the table's append
+    // lock the slot of record count + 1 is taken in the lock file and the record appended in
+    // that very place. The record (locked by the engine and in the lock file), or 0.
+    long nNovoRegistro(int area);
+
+    // --- change notification, edits in progress
+    // ---------------------------------------------------
+    int nAcaoNotificacao(AcaoNotificacao action);
+    void RemoveAcaoNotificacao(int slot);
+    void NotificaAtz(int area, long record, int kind);
+    void NovaEdicao(long record, const Value& key, JANELA* editor);
+    void FimEdicao(long record);
+    bool lFocoEdicao(long record, const Value& key, JANELA** editor = nullptr);
+
+    // --- structure and files
+    // ----------------------------------------------------------------------
+    bool lIndexa();
+    bool lReindexa();
+    bool lMataNtx();
+    // Rebuilds the table by copy into the new stored structure (the current one when none is
+    // given, which packs it). False, with the table as it was, when it cannot be opened
+    // exclusively or the copy fails.
+    bool lEnxuga(std::optional<std::vector<table::FieldDef>> structure = std::nullopt);
+    bool lZap();
+
+    // --- columns, indexes, orders
+    // -------------------------------------------------------------------
+    int nCampos() const { return static_cast<int>(acNomeCampo.size()); }
+    std::string cNomeCampo(int column) const;
+    std::string cTitulo(int column) const;
+    Block bValor(int column) const;
+    int nAlinHor(int column) const;
+    int nAlinVer(int column) const;
+    bool lUmaLinha(int column) const;
+    double nLargura(int column, double factor = 1) const;
+    std::vector<int> anIndCampo() const;
+    std::vector<int> anIndCampo(const std::vector<std::string>& names) const;
+    std::vector<std::string> acNome(const std::vector<int>& columns) const;
+    std::vector<std::string> acTitulo(const std::vector<int>& columns) const;
+    std::vector<int> anAlinHor(const std::vector<int>& columns) const;
+    std::vector<std::string> acExpressao(const std::vector<int>& columns) const;
+    Array auValor(const std::vector<int>& columns) const;
+    std::vector<double> anLargura(const std::vector<int>& columns, double factor = 1) const;
+    std::string cExpressao(const std::vector<int>& columns) const;
+    std::string cStringSel(const std::vector<int>& columns) const;
+    std::string cExpNtx(int index) const;
+    std::string cDescOrd(int order) const;
+    std::vector<int> anChaveOrd(int order) const;
+
+    // The stored structure that the declaration gives.
+    const std::vector<table::FieldDef>& estrutura() const { return estrutura_; }
+    // Full paths of the table's files.
+    std::string cArqTabela() const;
+    std::string cArqTrava() const;
+
+protected:
+    bool lAreaPropria(int area) const;
+    std::size_t posArea(int area) const;
+
+private:
+    struct Exclusiva;
+    bool recuperaTroca();
+    bool poeNoLugar(const std::string& tablePath, const std::string& staged,
+                    const std::string& stagedMemo, bool newHasMemo);
+    bool abreIndicesDeclarados(int area);
+    bool mataNtxRetido();
+    bool criaIndices(int area);
+    bool faltaIndice() const;
+    void liberaTemp(std::size_t slot);
+
+    std::vector<table::FieldDef> estrutura_;
+    // Per area, parallel to anArea: the descriptor that claims the temporary index's name.
+    std::vector<table::FileHandle> posseTemp_;
+};
+
+// "AREA_" + the number of the selected work area.
+std::string CALIASAREA();
+
+} // namespace vorlap

@@ -1,0 +1,28 @@
+#include "data/sispon.h"
+
+namespace vorlap {
+
+namespace {
+ScoringServices& installed() {
+    static ScoringServices services;
+    return services;
+}
+} // namespace
+
+void installScoringServices(ScoringServices services) {
+    installed() = std::move(services);
+}
+
+std::unique_ptr<SISPON> OCRIASISPON(int code, CRITDBF* criteria) {
+    return installed().criaSisPon ? installed().criaSisPon(code, criteria) : nullptr;
+}
+
+bool LEHDETPONESTATRO(const Value& detail) {
+    return installed().lehDetPonEstatRo && installed().lehDetPonEstatRo(detail);
+}
+
+std::unique_ptr<GETFATORES> CRIAGETFATORES(CONTROLE* parentPanel) {
+    return installed().criaGetFatores ? installed().criaGetFatores(parentPanel) : nullptr;
+}
+
+} // namespace vorlap

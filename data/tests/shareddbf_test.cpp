@@ -1,0 +1,432 @@
+// The table base: declaration, areas, record locks, temporary indexes, notification, edits and
+// the leak report, and the block registry.
+
+#include "data/blocos.h"
+#include "data/shareddbf.h"
+#include "datafixture.h"
+#include "platform/expr/expr.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorlap::test {
+namespace {
+
+using table::FieldDef;
+
+std::vector<CAMPODBF> itemFields() {
+    std::vector<CAMPODBF> f;
+    f.push_back({"CODIGO", "C", 3, 0});
+    f.push_back({"VALOR", "N", 5, 1});
+    f.push_back({"TEXTO", "M", 10, 0});
+    return f;
+}
+
+class SharedDbfTest : public DataTest {
+protected:
+    // A table object "ITENS" indexed on CODIGO.
+    void cria(SHAREDDBF& t, int user, std::vector<CAMPODBF> fields = itemFields()) {
+        t.Cria("ITENS", folder(), std::move(fields), {{"ITENSCOD", "CODIGO"}},
+               {{"Por código"_w, {"CODIGO", "NADA"}}}, user);
+    }
+    // Appends one record through an area, in the write order of the table objects.
+    static long inclui(SHAREDDBF& t, int area, const std::string& code, double value) {
+        const long r = t.nNovoRegistro(area);
+        EXPECT_GT(r, 0);
+        table::WorkArea* a = table::area(area);
+        EXPECT_TRUE(a->fieldPut("CODIGO", Value(code))) << a->lastError();
+        EXPECT_TRUE(a->fieldPut("VALOR", Value(value))) << a->lastError();
+        EXPECT_TRUE(a->commit());
+        a->unlockRecord(r);
+        EXPECT_EQ(t.nDestrava(r), 1);
+        return r;
+    }
+    std::string lockBytes() { return readFileBytes(dir_ / "ITENS.dbl"); }
+};
+
+TEST_F(SharedDbfTest, CreatesTheTableItsIndexesAndReadsTheDeclaration) {
+    SHAREDDBF t;
+    cria(t, 12345);
+    EXPECT_TRUE(exists("ITENS.dbf"));
+    EXPECT_TRUE(exists("ITENS.dbt"));
+    EXPECT_TRUE(exists("ITENSCOD.ntx"));
+    EXPECT_EQ(t.cNome, "ITENS.dbf");
+    EXPECT_EQ(t.anChaveOrd(1), (std::vector<int>{1, 0}));
+    EXPECT_EQ(t.cDescOrd(1), "Por código"_w);
+    EXPECT_EQ(t.cDescOrd(2), "");
+    EXPECT_EQ(t.cExpNtx(1), "CODIGO");
+    EXPECT_EQ(t.cExpNtx(0), "");
+    EXPECT_TRUE(t.anChaveOrd(3).empty());
+
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    EXPECT_EQ(CALIASAREA(), "AREA_" + std::to_string(area));
+    EXPECT_EQ(t.nArea(), area);
+    EXPECT_EQ(table::area(area)->order(), 1);
+    EXPECT_FALSE(table::area(area)->exclusive());
+    inclui(t, area, "002", 2);
+    inclui(t, area, "001", 1);
+    table::area(area)->goTop();
+    EXPECT_EQ(table::area(area)->fieldGet("CODIGO").text(), "001");
+    EXPECT_FALSE(t.lFecha(area + 1));
+    EXPECT_TRUE(t.lFecha(area));
+    t.Fim();
+    EXPECT_TRUE(messages_.empty()) << messages_.front().texto;
+}
+
+TEST_F(SharedDbfTest, UserZeroAlwaysOpensExclusivelyAndNeverTouchesTheLockFile) {
+    SHAREDDBF t;
+    cria(t, 0);
+    const int area = t.nAbre(false, true);
+    ASSERT_GT(area, 0);
+    EXPECT_TRUE(table::area(area)->exclusive());
+    EXPECT_FALSE(table::area(area)->readOnly());
+    EXPECT_EQ(t.nAbre(), 0); // the first area holds it
+    t.lFecha(area);
+    t.Fim();
+    EXPECT_FALSE(exists("ITENS.dbl"));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SharedDbfTest, LockOfRecord120GrowsTheFileWithFreeSlots) {
+    ASSERT_TRUE(writeFileBytes(dir_ / "ITENS.dbl", std::string(40, '\0')));
+    SHAREDDBF t;
+    cria(t, 12345);
+    ASSERT_TRUE(t.lTrava(120));
+    const std::string bytes = lockBytes();
+    ASSERT_EQ(bytes.size(), 480u);
+    EXPECT_EQ(bytes.substr(476), std::string("\x39\x30\x00\x00", 4));
+    EXPECT_EQ(bytes.substr(0, 476), std::string(476, '\0'));
+    EXPECT_EQ(t.nDestrava(120), 1);
+    EXPECT_EQ(lockBytes(), std::string(480, '\0')); // never shrinks
+}
+
+TEST_F(SharedDbfTest, LocksAreAllOrNothingAndOwnLocksCountAsTaken) {
+    SHAREDDBF mine, other;
+    cria(mine, 1);
+    cria(other, 2);
+    ASSERT_TRUE(other.lTrava(7));
+    struct Case {
+        std::vector<long> records;
+        bool locked;
+    };
+    const Case cases[] = {
+        {{5, 7}, false}, // 7 is the other examiner's: 5 is left free again
+        {{7, 5}, false}, {{5, 6}, true}, {{5}, false}, // already this user's own
+        {{8, 8}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mine.lTrava(c.records), c.locked) << c.records.front();
+    const std::string bytes = lockBytes();
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(bytes.substr(16, 12), std::string("\x01\0\0\0\x01\0\0\0\x02\0\0\0", 12));
+    EXPECT_EQ(bytes.substr(28, 4), std::string(4, '\0')); // slot 8 given back
+}
+
+TEST_F(SharedDbfTest, UnlockReleasesOnlyTheUsersOwnSlots) {
+    SHAREDDBF mine, other;
+    cria(mine, 1);
+    cria(other, 2);
+    ASSERT_TRUE(mine.lTrava(std::vector<long>{1, 2, 4}));
+    ASSERT_TRUE(other.lTrava(3));
+    EXPECT_EQ(mine.nDestrava(std::vector<long>{3, 4, 99}), 1);
+    EXPECT_EQ(mine.nDestrava(), 2);
+    EXPECT_EQ(mine.nDestrava(), 0);
+    EXPECT_FALSE(mine.lTrava(3));
+    // A new object of the same user frees what an earlier run left behind.
+    ASSERT_TRUE(mine.lTrava(5));
+    SHAREDDBF again;
+    cria(again, 1);
+    EXPECT_TRUE(other.lTrava(5));
+}
+
+TEST_F(SharedDbfTest, ABusyLockFileIsAFailureAfterAShortWait) {
+    SHAREDDBF t;
+    cria(t, 1);
+    ASSERT_TRUE(t.lTrava(1));
+    // Another operation holds the lock file and does not let it go.
+    table::FileHandle held(table::openFile(file("ITENS.dbl"), table::OpenMode::ReadWrite));
+    ASSERT_TRUE(table::lockByte(held.fd(), table::kOpenLockByte, table::LockKind::Write, false));
+    EXPECT_FALSE(t.lTrava(2));
+    held.reset();
+    EXPECT_EQ(t.nDestrava(), 1);
+}
+
+TEST_F(SharedDbfTest, FimReleasesAndReportsWhatWasLeft) {
+    SHAREDDBF t;
+    cria(t, 7);
+    ASSERT_GT(t.nAbre(), 0);
+    ASSERT_GT(t.nAbre(), 0);
+    ASSERT_TRUE(t.lTrava(std::vector<long>{1, 2, 3}));
+    t.NovaEdicao(1, Value("x"), nullptr);
+    t.Fim();
+    ASSERT_EQ(shown(Mensagem::Tipo::Erro).size(), 1u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Erro)[0],
+              "ITENS.dbf:Fim()\r3 registros travados\r1 registros em edição\r2 áreas abertas"_w);
+    EXPECT_TRUE(t.anArea.empty());
+    EXPECT_EQ(lockBytes(), std::string(12, '\0'));
+}
+
+TEST_F(SharedDbfTest, ChangeActionsTakeFreeSlotsAndSeeOnlyOwnAreas) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int area = t.nAbre();
+    std::vector<std::string> calls;
+    const int a = t.nAcaoNotificacao([&](int ar, long r, int k) {
+        calls.push_back("a" + std::to_string(ar) + std::to_string(r) + std::to_string(k));
+    });
+    const int b = t.nAcaoNotificacao([&](int, long, int) { calls.push_back("b"); });
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    t.RemoveAcaoNotificacao(1);
+    t.RemoveAcaoNotificacao(0);
+    t.RemoveAcaoNotificacao(3);
+    EXPECT_EQ(t.nAcaoNotificacao([&](int, long, int) { calls.push_back("c"); }), 1);
+    t.NotificaAtz(area, 4, 2);
+    t.NotificaAtz(area + 1, 4, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "b"}));
+    t.Fim();
+}
+
+TEST_F(SharedDbfTest, EditsAreFoundByRecordAndKey) {
+    SHAREDDBF t;
+    cria(t, 1);
+    auto* editor = reinterpret_cast<JANELA*>(0); // no window: only the bookkeeping is seen
+    t.NovaEdicao(5, Value(1), editor);
+    t.NovaEdicao(5, Value(2), editor);
+    t.NovaEdicao(6, Value(), editor);
+    JANELA* found = reinterpret_cast<JANELA*>(&t);
+    EXPECT_FALSE(t.lFocoEdicao(5, Value(2), &found)); // only the first entry of a record counts
+    EXPECT_EQ(found, reinterpret_cast<JANELA*>(&t));
+    EXPECT_TRUE(t.lFocoEdicao(5, Value(1), &found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_TRUE(t.lFocoEdicao(6, Value(""))); // two empty keys are equal
+    EXPECT_FALSE(t.lFocoEdicao(7, Value()));
+    t.FimEdicao(5);
+    EXPECT_TRUE(t.lFocoEdicao(5, Value(2)));
+    t.FimEdicao(5);
+    t.FimEdicao(6);
+    EXPECT_TRUE(t.aaInfoEdicao.empty());
+}
+
+TEST_F(SharedDbfTest, SearchTextAndSortExpressionOfColumns) {
+    std::vector<CAMPODBF> f = itemFields();
+    f[0].cExp = "CODIGO";
+    f[0].bStr = [](const Array&) { return Value("AB"); };
+    f[1].cExp = "str(VALOR,5,1)";
+    f[1].bStr = [](const Array&) { return Value("C"); };
+    f.push_back({"CALC", "V", 0, 0});
+    f.back().bVal = [](const Array&) { return Value(42); };
+    f.back().nLarg = 2.5;
+    SHAREDDBF t;
+    cria(t, 1, f);
+    EXPECT_EQ(t.cStringSel({1, 2}), "\xfe"
+                                    "AB\xfe"
+                                    "C\xfe");
+    EXPECT_EQ(t.cStringSel({1, 2}).size(), 6u);
+    EXPECT_EQ(t.cExpressao({1, 2}), "CODIGO+str(VALOR,5,1)");
+    EXPECT_EQ(t.anIndCampo({"CALC", "NADA"}), (std::vector<int>{4, 0}));
+    EXPECT_EQ(t.anIndCampo(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(t.auValor({4})[0].number(), 42);
+    EXPECT_EQ(t.nLargura(4, 2), 5);
+    EXPECT_EQ(t.estrutura().size(), 3u); // the computed column is never stored
+}
+
+TEST_F(SharedDbfTest, TemporaryIndexIsKeptCurrentByEveryArea) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int one = t.nAbre();
+    const int two = t.nAbre();
+    inclui(t, one, "001", 1);
+    inclui(t, one, "002", 5);
+    inclui(t, one, "003", 7);
+    table::area(one)->goTo(1); // fails the condition: the new order starts at its top
+    ASSERT_TRUE(t.NtxTemp(one, "CODIGO", "VALOR > 2", true));
+    EXPECT_TRUE(exists("Temp" + std::to_string(one) + ".ntx"));
+    table::WorkArea* a = table::area(one);
+    EXPECT_EQ(a->order(), 2);
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "003");
+
+    // A record written through the other area enters this area's order.
+    inclui(t, two, "004", 9);
+    std::vector<std::string> seen;
+    for (a->goTop(); !a->eof(); a->skip())
+        seen.push_back(a->fieldGet("CODIGO").text());
+    EXPECT_EQ(seen, (std::vector<std::string>{"004", "003", "002"}));
+    EXPECT_EQ(table::area(two)->orderCount(), 2);
+
+    t.FimNtxTemp(one);
+    EXPECT_FALSE(exists("Temp" + std::to_string(one) + ".ntx"));
+    EXPECT_EQ(table::area(two)->orderCount(), 1);
+    t.lFecha(two);
+    t.lFecha(one);
+    t.Fim();
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SharedDbfTest, TemporaryIndexOverManyRecordsShowsTheWaitWindow) {
+    SHAREDDBF t;
+    cria(t, 0);
+    const int area = t.nAbre();
+    table::WorkArea* a = table::area(area);
+    for (int i = 0; i < 301; ++i) {
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut("VALOR", Value(i % 7)));
+    }
+    ASSERT_TRUE(t.NtxTemp(area, "str(VALOR,5,1)"));
+    EXPECT_EQ(shown(Mensagem::Tipo::Aguarde),
+              std::vector<std::string>{"Selecionando e ordenando registros..."});
+    a->goTop();
+    EXPECT_EQ(a->fieldGet("VALOR").number(), 0);
+    t.lFecha(area);
+    t.Fim();
+}
+
+TEST_F(SharedDbfTest, TemporaryIndexNamesAreNotSharedBetweenProgramCopies) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int area = t.nAbre();
+    inclui(t, area, "001", 1);
+    const std::string name = "Temp" + std::to_string(area) + ".ntx";
+    // Another program copy holds Temp<area>.ntx for its own area of that number.
+    ASSERT_TRUE(writeFileBytes(dir_ / name, "theirs"));
+    table::FileHandle theirs(table::openFile(file(name), table::OpenMode::ReadWrite));
+    ASSERT_TRUE(table::lockByte(theirs.fd(), table::kOpenLockByte, table::LockKind::Write, false));
+    ASSERT_TRUE(t.NtxTemp(area, "CODIGO"));
+    EXPECT_EQ(readFileBytes(dir_ / name), "theirs");
+    EXPECT_EQ(t.acNomeTemp[0], file("Temp" + std::to_string(area) + "_2.ntx"));
+    t.FimNtxTemp(area);
+    EXPECT_FALSE(exists("Temp" + std::to_string(area) + "_2.ntx"));
+
+    // A file that an ended copy left behind holds no lock and is taken over.
+    theirs.reset();
+    ASSERT_TRUE(t.NtxTemp(area, "CODIGO"));
+    EXPECT_EQ(t.acNomeTemp[0], file(name));
+    t.Fim();
+    EXPECT_FALSE(exists(name));
+}
+
+TEST_F(SharedDbfTest, NewRecordTakesTheSlotItIsAppendedIn) {
+    SHAREDDBF t, other;
+    cria(t, 1);
+    cria(other, 2);
+    const int area = t.nAbre();
+    inclui(t, area, "001", 1);
+    // Another examiner holds the slot of the next record: nothing is appended.
+    ASSERT_TRUE(other.lTrava(2));
+    EXPECT_EQ(t.nNovoRegistro(area), 0);
+    EXPECT_EQ(table::area(area)->recCount(), 1);
+    other.nDestrava();
+    const long r = t.nNovoRegistro(area);
+    EXPECT_EQ(r, 2);
+    EXPECT_TRUE(table::area(area)->isLocked(2));
+    EXPECT_FALSE(other.lTrava(2));
+    table::area(area)->unlockRecord(2);
+    EXPECT_EQ(t.nDestrava(2), 1);
+    t.Fim();
+}
+
+TEST_F(SharedDbfTest, ZapEmptiesTableAndIndexes) {
+    SHAREDDBF t;
+    cria(t, 1);
+    int area = t.nAbre();
+    inclui(t, area, "001", 1);
+    inclui(t, area, "002", 2);
+    EXPECT_FALSE(t.lZap()); // an area of its own holds it
+    t.lFecha(area);
+    EXPECT_TRUE(t.lZap());
+    area = t.nAbre();
+    EXPECT_EQ(table::area(area)->recCount(), 0);
+    inclui(t, area, "003", 3);
+    table::area(area)->goTop();
+    EXPECT_EQ(table::area(area)->fieldGet("CODIGO").text(), "003");
+    table::area(area)->skip();
+    EXPECT_TRUE(table::area(area)->eof());
+    t.Fim();
+}
+
+TEST_F(SharedDbfTest, ReindexRebuildsIndexesAndDropsTheLocks) {
+    SHAREDDBF t;
+    cria(t, 1);
+    int area = t.nAbre();
+    inclui(t, area, "002", 2);
+    inclui(t, area, "001", 1);
+    t.lFecha(area);
+    ASSERT_TRUE(t.lTrava(1));
+    ASSERT_TRUE(writeFileBytes(dir_ / "ITENSCOD.ntx", "garbage"));
+    EXPECT_EQ(t.nAbre(), 0); // a damaged index is not written past
+    EXPECT_TRUE(t.lReindexa());
+    EXPECT_FALSE(exists("ITENS.dbl"));
+    area = t.nAbre();
+    ASSERT_GT(area, 0);
+    table::area(area)->goTop();
+    EXPECT_EQ(table::area(area)->fieldGet("CODIGO").text(), "001");
+    t.Fim();
+}
+
+TEST_F(SharedDbfTest, FilesAreDeletedOnlyUnderTheExclusiveOpening) {
+    SHAREDDBF t, user;
+    cria(t, 1);
+    cria(user, 2);
+    const int area = user.nAbre(); // another window (or program copy) has the table open
+    ASSERT_GT(area, 0);
+    ASSERT_TRUE(user.lTrava(3));
+    EXPECT_FALSE(t.lMataNtx());
+    EXPECT_FALSE(t.lReindexa());
+    EXPECT_FALSE(t.lZap());
+    EXPECT_FALSE(t.lEnxuga());
+    EXPECT_TRUE(exists("ITENSCOD.ntx"));
+    EXPECT_EQ(lockBytes(), std::string(8, '\0') + std::string("\x02\0\0\0", 4));
+    inclui(user, area, "001", 1); // its writes still reach the files it has open
+    user.lFecha(area);
+    EXPECT_TRUE(t.lMataNtx());
+    EXPECT_FALSE(exists("ITENSCOD.ntx"));
+    EXPECT_FALSE(exists("ITENS.dbl"));
+}
+
+TEST_F(SharedDbfTest, IndexKeyThroughARegisteredBlockSeesTheRecordBeingWritten) {
+    // The key reverses the code: a key no plain expression of this language can write.
+    const int block = NREGBLOCO([](const Array&) {
+        std::string code = expr::currentContext()->fieldGet(1).text();
+        return Value(std::string(code.rbegin(), code.rend()));
+    });
+    SHAREDDBF t;
+    t.Cria("ITENS", folder(), itemFields(), {{"ITENSINV", CCHAMABLOCO(block)}}, {}, 1);
+    const int other = table::lowestFreeArea();
+    ASSERT_TRUE(table::selectArea(other)); // another table selected meanwhile
+    ASSERT_TRUE(table::createTable(file("OUTRA"), {{"X", 'C', 3, 0}}));
+    ASSERT_TRUE(table::useTable(file("OUTRA")));
+    const int area = t.nAbre();
+    table::selectArea(other);
+    inclui(t, area, "021", 1);
+    inclui(t, area, "012", 2);
+    table::WorkArea* a = table::area(area);
+    a->goTop();
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "021"); // "120" before "210"
+    EXPECT_TRUE(a->seek(std::string_view("210")));
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "012");
+    t.lFecha(area);
+    t.Fim();
+    ELIMBLOCO(block);
+}
+
+TEST(BlockRegistry, NumbersAreReusedAndCallableFromTexts) {
+    const int a = NREGBLOCO([](const Array& args) { return Value(args[0].number() * 2); });
+    const int b = NREGBLOCO([](const Array&) { return Value("b"); });
+    EXPECT_NE(a, b);
+    EXPECT_EQ(UEVALBLOCO(a, Value(21)).number(), 42);
+    ELIMBLOCO(a);
+    EXPECT_TRUE(UEVALBLOCO(a).isNil());
+    const int c = NREGBLOCO([](const Array&) { return Value("c"); });
+    EXPECT_EQ(c, a);
+    auto v = expr::evaluateText(CCHAMABLOCO(c) + "+uEvalBloco(" + std::to_string(b) + ", 1)");
+    ASSERT_TRUE(v) << v.error().message;
+    EXPECT_EQ(v->text(), "cb");
+    ELIMBLOCO(b);
+    ELIMBLOCO(c);
+    ELIMBLOCO(0);
+    ELIMBLOCO(10000);
+}
+
+} // namespace
+} // namespace vorlap::test

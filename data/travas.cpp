@@ -1,0 +1,144 @@
+// The logical record locks of a table object: the lock file N.dbl beside the table, a
+// headerless array of 32-bit signed little-endian slots, the slot of record r at byte
+// 4 × (r − 1) holding the user number of whoever holds that record, or 0. The file grows by
+// free slots and never shrinks; a record beyond its end is free.
+//
+// Each operation opens the file for itself and holds a write lock on it from its first read to
+// its last write, so one operation at a time, across every area and program copy, works on it.
+
+#include "data/shareddbf.h"
+#include "platform/table/workarea.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace vorlap {
+
+namespace {
+
+// How long an operation waits for another one to let the lock file go: a short pause between
+// tries, three seconds in all.
+constexpr auto kPausa = std::chrono::milliseconds(10);
+constexpr auto kEspera = std::chrono::seconds(3);
+
+} // namespace
+
+table::FileHandle SHAREDDBF::nAbreTrava() {
+    const std::string file = cArqTrava();
+    const auto deadline = std::chrono::steady_clock::now() + kEspera;
+    for (bool last = false; !last;) {
+        last = std::chrono::steady_clock::now() >= deadline;
+        table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
+        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
+        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+        if (!fd.valid()) return {};
+        if (table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, false)) {
+            // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
+            if (table::sameFile(fd.fd(), file)) return fd;
+            continue;
+        }
+        fd.reset();
+        std::this_thread::sleep_for(kPausa);
+    }
+    return {};
+}
+
+std::int32_t SHAREDDBF::nGetTrava(const table::FileHandle& handle, long record) {
+    if (!handle.valid() || record < 1) return -1;
+    const off_t at = static_cast<off_t>(record - 1) * 4;
+    const off_t size = table::fileSize(handle.fd());
+    if (size < 0) return -1;
+    if (size < at + 4) {
+        const std::string zeros(static_cast<std::size_t>(at + 4 - size), '\0');
+        if (!table::writeAt(handle.fd(), zeros.data(), zeros.size(), size)) return -1;
+    }
+    unsigned char b[4];
+    if (!table::readAt(handle.fd(), b, 4, at)) return -1;
+    return static_cast<std::int32_t>(table::getU32(b));
+}
+
+bool SHAREDDBF::SetTrava(const table::FileHandle& handle, long record, std::int32_t user) {
+    if (!handle.valid() || record < 1) return false;
+    unsigned char b[4];
+    table::putU32(b, static_cast<std::uint32_t>(user));
+    return table::writeAt(handle.fd(), b, 4, static_cast<off_t>(record - 1) * 4);
+}
+
+bool SHAREDDBF::lTrava(long record) {
+    return lTrava(std::vector<long>{record});
+}
+
+bool SHAREDDBF::lTrava(const std::vector<long>& records) {
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return false;
+    std::vector<long> taken;
+    bool ok = true;
+    for (const long r : records) {
+        // A slot of this very user counts as taken: one examiner cannot hold a record twice.
+        if (nGetTrava(fd, r) != 0 || !SetTrava(fd, r, nUsuario)) {
+            ok = false;
+            break;
+        }
+        taken.push_back(r);
+    }
+    if (!ok)
+        for (const long r : taken)
+            SetTrava(fd, r, 0);
+    return ok;
+}
+
+int SHAREDDBF::nDestrava() {
+    if (nUsuario == 0) return 0; // free slots hold 0 too: user 0 holds nothing
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return 0;
+    const off_t size = table::fileSize(fd.fd());
+    if (size < 4) return 0;
+    std::string slots(static_cast<std::size_t>(size / 4 * 4), '\0');
+    if (!table::readAt(fd.fd(), slots.data(), slots.size(), 0)) return 0;
+    int released = 0;
+    for (std::size_t i = 0; i < slots.size(); i += 4) {
+        const auto user = static_cast<std::int32_t>(
+            table::getU32(reinterpret_cast<const unsigned char*>(slots.data() + i)));
+        if (user == nUsuario && SetTrava(fd, static_cast<long>(i / 4) + 1, 0)) ++released;
+    }
+    return released;
+}
+
+int SHAREDDBF::nDestrava(long record) {
+    return nDestrava(std::vector<long>{record});
+}
+
+int SHAREDDBF::nDestrava(const std::vector<long>& records) {
+    if (nUsuario == 0) return 0;
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return 0;
+    const off_t size = table::fileSize(fd.fd());
+    int released = 0;
+    for (const long r : records) {
+        // A record beyond the end of the file is free: nothing to read, nothing to grow.
+        if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
+        if (nGetTrava(fd, r) == nUsuario && SetTrava(fd, r, 0)) ++released;
+    }
+    return released;
+}
+
+long SHAREDDBF::nNovoRegistro(int area) {
+    if (!lAreaPropria(area)) return 0;
+    table::WorkArea* a = table::area(area);
+    if (!a || !a->lockAppend()) return 0;
+    // Under the append lock no one else appends, so record count + 1 is the record that the
+    // append below makes.
+    const long record = a->recCount() + 1;
+    long made = 0;
+    if (lTrava(record)) {
+        if (a->appendBlank() && a->recNo() == record)
+            made = record;
+        else
+            nDestrava(record);
+    }
+    a->unlockAppend();
+    return made;
+}
+
+} // namespace vorlap

@@ -1,0 +1,28 @@
+#include "testsupport/faults.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace vorlap::test {
+
+FileFaults::FileFaults(long failAt, Kind kind) : failAt_(failAt), kind_(kind) {
+    previous_ = table::setFileFaultHook([this](table::FileOp, std::string_view) {
+        ++count_;
+        if (failAt_ <= 0 || count_ != failAt_) return 0;
+        switch (kind_) {
+        case Kind::IoError:
+            return EIO;
+        case Kind::DiskFull:
+            return ENOSPC;
+        case Kind::Crash:
+            ::_exit(0);
+        }
+        return 0;
+    });
+}
+
+FileFaults::~FileFaults() {
+    table::setFileFaultHook(std::move(previous_));
+}
+
+} // namespace vorlap::test

@@ -1,0 +1,34 @@
+#pragma once
+// A failing disk for tests of the table engine's file layer: counts every operation that
+// changes a file or a folder (creation, write, truncation, sync, rename, removal) and makes the
+// n-th one fail as an I/O error or a full disk, or ends the process right there as a crash
+// would. Installed for the life of the object.
+
+#include "platform/table/fileio.h"
+
+namespace vorlap::test {
+
+class FileFaults {
+public:
+    enum class Kind {
+        IoError,  // the operation fails with EIO
+        DiskFull, // a write stores part of its bytes and fails with ENOSPC; others fail so too
+        Crash,    // the process ends (status 0) before the operation happens
+    };
+    // failAt 0 only counts.
+    explicit FileFaults(long failAt = 0, Kind kind = Kind::IoError);
+    ~FileFaults();
+    FileFaults(const FileFaults&) = delete;
+    FileFaults& operator=(const FileFaults&) = delete;
+
+    long count() const { return count_; }
+    bool fired() const { return failAt_ > 0 && count_ >= failAt_; }
+
+private:
+    long failAt_;
+    Kind kind_;
+    long count_ = 0;
+    table::FileFaultHook previous_;
+};
+
+} // namespace vorlap::test
