@@ -92,6 +92,9 @@ bool SHAREDDBF::lMataNtx() {
 bool SHAREDDBF::lIndexa() {
     if (acNomeNtx.empty()) return true;
     if (!recuperaTroca()) return false;
+    // With every index in place there is nothing to create, and holding the table exclusively
+    // only to find that out would refuse another program copy's opening in the meantime.
+    if (!faltaIndice()) return true;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
     criaIndices(hold.n);
