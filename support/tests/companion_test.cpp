@@ -5,40 +5,18 @@
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 using namespace vorlap;
 using namespace std::string_literals;
+using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            had_ = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // A program folder with (or without) the companion library, and a home of the user's own.
 class ProgramFolder {

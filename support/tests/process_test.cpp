@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using namespace vorlap;
+using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
 using vorlap::test::writeFileBytes;
@@ -35,25 +36,6 @@ void waitForFile(const fs::path& file) {
     while (!fs::exists(file))
         ::usleep(5000);
 }
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 } // namespace
 
