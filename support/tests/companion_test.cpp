@@ -3,6 +3,7 @@
 #include "support/companion.h"
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
 
 #include <filesystem>
@@ -25,18 +26,12 @@ public:
         fs::create_directories(dir.path() / "program");
         fs::create_directories(dir.path() / "home");
         if (library) fs::copy_file(library, dir.path() / "program" / companionLibraryName());
-        ShellServices s;
-        const std::string folder = fromPath(dir.path() / "program");
-        s.programFolder = [folder] { return folder; };
-        s.appInfo = [](int) { return std::string("Vorlap"); };
-        s.information = [this](const std::string& t) { informations.push_back(t); };
-        installShellServices(s);
     }
-    ~ProgramFolder() { installShellServices({}); }
     fs::path home() const { return dir.path() / "home"; }
 
     TempDir dir;
-    std::vector<std::string> informations;
+    test::FakeShell shell{dir.path() / "program"};
+    std::vector<std::string>& informations = shell.informations;
 };
 
 } // namespace
