@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace vorlap::test {
 
@@ -41,6 +42,11 @@ bool writeFileBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+void waitForFile(const fs::path& file) {
+    while (!fs::exists(file))
+        ::usleep(5000);
 }
 
 Environment::Environment(const char* name, const std::string& value) : name_(name) {

@@ -13,6 +13,7 @@ using namespace vorlap;
 using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
+using vorlap::test::waitForFile;
 using vorlap::test::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -30,11 +31,6 @@ std::vector<std::string> received(const fs::path& file) {
         at = colon + 1 + n + 1;
     }
     return args;
-}
-
-void waitForFile(const fs::path& file) {
-    while (!fs::exists(file))
-        ::usleep(5000);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using namespace vorlap;
 using vorlap::test::FakeShell;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
+using vorlap::test::waitForFile;
 using vorlap::test::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -45,11 +46,6 @@ std::vector<std::string> lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
-}
-
-void waitForFile(const fs::path& file) {
-    while (!fs::exists(file))
-        ::usleep(5000);
 }
 
 } // namespace
