@@ -5,6 +5,7 @@
 #include "support/archive/archive.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/sampledata.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,46 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vorlap::literals;
-
-std::string sampleText(std::size_t n, unsigned seed) {
-    static const std::string words[] = {"organização"_w,
-                                        "liderança"_w,
-                                        "estratégia"_w,
-                                        "clientes",
-                                        "sociedade",
-                                        "informações"_w,
-                                        "pessoas",
-                                        "processos",
-                                        "resultados",
-                                        "práticas"_w,
-                                        "indicadores",
-                                        "melhoria",
-                                        "aprendizado",
-                                        "sistema",
-                                        "gestão"_w,
-                                        "de",
-                                        "e",
-                                        "os",
-                                        "a",
-                                        "com",
-                                        "para",
-                                        "é"_w,
-                                        "do",
-                                        "da",
-                                        "avaliação"_w,
-                                        "critério"_w,
-                                        "pontuação"_w,
-                                        "evidência"_w};
-    std::mt19937 gen(seed);
-    std::string s;
-    while (s.size() < n) {
-        s += words[gen() % (sizeof words / sizeof words[0])];
-        s += (gen() % 14 == 0) ? ".\r\n" : " ";
-    }
-    s.resize(n);
-    return s;
-}
+using vorlap::test::randomBytes;
+using vorlap::test::sampleText;
 
 std::string padded(std::string s, std::size_t width) {
     s.resize(width, ' ');
@@ -132,11 +95,7 @@ DataSet makeDataSet(int kind) {
     } else if (kind == 1) {
         std::ofstream(d.folder / "relatorio.txt", std::ios::binary) << sampleText(4 << 20, 1);
     } else {
-        std::mt19937 gen(2);
-        std::string s(4 << 20, '\0');
-        for (auto& c : s)
-            c = static_cast<char>(gen() & 0xFF);
-        std::ofstream(d.folder / "aleatorio.bin", std::ios::binary) << s;
+        std::ofstream(d.folder / "aleatorio.bin", std::ios::binary) << randomBytes(4 << 20, 2);
     }
     for (const auto& e : fs::directory_iterator(d.folder)) {
         d.files.push_back(e.path());

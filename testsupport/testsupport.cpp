@@ -1,9 +1,11 @@
 #include "testsupport/testsupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace vorlap::test {
 
@@ -40,6 +42,26 @@ bool writeFileBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+void waitForFile(const fs::path& file) {
+    while (!fs::exists(file))
+        ::usleep(5000);
+}
+
+Environment::Environment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        old_ = old;
+        had_ = true;
+    }
+    ::setenv(name, value.c_str(), 1);
+}
+
+Environment::~Environment() {
+    if (had_)
+        ::setenv(name_, old_.c_str(), 1);
+    else
+        ::unsetenv(name_);
 }
 
 } // namespace vorlap::test

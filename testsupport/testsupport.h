@@ -32,4 +32,22 @@ std::filesystem::path fixturePath(const std::string& relative);
 std::string readFileBytes(const std::filesystem::path& file);
 bool writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
+// Returns once the file exists (a child process writes it).
+void waitForFile(const std::filesystem::path& file);
+
+// An environment variable set for the object's lifetime; the earlier value (or its absence)
+// comes back when the object goes out of scope.
+class Environment {
+public:
+    Environment(const char* name, const std::string& value);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 } // namespace vorlap::test

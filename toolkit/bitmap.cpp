@@ -59,13 +59,7 @@ void BOTAOBITMAP::Desenha(HDC dc) {
     if (!dc) return;
     const int w = nLarg, h = nAlt, d = nDxy;
     const bool focus = lFocoVisivel();
-    int look = nEstado;
-    if (focus && look == 0) look = 1;
-    dc->fillRect(0, 0, w, h, HW32GDIHANDLE(4));
-    if (look == 1)
-        dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
-    else if (look == 2)
-        dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(2), HW32GDIHANDLE(1));
+    const int look = desenhaFace(dc);
     const int o = look == 2 ? 1 : 0;
     if (oBmp) oBmp->DesenhaCelula(dc, d + o, d + o, nIndCel, std::nullopt, !lHabilitado());
     if (focus) dc->drawFocusRect(d + o - 2, d + o - 2, w + 2 - d + o, h + 2 - d + o);

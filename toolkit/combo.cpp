@@ -153,18 +153,10 @@ void BOTAOCOMBO::Desenha(HDC dc) {
     if (!dc) return;
     const int w = nLarg, h = nAlt, d = nDxy;
     const bool focus = lFocoVisivel();
-    int look = nEstado;
-    if (focus && look == 0) look = 1;
-    dc->fillRect(0, 0, w, h, HW32GDIHANDLE(4));
     const bool enabled = lHabilitado();
-    if (enabled) {
-        if (look == 1)
-            dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
-        else if (look == 2)
-            dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(2), HW32GDIHANDLE(1));
-        else
-            dc->draw3DRect(w - 9, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
-    }
+    const int look = desenhaFace(dc, enabled);
+    if (enabled && look == 0) // flat: only the arrow's box stands out
+        dc->draw3DRect(w - 9, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
     const int o = look == 2 ? 1 : 0;
     const HGDIOBJ font = criaFonteDe(oC3 ? oC3->font() : QFont());
     const HGDIOBJ previousFont = dc->selectObject(font);
@@ -240,13 +232,7 @@ void COLEGACOMBO::Desenha(HDC dc) {
     if (!dc) return;
     const int w = nLarg, h = nAlt, d = nDxy;
     const bool focus = lFocoVisivel();
-    int look = nEstado;
-    if (focus && look == 0) look = 1;
-    dc->fillRect(0, 0, w, h, HW32GDIHANDLE(4));
-    if (look == 1)
-        dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
-    else if (look == 2)
-        dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(2), HW32GDIHANDLE(1));
+    const int look = desenhaFace(dc);
     const int o = look == 2 ? 1 : 0;
     if (focus) dc->drawFocusRect(d + o - 2, d + o - 2, w + 2 - d + o, h + 2 - d + o);
     const HGDIOBJ previousPen = dc->selectObject(HW32GDIHANDLE(3));

@@ -2,6 +2,7 @@
 
 #include "support/devicecontext.h"
 #include "support/qtext.h"
+#include "support/sharedgdi.h"
 
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -134,6 +135,20 @@ void BOTAODESENHADO::iniciaBotao(CONTINENTE* parent, double widthRule, double he
 void BOTAODESENHADO::encerraBotao() {
     if (auto* a = adaptador()) a->FimMestre();
     lCapturado = false;
+}
+
+int BOTAODESENHADO::desenhaFace(HDC dc, bool frame) const {
+    const int w = nLarg, h = nAlt;
+    int look = nEstado;
+    if (lFocoVisivel() && look == 0) look = 1;
+    dc->fillRect(0, 0, w, h, HW32GDIHANDLE(4));
+    if (frame) {
+        if (look == 1)
+            dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(1), HW32GDIHANDLE(2));
+        else if (look == 2)
+            dc->draw3DRect(0, 0, w - 1, h - 1, HW32GDIHANDLE(2), HW32GDIHANDLE(1));
+    }
+    return look;
 }
 
 void BOTAODESENHADO::Repinta() {

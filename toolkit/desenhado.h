@@ -104,6 +104,9 @@ protected:
                      bool flat, const std::string& statusMessage, const std::string& tooltip);
     // Detaches the adapter and releases the capture (first steps of ending).
     void encerraBotao();
+    // Fills the face and, with `frame`, draws the raised or pressed border of the look shown;
+    // answers that look (a flat button with the focus rectangle shows raised).
+    int desenhaFace(HDC dc, bool frame = true) const;
     ADAPTADORC3* adaptador() const { return static_cast<ADAPTADORC3*>(oC3.data()); }
 };
 

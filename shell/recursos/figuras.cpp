@@ -3,100 +3,19 @@
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "toolkit/resources/iconfile.h"
 
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <array>
-#include <cstdint>
 #include <fstream>
 #include <functional>
 
 namespace vorlap {
 
 namespace {
-
-// The sixteen colours of the icons, in the order of the icon palette.
-const std::array<QRgb, 16> kPalette = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-
-int nearest(QRgb c) {
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 16; ++i) {
-        const long dr = qRed(c) - qRed(kPalette[i]), dg = qGreen(c) - qGreen(kPalette[i]),
-                   db = qBlue(c) - qBlue(kPalette[i]);
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
-}
-
-void put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-// A 32 x 32 icon of 16 colours: 766 bytes, the form the installer's icon exchange expects.
-// Transparent pixels (alpha below half) go to the mask.
-std::string iconFile(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    std::string out;
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    out += static_cast<char>(32);
-    out += static_cast<char>(32);
-    out += static_cast<char>(16);
-    out += '\0';
-    put16(out, 1);
-    put16(out, 4);
-    put32(out, 40 + 64 + 512 + 128);
-    put32(out, 22);
-    put32(out, 40);
-    put32(out, 32);
-    put32(out, 64);
-    put16(out, 1);
-    put16(out, 4);
-    put32(out, 0);
-    put32(out, 512 + 128);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 16);
-    put32(out, 0);
-    for (QRgb c : kPalette) {
-        out += static_cast<char>(qBlue(c));
-        out += static_cast<char>(qGreen(c));
-        out += static_cast<char>(qRed(c));
-        out += '\0';
-    }
-    for (int y = 31; y >= 0; --y) // bottom-up
-        for (int x = 0; x < 32; x += 2) {
-            const QRgb a = image.pixel(x, y), b = image.pixel(x + 1, y);
-            const int ia = qAlpha(a) < 128 ? 0 : nearest(a), ib = qAlpha(b) < 128 ? 0 : nearest(b);
-            out += static_cast<char>((ia << 4) | ib);
-        }
-    for (int y = 31; y >= 0; --y)
-        for (int x = 0; x < 32; x += 8) {
-            unsigned bits = 0;
-            for (int k = 0; k < 8; ++k)
-                if (qAlpha(image.pixel(x + k, y)) < 128) bits |= 0x80u >> k;
-            out += static_cast<char>(bits);
-        }
-    return out;
-}
 
 QImage canvas(int width, int height, QColor fill = Qt::transparent) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -190,7 +109,7 @@ bool desenhaFiguras(const std::string& folder, std::vector<std::string>& files,
     };
     auto iconAt = [&](const std::string& name, const QImage& image) {
         const std::string path = CCONCATDIR(folder, name);
-        const std::string bytes = iconFile(image);
+        const std::string bytes = iconFile16(image);
         std::ofstream out(toPath(path), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {

@@ -3,42 +3,21 @@
 #include "support/companion.h"
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 using namespace vorlap;
 using namespace std::string_literals;
+using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            had_ = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // A program folder with (or without) the companion library, and a home of the user's own.
 class ProgramFolder {
@@ -47,18 +26,12 @@ public:
         fs::create_directories(dir.path() / "program");
         fs::create_directories(dir.path() / "home");
         if (library) fs::copy_file(library, dir.path() / "program" / companionLibraryName());
-        ShellServices s;
-        const std::string folder = fromPath(dir.path() / "program");
-        s.programFolder = [folder] { return folder; };
-        s.appInfo = [](int) { return std::string("Vorlap"); };
-        s.information = [this](const std::string& t) { informations.push_back(t); };
-        installShellServices(s);
     }
-    ~ProgramFolder() { installShellServices({}); }
     fs::path home() const { return dir.path() / "home"; }
 
     TempDir dir;
-    std::vector<std::string> informations;
+    test::FakeShell shell{dir.path() / "program"};
+    std::vector<std::string>& informations = shell.informations;
 };
 
 } // namespace

@@ -2,43 +2,20 @@
 #include "support/colour.h"
 #include "support/devicecontext.h"
 #include "support/sharedgdi.h"
+#include "testsupport/canvas.h"
 #include "testsupport/testsupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 
 using namespace vorlap;
+using vorlap::test::Canvas;
 
 namespace {
 
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kBlack = 0;
 const long kRed = NRGB(255, 0, 0);
-
-// A memory context on a white bitmap of the given size.
-struct Canvas {
-    std::unique_ptr<DeviceContext> dc = W32_CREATECOMPATIBLEDC(nullptr);
-    HGDIOBJ bitmap;
-    Canvas(int w, int h) : bitmap(W32_CREATECOMPATIBLEBITMAP(nullptr, w, h)) {
-        dc->selectObject(bitmap);
-        dc->fillRectColor(0, 0, w, h, kWhite);
-    }
-    ~Canvas() {
-        dc.reset();
-        W32_DELETEOBJECT(bitmap);
-    }
-    long at(int x, int y) const { return dc->pixel(x, y); }
-    // Rows of the bitmap as text: '#' for the colour, '.' for white, '?' for anything else.
-    std::string rows(long colour, int w, int h) const {
-        std::string s;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                s += at(x, y) == colour ? '#' : at(x, y) == kWhite ? '.' : '?';
-            s += '\n';
-        }
-        return s;
-    }
-};
 
 class FixedMeasure : public ::testing::Test {
 protected:

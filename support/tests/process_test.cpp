@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 using namespace vorlap;
+using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
+using vorlap::test::waitForFile;
 using vorlap::test::writeFileBytes;
 namespace fs = std::filesystem;
 
@@ -30,30 +32,6 @@ std::vector<std::string> received(const fs::path& file) {
     }
     return args;
 }
-
-void waitForFile(const fs::path& file) {
-    while (!fs::exists(file))
-        ::usleep(5000);
-}
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The numbered temporary folders, by one program copy and by several sharing a folder.
 #include "support/files.h"
-#include "support/shellservices.h"
 #include "support/tempfolders.h"
+#include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
 
 #include <filesystem>
@@ -15,29 +15,14 @@
 extern char** environ;
 
 using namespace vorlap;
+using vorlap::test::FakeShell;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
+using vorlap::test::waitForFile;
 using vorlap::test::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Installs a program folder and records the messages, for one test.
-class FakeShell {
-public:
-    explicit FakeShell(const fs::path& folder) {
-        ShellServices s;
-        const std::string f = fromPath(folder);
-        s.programFolder = [f] { return f; };
-        s.appInfo = [](int slot) { return slot == 1 ? std::string("Vorlap") : std::string(); };
-        s.error = [this](const std::string& t) { errors.push_back(t); };
-        s.warning = [this](const std::string& t) { warnings.push_back(t); };
-        s.information = [this](const std::string& t) { informations.push_back(t); };
-        installShellServices(s);
-    }
-    ~FakeShell() { installShellServices({}); }
-    std::vector<std::string> errors, warnings, informations;
-};
 
 pid_t start(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -61,11 +46,6 @@ std::vector<std::string> lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
-}
-
-void waitForFile(const fs::path& file) {
-    while (!fs::exists(file))
-        ::usleep(5000);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The companion library as the program sees it: loaded by path, its functions found by name.
 #include "testsupport/testsupport.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using vorlap::test::Environment;
 using vorlap::test::readFileBytes;
 using vorlap::test::TempDir;
 namespace fs = std::filesystem;
@@ -33,28 +33,6 @@ public:
 
 private:
     void* handle_;
-};
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            had_ = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
 };
 
 // Windows-1252 bytes of a UTF-8 literal, for the few accented letters used here.

@@ -1,30 +1,17 @@
 // Bitmap sheets and the use-counted drawing objects.
 #include "support/colour.h"
+#include "testsupport/canvas.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/recursos.h"
 
 #include <gtest/gtest.h>
 
 using namespace vorlap;
+using vorlap::test::Canvas;
 
 namespace {
 
 const long kWhite = 0xFFFFFF;
-
-// A memory context on a white bitmap.
-struct Canvas {
-    std::unique_ptr<DeviceContext> dc = W32_CREATECOMPATIBLEDC(nullptr);
-    HGDIOBJ bitmap;
-    Canvas(int w, int h) : bitmap(W32_CREATECOMPATIBLEBITMAP(nullptr, w, h)) {
-        dc->selectObject(bitmap);
-        dc->fillRectColor(0, 0, w, h, kWhite);
-    }
-    ~Canvas() {
-        dc.reset();
-        W32_DELETEOBJECT(bitmap);
-    }
-    long at(int x, int y) const { return dc->pixel(x, y); }
-};
 
 // A sheet file whose every pixel tells where it lies: red = x, green = y; pixels of a
 // magenta square at (0, 0) to (3, 3).

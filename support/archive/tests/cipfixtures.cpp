@@ -3,8 +3,6 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 
-#include <random>
-
 namespace vorlap::test {
 
 std::string bytes(std::initializer_list<int> values) {
@@ -46,49 +44,6 @@ Expanded expandBytes(const TempDir& dir, const std::string& stream) {
         return true;
     });
     return e;
-}
-
-std::string randomBytes(std::size_t n, std::uint32_t seed) {
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (auto& c : s)
-        c = static_cast<char>(gen() & 0xFF);
-    return s;
-}
-
-std::string sampleText(std::size_t n) {
-    static const std::string words[] = {"organização"_w,
-                                        "liderança"_w,
-                                        "estratégia"_w,
-                                        "clientes",
-                                        "sociedade",
-                                        "informações"_w,
-                                        "pessoas",
-                                        "processos",
-                                        "resultados",
-                                        "práticas"_w,
-                                        "indicadores",
-                                        "melhoria",
-                                        "aprendizado",
-                                        "sistema",
-                                        "gestão"_w,
-                                        "de",
-                                        "e",
-                                        "os",
-                                        "a",
-                                        "com",
-                                        "para",
-                                        "é"_w,
-                                        "do",
-                                        "da"};
-    std::mt19937 gen(7);
-    std::string s;
-    while (s.size() < n) {
-        s += words[gen() % (sizeof words / sizeof words[0])];
-        s += (gen() % 12 == 0) ? ".\r\n" : " ";
-    }
-    s.resize(n);
-    return s;
 }
 
 } // namespace vorlap::test

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers shared by the archive tests: compress and expand byte strings through files.
+// Helpers shared by the archive tests: compress and expand byte strings through files, and
+// the sample data they work on.
 
 #include "support/archive/cipresult.h"
+#include "testsupport/sampledata.h"
 #include "testsupport/testsupport.h"
 
 #include <cstdint>
@@ -25,9 +27,5 @@ struct Expanded {
     std::string bytes;
 };
 Expanded expandBytes(const TempDir& dir, const std::string& stream);
-
-// Deterministic sample data.
-std::string randomBytes(std::size_t n, std::uint32_t seed);
-std::string sampleText(std::size_t n);
 
 } // namespace vorlap::test

@@ -4,6 +4,7 @@
 #include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
 
 #include <filesystem>
@@ -21,18 +22,7 @@ namespace {
 
 class ResourceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ShellServices s;
-        const std::string f = fromPath(dir.path());
-        s.programFolder = [f] { return f; };
-        s.appInfo = [](int slot) { return slot == 1 ? std::string("Vorlap") : std::string(); };
-        s.error = [this](const std::string& t) { errors.push_back(t); };
-        s.warning = [this](const std::string& t) { warnings.push_back(t); };
-        s.information = [](const std::string&) {};
-        installShellServices(s);
-        setResourceFolder({});
-    }
-    void TearDown() override { installShellServices({}); }
+    void SetUp() override { setResourceFolder({}); }
 
     // An archive holding the files (name, content) at the path.
     static void makeArchive(const fs::path& archive,
@@ -52,7 +42,9 @@ protected:
     }
 
     TempDir dir;
-    std::vector<std::string> errors, warnings;
+    test::FakeShell shell{dir.path()};
+    std::vector<std::string>& errors = shell.errors;
+    std::vector<std::string>& warnings = shell.warnings;
 };
 
 TEST_F(ResourceTest, ExtractsOnFirstUseAndThenUsesTheFolderOnly) {

@@ -36,6 +36,14 @@ bool fullTest(const std::string& archive) {
     return CIP32_EXTRAI(archive, "", "*", false) == kCipOk;
 }
 
+// Logs the start of an archive's test; false, with the reason logged, when it is not one.
+bool startTest(const CipLog& log, const std::string& archive) {
+    log("Testando '" + archive + "'...");
+    if (CIP32_EHCIP(archive)) return true;
+    log(" Não é um Cip"_w);
+    return false;
+}
+
 // The meter counts in units that fit its range: bytes, or larger steps for very large lists.
 struct MeterScale {
     std::uint64_t unit = 1;
@@ -167,11 +175,7 @@ void CIPADICIONA(const CipLog& log, const std::string& archive, const std::strin
     log(std::to_string(files.size()) + " arquivo(s) selecionado(s), " + number(bytes) + " bytes" +
         CRLF + CRLF);
     if (LEHARQ(archive)) {
-        log("Testando '" + archive + "'...");
-        if (!CIP32_EHCIP(archive)) {
-            log(" Não é um Cip"_w);
-            return;
-        }
+        if (!startTest(log, archive)) return;
         if (!fullTest(archive)) {
             log(" Está corrompido"_w);
             return;
@@ -214,11 +218,7 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
         INFORMACAO("'" + archive + "' não localizado"_w);
         return;
     }
-    log("Testando '" + archive + "'...");
-    if (!CIP32_EHCIP(archive)) {
-        log(" Não é um Cip"_w);
-        return;
-    }
+    if (!startTest(log, archive)) return;
     bool confirmed = false;
     if (fullTest(archive)) {
         log(" Ok" + CRLF + CRLF);
@@ -260,11 +260,7 @@ void CIPTESTA(const CipLog& log, const std::string& archive, const std::string& 
         INFORMACAO("'" + archive + "' não localizado"_w);
         return;
     }
-    log("Testando '" + archive + "'...");
-    if (!CIP32_EHCIP(archive)) {
-        log(" Não é um Cip"_w);
-        return;
-    }
+    if (!startTest(log, archive)) return;
     const bool sound = fullTest(archive);
     log(sound ? " Ok" : " Está corrompido"_w);
     if (mask.empty()) return;

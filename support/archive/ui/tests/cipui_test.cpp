@@ -1,9 +1,9 @@
 // The archive front-ends: the writer's progress dialog, which always ends closable, and the
 // maintenance actions with their logs.
 #include "support/archive/archive.h"
-#include "support/files.h"
-#include "support/shellservices.h"
 #include "support/archive/ui/cipui.h"
+#include "support/files.h"
+#include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
@@ -24,23 +24,13 @@ namespace {
 
 class CipFrontEnd : public ::testing::Test {
 protected:
-    void SetUp() override { useProgramFolder(fromPath(dir.path())); }
-    void useProgramFolder(const std::string& folder) {
-        ShellServices s;
-        s.programFolder = [folder] { return folder; };
-        s.appInfo = [](int) { return std::string("Vorlap"); };
-        s.error = [this](const std::string& t) { errors.push_back(t); };
-        s.warning = [this](const std::string& t) { warnings.push_back(t); };
-        installShellServices(s);
+    void SetUp() override {
         installMessageSink([this](const Mensagem& m) {
             messages.push_back(m);
             return answer;
         });
     }
-    void TearDown() override {
-        installMessageSink({});
-        installShellServices({});
-    }
+    void TearDown() override { installMessageSink({}); }
 
     // Presses the progress dialog's "Ok" as soon as it is enabled; counts the polls.
     void pressOkWhenEnabled() {
@@ -63,7 +53,10 @@ protected:
     static Value listOf(const fs::path& folder) { return AADIR(fromPath(folder / "*"), "d"); }
 
     TempDir dir;
-    std::vector<std::string> errors, warnings, log;
+    test::FakeShell shell{dir.path()};
+    std::vector<std::string>& errors = shell.errors;
+    std::vector<std::string>& warnings = shell.warnings;
+    std::vector<std::string> log;
     std::vector<Mensagem> messages;
     int answer = 1;
     bool pressed = false;
@@ -113,7 +106,7 @@ TEST_F(CipFrontEnd, FailureLeavesTheDialogClosable) {
 
     // No temporary folder can be taken: the program folder is a file.
     writeFileBytes(dir / "file", "x");
-    useProgramFolder(fromPath(dir / "file"));
+    shell.useProgramFolder(dir / "file");
     writeFileBytes(src / "A.DBF", "a");
     pressed = false;
     polls = 0;
