@@ -282,33 +282,15 @@ bool WorkArea::goTo(long record) {
 }
 
 bool WorkArea::goTop() {
-    error_.clear();
-    recCount();
-    found_ = false;
-    bof_ = false;
-    bool ok = false;
-    if (OpenIndex* ix = active()) {
-        updateLock(LockKind::Read);
-        auto r = ix->file->refresh();
-        auto on = r ? ix->file->first(cursor_) : Result<bool>(r.error());
-        if (on) {
-            ok = settleOn(true);
-        } else {
-            setPhantom();
-            fail(on.error().message);
-        }
-        updateUnlock();
-    } else {
-        for (long r = 1; r <= static_cast<long>(layout_.recordCount) && !ok; ++r)
-            ok = loadRecord(r) && !deleted();
-        if (!ok) setPhantom();
-    }
-    if (!ok) bof_ = true;
-    syncRelations();
-    return ok;
+    return goEnd(true);
 }
 
 bool WorkArea::goBottom() {
+    return goEnd(false);
+}
+
+// The first (top) or last live record in the active order.
+bool WorkArea::goEnd(bool top) {
     error_.clear();
     recCount();
     found_ = false;
@@ -317,17 +299,21 @@ bool WorkArea::goBottom() {
     if (OpenIndex* ix = active()) {
         updateLock(LockKind::Read);
         auto r = ix->file->refresh();
-        auto on = r ? ix->file->last(cursor_) : Result<bool>(r.error());
+        auto on = r ? (top ? ix->file->first(cursor_) : ix->file->last(cursor_))
+                    : Result<bool>(r.error());
         if (on) {
-            ok = settleOn(false);
+            ok = settleOn(top);
         } else {
             setPhantom();
             fail(on.error().message);
         }
         updateUnlock();
     } else {
-        for (long r = static_cast<long>(layout_.recordCount); r >= 1 && !ok; --r)
-            ok = loadRecord(r) && !deleted();
+        const long count = static_cast<long>(layout_.recordCount);
+        for (long i = 0; i < count && !ok; ++i) {
+            const long record = top ? i + 1 : count - i;
+            ok = loadRecord(record) && !deleted();
+        }
         if (!ok) setPhantom();
     }
     if (!ok) bof_ = true;

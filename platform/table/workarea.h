@@ -194,6 +194,7 @@ private:
     bool skipIndexed(long count);
     bool skipPhysical(long count);
     bool settleOn(bool forward);
+    bool goEnd(bool top);
     bool positionCursor();
     OpenIndex* active() {
         return order_ > 0 ? &indexes_[static_cast<std::size_t>(order_ - 1)] : nullptr;
