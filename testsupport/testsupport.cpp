@@ -1,5 +1,10 @@
 #include "testsupport/testsupport.h"
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -63,5 +68,19 @@ Environment::~Environment() {
     else
         ::unsetenv(name_);
 }
+
+#ifndef _WIN32
+int spawn(const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() ? 0 : 1);
+    return pid;
+}
+
+bool succeeded(int pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
 
 } // namespace vorlap::test

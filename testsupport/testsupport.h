@@ -5,6 +5,7 @@
 #include "support/text1252.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vorlap::test {
@@ -34,6 +35,14 @@ bool writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
 
 // Returns once the file exists (a child process writes it).
 void waitForFile(const std::filesystem::path& file);
+
+#ifndef _WIN32
+// Runs `body` in a forked child process; its answer becomes the exit status (0 for true). A
+// parent holding tables open shares their open files, and so their locks, with the child.
+int spawn(const std::function<bool()>& body);
+// Waits for a child of spawn; true when it exited with status 0.
+bool succeeded(int pid);
+#endif
 
 // An environment variable set for the object's lifetime; the earlier value (or its absence)
 // comes back when the object goes out of scope.

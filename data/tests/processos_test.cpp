@@ -11,20 +11,6 @@
 namespace vorlap::test {
 namespace {
 
-// Runs `body` in a child process; its answer becomes the exit status (0 for true). The parent
-// must hold no table open, or the child would share its open files and their locks.
-pid_t spawn(const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body() ? 0 : 1);
-    return pid;
-}
-
-bool succeeded(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class ProcessTest : public DataTest {
 protected:
     void cria(SHAREDDBF& t, int user) {

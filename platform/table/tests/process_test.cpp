@@ -10,19 +10,8 @@
 
 namespace vorlap::table::test {
 namespace {
-
-// Runs `body` in a child process; its answer becomes the exit status (0 for true).
-pid_t spawn(const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body() ? 0 : 1);
-    return pid;
-}
-
-bool succeeded(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using vorlap::test::spawn;
+using vorlap::test::succeeded;
 
 // A pipe to hold a child at a point until the parent has looked.
 struct Gate {
