@@ -901,6 +901,9 @@ TABFORMC3::TABFORMC3(QWidget* parent, TABFORM* master) : QWidget(parent), oMestr
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The caret names this widget by its window id, which gives it a native window of its own;
+    // the containers around it stay as they are.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
 }
 
 void TABFORMC3::paintEvent(QPaintEvent* e) {

@@ -310,6 +310,7 @@ TEST_F(Editor, TheCaretIsThePlatformCaretOfThePageWindow) {
         ASSERT_NE(caret, nullptr);
         EXPECT_TRUE(page->lTemCursor);
         EXPECT_EQ(caret->parentWidget(), w());
+        EXPECT_FALSE(w()->parentWidget()->testAttribute(Qt::WA_NativeWindow));
         EXPECT_EQ(caret->geometry(), page->retCursor().translated(1, 1));
         const QRect at = caret->geometry();
         EXPECT_EQ(at.size(), QSize(2, 13));
