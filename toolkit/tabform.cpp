@@ -7,6 +7,7 @@
 #include "support/qtext.h"
 #include "support/sharedgdi.h"
 #include "support/text1252.h"
+#include "support/ui/window.h"
 #include "toolkit/desenhado.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
@@ -716,19 +717,25 @@ void TABFORM::CursorEdicao(bool wanted, std::optional<int> width, std::optional<
 void TABFORM::AtzCursor() {
     const bool inside = nXcursor >= 0 && nXcursor + nLargCursor <= nLargView && nYcursor >= 0 &&
                         nYcursor + nAltCursor <= nAltView;
-    const QRect before = lCursorVisivel ? cursorPintado_ : QRect();
-    if (lUsaCursor && lTemFoco && inside) {
-        lTemCursor = true;
-        lCursorVisivel = true;
-        cursorPintado_ = QRect(nXcursor + 1, nYcursor + 1, nLargCursor, nAltCursor);
+    // The caret is the platform's: created on the page's window while the page has the
+    // keyboard focus and a field wants it in view; it keeps the size it was created with.
+    QWidget* w = (oC3 && !fimFeito_) ? oC3.data() : nullptr;
+    if (lUsaCursor && lTemFoco && inside && w) {
+        const HWND window = hwndOf(w);
+        if (!lTemCursor) lTemCursor = W32_CREATECARET(window, 0, nLargCursor, nAltCursor);
+        if (lTemCursor) {
+            W32_SETCARETPOS(nXcursor + 1, nYcursor + 1);
+            if (!lCursorVisivel) lCursorVisivel = W32_SHOWCARET(window);
+        }
     } else {
-        lCursorVisivel = false;
-        lTemCursor = false;
-        cursorPintado_ = QRect();
-    }
-    if (oC3 && !pintando_ && before != cursorPintado_) {
-        if (!before.isEmpty()) oC3->update(before);
-        if (!cursorPintado_.isEmpty()) oC3->update(cursorPintado_);
+        if (lCursorVisivel) {
+            W32_HIDECARET(w ? hwndOf(w) : 0);
+            lCursorVisivel = false;
+        }
+        if (lTemCursor) {
+            W32_DESTROYCARET();
+            lTemCursor = false;
+        }
     }
     if (lUsaCursor && lTemFoco && !inside && oTimer && !oTimer->lAtivo) oTimer->Ativa(true);
 }
@@ -819,10 +826,11 @@ void TABFORM::paint(DeviceContext& dc, const QRect& dirty) {
         pintaRegistros(dc, area);
     }
     dc.restoreDC();
-    if (lCursorVisivel && !cursorPintado_.isEmpty())
-        dc.fillRectColor(cursorPintado_.left(), cursorPintado_.top(), cursorPintado_.right() + 1,
-                         cursorPintado_.bottom() + 1, 0);
     pintando_ = false;
+    // The caret is not hidden around the painting: it is a layer of its own above the page,
+    // which painting cannot damage, and hiding or showing it here would ask for another paint
+    // of the area below it (every blink would then repaint the page without end). A field
+    // that declares the caret while it paints has it shown by AtzCursor.
 }
 
 void TABFORM::pintaRegistros(DeviceContext& dc, const QRect& area) {
@@ -893,6 +901,9 @@ TABFORMC3::TABFORMC3(QWidget* parent, TABFORM* master) : QWidget(parent), oMestr
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The caret names this widget by its window id, which gives it a native window of its own;
+    // the containers around it stay as they are.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
 }
 
 void TABFORMC3::paintEvent(QPaintEvent* e) {

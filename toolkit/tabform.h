@@ -151,7 +151,8 @@ public:
     const QRect& areaPintura() const { return areaPintura_; }
     // A field ended: the page drops every reference to it.
     void EsqueceCampo(TABFORMCAMPO* field);
-    // The caret in view coordinates (for tests and painting).
+    // The caret in view coordinates (the platform caret stands one pixel further, in client
+    // coordinates).
     QRect retCursor() const { return QRect(nXcursor, nYcursor, nLargCursor, nAltCursor); }
     // Beeps (a refused clipboard operation); replaceable for tests.
     static std::function<void()>& sinal();
@@ -170,7 +171,6 @@ private:
 
     std::vector<std::unique_ptr<TABFORMREGISTRO>> possuidos_;
     std::vector<std::unique_ptr<TABFORMREGISTRO>> terminados_;
-    QRect cursorPintado_;
     bool pintando_ = false;
     bool fimFeito_ = false;
     QFont qFonteUsuario_;

@@ -1,5 +1,6 @@
 // The record-form page: row geometry, hit-testing, the focus and saving contract, the mouse
 // and its capture, rows removed under the mouse, emptying and ending, keys and dead keys.
+#include "support/ui/window.h"
 #include "tabformfix.h"
 #include "toolkit/janela.h"
 
@@ -390,6 +391,7 @@ TEST_F(PageTimer, ACaretOutsideTheViewIsHiddenAndFollowedLater) {
     // The editor lies below the view: the caret is declared but not shown, and the timer runs.
     EXPECT_TRUE(page->lUsaCursor);
     EXPECT_FALSE(page->lCursorVisivel);
+    EXPECT_EQ(caretWidget(), nullptr);
     ASSERT_NE(page->oTimer, nullptr);
     EXPECT_TRUE(page->oTimer->lAtivo);
     page->oTimer->bAcao(); // what the timer runs 100 ms later
@@ -397,6 +399,8 @@ TEST_F(PageTimer, ACaretOutsideTheViewIsHiddenAndFollowedLater) {
     EXPECT_GT(page->nYscroll, 0);
     EXPECT_TRUE(page->lCursorVisivel);
     EXPECT_LE(page->nYcursor + page->nAltCursor, page->nAltView);
+    ASSERT_NE(caretWidget(), nullptr);
+    EXPECT_EQ(caretWidget()->geometry(), page->retCursor().translated(1, 1));
 }
 
 TEST_F(PageTimer, TheScrollBarScrollsThePage) {

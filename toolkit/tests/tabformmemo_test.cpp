@@ -1,9 +1,11 @@
 // The record-form text editor: wrapping, line starts, positions and points, keys, selection,
 // the clipboard, non-ASCII typing, and typed text surviving a refused save and a focus loss.
+#include "support/ui/window.h"
 #include "tabformfix.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <functional>
 #include <random>
 
 using namespace vorlap;
@@ -282,6 +284,76 @@ TEST_F(Editor, TheCaretFollowsTheEditorInViewCoordinates) {
     EXPECT_FALSE(page->lUsaCursor);
     EXPECT_FALSE(page->lCursorVisivel);
     EXPECT_EQ(e->nPosIniSel, e->nPosCursor);
+}
+
+TEST_F(Editor, TheCaretIsThePlatformCaretOfThePageWindow) {
+    // How the caret goes away: the window loses the keyboard focus, the row is removed, the
+    // page ends.
+    const std::vector<std::pair<std::string, std::function<void(Editor&)>>> endings = {
+        {"focus lost", [](Editor& t) { t.page->MudaFoco(false); }},
+        {"row removed", [](Editor& t) { t.page->ExcluiRegistro(t.row); }},
+        {"page ended", [](Editor& t) { t.page->Fim(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        if (page->lFinalizado) {
+            page = (new TABFORM)->Cria(100, 200, d);
+            page->PosTam(0, 0, 300, 200);
+        }
+        make("ab", 40);
+        page->MudaFoco(true);
+        caretAt(3);
+        key(Qt::Key_Left);
+        // A solid caret of the declared size in the page's own window, one pixel further
+        // than in view coordinates (the border).
+        QWidget* caret = caretWidget();
+        ASSERT_NE(caret, nullptr);
+        EXPECT_TRUE(page->lTemCursor);
+        EXPECT_EQ(caret->parentWidget(), w());
+        EXPECT_FALSE(w()->parentWidget()->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_EQ(caret->geometry(), page->retCursor().translated(1, 1));
+        const QRect at = caret->geometry();
+        EXPECT_EQ(at.size(), QSize(2, 13));
+        EXPECT_EQ(at.left(), 1 + e->nX + 2 + 7);
+        EXPECT_FALSE(caret->isHidden());
+        // Painting leaves it as it is.
+        QImage img(page->nLarg, page->nAlt, QImage::Format_RGB32);
+        w()->render(&img);
+        EXPECT_EQ(caretWidget(), caret);
+        EXPECT_FALSE(caret->isHidden());
+        // It follows the editor.
+        key(Qt::Key_Right);
+        EXPECT_EQ(caret->geometry(), at.translated(7, 0));
+        end(*this);
+        EXPECT_EQ(caretWidget(), nullptr);
+        EXPECT_FALSE(page->lTemCursor);
+        EXPECT_FALSE(page->lCursorVisivel);
+    }
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(Editor, AShownCaretDoesNotKeepThePageRepainting) {
+    d->oC3->show();
+    make("ab", 40);
+    page->MudaFoco(true);
+    key(Qt::Key_Right);
+    ASSERT_NE(caretWidget(), nullptr);
+    w()->repaint();
+    caretWidget()->repaint(); // what a blink asks for
+    PaintCounter counter;
+    w()->installEventFilter(&counter);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_LE(counter.paints, 2);
+    EXPECT_FALSE(caretWidget()->isHidden());
 }
 
 TEST_F(Editor, ARefusedSaveThenAWindowFocusLossKeepsTheText) {
