@@ -859,20 +859,17 @@ bool WorkArea::appendBlank() {
 }
 
 bool WorkArea::deleteRecord() {
-    if (!mayWrite(true)) return false;
-    record_[0] = '*';
-    if (exclusive_) {
-        recordDirty_ = true;
-        return true;
-    }
-    if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
-        return fail("the table " + path_ + " cannot be written");
-    return true;
+    return setDeletionFlag('*');
 }
 
 bool WorkArea::recall() {
+    return setDeletionFlag(' ');
+}
+
+// The record's first byte: '*' deleted, ' ' live. Exclusive areas hold the change back.
+bool WorkArea::setDeletionFlag(char flag) {
     if (!mayWrite(true)) return false;
-    record_[0] = ' ';
+    record_[0] = flag;
     if (exclusive_) {
         recordDirty_ = true;
         return true;

@@ -195,6 +195,7 @@ private:
     bool skipPhysical(long count);
     bool settleOn(bool forward);
     bool goEnd(bool top);
+    bool setDeletionFlag(char flag);
     bool positionCursor();
     OpenIndex* active() {
         return order_ > 0 ? &indexes_[static_cast<std::size_t>(order_ - 1)] : nullptr;
