@@ -1,3 +1,4 @@
+#include "shell/inicio.h"
 #include "shell/mainwindow.h"
 #include "shell/servicos.h"
 #include "support/shellservices.h"
@@ -11,7 +12,13 @@ int main(int argc, char** argv) {
     // The standard edition until the edition stamp is read at start-up.
     vorlap::NTIPOAPP(1);
     vorlap::INFOAPP(vorlap::aInfoEdicao(1));
-    auto window = vorlap::createMainWindow();
-    window->show();
-    return app.exec();
+    if (!vorlap::INICIO()) return 1;
+    int result = 0;
+    {
+        auto window = vorlap::createMainWindow();
+        window->show();
+        result = app.exec();
+    }
+    vorlap::FIMINICIO();
+    return result;
 }
