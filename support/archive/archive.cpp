@@ -3,6 +3,7 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 #include "support/archive/cipos.h"
+#include "support/nativefiles.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 
@@ -162,7 +163,7 @@ bool CIP32_EHCIP(const std::string& archive) {
 CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source) {
     // The source's bare name, size, attributes and time. A name the archive cannot carry (too
     // long, or one that extraction would refuse) is refused here.
-    const fs::path sourcePath = toPath(source);
+    const fs::path sourcePath = nativePath(source);
     cipos::FileInfo info;
     if (!cipos::lookUp(sourcePath, info) || !info.regular || info.size > 0xFFFFFFFFu)
         return kCipReadFailed;
@@ -221,8 +222,8 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
     if (in.readBytes(magic, 4) != 4) return kCipReadFailed;
     if (getLe32(magic) != kCipFileMagic) return kCipDamaged;
 
-    const fs::path folderPath = toPath(folder);
-    const fs::path archivePath = toPath(archive);
+    const fs::path folderPath = nativePath(folder);
+    const fs::path archivePath = nativePath(archive);
     const std::uint64_t end = in.sizeAtOpen();
     std::uint64_t offset = 4;
     CipResult result = kCipOk;

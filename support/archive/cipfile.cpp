@@ -1,5 +1,6 @@
 #include "support/archive/cipfile.h"
 
+#include "support/nativefiles.h"
 #include "support/text1252.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ bool CipFile::open(const std::string& path, bool read, bool write, bool output) 
         mode = cipos::OpenMode::ReadWrite;
     else if (write)
         mode = output ? cipos::OpenMode::CreateOutput : cipos::OpenMode::Create;
-    handle_ = cipos::open(toPath(path), mode);
+    handle_ = cipos::open(nativePath(path), mode);
     if (handle_ == cipos::kNoHandle) return false;
     if (!cipos::size(handle_, size_)) {
         cipos::close(handle_);

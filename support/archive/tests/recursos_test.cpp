@@ -77,6 +77,16 @@ TEST_F(ResourceTest, NamesMatchWhateverTheirCase) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(ResourceTest, FoldersAndArchiveFoundWhateverTheirCase) {
+    // A program folder copied from a file system that ignores case.
+    makeArchive(dir / "RECURSOS.CIP", {{"abrevs.txt", "{}"}});
+    fs::create_directory(dir / "recursos");
+    CRECURSO("abrevs.txt");
+    EXPECT_EQ(readFileBytes(dir / "recursos" / "abrevs.txt"), "{}");
+    EXPECT_FALSE(fs::exists(resources()));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ResourceTest, DeletedResourceIsExtractedAgain) {
     makeArchive(dir / "Recursos.cip", {{"padroes_OM.txt", "{\"a\"}"}});
     CRECURSO("padroes_OM.txt");
