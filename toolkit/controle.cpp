@@ -311,13 +311,17 @@ int CONTROLE::nAltX() const {
     return h;
 }
 
-void CONTROLE::PosTam(int x, int y, int width, int height) {
+void CONTROLE::GuardaPosTam(int x, int y, int& width, int& height) {
     width = std::max(width, nLargMin);
     height = std::max(height, nAltMin);
     nX = x;
     nY = y;
     nLarg = width;
     nAlt = height;
+}
+
+void CONTROLE::PosTam(int x, int y, int width, int height) {
+    GuardaPosTam(x, y, width, height);
     if (!oC3) return;
     const CONTINENTE* c = oContinente();
     const int cx = c ? c->nXcliente(x) : x;

@@ -105,6 +105,9 @@ public:
     void DimensoesTexto(const std::string& text, int& width, int& height,
                         const QFont* font = nullptr) const;
     virtual void PosTam(int x, int y, int width, int height);
+    // Stores the place and the size, raised to the minimum size (width and height come back
+    // raised), for the PosTam of each kind of control.
+    void GuardaPosTam(int x, int y, int& width, int& height);
     std::uintptr_t hWnd() const;
     virtual JANELA* oJanelaBase();
     virtual int nXcliente(int x) const { return x; }

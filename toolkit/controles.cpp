@@ -136,12 +136,7 @@ std::string ROTULO::cTexto(const std::optional<std::string>& text) {
 }
 
 void ROTULO::PosTam(int x, int y, int width, int height) {
-    width = std::max(width, nLargMin);
-    height = std::max(height, nAltMin);
-    nX = x;
-    nY = y;
-    nLarg = width;
-    nAlt = height;
+    GuardaPosTam(x, y, width, height);
     if (!oC3) return;
     auto* label = static_cast<QLabel*>(oC3.data());
     if (lQuebraLinhas) {
@@ -395,12 +390,6 @@ void COMBOBOX::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, widest, x, 8 + v);
     nAltMin = x + 8; // the height rule is the number of lines of the list
     raise(this);
-}
-
-void COMBOBOX::PosTam(int x, int y, int width, int height) {
-    // The list drops in a pop-up of its own that shows the asked number of lines
-    // (setMaxVisibleItems); the box itself keeps the layout height.
-    CONTROLE::PosTam(x, y, width, height);
 }
 
 // --- MEDIDOR ---------------------------------------------------------------------------------

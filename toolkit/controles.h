@@ -131,8 +131,9 @@ public:
     void Mudou(bool noNotice = false);
     Value uValor(std::optional<Value> value = std::nullopt, bool noNotice = false);
     Block bAcao(std::optional<Block> change = std::nullopt);
+    // The list drops in a pop-up of its own that shows the asked number of lines; the box
+    // itself keeps the layout height.
     void CalcTamMin() override;
-    void PosTam(int x, int y, int width, int height) override;
 
 private:
     std::vector<std::string> textos_;
