@@ -51,4 +51,11 @@ public:
 // The registry of the open evaluation, or null.
 inline BASEVORLANE* OBASESIS = nullptr;
 
+// The logged-in examiner's number (0 while nobody is logged in) and his role in the open
+// evaluation; the candidate number of every record the program creates is always -1. Where a
+// call takes an examiner or a candidate, 0 means none.
+inline int NEXSIS = 0;
+inline int NCARGOSIS = 0;
+inline constexpr int NCANDSIS = -1;
+
 } // namespace vorlap
