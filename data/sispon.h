@@ -87,9 +87,9 @@ struct ScoringServices {
 // Replaces the installed services (an empty member: that service is missing).
 void installScoringServices(ScoringServices services);
 
-// The scoring object of the open evaluation, set by the opening and cleared by the closing;
-// null while no evaluation is open.
-inline SISPON* OSISPON = nullptr;
+// The scoring object of the open evaluation: the opening stores it and the closing releases
+// it; empty while no evaluation is open.
+inline std::unique_ptr<SISPON> OSISPON;
 
 // The calls the data subsystem makes; null or false while nothing is installed.
 std::unique_ptr<SISPON> OCRIASISPON(int code, CRITDBF* criteria);
