@@ -28,9 +28,14 @@ void ATZSELIMP(ROTULO* label);
 
 // Checks the dialog's choices (pages: 1 all, 2 current, 3 the list); answers the page list in
 // `pageList`. Each refusal tells the user and gives the focus to the field at fault.
+// `typedList` is the list field's text, `copies` the copies field's value; a changed printer
+// description is shown in `printerLabel`.
 bool LVRFSELPGIMP(int pageCount, int currentPage, int choice, std::string& pageList,
-                  ROTULO* printerLabel, CONTROLE* listField, CONTROLE* copiesField, int copies,
-                  const std::string& shownDescription);
+                  ROTULO* printerLabel, CONTROLE* listField, CONTROLE* copiesField,
+                  const std::string& typedList, int copies);
+
+// The progress label of a page: "Imprimindo página n" and " (cópia c)" from the second copy.
+std::string cRotuloImpressao(int page, int copy);
 
 // The options that reach the printing loop.
 struct OpcoesImpressao {

@@ -302,6 +302,8 @@ public:
     int startPage();
     int endPage();
     int endDoc();
+    // A job is running (between startDoc and endDoc).
+    bool emDocumento() const { return inDoc_; }
     // Gives the job its name on the device (a printer's document name, a PDF's title).
     std::function<void(const std::string&)> nameDocument;
 

@@ -2,8 +2,11 @@
 
 #include "support/devicecontext.h"
 #include "support/qtext.h"
+#include "support/text1252.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPageSize>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +27,7 @@ struct PrinterSettings {
     long widthMm = 0, heightMm = 0; // paper
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<PrinterDeviceContext> dc; // over printer; made when first asked for
+    bool dcStale = false; // the orientation changed during a job: made again after it
 };
 
 PrinterSettings& kept() {
@@ -37,12 +41,17 @@ void keep(std::unique_ptr<QPrinter> printer) {
     const QRect paint = layout.paintRectPixels(printer->resolution());
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
     s.name = fromQString(printer->printerName());
+    // A PDF writer has no printer name; it is a printer all the same.
+    if (s.name.empty() && printer->outputFormat() == QPrinter::PdfFormat)
+        s.name = ("PDF: " + fromQString(QFileInfo(printer->outputFileName()).fileName()))
+                     .substr(0, 31);
     s.orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
     s.width = paint.width();
     s.height = paint.height();
     s.widthMm = static_cast<long>(paper.width());
     s.heightMm = static_cast<long>(paper.height());
     s.dc.reset(); // the context of the printer it replaces goes first
+    s.dcStale = false;
     s.printer = std::move(printer);
     s.present = true;
 }
@@ -92,7 +101,15 @@ bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& 
 PrinterDeviceContext* W32_PRINTERDC() {
     if (!takeDefault()) return nullptr;
     PrinterSettings& s = kept();
-    if (!s.dc) s.dc = std::make_unique<PrinterDeviceContext>(s.printer.get());
+    if (s.dc && s.dcStale && !s.dc->emDocumento()) s.dc.reset();
+    if (!s.dc) {
+        s.dc = std::make_unique<PrinterDeviceContext>(s.printer.get());
+        s.dcStale = false;
+        QPrinter* printer = s.printer.get();
+        s.dc->nameDocument = [printer](const std::string& name) {
+            printer->setDocName(toQString(name));
+        };
+    }
     return s.dc.get();
 }
 
@@ -102,11 +119,34 @@ int W32_PRINTERORIENTATION(int orientation) {
     const int previous = s.orientation;
     if (orientation == 1 || orientation == 2) {
         s.orientation = orientation;
-        s.dc.reset(); // made again with the new orientation when next asked for
+        // Made again with the new orientation when next asked for; a job in progress keeps
+        // its context (it would end the job) and takes the orientation at its next page.
+        if (s.dc && s.dc->emDocumento())
+            s.dcStale = true;
+        else
+            s.dc.reset();
         s.printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
                                                        : QPageLayout::Portrait);
     }
     return previous;
+}
+
+void usePdfPrinter(const std::string& file) {
+    PrinterSettings& s = kept();
+    if (file.empty()) {
+        s.dc.reset();
+        s.dcStale = false;
+        s.printer.reset();
+        s.present = false;
+        s.name.clear();
+        return;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setOutputFileName(QString::fromStdString(toPath(file).string()));
+    keep(std::move(printer));
 }
 
 } // namespace vorlap

@@ -25,7 +25,14 @@ bool W32_PRINTERINFORMATION(std::string& name, long& width, long& height, long& 
 PrinterDeviceContext* W32_PRINTERDC();
 
 // Sets the kept printer's orientation (1 portrait, 2 landscape); answers the previous one, or
-// 0 when no printer is known.
+// 0 when no printer is known. Outside a print job the context is made again with it; during a
+// job the context stays (the job goes on with it) and the next page comes out in the new
+// orientation.
 int W32_PRINTERORIENTATION(int orientation);
+
+// Keeps a PDF writer as the chosen printer, as if chosen in the set-up dialog: A4 portrait at
+// high resolution, printing into the file. Its name is "PDF: " + the file's name. An empty file
+// name forgets the kept printer (no printer is known until one is chosen again).
+void usePdfPrinter(const std::string& file);
 
 } // namespace vorlap
