@@ -333,6 +333,14 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
         if (line[high - 1] == ' ') {
             kept = semBrancosFinais(line.substr(0, low));
             rest = line.substr(high);
+            if (kept.empty() && cap < 2) {
+                // Narrower than two letters "i": the breaking blank goes without leaving an
+                // empty line behind.
+                lines[i] = rest;
+                if (rest.empty()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                --i;
+                continue;
+            }
         } else if (blank != std::string::npos && blank > 0 &&
                    [&] {
                        const std::string before = semBrancosFinais(line.substr(0, blank));

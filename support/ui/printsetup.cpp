@@ -127,6 +127,14 @@ int W32_PRINTERORIENTATION(int orientation) {
             s.dc.reset();
         s.printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
                                                        : QPageLayout::Portrait);
+        // What the printer answers from now on is in its new orientation.
+        const QPageLayout layout = s.printer->pageLayout();
+        const QRect paint = layout.paintRectPixels(s.printer->resolution());
+        const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+        s.width = paint.width();
+        s.height = paint.height();
+        s.widthMm = static_cast<long>(paper.width());
+        s.heightMm = static_cast<long>(paper.height());
     }
     return previous;
 }
