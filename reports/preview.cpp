@@ -146,6 +146,10 @@ JANELAAPLICATIVO* janelaVisualizacao() {
     return v.aberta && v.janela ? v.janela.data() : nullptr;
 }
 
+int paginaVisualizada() {
+    return janelaVisualizacao() ? vis().atual : 0;
+}
+
 std::vector<std::string> paginasDaPasta(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -36,8 +36,9 @@ void VISIMPZOOM(std::optional<double> zoom, EXIBEEMF* viewer, ROTULO* label, BAR
 // of one prefix sorted by the number after their last hyphen.
 std::vector<std::string> paginasDaPasta(const std::string& folder);
 
-// The preview window while one is open, else null.
+// The preview window while one is open, else null, and the number of the page it shows.
 JANELAAPLICATIVO* janelaVisualizacao();
+int paginaVisualizada();
 
 // The tool-bar bitmap sheet (cells of 32 x 32) that the preview's buttons show; start-up
 // installs the program's. Without one the buttons show crosses.
