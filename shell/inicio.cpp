@@ -2,6 +2,7 @@
 
 #include "data/configdbf.h"
 #include "data/tabelasconfig.h"
+#include "reports/preview.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
 #include "support/companion.h"
@@ -89,6 +90,7 @@ bool INICIO(const std::string& programFolder) {
     OBMPDECPEQ = folha("EnfeitesPequenos.bmp", 32, false);
     OBMPDECGDE = folha("EnfeitesGrandes.bmp", 47, false);
     installDecorationSheets({OBMPDECGDE, OBMPDECPEQ});
+    installPreviewToolbarSheet(OBMPBOTFERR);
 
     CRECTESTA();
     configuracao() = std::make_unique<CONFIGDBF>();
@@ -105,6 +107,7 @@ void FIMINICIO() {
         configuracao().reset();
     }
     installDecorationSheets({});
+    installPreviewToolbarSheet({});
     liberaFolha(OBMPBOTFERR);
     liberaFolha(OBMPBOTCMD);
     liberaFolha(OBMPDECPEQ);
