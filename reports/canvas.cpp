@@ -300,7 +300,11 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
     const int largI = nLargTexto("i", f);
     const std::size_t cap = largI > 0 ? static_cast<std::size_t>(std::max(0.0, w / largI))
                                       : text.size() + 1;
-    auto mede = [&](std::string_view s) { return nLargTexto(std::string(s), f); };
+    // Lines hold no CR here: each is measured as W32_DIMENSOESTEXTO measures one line, with
+    // the Qt font made once instead of at every measure.
+    const LogFont* lf = gdiLogFont(f ? f->hHandle() : 0);
+    const QFont qf = qFontOf(lf ? *lf : *gdiLogFont(stockObject(17)));
+    auto mede = [&](std::string_view s) { return expandedTextWidth(qf, s); };
 
     // Hard breaks: CR, with an LF right after it; a lone LF stays in its line.
     std::size_t from = 0;

@@ -341,7 +341,7 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
                     "Informe números de página e/ou intervalos separados por vírgula. Ex: 1, 3, "
                     "5-7"_w,
                     "Exemplo: 1, 4-6");
-    lista->nTamTexto = 40;
+    lista->cTexto(""); // blank: typing starts at the left
     lista->InfoPos(POS_ESQUERDA, grpPag, 0, POS_ABAIXO, radPag, 4);
     lista->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     lista->Desabilita();

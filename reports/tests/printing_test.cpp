@@ -12,6 +12,11 @@
 #include "toolkit/mensagens.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include "support/qtext.h"
 #include <QImage>
 #include <QLabel>
 #include <QPrinterInfo>
@@ -329,4 +334,76 @@ TEST(PrintJob, AJobThatCannotStartIsTold) {
     long w, h, wmm, hmm, orientation = 0;
     ASSERT_TRUE(W32_PRINTERINFORMATION(name, w, h, wmm, hmm, orientation));
     EXPECT_EQ(orientation, 1);
+}
+
+TEST(PrintDialog, ChoicesFieldsAndChecks) {
+    test::TempDir dir;
+    ImpressoraPdf printer((dir / "d.pdf").string());
+    Mensagens m;
+    auto files = test::relatorioTresPaginas(dir.path().string());
+    files.push_back(files[0]);
+    files.push_back(files[1]); // five pages
+    struct Visto {
+        bool found = false, centreOffAtFirst = false, centreOnAfterUntick = false;
+        bool listOffAtFirst = false, listOnAfterThird = false, focusOnListAfterRefusal = false;
+        bool focusOnListAfterThird = false;
+        std::vector<std::string> captions;
+    } v;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == "Imprimir") dialog = top;
+        if (!dialog) return;
+        v.found = true;
+        QCheckBox *fit = nullptr, *centre = nullptr;
+        for (QCheckBox* c : dialog->findChildren<QCheckBox*>()) {
+            v.captions.push_back(fromQString(c->text()));
+            if (c->text().startsWith("Ajustar")) fit = c;
+            if (c->text().startsWith("Centralizar")) centre = c;
+        }
+        QRadioButton* third = nullptr;
+        for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
+            v.captions.push_back(fromQString(r->text()));
+            if (r->text().startsWith(QString::fromUtf8("Páginas selecionadas"))) third = r;
+        }
+        QLineEdit* list = nullptr;
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+            if (e->maxLength() == 40 || (!list && e->width() > 100)) list = e;
+        if (!fit || !centre || !third || !list) return;
+        v.centreOffAtFirst = !centre->isEnabled();
+        QTest::mouseClick(fit, Qt::LeftButton, {}, QPoint(5, fit->height() / 2));
+        v.centreOnAfterUntick = centre->isEnabled();
+        v.listOffAtFirst = !list->isEnabled();
+        QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(5, third->height() / 2));
+        v.listOnAfterThird = list->isEnabled();
+        v.focusOnListAfterThird = QApplication::focusWidget() == list;
+        list->setFocus();
+        QTest::keyClicks(list, "0, 7");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "Ok") b->click();
+        QApplication::processEvents();
+        v.focusOnListAfterRefusal = QApplication::focusWidget() == list;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "Cancelar") b->click();
+    });
+    SELPAGSIMP("Teste", dir.path().string(), files, 2, nullptr);
+    ASSERT_TRUE(v.found);
+    for (const char* caption :
+         {"Todas (5 no total)", "Somente a página atual (página 2)",
+          "Páginas selecionadas abaixo (exemplo: 1, 4-6):", "Automática normal",
+          "Automática invertida", "Retrato para todas as páginas",
+          "Paisagem para todas as páginas", "Ajustar dimensões das páginas às do papel",
+          "Centralizar páginas no papel", "Imprimir páginas em ordem decrescente"})
+        EXPECT_NE(std::find(v.captions.begin(), v.captions.end(), fromUtf8(caption)),
+                  v.captions.end())
+            << caption;
+    EXPECT_TRUE(v.centreOffAtFirst);
+    EXPECT_TRUE(v.centreOnAfterUntick);
+    EXPECT_TRUE(v.listOffAtFirst);
+    EXPECT_TRUE(v.listOnAfterThird);
+    EXPECT_TRUE(v.focusOnListAfterThird);
+    EXPECT_EQ(m.textos, (std::vector<std::string>{
+                            "Especifique somente números de páginas entre 1 e 5."_w}));
+    EXPECT_TRUE(v.focusOnListAfterRefusal);
+    EXPECT_FALSE(std::filesystem::exists(dir / "d.pdf")); // cancelled: nothing printed
 }
