@@ -219,3 +219,32 @@ TEST_F(Preview, PrintingDirectlyKeepsTheFolder) {
     const std::string info = test::poppler("pdfinfo", {QString::fromStdString((root / "saida.pdf").string())});
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
 }
+
+TEST_F(Preview, TwoProgramCopiesKeepTheirOwnFolders) {
+    const fs::path told = root / "pasta-do-outro.txt", release = root / "pode-sair";
+    const int pid = test::spawn([&] {
+        const std::string mine = CNOVODIRTEMP();
+        test::relatorioTresPaginas(mine);
+        test::writeFileBytes(told, mine);
+        test::waitForFile(release);
+        return !mine.empty();
+    });
+    test::waitForFile(told);
+    std::string other;
+    while ((other = test::readFileBytes(told)).empty())
+        ;
+    const std::string mine = pastaComPaginas(3);
+    EXPECT_NE(mine, other);
+    // A preview asked to show and then drop the other copy's folder leaves it alone.
+    VISUAIMP(other, "Outro");
+    ASSERT_NE(janelaVisualizacao(), nullptr);
+    EXPECT_TRUE(janelaVisualizacao()->lFim());
+    EXPECT_TRUE(fs::exists(toPath(other)));
+    EXPECT_EQ(fs::directory_entry(toPath(other)).exists() ? paginasDaPasta(other).size() : 0u, 3u);
+    VISUAIMP(mine, "Meu");
+    ASSERT_NE(janelaVisualizacao(), nullptr);
+    EXPECT_TRUE(janelaVisualizacao()->lFim());
+    EXPECT_FALSE(fs::exists(toPath(mine)));
+    test::writeFileBytes(release, "1");
+    EXPECT_TRUE(test::succeeded(pid));
+}
