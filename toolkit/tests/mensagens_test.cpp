@@ -226,17 +226,25 @@ TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {
 TEST_F(Messages, SecondPrinterSetUpWhileOneRunsIsRefusedWithAWarning) {
     std::vector<Mensagem> got;
     bool nested = true;
+    // The first set-up, cancelled, refreshes the cached printer, which warns on a machine
+    // without one: that warning is the first set-up's, not the refusal's.
+    std::vector<Mensagem> afterwards;
+    installMessageSink([&](const Mensagem& m) {
+        afterwards.push_back(m);
+        return 0;
+    });
     QTimer::singleShot(0, [&] {
-        installMessageSink([&](const Mensagem& m) {
+        const MessageSink outer = installMessageSink([&](const Mensagem& m) {
             got.push_back(m);
             return 0;
         });
         nested = LCONFIGIMP(nullptr);
-        installMessageSink({});
+        installMessageSink(outer);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->inherits("QDialog")) static_cast<QDialog*>(w)->reject();
     });
     LCONFIGIMP(nullptr);
+    installMessageSink({});
     EXPECT_FALSE(nested);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].texto, "A impressora já está sendo configurada em outra janela."_w);
