@@ -40,9 +40,16 @@ bool soBrancos(const std::string& s) {
 
 // Selects an object for one drawing call and puts the previous one back afterwards, so that a
 // page never keeps an object that may be deleted meanwhile.
+// The canvas's own defaults live as long as the page, so they may stay selected between
+// calls (selecting costs a font lookup each time).
 class Selecao {
 public:
-    Selecao(DeviceContext* dc, HGDIOBJ object) : dc_(dc), antigo_(dc->selectObject(object)) {}
+    Selecao(DeviceContext* dc, HGDIOBJ object, bool staysSelected = false) : dc_(dc) {
+        const bool current = object && (object == dc->currentFont() ||
+                                        object == dc->currentPen() || object == dc->currentBrush());
+        if (!current) antigo_ = dc->selectObject(object);
+        if (staysSelected) antigo_ = 0;
+    }
     ~Selecao() {
         if (antigo_) dc_->selectObject(antigo_);
     }
@@ -51,7 +58,7 @@ public:
 
 private:
     DeviceContext* dc_;
-    HGDIOBJ antigo_;
+    HGDIOBJ antigo_ = 0;
 };
 
 } // namespace
@@ -154,6 +161,12 @@ void IMPRESSORAEMF::NovaPagina() {
 
 void IMPRESSORAEMF::FimPagina() {
     if (hDCemf) {
+        if (hDCemf == destino_) {
+            // The caller's context keeps none of the page's objects, which end with it.
+            hDCemf->selectObject(stockObject(7));
+            hDCemf->selectObject(stockObject(0));
+            hDCemf->selectObject(stockObject(13));
+        }
         if (gravador_) {
             const HENHMETAFILE picture = W32_CLOSEENHMETAFILE(gravador_);
             if (picture) W32_DELETEENHMETAFILE(picture);
@@ -201,7 +214,7 @@ void IMPRESSORAEMF::Texto(double line, double column, const std::string& text,
                           const FontePtr& font, bool inPoints) {
     if (!hDCemf) return;
     const FontePtr& f = font ? font : fonteAtual();
-    Selecao s(hDCemf, f ? f->hHandle() : 0);
+    Selecao s(hDCemf, f ? f->hHandle() : 0, f == oFonte);
     hDCemf->extTextOut(xDe(column, inPoints), yDe(line, inPoints), 0, nullptr, text);
 }
 
@@ -248,7 +261,7 @@ void IMPRESSORAEMF::Linha(double line1, double column1, double line2, double col
                           const CanetaPtr& pen, bool inPoints) {
     if (!hDCemf) return;
     const CanetaPtr& p = pen ? pen : (oCanetaSel ? oCanetaSel : oCaneta);
-    Selecao s(hDCemf, p ? p->hHandle() : 0);
+    Selecao s(hDCemf, p ? p->hHandle() : 0, p == oCaneta);
     hDCemf->moveTo(xDe(column1, inPoints), yDe(line1, inPoints));
     hDCemf->lineTo(xDe(column2, inPoints), yDe(line2, inPoints));
 }
@@ -267,7 +280,7 @@ void IMPRESSORAEMF::Caixa(double line1, double column1, double line2, double col
     const CanetaPtr& p = pen ? pen : (oCanetaSel ? oCanetaSel : oCaneta);
     const int x1 = xDe(column1, inPoints), y1 = yDe(line1, inPoints);
     const int x2 = xDe(column2, inPoints), y2 = yDe(line2, inPoints);
-    Selecao s(hDCemf, p ? p->hHandle() : 0);
+    Selecao s(hDCemf, p ? p->hHandle() : 0, p == oCaneta);
     hDCemf->moveTo(x1, y1);
     hDCemf->lineTo(x2, y1);
     hDCemf->lineTo(x2, y2);

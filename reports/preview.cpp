@@ -266,10 +266,10 @@ void VISUAIMP(const std::string& folder, const std::string& title, bool printDir
         b2->NovoBotao(sheet, 47, [] { escolhePagina(static_cast<int>(vis().paginas.size())); },
                       "Exibir a última página"_w);
         std::vector<std::string> texts;
-        Array values;
+        Array values(static_cast<std::size_t>(n), Value(1.0));
         for (int i = 1; i <= n; ++i) {
             texts.push_back(std::to_string(i));
-            values.push_back(Value(static_cast<double>(i)));
+            values[static_cast<std::size_t>(i - 1)] = Value(static_cast<double>(i));
         }
         v.escolha = SWCOMBOBOX(
             texts, values, vinculo(v.paginaVar), -1.5,
