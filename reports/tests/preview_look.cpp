@@ -1,6 +1,8 @@
 // Shows the preview on a three-page report, for looking at the window by eye:
-//   preview_look [folder]
-// The report is drawn into a new folder (or the one given) under the current folder.
+//   preview_look [folder [imprime]]
+// The report is drawn into the folder (a fixed one under the system's temporary folder by
+// default); with "imprime" every page is printed at once into folder/saida.pdf and the program
+// ends.
 #include "relatorio.h"
 #include "reports/preview.h"
 #include "support/files.h"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     JANELAAPLICATIVO::aoFimPrincipal() = [] { QApplication::quit(); };
     main->Abre();
     test::relatorioTresPaginas(folder);
+    if (argc > 2 && std::string(argv[2]) == "imprime") {
+        VISUAIMP(folder, "Formulário 1"_w, true);
+        return 0;
+    }
     VISUAIMP(folder, "Formulário 1"_w);
     return app.exec();
 }
