@@ -292,21 +292,28 @@ TEST(PrintJob, UnreadablePagesAreSkippedAndCancelKeepsWhatWasPrinted) {
     {
         ImpressoraPdf printer(cut);
         QTimer clicker;
-        bool clicked = false;
+        bool clicked = false, stillShown = false, busy = false;
         QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (clicked) return;
+            if (clicked || busy) return;
+            busy = true;
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (!top->isVisible()) continue;
                 bool onPage1 = false;
                 for (QLabel* l : top->findChildren<QLabel*>())
                     if (l->text() == QString::fromUtf8("Imprimindo página 1")) onPage1 = true;
                 if (!onPage1) continue;
+                // The examiner cannot close the progress dialog; only "Cancelar" acts.
+                top->close();
+                QApplication::processEvents();
+                stillShown = top->isVisible() &&
+                             top->windowTitle() == QString::fromUtf8("Progresso da impressão");
                 for (QPushButton* b : top->findChildren<QPushButton*>())
                     if (b->text() == "Cancelar") {
                         clicked = true;
                         b->click();
                     }
             }
+            busy = false;
         });
         clicker.start(0);
         OpcoesImpressao o;
@@ -314,6 +321,7 @@ TEST(PrintJob, UnreadablePagesAreSkippedAndCancelKeepsWhatWasPrinted) {
         IMPSELPAGS("Teste", dir.path().string(), test::relatorioTresPaginas(dir.path().string()), 3,
                    o, nullptr);
         EXPECT_TRUE(clicked);
+        EXPECT_TRUE(stillShown);
     }
     EXPECT_EQ(paginasPdf(cut), 1);
     EXPECT_EQ(textosPorPagina(cut, 1), (std::vector<std::string>{"PAGINA UM"}));
