@@ -3,6 +3,7 @@
 #include "reports/preview.h"
 
 #include "relatorio.h"
+#include "data/configdbf.h"
 #include "reports/printing.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -247,4 +248,33 @@ TEST_F(Preview, TwoProgramCopiesKeepTheirOwnFolders) {
     EXPECT_FALSE(fs::exists(toPath(mine)));
     test::writeFileBytes(release, "1");
     EXPECT_TRUE(test::succeeded(pid));
+}
+
+TEST_F(Preview, BarCaptionsFollowTheSetting) {
+    CONFIGDBF config;
+    config.Cria("Config", fromPath(root.path()));
+    ASSERT_TRUE(config.NovoValor("TitulosBarras", false));
+    OCONFIG = &config;
+    const std::string folder = pastaComPaginas(2);
+    VISUAIMP(folder, "Form");
+    JANELAAPLICATIVO* w = janelaVisualizacao();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> labels;
+    for (QLabel* l : w->oC3->findChildren<QLabel*>())
+        labels.push_back(fromQString(l->text()));
+    for (const char* caption : {"Arquivo:", "Página:", "Zoom:"})
+        EXPECT_EQ(std::find(labels.begin(), labels.end(), fromUtf8(caption)), labels.end())
+            << caption;
+    EXPECT_TRUE(w->lFim());
+    OCONFIG = nullptr;
+    config.Fim();
+    // With the default the captions are there.
+    const std::string again = pastaComPaginas(2);
+    VISUAIMP(again, "Form");
+    labels.clear();
+    for (QLabel* l : janelaVisualizacao()->oC3->findChildren<QLabel*>())
+        labels.push_back(fromQString(l->text()));
+    for (const char* caption : {"Arquivo:", "Página:", "Zoom:"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), fromUtf8(caption)), labels.end())
+            << caption;
 }
