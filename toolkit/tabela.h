@@ -17,6 +17,7 @@
 // strip is nAltBotao + 2 high and screen row r starts at y = nAltBotao + 2 + r * nAltLinha.
 // Columns run in display order from x = 1 - nXorig, each followed by a one-pixel grid line.
 
+#include "support/devicecontext.h"
 #include "support/gdi.h"
 #include "toolkit/desenhado.h"
 
@@ -32,7 +33,6 @@
 namespace vorlap {
 
 class BITMAP;
-class DeviceContext;
 
 // The toolkit knows work areas only as numbers. The data layer installs the selector at
 // start-up (tests install their own); without one the grid's blocks run as they are.
