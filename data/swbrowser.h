@@ -168,12 +168,17 @@ private:
     void criaAreaComandos(std::optional<BOTAOBRW> insert, std::optional<BOTAOBRW> modify,
                           std::optional<BOTAOBRW> remove, int options,
                           BlocoCtrlFiltro filterControl);
-    bool moveUma(bool forward);
-    bool lLinhaVisivel() const;
+
+    void agendaRecontagem();
 
     std::string cIdent_;
     int nAltChr_ = 0;
     bool lVertical_ = false;
+    bool lPesquisando_ = false;   // a search walks the area
+    bool lAtzPendente_ = false;   // a notification arrived meanwhile
+    bool lRecontaPendente_ = false;
+    bool lFantasma_ = false;      // the area left the rows (stale counts)
+    QPointer<CAIXAEDICAO> oCxtFiltro_;
 };
 
 // The standard filter control, a frame with a button and a read-only text.

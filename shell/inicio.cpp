@@ -1,6 +1,7 @@
 #include "shell/inicio.h"
 
 #include "data/configdbf.h"
+#include "data/swbrowser.h"
 #include "data/tabelasconfig.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
@@ -89,6 +90,8 @@ bool INICIO(const std::string& programFolder) {
     OBMPDECPEQ = folha("EnfeitesPequenos.bmp", 32, false);
     OBMPDECGDE = folha("EnfeitesGrandes.bmp", 47, false);
     installDecorationSheets({OBMPDECGDE, OBMPDECPEQ});
+    installCommandSheet(OBMPBOTCMD);
+    INSTALASELETORAREA();
 
     CRECTESTA();
     configuracao() = std::make_unique<CONFIGDBF>();
@@ -105,6 +108,7 @@ void FIMINICIO() {
         configuracao().reset();
     }
     installDecorationSheets({});
+    installCommandSheet({});
     liberaFolha(OBMPBOTFERR);
     liberaFolha(OBMPBOTCMD);
     liberaFolha(OBMPDECPEQ);
