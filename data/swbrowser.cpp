@@ -773,8 +773,13 @@ bool SWBROWSER::lPesquisa(const std::string& text, bool all, bool downwards, boo
         if (!self) return found;
         lPesquisando_ = false;
         nLinAtual = line;
-        if (!found && (a->eof() || a->recNo() != start)) a->goTo(start);
-        if (!found || lAtzPendente_ || a->eof() || a->bof()) Situa(true);
+        bool recount = lAtzPendente_;
+        if (!found && (a->eof() || a->recNo() != start)) {
+            // The circle did not close on the start record: back to it, wherever it now is.
+            a->goTo(start);
+            recount = true;
+        }
+        if (recount || a->eof() || a->bof()) Situa(true);
         lAtzPendente_ = false;
     }
     if (wait) wait->Fim();
