@@ -10,10 +10,13 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
+#include "toolkit/janela.h"
+#include "toolkit/radio.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/tests/guifix.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <clocale>
 
 namespace vorlap::test {
@@ -372,6 +375,150 @@ TEST_F(Browser, FilterEntryEndsWithItsBrowser) {
     b->Suspende();
     delete b;
     EXPECT_TRUE(LFILTRAAREA(a));
+}
+
+// --- the dialogs -------------------------------------------------------------------------------------
+
+// The open standard dialog of the identifier, or null.
+CAIXADIALOGOVORLANE* aberto(const std::string& id) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<FormaC3*>(w))
+            if (auto* d = dynamic_cast<CAIXADIALOGOVORLANE*>(f->janela());
+                d && d->cIdent == id && !d->lFinalizado)
+                return d;
+    return nullptr;
+}
+
+template <class T>
+void todos(CONTINENTE* c, std::vector<T*>& out) {
+    for (CONTROLE* child : c->aoFilho) {
+        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+        if (auto* cc = dynamic_cast<CONTINENTE*>(child)) todos(cc, out);
+    }
+}
+
+template <class T>
+std::vector<T*> todos(CONTINENTE* c) {
+    std::vector<T*> out;
+    todos(c, out);
+    return out;
+}
+
+BOTAO* botao(CONTINENTE* c, const std::string& caption) {
+    for (BOTAO* b : todos<BOTAO>(c))
+        if (b->cTexto() == caption) return b;
+    return nullptr;
+}
+
+// Runs the steps inside the modal loop of the dialog that `open` shows; a dialog left open is
+// closed after a while so that a failure cannot hang the test.
+void noDialogo(const std::string& id, const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
+               const std::function<void()>& open) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        if (CAIXADIALOGOVORLANE* d = aberto(id)) {
+            steps(d);
+        } else {
+            ADD_FAILURE() << id << " is not open";
+        }
+    });
+    QTimer::singleShot(5000, [&] {
+        if (CAIXADIALOGOVORLANE* d = aberto(id)) {
+            ADD_FAILURE() << id << " was left open";
+            d->Fim();
+        }
+    });
+    open();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(aberto(id), nullptr);
+}
+
+TEST_F(Browser, SearchDialogStaysOpenWithoutAMatch) {
+    SWBROWSER* b = make(BRW_BUSCA);
+    noDialogo(
+        "SelBuscaBrw",
+        [&](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Localizar na tabela");
+            CAIXAEDICAO* text = todos<CAIXAEDICAO>(d).at(0);
+            EXPECT_EQ(text->nTamTexto, 100);
+            EXPECT_EQ(todos<RADIOMENU>(d).size(), 2u);
+            text->cTexto("nada disso");
+            botao(d, "Ok")->bAcao()();
+            EXPECT_FALSE(d->lFinalizado); // stays open
+            EXPECT_EQ(texts(Mensagem::Tipo::Informacao).back(),
+                      "Nenhuma linha da tabela se encaixa na seleção."_w);
+            text->cTexto("golfe");
+            botao(d, "Ok")->bAcao()();
+        },
+        [&] { b->SelPesq(); });
+    EXPECT_EQ(b->cSelBusca, "golfe");
+    EXPECT_EQ(atual(), "Golfe");
+}
+
+TEST_F(Browser, OrderDialogBuildsTheKey) {
+    SWBROWSER* b = make(BRW_ORDEM, 0, {}, {}, {1, 2, 3, 4}, {1, 2});
+    noDialogo(
+        "SelOrdemBrw",
+        [&](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Ordenar tabela");
+            ASSERT_NE(botao(d, "Por setor e nome"), nullptr);
+            botao(d, "Por código"_w)->bAcao()();
+            CAIXAEDICAO* text = todos<CAIXAEDICAO>(d).at(0);
+            EXPECT_EQ(trim(text->cTexto()), "Código"_w);
+            botao(d, "Limpar")->bAcao()();
+            EXPECT_EQ(trim(text->cTexto()), "");
+            std::vector<BOTAO*> fields;
+            for (BOTAO* x : todos<BOTAO>(d))
+                if (x->cTexto().empty() || std::isdigit(static_cast<unsigned char>(x->cTexto()[0])))
+                    fields.push_back(x);
+            ASSERT_EQ(fields.size(), 4u);
+            fields[1]->bAcao()(); // Nome
+            fields[2]->bAcao()(); // Setor
+            fields[0]->bAcao()(); // Código, then off again
+            fields[0]->bAcao()();
+            EXPECT_EQ(fields[1]->cTexto(), "1");
+            EXPECT_EQ(fields[2]->cTexto(), "2");
+            EXPECT_EQ(fields[0]->cTexto(), "");
+            EXPECT_EQ(trim(text->cTexto()), "Nome + Setor");
+            todos<CHECKBOX>(d).at(0)->lValor(true);
+            botao(d, "Ok")->bAcao()();
+        },
+        [&] { b->SelOrdem(); });
+    EXPECT_EQ(b->anIndChave, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(b->lDecrescente);
+    EXPECT_EQ(trim(b->oCxtOrdem->cTexto()), "Nome + Setor (decrescente)");
+    // "Cancelar" changes nothing.
+    noDialogo(
+        "SelOrdemBrw",
+        [&](CAIXADIALOGOVORLANE* d) {
+            botao(d, "Limpar")->bAcao()();
+            botao(d, "Cancelar")->bAcao()();
+        },
+        [&] { b->SelOrdem(); });
+    EXPECT_EQ(b->anIndChave, (std::vector<int>{2, 3}));
+}
+
+TEST_F(Browser, FilterDialogSwitchesTheFilterOn) {
+    SWBROWSER* b = make(BRW_FILTRO);
+    auto* frame = static_cast<CONTINENTE*>(b->oCtrlFiltro);
+    CAIXAEDICAO* box = todos<CAIXAEDICAO>(frame).at(0);
+    EXPECT_EQ(trim(box->cTexto()), "nenhum");
+    noDialogo(
+        "SelFiltroBrw",
+        [&](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Filtrar tabela");
+            CAIXAGRUPO* group = todos<CAIXAGRUPO>(d).at(0);
+            EXPECT_FALSE(group->lHabil);
+            todos<CHECKBOX>(d).at(0)->lValor(true);
+            EXPECT_TRUE(group->lHabil);
+            todos<CAIXAEDICAO>(d).at(0)->cTexto("norte");
+            botao(d, "Ok")->bAcao()();
+        },
+        [&] { EDITAFILTROPADRAO(b, dlg, box, area, true); });
+    EXPECT_EQ(b->nLinhas, 9);
+    EXPECT_EQ(trim(box->cTexto()), "norte (pelo menos uma)");
+    EXPECT_EQ(b->uParmEditFiltro(), Value(Array{true, std::string("norte"), false}));
 }
 
 // --- a search whose start record vanishes --------------------------------------------------------
