@@ -75,7 +75,7 @@ std::array<std::string, 5> linha(int i) {
     static const char* setores[] = {"Norte", "Sul", "Leste", "Oeste", "Centro"};
     static const char* cidades[] = {"Recife", "Curitiba", "Manaus", "Natal", "Belem", "Vitoria"};
     unsigned k = static_cast<unsigned>(i) * 2654435761u;
-    char code[8];
+    char code[16];
     std::snprintf(code, sizeof code, "%06d", i + 1);
     return {code, std::string(nomes[k % 8]) + " " + std::to_string(k % 9973),
             setores[(k >> 8) % 5], cidades[(k >> 12) % 6],

@@ -539,6 +539,7 @@ void TABELA::CalcTamMin() {
 
 void TABELA::PosTam(int x, int y, int width, int height) {
     GuardaPosTam(x, y, width, height);
+    if (lFinalizado) return; // an ended grid keeps nothing to paint with
     ScreenMetrics& sm = screenMetrics();
     const int vs = sm.vScrollWidth(), hs = sm.hScrollHeight();
     const int total = larguraTotal();
@@ -671,7 +672,7 @@ void TABELA::calculaColunas() {
 }
 
 void TABELA::DesenhaBotoes(HDC dc, int column, bool pressed) {
-    if (!lAtiva || nLargView <= 0) return;
+    if (!lAtiva || lFinalizado || nLargView <= 0) return;
     if (nIndPrimCol == 0) calculaColunas();
     if (nIndPrimCol == 0) return;
     std::unique_ptr<DeviceContext> own;
@@ -762,7 +763,7 @@ void TABELA::pintaCelula(DeviceContext& m, int col, int y, const Value& value, l
 
 void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
                            std::optional<int> lastRow) {
-    if (!lAtiva) return;
+    if (!lAtiva || lFinalizado) return;
     const bool janela = dc == nullptr;
     if (janela) {
         if (pintando_) return;

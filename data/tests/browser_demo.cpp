@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     table::WorkArea* a = table::area(area);
     for (int i = 0; i < 40; ++i) {
         a->appendBlank();
-        char code[4];
+        char code[16];
         std::snprintf(code, sizeof code, "%03d", i + 1);
         a->fieldPut("CODIGO", Value(std::string(code)));
         a->fieldPut("NOME", Value(std::string(names[i % 14]) + " " + std::to_string(i / 14 + 1)));

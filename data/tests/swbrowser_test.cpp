@@ -86,7 +86,7 @@ struct Browser : GuiTest {
         table::WorkArea* a = table::area(w);
         for (int i = 0; i < 20; ++i) {
             a->appendBlank();
-            char code[4];
+            char code[16];
             std::snprintf(code, sizeof code, "%03d", i + 1);
             a->fieldPut("CODIGO", Value(std::string(code)));
             a->fieldPut("NOME", Value(std::string(kNomes[i])));

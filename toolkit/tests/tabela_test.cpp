@@ -349,3 +349,17 @@ TEST_F(Grid, DisplayOrderAndRowHeight) {
     EXPECT_EQ(g->nAltLinha, 49);
     EXPECT_EQ(g->nLinsTela, 176 / 49);
 }
+
+TEST_F(Grid, EndedGridStaysQuiet) {
+    make(10);
+    g->Fim();
+    moves = values = 0;
+    changed.clear();
+    g->AtzConteudo(20, 5);
+    g->MoveParaLinha(3);
+    QTest::keyClick(w(), Qt::Key_Down);
+    w()->grab();
+    EXPECT_EQ(moves + values, 0);
+    EXPECT_TRUE(changed.empty());
+    g->Fim(); // twice: nothing
+}
