@@ -116,10 +116,12 @@ void C_UTIL_SEMACENTOS(char* buffer, long length) {
     applyTable(kPlain, buffer, length);
 }
 
+namespace {
+
 // Each byte c in 32 .. 2k + 32 is reflected about m = k + 32 (bytes outside that range stay);
 // the key state k of the next byte is the seed less the low nibble of this position's plain
 // byte. Reflection is its own inverse for a given k, so one table serves both directions:
-// kReflect[n][c] is byte c reflected with k = seed - n.
+// kReflect.map[n][c] is byte c reflected with k = seed - n.
 struct ReflectTable {
     unsigned char map[16][256];
     ReflectTable() {
@@ -134,29 +136,94 @@ struct ReflectTable {
 };
 const ReflectTable kReflect;
 
-void C_UTIL_CRIPTO(char* buffer, long length) {
-    if (!buffer) return;
-    auto* p = reinterpret_cast<unsigned char*>(buffer);
-    unsigned nibble = 0; // of the previous plain byte; the first byte uses the seed itself
-    for (long i = 0; i < length; ++i) {
-        const unsigned char plain = p[i];
-        p[i] = kReflect.map[nibble][plain];
-        nibble = plain & 15u;
+// The one loop of both directions over p[from, to), from the key state `nibble`; the next
+// state comes from the plain byte, which is the input when enciphering and the output when
+// deciphering. Returns the state after the last byte.
+template <bool Decipher>
+unsigned reflectRun(unsigned char* p, long from, long to, unsigned nibble) {
+    for (long i = from; i < to; ++i) {
+        const unsigned char in = p[i];
+        const unsigned char out = kReflect.map[nibble][in];
+        p[i] = out;
+        nibble = (Decipher ? out : in) & 15u;
+    }
+    return nibble;
+}
+
+// Deciphering carries a chain from each output byte to the next look-up, which one loop runs
+// at the speed of that chain only. Long buffers are therefore split into lanes deciphered side
+// by side. A lane's starting state is guessed from the bytes before it (the state forgets its
+// past within a few bytes: every control byte sets it, and four reflected bytes in a row leave
+// nothing of it); once the lane before is done, any byte deciphered from a wrong guess is
+// mended, until the guessed and the true states meet.
+constexpr long kLanes = 8;
+constexpr long kLaneMinimum = 512; // below this many bytes a lane, one loop
+constexpr long kGuessBytes = 32;
+
+// The state after the enciphered bytes p[from, to), started from state 0.
+unsigned guessState(const unsigned char* p, long from, long to) {
+    unsigned nibble = 0;
+    for (long i = from; i < to; ++i)
+        nibble = kReflect.map[nibble][p[i]] & 15u;
+    return nibble;
+}
+
+// p[from, to) was deciphered from the state `guess`; the true state at `from` is `state`.
+// Returns the true state after `to`.
+unsigned mendLane(unsigned char* p, long from, long to, unsigned guess, unsigned state) {
+    long i = from;
+    for (; i < to && guess != state; ++i) {
+        const unsigned char wrong = p[i];
+        const unsigned char enciphered = kReflect.map[guess][wrong];
+        p[i] = kReflect.map[state][enciphered];
+        guess = wrong & 15u;
+        state = p[i] & 15u;
+    }
+    return i < to ? p[to - 1] & 15u : state;
+}
+
+void decipherLanes(unsigned char* p, long length) {
+    const long lane = length / kLanes;
+    long start[kLanes];
+    unsigned nibble[kLanes];
+    unsigned guess[kLanes];
+    for (long j = 0; j < kLanes; ++j) {
+        start[j] = j * lane;
+        // Guessed before any byte is deciphered: the bytes before the lane are still enciphered.
+        guess[j] = j == 0 ? 0u : guessState(p, start[j] - kGuessBytes, start[j]);
+        nibble[j] = guess[j];
+    }
+    for (long i = 0; i < lane; ++i) {
+        for (long j = 0; j < kLanes; ++j) {
+            unsigned char& b = p[start[j] + i];
+            b = kReflect.map[nibble[j]][b];
+            nibble[j] = b & 15u;
+        }
+    }
+    // The last lane also takes what the division left over.
+    nibble[kLanes - 1] = reflectRun<true>(p, kLanes * lane, length, nibble[kLanes - 1]);
+    unsigned state = nibble[0];
+    for (long j = 1; j < kLanes; ++j) {
+        const long end = j + 1 < kLanes ? start[j + 1] : length;
+        state = mendLane(p, start[j], end, guess[j], state);
     }
 }
 
-// Deciphering needs this position's plain byte for the next key state; the compare below is
-// well predicted on real texts and keeps that chain short, where a table look-up would not.
+} // namespace
+
+void C_UTIL_CRIPTO(char* buffer, long length) {
+    if (!buffer) return;
+    // The first byte uses the seed itself.
+    reflectRun<false>(reinterpret_cast<unsigned char*>(buffer), 0, length, 0);
+}
+
 void C_UTIL_DECRIPTO(char* buffer, long length) {
     if (!buffer) return;
     auto* p = reinterpret_cast<unsigned char*>(buffer);
-    int k = kCipherSeed;
-    for (long i = 0; i < length; ++i) {
-        const int c = p[i];
-        const int d = k + 32 - c;
-        if (d >= -k && d <= k) p[i] = static_cast<unsigned char>(k + 32 + d);
-        k = kCipherSeed - (p[i] & 15);
-    }
+    if (length < kLanes * kLaneMinimum)
+        reflectRun<true>(p, 0, length, 0);
+    else
+        decipherLanes(p, length);
 }
 
 std::string CTRIMCRLF(std::string_view text) {
