@@ -159,6 +159,7 @@ unsigned reflectRun(unsigned char* p, long from, long to, unsigned nibble) {
 constexpr long kLanes = 8;
 constexpr long kLaneMinimum = 512; // below this many bytes a lane, one loop
 constexpr long kGuessBytes = 32;
+constexpr long kLaneSkew = 136;
 
 // The state after the enciphered bytes p[from, to), started from state 0.
 unsigned guessState(const unsigned char* p, long from, long to) {
@@ -182,32 +183,50 @@ unsigned mendLane(unsigned char* p, long from, long to, unsigned guess, unsigned
     return i < to ? p[to - 1] & 15u : state;
 }
 
+// One step of a lane: byte b deciphered from the state n, which becomes b's low nibble.
+#define VORLAP_LANE_STEP(q, n)                                                                 \
+    do {                                                                                       \
+        const unsigned char out = kReflect.map[n][*(q)];                                       \
+        *(q)++ = out;                                                                          \
+        n = out & 15u;                                                                         \
+    } while (false)
+
 void decipherLanes(unsigned char* p, long length) {
-    const long lane = length / kLanes;
+    static_assert(kLanes == 8, "the lanes below are written out");
+    // Lanes a little shorter than an even share, so that they do not start at distances of a
+    // power of two (whose bytes would contend for the same cache sets); the last takes the rest.
+    const long lane = length / kLanes - kLaneSkew;
     long start[kLanes];
-    unsigned nibble[kLanes];
     unsigned guess[kLanes];
     for (long j = 0; j < kLanes; ++j) {
         start[j] = j * lane;
         // Guessed before any byte is deciphered: the bytes before the lane are still enciphered.
         guess[j] = j == 0 ? 0u : guessState(p, start[j] - kGuessBytes, start[j]);
-        nibble[j] = guess[j];
     }
+    unsigned char *q0 = p, *q1 = p + start[1], *q2 = p + start[2], *q3 = p + start[3],
+                  *q4 = p + start[4], *q5 = p + start[5], *q6 = p + start[6], *q7 = p + start[7];
+    unsigned n0 = guess[0], n1 = guess[1], n2 = guess[2], n3 = guess[3], n4 = guess[4],
+             n5 = guess[5], n6 = guess[6], n7 = guess[7];
     for (long i = 0; i < lane; ++i) {
-        for (long j = 0; j < kLanes; ++j) {
-            unsigned char& b = p[start[j] + i];
-            b = kReflect.map[nibble[j]][b];
-            nibble[j] = b & 15u;
-        }
+        VORLAP_LANE_STEP(q0, n0);
+        VORLAP_LANE_STEP(q1, n1);
+        VORLAP_LANE_STEP(q2, n2);
+        VORLAP_LANE_STEP(q3, n3);
+        VORLAP_LANE_STEP(q4, n4);
+        VORLAP_LANE_STEP(q5, n5);
+        VORLAP_LANE_STEP(q6, n6);
+        VORLAP_LANE_STEP(q7, n7);
     }
-    // The last lane also takes what the division left over.
-    nibble[kLanes - 1] = reflectRun<true>(p, kLanes * lane, length, nibble[kLanes - 1]);
-    unsigned state = nibble[0];
+    // The last lane also takes what is left over.
+    reflectRun<true>(p, kLanes * lane, length, n7);
+    unsigned state = n0;
     for (long j = 1; j < kLanes; ++j) {
         const long end = j + 1 < kLanes ? start[j + 1] : length;
         state = mendLane(p, start[j], end, guess[j], state);
     }
 }
+
+#undef VORLAP_LANE_STEP
 
 } // namespace
 
