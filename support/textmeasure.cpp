@@ -28,7 +28,7 @@ struct TextHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 constexpr std::size_t kFontsKept = 8;
-constexpr std::size_t kCacheBytes = 16u << 20; // of widths' texts per font, then started again
+constexpr std::size_t kCacheBytes = 4u << 20; // of widths' texts per font, then started again
 } // namespace
 
 struct QtTextMeasurer::FontCache {

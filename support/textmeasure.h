@@ -33,7 +33,8 @@ public:
 // Qt's metrics of the font. Shaping a text is costly, so the widths measured are kept, per
 // font (a few fonts at a time; a font not used lately is dropped with its widths), together
 // with the advance of every character, from which the prefix guesses are summed. Without the
-// cache every width is shaped again and no guesses are given.
+// cache every width is shaped again and no guesses are given. Like every measurer it is used
+// from the user-interface thread only.
 class QtTextMeasurer : public TextMeasurer {
 public:
     explicit QtTextMeasurer(bool cached = true);

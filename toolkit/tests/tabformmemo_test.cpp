@@ -152,6 +152,28 @@ TEST_F(Editor, CachedAndUncachedMeasuringWrapAlike) {
     installTextMeasurer(std::make_shared<FixedTextMeasurer>(kCharW, kLineH));
 }
 
+// Widths are kept per font: the same text in another font is measured in that font, with
+// more fonts in turn than the measurer keeps at once.
+TEST_F(Editor, KeptWidthsBelongToTheirFont) {
+    QtTextMeasurer plain(false), kept;
+    const std::string text = "Avalia\xE7\xE3o da organiza\xE7\xE3o";
+    for (int round = 0; round < 3; ++round) {
+        for (int size = 8; size <= 30; size += 2) {
+            QFont font;
+            font.setPixelSize(size);
+            font.setItalic(size % 4 == 0);
+            EXPECT_EQ(kept.lineWidth(text, font), plain.lineWidth(text, font)) << size;
+            EXPECT_EQ(kept.lineWidth(text.substr(0, 5), font),
+                      plain.lineWidth(text.substr(0, 5), font))
+                << size;
+            const int guess = kept.fittingPrefixGuess(text, font, plain.lineWidth(text, font));
+            EXPECT_GE(guess, static_cast<int>(text.size()) - 2) << size;
+        }
+        if (round == 1) kept.clearCache();
+    }
+    EXPECT_EQ(plain.fittingPrefixGuess(text, QFont(), 100), -1);
+}
+
 TEST_F(Editor, WrapReportsTheWidestLine) {
     make("");
     int width = 35;
