@@ -1,11 +1,15 @@
 // Wrapping a long message text to 60 % of a 1280-pixel screen: the dialog functions' wrapper
 // (binary search on each line's prefix, measured through the toolkit's measurer) beside Qt's
-// own line breaking (QTextLayout) in the same font and width, in the same run.
+// own line breaking (QTextLayout) in the same font and width, in the same run. The measurer
+// keeps the widths it has measured: the cold run gives it an empty one every iteration, as a
+// message shown for the first time has; the warm one keeps it, as a message shown again has.
+#include "support/textmeasure.h"
 #include "toolkit/dialogos.h"
 
 #include <QApplication>
 #include <QTextLayout>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -41,16 +45,22 @@ std::string message() {
 
 void BM_WrapToolkit(benchmark::State& state) {
     ensureApp();
+    const bool cold = state.range(0) != 0;
     const std::string text = message();
     std::size_t lines = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            vorlap::installTextMeasurer(std::make_shared<vorlap::QtTextMeasurer>());
+            state.ResumeTiming();
+        }
         int width = kWidth;
         lines = vorlap::ACLINTXTDLG(text, width, nullptr).size();
         benchmark::DoNotOptimize(width);
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_WrapToolkit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapToolkit)->Arg(1)->Arg(0)->ArgName("cold")->Unit(benchmark::kMicrosecond);
 
 void BM_WrapQTextLayout(benchmark::State& state) {
     ensureApp();

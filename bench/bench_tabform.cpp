@@ -2,8 +2,14 @@
 // painting one screen and typing one character in the middle of a long text, beside a plain
 // QPlainTextEdit holding the same text in the same run. The typing benchmark also counts the
 // rows laid out again per keystroke (only the edited row may be).
+//
+// Qt's measurer keeps the widths it has measured, so a page laid out again with the same
+// texts measures little. The cold runs start every iteration with an empty measurer, as the
+// first page of a session does; the warm ones keep it. The first screen is the layout and one
+// paint, beside QPlainTextEdit::setPlainText and one paint.
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "support/textmeasure.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformmemo.h"
@@ -16,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -112,15 +119,49 @@ void layoutPlain(QPlainTextEdit& edit) {
         benchmark::DoNotOptimize(layout->blockBoundingRect(b).height());
 }
 
+// A measurer that has measured nothing yet.
+void freshMeasurer(benchmark::State& state) {
+    state.PauseTiming();
+    vorlap::installTextMeasurer(std::make_shared<vorlap::QtTextMeasurer>());
+    state.ResumeTiming();
+}
+
 void BM_TabFormLayout(benchmark::State& state) {
     ensureApp();
+    const bool cold = state.range(0) != 0;
     Pagina p;
     for (auto _ : state) {
+        if (cold) freshMeasurer(state);
         p.fill();
         benchmark::DoNotOptimize(p.page->nAltPag);
     }
 }
-BENCHMARK(BM_TabFormLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabFormLayout)->Arg(1)->Arg(0)->ArgName("cold")->Unit(benchmark::kMillisecond);
+
+void BM_TabFormFirstScreen(benchmark::State& state) {
+    ensureApp();
+    Pagina p;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        freshMeasurer(state);
+        p.fill();
+        p.page->oC3->render(&image);
+    }
+}
+BENCHMARK(BM_TabFormFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTextEditFirstScreen(benchmark::State& state) {
+    ensureApp();
+    const QString text = allText();
+    QPlainTextEdit edit;
+    edit.resize(kWidth, kHeight);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        edit.setPlainText(text);
+        edit.render(&image);
+    }
+}
+BENCHMARK(BM_PlainTextEditFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditLayout(benchmark::State& state) {
     ensureApp();

@@ -7,6 +7,12 @@
 // blank record and its three fields makes about 27 system calls (6 lock calls, fresh reads of
 // the record count, the index header and the index pages, and the writes), since nothing read
 // may be kept from one call to the next; SQLite's appends in one transaction make none.
+//
+// The peer of the shared appends is SQLite with one transaction per appended row (autocommit),
+// each row visible to another process as soon as its statement returns, once with the rollback
+// journal and once with the write-ahead log. Both run with synchronous=OFF: the engine does not
+// flush each append to the disk either, so neither side waits for the disk. The one-transaction
+// run stays as the peer of the exclusive appends.
 #include "platform/table/workarea.h"
 
 #include <benchmark/benchmark.h>
@@ -153,12 +159,25 @@ struct Db {
     }
 };
 
-bool sqliteAppend(const Folder& f) {
+// How the SQLite appends commit their rows.
+enum class Commit {
+    Once,           // all rows in one transaction
+    PerRowJournal,  // autocommit, rollback journal, synchronous=OFF
+    PerRowWal,      // autocommit, write-ahead log, synchronous=OFF
+};
+
+bool sqliteAppend(const Folder& f, Commit commit = Commit::Once) {
     fs::remove(f.file("t.db"));
+    fs::remove(f.file("t.db-journal"));
+    fs::remove(f.file("t.db-wal"));
+    fs::remove(f.file("t.db-shm"));
     Db d(f.file("t.db"));
+    if (commit == Commit::PerRowWal && !d.exec("PRAGMA journal_mode = WAL")) return false;
+    if (commit != Commit::Once && !d.exec("PRAGMA synchronous = OFF")) return false;
     if (!d.exec("CREATE TABLE t(code TEXT, name TEXT, qty REAL)") ||
-        !d.exec("CREATE INDEX t_code ON t(code)") || !d.exec("BEGIN"))
+        !d.exec("CREATE INDEX t_code ON t(code)"))
         return false;
+    if (commit == Commit::Once && !d.exec("BEGIN")) return false;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(d.db, "INSERT INTO t VALUES(?,?,?)", -1, &st, nullptr);
     const auto& c = codes();
@@ -171,7 +190,7 @@ bool sqliteAppend(const Folder& f) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    return d.exec("COMMIT");
+    return commit != Commit::Once || d.exec("COMMIT");
 }
 
 void BM_SqliteAppend(benchmark::State& state) {
@@ -181,6 +200,16 @@ void BM_SqliteAppend(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_SqliteAppend)->Unit(benchmark::kMillisecond);
+
+// One transaction per row: 0 with the rollback journal, 1 with the write-ahead log.
+void BM_SqliteAppendPerRow(benchmark::State& state) {
+    Folder f;
+    const Commit commit = state.range(0) != 0 ? Commit::PerRowWal : Commit::PerRowJournal;
+    for (auto _ : state)
+        if (!sqliteAppend(f, commit)) state.SkipWithError("insert failed");
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_SqliteAppendPerRow)->Arg(0)->Arg(1)->ArgName("wal")->Unit(benchmark::kMillisecond);
 
 struct SqliteTable {
     Folder folder;

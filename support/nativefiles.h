@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +53,20 @@ bool W32_ISFILE(std::string_view path);
 bool W32_ISDIRECTORY(std::string_view path);
 bool W32_CREATEDIRECTORY(std::string_view folder);
 bool W32_REMOVEDIRECTORY(std::string_view folder); // only an empty folder
-// True when the file now stands under the new path; an existing target is not replaced.
+// True when the file now stands under the new path; an existing target is not replaced. Where
+// the file system refuses the no-replace rename (network shares, exFAT and many user-space
+// file systems answer EINVAL), the file is linked under the new name and unlinked under the
+// old, or, where links are refused too, the new name is created exclusively and the file
+// renamed over it; another volume gets a copy and the original is removed once it is whole.
 bool W32_MOVEFILE(std::string_view from, std::string_view to);
+
+// For tests of the moves on such file systems: the hook is asked before each system call that
+// W32_MOVEFILE makes to move, and a non-zero answer makes the call fail with that error number
+// without being made. Nothing is installed otherwise.
+enum class MoveStep { RenameNoReplace, Link };
+using MoveFaultHook = std::function<int(MoveStep step)>;
+// Installs the hook (an empty one removes it); answers the previous one.
+MoveFaultHook setMoveFaultHook(MoveFaultHook hook);
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size);
 bool W32_SETCURRENTDIRECTORY(std::string_view folder);
 // The system folder; this platform has none, so the answer is false.

@@ -165,22 +165,102 @@ bool W32_REMOVEDIRECTORY(std::string_view folder) {
     return !folder.empty() && ::rmdir(nativePath(folder).c_str()) == 0;
 }
 
+namespace {
+
+MoveFaultHook& moveFaultHook() {
+    static MoveFaultHook hook;
+    return hook;
+}
+
+// The installed hook's error for this step, set in errno; 0 when the call may go ahead.
+int injectedMoveError(MoveStep step) {
+    const MoveFaultHook& hook = moveFaultHook();
+    const int error = hook ? hook(step) : 0;
+    if (error != 0) errno = error;
+    return error;
+}
+
+int renameNoReplace(const fs::path& source, const fs::path& target) {
+    if (injectedMoveError(MoveStep::RenameNoReplace) != 0) return -1;
+    return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A move on a file system without the no-replace rename. A new link is made under the target
+// name (which fails when the name is taken) and the old one removed. Where links are refused,
+// the target name is taken by an empty file or folder of our own, created exclusively, and
+// the source renamed over it; whatever stood under the name before is never replaced.
+bool moveWithoutNoReplace(const fs::path& source, const fs::path& target, const struct stat& s) {
+    if (injectedMoveError(MoveStep::Link) == 0 && ::link(source.c_str(), target.c_str()) == 0) {
+        if (::unlink(source.c_str()) == 0) return true;
+        const int error = errno;
+        ::unlink(target.c_str()); // the file stays where it was
+        errno = error;
+        return false;
+    }
+    // Links refused (by the file system, for a folder, or by the system's link protection).
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK &&
+        errno != EINVAL)
+        return false;
+    const bool folder = S_ISDIR(s.st_mode);
+    if (folder) {
+        if (::mkdir(target.c_str(), 0700) != 0) return false;
+    } else {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
+    }
+    struct stat placeholder;
+    const bool ours = ::lstat(target.c_str(), &placeholder) == 0;
+    if (ours && ::rename(source.c_str(), target.c_str()) == 0) return true;
+    const int error = errno;
+    // Only our own placeholder is taken away again.
+    struct stat now;
+    if (ours && ::lstat(target.c_str(), &now) == 0 && sameEntry(now, placeholder)) {
+        if (folder)
+            ::rmdir(target.c_str());
+        else
+            ::unlink(target.c_str());
+    }
+    errno = error;
+    return false;
+}
+
+} // namespace
+
+MoveFaultHook setMoveFaultHook(MoveFaultHook hook) {
+    MoveFaultHook previous = std::move(moveFaultHook());
+    moveFaultHook() = std::move(hook);
+    return previous;
+}
+
 bool W32_MOVEFILE(std::string_view from, std::string_view to) {
     if (from.empty() || to.empty()) return false;
     const fs::path source = nativePath(from);
     fs::path target = nativePath(to);
     struct stat s, t;
     if (::lstat(source.c_str(), &s) != 0) return false;
+    bool caseOnly = false;
     if (::lstat(target.c_str(), &t) == 0) {
-        if (s.st_dev != t.st_dev || s.st_ino != t.st_ino)
-            return false; // an existing target is never replaced
+        if (!sameEntry(s, t)) return false; // an existing target is never replaced
         // The same file under another case: rename it to the name as asked.
         std::string name(to.substr(to.find_last_of("\\/") + 1));
         target = target.parent_path() / toPath(name);
         if (target == source) return true;
+        caseOnly = true;
     }
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (renameNoReplace(source, target) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        // The file system has no no-replace rename. Where it ignores case, the name as asked
+        // already stands for the source, and only a plain rename changes its case.
+        struct stat now;
+        if (caseOnly && ::lstat(target.c_str(), &now) == 0 && sameEntry(now, s))
+            return ::rename(source.c_str(), target.c_str()) == 0;
+        return moveWithoutNoReplace(source, target, s);
+    }
     if (errno != EXDEV || !S_ISREG(s.st_mode)) return false;
     // Another volume: copy, then remove the original only when the copy is whole.
     std::error_code ec;

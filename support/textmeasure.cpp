@@ -3,6 +3,10 @@
 #include "support/qtext.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace vorlap {
 
@@ -13,8 +17,86 @@ int TextMeasurer::averageCharWidth(const QFont& font) {
     return std::max(1, (lineWidth(letters, font) + n - 1) / n);
 }
 
+int TextMeasurer::fittingPrefixGuess(std::string_view, const QFont&, int) {
+    return -1;
+}
+
+namespace {
+// Lookups by string_view without building a string.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+constexpr std::size_t kFontsKept = 8;
+constexpr std::size_t kCacheBytes = 4u << 20; // of widths' texts per font, then started again
+} // namespace
+
+struct QtTextMeasurer::FontCache {
+    QFont font;
+    QFontMetrics metrics;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
+    std::size_t bytes = 0;
+    bool advancesKnown = false;
+    double advances[256] = {}; // of every byte's character alone
+    explicit FontCache(const QFont& f) : font(f), metrics(f) {}
+};
+
+QtTextMeasurer::QtTextMeasurer(bool cached) : cached_(cached) {}
+QtTextMeasurer::~QtTextMeasurer() = default;
+
+void QtTextMeasurer::clearCache() {
+    fonts_.clear();
+}
+
+// The cache of the font, made the most recently used.
+QtTextMeasurer::FontCache* QtTextMeasurer::cacheFor(const QFont& font) {
+    if (!fonts_.empty() && fonts_.front()->font == font) return fonts_.front().get();
+    auto it = std::find_if(fonts_.begin(), fonts_.end(),
+                           [&font](const auto& c) { return c->font == font; });
+    if (it == fonts_.end()) {
+        if (fonts_.size() >= kFontsKept) fonts_.pop_back();
+        fonts_.insert(fonts_.begin(), std::make_unique<FontCache>(font));
+    } else {
+        std::rotate(fonts_.begin(), it, it + 1);
+    }
+    return fonts_.front().get();
+}
+
 int QtTextMeasurer::lineWidth(std::string_view line, const QFont& font) {
-    return QFontMetrics(font).horizontalAdvance(toQString(line));
+    if (!cached_) return QFontMetrics(font).horizontalAdvance(toQString(line));
+    if (line.empty()) return 0;
+    FontCache* c = cacheFor(font);
+    const auto found = c->widths.find(line);
+    if (found != c->widths.end()) return found->second;
+    const int width = c->metrics.horizontalAdvance(toQString(line));
+    if (c->bytes + line.size() > kCacheBytes) {
+        c->widths.clear();
+        c->bytes = 0;
+    }
+    c->widths.emplace(line, width);
+    c->bytes += line.size();
+    return width;
+}
+
+int QtTextMeasurer::fittingPrefixGuess(std::string_view line, const QFont& font, int width) {
+    if (!cached_) return -1;
+    FontCache* c = cacheFor(font);
+    if (!c->advancesKnown) {
+        const QFontMetricsF metrics(font);
+        for (int b = 0; b < 256; ++b) {
+            const QString one = toQString(std::string(1, static_cast<char>(b)));
+            c->advances[b] = one.size() == 1 ? metrics.horizontalAdvance(one.at(0)) : 0.0;
+        }
+        c->advancesKnown = true;
+    }
+    // Whole pixels are rounded from the sum, as the shaper rounds a text's width.
+    const double limit = width + 0.5;
+    double sum = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        sum += c->advances[static_cast<unsigned char>(line[i])];
+        if (sum > limit) return static_cast<int>(i);
+    }
+    return static_cast<int>(line.size());
 }
 
 int QtTextMeasurer::lineHeight(const QFont& font) {

@@ -4,8 +4,10 @@
 // layouts and text placement come out in exact pixels whatever fonts the machine has.
 
 #include <QFont>
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace vorlap {
 
@@ -22,14 +24,33 @@ public:
     // Average character width: the width of the 52 letters divided by 52, rounded up (the
     // unit of the default tab stops).
     virtual int averageCharWidth(const QFont& font);
+    // A hint for searches of the longest prefix that fits a width: about how many of the
+    // line's first characters are at most `width` wide (from 0 to the line's length), or -1
+    // when the measurer cannot tell without measuring. Only lineWidth is exact.
+    virtual int fittingPrefixGuess(std::string_view line, const QFont& font, int width);
 };
 
-// Qt's metrics of the font.
+// Qt's metrics of the font. Shaping a text is costly, so the widths measured are kept, per
+// font (a few fonts at a time; a font not used lately is dropped with its widths), together
+// with the advance of every character, from which the prefix guesses are summed. Without the
+// cache every width is shaped again and no guesses are given. Like every measurer it is used
+// from the user-interface thread only.
 class QtTextMeasurer : public TextMeasurer {
 public:
+    explicit QtTextMeasurer(bool cached = true);
+    ~QtTextMeasurer() override;
     int lineWidth(std::string_view line, const QFont& font) override;
     int lineHeight(const QFont& font) override;
     int ascent(const QFont& font) override;
+    int fittingPrefixGuess(std::string_view line, const QFont& font, int width) override;
+    // Forgets every width measured.
+    void clearCache();
+
+private:
+    struct FontCache;
+    FontCache* cacheFor(const QFont& font);
+    bool cached_;
+    std::vector<std::unique_ptr<FontCache>> fonts_; // the most recently used first
 };
 
 // Fixed measurements for tests and tools: every character `charWidth` pixels wide and every
@@ -41,6 +62,10 @@ public:
         return static_cast<int>(line.size()) * cw_;
     }
     int lineHeight(const QFont&) override { return lh_; }
+    int fittingPrefixGuess(std::string_view line, const QFont&, int width) override {
+        return cw_ > 0 ? std::clamp(width / cw_, 0, static_cast<int>(line.size()))
+                       : static_cast<int>(line.size());
+    }
 
 private:
     int cw_, lh_;

@@ -116,10 +116,12 @@ void C_UTIL_SEMACENTOS(char* buffer, long length) {
     applyTable(kPlain, buffer, length);
 }
 
+namespace {
+
 // Each byte c in 32 .. 2k + 32 is reflected about m = k + 32 (bytes outside that range stay);
 // the key state k of the next byte is the seed less the low nibble of this position's plain
 // byte. Reflection is its own inverse for a given k, so one table serves both directions:
-// kReflect[n][c] is byte c reflected with k = seed - n.
+// kReflect.map[n][c] is byte c reflected with k = seed - n.
 struct ReflectTable {
     unsigned char map[16][256];
     ReflectTable() {
@@ -134,29 +136,113 @@ struct ReflectTable {
 };
 const ReflectTable kReflect;
 
-void C_UTIL_CRIPTO(char* buffer, long length) {
-    if (!buffer) return;
-    auto* p = reinterpret_cast<unsigned char*>(buffer);
-    unsigned nibble = 0; // of the previous plain byte; the first byte uses the seed itself
-    for (long i = 0; i < length; ++i) {
-        const unsigned char plain = p[i];
-        p[i] = kReflect.map[nibble][plain];
-        nibble = plain & 15u;
+// The one loop of both directions over p[from, to), from the key state `nibble`; the next
+// state comes from the plain byte, which is the input when enciphering and the output when
+// deciphering. Returns the state after the last byte.
+template <bool Decipher>
+unsigned reflectRun(unsigned char* p, long from, long to, unsigned nibble) {
+    for (long i = from; i < to; ++i) {
+        const unsigned char in = p[i];
+        const unsigned char out = kReflect.map[nibble][in];
+        p[i] = out;
+        nibble = (Decipher ? out : in) & 15u;
+    }
+    return nibble;
+}
+
+// Deciphering carries a chain from each output byte to the next look-up, which one loop runs
+// at the speed of that chain only. Long buffers are therefore split into lanes deciphered side
+// by side. A lane's starting state is guessed from the bytes before it (the state forgets its
+// past within a few bytes: every control byte sets it, and four reflected bytes in a row leave
+// nothing of it); once the lane before is done, any byte deciphered from a wrong guess is
+// mended, until the guessed and the true states meet.
+constexpr long kLanes = 8;
+constexpr long kLaneMinimum = 512; // below this many bytes a lane, one loop
+constexpr long kGuessBytes = 32;
+constexpr long kLaneSkew = 136;
+
+// The state after the enciphered bytes p[from, to), started from state 0.
+unsigned guessState(const unsigned char* p, long from, long to) {
+    unsigned nibble = 0;
+    for (long i = from; i < to; ++i)
+        nibble = kReflect.map[nibble][p[i]] & 15u;
+    return nibble;
+}
+
+// p[from, to) was deciphered from the state `guess`; the true state at `from` is `state`.
+// Returns the true state after `to`.
+unsigned mendLane(unsigned char* p, long from, long to, unsigned guess, unsigned state) {
+    long i = from;
+    for (; i < to && guess != state; ++i) {
+        const unsigned char wrong = p[i];
+        const unsigned char enciphered = kReflect.map[guess][wrong];
+        p[i] = kReflect.map[state][enciphered];
+        guess = wrong & 15u;
+        state = p[i] & 15u;
+    }
+    return i < to ? p[to - 1] & 15u : state;
+}
+
+// One step of a lane: byte b deciphered from the state n, which becomes b's low nibble.
+#define VORLAP_LANE_STEP(q, n)                                                                 \
+    do {                                                                                       \
+        const unsigned char out = kReflect.map[n][*(q)];                                       \
+        *(q)++ = out;                                                                          \
+        n = out & 15u;                                                                         \
+    } while (false)
+
+void decipherLanes(unsigned char* p, long length) {
+    static_assert(kLanes == 8, "the lanes below are written out");
+    // Lanes a little shorter than an even share, so that they do not start at distances of a
+    // power of two (whose bytes would contend for the same cache sets); the last takes the rest.
+    const long lane = length / kLanes - kLaneSkew;
+    long start[kLanes];
+    unsigned guess[kLanes];
+    for (long j = 0; j < kLanes; ++j) {
+        start[j] = j * lane;
+        // Guessed before any byte is deciphered: the bytes before the lane are still enciphered.
+        guess[j] = j == 0 ? 0u : guessState(p, start[j] - kGuessBytes, start[j]);
+    }
+    unsigned char *q0 = p, *q1 = p + start[1], *q2 = p + start[2], *q3 = p + start[3],
+                  *q4 = p + start[4], *q5 = p + start[5], *q6 = p + start[6], *q7 = p + start[7];
+    unsigned n0 = guess[0], n1 = guess[1], n2 = guess[2], n3 = guess[3], n4 = guess[4],
+             n5 = guess[5], n6 = guess[6], n7 = guess[7];
+    for (long i = 0; i < lane; ++i) {
+        VORLAP_LANE_STEP(q0, n0);
+        VORLAP_LANE_STEP(q1, n1);
+        VORLAP_LANE_STEP(q2, n2);
+        VORLAP_LANE_STEP(q3, n3);
+        VORLAP_LANE_STEP(q4, n4);
+        VORLAP_LANE_STEP(q5, n5);
+        VORLAP_LANE_STEP(q6, n6);
+        VORLAP_LANE_STEP(q7, n7);
+    }
+    // The last lane also takes what is left over.
+    reflectRun<true>(p, kLanes * lane, length, n7);
+    unsigned state = n0;
+    for (long j = 1; j < kLanes; ++j) {
+        const long end = j + 1 < kLanes ? start[j + 1] : length;
+        state = mendLane(p, start[j], end, guess[j], state);
     }
 }
 
-// Deciphering needs this position's plain byte for the next key state; the compare below is
-// well predicted on real texts and keeps that chain short, where a table look-up would not.
+#undef VORLAP_LANE_STEP
+
+} // namespace
+
+void C_UTIL_CRIPTO(char* buffer, long length) {
+    if (!buffer) return;
+    // The first byte uses the seed itself.
+    reflectRun<false>(reinterpret_cast<unsigned char*>(buffer), 0, length, 0);
+}
+
 void C_UTIL_DECRIPTO(char* buffer, long length) {
     if (!buffer) return;
     auto* p = reinterpret_cast<unsigned char*>(buffer);
-    int k = kCipherSeed;
-    for (long i = 0; i < length; ++i) {
-        const int c = p[i];
-        const int d = k + 32 - c;
-        if (d >= -k && d <= k) p[i] = static_cast<unsigned char>(k + 32 + d);
-        k = kCipherSeed - (p[i] & 15);
-    }
+    if (length < kLanes * kLaneMinimum)
+        reflectRun<true>(p, 0, length, 0);
+    else
+        decipherLanes(p, length);
 }
 
 std::string CTRIMCRLF(std::string_view text) {

@@ -275,6 +275,12 @@ int larguraLinha(std::string_view s, CONTROLE* m) {
     return textMeasurer().lineWidth(s, m && m->oC3 ? m->oC3->font() : standard);
 }
 
+// The measurer's guess of how many of the first characters fit the width (-1: none).
+int palpite(std::string_view s, int width, CONTROLE* m) {
+    static const QFont standard;
+    return textMeasurer().fittingPrefixGuess(s, m && m->oC3 ? m->oC3->font() : standard, width);
+}
+
 void tiraBrancosFinais(std::string& s) {
     const auto end = s.find_last_not_of(' ');
     s.erase(end == std::string::npos ? 0 : end + 1);
@@ -303,36 +309,16 @@ std::vector<std::string> ACLINTXTDLG(const std::string& text, int& width, CONTRO
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = lines[i];
         if (line.size() < 2) continue;
-        // The longest fitting prefix: lengths lo < hi with prefix lo fitting (or lo = 1 when
-        // nothing fits) and prefix hi not. Doubling from 1 brackets it first, so that a
-        // long line is measured about twice as far as the piece that fits, never whole.
-        auto fits = [&](std::size_t n) {
-            return larguraLinha(std::string_view(line).substr(0, n), measurer) <= limit;
-        };
-        std::size_t lo = 0, hi = 0;
-        for (std::size_t n = 1;; n *= 2) {
-            if (n >= line.size()) {
-                if (fits(line.size()))
-                    lo = line.size();
-                else
-                    hi = line.size();
-                break;
-            }
-            if (!fits(n)) {
-                hi = n;
-                break;
-            }
-            lo = n;
-        }
-        if (lo == line.size()) continue; // the whole line fits
-        lo = std::max<std::size_t>(lo, 1);
-        while (hi - lo > 1) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (fits(mid))
-                lo = mid;
-            else
-                hi = mid;
-        }
+        // The longest fitting prefix (1 when nothing fits), searched from the measurer's
+        // guess, so that a long line is measured about as far as the piece that fits, never
+        // whole.
+        const FittingPrefix fit = longestFittingPrefix(
+            static_cast<int>(line.size()), palpite(line, limit, measurer), [&](int n) {
+                return larguraLinha(std::string_view(line).substr(0, static_cast<std::size_t>(n)),
+                                    measurer) > limit;
+            });
+        if (fit.whole) continue;
+        const std::size_t lo = static_cast<std::size_t>(fit.length);
         std::string head, rest;
         const std::string prefix = line.substr(0, lo);
         const auto blank = prefix.rfind(' ');

@@ -7,6 +7,7 @@
 #include "support/textmeasure.h"
 
 #include <QFont>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,91 @@ void installNotifier(std::shared_ptr<Notifier> notifier);
 // Width of the widest line and height of all lines of a text in a font; lines are separated
 // by CR LF, CR or LF. An empty text measures 0 wide and one line high.
 void measureText(std::string_view text, const QFont& font, int& width, int& height);
+
+// The search of the wrappers for the longest prefix of a line of `length` characters that
+// fits a width. `wider(m)` measures whether the first m characters are wider than the width;
+// widths grow with m. The answer: whether the whole line fits and, when it does not, the
+// largest m in [1, length - 1] that fits (1 when none does). `guess` (a measurer's
+// fittingPrefixGuess, -1 for none) only chooses which prefixes are measured: the search
+// starts there and widens its steps outwards until the answer is bracketed, then bisects;
+// without a guess it gallops up from 2. Either way the answer is the same.
+struct FittingPrefix {
+    bool whole = false;
+    int length = 1;
+};
+template <class Wider>
+FittingPrefix longestFittingPrefix(int length, int guess, Wider&& wider) {
+    FittingPrefix r;
+    if (length <= 0) {
+        r.whole = true;
+        r.length = 0;
+        return r;
+    }
+    int lo = 1, hi = length; // lo fits (or is the floor 1); hi is wider
+    auto wholeFits = [&] {
+        if (wider(length)) return false;
+        r.whole = true;
+        r.length = length;
+        return true;
+    };
+    if (guess < 0) {
+        int m = 2;
+        for (; m < length; m *= 2) {
+            if (wider(m)) break;
+            lo = m;
+        }
+        if (m >= length) {
+            if (wholeFits()) return r;
+        } else {
+            hi = m;
+        }
+    } else if (guess >= length) {
+        if (wholeFits()) return r;
+        for (int step = 1;; step *= 2) { // down from the whole line
+            const int m = hi - step;
+            if (m <= 1) break;
+            if (!wider(m)) {
+                lo = m;
+                break;
+            }
+            hi = m;
+        }
+    } else if (guess >= 1 && wider(guess)) {
+        hi = guess;
+        for (int step = 1;; step *= 2) {
+            const int m = hi - step;
+            if (m <= 1) break;
+            if (!wider(m)) {
+                lo = m;
+                break;
+            }
+            hi = m;
+        }
+    } else {
+        lo = std::max(guess, 1);
+        for (int step = 1;; step *= 2) { // up from the guess, which fits
+            const int m = lo + step;
+            if (m >= length) {
+                if (wholeFits()) return r;
+                break;
+            }
+            if (wider(m)) {
+                hi = m;
+                break;
+            }
+            lo = m;
+        }
+    }
+    while (lo < hi - 1) {
+        const int mid = (lo + hi) / 2;
+        if (wider(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    r.length = lo;
+    return r;
+}
 
 // Fixed screen for tests: the given size and scroll bars, no window frames unless given.
 class FixedScreenMetrics : public ScreenMetrics {

@@ -68,6 +68,12 @@ int TABFORMCAIXAEDICAOMEMO::largura(std::string_view s) const {
     return page->nLargLinha(s, &page->fonteUsuario());
 }
 
+int TABFORMCAIXAEDICAOMEMO::palpite(std::string_view s, int width) const {
+    const TABFORM* page = oTabForm();
+    if (!page) return -1;
+    return textMeasurer().fittingPrefixGuess(s, page->fonteUsuario(), width);
+}
+
 bool TABFORMCAIXAEDICAOMEMO::focado() const {
     const TABFORM* page = oTabForm();
     return page && page->oCampoFoco == this;
@@ -98,13 +104,13 @@ std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string
 // runs to the end of its paragraph (the next CR LF) when it fits the width; otherwise it
 // breaks after its longest fitting prefix in [1, length - 1] (1 when none fits), or after the
 // last blank within that prefix, and the rest of the paragraph is wrapped in its turn. Widths
-// grow with the prefix, so galloping up from the short end and then bisecting finds the same
-// break as bisecting the whole line, while measuring only prefixes about as long as the
-// break.
+// grow with the prefix, so searching outwards from the measurer's guess (or galloping up from
+// the short end) and then bisecting finds the same break as bisecting the whole line, while
+// measuring only a few prefixes about as long as the break.
 //
 // For every line it records its start (1-based) and how far the text decided it (0-based,
-// exclusive): the longest prefix measured, or past the paragraph's end when the whole
-// paragraph was looked at (past the text's end for the last one). A line whose text up to
+// exclusive): the longest prefix measured and the byte after it, or past the paragraph's end
+// when the whole paragraph was looked at (past the text's end for the last one). A line whose text up to
 // that point is unchanged wraps the same way. `stop` may end the walk at a line start.
 void TABFORMCAIXAEDICAOMEMO::quebraDesde(const std::string& t, std::size_t p, int width,
                                          std::vector<int>& starts, std::vector<int>& deps,
@@ -124,35 +130,21 @@ void TABFORMCAIXAEDICAOMEMO::quebraDesde(const std::string& t, std::size_t p, in
             measured = std::max(measured, m);
             return largura(s.substr(0, static_cast<std::size_t>(m))) > width;
         };
-        bool fits = len == 0;
-        int lo = 1, hi = len, m = 2;
-        if (!fits) {
-            for (; m < len; m *= 2) {
-                if (wider(m)) break;
-                lo = m;
-            }
-            if (m >= len)
-                fits = !wider(len);
-            else
-                hi = m;
-        }
-        if (fits) {
+        const FittingPrefix fit =
+            longestFittingPrefix(len, len == 0 ? -1 : palpite(s, width), wider);
+        if (fit.whole) {
             deps.push_back(afterPara);
             if (!crlf) return;
             p = paraEnd + 2;
             continue;
         }
-        while (lo < hi - 1) {
-            const int mid = (lo + hi) / 2;
-            if (wider(mid))
-                hi = mid;
-            else
-                lo = mid;
-        }
+        const int lo = fit.length;
         std::size_t b = static_cast<std::size_t>(lo);
         const std::size_t blank = s.rfind(' ', b - 1);
         if (blank != std::string::npos) b = blank + 1;
-        deps.push_back(measured >= len ? afterPara : static_cast<int>(p) + measured);
+        // The prefixes measured held no paragraph end only as far as the byte after them
+        // tells: a CR at their end followed by an LF typed later would end the paragraph.
+        deps.push_back(measured >= len ? afterPara : static_cast<int>(p) + measured + 1);
         p += b;
     }
 }

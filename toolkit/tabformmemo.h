@@ -56,6 +56,8 @@ private:
                      std::vector<int>& deps, const std::function<bool(std::size_t)>& stop) const;
     int alturaLinha() const;
     int largura(std::string_view s) const;
+    // The measurer's guess of how many of the first characters fit the width (-1: none).
+    int palpite(std::string_view s, int width) const;
     bool focado() const;
     // Declares the caret to the page when the editor shows one.
     void declaraCursor();

@@ -262,6 +262,9 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
         }
         in.flushBits();
         in.setReadLimit(~std::uint64_t{0});
+        // A stream that runs past the end of the file: the archive was cut or its header is
+        // damaged, and whatever followed this entry is lost. The entries before it stand.
+        if (next > end && result == kCipOk) result = kCipReadFailed;
         offset = next;
         cipBlockDone();
     }

@@ -47,7 +47,10 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source);
 // Extracts the entries whose names match the mask into the folder; with an empty folder only
 // expands and verifies them. With `continueAfterErrors` an entry whose stream is damaged does
 // not stop the work (and its failure is not reported); a damaged entry header, or an output
-// file that cannot be created, always stops it. 5 when the work went well but no name matched.
+// file that cannot be created, always stops it. An entry whose stream runs past the end of the
+// file (a cut archive, a damaged stream length) gives 2 once the entries before it, and the
+// entry itself as far as it goes, were handled; this too whether or not the work continues.
+// 5 when the work went well but no name matched.
 //
 // Entry names come from other computers: a name that is empty, "." or "..", or holds '/', '\',
 // ':' or NUL is refused (its stream skipped, counted as damaged, nothing written). Output files

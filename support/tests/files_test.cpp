@@ -1,12 +1,15 @@
 // Files and folders on a real file system, in temporary folders.
 #include "support/files.h"
+#include "support/nativefiles.h"
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,6 +299,77 @@ TEST(Files, MovingAndCreatingFiles) {
     EXPECT_TRUE(fs::exists(dir / "MOVED.TXT"));
     EXPECT_FALSE(fs::exists(dir / "moved.txt"));
     EXPECT_FALSE(LMOVEARQ(base + "/none", base + "/x"));
+}
+
+// A file system that refuses the no-replace rename (as network shares do), and one that
+// refuses links as well.
+TEST(Files, MovingWhereTheNoReplaceRenameIsRefused) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "links refused" : "links allowed");
+        long renames = 0, links = 0;
+        const MoveFaultHook previous = setMoveFaultHook([&](MoveStep step) {
+            if (step == MoveStep::RenameNoReplace) return ++renames, EINVAL;
+            ++links;
+            return linksRefused ? EPERM : 0;
+        });
+        TempDir dir;
+        const std::string base = P(dir.path());
+        ASSERT_TRUE(writeFileBytes(dir / "a.txt", "first"));
+        ASSERT_TRUE(writeFileBytes(dir / "b.txt", "second"));
+        ::chmod((dir / "a.txt").c_str(), 0640);
+
+        EXPECT_TRUE(W32_MOVEFILE(base + "/a.txt", base + "/c.txt"));
+        EXPECT_FALSE(fs::exists(dir / "a.txt"));
+        EXPECT_EQ(readFileBytes(dir / "c.txt"), "first");
+        EXPECT_EQ(fs::status(dir / "c.txt").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_GT(renames, 0);
+        EXPECT_GT(links, 0);
+
+        // An existing target is never replaced.
+        EXPECT_FALSE(W32_MOVEFILE(base + "/c.txt", base + "/B.TXT"));
+        EXPECT_EQ(readFileBytes(dir / "c.txt"), "first");
+        EXPECT_EQ(readFileBytes(dir / "b.txt"), "second");
+
+        // Only the case changes.
+        EXPECT_TRUE(W32_MOVEFILE(base + "/c.txt", base + "/C.txt"));
+        EXPECT_EQ(readFileBytes(dir / "C.txt"), "first");
+        EXPECT_FALSE(fs::exists(dir / "c.txt"));
+
+        // A folder with what it holds.
+        ASSERT_TRUE(fs::create_directory(dir / "f"));
+        ASSERT_TRUE(writeFileBytes(dir / "f" / "in.txt", "inside"));
+        EXPECT_TRUE(W32_MOVEFILE(base + "/f", base + "/g"));
+        EXPECT_EQ(readFileBytes(dir / "g" / "in.txt"), "inside");
+        EXPECT_FALSE(fs::exists(dir / "f"));
+        // Not into itself, and nothing is left behind trying.
+        EXPECT_FALSE(W32_MOVEFILE(base + "/g", base + "/g/h"));
+        EXPECT_FALSE(fs::exists(dir / "g" / "h"));
+        EXPECT_EQ(readFileBytes(dir / "g" / "in.txt"), "inside");
+        // Nowhere to go.
+        EXPECT_FALSE(W32_MOVEFILE(base + "/C.txt", base + "/none/x.txt"));
+        EXPECT_FALSE(W32_MOVEFILE(base + "/missing.txt", base + "/x.txt"));
+        EXPECT_FALSE(fs::exists(dir / "x.txt"));
+
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            left.insert(fromPath(e.path().filename()));
+        EXPECT_EQ(left, (std::set<std::string>{"C.txt", "b.txt", "g"}));
+        setMoveFaultHook(previous);
+    }
+}
+
+// Another error of the no-replace rename is not taken for a missing feature.
+TEST(Files, MovingStopsAtOtherRenameErrors) {
+    const MoveFaultHook previous = setMoveFaultHook([](MoveStep step) {
+        return step == MoveStep::RenameNoReplace ? EACCES : 0;
+    });
+    TempDir dir;
+    ASSERT_TRUE(writeFileBytes(dir / "a.txt", "first"));
+    EXPECT_FALSE(W32_MOVEFILE(P(dir / "a.txt"), P(dir / "b.txt")));
+    EXPECT_EQ(readFileBytes(dir / "a.txt"), "first");
+    EXPECT_FALSE(fs::exists(dir / "b.txt"));
+    setMoveFaultHook(previous);
 }
 
 TEST(Files, SharingModes) {

@@ -1,7 +1,9 @@
 #include "support/text1252.h"
 #include "support/textutil.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace vorlap;
 
@@ -54,6 +56,52 @@ TEST(Cipher, ValuesWorkedOutByHand) {
     // control bytes and bytes above 2k + 32 pass through
     EXPECT_EQ(CCRIPTO(std::string("\r\n\0\xFA", 4)), std::string("\r\n\0\xFA", 4));
     EXPECT_EQ(CCRIPTO(""), "");
+}
+
+// Deciphering byte by byte as the rule says: reflect about k + 32, then take the next k from
+// the plain byte.
+std::string decipherByTheRule(std::string text) {
+    int k = 103;
+    for (char& ch : text) {
+        const int c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c <= 2 * k + 32) ch = static_cast<char>(2 * (k + 32) - c);
+        k = 103 - (static_cast<unsigned char>(ch) & 15);
+    }
+    return text;
+}
+
+TEST(Cipher, LongBuffersDecipherAsByteByByte) {
+    const std::string kText = "Avalia\xE7\xE3o pr\xE1tica, \r\n";
+    std::mt19937 random(17);
+    const auto pick = [&random](int low, int high) {
+        return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    const struct {
+        const char* what;
+        std::function<char()> next;
+    } kinds[] = {
+        {"text with accents", [&] { return kText[random() % kText.size()]; }},
+        {"any byte", [&] { return pick(0, 255); }},
+        // Bytes whose reflection depends on the key, where the state forgets least.
+        {"bytes near the top of the range", [&] { return pick(205, 240); }},
+        {"only blanks", [] { return ' '; }},
+        // Bytes after which the key state never settles: a long run of one of them keeps
+        // several states possible, whatever came before.
+        {"0xD1 repeated", [] { return '\xD1'; }},
+        {"0xE5 repeated", [] { return '\xE5'; }},
+        {"0xD1 and 0xDB mixed", [&] { return random() % 2 ? '\xD1' : '\xDB'; }},
+    };
+    for (const auto& kind : kinds) {
+        for (const std::size_t size : {4095u, 4096u, 4103u, 9000u, 9001u, 65537u, 65542u}) {
+            std::string plain(size, '\0');
+            for (char& c : plain)
+                c = kind.next();
+            const std::string enciphered = CCRIPTO(plain);
+            EXPECT_EQ(CDECRIPTO(enciphered), plain) << kind.what << " " << size;
+            // Bytes that were never enciphered decipher as the rule says too.
+            EXPECT_EQ(CDECRIPTO(plain), decipherByTheRule(plain)) << kind.what << " " << size;
+        }
+    }
 }
 
 TEST(Cipher, RestoresEveryByteValueAndKeepsLength) {

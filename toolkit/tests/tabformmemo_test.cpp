@@ -2,6 +2,7 @@
 // the clipboard, non-ASCII typing, and typed text surviving a refused save and a focus loss.
 #include "support/ui/window.h"
 #include "tabformfix.h"
+#include "toolkit/dialogos.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,6 +93,85 @@ TEST_F(Editor, EditedTextWrapsAsIfWrappedAfresh) {
             ASSERT_TRUE(here == prev + len || here == prev + len + 2) << "step " << step;
         }
     }
+}
+
+// A line decided by the prefixes up to a CR is decided again when an LF typed after that CR
+// ends the paragraph there.
+TEST_F(Editor, AnLfTypedAfterACrEndsTheParagraphThere) {
+    for (const int chars : {5, 6, 7, 8}) {
+        SCOPED_TRACE(chars);
+        ASSERT_TRUE(page->lEsvazia());
+        std::string text = std::string(static_cast<std::size_t>(chars), 'a') + "\rbcd efg";
+        make(text, chars);
+        text.insert(static_cast<std::size_t>(chars) + 1, "\n");
+        e->cTxt = text;
+        e->CalcAltPropria();
+        int width = e->nLarg - 4;
+        EXPECT_EQ(lines(), e->acQuebraTexto(text, width));
+        EXPECT_EQ(lines().front(), std::string(static_cast<std::size_t>(chars), 'a'));
+    }
+}
+
+// The real measurer keeps the widths it measured and guesses where a line breaks; neither
+// may change a break. Random texts with accents, in the page's user font and the dialogs'
+// font, are wrapped by the editor and by the dialogs' wrapper with and without the cache (and
+// again with a warm cache).
+TEST_F(Editor, CachedAndUncachedMeasuringWrapAlike) {
+    make("", 30);
+    const std::string alphabet =
+        "abc defghij klmnop qrstuv wxyz AVTW fi ffl áéíóúãõçÇÁÉ êôà  Mil.,;!?\r\n\r\n"_w;
+    const auto uncached = std::make_shared<QtTextMeasurer>(false);
+    const auto cached = std::make_shared<QtTextMeasurer>(true);
+    std::mt19937 rng(1712);
+    struct Wraps {
+        V editor, dialog;
+        int editorWidth, dialogWidth;
+    };
+    auto wrap = [&](const std::string& text, int width) {
+        Wraps w{{}, {}, width, width};
+        w.editor = e->acQuebraTexto(text, w.editorWidth);
+        w.dialog = ACLINTXTDLG(text, w.dialogWidth, nullptr);
+        return w;
+    };
+    for (int round = 0; round < 150; ++round) {
+        std::string text;
+        for (std::size_t n = rng() % 500; n > 0; --n)
+            text += alphabet[rng() % alphabet.size()];
+        const int width = 10 + static_cast<int>(rng() % 400);
+        installTextMeasurer(uncached);
+        const Wraps plain = wrap(text, width);
+        installTextMeasurer(cached);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Wraps quick = wrap(text, width);
+            ASSERT_EQ(quick.editor, plain.editor) << "round " << round << " pass " << pass;
+            ASSERT_EQ(quick.dialog, plain.dialog) << "round " << round << " pass " << pass;
+            ASSERT_EQ(quick.editorWidth, plain.editorWidth) << "round " << round;
+            ASSERT_EQ(quick.dialogWidth, plain.dialogWidth) << "round " << round;
+        }
+    }
+    installTextMeasurer(std::make_shared<FixedTextMeasurer>(kCharW, kLineH));
+}
+
+// Widths are kept per font: the same text in another font is measured in that font, with
+// more fonts in turn than the measurer keeps at once.
+TEST_F(Editor, KeptWidthsBelongToTheirFont) {
+    QtTextMeasurer plain(false), kept;
+    const std::string text = "Avalia\xE7\xE3o da organiza\xE7\xE3o";
+    for (int round = 0; round < 3; ++round) {
+        for (int size = 8; size <= 30; size += 2) {
+            QFont font;
+            font.setPixelSize(size);
+            font.setItalic(size % 4 == 0);
+            EXPECT_EQ(kept.lineWidth(text, font), plain.lineWidth(text, font)) << size;
+            EXPECT_EQ(kept.lineWidth(text.substr(0, 5), font),
+                      plain.lineWidth(text.substr(0, 5), font))
+                << size;
+            const int guess = kept.fittingPrefixGuess(text, font, plain.lineWidth(text, font));
+            EXPECT_GE(guess, static_cast<int>(text.size()) - 2) << size;
+        }
+        if (round == 1) kept.clearCache();
+    }
+    EXPECT_EQ(plain.fittingPrefixGuess(text, QFont(), 100), -1);
 }
 
 TEST_F(Editor, WrapReportsTheWidestLine) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace vorlap::test {
@@ -332,12 +333,12 @@ TEST_F(CipArchive, ExtractsTheEntriesBeforeACut) {
         const char* what;
         std::size_t length;
         std::set<CipResult> results;
-        CipResult onlyTheSecond; // a damaged stream that is not asked for does no harm
+        CipResult onlyTheSecond; // the second entry is sound, but the archive is still cut
     } cuts[] = {
         {"inside the last stream",
          twoEnds + (whole.size() - twoEnds) / 2,
          {kCipReadFailed, kCipDamaged},
-         kCipOk},
+         kCipReadFailed},
         {"inside the last header", twoEnds + 10, {kCipReadFailed}, kCipReadFailed},
         {"inside the last name", twoEnds + 27, {kCipReadFailed}, kCipReadFailed},
     };
@@ -369,6 +370,73 @@ TEST_F(CipArchive, TestingWithContinueTriesEveryEntry) {
     damaged[4] = 0;
     writeFileBytes(dir / "test.cip", damaged);
     EXPECT_EQ(CIP32_EXTRAI(archive, "", "*", true), kCipDamaged);
+}
+
+// Every file below a folder, with its contents.
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        files[fromPath(fs::relative(e.path(), root))] =
+            e.is_regular_file() ? readFileBytes(e.path()) : std::string("<folder>");
+    return files;
+}
+
+TEST_F(CipArchive, AStreamRunningPastTheEndIsDamageAfterTheEntriesBeforeIt) {
+    // A header whose stream length points far beyond the end of the file.
+    std::string pastTheEnd = kMagic + entry("one.txt", kStreamOfA) + entry("two.txt", kStreamOfA);
+    const std::string huge = le32(0x7FFFFFFF);
+    pastTheEnd.replace(4 + 8, 4, huge);
+
+    // A second entry cut inside its stream.
+    ASSERT_TRUE(CIP32_CRIACIP(archive));
+    ASSERT_EQ(CIP32_ADICIONA(archive, source("one.txt", sampleText(7000))), kCipOk);
+    const std::size_t oneEnds = readFileBytes(dir / "test.cip").size();
+    ASSERT_EQ(CIP32_ADICIONA(archive, source("two.txt", sampleText(9000, 3))), kCipOk);
+    const std::string sound = readFileBytes(dir / "test.cip");
+    const std::size_t twoStream = oneEnds + 25 + 7;
+    const std::string secondCut = sound.substr(0, twoStream + (sound.size() - twoStream) / 2);
+    // Cut just after the second stream's header: the stream ends before it begins in earnest.
+    const std::string secondCutEarly = sound.substr(0, twoStream + 13);
+
+    const struct {
+        const char* what;
+        std::string archive;
+        std::string first; // what one.txt holds once extracted
+        CipResult result;
+    } cases[] = {
+        {"first stream length 0x7FFFFFFF", pastTheEnd, "A", kCipReadFailed},
+        {"second entry cut inside its stream", secondCut, sampleText(7000), kCipReadFailed},
+        {"second entry cut after its stream header", secondCutEarly, sampleText(7000),
+         kCipReadFailed},
+        {"sound archive", sound, sampleText(7000), kCipOk},
+    };
+    for (const auto& c : cases) {
+        writeFileBytes(dir / "test.cip", c.archive);
+        for (const bool continuing : {false, true}) {
+            EXPECT_EQ(CIP32_EXTRAI(archive, "", "*", continuing), c.result) << c.what;
+            fs::remove_all(dst);
+            fs::create_directory(dst);
+            const auto before = treeOf(dir.path());
+            const auto outside = [](std::map<std::string, std::string> files) {
+                std::erase_if(files, [](const auto& f) { return f.first.starts_with("dst/"); });
+                return files;
+            };
+            EXPECT_EQ(CIP32_EXTRAI(archive, into(), "*", continuing), c.result) << c.what;
+            EXPECT_EQ(readFileBytes(dst / "one.txt"), c.first) << c.what;
+            // Nothing written outside the target folder, nothing but the archive's names in it.
+            EXPECT_EQ(outside(treeOf(dir.path())), outside(before)) << c.what;
+            for (const auto& name : filesIn(dst))
+                EXPECT_TRUE(name == "one.txt" || name == "two.txt") << c.what << ": " << name;
+        }
+        // The damage is reported whatever the mask: an entry before it, one that matches
+        // nothing.
+        EXPECT_EQ(CIP32_EXTRAI(archive, "", "one.txt", false), c.result) << c.what;
+        EXPECT_EQ(CIP32_EXTRAI(archive, "", "none.txt", false),
+                  c.result == kCipOk ? kCipNoMatch : c.result)
+            << c.what;
+    }
+    // A sound archive extracts the second entry whole as well.
+    EXPECT_EQ(readFileBytes(dst / "two.txt"), sampleText(9000, 3));
 }
 
 } // namespace
