@@ -240,11 +240,12 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
 
     const std::string name(fileName);
     const std::string folder = CDIRRECURSOS();
-    somenteLeitura_ = pastaSomenteLeitura(folder);
+    if (!LEHDIR(folder)) LCRIADIR(folder);
     TravaPreparo preparo(CCONCATDIR(folder, name + ".dbl"));
 
     CRECURSO(name + ".DBF");
     CRECURSO(name + ".DBT");
+    somenteLeitura_ = pastaSomenteLeitura(folder);
     if (!carregaDef(name + ".DEF")) LERROFATAL("Falha de processamento de arquivo DEF");
     abrevs_ = aaCarregaAbrevs();
 
@@ -649,7 +650,7 @@ bool CRITDBF::lVrfLstCods(std::string_view text, CONTROLE* control, int plan, in
                 message = "'" + word + "' não seleciona nenhum "_w + levelName + " válido."_w;
             else if (found > lv)
                 message = "'" + word + "' corresponde a um " + cNomeNivel(0, found, false) +
-                          " e não serve para selecionar um " + levelName + ".";
+                          " e não serve para selecionar um "_w + levelName + ".";
         }
     }
     if (message.empty()) return true;
