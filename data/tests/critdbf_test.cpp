@@ -145,6 +145,15 @@ TEST_F(CritTest, TextsOfSingleCodesComeFromTheTable) {
     EXPECT_EQ(c.cEspecificacaoCrit("7.7"), "7.7 - ???");
     // A code is found only exactly: "1" is not "1.1".
     EXPECT_EQ(c.cNomeCrit("1.1-"), "");
+    // In developer mode with Ctrl held, the requirements follow, expanded.
+    ShellServices s;
+    s.showSecrets = [] { return true; };
+    installShellServices(s);
+    EXPECT_EQ(c.cEspecificacaoCrit("1.2-1"),
+              "1.2-1 - Partes - Relação com [PI].\r\n\r\n[PG] partes interessadas"_w);
+    EXPECT_EQ(c.cEspecificacaoCrit("1.1-2"),
+              "1.1-2 - Riscos\r\n\r\n[PG] Req C\r\n[CE] Req D");
+    installShellServices({});
 }
 
 TEST_F(CritTest, StructureComesFromMemoryOnceBuilt) {
@@ -564,6 +573,43 @@ TEST_F(CritArquivoTest, DefinitionBadThreeTimesIsFatal) {
         EXPECT_TRUE(succeeded(pid));
         EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DEF\n");
     }
+}
+
+// A resource folder the user cannot write: the table is read as it is, requirement texts are
+// expanded as they are read, and nothing is written.
+TEST_F(CritTest, ReadOnlyResourceFolder) {
+    ASSERT_TRUE(escreveCritTst(dir_.path()));
+    {
+        // The index is there already, as after an earlier opening by an administrator.
+        table::selectArea(table::lowestFreeArea());
+        ASSERT_TRUE(table::useTable(file("CRITTST.DBF"), "IX", true, false));
+        ASSERT_TRUE(table::currentArea()->createIndex(file("CRITTST.ntx"), "CODCRIT"));
+        table::closeArea(table::selectedArea());
+    }
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read |
+                                      fs::perms::others_read);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    const std::string memo = readFileBytes(dir_ / "CRITTST.dbt");
+    const int pid = spawn([&] {
+        // Somebody for whom the permissions count.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+        CRITDBF c;
+        c.Cria(nullptr, 1, "CRITTST");
+        std::vector<int> classes;
+        std::vector<std::string> texts;
+        c.InfoReqsCrit("1.2-1", classes, texts);
+        const bool ok = c.acCodCrit(0, -3).size() == 7 && c.nTotalPontos() == 100 &&
+                        texts == std::vector<std::string>{"partes interessadas"} &&
+                        c.cNomeCrit("1.1") == "Governança"_w && erros().empty();
+        c.Fim();
+        return ok;
+    });
+    EXPECT_TRUE(succeeded(pid));
+    EXPECT_EQ(readFileBytes(dir_ / "CRITTST.dbt"), memo);
+    fs::permissions(dir_.path(), fs::perms::owner_all);
 }
 
 // Two copies of the program open a freshly extracted set at once.
