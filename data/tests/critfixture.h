@@ -28,12 +28,12 @@ struct RegCrit {
 
 inline std::vector<RegCrit> critTstRegistros() {
     return {
-        {1, 1, "1", 0, "", "Liderança"_w, "Como a direção conduz.", ""},
+        {1, 1, "1", 0, "", "Liderança"_w, "Como a direção conduz."_w, ""},
         {2, 1, "1.1", 30, "", "Governança"_w, "Sistema de governança."_w, ""},
         {3, 1, "1.1-1", 0, "Req A/PG;Req B/EV", "Valores", "Como os valores são definidos?"_w, ""},
         {3, 1, "1.1-2", 0, "Req C/PG;Req D/CE", "Riscos", "", ""},
         {2, 1, "1.2", 20, "", "", "Texto do item 1.2", "Uma explicação."_w},
-        {3, 2, "1.2-1", 0, "[PI]/PG", "Partes", "Relação com [PI].", ""},
+        {3, 2, "1.2-1", 0, "[PI]/PG", "Partes", "Relação com [PI]."_w, ""},
         {1, 1, "8", 0, "", "Resultados", "", ""},
         {2, 1, "8.1", 50, "", "Resultados econômicos"_w, "", ""},
         {3, 1, "8.1-1", 0, "", "Receita", "", ""},
