@@ -1,5 +1,6 @@
 #include "data/critdbf.h"
 
+#include "data/blocos.h"
 #include "data/recortes.h"
 #include "data/termos.h"
 #include "platform/expr/expr.h"
@@ -421,10 +422,9 @@ void CRITDBF::montaQtdReqs() {
 }
 
 void CRITDBF::Fim() {
-    if (nBlocoPtMax != 0) {
-        // Only a type that edits maximum points registers the block; none does.
-        nBlocoPtMax = 0;
-    }
+    // Only a type that edits maximum points registers the block.
+    if (nBlocoPtMax != 0) ELIMBLOCO(nBlocoPtMax);
+    nBlocoPtMax = 0;
     if (tabelaOk_) SHAREDDBF::Fim();
 }
 
