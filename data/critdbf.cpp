@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlap {
@@ -121,23 +123,40 @@ std::optional<ListaAbrevs> listaAbrevs(const Value& v) {
     return out;
 }
 
-// Held while this copy of the program extracts and reads the criteria set.
+// Held while this copy of the program extracts and reads the criteria set. Another copy that
+// holds it is waited for a while; after that, or when the lock file cannot be had, the work
+// goes on without it. A nested creation in this very copy does not wait for itself.
 class TravaPreparo {
 public:
     explicit TravaPreparo(const std::string& lockFile) {
+        if (ativa()) return;
         fd_.reset(table::openFile(lockFile, table::OpenMode::ReadWrite));
         if (!fd_.valid()) fd_.reset(table::openFile(lockFile, table::OpenMode::CreateNew));
         if (!fd_.valid()) fd_.reset(table::openFile(lockFile, table::OpenMode::ReadWrite));
-        if (fd_.valid() && !table::lockByte(fd_.fd(), kBytePreparo, table::LockKind::Write, true))
-            fd_.reset();
+        if (!fd_.valid()) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!table::lockByte(fd_.fd(), kBytePreparo, table::LockKind::Write, false)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                fd_.reset();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ativa() = true;
     }
     ~TravaPreparo() {
-        if (fd_.valid()) table::unlockByte(fd_.fd(), kBytePreparo);
+        if (!fd_.valid()) return;
+        table::unlockByte(fd_.fd(), kBytePreparo);
+        ativa() = false;
     }
     TravaPreparo(const TravaPreparo&) = delete;
     TravaPreparo& operator=(const TravaPreparo&) = delete;
 
 private:
+    static bool& ativa() {
+        static bool held = false;
+        return held;
+    }
     table::FileHandle fd_;
 };
 
