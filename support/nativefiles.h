@@ -54,6 +54,12 @@ bool W32_CREATEDIRECTORY(std::string_view folder);
 bool W32_REMOVEDIRECTORY(std::string_view folder); // only an empty folder
 // True when the file now stands under the new path; an existing target is not replaced.
 bool W32_MOVEFILE(std::string_view from, std::string_view to);
+// Gives a file or a folder a new name in the same file system only when nothing has that name
+// yet: false with errno EEXIST when something has. Where the file system cannot rename without
+// replacing (EINVAL, as on network shares), or with `emulate`, the name is first claimed by
+// creating it (an empty folder, or a second link of the file), and then taken by a plain rename
+// (folder) or by dropping the old link (file).
+bool renameNoReplace(std::string_view from, std::string_view to, bool emulate = false);
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size);
 bool W32_SETCURRENTDIRECTORY(std::string_view folder);
 // The system folder; this platform has none, so the answer is false.
