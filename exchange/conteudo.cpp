@@ -8,6 +8,7 @@
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "toolkit/mensagens.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -186,7 +187,7 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
                        const std::vector<ArquivoDados>& files, bool replace,
                        std::string* written) {
     if (files.empty()) {
-        showWarning("Seus arquivos de dados não foram localizados."_w + CR +
+        ALERTA("Seus arquivos de dados não foram localizados."_w + CR +
                     "Solicite suporte da Taldrum Informática."_w);
         return false;
     }
@@ -196,18 +197,18 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
     for (const ArquivoDados& f : files) sources.push_back(f.origem);
     if (!CipBuildFiles(passing, sources)) {
         removeQuieto(passing);
-        showWarning("Não foi possível gerar todo o arquivo compactado."_w + CR +
+        ALERTA("Não foi possível gerar todo o arquivo compactado."_w + CR +
                     "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
         return false;
     }
     if (!sincronizaArquivo(passing)) {
         removeQuieto(passing);
-        showWarning(avisoCopia());
+        ALERTA(avisoCopia());
         return false;
     }
     if (CIP32_EXTRAI(passing, "", "*", false) != kCipOk || !conteudoConfere(passing, files)) {
         removeQuieto(passing);
-        showWarning("O arquivo compactado não passou no teste de integridade."_w + CR +
+        ALERTA("O arquivo compactado não passou no teste de integridade."_w + CR +
                     "Verifique se o disco onde o arquivo foi gravado não está danificado."_w);
         return false;
     }
@@ -226,7 +227,7 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
     }
     if (taken.empty()) {
         removeQuieto(passing);
-        showWarning(avisoCopia());
+        ALERTA(avisoCopia());
         return false;
     }
     table::syncFolder(CREMOVEARQ(taken));
