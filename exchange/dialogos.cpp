@@ -115,7 +115,7 @@ void DLGPROTOCOLOREX(const std::string& number) {
     int width = screenMetrics().screenWidth() / 3;
     const std::vector<ROTULO*> labels = AOSAYTXTDLG(
         "Quando entregar o arquivo com sua análise crítica individual para o "_w + p.cNomeEXSR +
-            " de sua equipe, informe este número de protocolo para " + p.cNomeCoord + ":",
+            " de sua equipe, informe este número de protocolo para "_w + p.cNomeCoord + ":",
         width, frame);
     Value value = number;
     CAIXAEDICAO* field = SWTEXTO(vinculo(value), 0, 20, true, false, dlg,

@@ -241,7 +241,7 @@ void GRAVADISCO(int purpose, int) {
                           CR + "Deseja prosseguir?"))
             continue;
         if (LEHARQ(path)) {
-            if (!LCONFIRMACAO("O arquivo " + path + " já existe." + CR + CR +
+            if (!LCONFIRMACAO("O arquivo " + path + " já existe."_w + CR + CR +
                               "Deseja sobrepô-lo?"_w))
                 return;
             // The old file stays until the new one has passed its test and takes its name;

@@ -206,7 +206,7 @@ bool leValoresArquivo(const std::string& folder, ValoresArquivo& v) {
 
 bool LVORUNCIP(const std::string& file, const std::string& folder) {
     if (!CIP32_EHCIP(file)) {
-        ALERTA("O arquivo fornecido não foi gerado pelo "_w + titulo() + " ou está corrompido.");
+        ALERTA("O arquivo fornecido não foi gerado pelo "_w + titulo() + " ou está corrompido."_w);
         return false;
     }
     auto refuse = [](int code) {
@@ -255,14 +255,14 @@ std::string verificaPastaRecebida(const std::string& file, const std::string& fo
     if (v.versao == 0)
         return "A versão do "_w + titulo() + " que gerou o arquivo fornecido não pôde ser "
                                              "determinada."_w +
-               CR + "Os dados nele contidos não podem ser utilizados.";
+               CR + "Os dados nele contidos não podem ser utilizados."_w;
     const double program = versaoSistema();
     if (std::floor(v.versao) != std::floor(program)) return msgOutroAno();
     const auto& pode = servicosIntercambio().podeLerDados;
     const bool readable = pode ? pode(v.versao, v.tipoAval) : v.versao <= program;
     if (!readable)
         return "O arquivo fornecido foi gerado pela versão "_w + textoVersao(v.versao) + " do " +
-               titulo() + ". " + "Esta versão (" + textoVersao(program) +
+               titulo() + ". " + "Esta versão ("_w + textoVersao(program) +
                ") não conseguirá ler corretamente os dados contidos no arquivo. "_w +
                "Atualize sua versão do "_w + titulo() + " para poder prosseguir.";
     return {};

@@ -428,7 +428,7 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
                           9))
             return;
         if (emOutraCopia(replaced.pasta)) {
-            ALERTA("A avaliação "_w + replaced.pasta + " está aberta em outra cópia do " +
+            ALERTA("A avaliação "_w + replaced.pasta + " está aberta em outra cópia do "_w +
                    UINFOAPP(1) + ".");
             return;
         }
@@ -493,7 +493,7 @@ void recebeDados(int purpose, int role, const std::string& tempFolder, const Val
         !LCONFIRMACAO("ATENÇÃO!"_w + CR + CR + "O identificador de Candidata (" + v.idCand +
                           ") contido no arquivo fornecido é diferente do identificador de "
                           "Candidata ("_w +
-                          ownId + ") desta avaliação." + CR + CR +
+                          ownId + ") desta avaliação."_w + CR + CR +
                           "Tem certeza de que deseja proceder ao recebimento de dados mesmo "
                           "assim?"_w,
                       9))

@@ -136,7 +136,7 @@ protected:
             a->appendBlank();
             a->fieldPut("NUMCAND", Value(-1));
             a->fieldPut("NUMEX", Value(i * 7));
-            a->fieldPut("INIEX", Value("JÇ" + std::to_string(i)));
+            a->fieldPut("INIEX", Value("JÇ"_w + std::to_string(i)));
             a->fieldPut("NOMEX", Value("José da Conceição "_w + std::to_string(i)));
             a->fieldPut("USAPONT", Value(i != 2));
             a->fieldPut("SEGSON", Value(3600 * i));
