@@ -78,14 +78,14 @@ bool renameFile(std::string_view from, std::string_view to) {
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
-    const int error = injected(FileOp::Rename, to);
+    const int error = injected(FileOp::RenameNoReplace, to);
     // A refusal with EINVAL stands for a file system without the one-step rename.
     if (error && error != EINVAL) return refuse(error);
     return vorlap::renameNoReplace(from, to, error == EINVAL);
 }
 
 bool renameExchange(std::string_view a, std::string_view b) {
-    if (const int error = injected(FileOp::Rename, b)) return refuse(error);
+    if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
     return ::renameat2(AT_FDCWD, toPath(a).c_str(), AT_FDCWD, toPath(b).c_str(),
                        RENAME_EXCHANGE) == 0;
 }

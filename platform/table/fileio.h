@@ -83,7 +83,9 @@ bool syncFolder(std::string_view folder);
 // refuse it with an error number (the call then fails as the system call would, a refused
 // write with ENOSPC after writing part of its bytes, as a full disk does). For tests that
 // simulate failing disks; nothing is installed otherwise.
-enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove };
+// RenameNoReplace and RenameExchange are the renames that some file systems lack (refused there
+// with EINVAL).
+enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove, RenameNoReplace, RenameExchange };
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
