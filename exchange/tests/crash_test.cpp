@@ -6,6 +6,7 @@
 #include "support/valuetext.h"
 #include "testsupport/faults.h"
 
+#include <cerrno>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -116,6 +117,34 @@ TEST_F(Crash, EveryStepOfAReplacingRestore) {
         reset();
         const int pid = spawn([&] {
             FileFaults crash(n, FileFaults::Kind::Crash);
+            return runRestore();
+        });
+        ASSERT_TRUE(succeeded(pid));
+        check("crash at " + std::to_string(n));
+    }
+}
+
+// Where the file system has no one-step swap: the target steps aside and the staging takes its
+// name, and a crash between the two renames rolls forward.
+TEST_F(Crash, EveryStepOfASwapInTwoRenames) {
+    long count = 0, crashAt = 0;
+    auto hook = [&](table::FileOp op, std::string_view) {
+        ++count;
+        if (crashAt > 0 && count == crashAt) ::_exit(0);
+        return op == table::FileOp::RenameNoReplace || op == table::FileOp::RenameExchange ? EINVAL : 0;
+    };
+    auto previous = table::setFileFaultHook(hook);
+    runRestore();
+    const long steps = count;
+    table::setFileFaultHook(previous);
+    check("whole run");
+    EXPECT_EQ(tablesOf(folder_), backup_);
+    for (long n = 1; n <= steps; ++n) {
+        reset();
+        const int pid = spawn([&] {
+            count = 0;
+            crashAt = n;
+            table::setFileFaultHook(hook);
             return runRestore();
         });
         ASSERT_TRUE(succeeded(pid));
