@@ -65,12 +65,22 @@ bool sincronizaArquivo(const std::string& path) {
     return f.valid() && table::syncFile(f.fd());
 }
 
-// True when the archive lists exactly the names and sizes handed in, in that order.
+// True when the archive lists exactly the names and sizes handed in, in that order. A file
+// that another copy of the program changed meanwhile (tables grow while it appends) is taken
+// as it stood when its entry was made: a size between the one handed in and the present one.
 bool conteudoConfere(const std::string& archive, const std::vector<ArquivoDados>& files) {
     std::vector<CipEntryInfo> entries;
     if (CipListEntries(archive, entries) != kCipOk || entries.size() != files.size()) return false;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (entries[i].name != files[i].nome || entries[i].size != files[i].tamanho) return false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (entries[i].name != files[i].nome) return false;
+        if (entries[i].size == files[i].tamanho) continue;
+        std::error_code ec;
+        const std::uint64_t now = fs::file_size(nativePath(files[i].origem), ec);
+        if (ec) return false;
+        const std::uint64_t low = std::min(now, files[i].tamanho);
+        const std::uint64_t high = std::max(now, files[i].tamanho);
+        if (now == files[i].tamanho || entries[i].size < low || entries[i].size > high) return false;
+    }
     return true;
 }
 
@@ -195,7 +205,19 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
     const std::string passing = nomePassagem(destinations.front());
     std::vector<std::string> sources;
     for (const ArquivoDados& f : files) sources.push_back(f.origem);
-    if (!CipBuildFiles(passing, sources)) {
+    // Another copy of the program may be writing the tables: each stands still, as a reader of
+    // the engine would hold it, while the archive takes it and its memo file.
+    std::vector<table::FileHandle> held;
+    for (const ArquivoDados& f : files) {
+        if (CMAIUSCULAS(extensaoMaiuscula(f.nome)) != "DBF") continue;
+        table::FileHandle h(table::openFile(f.origem, table::OpenMode::Read));
+        if (h.valid() && table::lockByte(h.fd(), table::kUpdateLockByte, table::LockKind::Read, true))
+            held.push_back(std::move(h));
+    }
+    const bool built = CipBuildFiles(passing, sources);
+    for (table::FileHandle& h : held) table::unlockByte(h.fd(), table::kUpdateLockByte);
+    held.clear();
+    if (!built) {
         removeQuieto(passing);
         ALERTA("Não foi possível gerar todo o arquivo compactado."_w + CR +
                     "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
