@@ -2,6 +2,7 @@
 #include "exchange/gravacao.h"
 #include "fixture.h"
 #include "support/archive/archive.h"
+#include "data/basevorlane.h"
 #include "testsupport/faults.h"
 
 #include <fcntl.h>
@@ -180,6 +181,123 @@ TEST_F(Writing, PurposeChecksAndTheirOrder) {
     const auto labels = finalidadesGravacao();
     ASSERT_EQ(labels.size(), 23u);
     EXPECT_EQ(labels.front().rotulo, "Simples cópia de segurança (nenhuma verificação preliminar)"_w);
+}
+
+} // namespace
+} // namespace vorlap::test
+
+namespace vorlap::test {
+namespace {
+
+class WritePurpose : public ExchangeTest {
+protected:
+    void SetUp() override {
+        ExchangeTest::SetUp();
+        folder_ = criaAvaliacao("Dados-12345-001");
+        table::closeAllAreas();
+        base_.Cria();
+        base_.oCtrl = std::make_unique<CTRLDBF>();
+        base_.oCtrl->Cria(folder_);
+        OBASESIS = &base_;
+        ServicosIntercambio s = servicos();
+        s.pastaAberta = [this] { return folder_; };
+        s.contaProtocolo = [this](int examiner, int& comments, int& blank) {
+            protocolFor_ = examiner;
+            comments = 45;
+            blank = 3;
+            return true;
+        };
+        instalaServicosIntercambio(s);
+        defineSeletorPasta([this](const std::string&, const std::string& title) {
+            titles_.push_back(title);
+            return fromPath(out_.path());
+        });
+    }
+    void TearDown() override {
+        defineSeletorPasta({});
+        base_.Fim();
+        OBASESIS = nullptr;
+        ExchangeTest::TearDown();
+    }
+    bool fixedDisk() const { return W32_GETDRIVETYPE(fromPath(out_.path())) == kDriveFixed; }
+
+    std::string folder_;
+    BASEVORLANE base_;
+    TempDir out_;
+    std::vector<std::string> titles_;
+    int protocolFor_ = 0;
+};
+
+TEST_F(WritePurpose, ABackupGoesUnderItsNameIntoTheChosenFolder) {
+    if (fixedDisk()) answers_ = {2, 1}; // "Não" chooses again, then "Sim"
+    GRAVADISCO(700);
+    EXPECT_EQ(titles_.size(), fixedDisk() ? 2u : 1u);
+    EXPECT_EQ(titles_[0], "Indique a pasta onde deseja que o arquivo com dados de sua avaliação "
+                          "seja gerado. Esse arquivo receberá o nome Vor-12345-00007.bd."_w);
+    EXPECT_TRUE(std::filesystem::exists(out_.path() / "Vor-12345-00007.bd"));
+    EXPECT_EQ(protocolFor_, 0);
+}
+
+TEST_F(WritePurpose, OverwritingKeepsTheOldFileUntilTheNewOnePassed) {
+    writeFileBytes(out_.path() / "Vor-12345-00007.bd", "older");
+    answers_ = {1, 1};
+    {
+        // The last step, the final rename, fails.
+        long steps = 0;
+        {
+            FileFaults counting;
+            GRAVADISCO(700);
+            steps = counting.count();
+        }
+        writeFileBytes(out_.path() / "Vor-12345-00007.bd", "older");
+        answers_ = {1, 1};
+        FileFaults fail(steps - 1, FileFaults::Kind::IoError);
+        GRAVADISCO(700);
+    }
+    EXPECT_EQ(readFileBytes(out_.path() / "Vor-12345-00007.bd"), "older");
+    // "Não" to overwriting gives up.
+    answers_ = fixedDisk() ? std::deque<int>{1, 2} : std::deque<int>{2};
+    GRAVADISCO(700);
+    EXPECT_EQ(readFileBytes(out_.path() / "Vor-12345-00007.bd"), "older");
+}
+
+TEST_F(WritePurpose, ProtectedInitialsRefuseTheConsensusWrite) {
+    ASSERT_TRUE(base_.oCtrl->NovoValor("ProtegeIniExSeNec", true));
+    GRAVADISCO(780);
+    EXPECT_TRUE(titles_.empty());
+    ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0],
+              "Atenção! Faltou designar a equipe de consenso e liberar dados dos Examinadores para a Equipe."_w);
+    ASSERT_TRUE(base_.oCtrl->NovoValor("ProtegeIniExSeNec", false));
+    messages_.clear();
+    GRAVADISCO(780);
+    EXPECT_TRUE(std::filesystem::exists(out_.path() / "Vor-12345-00007.bd"));
+    EXPECT_TRUE(shown(Mensagem::Tipo::Informacao).empty());
+}
+
+TEST_F(WritePurpose, TheDispatchWriteComputesTheProtocolAndTheQuestionnairesTakeTheirExtension) {
+    // Bit 64's finding asks; without a window the findings are not confirmed: nothing written.
+    GRAVADISCO(710);
+    EXPECT_TRUE(titles_.empty());
+    EXPECT_EQ(protocolFor_, 0);
+    writeFileBytes(path("Dados-12345-001/NAEX-RESP.DBF"), "answers");
+    GRAVADISCO(950);
+    EXPECT_TRUE(std::filesystem::exists(out_.path() / "Vor-12345-00007.bda"));
+    ASSERT_FALSE(shown(Mensagem::Tipo::Informacao).empty());
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind("ATENÇÃO: O arquivo com dados de Avaliações"_w, 0), 0u);
+    PROTOCOLOREX(7);
+    EXPECT_EQ(protocolFor_, 7);
+}
+
+TEST_F(WritePurpose, OpenWindowsStopReadingAndWriting) {
+    ServicosIntercambio s = servicosIntercambio();
+    s.janelasAbertas = [] { return 1; };
+    instalaServicosIntercambio(s);
+    GRAVADISCO(700);
+    EXPECT_TRUE(titles_.empty());
+    ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0],
+              "Feche as janelas abertas para poder acionar funções de gravação de dados."_w);
 }
 
 } // namespace
