@@ -6,6 +6,7 @@
 #include "support/archive/recursos.h"
 #include "support/valuetext.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vorlap::test {
@@ -224,6 +225,11 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         writeFileBytes(file, bytes.substr(0, afterExam));
         cases.push_back({fromPath(file), kDamaged + "\rTabelas ausentes: Atualizacoes.def"});
     }
+    // The fuzz target's corpus is written from these cases on request.
+    if (const char* corpus = std::getenv("VORLAP_EXCHANGE_CORPUS"))
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            std::filesystem::copy_file(cases[i].file, std::filesystem::path(corpus) / ("case" + std::to_string(i)),
+                                       std::filesystem::copy_options::overwrite_existing);
     const auto before = listing(program_.path());
     for (const Case& c : cases) {
         messages_.clear();
@@ -261,6 +267,9 @@ TEST_F(Reading, ANewerDataFormatTakesOverTheLogAndIsRefused) {
 
 TEST_F(Reading, ASoundFileReachesTheRestoreWithItsValues) {
     const std::string file = dataFile("sound");
+    if (const char* corpus = std::getenv("VORLAP_EXCHANGE_CORPUS"))
+        std::filesystem::copy_file(file, std::filesystem::path(corpus) / "sound",
+                                   std::filesystem::copy_options::overwrite_existing);
     ValoresArquivo seen;
     defineDialogoRestauracao([&](const ValoresArquivo& v, const OpcoesRestauracao& o) {
         seen = v;
