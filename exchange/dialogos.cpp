@@ -52,10 +52,10 @@ int DLGTIPOGRAVACAO(const std::vector<FinalidadeGravacao>& purposes) {
         width, frame);
     CAIXAGRUPO* group = SWGRUPO("Tipo de Gravação"_w, true, dlg);
     std::vector<std::string> texts;
-    Array values;
-    for (const FinalidadeGravacao& f : purposes) {
-        texts.push_back(f.rotulo);
-        values.push_back(f.codigo);
+    Array values(purposes.size());
+    for (std::size_t i = 0; i < purposes.size(); ++i) {
+        texts.push_back(purposes[i].rotulo);
+        values[i] = Value(static_cast<double>(purposes[i].codigo));
     }
     Value choice = purposes.front().codigo;
     RADIOMENU* radio = SWRADIO(texts, values, vinculo(choice), {}, TAM_AUTO, true, group,
@@ -159,13 +159,13 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
     Value way = o.formaInicial;
     Value selected = 1;
     std::vector<std::string> labels = o.rotulos;
-    Array listValues;
-    for (std::size_t i = 0; i < labels.size(); ++i) listValues.push_back(static_cast<int>(i) + 1);
     if (labels.empty()) {
         labels.push_back("(Nenhuma outra avaliação disponível)"_w);
-        listValues.push_back(0);
         selected = 0;
     }
+    Array listValues(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        listValues[i] = Value(o.rotulos.empty() ? 0.0 : static_cast<double>(i + 1));
     RADIOMENU* ways = SWRADIO(
         {"Recriando a avaliação original"_w,
          "Substituindo o conteúdo da avaliação original presente no computador (recomendado)"_w,
