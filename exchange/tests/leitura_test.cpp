@@ -1,3 +1,5 @@
+#include "data/basevorlane.h"
+#include "data/parmsistema.h"
 #include "exchange/conteudo.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
@@ -171,6 +173,8 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
                                           [key, value](const std::string& f) { setKey(f, key, value); });
         cases.push_back({file, notExpected(file)});
     }
+    // An update log too long to be one.
+    cases.push_back({dataFile("biglog", {}, std::string(70 * 1024, ' ')), kDamaged});
     cases.push_back({dataFile("v0", [](const std::string& f) { setKey(f, "VERSAO", 0); }),
                      "A versão do Vorlane KEV 2023 que gerou o arquivo fornecido não pôde ser determinada.\rOs dados nele contidos não podem ser utilizados."_w});
     cases.push_back({dataFile("v25", [](const std::string& f) { setKey(f, "VERSAO", 25.0); }), anotherYear});
@@ -286,6 +290,48 @@ TEST_F(Reading, ASoundFileReachesTheRestoreWithItsValues) {
     EXPECT_EQ(seen.versao, 26.0);
     EXPECT_EQ(seen.dhCria.size(), 14u);
     EXPECT_TRUE(shown(Mensagem::Tipo::Alerta).empty());
+    EXPECT_FALSE(std::filesystem::exists(program_ / "Temp-001"));
+}
+
+TEST_F(Reading, AMergeFileOfTheEvaluationsOwnCreatorIsRefusedBeforeItsRoutine) {
+    const std::string open = criaAvaliacao("Dados-12345-001");
+    table::closeAllAreas();
+    BASEVORLANE base;
+    base.Cria();
+    base.oCtrl = std::make_unique<CTRLDBF>();
+    base.oCtrl->Cria(open);
+    OBASESIS = &base;
+    OPARMSIS = std::make_unique<PARMSISTEMA>();
+    OPARMSIS->nTipoAval = 4001;
+    OPARMSIS->cNomeEX = "Examinador";
+    int routines = 0;
+    ServicosIntercambio s = servicosIntercambio();
+    s.rotinaLeitura = [&](const LeituraRecebida& r) {
+        ++routines;
+        EXPECT_EQ(r.remetente, 8);
+        return true;
+    };
+    instalaServicosIntercambio(s);
+    escolheArquivos({dataFile("own")});
+    LEDISCO(1010, 1);
+    ASSERT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Alerta)[0],
+              "Os dados do arquivo pertencem ao Examinador que criou esta avaliação."_w);
+    EXPECT_EQ(routines, 0);
+    // Another examiner's file reaches the routine; without it, the entry is not available.
+    escolheArquivos({dataFile("other", [](const std::string& f) { setKey(f, "NUMEX", 8); })});
+    LEDISCO(1010, 1);
+    EXPECT_EQ(routines, 1);
+    s.rotinaLeitura = {};
+    instalaServicosIntercambio(s);
+    messages_.clear();
+    escolheArquivos({dataFile("other2", [](const std::string& f) { setKey(f, "NUMEX", 8); })});
+    LEDISCO(1010, 1);
+    ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0], "Esta função ainda não está disponível."_w);
+    base.Fim();
+    OBASESIS = nullptr;
+    OPARMSIS.reset();
     EXPECT_FALSE(std::filesystem::exists(program_ / "Temp-001"));
 }
 
