@@ -70,6 +70,7 @@ int DLGTIPOGRAVACAO(const std::vector<FinalidadeGravacao>& purposes) {
     labels.front()->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame, 0);
     group->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, frame, 8);
     radio->InfoPos(POS_ESQUERDA, group, 0, POS_TOPO, group, 0);
+    cancel->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, group, 8);
     dlg->Abre(true);
     return *result;
 }
@@ -86,7 +87,7 @@ bool DLGTESTEPREGRAVACAO(const std::string& findings) {
         POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     Value text = Value::memo(findings);
     CAIXAEDICAOMEMO* memo =
-        SWMEMO(vinculo(text), POS_ESQUERDA, 80, 15, true, dlg,
+        SWMEMO(vinculo(text), POS_ESQUERDA, 520, 220, true, dlg,
                "Leia o resultado dos testes antes de gravar os dados de sua avaliação"_w);
     auto result = std::make_shared<bool>(false);
     BOTAO* write = SWBOTAO(
@@ -99,6 +100,7 @@ bool DLGTESTEPREGRAVACAO(const std::string& findings) {
     BOTAO* close = SWBOTSAI(dlg);
     label->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     memo->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, label, 4);
+    close->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, memo, 8);
     write->InfoPos(POS_ANTES, close, 4, POS_TOPO, close, 0);
     dlg->Abre(true);
     return *result;
@@ -118,12 +120,13 @@ void DLGPROTOCOLOREX(const std::string& number) {
             " de sua equipe, informe este número de protocolo para "_w + p.cNomeCoord + ":",
         width, frame);
     Value value = number;
-    CAIXAEDICAO* field = SWTEXTO(vinculo(value), 0, 20, true, false, dlg,
+    CAIXAEDICAO* field = SWTEXTO(vinculo(value), 0, 160, true, false, dlg,
                                  "Copie ou imprima este número de protocolo"_w);
-    SWBOTSAI(dlg);
+    BOTAO* close = SWBOTSAI(dlg);
     frame->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     labels.front()->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame, 0);
     field->InfoPos(POS_CENTRO, dlg, 0, POS_ABAIXO, frame, 8);
+    close->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, field, 8);
     dlg->Abre(true);
 }
 
@@ -174,7 +177,7 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
         Array{1, 2, 3, 4}, vinculo(way), {}, TAM_AUTO, true, how,
         "Indique como os dados da cópia de segurança devem ser restaurados neste computador"_w);
     COMBOBOX* list = SWCOMBOBOX(
-        labels, listValues, vinculo(selected), 60, {}, how,
+        labels, listValues, vinculo(selected), -30, {}, how,
         "Selecione a avaliação cujo conteúdo deve ser substituído pelo da cópia de segurança"_w);
     ROTULO* startLabel = SWROTULO("Início:"_w, POS_DIREITA, TAM_AUTO, TAM_AUTO, how);
     ROTULO* accessLabel = SWROTULO("Último acesso:"_w, POS_DIREITA, TAM_AUTO, TAM_AUTO, how);
@@ -232,6 +235,8 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
     startValue->InfoPos(POS_DEPOIS, startLabel, 4, POS_TOPO, startLabel, 0);
     accessLabel->InfoPos(POS_ESQUERDA, how, 16, POS_ABAIXO, startLabel, 2);
     accessValue->InfoPos(POS_DEPOIS, accessLabel, 4, POS_TOPO, accessLabel, 0);
+    // The buttons below the groups.
+    cancel->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, how, 8);
     refresh();
     dlg->Abre(true);
     return *result;

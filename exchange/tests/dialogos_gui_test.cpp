@@ -6,8 +6,10 @@
 #include "toolkit/janela.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,7 +21,9 @@ namespace {
 
 QWidget* formTitled(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title) return w;
+        if (w->isVisible() && (w->windowTitle() == title ||
+                               (title.endsWith(' ') && w->windowTitle().startsWith(title))))
+            return w;
     return nullptr;
 }
 
@@ -47,6 +51,8 @@ TEST_F(Dialogs, ThePurposeDialogListsTheReleasedPurposesAndAnswersTheChosenOne) 
     const std::vector<FinalidadeGravacao> purposes{{700, "Simples cópia"_w, 0}, {710, "Gravação de REX"_w, 67}};
     whenShown(toQString("Gravação de arquivo para intercâmbio de dados ou de cópia de segurança"_w),
               [](QWidget* f) {
+                  if (const char* shots = std::getenv("VORLAP_SHOTS"))
+                      f->grab().save(QString(shots) + "/tipogravacao.png");
                   QRadioButton* first = childWithText<QRadioButton>(f, "Simples cópia"_w);
                   ASSERT_NE(first, nullptr);
                   EXPECT_TRUE(first->isChecked());
@@ -61,6 +67,7 @@ TEST_F(Dialogs, ThePurposeDialogListsTheReleasedPurposesAndAnswersTheChosenOne) 
 
 TEST_F(Dialogs, FindingsAreWrittenAnywayOnlyByTheirButton) {
     whenShown(toQString("Verificação pré-gravação de dados"_w), [](QWidget* f) {
+        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/testepregravacao.png");
         QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"), Qt::LeftButton);
     });
     EXPECT_TRUE(DLGTESTEPREGRAVACAO("* A revisão foi feita?"_w));
@@ -68,6 +75,18 @@ TEST_F(Dialogs, FindingsAreWrittenAnywayOnlyByTheirButton) {
         QTest::mouseClick(childWithText<QPushButton>(f, "Fechar"), Qt::LeftButton);
     });
     EXPECT_FALSE(DLGTESTEPREGRAVACAO("* A revisão foi feita?"_w));
+}
+
+TEST_F(Dialogs, TheProtocolShowsItsNumber) {
+    whenShown(toQString("Protocolo de remessa "), [](QWidget* f) {
+        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/protocolo.png");
+        QLineEdit* field = f->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), "1704505030012369");
+        EXPECT_TRUE(field->isReadOnly());
+        QTest::mouseClick(childWithText<QPushButton>(f, "Fechar"), Qt::LeftButton);
+    });
+    DLGPROTOCOLOREX("1704505030012369");
 }
 
 TEST_F(Dialogs, TheRestoreDialogEnablesTheWaysAndTheList) {
@@ -88,6 +107,7 @@ TEST_F(Dialogs, TheRestoreDialogEnablesTheWaysAndTheList) {
             f, "Substituindo o conteúdo da avaliação original presente no computador (recomendado)"_w);
         QRadioButton* way4 = childWithText<QRadioButton>(f, "Substituindo o conteúdo da seguinte avaliação:"_w);
         ASSERT_TRUE(way1 && way2 && way4);
+        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/restauracao.png");
         EXPECT_FALSE(way1->isEnabled());
         EXPECT_TRUE(way2->isChecked());
         QComboBox* list = f->findChild<QComboBox*>();
