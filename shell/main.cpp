@@ -1,3 +1,4 @@
+#include "exchange/restauracao.h"
 #include "shell/inicio.h"
 #include "shell/mainwindow.h"
 #include "shell/servicos.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     vorlap::NTIPOAPP(1);
     vorlap::INFOAPP(vorlap::aInfoEdicao(1));
     if (!vorlap::INICIO()) return 1;
+    // A restore that an earlier run left half-way is settled before any evaluation is opened.
+    vorlap::RECUPERARESTAURACOES();
     int result = 0;
     {
         auto window = vorlap::createMainWindow();

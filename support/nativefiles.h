@@ -67,6 +67,12 @@ enum class MoveStep { RenameNoReplace, Link };
 using MoveFaultHook = std::function<int(MoveStep step)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 MoveFaultHook setMoveFaultHook(MoveFaultHook hook);
+// Gives a file or a folder a new name in the same file system only when nothing has that name
+// yet: false with errno EEXIST when something has. Where the file system cannot rename without
+// replacing (EINVAL, as on network shares), or with `emulate`, the name is first claimed by
+// creating it (an empty folder, or a second link of the file), and then taken by a plain rename
+// (folder) or by dropping the old link (file).
+bool renameNoReplace(std::string_view from, std::string_view to, bool emulate = false);
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size);
 bool W32_SETCURRENTDIRECTORY(std::string_view folder);
 // The system folder; this platform has none, so the answer is false.

@@ -275,6 +275,39 @@ bool W32_MOVEFILE(std::string_view from, std::string_view to) {
     return ::unlink(source.c_str()) == 0;
 }
 
+bool renameNoReplace(std::string_view from, std::string_view to, bool emulate) {
+    const fs::path source = nativePath(from);
+    const fs::path target = nativePath(to);
+    if (!emulate) {
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0)
+            return true;
+        if (errno != EINVAL) return false;
+    }
+    struct stat s;
+    if (::lstat(source.c_str(), &s) != 0) return false;
+    if (S_ISDIR(s.st_mode)) {
+        // The empty folder claims the name: a second claimant gets EEXIST from mkdir, and a
+        // plain rename replaces only an empty folder.
+        if (::mkdir(target.c_str(), 0777) != 0) return false;
+        if (::rename(source.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            ::rmdir(target.c_str());
+            errno = error;
+            return false;
+        }
+        return true;
+    }
+    if (::link(source.c_str(), target.c_str()) != 0) return false;
+    if (::unlink(source.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);

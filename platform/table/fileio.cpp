@@ -1,9 +1,11 @@
 #include "platform/table/fileio.h"
 
+#include "support/nativefiles.h"
 #include "support/text1252.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,19 @@ bool removeFile(std::string_view path) {
 bool renameFile(std::string_view from, std::string_view to) {
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
     return ::rename(toPath(from).c_str(), toPath(to).c_str()) == 0;
+}
+
+bool renameNoReplace(std::string_view from, std::string_view to) {
+    const int error = injected(FileOp::RenameNoReplace, to);
+    // A refusal with EINVAL stands for a file system without the one-step rename.
+    if (error && error != EINVAL) return refuse(error);
+    return vorlap::renameNoReplace(from, to, error == EINVAL);
+}
+
+bool renameExchange(std::string_view a, std::string_view b) {
+    if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
+    return ::renameat2(AT_FDCWD, toPath(a).c_str(), AT_FDCWD, toPath(b).c_str(),
+                       RENAME_EXCHANGE) == 0;
 }
 
 bool syncFolder(std::string_view folder) {

@@ -69,6 +69,13 @@ bool syncFile(int fd);
 // Gives the file a new name, replacing a file of that name (one step: the name stands for the
 // old file or the new one, never for none).
 bool renameFile(std::string_view from, std::string_view to);
+// Gives a file or folder a new name only when nothing has it (false with errno EEXIST when
+// something has); where the file system lacks such a rename (EINVAL) the name is claimed first
+// (renameNoReplace of the native layer).
+bool renameNoReplace(std::string_view from, std::string_view to);
+// Swaps the names of two entries of one file system in one step; false with errno EINVAL where
+// the file system cannot.
+bool renameExchange(std::string_view a, std::string_view b);
 // Makes the folder's entries (files created, renamed or removed in it) durable.
 bool syncFolder(std::string_view folder);
 
@@ -76,7 +83,9 @@ bool syncFolder(std::string_view folder);
 // refuse it with an error number (the call then fails as the system call would, a refused
 // write with ENOSPC after writing part of its bytes, as a full disk does). For tests that
 // simulate failing disks; nothing is installed otherwise.
-enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove };
+// RenameNoReplace and RenameExchange are the renames that some file systems lack (refused there
+// with EINVAL).
+enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove, RenameNoReplace, RenameExchange };
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);

@@ -272,4 +272,36 @@ CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
     return result;
 }
 
+CipResult CipListEntries(const std::string& archive, std::vector<CipEntryInfo>& entries) {
+    entries.clear();
+    CipFile in;
+    if (!in.open(archive, true, false)) return kCipReadFailed;
+    std::uint8_t magic[4];
+    if (in.readBytes(magic, 4) != 4) return kCipReadFailed;
+    if (getLe32(magic) != kCipFileMagic) return kCipDamaged;
+    const std::uint64_t end = in.sizeAtOpen();
+    std::uint64_t offset = 4;
+    while (offset < end) {
+        std::uint8_t raw[kCipEntryHeaderSize];
+        if (end - offset < kCipEntryHeaderSize || !in.seekTo(offset) ||
+            in.readBytes(raw, sizeof raw) != sizeof raw)
+            return kCipReadFailed;
+        const CipEntryHeader header = CipEntryHeader::decode(raw);
+        if (header.magic != kCipEntryMagic) return kCipDamaged;
+        const std::uint64_t streamStart = offset + kCipEntryHeaderSize + header.nameLength;
+        const std::uint64_t next = streamStart + header.streamLength;
+        if (next > end) return kCipReadFailed; // the entry reaches past the archive's end
+        CipEntryInfo info;
+        info.name.assign(header.nameLength, '\0');
+        if (in.readBytes(info.name.data(), info.name.size()) != info.name.size())
+            return kCipReadFailed;
+        info.size = header.size;
+        info.streamLength = header.streamLength;
+        info.offset = offset;
+        entries.push_back(std::move(info));
+        offset = next;
+    }
+    return kCipOk;
+}
+
 } // namespace vorlap

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlap {
 
@@ -58,6 +59,20 @@ CipResult CIP32_ADICIONA(const std::string& archive, const std::string& source);
 // the entry's last-write time and read-only attribute.
 CipResult CIP32_EXTRAI(const std::string& archive, const std::string& folder,
                        const std::string& mask, bool continueAfterErrors);
+
+// One entry as its header declares it, without expanding it.
+struct CipEntryInfo {
+    std::string name;
+    std::uint32_t size = 0;         // declared size of the stored file
+    std::uint32_t streamLength = 0; // compressed bytes
+    std::uint64_t offset = 0;       // where the header begins
+};
+
+// Walks the entry headers of an archive, expanding nothing: 0 with every entry listed when
+// each header, name and stream lies wholly inside the file; 2 when the file cannot be read or
+// an entry reaches past its end; 4 when the file magic or an entry magic is wrong. The list
+// holds the entries read before a failure.
+CipResult CipListEntries(const std::string& archive, std::vector<CipEntryInfo>& entries);
 
 // Entry-name mask: "*" matches the rest at once, "?" any one character, other characters
 // compare after folding to upper case (a-z and the accented letters). An empty mask matches

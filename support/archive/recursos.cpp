@@ -174,6 +174,22 @@ bool CipWriteFiles(const std::string& destination, const std::string& sourceFold
     return ok;
 }
 
+bool CipBuildFiles(const std::string& archive, const std::vector<std::string>& sources,
+                   std::string* error) {
+    auto fail = [&](std::string text) {
+        if (error) *error = std::move(text);
+        return false;
+    };
+    if (!CIP32_CRIACIP(archive)) return fail("cannot create " + archive);
+    for (const std::string& source : sources) {
+        if (CIP32_ADICIONA(archive, source) != kCipOk) {
+            removeFile(archive);
+            return fail("cannot add " + source);
+        }
+    }
+    return true;
+}
+
 bool CipWriteFilesDirect(const std::string& destination, const std::vector<std::string>& sources,
                          std::string* error) {
     auto fail = [&](std::string text) {
@@ -181,13 +197,7 @@ bool CipWriteFilesDirect(const std::string& destination, const std::vector<std::
         return false;
     };
     const std::string passing = passingName(destination);
-    if (!CIP32_CRIACIP(passing)) return fail("cannot create " + passing);
-    for (const std::string& source : sources) {
-        if (CIP32_ADICIONA(passing, source) != kCipOk) {
-            removeFile(passing);
-            return fail("cannot add " + source);
-        }
-    }
+    if (!CipBuildFiles(passing, sources, error)) return false;
     if (!fullTest(passing)) {
         removeFile(passing);
         return fail("the new archive fails its test");

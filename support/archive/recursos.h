@@ -50,6 +50,13 @@ struct CipWriteProgress {
 bool CipWriteFiles(const std::string& destination, const std::string& sourceFolder,
                    const std::vector<CipSourceFile>& files, const CipWriteProgress& progress = {});
 
+// Builds a new archive at the path (an existing file is replaced) holding the sources in order,
+// each under its bare name; nothing is tested, synced or renamed. On failure the file is
+// removed. The writers below and the evaluation's data files share it, so that one list of
+// sources always gives the same archive bytes.
+bool CipBuildFiles(const std::string& archive, const std::vector<std::string>& sources,
+                   std::string* error = nullptr);
+
 // The same without temporary folder: the archive is built under a passing name beside the
 // destination (build tools, which have no program folder).
 bool CipWriteFilesDirect(const std::string& destination, const std::vector<std::string>& sources,
