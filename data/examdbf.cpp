@@ -1,0 +1,9 @@
+#include "data/examdbf.h"
+
+namespace vorlap {
+
+void EXAMDBF::Fim() {
+    SHAREDDBF::Fim();
+}
+
+} // namespace vorlap

@@ -1,0 +1,9 @@
+#include "data/histdiscdbf.h"
+
+namespace vorlap {
+
+void HISTDISCDBF::Fim() {
+    SHAREDDBF::Fim();
+}
+
+} // namespace vorlap
