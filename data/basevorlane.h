@@ -8,6 +8,7 @@
 // joins.
 
 #include "data/configdbf.h"
+#include "data/critdbf.h"
 #include "data/examdbf.h"
 #include "data/histdiscdbf.h"
 #include "data/ponexdbf.h"
@@ -22,7 +23,7 @@ class BASEVORLANE {
 public:
     std::unique_ptr<CTRLDBF> oCtrl;
     std::unique_ptr<EXAMDBF> oExam;
-    std::unique_ptr<SHAREDDBF> oCrit;
+    std::unique_ptr<CRITDBF> oCrit;
     std::unique_ptr<SHAREDDBF> oComRex;
     std::unique_ptr<SHAREDDBF> oComDep;
     std::unique_ptr<SHAREDDBF> oComRa;
