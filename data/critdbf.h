@@ -25,6 +25,10 @@
 
 namespace vorlap {
 
+namespace table {
+class WorkArea;
+}
+
 class BASEVORLANE;
 class CONTROLE;
 class JANELA;
@@ -136,6 +140,29 @@ public:
     static int nIDnome(int plan, int level, bool plural);
     // Finds the code; level 0 is resolved from the code's length and handed back.
     bool lBuscaCodCrit(std::string_view code, int& level, int& flags) const;
+
+private:
+    struct ReqsLidos {
+        std::string codigo;
+        int nivel = 0;
+        std::array<int, 3> quantidades{};
+    };
+    bool carregaDef(const std::string& defName);
+    std::vector<CAMPODBF> colunas();
+    void leArvore();
+    void regravaReq(table::WorkArea& area, int posReq);
+    void insereCoringas();
+    void montaQtdReqs();
+    const std::vector<std::string>* codigos(int level) const;
+    const NomeNivel* buscaNome(int plan, int level, bool plural) const;
+    bool leCampo(std::string_view code, const char* column, std::string& value);
+    static std::string cTextoCoringa();
+    bool lCoringaExiste(std::string_view code) const;
+
+    bool tabelaOk_ = false;       // the table exists and was declared
+    bool somenteLeitura_ = false; // the resource folder cannot be written
+    ListaAbrevs abrevs_;
+    std::vector<ReqsLidos> reqsLidos_; // while the tree is read
 };
 
 } // namespace vorlap

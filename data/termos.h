@@ -10,6 +10,8 @@
 
 #include "support/date.h"
 
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,9 @@ std::string CPARECERPARATXT(int code);
 
 // --- time stamps (year, month, day, hour, minute, second: fourteen digits) ----------------------
 std::string CDHATUAL();
+// Where CDHATUAL reads the wall clock; tests install one (empty: the system's).
+using RelogioParede = std::function<std::time_t()>;
+void setWallClock(RelogioParede clock);
 // A date and a time "hh:mm:ss" as a stamp.
 std::string CDEHPARADH(Date date, std::string_view time);
 // "dd/mm/yyyy - hh:mm:ss"; "---" for an empty stamp.
