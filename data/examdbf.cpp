@@ -298,7 +298,7 @@ bool EXAMDBF::lVrfEdita(const std::string& initials, CONTROLE* initialsControl, 
     if (cTrim(initials).empty())
         return refuse("As iniciais do " + ex + " são mandatórias."_w, initialsControl);
     // Number 0 is the exclusive opening's user, never an examiner.
-    if (number <= 0) return refuse("O número do " + ex + " é mandatório."_w, numberControl);
+    if (number <= 0) return refuse("O número do "_w + ex + " é mandatório."_w, numberControl);
     if (isNew && lExisteExam(number))
         return refuse("Já existe um "_w + ex + " cadastrado com esse número."_w, numberControl);
     return true;
@@ -432,7 +432,7 @@ bool EXAMDBF::lExclui(int area, long record) {
         NotificaAtz(area, record, 4);
     } else {
         ALERTA("Existem dados vinculados ao "_w + ex +
-               " que possivelmente estão abertos para edição. " +
+               " que possivelmente estão abertos para edição. "_w +
                "Feche todas as outras janelas do Vorlane para poder acionar a exclusão desse "_w +
                ex + ".");
     }

@@ -158,7 +158,7 @@ bool PONEXDBF::lVrfEdita(int examiner, const std::string& code, bool, EDITORPON*
     const std::string detail = frame->cValDetPon();
     if (!lPercValido(score) || detail.size() > kMaxDetalhe) {
         ERRO("Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
-             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres.");
+             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
         return false;
     }
     bool grave = false;
@@ -168,7 +168,7 @@ bool PONEXDBF::lVrfEdita(int examiner, const std::string& code, bool, EDITORPON*
     if (lines.empty()) return true;
     const std::string bullets = CTXTBULLETS("", lines);
     if (!grave)
-        return LCONFIRMACAO("Atenção:\r\r"_w + bullets + "\r\rDeseja atribuir a pontuação " +
+        return LCONFIRMACAO("Atenção:\r\r"_w + bullets + "\r\rDeseja atribuir a pontuação "_w +
                             oSisPon->cTxtPercDet(1, code, score, detail) + " mesmo assim?");
     ALERTA("Atenção:\r\r"_w + bullets + "\r\rNão é possível atribuir pontuação para "_w +
            CTRADUZTOKEN("o item") + " agora."_w);
@@ -224,8 +224,8 @@ void PONEXDBF::AutoCalcPerc(int examiner, int candidate, const std::string& code
     const long record = a->recNo();
     if (!lTrava(record)) {
         INFORMACAO("Não foi possível atribuir pontuação automática para "_w +
-                   CTRADUZTOKEN("o item") + " " + code + ", pois a pontuação " +
-                   CTRADUZTOKEN("do item") + " deve estar em edição no momento.");
+                   CTRADUZTOKEN("o item") + " " + code + ", pois a pontuação "_w +
+                   CTRADUZTOKEN("do item") + " deve estar em edição no momento."_w);
         return;
     }
     const std::string now = CDHATUAL();

@@ -422,8 +422,8 @@ void PONITEMDBF::AutoCalcPerc(int candidate, const std::string& code, bool withS
     const long record = a->recNo();
     if (!lTrava(record)) {
         INFORMACAO("Não foi possível atribuir pontuação de consenso automática para "_w +
-                   CTRADUZTOKEN("o item") + " " + code + ", pois a pontuação " +
-                   CTRADUZTOKEN("do item") + " deve estar em edição no momento.");
+                   CTRADUZTOKEN("o item") + " " + code + ", pois a pontuação "_w +
+                   CTRADUZTOKEN("do item") + " deve estar em edição no momento."_w);
         return;
     }
     const std::string now = CDHATUAL();
@@ -688,7 +688,7 @@ bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* fr
     const std::string detail = frame->cValDetPon();
     if (!lPercValido(score) || detail.size() > kMaxDetalhe) {
         ERRO("Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
-             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres.");
+             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
         return false;
     }
     auto refuse = [box](const std::string& message) {
@@ -716,7 +716,7 @@ bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* fr
     if (lines.empty()) return true;
     const std::string bullets = CTXTBULLETS("", lines);
     if (!grave)
-        return LCONFIRMACAO("Atenção:\r\r"_w + bullets + "\r\rDeseja atribuir a pontuação " +
+        return LCONFIRMACAO("Atenção:\r\r"_w + bullets + "\r\rDeseja atribuir a pontuação "_w +
                             oSisPon->cTxtPercDet(1, code, score, detail) + " para " +
                             CTRADUZTOKEN("o item") + " " + code + " mesmo assim?");
     ALERTA("Atenção:\r\r"_w + bullets + "\r\rNão é possível atribuir pontuação para "_w +

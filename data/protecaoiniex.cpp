@@ -114,7 +114,7 @@ void registraFuncoesProtecao() {
         expr::registerFunction("cIniExProtegida", [](const Array& args, expr::Context*)
                                                       -> Result<Value> {
             if (args.empty() || !args[0].isNumber())
-                return Error{"cIniExProtegida: número de examinador esperado"};
+                return Error{"cIniExProtegida: numero de examinador esperado"};
             const int n = static_cast<int>(args[0].number());
             if (args.size() > 1 && args[1].isTextOrMemo()) return Value(CINIEXPROTEGIDA(n, args[1].text()));
             return Value(CINIEXPROTEGIDA(n));
@@ -122,7 +122,7 @@ void registraFuncoesProtecao() {
         expr::registerFunction("cStringProtegida", [](const Array& args, expr::Context*)
                                                        -> Result<Value> {
             if (args.size() < 2 || !args[0].isNumber() || !args[1].isTextOrMemo())
-                return Error{"cStringProtegida: número e texto esperados"};
+                return Error{"cStringProtegida: numero e texto esperados"};
             const bool fit = args.size() > 2 && args[2].logical();
             return Value(CSTRINGPROTEGIDA(static_cast<int>(args[0].number()), args[1].text(), fit));
         });
