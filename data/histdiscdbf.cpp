@@ -29,7 +29,9 @@ bool mesmaChave(const table::WorkArea& a, int candidate, int stage, const std::s
            static_cast<int>(nCampo(a, "CONSENSO")) == stage && item(a) == code;
 }
 
-SISPON* sisPon() {
+// The scoring object the item scores were given, else the open evaluation's.
+SISPON* sisPonDe(BASEVORLANE* base) {
+    if (base && base->oPonItem && base->oPonItem->oSisPon) return base->oPonItem->oSisPon;
     return OSISPON.get();
 }
 
@@ -41,10 +43,10 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
     registraFuncoesProtecao();
     nBlocoPerc = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
-        if (!a || a->eof() || !sisPon()) return std::string();
+        if (!a || a->eof() || !sisPonDe(oBase)) return std::string();
         const std::string code = oBase && oBase->oCrit ? oBase->oCrit->cSuperCodCrit(item(*a))
                                                        : item(*a);
-        return sisPon()->cTxtPercDet(1, code, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON")));
+        return sisPonDe(oBase)->cTxtPercDet(1, code, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON")));
     });
     nBlocoIni = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
@@ -312,8 +314,8 @@ std::string HISTDISCDBF::cHistorico(int candidate, int stage, const std::string&
             "(" + cTrim(CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
                                                                  : std::string())) +
             ") " + CPARECERPARATXT(opinion) + ": ";
-        if (opinion == 2 && sisPon())
-            line += sisPon()->cTxtPercDet(1, it, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON"))) + " ";
+        if (opinion == 2 && sisPonDe(oBase))
+            line += sisPonDe(oBase)->cTxtPercDet(1, it, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON"))) + " ";
         line += cCampoDecripto(*a, "TEXTO");
         if (!out.empty()) out += "\r\n";
         out += line;
