@@ -413,8 +413,8 @@ bool EXAMDBF::lExclui(int area, long record) {
                 if (table::WorkArea* s = table::area(scoresArea)) {
                     s->setOrder(1);
                     s->seek(std::string_view(cStrN(number, 5)), true);
-                    while (ok && !s->eof() && s->fieldGet("NUMEX").number() == number)
-                        ok = s->deleteRecord() && s->skip();
+                    for (; ok && !s->eof() && s->fieldGet("NUMEX").number() == number; s->skip())
+                        ok = s->deleteRecord();
                     ok = s->commit() && ok;
                 }
                 if (ok && caller->goTo(record)) {
