@@ -8,6 +8,7 @@
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
 #include "support/numtext.h"
+#include "testsupport/faults.h"
 #include "support/qtext.h"
 #include "toolkit/tests/fakes.h"
 
@@ -250,6 +251,35 @@ TEST_F(DialogosTest, StageOneWithAWideRangeNeedsTenLetters) {
     EXPECT_EQ(dados::cCampoDecripto(*a, "DISCU1"), "Discussão!"_w);
     EXPECT_EQ(pontuacao.exPedido, 0);
     EXPECT_EQ(pontuacao.candPedido, -1);
+    base.oPonItem->lFecha(area);
+}
+
+TEST_F(DialogosTest, AFailedWriteKeepsTheDialogOpenWithWhatWasTyped) {
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    const int area = areaItem("8.1");
+    std::string kept;
+    bool openAfterFailure = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = janela->oC3->findChildren<QPlainTextEdit*>().at(0);
+        limpa(editores[0]->linha());
+        digita(editores[0]->linha(), "90");
+        digita(box, "Relato que não pode se perder");
+        {
+            FileFaults disk(1, FileFaults::Kind::DiskFull);
+            clica(janela, "Ok");
+        }
+        openAfterFailure = !janela->lFinalizado;
+        kept = box->toPlainText().toStdString();
+        clica(janela, "Ok");
+    });
+    EXPECT_TRUE(base.oPonItem->lEdita(nullptr, nullptr, area, 1));
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(kept, "Relato que não pode se perder");
+    EXPECT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
+    table::WorkArea* a = table::area(area);
+    a->goTo(a->recNo());
+    EXPECT_DOUBLE_EQ(dados::nCampo(*a, "PERCC1"), 90);
+    EXPECT_EQ(dados::cCampoDecripto(*a, "DISCU1"), "Relato que não pode se perder"_w);
     base.oPonItem->lFecha(area);
 }
 

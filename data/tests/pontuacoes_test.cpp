@@ -502,8 +502,32 @@ TEST_F(HistoricoTest, TheConsensusProposalIsRecordedInTheHistory) {
     EXPECT_DOUBLE_EQ(score, 65);
     EXPECT_EQ(opinion, 2);
     EXPECT_EQ(text, "Proposta do SR");
-    // With the remote consensus the opinion columns exist.
     EXPECT_EQ(base.oPonItem->nPrimCampoParEx, 0); // created before the switch was set
+}
+
+TEST_F(HistoricoTest, WithTheRemoteConsensusTheOpinionColumnsExist) {
+    PONITEMDBF other;
+    other.Cria(&base, folder(), kDono, &pontuacao);
+    EXPECT_EQ(other.nPrimCampoPercEx, 23);
+    EXPECT_EQ(other.nPrimCampoParEx, 39);
+    EXPECT_EQ(other.nCampos(), 54);
+    EXPECT_EQ(other.cNomeCampo(39), "PARECER1");
+    EXPECT_EQ(other.cNomeCampo(54), "PARECER16");
+    ASSERT_TRUE(other.lChkRegs(-1));
+    ASSERT_TRUE(base.oHistDisc->lSalvaProposta(-1, 1, "1.1", kDono, 70, "{}", "p"));
+    ASSERT_TRUE(base.oHistDisc->lSalvaParecer(-1, 1, "1.1", 7, kDono, 3, ""));
+    ASSERT_TRUE(other.lAtualiza(-1, std::vector<int>{kDono, 7, 8}));
+    std::vector<std::string> cols{"CODCRIT"};
+    other.InsColsParExs(cols, 2);
+    EXPECT_EQ(cols, (std::vector<std::string>{"CODCRIT", "PARECER1", "PARECER2", "PARECER3"}));
+    const int area = other.nAbre();
+    ASSERT_TRUE(dados::lBusca(*table::area(area), dados::cStrN(-1, 4) + "1.1    "));
+    EXPECT_EQ(other.nParecerEx(1, 1), 2);
+    EXPECT_EQ(other.nParecerEx(2, 1), 3);
+    EXPECT_EQ(other.nParecerEx(3, 1), 1);
+    EXPECT_EQ(other.nParecerEx(4, 1), 1);
+    other.lFecha(area);
+    other.Fim();
 }
 
 } // namespace
