@@ -1,5 +1,6 @@
 #include "data/critdbf.h"
 
+#include "data/recortes.h"
 #include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "platform/table/fileio.h"
@@ -24,6 +25,9 @@
 
 namespace vorlap {
 
+using dados::semBrancos;
+using dados::semBrancosDireita;
+
 namespace {
 
 constexpr int kLargCodigo = 7; // the code column's width: look-ups pad the code to it
@@ -35,17 +39,6 @@ struct AreaDoChamador {
     int saved = table::selectedArea();
     ~AreaDoChamador() { table::selectArea(saved); }
 };
-
-std::string semBrancosDireita(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string semBrancos(std::string_view text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    return semBrancosDireita(text.substr(begin));
-}
 
 bool vazio(std::string_view text) {
     return CTRIMCRLF(text).empty();
@@ -240,11 +233,12 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
 
     const std::string name(fileName);
     const std::string folder = CDIRRECURSOS();
-    somenteLeitura_ = pastaSomenteLeitura(folder);
+    if (!LEHDIR(folder)) LCRIADIR(folder);
     TravaPreparo preparo(CCONCATDIR(folder, name + ".dbl"));
 
     CRECURSO(name + ".DBF");
     CRECURSO(name + ".DBT");
+    somenteLeitura_ = pastaSomenteLeitura(folder);
     if (!carregaDef(name + ".DEF")) LERROFATAL("Falha de processamento de arquivo DEF");
     abrevs_ = aaCarregaAbrevs();
 
@@ -649,7 +643,7 @@ bool CRITDBF::lVrfLstCods(std::string_view text, CONTROLE* control, int plan, in
                 message = "'" + word + "' não seleciona nenhum "_w + levelName + " válido."_w;
             else if (found > lv)
                 message = "'" + word + "' corresponde a um " + cNomeNivel(0, found, false) +
-                          " e não serve para selecionar um " + levelName + ".";
+                          " e não serve para selecionar um "_w + levelName + ".";
         }
     }
     if (message.empty()) return true;
@@ -868,20 +862,20 @@ double CRITDBF::nPontosCrit(std::string_view code) {
     return VAL(value);
 }
 
-std::string CRITDBF::cNomeCrit(std::string_view code) {
+std::string CRITDBF::textoOuCoringa(std::string_view code, const char* column) {
     const std::string c = semBrancos(code);
     if (ehCoringa(c)) return lCoringaExiste(c) ? cTextoCoringa() : std::string();
     std::string value;
-    leCampo(c, "NOME", value);
+    leCampo(c, column, value);
     return value;
 }
 
+std::string CRITDBF::cNomeCrit(std::string_view code) {
+    return textoOuCoringa(code, "NOME");
+}
+
 std::string CRITDBF::cTextoCrit(std::string_view code) {
-    const std::string c = semBrancos(code);
-    if (ehCoringa(c)) return lCoringaExiste(c) ? cTextoCoringa() : std::string();
-    std::string value;
-    leCampo(c, "TEXTO", value);
-    return value;
+    return textoOuCoringa(code, "TEXTO");
 }
 
 std::string CRITDBF::cDescCrit(std::string_view code) {

@@ -157,6 +157,8 @@ private:
     const NomeNivel* buscaNome(int plan, int level, bool plural) const;
     bool leCampo(std::string_view code, const char* column, std::string& value);
     static std::string cTextoCoringa();
+    // The column of the code's record, or the wildcard text for a wildcard code.
+    std::string textoOuCoringa(std::string_view code, const char* column);
     bool lCoringaExiste(std::string_view code) const;
 
     bool tabelaOk_ = false;       // the table exists and was declared

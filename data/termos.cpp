@@ -3,6 +3,7 @@
 #include "data/basevorlane.h"
 #include "data/critdbf.h"
 #include "data/parmsistema.h"
+#include "data/recortes.h"
 #include "platform/expr/expr.h"
 #include "support/colour.h"
 #include "support/files.h"
@@ -19,6 +20,9 @@
 
 namespace vorlap {
 
+using dados::semBrancos;
+using dados::semBrancosDireita;
+
 namespace {
 
 std::string minusculas(std::string_view text) {
@@ -33,17 +37,6 @@ bool ehMaiuscula(char c) {
 std::string primeiraMaiuscula(std::string text) {
     if (!text.empty()) text[0] = CMAIUSCULAS(std::string_view(text).substr(0, 1))[0];
     return text;
-}
-
-std::string semBrancosDireita(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string semBrancos(std::string_view text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    return semBrancosDireita(text.substr(begin));
 }
 
 // The level nouns the terminology knows: base words, selector and the bare nouns shown when no
