@@ -58,22 +58,23 @@ std::string cMsgDiscussao(const std::string& itemWord) {
 }
 
 std::vector<std::string>
-acItensDivergentes(const std::vector<std::string>& items, const std::vector<int>& examiners,
+acItensDivergentes(const std::vector<std::string>& items, std::size_t examiners,
                    const std::vector<bool>& selected,
-                   const std::function<int(int examiner, const std::string& item)>& score,
+                   const std::function<int(std::size_t examiner, std::size_t item)>& score,
                    const std::function<std::string(const std::string&)>& simplify,
                    std::string& all) {
-    const std::size_t n = examiners.size();
+    const std::size_t n = examiners;
     std::vector<bool> chosen(n, selected.empty());
     for (std::size_t i = 0; i < n && i < selected.size(); ++i)
         chosen[i] = selected[i];
     std::vector<std::string> lists(n);
     all.clear();
     std::vector<int> scores(n);
-    for (const std::string& item : items) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const std::string& item = items[k];
         int high = -1, low = -1;
         for (std::size_t i = 0; i < n; ++i) {
-            scores[i] = chosen[i] ? score(examiners[i], item) : -1;
+            scores[i] = chosen[i] ? score(i, k) : -1;
             if (scores[i] < 0) continue;
             if (high < 0 || scores[i] > high) high = scores[i];
             if (low < 0 || scores[i] < low) low = scores[i];

@@ -3,6 +3,7 @@
 // a comment as printed, the mandatory consensus discussion and the items whose individual
 // scores diverge. They answer results and message texts; the scoring objects show the texts.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,15 +34,16 @@ bool lDiscussaoObrigatoria(int rangeTenths);
 // The message of the mandatory discussion, with the evaluation type's word for "item".
 std::string cMsgDiscussao(const std::string& itemWord);
 
-// The items to study for the consensus. `score` answers an examiner's revised score of an item
-// in tenths (empty when there is none); `simplify` shortens a list of items. The answer is
+// The items to study for the consensus. `score` answers the revised score of examiner number
+// `examiner` (an index into `examiners`) for item number `item`, in tenths (empty when there is
+// none); `simplify` shortens a list of items. The answer is
 // parallel to the examiners: the simplified list of each selected one, "" for the others;
 // `all` receives the simplified list of every listed item. `selected` empty selects everyone;
 // an examiner beyond the flags is not selected.
 std::vector<std::string>
-acItensDivergentes(const std::vector<std::string>& items, const std::vector<int>& examiners,
+acItensDivergentes(const std::vector<std::string>& items, std::size_t examiners,
                    const std::vector<bool>& selected,
-                   const std::function<int(int examiner, const std::string& item)>& score,
+                   const std::function<int(std::size_t examiner, std::size_t item)>& score,
                    const std::function<std::string(const std::string&)>& simplify,
                    std::string& all);
 

@@ -74,6 +74,7 @@ TEST(Regras, DivergentItems) {
         std::string all;
     };
     const std::vector<int> ex{1, 2, 3};
+    (void)ex;
     const std::vector<Case> cases = {
         {"range 20", {{1, 500}, {2, 700}}, {"", "", ""}, ""},
         {"range 20.1", {{1, 500}, {2, 701}}, {"1.1", "1.1", ""}, "1.1"},
@@ -85,9 +86,9 @@ TEST(Regras, DivergentItems) {
     for (const Case& c : cases) {
         std::string all = "old";
         auto out = acItensDivergentes(
-            {"1.1"}, ex, {},
-            [&](int e, const std::string&) {
-                auto it = c.scores.find(e);
+            {"1.1"}, 3, {},
+            [&](std::size_t e, std::size_t) {
+                auto it = c.scores.find(static_cast<int>(e) + 1);
                 return it == c.scores.end() ? -1 : it->second;
             },
             [](const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }, all);
@@ -104,18 +105,18 @@ TEST(Regras, DivergenceOf32Point2And12Point2IsTwenty) {
         items.push_back(std::to_string(i));
     std::string all;
     auto out = acItensDivergentes(
-        items, {1, 2}, {}, [](int e, const std::string&) { return e == 1 ? 322 : 122; }, {}, all);
+        items, 2, {}, [](std::size_t e, std::size_t) { return e == 0 ? 322 : 122; }, {}, all);
     EXPECT_EQ(out, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(all, "");
 }
 
 TEST(Regras, DivergenceOnlyAmongSelectedExaminers) {
     std::string all;
-    auto score = [](int e, const std::string&) { return e * 150; };
-    auto out = acItensDivergentes({"1.1", "1.2"}, {1, 2, 3}, {true, false, true}, score, {}, all);
+    auto score = [](std::size_t e, std::size_t) { return static_cast<int>(e + 1) * 150; };
+    auto out = acItensDivergentes({"1.1", "1.2"}, 3, {true, false, true}, score, {}, all);
     EXPECT_EQ(out, (std::vector<std::string>{"1.1 1.2 ", "", "1.1 1.2 "}));
     EXPECT_EQ(all, "1.1 1.2 ");
-    out = acItensDivergentes({"1.1"}, {1, 2, 3}, {true}, score, {}, all); // short flag list
+    out = acItensDivergentes({"1.1"}, 3, {true}, score, {}, all); // short flag list
     EXPECT_EQ(out, (std::vector<std::string>{"", "", ""}));
 }
 
