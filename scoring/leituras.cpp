@@ -5,6 +5,9 @@
 #include "scoring/percentuais.h"
 #include "support/numtext.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vorlap {
 
 namespace {
@@ -56,23 +59,19 @@ std::string itemPara7(const std::string& item) {
     return s;
 }
 
-// The comments from a key of `owner` (STR of `width`) followed by the item code, while the
-// owner field equals the owner and the code begins with the item code.
-std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const char* ownerField,
-                                            int width, long owner, const std::string& item,
-                                            bool withVoid) {
-    std::vector<ComentarioProposta> out;
-    AreaPropria a(table, order);
-    if (!a) return out;
-    const int fDono = a.campo(ownerField), fCod = a.campo("CODCRIT"), fReq = a.campo("INDREQ"),
-              fPfom = a.campo("PFOM"), fAtrib = a.campo("ATRIB"),
-              fIgn = withVoid ? a.campo("IGNRA") : 0;
-    if (!fDono || !fCod || !fReq || !fPfom || !fAtrib) return out;
+// One scan of the comments from a key of `owner` (STR of `width`) followed by the item code,
+// while the owner field equals the owner and the code begins with the item code. False when it
+// met a record that another copy was writing: the area's next step from such a record could
+// go by its changing key, so the scan is not to be trusted.
+bool varre(table::WorkArea* a, int fDono, int fCod, int fReq, int fPfom, int fAtrib, int fIgn,
+           int width, long owner, const std::string& item, std::vector<ComentarioProposta>& out) {
+    out.clear();
     a->seek(std::string_view(STR(static_cast<double>(owner), width) + item), true);
     for (; !a->eof(); a->skip(1)) {
+        if (!a->recordWhole()) return false;
         if (numero(a->rawField(fDono)) != owner) break;
         std::string code = semBrancosDir(a->rawField(fCod));
-        if (code.compare(0, item.size(), item) != 0 || code.size() < item.size()) break;
+        if (code.size() < item.size() || code.compare(0, item.size(), item) != 0) break;
         ComentarioProposta c;
         c.cCodCrit = std::move(code);
         c.nIndReq = static_cast<int>(numero(a->rawField(fReq)));
@@ -83,6 +82,28 @@ std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const c
             c.lIgnorado = !v.empty() && (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');
         }
         out.push_back(std::move(c));
+    }
+    return true;
+}
+
+// The comments of an owner and item. A scan that met a comment being written by another copy
+// is made again, so that such a comment is counted whole or not at all; after many tries the
+// comments read before it are the answer.
+std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const char* ownerField,
+                                            int width, long owner, const std::string& item,
+                                            bool withVoid) {
+    std::vector<ComentarioProposta> out;
+    AreaPropria a(table, order);
+    if (!a) return out;
+    const int fDono = a.campo(ownerField), fCod = a.campo("CODCRIT"), fReq = a.campo("INDREQ"),
+              fPfom = a.campo("PFOM"), fAtrib = a.campo("ATRIB"),
+              fIgn = withVoid ? a.campo("IGNRA") : 0;
+    if (!fDono || !fCod || !fReq || !fPfom || !fAtrib) return out;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (varre(a.operator->(), fDono, fCod, fReq, fPfom, fAtrib, fIgn, width, owner, item,
+                  out))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return out;
 }

@@ -152,5 +152,61 @@ TEST_F(LeiturasTest, NoRegistryOrTableReadsNothing) {
     EXPECT_EQ(noTables.percRevistos({1}, {"1.1"}), (std::vector<std::vector<int>>{{-1}}));
 }
 
+
+TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent) {
+    constexpr int kComments = 60;
+    const std::string done = file("pronto");
+    const int pid = spawn([&] {
+        // Another program copy on the same folder appends the comments one by one.
+        SHAREDDBF other;
+        other.Cria("COMREX", folder(),
+                   {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
+                    {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
+                    {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
+                    {"CVV", "L", 1, 0}, {"TPV", "M", 10, 0}, {"DESTAQUE", "L", 1, 0},
+                    {"DHATZ", "C", 14, 0}},
+                   {{"COMREX1", "str(NUMEX, 5) + CODREX"},
+                    {"COMREX2", "str(NUMEX, 5) + CODCRIT + str(INDREQ, 2)"},
+                    {"COMREX3", "CODCRIT + str(INDREQ, 2)"},
+                    {"COMREX4", "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX"}},
+                   {}, 20);
+        const int area = other.nAbre();
+        if (area <= 0) return false;
+        table::WorkArea* a = table::area(area);
+        bool ok = true;
+        for (int i = 0; i < kComments && ok; ++i) {
+            const long r = other.nNovoRegistro(area);
+            ok = r > 0 && a->fieldPut("NUMCAND", Value(-1)) && a->fieldPut("NUMEX", Value(7)) &&
+                 a->fieldPut("CODCRIT", Value("1.1a")) &&
+                 a->fieldPut("INDREQ", Value(1 + (i * 37) % kComments)) &&
+                 a->fieldPut("PFOM", Value(3)) && a->fieldPut("ATRIB", Value("CJ")) &&
+                 a->commit();
+            a->unlockRecord(r);
+            other.nDestrava(r);
+        }
+        other.lFecha(area);
+        other.Fim();
+        writeFileBytes(toPath(done), "1");
+        return ok;
+    });
+    std::size_t last = 0;
+    bool finished = false;
+    for (int scan = 0; !finished && scan < 100000; ++scan) {
+        finished = table::fileExists(done);
+        const auto coms = leituras->comentariosExaminador(7, "1.1");
+        EXPECT_GE(coms.size(), last); // nothing counted once is lost
+        last = coms.size();
+        for (const auto& c : coms) {
+            ASSERT_EQ(c.cCodCrit, "1.1a");
+            ASSERT_EQ(c.nPFOM, 3);
+            ASSERT_EQ(c.cAtrib.substr(0, 2), "CJ");
+            ASSERT_GE(c.nIndReq, 1);
+            ASSERT_LE(c.nIndReq, kComments);
+        }
+    }
+    EXPECT_TRUE(succeeded(pid));
+    EXPECT_EQ(leituras->comentariosExaminador(7, "1.1").size(), std::size_t{kComments});
+}
+
 } // namespace
 } // namespace vorlap::test
