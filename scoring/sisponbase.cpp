@@ -2,6 +2,7 @@
 
 #include "data/basevorlane.h"
 #include "data/parmsistema.h"
+#include "data/termos.h"
 #include "scoring/catalogo.h"
 #include "scoring/percentuais.h"
 #include "scoring/regras.h"
@@ -12,7 +13,8 @@ namespace vorlap {
 
 namespace {
 
-// The answers of a scoring object without a criteria tree: no codes, no requirements.
+// The answers of a scoring object without a criteria tree: no codes, no requirements; the
+// words of the evaluation type.
 class SEMCRITERIOS : public CRITERIOSPON {
 public:
     int nTipoCrit(const std::string& code) override { return code.empty() ? 0 : 1; }
@@ -22,7 +24,7 @@ public:
     bool lUsaReqs() override { return false; }
     std::vector<std::string> acItens(int) override { return {}; }
     std::string cLstSimples(const std::string& list) override { return list; }
-    std::string cTraduz(const std::string& token) override { return token; }
+    std::string cTraduz(const std::string& token) override { return CTRADUZTOKEN(token); }
 };
 
 std::string semBrancos(const std::string& s) {
