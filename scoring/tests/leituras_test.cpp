@@ -208,5 +208,39 @@ TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent
     EXPECT_EQ(leituras->comentariosExaminador(7, "1.1").size(), std::size_t{kComments});
 }
 
+
+TEST_F(LeiturasTest, TheExaminersScoreTableStoresTheProposalOverAHandChosenScore) {
+    SISPONRE re(crit, leituras);
+    base_.oPonEx->oSisPon = &re;
+    inclui(*base_.oPonEx, {{"NUMCAND", -1}, {"NUMEX", 7}, {"CODCRIT", "1.1"}, {"PERC1", 50},
+                           {"DETPON1", "{50,50,50,50}"}, {"DHATZ1", "20260101120000"},
+                           {"PERC2", 50}, {"DETPON2", "{50,50,50,50}"}});
+    inclui(*base_.oPonEx, {{"NUMCAND", -1}, {"NUMEX", 8}, {"CODCRIT", "1.1"}, {"PERC1", 50},
+                           {"DETPON1", "{50,50,50,50}"}, {"PERC2", 40},
+                           {"DETPON2", "{40,40,40,40}"}, {"DHATZ2", "20260101120000"}});
+    comRex(7, "1.1a", 2, 3, "CJ");
+    comRex(7, "1.1a", 3, 3, "C");
+    comRex(7, "1.1a", 4, 3, "C");
+    comRex(8, "1.1a", 1, 3, "A");
+    // After each comment save: the first score is replaced, hand-chosen or not, and the revised
+    // score follows it while it was never given on its own.
+    base_.oPonEx->AutoCalcPerc(7, 0, "1.1");
+    base_.oPonEx->AutoCalcPerc(8, 0, "1.1");
+    const int area = base_.oPonEx->nAbre();
+    ASSERT_GT(area, 0);
+    table::WorkArea* a = table::area(area);
+    ASSERT_TRUE(a->seek(std::string_view("    71.1    ")));
+    EXPECT_EQ(a->fieldGet("PERC1").number(), 80);
+    EXPECT_EQ(a->fieldGet("DETPON1").text().substr(0, 16), "{20,100,100,100}");
+    EXPECT_EQ(a->fieldGet("PERC2").number(), 80);
+    ASSERT_TRUE(a->seek(std::string_view("    81.1    ")));
+    EXPECT_EQ(a->fieldGet("PERC1").number(), 85);
+    EXPECT_EQ(a->fieldGet("DETPON1").text().substr(0, 15), "{70,70,100,100}");
+    EXPECT_EQ(a->fieldGet("PERC2").number(), 40); // a revised score given on its own stays
+    base_.oPonEx->lFecha(area);
+    base_.oPonEx->oSisPon = nullptr;
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+}
+
 } // namespace
 } // namespace vorlap::test

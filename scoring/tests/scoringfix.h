@@ -3,6 +3,8 @@
 // examiner tables created with their stored structures and index keys in a temporary folder.
 
 #include "data/basevorlane.h"
+#include "data/examdbf.h"
+#include "data/ponexdbf.h"
 #include "data/shareddbf.h"
 #include "data/tests/datafixture.h"
 #include "platform/table/workarea.h"
@@ -86,24 +88,10 @@ protected:
              {"COMRA5", "str(NUMCAND, 4) + CODCRIT + str(INDREQ, 2)"},
              {"COMRA6", "CODCRIT"}},
             {}, 10);
-        base_.oPonEx = std::make_unique<SHAREDDBF>();
-        base_.oPonEx->Cria("PONEX", folder(),
-                           {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODCRIT", "C", 7, 0},
-                            {"PERC1", "N", 5, 1}, {"DETPON1", "C", 200, 0},
-                            {"DHATZ1", "C", 14, 0}, {"PERC2", "N", 5, 1},
-                            {"DETPON2", "C", 200, 0}, {"DHATZ2", "C", 14, 0}},
-                           {{"PONEX1", "str(NUMEX, 5) + CODCRIT"},
-                            {"PONEX2", "str(NUMCAND, 4) + str(NUMEX, 5) + CODCRIT"}},
-                           {}, 10);
-        base_.oExam = std::make_unique<SHAREDDBF>();
-        base_.oExam->Cria("EXAM", folder(),
-                          {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"INIEX", "C", 4, 0},
-                           {"NOMEX", "C", 40, 0}, {"TEL", "C", 20, 0}, {"CIDADE", "C", 25, 0},
-                           {"EMAIL", "C", 40, 0}, {"USAPONT", "L", 1, 0},
-                           {"SEGSON", "N", 8, 0}, {"SEGSOFF", "N", 8, 0},
-                           {"ITENS", "C", 80, 0}, {"COR", "N", 8, 0}},
-                          {{"EXAM1", "str(NUMEX, 5)"}, {"EXAM2", "str(NUMCAND, 4) + str(NUMEX, 5)"}},
-                          {}, 10);
+        base_.oPonEx = std::make_unique<PONEXDBF>();
+        base_.oPonEx->Cria(&base_, folder(), 10, nullptr);
+        base_.oExam = std::make_unique<EXAMDBF>();
+        base_.oExam->Cria(&base_, folder(), 10);
     }
     void TearDown() override {
         base_.Fim();
