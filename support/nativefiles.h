@@ -60,19 +60,22 @@ bool W32_REMOVEDIRECTORY(std::string_view folder); // only an empty folder
 // renamed over it; another volume gets a copy and the original is removed once it is whole.
 bool W32_MOVEFILE(std::string_view from, std::string_view to);
 
+// Gives a file or a folder a new name in the same file system only when nothing has that name
+// yet: false with errno EEXIST when something has. Where the file system cannot rename without
+// replacing (EINVAL, as on network shares), or with `emulate`, it moves as W32_MOVEFILE does on
+// such a file system: a second link of the file and the old one dropped, or, where links are
+// refused and for folders, the name claimed by an empty file or folder of our own and the
+// source renamed over it.
+bool renameNoReplace(std::string_view from, std::string_view to, bool emulate = false);
+
 // For tests of the moves on such file systems: the hook is asked before each system call that
-// W32_MOVEFILE makes to move, and a non-zero answer makes the call fail with that error number
-// without being made. Nothing is installed otherwise.
+// W32_MOVEFILE and renameNoReplace make to move, and a non-zero answer makes the call fail with
+// that error number without being made. Nothing is installed otherwise.
 enum class MoveStep { RenameNoReplace, Link };
 using MoveFaultHook = std::function<int(MoveStep step)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 MoveFaultHook setMoveFaultHook(MoveFaultHook hook);
-// Gives a file or a folder a new name in the same file system only when nothing has that name
-// yet: false with errno EEXIST when something has. Where the file system cannot rename without
-// replacing (EINVAL, as on network shares), or with `emulate`, the name is first claimed by
-// creating it (an empty folder, or a second link of the file), and then taken by a plain rename
-// (folder) or by dropping the old link (file).
-bool renameNoReplace(std::string_view from, std::string_view to, bool emulate = false);
+
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size);
 bool W32_SETCURRENTDIRECTORY(std::string_view folder);
 // The system folder; this platform has none, so the answer is false.

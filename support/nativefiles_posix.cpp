@@ -180,9 +180,14 @@ int injectedMoveError(MoveStep step) {
     return error;
 }
 
-int renameNoReplace(const fs::path& source, const fs::path& target) {
+int noReplaceRename(const fs::path& source, const fs::path& target) {
     if (injectedMoveError(MoveStep::RenameNoReplace) != 0) return -1;
     return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+}
+
+// The answers of a file system that has no no-replace rename.
+bool noNoReplaceRename(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b) {
@@ -252,8 +257,8 @@ bool W32_MOVEFILE(std::string_view from, std::string_view to) {
         if (target == source) return true;
         caseOnly = true;
     }
-    if (renameNoReplace(source, target) == 0) return true;
-    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    if (noReplaceRename(source, target) == 0) return true;
+    if (noNoReplaceRename(errno)) {
         // The file system has no no-replace rename. Where it ignores case, the name as asked
         // already stands for the source, and only a plain rename changes its case.
         struct stat now;
@@ -279,33 +284,12 @@ bool renameNoReplace(std::string_view from, std::string_view to, bool emulate) {
     const fs::path source = nativePath(from);
     const fs::path target = nativePath(to);
     if (!emulate) {
-        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
-            0)
-            return true;
-        if (errno != EINVAL) return false;
+        if (noReplaceRename(source, target) == 0) return true;
+        if (!noNoReplaceRename(errno)) return false;
     }
     struct stat s;
     if (::lstat(source.c_str(), &s) != 0) return false;
-    if (S_ISDIR(s.st_mode)) {
-        // The empty folder claims the name: a second claimant gets EEXIST from mkdir, and a
-        // plain rename replaces only an empty folder.
-        if (::mkdir(target.c_str(), 0777) != 0) return false;
-        if (::rename(source.c_str(), target.c_str()) != 0) {
-            const int error = errno;
-            ::rmdir(target.c_str());
-            errno = error;
-            return false;
-        }
-        return true;
-    }
-    if (::link(source.c_str(), target.c_str()) != 0) return false;
-    if (::unlink(source.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(target.c_str());
-        errno = error;
-        return false;
-    }
-    return true;
+    return moveWithoutNoReplace(source, target, s);
 }
 
 bool W32_GETCURRENTDIRECTORY(std::string& buffer, long size) {

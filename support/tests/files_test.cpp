@@ -359,6 +359,39 @@ TEST(Files, MovingWhereTheNoReplaceRenameIsRefused) {
     }
 }
 
+// A rename that must not replace works on such file systems too, for files and folders, and
+// never takes a name that is already there.
+TEST(Files, RenamingWithoutReplacingWhereTheNoReplaceRenameIsRefused) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "links refused" : "links allowed");
+        const MoveFaultHook previous = setMoveFaultHook([&](MoveStep step) {
+            if (step == MoveStep::RenameNoReplace) return EINVAL;
+            return linksRefused ? EPERM : 0;
+        });
+        TempDir dir;
+        const std::string base = P(dir.path());
+        ASSERT_TRUE(writeFileBytes(dir / "a.txt", "first"));
+        ASSERT_TRUE(writeFileBytes(dir / "b.txt", "second"));
+        ASSERT_TRUE(fs::create_directory(dir / "f"));
+        ASSERT_TRUE(writeFileBytes(dir / "f" / "in.txt", "inside"));
+        ASSERT_TRUE(fs::create_directory(dir / "taken"));
+
+        EXPECT_TRUE(renameNoReplace(base + "/a.txt", base + "/c.txt"));
+        EXPECT_EQ(readFileBytes(dir / "c.txt"), "first");
+        EXPECT_FALSE(fs::exists(dir / "a.txt"));
+        EXPECT_FALSE(renameNoReplace(base + "/c.txt", base + "/b.txt"));
+        EXPECT_EQ(readFileBytes(dir / "c.txt"), "first");
+        EXPECT_EQ(readFileBytes(dir / "b.txt"), "second");
+
+        EXPECT_TRUE(renameNoReplace(base + "/f", base + "/g"));
+        EXPECT_EQ(readFileBytes(dir / "g" / "in.txt"), "inside");
+        EXPECT_FALSE(renameNoReplace(base + "/g", base + "/taken"));
+        EXPECT_EQ(readFileBytes(dir / "g" / "in.txt"), "inside");
+        EXPECT_TRUE(fs::is_empty(dir / "taken"));
+        setMoveFaultHook(previous);
+    }
+}
+
 // Another error of the no-replace rename is not taken for a missing feature.
 TEST(Files, MovingStopsAtOtherRenameErrors) {
     const MoveFaultHook previous = setMoveFaultHook([](MoveStep step) {
