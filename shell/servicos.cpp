@@ -1,8 +1,12 @@
 #include "shell/servicos.h"
 
+#include "shell/carimbo.h"
+
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "support/nativefiles.h"
 #include "support/text1252.h"
+#include "support/ui/window.h"
 #include "support/valuetext.h"
 #include "toolkit/mensagens.h"
 
@@ -11,7 +15,20 @@
 #include <cstdlib>
 #include <fstream>
 
+// The edition stamp: the only copy of the marker in the program file, overwritten in place by
+// the stamping (LDEFINEAPP). Read through the volatile so that the compiler never folds the
+// unstamped text into the code.
+extern "C" {
+__attribute__((used)) const volatile char kVorStamp[24] = "Aplicativo=[**********]";
+}
+
 namespace vorlap {
+
+std::string tagDoCarimbo() {
+    std::string tag;
+    for (std::size_t i = 12; i < 22; ++i) tag += kVorStamp[i];
+    return tag;
+}
 
 namespace {
 std::vector<Value>& infoSlots() {
@@ -62,7 +79,10 @@ Value UINFOAPPVALOR(int slot) {
 }
 
 int NTIPOAPP(std::optional<int> edition) {
-    if (edition) edicao() = *edition;
+    if (edition)
+        edicao() = *edition;
+    else if (edicao() == 0)
+        edicao() = UTIPOOUTAGAPP(tagDoCarimbo());
     return edicao();
 }
 
@@ -77,6 +97,23 @@ void defineDirExe(std::string folder) {
 bool& LDEBUG() {
     static bool on = false;
     return on;
+}
+
+std::function<bool()>& teclaCtrl() {
+    static std::function<bool()> held = [] {
+        return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+    };
+    return held;
+}
+
+void DEBUGLOG() {
+    if (!LDEBUG()) return;
+    const FileHandle file = fileCreate("LogDeExecucao.txt");
+    if (file >= 0) fileClose(file);
+}
+
+void DEBUGBEEP(int kind) {
+    if (LDEBUG()) W32_MESSAGEBEEP(kind);
 }
 
 std::function<bool(int)>& portaAtualizacao() {
@@ -119,12 +156,12 @@ void installShellFunctions() {
     s.error = [](const std::string& t) { ERRO(t); };
     s.warning = [](const std::string& t) { ALERTA(t); };
     s.information = [](const std::string& t) { INFORMACAO(t); };
-    s.edition = [] { return edicao(); };
+    s.edition = [] { return NTIPOAPP(std::nullopt); };
     s.updateGate = [](int activity) {
         return portaAtualizacao() ? portaAtualizacao()(activity) : false;
     };
     s.showSecrets = [] {
-        return LDEBUG() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+        return LDEBUG() && teclaCtrl() && teclaCtrl()();
     };
     s.fatalError = [](const std::string& description) { erroFatal(description); };
     installShellServices(std::move(s));
