@@ -1,6 +1,7 @@
 #include "shell/servicos.h"
 
 #include "shell/carimbo.h"
+#include "shell/errofatal.h"
 
 #include "support/files.h"
 #include "support/shellservices.h"
@@ -122,27 +123,12 @@ std::function<bool(int)>& portaAtualizacao() {
 }
 
 std::function<void()>& fimPorErroFatal() {
-    static std::function<void()> end = [] { std::exit(1); };
+    static std::function<void()> end;
     return end;
 }
 
 void erroFatal(const std::string& description) {
-    static bool showing = false;
-    if (showing) std::_Exit(1);
-    showing = true;
-    const std::string nl = "\r\n";
-    std::string report =
-        "Versão do sistema: "_w + std::to_string(NVERSAOSIS()) + nl + "Data e hora: " +
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString() +
-        nl + "Descrição: "_w + description + nl;
-    {
-        std::ofstream log(toPath(CCONCATDIR(CDIREXE(), "LogDeErros.txt")),
-                          std::ios::binary | std::ios::app);
-        log << report << std::string(40, '_') << nl;
-    }
-    MSGMODALOK("ErroFatal", "Ops! - Erro inesperado", 3, report, 16);
-    if (fimPorErroFatal()) fimPorErroFatal()();
-    std::_Exit(1);
+    erroFatalShell(VorError(description));
 }
 
 void installShellFunctions() {
@@ -163,7 +149,7 @@ void installShellFunctions() {
     s.showSecrets = [] {
         return LDEBUG() && teclaCtrl() && teclaCtrl()();
     };
-    s.fatalError = [](const std::string& description) { erroFatal(description); };
+    s.fatalError = [](const VorError& error) { erroFatalShell(error); };
     installShellServices(std::move(s));
 }
 

@@ -54,8 +54,8 @@ void DEBUGBEEP(int kind);
 // read at start-up nothing is blocked.
 std::function<bool(int activity)>& portaAtualizacao();
 
-// What the fatal-error handler does once the report is shown: closing the tables and ending
-// the program. The default ends the process.
+// What the fatal-error handler runs once the report is shown, before it closes every table and
+// ends the program with status 1; nothing by default.
 std::function<void()>& fimPorErroFatal();
 
 // Writes the report of an unexpected failure to "LogDeErros.txt" in the program folder,

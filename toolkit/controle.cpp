@@ -1,4 +1,5 @@
 #include "toolkit/controle.h"
+#include "toolkit/despacho.h"
 
 #include "support/gdi.h"
 #include "support/qtext.h"
@@ -362,7 +363,7 @@ void CONTROLE::ZeraDimensoes() {
 }
 
 bool CONTROLE::lPodeFim() {
-    return bPodeFim ? bPodeFim() : true;
+    return bPodeFim ? executaBlocoFim(bPodeFim) : true;
 }
 
 bool CONTROLE::lFim() {
