@@ -54,12 +54,12 @@ std::string textoDoValor(const Value& v) {
 
 std::vector<Value> aInfoEdicao(int edition) {
     if (edition == 1)
-        return {"Vorlane KEV 2023", "VorW2023",    "Vorlap.exe",  0,      0 + 256 * 96 + 65536 * 64,
+        return {"Vorlane KEV 2023", "VorW2023",    "Vorlap",      0,      0 + 256 * 96 + 65536 * 64,
                 "FundoVorlane.bmp", "Vorlane.bmp", "Vorlane.ico", "HELP", "bd"};
     if (edition == 2)
         return {"Vorlane Quenmora",
                 "VorWBR22",
-                "Vorlane Quenmora 2023.exe",
+                "Vorlane Quenmora 2023",
                 0,
                 0 + 256 * 64 + 65536 * 128,
                 "FundoVorlaneQuenmora.bmp",

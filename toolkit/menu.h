@@ -7,12 +7,11 @@
 
 #include "toolkit/controle.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <memory>
 #include <string>
-
-class QMenu;
-class QMenuBar;
 
 namespace vorlap {
 
