@@ -65,8 +65,13 @@ std::string nomeLegivel(const char* function) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '<') ++depth;
         else if (name[i] == '>') --depth;
-        else if (name[i] == '(' && depth == 0 && i > 0 && name.compare(i, 11, "(anonymous ") != 0)
+        else if (name[i] == '(' && depth == 0 && i > 0 && name.compare(i, 11, "(anonymous ") != 0) {
+            if (i >= 8 && name.compare(i - 8, 8, "operator") == 0 && name.compare(i, 2, "()") == 0) {
+                ++i; // the call operator's own "()"
+                continue;
+            }
             return name.substr(0, i);
+        }
     }
     return name;
 }
