@@ -93,6 +93,7 @@ bool INICIO(const std::string& programFolder, bool installer) {
     }
     setResourceFolder(installer ? CDIREXE() : CCONCATDIR(CDIREXE(), "Recursos"));
     INICLOGATZ();
+    portaAtualizacao() = portaDoLog;
     OPARMSIS = std::make_unique<PARMSISTEMA>();
     OPARMSIS->Cria(0);
     if (!LCHKDLLS({companionLibraryName()})) return false;

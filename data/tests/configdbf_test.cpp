@@ -32,6 +32,24 @@ protected:
         table::closeArea(a->number());
         return out;
     }
+    // The value text stored under a key, as written.
+    std::string storedText(const std::string& table, const std::string& key) {
+        std::string out;
+        table::selectArea(table::lowestFreeArea());
+        EXPECT_TRUE(table::useTable(file(table), "", false, true)) << table::lastOpenError();
+        table::WorkArea* a = table::currentArea();
+        for (long r = 1; r <= a->recCount(); ++r) {
+            a->goTo(r);
+            std::string k = a->fieldGet("PARAMETRO").text();
+            while (!k.empty() && k.back() == ' ')
+                k.pop_back();
+            if (k == key) out = a->fieldGet("VALOR").text();
+        }
+        table::closeArea(a->number());
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
 };
 
 TEST_F(ConfigTest, ValuesReadBackAsTheyWereStored) {
@@ -184,6 +202,9 @@ TEST_F(ConfigTest, NewEvaluationControlTable) {
     EXPECT_EQ(ctrl.nInicDados(), 5);
     EXPECT_TRUE(ctrl.AtzCriacao("20230102030405"));
     EXPECT_EQ(ctrl.uValor("DHCRIA").text(), "20230102030405");
+    // The version is stored with its two decimals, as the program writes it.
+    EXPECT_EQ(storedText("CONTROLE.DBF", "VersaoInicial"), "26.00");
+    EXPECT_EQ(storedText("CONTROLE.DBF", "VERSAO"), "26.00");
 }
 
 TEST_F(ConfigTest, SeniorExaminerOfTheEvaluation) {
