@@ -4,6 +4,7 @@
 #include "data/configdbf.h"
 #include "data/parmsistema.h"
 #include "platform/table/workarea.h"
+#include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/inicio.h"
 #include "shell/janelaprincipal.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace vorlap {
 namespace {
@@ -196,6 +198,46 @@ TEST_F(JanelaPrincipalTest, AProgramFolderOf80CharactersStartsAnd81DoNot) {
         FIMINICIO();
         table::closeAllAreas();
     }
+}
+
+} // namespace
+} // namespace vorlap
+
+namespace vorlap {
+namespace {
+
+// Two copies starting at once on one program folder: both start, and each reads a whole
+// update log, never a half-written one.
+TEST(DuasCopias, StartTogetherOnOneFolder) {
+    test::TempDir dir;
+    fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip");
+    fs::copy_file(VORLAP_TENPAK_LIB, dir / "libTenpak.so");
+    const std::string folder = fromPath(dir.path());
+    const std::string record = "{26.00,4,{-1},{4003,4004,4002,4001}}\r\n";
+    auto copy = [&folder, &record] {
+        installMessageSink([](const Mensagem&) { return 1; });
+        installShellFunctions();
+        NVERSAOSIS(26);
+        NTIPOAPP(1);
+        INFOAPP(aInfoEdicao(1));
+        for (int i = 0; i < 30; ++i) {
+            // An older log (put whole in place) makes every start write it anew.
+            const fs::path old = fs::path(toPath(folder)) / ("velho" + std::to_string(::getpid()));
+            test::writeFileBytes(old, "{25.00,4,{-1},{-1}}\r\n");
+            fs::rename(old, fs::path(toPath(folder)) / "Atualizacoes.def");
+            if (!INICIO(folder)) return false;
+            const int seen = NVERSAOLOGATZ();
+            FIMINICIO();
+            table::closeAllAreas();
+            if (seen != 2500 && seen != 2600) return false; // a half-written log reads as 0
+        }
+        return true;
+    };
+    const int a = test::spawn(copy);
+    const int b = test::spawn(copy);
+    EXPECT_TRUE(test::succeeded(a));
+    EXPECT_TRUE(test::succeeded(b));
+    EXPECT_EQ(test::readFileBytes(dir / "Atualizacoes.def"), record);
 }
 
 } // namespace
