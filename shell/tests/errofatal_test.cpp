@@ -140,6 +140,18 @@ TEST_F(ErroFatalTest, AnExceptionThroughTheDispatcherIsReported) {
     EXPECT_NE(log().find("Descrição do erro: sem captura\r\n"_w), std::string::npos);
 }
 
+TEST_F(ErroFatalTest, AFatalMessageOfQtIsReported) {
+    EXPECT_EXIT(
+        {
+            instalaRedesDeSeguranca();
+            qFatal("falha fatal do Qt");
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string text = log();
+    EXPECT_NE(text.find("Descrição do erro: falha fatal do Qt\r\n"_w), std::string::npos);
+    EXPECT_NE(text.find("Subsistema: Qt\r\n"), std::string::npos);
+}
+
 TEST_F(ErroFatalTest, ACrashSignalWritesAShortReport) {
     EXPECT_EXIT(
         {

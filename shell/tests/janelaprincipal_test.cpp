@@ -140,6 +140,16 @@ TEST_F(JanelaPrincipalTest, TheClosedStateShowsTheFileAndHelpToolbarsAndTheTipLa
     config.Fim();
 }
 
+TEST_F(JanelaPrincipalTest, DeveloperModeAddsItsMenuWithoutReleasingCodes) {
+    LDEBUG() = true;
+    inicia();
+    LDEBUG() = false;
+    std::vector<std::string> menus;
+    for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions()) menus.push_back(fromQString(a->text()));
+    EXPECT_EQ(menus, (std::vector<std::string>{"Arquivo", "Opções"_w, "Zapro!", "Ajuda"}));
+    EXPECT_EQ(atividadesLiberadas().size(), 8u);
+}
+
 TEST_F(JanelaPrincipalTest, UntitledToolbarsAndNoTipBySettings) {
     {
         CONFIGDBF config;
