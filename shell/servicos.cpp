@@ -11,10 +11,8 @@
 #include "support/valuetext.h"
 #include "toolkit/mensagens.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <cstdlib>
-#include <fstream>
 
 // The edition stamp: the only copy of the marker in the program file, overwritten in place by
 // the stamping (LDEFINEAPP). Read through the volatile so that the compiler never folds the

@@ -42,7 +42,7 @@ protected:
         default:
             break;
         }
-        if (block) block(); // a copy: the block may replace itself
+        if (block) executaBloco(block); // a copy: the block may replace itself
         return false;
     }
 

@@ -21,12 +21,18 @@ done
 [ $found = 1 ] || { echo "no window 'Vorlane KEV 2023'"; kill $pid 2>/dev/null; exit 1; }
 sleep 2
 w=$(xdotool search --name '^Vorlane KEV 2023$' | head -1)
-xdotool windowfocus --sync "$w"
-xdotool key --window "$w" alt; sleep 0.5
-xdotool key Return; sleep 0.5
-xdotool key Up; sleep 0.3
-xdotool key Return
-for i in $(seq 1 120); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+# "Arquivo" from the keyboard, its last item "Sair"; tried again while the program lives (a
+# busy machine may swallow keys sent before the menu opened).
+for attempt in 1 2 3 4 5 6; do
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool key --window "$w" Escape Escape; sleep 0.5
+  xdotool key --window "$w" alt; sleep 1
+  xdotool key Return; sleep 1
+  xdotool key Up; sleep 0.5
+  xdotool key Return
+  for i in $(seq 1 20); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+  kill -0 $pid 2>/dev/null || break
+done
 if kill -0 $pid 2>/dev/null; then echo "the program did not end"; kill $pid; exit 1; fi
 wait $pid
 status=$?
