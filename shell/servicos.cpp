@@ -2,6 +2,7 @@
 
 #include "shell/carimbo.h"
 #include "shell/errofatal.h"
+#include "shell/janelaprincipal.h"
 
 #include "support/files.h"
 #include "support/shellservices.h"
@@ -148,6 +149,7 @@ void installShellFunctions() {
         return LDEBUG() && teclaCtrl() && teclaCtrl()();
     };
     s.fatalError = [](const VorError& error) { erroFatalShell(error); };
+    s.logoInfo = INFOLOGO;
     installShellServices(std::move(s));
 }
 

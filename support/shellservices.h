@@ -26,6 +26,11 @@ struct ShellServices {
     std::function<bool(int activity)> updateGate;        // true when an update blocks the action
     std::function<bool()> showSecrets;                   // developer mode with Ctrl held
     std::function<void(const VorError& error)> fatalError; // never returns
+    // A logo's picture path, caption, tooltip and help topic (logo 1: the program's maker);
+    // empty texts for an unknown logo.
+    std::function<void(int logo, std::string& picture, std::string& caption, std::string& tooltip,
+                       std::string& topic)>
+        logoInfo;
 };
 
 // Replaces the installed services; an empty member falls back to the default above.

@@ -10,6 +10,7 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
+#include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
@@ -148,6 +149,19 @@ TEST_F(JanelaPrincipalTest, DeveloperModeAddsItsMenuWithoutReleasingCodes) {
     for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions()) menus.push_back(fromQString(a->text()));
     EXPECT_EQ(menus, (std::vector<std::string>{"Arquivo", "Opções"_w, "Zapro!", "Ajuda"}));
     EXPECT_EQ(atividadesLiberadas().size(), 8u);
+}
+
+TEST_F(JanelaPrincipalTest, TheMakersLogoReachesTheLowerLayers) {
+    ASSERT_TRUE(INICIO(pasta()));
+    ASSERT_TRUE(shellServices().logoInfo);
+    std::string picture, caption, tooltip, topic;
+    shellServices().logoInfo(1, picture, caption, tooltip, topic);
+    EXPECT_EQ(picture, CCONCATDIR(CDIRRECURSOS(), "LogoTLD.bmp"));
+    EXPECT_TRUE(LEHARQ(picture));
+    EXPECT_EQ(tooltip, "Sobre a Taldrum");
+    EXPECT_EQ(topic, "SobreTaldrum");
+    shellServices().logoInfo(2, picture, caption, tooltip, topic);
+    EXPECT_TRUE(picture.empty() && caption.empty() && tooltip.empty() && topic.empty());
 }
 
 TEST_F(JanelaPrincipalTest, UntitledToolbarsAndNoTipBySettings) {
