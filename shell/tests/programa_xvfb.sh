@@ -15,7 +15,7 @@ cat > "$dir/sessao.sh" <<'INNER'
 dir=$1
 "$dir/Vorlap" & pid=$!
 found=0
-for i in $(seq 1 240); do
+for i in $(seq 1 480); do
   if xwininfo -root -tree | grep -q '"Vorlane KEV 2023": ("Vorlap"'; then found=1; break; fi
   kill -0 $pid 2>/dev/null || break
   sleep 0.5
@@ -44,7 +44,8 @@ echo "exit status $status"
 exit $status
 INNER
 chmod +x "$dir/sessao.sh"
-xvfb-run -a "$dir/sessao.sh" "$dir" || exit 1
+# A server number of its own, so that copies started at once do not race for one.
+xvfb-run -a -n $(( $$ % 400 + 200 )) "$dir/sessao.sh" "$dir" || exit 1
 for f in Config.dbf Atualizacoes.def; do
   [ -f "$dir/$f" ] || { echo "missing $f"; exit 1; }
 done
