@@ -1,29 +1,46 @@
+#include "data/termos.h"
+#include "exchange/gravacao.h"
+#include "exchange/leitura.h"
 #include "exchange/restauracao.h"
+#include "exchange/servicos.h"
 #include "scoring/instalacao.h"
-#include "shell/inicio.h"
-#include "shell/mainwindow.h"
-#include "shell/servicos.h"
-#include "support/shellservices.h"
+#include "shell/aplicativo.h"
+#include "shell/atualizacoes.h"
+#include "shell/entradas.h"
+#include "shell/menus.h"
 
-#include <QApplication>
+#include <cmath>
+
+namespace {
+
+// The routines of the subsystems above the shell, installed into its entry table and the
+// services those subsystems ask of the shell.
+void instalaSubsistemas() {
+    using namespace vorlap;
+    installScoring();
+
+    Entradas& e = entradas();
+    e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
+    e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
+    e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
+
+    ServicosIntercambio s;
+    s.atividadeLiberada = [](int activity) { return LATVLIBERADA(activity); };
+    s.traduzToken = [](const std::string& word) { return CTRADUZTOKEN(word); };
+    s.novoLogAtz = [](const std::string& folder) { NOVOLOGATZ(folder); };
+    s.podeLerDados = [](double version, int type) {
+        return LPODELERDADOS(static_cast<int>(std::lround(version * 100)), type);
+    };
+    s.fechaDir = [](bool logOut) { return !entradas().LFECHADIR || entradas().LFECHADIR(logOut); };
+    s.avisoNaoDisponivel = [] { funcaoIndisponivel(0); };
+    instalaServicosIntercambio(std::move(s));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    vorlap::installShellFunctions();
-    vorlap::installScoring();
-    vorlap::NVERSAOSIS(26);
-    // The standard edition until the edition stamp is read at start-up.
-    vorlap::NTIPOAPP(1);
-    vorlap::INFOAPP(vorlap::aInfoEdicao(1));
-    if (!vorlap::INICIO()) return 1;
-    // A restore that an earlier run left half-way is settled before any evaluation is opened.
-    vorlap::RECUPERARESTAURACOES();
-    int result = 0;
-    {
-        auto window = vorlap::createMainWindow();
-        window->show();
-        result = app.exec();
-    }
-    vorlap::FIMINICIO();
-    return result;
+    // The application object first: it takes its own options out of the arguments.
+    vorlap::AplicativoVorlane app(argc, argv);
+    instalaSubsistemas();
+    return vorlap::MAIN(argc, argv);
 }
