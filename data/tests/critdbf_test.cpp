@@ -560,8 +560,8 @@ TEST_F(CritArquivoTest, DefinitionBadThreeTimesIsFatal) {
         const int pid = spawn([&] {
             ShellServices s;
             s.programFolder = [this] { return fromPath(programa_.path()); };
-            s.fatalError = [&](const std::string& description) {
-                std::ofstream(log, std::ios::app) << description << "\n";
+            s.fatalError = [&](const VorError& error) {
+                std::ofstream(log, std::ios::app) << error.descricao << "\n";
                 // What was extracted last was deleted again.
                 if (fs::exists(recurso("CRITTST.DEF"))) ::_exit(3);
                 ::_exit(0);

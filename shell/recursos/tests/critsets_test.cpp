@@ -32,7 +32,7 @@ protected:
         s.programFolder = [this] { return fromPath(program_.path()); };
         s.error = s.warning =
             s.information = [this](const std::string& m) { messages_.push_back(m); };
-        s.fatalError = [this](const std::string& m) { messages_.push_back("FATAL " + m); };
+        s.fatalError = [this](const VorError& e) { messages_.push_back("FATAL " + e.descricao); };
         installShellServices(s);
         savedFolder_ = CDIRRECURSOS();
         setResourceFolder(fromPath(program_ / "Recursos"));
