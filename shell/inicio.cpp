@@ -1,6 +1,7 @@
 #include "shell/inicio.h"
 
 #include "data/configdbf.h"
+#include "data/swbrowser.h"
 #include "data/tabelasconfig.h"
 #include "reports/preview.h"
 #include "shell/servicos.h"
@@ -91,6 +92,8 @@ bool INICIO(const std::string& programFolder) {
     OBMPDECGDE = folha("EnfeitesGrandes.bmp", 47, false);
     installDecorationSheets({OBMPDECGDE, OBMPDECPEQ});
     installPreviewToolbarSheet(OBMPBOTFERR);
+    installCommandSheet(OBMPBOTCMD);
+    INSTALASELETORAREA();
 
     CRECTESTA();
     configuracao() = std::make_unique<CONFIGDBF>();
@@ -108,6 +111,7 @@ void FIMINICIO() {
     }
     installDecorationSheets({});
     installPreviewToolbarSheet({});
+    installCommandSheet({});
     liberaFolha(OBMPBOTFERR);
     liberaFolha(OBMPBOTCMD);
     liberaFolha(OBMPDECPEQ);
