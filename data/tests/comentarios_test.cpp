@@ -616,5 +616,50 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
     }
 }
 
+TEST_F(ComentariosTest, DeletingAnExaminerDeletesHisCommentsAndTheirPoints) {
+    ASSERT_TRUE(base().oExam->lAtzExam(34, -1, "CD", "Nome", "", "", "", true, 0, 0, "", 0));
+    ASSERT_GT(novoRex(com("1.1", "-1", 1, "Comentário do doze."_w)), 0);
+    auto pv = std::make_unique<PontosFalsos>();
+    pv->criaTabela(folder(), kEx);
+    PontosFalsos& pontos = *pv;
+    base().oPonVer = std::move(pv);
+    {
+        Copia outro(folder(), 34);
+        for (int i = 0; i < 2; ++i) {
+            const int a = outro.base.oComRex->nAbre();
+            std::string code;
+            long rec = 0;
+            int field = 0;
+            bool written = false;
+            ASSERT_TRUE(outro.base.oComRex->lValidaGrava(code, com("1.1", "-1", 1, "Comentário do outro."_w),
+                                                         a, rec, field, true, true, written));
+            outro.base.oComRex->lFecha(a);
+            const int r = outro.base.oComRa->nAbre();
+            std::string g;
+            rec = 0;
+            ASSERT_TRUE(outro.base.oComRa->lValidaGrava(code, g, "", "", com("1.1", "-1", 1, "Comentário do outro."_w),
+                                                        false, r, rec, field, true, true, false, written));
+            outro.base.oComRa->lFecha(r);
+            pontos.pontos.insert({cStrN(34, 5) + code, {"1.1-1", 1}});
+        }
+    }
+    pontos.pontos.insert({cStrN(34, 5) + "777", {"1.1-1", 1}}); // a point of no comment
+    const int area = base().oExam->nAbre();
+    ASSERT_TRUE(lBusca(*table::area(area), cStrN(34, 5)));
+    ASSERT_TRUE(base().oExam->lExclui(area, table::area(area)->recNo()));
+    base().oExam->lFecha(area);
+    EXPECT_EQ(pontos.chamadas, (std::vector<std::string>{"exclui    34001/0", "exclui    34002/0",
+                                                         "exclui /34"}));
+    EXPECT_TRUE(pontos.pontos.empty());
+    int t, v, pf, pfv, om, omv;
+    rex().Conta(34, t, v, pf, pfv, om, omv);
+    EXPECT_EQ(t, 0);
+    rex().Conta(kEx, t, v, pf, pfv, om, omv);
+    EXPECT_EQ(t, 1);
+    int ig;
+    ra().Conta(t, v, ig, pf, pfv, om, omv);
+    EXPECT_EQ(t, 0);
+}
+
 } // namespace
 } // namespace vorlap::test
