@@ -582,6 +582,34 @@ TEST_F(Browser, StaleCountsAreRecountedNotPaintedAsRows) {
     EXPECT_FALSE(table::area(area)->eof());
 }
 
+#ifndef _WIN32
+TEST_F(Browser, AnotherCopyDeletingRowsNeverShowsAWrongRow) {
+    SWBROWSER* b = make();
+    const std::string folder = fromPath(dir.path());
+    const int pid = spawn([&] {
+        table::closeAllAreas();
+        table::selectArea(1);
+        if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return false;
+        table::WorkArea* a = table::currentArea();
+        for (const long r : {2L, 19L, 20L})
+            if (!(a->goTo(r) && a->lockRecord(r) && a->deleteRecord() && a->commit())) return false;
+        return true;
+    });
+    ASSERT_TRUE(succeeded(pid));
+    EXPECT_EQ(b->nLinhas, 17); // no notification came
+    b->oDlb->MoveParaLinha(17);
+    for (int i = 0; i < 5 && b->nLinhas == 17; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(b->nLinhas, 14);
+    ASSERT_FALSE(table::area(area)->eof());
+    // Every row shown is a visible record, in order, and the grid's line is the area's.
+    const std::string shown = atual();
+    b->Situa(true);
+    EXPECT_EQ(atual(), shown);
+    EXPECT_EQ(b->oDlb->nLinAtual, b->nLinAtual);
+}
+#endif
+
 // --- column widths ---------------------------------------------------------------------------------
 
 struct Widths : Browser {
