@@ -8,6 +8,7 @@
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
 #include "support/numtext.h"
+#include "testsupport/faults.h"
 #include "support/qtext.h"
 #include "toolkit/tests/fakes.h"
 
@@ -32,7 +33,7 @@ public:
     bool lVerifica() override { return true; }
     double nValPerc() override {
         edit->AtzVariavel();
-        const std::string t = dados::cTrim(valor->text());
+        const std::string t = dados::semBrancos(valor->text());
         return t.empty() ? -1 : VAL(t);
     }
     std::string cValDetPon() override { return "{}"; }
@@ -211,10 +212,10 @@ TEST_F(DialogosTest, ARefusedOkKeepsWhatWasTyped) {
         return 2; // "Não"
     });
     EXPECT_FALSE(base.oPonEx->lEdita(nullptr, nullptr, area, false));
-    EXPECT_EQ(dados::cTrim(kept), "42");
+    EXPECT_EQ(dados::semBrancos(kept), "42");
     EXPECT_EQ(shown(Mensagem::Tipo::Confirmacao).size(), 1u);
     EXPECT_DOUBLE_EQ(campo(*base.oPonEx, area, "PERC1"), -1);
-    EXPECT_EQ(dados::cTrim(dados::cCampo(*table::area(area), "DHATZ1")), "");
+    EXPECT_EQ(dados::semBrancos(dados::cCampo(*table::area(area), "DHATZ1")), "");
     base.oPonEx->lFecha(area);
 }
 
@@ -250,6 +251,35 @@ TEST_F(DialogosTest, StageOneWithAWideRangeNeedsTenLetters) {
     EXPECT_EQ(dados::cCampoDecripto(*a, "DISCU1"), "Discussão!"_w);
     EXPECT_EQ(pontuacao.exPedido, 0);
     EXPECT_EQ(pontuacao.candPedido, -1);
+    base.oPonItem->lFecha(area);
+}
+
+TEST_F(DialogosTest, AFailedWriteKeepsTheDialogOpenWithWhatWasTyped) {
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    const int area = areaItem("8.1");
+    std::string kept;
+    bool openAfterFailure = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = janela->oC3->findChildren<QPlainTextEdit*>().at(0);
+        limpa(editores[0]->linha());
+        digita(editores[0]->linha(), "90");
+        digita(box, "Relato que não pode se perder");
+        {
+            FileFaults disk(1, FileFaults::Kind::DiskFull);
+            clica(janela, "Ok");
+        }
+        openAfterFailure = !janela->lFinalizado;
+        kept = box->toPlainText().toStdString();
+        clica(janela, "Ok");
+    });
+    EXPECT_TRUE(base.oPonItem->lEdita(nullptr, nullptr, area, 1));
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(kept, "Relato que não pode se perder");
+    EXPECT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
+    table::WorkArea* a = table::area(area);
+    a->goTo(a->recNo());
+    EXPECT_DOUBLE_EQ(dados::nCampo(*a, "PERCC1"), 90);
+    EXPECT_EQ(dados::cCampoDecripto(*a, "DISCU1"), "Relato que não pode se perder"_w);
     base.oPonItem->lFecha(area);
 }
 
@@ -301,7 +331,7 @@ TEST_F(DialogosTest, TheCreatorRegistersHimself) {
     EXPECT_FALSE(numeroHabil);
     EXPECT_EQ(shown(Mensagem::Tipo::Alerta).at(0), "As iniciais do Avaliador são mandatórias."_w);
     EXPECT_EQ(base.oExam->cIniciais(12345), "JA  ");
-    EXPECT_EQ(dados::cTrimDir(base.oExam->cNomeEx(12345)), "João Araújo"_w);
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(12345)), "João Araújo"_w);
     EXPECT_EQ(base.oExam->nCorEx(12345), 14737663);
     EXPECT_EQ(base.oExam->nCandEx(12345), -1);
 }
@@ -338,7 +368,7 @@ TEST_F(DialogosTest, ChangingAnExaminerIsModeless) {
     EXPECT_FALSE(base.oExam->lFocoEdicao(1, Value()));
     dados::AreaPropria a(*base.oExam);
     ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(7, 5)));
-    EXPECT_EQ(dados::cTrimDir(dados::cCampoDecripto(*a, "TEL")), "9999");
+    EXPECT_EQ(dados::semBrancosDireita(dados::cCampoDecripto(*a, "TEL")), "9999");
     EXPECT_EQ(dados::nCampo(*a, "COR"), 1);
     base.oExam->lFecha(area);
 }

@@ -198,8 +198,8 @@ TEST_F(PontuacoesTest, TheIndividualScoreCarriesTheRevisedOneUntilItIsGiven) {
     ASSERT_TRUE(base.oPonEx->lFimEdita(area, record, false, &frame, true));
     base.oPonEx->nDestrava(record);
     EXPECT_DOUBLE_EQ(ponex(kDono, "1.1", "PERC2").number(), 66.6);
-    EXPECT_EQ(dados::cTrimDir(ponex(kDono, "1.1", "DETPON2").text()), "{60,70}");
-    EXPECT_EQ(dados::cTrim(ponex(kDono, "1.1", "DHATZ2").text()), "");
+    EXPECT_EQ(dados::semBrancosDireita(ponex(kDono, "1.1", "DETPON2").text()), "{60,70}");
+    EXPECT_EQ(dados::semBrancos(ponex(kDono, "1.1", "DHATZ2").text()), "");
     EXPECT_EQ(ponex(kDono, "1.1", "DHATZ1").text().size(), 14u);
     // The revised column shows the empty text while DHATZ2 is empty.
     table::selectArea(area);
@@ -370,7 +370,7 @@ TEST_F(PontuacoesTest, LaterStagesFollowTheFirstUntilGiven) {
     for (const char* f : {"PERCC1", "PERCC2", "PERCC3"})
         EXPECT_DOUBLE_EQ(ponitem("1.1", f).number(), 60) << f;
     EXPECT_EQ(ponitem("1.1", "DISCU1").text(), "Discussão do primeiro"_w);
-    EXPECT_EQ(dados::cTrim(ponitem("1.1", "DHATZ2").text()), "");
+    EXPECT_EQ(dados::semBrancos(ponitem("1.1", "DHATZ2").text()), "");
     frame.perc = 75;
     grava(2, "");
     EXPECT_DOUBLE_EQ(ponitem("1.1", "PERCC1").number(), 60);
@@ -401,7 +401,7 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
     pontuacao.detProposta = "{50,60}";
     base.oPonItem->AutoCalcPerc(-1, "1.2");
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC1").number(), -1);
-    EXPECT_EQ(dados::cTrim(ponitem("1.2", "DHATZ1").text()), "");
+    EXPECT_EQ(dados::semBrancos(ponitem("1.2", "DHATZ1").text()), "");
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC2").number(), 55);
     EXPECT_EQ(ponitem("1.2", "DHATZ2").text().size(), 14u);
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC3").number(), 55);
@@ -409,11 +409,27 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
     EXPECT_DOUBLE_EQ(ponitem("1.1", "PERCC1").number(), 55);
 }
 
+TEST_F(PontuacoesTest, PointsLostOfTheCurrentRow) {
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    const int area = areaItem("1.1");
+    table::WorkArea* a = table::area(area);
+    ASSERT_TRUE(dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [](table::WorkArea& w) {
+        return w.fieldPut("PONTOSMAX", 30) && w.fieldPut("PERCC3", 60);
+    }));
+    table::selectArea(area);
+    EXPECT_EQ(base.oPonItem->cPerda(60), " 12.0");
+    EXPECT_EQ(base.oPonItem->cPerda(-1), "     ");
+    EXPECT_EQ(UEVALBLOCO(base.oPonItem->nBlocoPerda).text(), " 12.0");
+    EXPECT_DOUBLE_EQ(base.oPonItem->nPegaMedia(area, 1), -1);
+    EXPECT_DOUBLE_EQ(base.oPonItem->nPegaMedia(area, 5), -1);
+    base.oPonItem->lFecha(area);
+}
+
 TEST_F(PontuacoesTest, TheInformationLineOfTheDialog) {
     // The line is built from the row's statistics: checked through the same texts.
-    EXPECT_EQ("Média: "_w + dados::cTrim(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
-                  dados::cTrim(CSTRPERC(70, 5, 1)) + "%    Amplitude: " +
-                  dados::cTrim(CSTRPERC(30, 5, 1)) + "%",
+    EXPECT_EQ("Média: "_w + dados::semBrancos(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
+                  dados::semBrancos(CSTRPERC(70, 5, 1)) + "%    Amplitude: " +
+                  dados::semBrancos(CSTRPERC(30, 5, 1)) + "%",
               "Média: 73.3%    Mediana: 70.0%    Amplitude: 30.0%"_w);
 }
 
@@ -502,8 +518,32 @@ TEST_F(HistoricoTest, TheConsensusProposalIsRecordedInTheHistory) {
     EXPECT_DOUBLE_EQ(score, 65);
     EXPECT_EQ(opinion, 2);
     EXPECT_EQ(text, "Proposta do SR");
-    // With the remote consensus the opinion columns exist.
     EXPECT_EQ(base.oPonItem->nPrimCampoParEx, 0); // created before the switch was set
+}
+
+TEST_F(HistoricoTest, WithTheRemoteConsensusTheOpinionColumnsExist) {
+    PONITEMDBF other;
+    other.Cria(&base, folder(), kDono, &pontuacao);
+    EXPECT_EQ(other.nPrimCampoPercEx, 23);
+    EXPECT_EQ(other.nPrimCampoParEx, 39);
+    EXPECT_EQ(other.nCampos(), 54);
+    EXPECT_EQ(other.cNomeCampo(39), "PARECER1");
+    EXPECT_EQ(other.cNomeCampo(54), "PARECER16");
+    ASSERT_TRUE(other.lChkRegs(-1));
+    ASSERT_TRUE(base.oHistDisc->lSalvaProposta(-1, 1, "1.1", kDono, 70, "{}", "p"));
+    ASSERT_TRUE(base.oHistDisc->lSalvaParecer(-1, 1, "1.1", 7, kDono, 3, ""));
+    ASSERT_TRUE(other.lAtualiza(-1, std::vector<int>{kDono, 7, 8}));
+    std::vector<std::string> cols{"CODCRIT"};
+    other.InsColsParExs(cols, 2);
+    EXPECT_EQ(cols, (std::vector<std::string>{"CODCRIT", "PARECER1", "PARECER2", "PARECER3"}));
+    const int area = other.nAbre();
+    ASSERT_TRUE(dados::lBusca(*table::area(area), dados::cStrN(-1, 4) + "1.1    "));
+    EXPECT_EQ(other.nParecerEx(1, 1), 2);
+    EXPECT_EQ(other.nParecerEx(2, 1), 3);
+    EXPECT_EQ(other.nParecerEx(3, 1), 1);
+    EXPECT_EQ(other.nParecerEx(4, 1), 1);
+    other.lFecha(area);
+    other.Fim();
 }
 
 } // namespace
