@@ -23,6 +23,11 @@ struct ShellServices {
     std::function<bool(int activity)> updateGate;        // true when an update blocks the action
     std::function<bool()> showSecrets;                   // developer mode with Ctrl held
     std::function<void(const std::string& description)> fatalError; // never returns
+    // A logo's owner: its picture file, caption, tooltip and help topic (empty texts for an
+    // unknown logo).
+    std::function<void(int logo, std::string& picture, std::string& caption,
+                       std::string& tooltip, std::string& topic)>
+        logoInfo;
 };
 
 // Replaces the installed services; an empty member falls back to the default above.
@@ -35,6 +40,9 @@ std::string appInfo(int slot);
 void showError(const std::string& text);
 void showWarning(const std::string& text);
 void showInformation(const std::string& text);
+// The installed logo information; without it every text is empty.
+void logoInfo(int logo, std::string& picture, std::string& caption, std::string& tooltip,
+              std::string& topic);
 
 // The application-wide services of the shell, under the names the rest of the program uses.
 inline std::string UINFOAPP(int slot) {
