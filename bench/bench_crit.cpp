@@ -157,4 +157,3 @@ void BM_CriaCRITRE_Peer(benchmark::State& state) {
 BENCHMARK(BM_CriaCRITRE_Peer)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

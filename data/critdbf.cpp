@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlap {
@@ -66,8 +68,7 @@ bool ehNumeroOuNada(const Value& v) {
 }
 
 bool ehPluralValido(const Value& v) {
-    return v.isNil() || v.isLogical() ||
-           (v.isNumber() && (v.number() == 0 || v.number() == 1));
+    return v.isNil() || v.isLogical() || (v.isNumber() && (v.number() == 0 || v.number() == 1));
 }
 
 bool ehPlural(const Value& v) {
@@ -117,29 +118,45 @@ std::optional<ListaAbrevs> listaAbrevs(const Value& v) {
         for (const auto& pair : out)
             if (pair.second.find(abbreviation) != std::string::npos) return std::nullopt;
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return a.first.size() > b.first.size();
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     return out;
 }
 
-// Held while this copy of the program extracts and reads the criteria set.
+// Held while this copy of the program extracts and reads the criteria set. Another copy that
+// holds it is waited for a while; after that, or when the lock file cannot be had, the work
+// goes on without it. A nested creation in this very copy does not wait for itself.
 class TravaPreparo {
 public:
     explicit TravaPreparo(const std::string& lockFile) {
+        if (ativa()) return;
         fd_.reset(table::openFile(lockFile, table::OpenMode::ReadWrite));
         if (!fd_.valid()) fd_.reset(table::openFile(lockFile, table::OpenMode::CreateNew));
         if (!fd_.valid()) fd_.reset(table::openFile(lockFile, table::OpenMode::ReadWrite));
-        if (fd_.valid() && !table::lockByte(fd_.fd(), kBytePreparo, table::LockKind::Write, true))
-            fd_.reset();
+        if (!fd_.valid()) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!table::lockByte(fd_.fd(), kBytePreparo, table::LockKind::Write, false)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                fd_.reset();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ativa() = true;
     }
     ~TravaPreparo() {
-        if (fd_.valid()) table::unlockByte(fd_.fd(), kBytePreparo);
+        if (!fd_.valid()) return;
+        table::unlockByte(fd_.fd(), kBytePreparo);
+        ativa() = false;
     }
     TravaPreparo(const TravaPreparo&) = delete;
     TravaPreparo& operator=(const TravaPreparo&) = delete;
 
 private:
+    static bool& ativa() {
+        static bool held = false;
+        return held;
+    }
     table::FileHandle fd_;
 };
 
@@ -218,9 +235,8 @@ std::vector<CAMPODBF> CRITDBF::colunas() {
     f.push_back({"TEXTO", "M", 10, 0, [memoCurto](const Array&) { return memoCurto("TEXTO"); },
                  "Texto", 23, POS_ESQUERDA, POS_TOPO, false, "cNtxMemo(TEXTO)",
                  [texto](const Array&) { return Value(texto("TEXTO")); }});
-    f.push_back({"EXPLIC", "M", 10, 0,
-                 [memoCurto](const Array&) { return memoCurto("EXPLIC"); }, "Explicação"_w, 23,
-                 POS_ESQUERDA, POS_TOPO, false, "cNtxMemo(EXPLIC)",
+    f.push_back({"EXPLIC", "M", 10, 0, [memoCurto](const Array&) { return memoCurto("EXPLIC"); },
+                 "Explicação"_w, 23, POS_ESQUERDA, POS_TOPO, false, "cNtxMemo(EXPLIC)",
                  [texto](const Array&) { return Value(texto("EXPLIC")); }});
     return f;
 }
@@ -345,8 +361,7 @@ void CRITDBF::leArvore() {
                 for (const int c : classes)
                     if (c >= 1 && c <= 3) ++counts[static_cast<std::size_t>(c - 1)];
                 reqsLidos_.push_back({cod, nivel, counts});
-                if (!somenteLeitura_ && cExpandeAbrevs(req, abrevs_) != req)
-                    regravaReq(*a, posReq);
+                if (!somenteLeitura_ && cExpandeAbrevs(req, abrevs_) != req) regravaReq(*a, posReq);
             } else {
                 ERRO("CritDBF:Cria() - Erro em parsing de Requisitos "_w + cCampoCod + " " + cod);
             }
@@ -445,10 +460,14 @@ bool CRITDBF::lUsaPlano(int flags) const {
 
 int CRITDBF::nNivel(int level) const {
     switch (level) {
-    case -1: return nNivPont;
-    case -2: return nNivPont + 1;
-    case -3: return nNivMax;
-    default: return level > 0 ? level : 0;
+    case -1:
+        return nNivPont;
+    case -2:
+        return nNivPont + 1;
+    case -3:
+        return nNivMax;
+    default:
+        return level > 0 ? level : 0;
     }
 }
 
@@ -527,8 +546,7 @@ bool CRITDBF::lBuscaCodCrit(std::string_view code, int& level, int& flags) const
     return false;
 }
 
-bool CRITDBF::lCodCritValido(std::string_view code, int plan, int level,
-                             int* levelSearched) const {
+bool CRITDBF::lCodCritValido(std::string_view code, int plan, int level, int* levelSearched) const {
     int lv = level;
     int flags = 0;
     const bool found = lBuscaCodCrit(code, lv, flags) && (flags & plan) == plan;
@@ -562,10 +580,14 @@ void CRITDBF::QtdReqsItem(std::string_view item, int& class1, int& class2, int& 
 
 std::string CRITDBF::cPrefixoReq(int reqClass) {
     switch (reqClass) {
-    case 1: return "[PG]";
-    case 2: return "[EV]";
-    case 3: return "[CE]";
-    default: return "[??]";
+    case 1:
+        return "[PG]";
+    case 2:
+        return "[EV]";
+    case 3:
+        return "[CE]";
+    default:
+        return "[??]";
     }
 }
 
@@ -606,8 +628,7 @@ std::vector<std::string> CRITDBF::acCodCrit(int plan, int level) const {
     return out;
 }
 
-std::vector<std::string> CRITDBF::acSubCodCrit(std::string_view prefix, int plan,
-                                               int level) const {
+std::vector<std::string> CRITDBF::acSubCodCrit(std::string_view prefix, int plan, int level) const {
     std::vector<std::string> out;
     for (const auto& c : acCodCrit(plan, level))
         if (c.compare(0, prefix.size(), prefix) == 0 && c.size() >= prefix.size())
@@ -615,7 +636,8 @@ std::vector<std::string> CRITDBF::acSubCodCrit(std::string_view prefix, int plan
     return out;
 }
 
-// --- selection lists ------------------------------------------------------------------------------
+// --- selection lists
+// ------------------------------------------------------------------------------
 
 bool CRITDBF::lVrfLstCods(std::string_view text, CONTROLE* control, int plan, int level,
                           bool noneAllowed) const {
@@ -677,8 +699,7 @@ std::string CRITDBF::cLstSimples(std::string_view list, int level) const {
     for (int lv = nNivel(level); lv >= 2; --lv) {
         const auto* codes = codigos(lv);
         if (!codes) continue;
-        const auto parentLen =
-            static_cast<std::size_t>(anTamCod[static_cast<std::size_t>(lv - 2)]);
+        const auto parentLen = static_cast<std::size_t>(anTamCod[static_cast<std::size_t>(lv - 2)]);
         std::size_t start = 0;
         while (start < codes->size()) {
             const std::string parent = (*codes)[start].substr(0, parentLen);
@@ -735,7 +756,8 @@ std::string CRITDBF::cMsgGetSel(int plan, int level) const {
     return "Lista de " + cTxtSaySel(plan, level) + " separados por espaço. Ex: "_w + examples;
 }
 
-// --- requirements ---------------------------------------------------------------------------------
+// --- requirements
+// ---------------------------------------------------------------------------------
 
 bool CRITDBF::lParseReqs(std::string_view text, std::vector<int>& classes,
                          std::vector<std::string>& texts) {
@@ -823,7 +845,8 @@ bool CRITDBF::lSubstTagReq(std::string_view item, std::string_view subCode, int 
     return changed;
 }
 
-// --- texts of single codes -------------------------------------------------------------------------
+// --- texts of single codes
+// -------------------------------------------------------------------------
 
 bool CRITDBF::leCampo(std::string_view code, const char* column, std::string& value) {
     value.clear();
@@ -836,7 +859,8 @@ bool CRITDBF::leCampo(std::string_view code, const char* column, std::string& va
     std::string key = wanted;
     key.resize(std::max<std::size_t>(key.size(), kLargCodigo), ' ');
     bool found = false;
-    if (a->seek(std::string_view(key)) && semBrancosDireita(a->fieldGet(cCampoCod).text()) == wanted) {
+    if (a->seek(std::string_view(key)) &&
+        semBrancosDireita(a->fieldGet(cCampoCod).text()) == wanted) {
         const Value v = a->fieldGet(column);
         value = v.isNumber() ? numberText(v.number()) : v.text();
         found = true;
@@ -889,8 +913,7 @@ std::string CRITDBF::cDescCrit(std::string_view code) {
 
 std::string CRITDBF::cEspecificacaoCrit(std::string_view code) {
     const std::string c = semBrancos(code);
-    if (ehCoringa(c))
-        return c + " - " + (lCoringaExiste(c) ? cTextoCoringa() : std::string("???"));
+    if (ehCoringa(c)) return c + " - " + (lCoringaExiste(c) ? cTextoCoringa() : std::string("???"));
     std::string name, text, req;
     if (!leCampo(c, "NOME", name)) return c + " - ???";
     leCampo(c, "TEXTO", text);

@@ -3,9 +3,8 @@
 
 #include "data/shareddbf.h"
 
-#include "data/termos.h"
-
 #include "data/internos.h"
+#include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"

@@ -210,12 +210,18 @@ std::string CNTXMEMO(std::string_view text) {
 
 std::string CPFOMPARAC(int code) {
     switch (code) {
-    case 1: return "++";
-    case 2: return "+";
-    case 3: return "-";
-    case 4: return "--";
-    case 5: return "NA";
-    default: return {};
+    case 1:
+        return "++";
+    case 2:
+        return "+";
+    case 3:
+        return "-";
+    case 4:
+        return "--";
+    case 5:
+        return "NA";
+    default:
+        return {};
     }
 }
 
@@ -259,23 +265,35 @@ void OPCSITEXCEL(std::vector<std::string>& texts, std::vector<int>& codes) {
 
 std::string CSITPARAC(int code) {
     switch (code) {
-    case 1: return "+";
-    case 2: return "=";
-    case 3: return "-";
-    default: return {};
+    case 1:
+        return "+";
+    case 2:
+        return "=";
+    case 3:
+        return "-";
+    default:
+        return {};
     }
 }
 
 std::string CDEPPARAC(int code) {
     switch (code) {
-    case 1: return "Ok";
-    case 2: return "Ignorado";
-    case 3: return "Contido em outro";
-    case 4: return "Semelhante a outro";
-    case 5: return "Inconsistente";
-    case 6: return "Contraditório a outro"_w;
-    case 7: return "Confuso";
-    default: return "ainda não depurado"_w;
+    case 1:
+        return "Ok";
+    case 2:
+        return "Ignorado";
+    case 3:
+        return "Contido em outro";
+    case 4:
+        return "Semelhante a outro";
+    case 5:
+        return "Inconsistente";
+    case 6:
+        return "Contraditório a outro"_w;
+    case 7:
+        return "Confuso";
+    default:
+        return "ainda não depurado"_w;
     }
 }
 
@@ -292,11 +310,16 @@ bool LSITDEPVISIVEL(int code) {
 
 std::string CPARECERPARATXT(int code) {
     switch (code) {
-    case 1: return "Parecer ainda não informado"_w;
-    case 2: return "Proposta";
-    case 3: return "Concordo";
-    case 4: return "Discordo";
-    default: return {};
+    case 1:
+        return "Parecer ainda não informado"_w;
+    case 2:
+        return "Proposta";
+    case 3:
+        return "Concordo";
+    case 4:
+        return "Discordo";
+    default:
+        return {};
     }
 }
 
@@ -394,9 +417,9 @@ long corDaTabela(const Rgb* table, int count, int n) {
 } // namespace
 
 long NCORPADRAO(int n) {
-    static const Rgb table[] = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},   {255, 255, 0},
-                                {0, 255, 255}, {255, 0, 255},   {192, 192, 192}, {128, 0, 0},
-                                {0, 128, 0},   {0, 0, 128},     {128, 128, 0}, {0, 128, 128},
+    static const Rgb table[] = {{255, 0, 0},   {0, 255, 0},    {0, 0, 255},     {255, 255, 0},
+                                {0, 255, 255}, {255, 0, 255},  {192, 192, 192}, {128, 0, 0},
+                                {0, 128, 0},   {0, 0, 128},    {128, 128, 0},   {0, 128, 128},
                                 {128, 0, 128}, {128, 128, 128}};
     return corDaTabela(table, 14, n);
 }
@@ -453,12 +476,10 @@ void registerDataFunctions() {
             if (a.size() != 1 || !a[0].isTextOrMemo()) return tipoErrado("cDecripto", "a text");
             return Value(CDECRIPTO(a[0].text()));
         });
-        expr::registerFunction("cDescendente",
-                               [](const Array& a, expr::Context*) -> Result<Value> {
-                                   if (a.size() != 1 || !a[0].isTextOrMemo())
-                                       return tipoErrado("cDescendente", "a text");
-                                   return Value(CDESCENDENTE(a[0].text()));
-                               });
+        expr::registerFunction("cDescendente", [](const Array& a, expr::Context*) -> Result<Value> {
+            if (a.size() != 1 || !a[0].isTextOrMemo()) return tipoErrado("cDescendente", "a text");
+            return Value(CDESCENDENTE(a[0].text()));
+        });
         return true;
     }();
     (void)done;

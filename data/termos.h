@@ -43,7 +43,8 @@ std::string CTRIMSUBCOD(std::string_view subCode);
 // Sort key of a memo: its first 100 characters, line breaks as blanks, upper-cased, padded.
 std::string CNTXMEMO(std::string_view text);
 
-// --- marks -------------------------------------------------------------------------------------------
+// --- marks
+// -------------------------------------------------------------------------------------------
 std::string CPFOMPARAC(int code);
 std::string CPFOUOM(int code);
 std::string CNTXPFOM(int code);
@@ -71,8 +72,9 @@ std::string CDEHPARADH(Date date, std::string_view time);
 std::string CDHPARATXT(std::string_view stamp);
 Date DDHPARAD(std::string_view stamp);
 
-// --- lists and other texts -------------------------------------------------------------------------
-// Examiner numbers as five-digit texts: "00001, 00002 e 00003".
+// --- lists and other texts
+// ------------------------------------------------------------------------- Examiner numbers as
+// five-digit texts: "00001, 00002 e 00003".
 std::string CTXTLSTEXS(const std::vector<int>& examiners);
 // A selection list for display: "NENHUM"/"TODOS" for an empty list, "TODOS" for a list that
 // holds that word, else the list without leading blanks; padded to the width (the text's
@@ -88,14 +90,16 @@ bool LCODCRITSELECIONADO(std::string_view code, std::string_view list);
 // True when the folder holds "CONTROLE.DBF" and "EXAM.DBF".
 bool LEHDDVORLANE(std::string_view folder);
 
-// --- colours (as NRGB gives them; n counts from 1 and wraps) ---------------------------------------
+// --- colours (as NRGB gives them; n counts from 1 and wraps)
+// ---------------------------------------
 long NCORPADRAO(int n);
 long NCOREXPADRAO(int n);
 
-// --- evaluator functions --------------------------------------------------------------------------
-// Registers with the expression evaluator the functions that index keys and filters of the
-// tables call: cNtxMemo, cNtxPFOM, cNtxPerc, lCodCritSelecionado, lSitDepVisivel, cDecripto and
-// cDescendente. Arguments of the wrong type give an error result. Safe to call more than once.
+// --- evaluator functions
+// -------------------------------------------------------------------------- Registers with the
+// expression evaluator the functions that index keys and filters of the tables call: cNtxMemo,
+// cNtxPFOM, cNtxPerc, lCodCritSelecionado, lSitDepVisivel, cDecripto and cDescendente. Arguments of
+// the wrong type give an error result. Safe to call more than once.
 void registerDataFunctions();
 
 } // namespace vorlap

@@ -32,10 +32,10 @@ TEST_F(CritEntry, AFaultyListPutsTheFocusBackInTheEntry) {
     Value list("1.1 9.9");
     Value other("x");
     auto* d = dialog();
-    auto* entry = (new CAIXAEDICAO)
-                      ->Cria(vinculo(list), POS_ESQUERDA, 0, 20, TAM_AUTO, false, false, d);
-    auto* second = (new CAIXAEDICAO)
-                       ->Cria(vinculo(other), POS_ESQUERDA, 0, 20, TAM_AUTO, false, false, d);
+    auto* entry =
+        (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, 20, TAM_AUTO, false, false, d);
+    auto* second =
+        (new CAIXAEDICAO)->Cria(vinculo(other), POS_ESQUERDA, 0, 20, TAM_AUTO, false, false, d);
     d->Abre(false);
     second->RecebeFoco();
     QApplication::processEvents();

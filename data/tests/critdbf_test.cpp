@@ -11,9 +11,9 @@
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
 
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -139,8 +139,7 @@ TEST_F(CritTest, TextsOfSingleCodesComeFromTheTable) {
     EXPECT_EQ(c.nPontosCrit("7"), 0);
     EXPECT_TRUE(c.lCritTemExplic("1.2"));
     EXPECT_FALSE(c.lCritTemExplic("1.1"));
-    EXPECT_EQ(c.cEspecificacaoCrit("1.1-1"),
-              "1.1-1 - Valores - Como os valores são definidos?"_w);
+    EXPECT_EQ(c.cEspecificacaoCrit("1.1-1"), "1.1-1 - Valores - Como os valores são definidos?"_w);
     EXPECT_EQ(c.cEspecificacaoCrit("1.2"), "1.2 - Texto do item 1.2");
     EXPECT_EQ(c.cEspecificacaoCrit("7.7"), "7.7 - ???");
     // A code is found only exactly: "1" is not "1.1".
@@ -151,8 +150,7 @@ TEST_F(CritTest, TextsOfSingleCodesComeFromTheTable) {
     installShellServices(s);
     EXPECT_EQ(c.cEspecificacaoCrit("1.2-1"),
               "1.2-1 - Partes - Relação com [PI].\r\n\r\n[PG] partes interessadas"_w);
-    EXPECT_EQ(c.cEspecificacaoCrit("1.1-2"),
-              "1.1-2 - Riscos\r\n\r\n[PG] Req C\r\n[CE] Req D");
+    EXPECT_EQ(c.cEspecificacaoCrit("1.1-2"), "1.1-2 - Riscos\r\n\r\n[PG] Req C\r\n[CE] Req D");
     installShellServices({});
 }
 
@@ -242,8 +240,7 @@ TEST_F(CritTest, ValidatesSelectionLists) {
         {"TODOS 1.1", false, "A palavra-chave 'TODOS' não está sendo usada corretamente."_w},
         {"1.1 nenhum", true, "A palavra-chave 'nenhum' não está sendo usada corretamente."_w},
         {"9.9", false, "'9.9' não seleciona nenhum item válido."_w},
-        {"1.1-1", false,
-         "'1.1-1' corresponde a um tópico e não serve para selecionar um item."_w},
+        {"1.1-1", false, "'1.1-1' corresponde a um tópico e não serve para selecionar um item."_w},
         {"1.1 1.1-1 9", false,
          "'1.1-1' corresponde a um tópico e não serve para selecionar um item."_w},
     };
@@ -327,13 +324,17 @@ TEST_F(CritTest, DataErrorsAreShownAndLoadingGoesOn) {
         std::function<void(std::vector<RegCrit>&)> change;
         std::vector<std::string> errors;
     } variants[] = {
-        {"points on criterion 8", [](auto& r) { r[6].pontos = 10; },
+        {"points on criterion 8",
+         [](auto& r) { r[6].pontos = 10; },
          {"CritDBF:Cria() - Erro em pontos CODCRIT 8"}},
-        {"a topic without requirements", [](auto& r) { r[3].req = ""; },
+        {"a topic without requirements",
+         [](auto& r) { r[3].req = ""; },
          {"CritDBF:Cria() - Faltam Requisitos CODCRIT 1.1-2"}},
-        {"requirements on a results topic", [](auto& r) { r[8].req = "x/PG"; },
+        {"requirements on a results topic",
+         [](auto& r) { r[8].req = "x/PG"; },
          {"CritDBF:Cria() - Requisitos inesperados (nTipo <> TI_ENFAPL) CODCRIT 8.1-1"}},
-        {"requirements that do not parse", [](auto& r) { r[2].req = "x/ZZ"; },
+        {"requirements that do not parse",
+         [](auto& r) { r[2].req = "x/ZZ"; },
          {"CritDBF:Cria() - Erro em parsing de Requisitos CODCRIT 1.1-1"}},
     };
     for (const auto& v : variants) {
@@ -397,9 +398,9 @@ TEST_F(CritTest, EachPlanBitCountsOnce) {
 }
 
 TEST_F(CritTest, EmptyAndOneLevelTablesAnswerNeutrally) {
-    for (const auto& records : {std::vector<RegCrit>{},
-                                std::vector<RegCrit>{{1, 1, "1", 10, "", "Um", "", ""},
-                                                     {1, 1, "2", 20, "", "Dois", "", ""}}}) {
+    for (const auto& records :
+         {std::vector<RegCrit>{}, std::vector<RegCrit>{{1, 1, "1", 10, "", "Um", "", ""},
+                                                       {1, 1, "2", 20, "", "Dois", "", ""}}}) {
         TempDir d;
         setResourceFolder(fromPath(d.path()));
         ASSERT_TRUE(escreveCritTst(d.path(), records));
@@ -587,11 +588,11 @@ TEST_F(CritTest, ReadOnlyResourceFolder) {
         table::closeArea(table::selectedArea());
     }
     for (const auto& e : fs::directory_iterator(dir_.path()))
-        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
-    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+        fs::permissions(e.path(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
     const std::string memo = readFileBytes(dir_ / "CRITTST.dbt");
     const int pid = spawn([&] {
         // Somebody for whom the permissions count.
@@ -623,7 +624,8 @@ TEST_F(CritArquivoTest, TwoCopiesOpenAFreshSetAtOnce) {
             c.Cria(nullptr, examiner, "CRITTST");
             std::string dump;
             for (int level = 1; level <= c.nNivMax; ++level)
-                for (const auto& code : c.acCodCrit(0, level)) dump += code + ";";
+                for (const auto& code : c.acCodCrit(0, level))
+                    dump += code + ";";
             for (const auto& q : c.aaQtdReqs)
                 dump += std::to_string(q[0]) + std::to_string(q[1]) + std::to_string(q[2]) + ";";
             std::vector<int> classes;

@@ -64,9 +64,9 @@ inline bool escreveTabelaCrit(const std::filesystem::path& folder,
                               const std::vector<RegCrit>& records,
                               const std::string& name = "CRITTST") {
     const std::string path = fromPath(folder / (name + ".DBF"));
-    const table::Structure s = {{"NIVEL", 'N', 1, 0},  {"PLANO", 'N', 1, 0}, {"CODCRIT", 'C', 7, 0},
-                                {"PONTOS", 'N', 5, 1}, {"NOME", 'M', 10, 0}, {"REQ", 'M', 10, 0},
-                                {"TEXTO", 'M', 10, 0}, {"EXPLIC", 'M', 10, 0}};
+    const table::Structure s = {
+        {"NIVEL", 'N', 1, 0}, {"PLANO", 'N', 1, 0}, {"CODCRIT", 'C', 7, 0}, {"PONTOS", 'N', 5, 1},
+        {"NOME", 'M', 10, 0}, {"REQ", 'M', 10, 0},  {"TEXTO", 'M', 10, 0},  {"EXPLIC", 'M', 10, 0}};
     if (!table::createTable(path, s)) return false;
     const int saved = table::selectedArea();
     const int n = table::lowestFreeArea();

@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (classes.size() != texts.size()) __builtin_trap();
     for (const int c : classes)
         if (c < 0 || c > 3 || (ok && c == 0)) __builtin_trap();
-    static const vorlap::ListaAbrevs list = {
-        {"[ALTA]", "alta direção"}, {"[ORG]", "organização"}, {"[PI]", "partes interessadas"},
-        {"[FT]", "força de trabalho"}, {"A", "b"}};
+    static const vorlap::ListaAbrevs list = {{"[ALTA]", "alta direção"},
+                                             {"[ORG]", "organização"},
+                                             {"[PI]", "partes interessadas"},
+                                             {"[FT]", "força de trabalho"},
+                                             {"A", "b"}};
     const std::string once = vorlap::CRITDBF::cExpandeAbrevs(text, list);
     if (vorlap::CRITDBF::cExpandeAbrevs(once, list) != once) __builtin_trap();
     return 0;

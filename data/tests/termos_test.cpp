@@ -64,10 +64,16 @@ TEST_F(TermosTest, TokensWithTheCriteriaTree) {
         const char* token;
         std::string out;
     } masculine[] = {
-        {"o item", "o item"},     {"O item", "O item"},       {"do item", "do item"},
-        {"dos itens", "dos itens"}, {"Item", "Item"},         {"itens", "itens"},
-        {"ao topico", "ao tópico"_w}, {"esse topico", "esse tópico"_w},
-        {"todos os topicos", "todos os tópicos"_w}, {"Criterios", "Critérios"_w},
+        {"o item", "o item"},
+        {"O item", "O item"},
+        {"do item", "do item"},
+        {"dos itens", "dos itens"},
+        {"Item", "Item"},
+        {"itens", "itens"},
+        {"ao topico", "ao tópico"_w},
+        {"esse topico", "esse tópico"_w},
+        {"todos os topicos", "todos os tópicos"_w},
+        {"Criterios", "Critérios"_w},
         {"o subitem", "o tópico"_w}, // three levels: the subitem is the topic level
     };
     for (const auto& c : masculine)
@@ -237,8 +243,8 @@ TEST_F(TermosTest, FunctionsOfIndexKeys) {
     EXPECT_EQ(*expr::evaluateText("cDescendente('AB')"), Value(CDESCENDENTE("AB")));
     EXPECT_EQ(*expr::evaluateText("cDecripto('" + CCRIPTO("abc") + "')"), Value("abc"));
     for (const char* bad : {"cNtxMemo(1)", "cNtxPFOM('1')", "cNtxPerc('x')", "cNtxPerc()",
-                            "lCodCritSelecionado(1, '1')", "lSitDepVisivel(.T.)",
-                            "cDecripto(2)", "cDescendente()", "cNtxPerc(1, 'a')"})
+                            "lCodCritSelecionado(1, '1')", "lSitDepVisivel(.T.)", "cDecripto(2)",
+                            "cDescendente()", "cNtxPerc(1, 'a')"})
         EXPECT_FALSE(expr::evaluateText(bad)) << bad;
 }
 

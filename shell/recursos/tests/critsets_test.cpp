@@ -30,9 +30,8 @@ protected:
         fs::copy_file(VORLAP_RECURSOS_CIP, program_ / "Recursos.cip");
         ShellServices s;
         s.programFolder = [this] { return fromPath(program_.path()); };
-        s.error = s.warning = s.information = [this](const std::string& m) {
-            messages_.push_back(m);
-        };
+        s.error = s.warning =
+            s.information = [this](const std::string& m) { messages_.push_back(m); };
         s.fatalError = [this](const std::string& m) { messages_.push_back("FATAL " + m); };
         installShellServices(s);
         savedFolder_ = CDIRRECURSOS();
