@@ -177,7 +177,7 @@ std::string EXAMDBF::cIniciais(int number, int candidate) {
     std::string ini;
     {
         AreaPropria a(*this);
-        if (a.ok() && buscaEx(*a, number, candidate)) ini = cTrimDir(cCampoDecripto(*a, "INIEX"));
+        if (a.ok() && buscaEx(*a, number, candidate)) ini = semBrancosDireita(cCampoDecripto(*a, "INIEX"));
     }
     if (ini.empty() && number == -1) ini = "(sw)";
     return cPad(ini, 4);
@@ -192,7 +192,7 @@ std::string EXAMDBF::cNomeEx(int number, int candidate) {
 std::string EXAMDBF::cItensDesig(int number, int candidate) {
     AreaPropria a(*this);
     if (!a.ok() || !buscaEx(*a, number, candidate)) return {};
-    return cTrimDir(cCampoDecripto(*a, "ITENS"));
+    return semBrancosDireita(cCampoDecripto(*a, "ITENS"));
 }
 
 long EXAMDBF::nCorEx(int number, int candidate) {
@@ -242,7 +242,7 @@ void EXAMDBF::Examinadores(std::vector<int>& numbers, std::vector<std::string>& 
             names ? CSTRINGPROTEGIDA(n, cCampoDecripto(*a, "NOMEX"))
                   : CINIEXPROTEGIDA(n, cCampoDecripto(*a, "INIEX"));
         numbers.push_back(n);
-        descriptions.push_back(CZEROSESQ(n, 5) + " - " + cTrimDir(text));
+        descriptions.push_back(CZEROSESQ(n, 5) + " - " + semBrancosDireita(text));
     }
 }
 
@@ -295,7 +295,7 @@ bool EXAMDBF::lVrfEdita(const std::string& initials, CONTROLE* initialsControl, 
         if (control) control->RecebeFoco();
         return false;
     };
-    if (cTrim(initials).empty())
+    if (semBrancos(initials).empty())
         return refuse("As iniciais do " + ex + " são mandatórias."_w, initialsControl);
     // Number 0 is the exclusive opening's user, never an examiner.
     if (number <= 0) return refuse("O número do "_w + ex + " é mandatório."_w, numberControl);
@@ -316,7 +316,7 @@ bool EXAMDBF::lFimEdita(int area, long record, int number, const std::string& in
     const long before = a->recNo();
     auto fields = [&](table::WorkArea& w) {
         bool ok = w.fieldPut("NUMEX", number);
-        ok = GravaCripto(w, "INIEX", CMAIUSCULAS(cTrim(initials))) && ok;
+        ok = GravaCripto(w, "INIEX", CMAIUSCULAS(semBrancos(initials))) && ok;
         ok = GravaCripto(w, "NOMEX", name) && ok;
         ok = GravaCripto(w, "TEL", phones) && ok;
         ok = GravaCripto(w, "CIDADE", city) && ok;
@@ -372,7 +372,7 @@ bool EXAMDBF::lExclui(int area, long record) {
     if (!caller->goTo(record)) return false;
     const int number = numEx(*caller);
     const std::string quoted =
-        "\"" + cTrimDir(CSTRINGPROTEGIDA(number, cCampoDecripto(*caller, "NOMEX"))) + "\"";
+        "\"" + semBrancosDireita(CSTRINGPROTEGIDA(number, cCampoDecripto(*caller, "NOMEX"))) + "\"";
     if (before > 0) caller->goTo(before);
     const std::string ex = dados::cNomeEx();
     const int owner =

@@ -141,7 +141,7 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
     CAIXAEDICAO* numEdit = edits[1];
     SWBOTOKCAN(ok, cancel, dlg, [=, this] {
         dlg->AtzVariavel();
-        const std::string initials = cTrim(ini->text());
+        const std::string initials = semBrancos(ini->text());
         const int number = static_cast<int>(VAL(num->text()));
         if (!lVrfEdita(initials, iniEdit, number, numEdit, isNew)) return;
         // Written here, so that a failed write keeps the dialog open with what was typed.
@@ -149,9 +149,9 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
         int own = 0;
         if (!table::area(writeArea)) writeArea = own = nAbre();
         const bool written = writeArea > 0 &&
-                             lFimEdita(writeArea, record, number, initials, cTrim(name->text()),
-                                       cTrim(phones->text()), cTrim(city->text()),
-                                       cTrim(email->text()), scoring->logical(), colour, true);
+                             lFimEdita(writeArea, record, number, initials, semBrancos(name->text()),
+                                       semBrancos(phones->text()), semBrancos(city->text()),
+                                       semBrancos(email->text()), scoring->logical(), colour, true);
         if (own > 0) lFecha(own);
         if (!written) return;
         *confirmed = true;

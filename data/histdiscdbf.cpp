@@ -17,7 +17,7 @@ using namespace dados;
 namespace {
 
 std::string item(const table::WorkArea& a) {
-    return cTrimDir(cCampo(a, "CODCRIT"));
+    return semBrancosDireita(cCampo(a, "CODCRIT"));
 }
 
 std::string chave(int candidate, int stage, const std::string& code) {
@@ -46,7 +46,7 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
         if (!a || a->eof() || !sisPonDe(oBase)) return std::string();
         const std::string code = oBase && oBase->oCrit ? oBase->oCrit->cSuperCodCrit(item(*a))
                                                        : item(*a);
-        return sisPonDe(oBase)->cTxtPercDet(1, code, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON")));
+        return sisPonDe(oBase)->cTxtPercDet(1, code, nCampo(*a, "PERC"), semBrancosDireita(cCampo(*a, "DETPON")));
     });
     nBlocoIni = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
@@ -78,7 +78,7 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
         return t;
     });
     auto stamp = show([](const table::WorkArea& a) -> Value {
-        return CDHPARATXT(cTrimDir(cCampo(a, "DHATZ")));
+        return CDHPARATXT(semBrancosDireita(cCampo(a, "DHATZ")));
     });
     std::vector<CAMPODBF> fields{
         {"NUMCAND", "N", 4, 0, cand, "Cand.", 3, POS_DIREITA, POS_CENTRO, true, "str(NUMCAND,4)",
@@ -134,7 +134,7 @@ void HISTDISCDBF::LimpaBuffRodada() {
 }
 
 void HISTDISCDBF::AtzBuffRodada(int area, int candidate, int stage, const std::string& code) {
-    const std::string it = cTrimDir(code);
+    const std::string it = semBrancosDireita(code);
     if (candidate == nBuffCand && stage == nBuffCons && it == cBuffItem && !it.empty()) return;
     LimpaBuffRodada();
     AreaSelecionada caller;
@@ -155,7 +155,7 @@ void HISTDISCDBF::AtzBuffRodada(int area, int candidate, int stage, const std::s
         }
         anBuffEx.push_back(static_cast<int>(nCampo(*a, "NUMEX")));
         anBuffPerc.push_back(nCampo(*a, "PERC"));
-        acBuffDetPon.push_back(cTrimDir(cCampo(*a, "DETPON")));
+        acBuffDetPon.push_back(semBrancosDireita(cCampo(*a, "DETPON")));
         anBuffParecer.push_back(static_cast<int>(nCampo(*a, "PARECER")));
         acBuffTexto.push_back(cCampoDecripto(*a, "TEXTO"));
         anBuffReg.push_back(a->recNo());
@@ -212,7 +212,7 @@ bool HISTDISCDBF::lVaiFecharRodada(int candidate, int stage, const std::string& 
 bool HISTDISCDBF::lSalvaProposta(int candidate, int stage, const std::string& code, int proposer,
                                  double score, const std::string& detail,
                                  const std::string& text) {
-    const std::string it = cTrimDir(code);
+    const std::string it = semBrancosDireita(code);
     if (!lPercValido(score) || detail.size() > 200) return false;
     AreaPropria a(*this, 1);
     if (!a.ok()) return false;
@@ -250,7 +250,7 @@ bool HISTDISCDBF::lSalvaProposta(int candidate, int stage, const std::string& co
 
 bool HISTDISCDBF::lSalvaParecer(int candidate, int stage, const std::string& code, int examiner,
                                 int proposer, int opinion, const std::string& text) {
-    const std::string it = cTrimDir(code);
+    const std::string it = semBrancosDireita(code);
     AreaPropria a(*this, 1);
     if (!a.ok()) return false;
     LimpaBuffRodada();
@@ -302,7 +302,7 @@ bool HISTDISCDBF::lSalvaParecer(int candidate, int stage, const std::string& cod
 }
 
 std::string HISTDISCDBF::cHistorico(int candidate, int stage, const std::string& code) {
-    const std::string it = cTrimDir(code);
+    const std::string it = semBrancosDireita(code);
     AreaPropria a(*this, 1);
     if (!a.ok()) return {};
     std::string out;
@@ -311,11 +311,11 @@ std::string HISTDISCDBF::cHistorico(int candidate, int stage, const std::string&
         const int n = static_cast<int>(nCampo(*a, "NUMEX"));
         const int opinion = static_cast<int>(nCampo(*a, "PARECER"));
         std::string line =
-            "(" + cTrim(CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
+            "(" + semBrancos(CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
                                                                  : std::string())) +
             ") " + CPARECERPARATXT(opinion) + ": ";
         if (opinion == 2 && sisPonDe(oBase))
-            line += sisPonDe(oBase)->cTxtPercDet(1, it, nCampo(*a, "PERC"), cTrimDir(cCampo(*a, "DETPON"))) + " ";
+            line += sisPonDe(oBase)->cTxtPercDet(1, it, nCampo(*a, "PERC"), semBrancosDireita(cCampo(*a, "DETPON"))) + " ";
         line += cCampoDecripto(*a, "TEXTO");
         if (!out.empty()) out += "\r\n";
         out += line;

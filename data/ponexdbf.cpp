@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxDetalhe = 200; // DETPON1 and DETPON2
 
 std::string item(const table::WorkArea& a) {
-    return cTrimDir(cCampo(a, "CODCRIT"));
+    return semBrancosDireita(cCampo(a, "CODCRIT"));
 }
 
 int numEx(const table::WorkArea& a) {
@@ -37,11 +37,11 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
         return [this, revised](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
             if (!a || a->eof() || !oSisPon) return std::string();
-            if (revised && cTrim(cCampo(*a, "DHATZ2")).empty())
+            if (revised && semBrancos(cCampo(*a, "DHATZ2")).empty())
                 return oSisPon->cTxtPerc(1, item(*a), -1, {}, false);
             const char* p = revised ? "PERC2" : "PERC1";
             const char* d = revised ? "DETPON2" : "DETPON1";
-            return oSisPon->cTxtPerc(1, item(*a), nCampo(*a, p), cTrimDir(cCampo(*a, d)), false);
+            return oSisPon->cTxtPerc(1, item(*a), nCampo(*a, p), semBrancosDireita(cCampo(*a, d)), false);
         };
     };
     nBlocoP1 = NREGBLOCO(perc(false));
@@ -69,7 +69,7 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
     auto stamp = [](const char* name) {
         return [name](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
-            return a && !a->eof() ? Value(CDHPARATXT(cTrimDir(cCampo(*a, name)))) : Value();
+            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name)))) : Value();
         };
     };
     const Block p1 = [n = nBlocoP1](const Array&) { return UEVALBLOCO(n); };
@@ -194,7 +194,7 @@ bool PONEXDBF::lFimEdita(int area, long record, bool revised, EDITORPON* frame, 
                        w.fieldPut("DETPON2", detail);
             bool k = w.fieldPut("DHATZ1", now) && w.fieldPut("PERC1", score) &&
                      w.fieldPut("DETPON1", detail);
-            if (cTrim(cCampo(w, "DHATZ2")).empty())
+            if (semBrancos(cCampo(w, "DHATZ2")).empty())
                 k = w.fieldPut("PERC2", score) && w.fieldPut("DETPON2", detail) && k;
             return k;
         },
@@ -234,7 +234,7 @@ void PONEXDBF::AutoCalcPerc(int examiner, int candidate, const std::string& code
         [&](table::WorkArea& w) {
             bool k = w.fieldPut("PERC1", score) && w.fieldPut("DETPON1", detail) &&
                      w.fieldPut("DHATZ1", now);
-            if (cTrim(cCampo(w, "DHATZ2")).empty())
+            if (semBrancos(cCampo(w, "DHATZ2")).empty())
                 k = w.fieldPut("PERC2", score) && w.fieldPut("DETPON2", detail) && k;
             return k;
         },
@@ -250,7 +250,7 @@ std::string PONEXDBF::cTextoPerc(int area, bool revised, bool simple, int examin
     auto text = [&](const table::WorkArea& a) {
         if (a.eof()) return oSisPon->cTxtPerc(1, code, -1, {}, simple);
         return oSisPon->cTxtPerc(1, item(a), nCampo(a, revised ? "PERC2" : "PERC1"),
-                                 cTrimDir(cCampo(a, revised ? "DETPON2" : "DETPON1")), simple);
+                                 semBrancosDireita(cCampo(a, revised ? "DETPON2" : "DETPON1")), simple);
     };
     if (area != 0) {
         const table::WorkArea* a = table::area(area);

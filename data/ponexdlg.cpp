@@ -21,7 +21,7 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
     table::WorkArea* a = table::area(area);
     if (!a || a->eof() || !oSisPon) return false;
     const long record = a->recNo();
-    const std::string code = cTrimDir(cCampo(*a, "CODCRIT"));
+    const std::string code = semBrancosDireita(cCampo(*a, "CODCRIT"));
     const int examiner = static_cast<int>(nCampo(*a, "NUMEX"));
     const int logged = oBase && oBase->oCtrl
                            ? static_cast<int>(oBase->oCtrl->uValor("NUMEX", 0).number())
@@ -38,14 +38,14 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
     }
     a->goTo(record);
     const double score = nCampo(*a, revised ? "PERC2" : "PERC1");
-    const std::string detail = cTrimDir(cCampo(*a, revised ? "DETPON2" : "DETPON1"));
+    const std::string detail = semBrancosDireita(cCampo(*a, revised ? "DETPON2" : "DETPON1"));
     const double original = nCampo(*a, "PERC1");
-    const std::string originalDetail = cTrimDir(cCampo(*a, "DETPON1"));
+    const std::string originalDetail = semBrancosDireita(cCampo(*a, "DETPON1"));
     const int type = oBase && oBase->oCrit ? oBase->oCrit->nTipoCrit(code) : 0;
     const std::string id = "PonEx" + oSisPon->cIDgetPerc(1) + std::to_string(type) + "/" +
                            std::to_string(examiner);
     const std::string initials =
-        cTrim(CINIEXPROTEGIDA(examiner, oBase && oBase->oExam ? oBase->oExam->cIniciais(examiner)
+        semBrancos(CINIEXPROTEGIDA(examiner, oBase && oBase->oExam ? oBase->oExam->cIniciais(examiner)
                                                               : std::string()));
     const std::string title = std::string(revised ? "Pontuação revista do "_w : "Pontuação do "_w) +
                               dados::cNomeEx() + " " + CZEROSESQ(examiner, 5) + " - " + initials +

@@ -28,7 +28,7 @@ constexpr std::size_t kMaxDetalhe = 200;
 const char* const kEstat[] = {"MED", "MEDPOND", "MEDSIGMA", "MEDPARC", "MDNA", "VAR"};
 
 std::string item(const table::WorkArea& a) {
-    return cTrimDir(cCampo(a, "CODCRIT"));
+    return semBrancosDireita(cCampo(a, "CODCRIT"));
 }
 
 int numCand(const table::WorkArea& a) {
@@ -105,7 +105,7 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
         return [this, stage](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
             if (!a || a->eof()) return std::string();
-            if (stage > 1 && cTrim(cCampo(*a, stage == 2 ? "DHATZ2" : "DHATZ3")).empty())
+            if (stage > 1 && semBrancos(cCampo(*a, stage == 2 ? "DHATZ2" : "DHATZ3")).empty())
                 return std::string("---");
             return cTextoPerc(a->number(), stage, false);
         };
@@ -139,7 +139,7 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
     auto stamp = [](const char* name) {
         return Block([name](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
-            return a && !a->eof() ? Value(CDHPARATXT(cTrimDir(cCampo(*a, name)))) : Value();
+            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name)))) : Value();
         });
     };
     auto discussao = [](const char* name) {
@@ -315,8 +315,8 @@ bool PONITEMDBF::lChkPtMax(int candidate, bool fix) {
     for (int t = 1; t <= 2; ++t)
         if (!same(stored[t], defaults[t]))
             text += "\r- Total de pontuações máximas para "_w + CTRADUZTOKEN("itens") + kinds[t] +
-                    cTrim(STR(stored[t], 10, 1)) + " (valor esperado: " +
-                    cTrim(STR(defaults[t], 10, 1)) + ")";
+                    semBrancos(STR(stored[t], 10, 1)) + " (valor esperado: " +
+                    semBrancos(STR(defaults[t], 10, 1)) + ")";
     text += "\rAltere as pontuações máximas conforme necessário para gerar formulários de pontuações consistentes."_w;
     INFORMACAO(text);
     return false;
@@ -344,7 +344,7 @@ bool PONITEMDBF::lAtualiza(int candidate, const std::optional<std::vector<int>>&
     const std::size_t n = anEx.size();
     for (std::size_t k = 0; k < n && k < MAXEX; ++k) {
         const int e = anEx[k];
-        const std::string ini = cTrim(CINIEXPROTEGIDA(
+        const std::string ini = semBrancos(CINIEXPROTEGIDA(
             e, oBase && oBase->oExam ? oBase->oExam->cIniciais(e, candidate) : std::string()));
         acTitCampo[static_cast<std::size_t>(nPrimCampoPercEx) - 1 + k] = "% " + ini;
         if (nPrimCampoParEx > 0)
@@ -436,7 +436,7 @@ void PONITEMDBF::AutoCalcPerc(int candidate, const std::string& code, bool withS
                     w.fieldPut("DHATZ1", now);
             k = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) &&
                 w.fieldPut("DHATZ2", now) && k;
-            if (cTrim(cCampo(w, "DHATZ3")).empty())
+            if (semBrancos(cCampo(w, "DHATZ3")).empty())
                 k = w.fieldPut("PERCC3", score) && w.fieldPut("DETPONC3", detail) && k;
             return k;
         },
@@ -469,7 +469,7 @@ std::string PONITEMDBF::cTextoPerc(int area, int stage, bool simple, int candida
     auto text = [&](const table::WorkArea& a) {
         if (a.eof()) return empty();
         return oSisPon->cTxtPerc(1, item(a), nCampo(a, campoPerc(stage)),
-                                 cTrimDir(cCampo(a, campoDet(stage))), simple);
+                                 semBrancosDireita(cCampo(a, campoDet(stage))), simple);
     };
     if (area != 0) {
         const table::WorkArea* a = table::area(area);
@@ -484,7 +484,7 @@ std::string PONITEMDBF::cTextoPerc(int area, int stage, bool simple, int candida
 bool PONITEMDBF::lMudouPerc(int area, int stage) {
     const table::WorkArea* a = table::area(area);
     if (!a || a->eof()) return false;
-    auto set = [&](const char* f) { return !cTrim(cCampo(*a, f)).empty(); };
+    auto set = [&](const char* f) { return !semBrancos(cCampo(*a, f)).empty(); };
     if (stage == 3)
         return set("DHATZ3") && set("DHATZ2") &&
                (nCampo(*a, "PERCC3") != nCampo(*a, "PERCC2") ||
@@ -501,7 +501,7 @@ void PONITEMDBF::CopiaPerc(int sourceArea, int targetArea, int stage) {
     table::WorkArea* t = table::area(targetArea);
     if (!s || !t || s->eof() || t->eof()) return;
     auto copy = [&](const char* to, const char* from) { t->fieldPut(to, s->fieldGet(from)); };
-    const bool empty3 = cTrim(cCampo(*t, "DHATZ3")).empty();
+    const bool empty3 = semBrancos(cCampo(*t, "DHATZ3")).empty();
     if (stage == 3) {
         copy("PERCC3", "PERCC3");
         copy("DETPONC3", "DETPONC3");
@@ -515,7 +515,7 @@ void PONITEMDBF::CopiaPerc(int sourceArea, int targetArea, int stage) {
             copy("DETPONC3", "DETPONC2");
         }
     } else {
-        const bool empty2 = cTrim(cCampo(*t, "DHATZ2")).empty();
+        const bool empty2 = semBrancos(cCampo(*t, "DHATZ2")).empty();
         copy("PERCC1", "PERCC1");
         copy("DETPONC1", "DETPONC1");
         copy("DHATZ1", "DHATZ1");
@@ -538,7 +538,7 @@ void PONITEMDBF::Conta(int stage, int& total, int& empty, int& discussed) {
         ++total;
         if (nCampo(*a, campoPerc(stage)) == -1) ++empty;
         for (const char* d : {"DISCU1", "DISCU2", "DISCU3"})
-            if (!cTrim(cCampoDecripto(*a, d)).empty()) {
+            if (!semBrancos(cCampoDecripto(*a, d)).empty()) {
                 ++discussed;
                 break;
             }
@@ -566,9 +566,9 @@ bool PONITEMDBF::lPodeInicEstatRO(int candidate) {
     for (const std::string& code : crit->acCodCrit(1, -1)) {
         if (crit->nTipoCrit(code) != 2) continue;
         if (!lBusca(*a, cStrN(candidate, 4) + cPad(code, 7))) return false;
-        if (!LEHDETPONESTATRO(UVALOREXP(cTrimDir(cCampo(*a, "DETPONC1"))))) return false;
+        if (!LEHDETPONESTATRO(UVALOREXP(semBrancosDireita(cCampo(*a, "DETPONC1"))))) return false;
         for (const char* h : {"DHATZ1", "DHATZ2", "DHATZ3"})
-            if (!cTrim(cCampo(*a, h)).empty()) return false;
+            if (!semBrancos(cCampo(*a, h)).empty()) return false;
     }
     return true;
 }
@@ -745,8 +745,8 @@ bool PONITEMDBF::lFimEdita(int area, long record, int stage, int proposer, EDITO
             const std::string k = std::to_string(stage == 2 || stage == 3 ? stage : 1);
             bool r = GravaCripto(w, "DISCU" + k, discussion) && w.fieldPut("DHATZ" + k, now) &&
                      w.fieldPut("PERCC" + k, score) && w.fieldPut("DETPONC" + k, detail);
-            const bool empty2 = cTrim(cCampo(w, "DHATZ2")).empty();
-            const bool empty3 = cTrim(cCampo(w, "DHATZ3")).empty();
+            const bool empty2 = semBrancos(cCampo(w, "DHATZ2")).empty();
+            const bool empty3 = semBrancos(cCampo(w, "DHATZ3")).empty();
             if (k == "1" && empty2)
                 r = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) && r;
             if ((k == "1" && empty2 && empty3) || (k == "2" && empty3))

@@ -22,7 +22,7 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
     if (!a || a->eof() || !oSisPon) return false;
     if (stage != 2 && stage != 3) stage = 1;
     const long record = a->recNo();
-    const std::string code = cTrimDir(cCampo(*a, "CODCRIT"));
+    const std::string code = semBrancosDireita(cCampo(*a, "CODCRIT"));
     if (lFocoEdicao(record, Value(stage))) return true;
     if (!lTrava(record)) return false;
     a->goTo(record);
@@ -31,10 +31,10 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
     const double stage1 = nCampo(*a, "PERCC1");
     const std::string k = std::to_string(stage);
     const double score = nCampo(*a, "PERCC" + k);
-    const std::string detail = cTrimDir(cCampo(*a, "DETPONC" + k));
+    const std::string detail = semBrancosDireita(cCampo(*a, "DETPONC" + k));
     auto discussion = std::make_shared<Value>(cCampoDecripto(*a, "DISCU" + k));
 
-    auto pct = [&](const char* f) { return cTrim(CSTRPERC(nCampo(*a, f), 5, 1)); };
+    auto pct = [&](const char* f) { return semBrancos(CSTRPERC(nCampo(*a, f), 5, 1)); };
     std::string info = "Média: "_w + pct("MED") + "%    Mediana: " + pct("MDNA") +
                        "%    Amplitude: " + pct("VAR") + "%";
     std::string second;
@@ -42,7 +42,7 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
         second = "Consenso: " + cTextoPerc(area, 1, true);
     if (stage == 3)
         second += "   Consenso Pós-Visita: "_w + cTextoPerc(area, 2, true);
-    second = cTrim(second);
+    second = semBrancos(second);
     if (!second.empty()) info += "\r" + second;
 
     static const char* const names[] = {"Percentual de Consenso",

@@ -30,17 +30,6 @@ std::string cPad(std::string_view text, int width) {
     return s;
 }
 
-std::string cTrimDir(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string cTrim(std::string_view text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    return cTrimDir(text.substr(begin));
-}
-
 double nCampo(const table::WorkArea& a, std::string_view name) {
     return a.fieldGet(name).number();
 }

@@ -3,6 +3,7 @@
 // their own, key texts as the index keys build them, enciphered columns, one-decimal scores and
 // the write order (slot, engine lock, fields, commit, unlock, slot released).
 
+#include "data/recortes.h"
 #include "data/shareddbf.h"
 #include "platform/table/workarea.h"
 
@@ -49,8 +50,6 @@ bool lBusca(table::WorkArea& a, std::string_view key, bool soft = false);
 std::string cStrN(long n, int width);
 // The text padded with blanks (or cut) to the width.
 std::string cPad(std::string_view text, int width);
-std::string cTrimDir(std::string_view text);
-std::string cTrim(std::string_view text);
 
 // The current record's column as a number, a text (as stored), a deciphered text.
 double nCampo(const table::WorkArea& a, std::string_view name);

@@ -33,7 +33,7 @@ public:
     bool lVerifica() override { return true; }
     double nValPerc() override {
         edit->AtzVariavel();
-        const std::string t = dados::cTrim(valor->text());
+        const std::string t = dados::semBrancos(valor->text());
         return t.empty() ? -1 : VAL(t);
     }
     std::string cValDetPon() override { return "{}"; }
@@ -212,10 +212,10 @@ TEST_F(DialogosTest, ARefusedOkKeepsWhatWasTyped) {
         return 2; // "Não"
     });
     EXPECT_FALSE(base.oPonEx->lEdita(nullptr, nullptr, area, false));
-    EXPECT_EQ(dados::cTrim(kept), "42");
+    EXPECT_EQ(dados::semBrancos(kept), "42");
     EXPECT_EQ(shown(Mensagem::Tipo::Confirmacao).size(), 1u);
     EXPECT_DOUBLE_EQ(campo(*base.oPonEx, area, "PERC1"), -1);
-    EXPECT_EQ(dados::cTrim(dados::cCampo(*table::area(area), "DHATZ1")), "");
+    EXPECT_EQ(dados::semBrancos(dados::cCampo(*table::area(area), "DHATZ1")), "");
     base.oPonEx->lFecha(area);
 }
 
@@ -331,7 +331,7 @@ TEST_F(DialogosTest, TheCreatorRegistersHimself) {
     EXPECT_FALSE(numeroHabil);
     EXPECT_EQ(shown(Mensagem::Tipo::Alerta).at(0), "As iniciais do Avaliador são mandatórias."_w);
     EXPECT_EQ(base.oExam->cIniciais(12345), "JA  ");
-    EXPECT_EQ(dados::cTrimDir(base.oExam->cNomeEx(12345)), "João Araújo"_w);
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(12345)), "João Araújo"_w);
     EXPECT_EQ(base.oExam->nCorEx(12345), 14737663);
     EXPECT_EQ(base.oExam->nCandEx(12345), -1);
 }
@@ -368,7 +368,7 @@ TEST_F(DialogosTest, ChangingAnExaminerIsModeless) {
     EXPECT_FALSE(base.oExam->lFocoEdicao(1, Value()));
     dados::AreaPropria a(*base.oExam);
     ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(7, 5)));
-    EXPECT_EQ(dados::cTrimDir(dados::cCampoDecripto(*a, "TEL")), "9999");
+    EXPECT_EQ(dados::semBrancosDireita(dados::cCampoDecripto(*a, "TEL")), "9999");
     EXPECT_EQ(dados::nCampo(*a, "COR"), 1);
     base.oExam->lFecha(area);
 }

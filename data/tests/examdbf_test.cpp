@@ -26,7 +26,7 @@ TEST_F(ExamTest, MissingExaminersAnswerTheirEmptyValues) {
 TEST_F(ExamTest, PersonalDataAreStoredEncipheredAndReadBack) {
     examinador(7, "ab", "Joana Ávila"_w);
     EXPECT_EQ(base.oExam->cIniciais(7), "ab  ");
-    EXPECT_EQ(dados::cTrimDir(base.oExam->cNomeEx(7)), "Joana Ávila"_w);
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Joana Ávila"_w);
     EXPECT_TRUE(base.oExam->lExisteExam(7, -1));
     EXPECT_FALSE(base.oExam->lExisteExam(7, 3));
     EXPECT_EQ(base.oExam->nCandEx(7), -1);
@@ -44,7 +44,7 @@ TEST_F(ExamTest, ANewRecordFromAFewValuesHoldsEncipheredBlanks) {
     dados::AreaPropria a(*base.oExam);
     ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(9, 5)));
     for (const char* c : {"INIEX", "NOMEX", "TEL", "CIDADE", "EMAIL"})
-        EXPECT_EQ(dados::cTrim(dados::cCampoDecripto(*a, c)), "") << c;
+        EXPECT_EQ(dados::semBrancos(dados::cCampoDecripto(*a, c)), "") << c;
     EXPECT_EQ(base.oExam->cItensDesig(9), "1.1");
 }
 
@@ -54,7 +54,7 @@ TEST_F(ExamTest, OnlyTheValuesGivenAreChanged) {
                                      "1.1", 5));
     ASSERT_TRUE(base.oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, false, {}, {}, "8.1", 777));
     EXPECT_EQ(base.oExam->cIniciais(7), "AB  ");
-    EXPECT_EQ(dados::cTrimDir(base.oExam->cNomeEx(7)), "Joana");
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Joana");
     EXPECT_EQ(base.oExam->cItensDesig(7), "8.1");
     EXPECT_EQ(base.oExam->nCorEx(7), 777);
     EXPECT_TRUE(base.oExam->anNumExPont(-1).empty());
@@ -66,8 +66,8 @@ TEST_F(ExamTest, OnlyTheValuesGivenAreChanged) {
     EXPECT_EQ(off, 20);
     dados::AreaPropria a(*base.oExam);
     ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(7, 5)));
-    EXPECT_EQ(dados::cTrimDir(dados::cCampoDecripto(*a, "TEL")), "555");
-    EXPECT_EQ(dados::cTrimDir(dados::cCampoDecripto(*a, "CIDADE")), "Recife");
+    EXPECT_EQ(dados::semBrancosDireita(dados::cCampoDecripto(*a, "TEL")), "555");
+    EXPECT_EQ(dados::semBrancosDireita(dados::cCampoDecripto(*a, "CIDADE")), "Recife");
 }
 
 TEST_F(ExamTest, NumberZeroIsNoExaminer) {
@@ -251,7 +251,7 @@ TEST_F(ExamTest, ProtectionNeedsMoreThanTwoExaminers) {
     EXPECT_EQ(CSTRINGPROTEGIDA(7, "Joana"), "(não disponível)"_w);
     EXPECT_EQ(CSTRINGPROTEGIDA(7, "Joana", true), "(não "_w);
     EXPECT_EQ(CSTRINGPROTEGIDA(kDono, "Dono", true), "Dono");
-    EXPECT_EQ(dados::cTrimDir(base.oExam->cNomeEx(7)), "Joana"); // the table itself answers
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Joana"); // the table itself answers
 
     messages_.clear();
     ATZPROTINIEX(false, 2);

@@ -198,8 +198,8 @@ TEST_F(PontuacoesTest, TheIndividualScoreCarriesTheRevisedOneUntilItIsGiven) {
     ASSERT_TRUE(base.oPonEx->lFimEdita(area, record, false, &frame, true));
     base.oPonEx->nDestrava(record);
     EXPECT_DOUBLE_EQ(ponex(kDono, "1.1", "PERC2").number(), 66.6);
-    EXPECT_EQ(dados::cTrimDir(ponex(kDono, "1.1", "DETPON2").text()), "{60,70}");
-    EXPECT_EQ(dados::cTrim(ponex(kDono, "1.1", "DHATZ2").text()), "");
+    EXPECT_EQ(dados::semBrancosDireita(ponex(kDono, "1.1", "DETPON2").text()), "{60,70}");
+    EXPECT_EQ(dados::semBrancos(ponex(kDono, "1.1", "DHATZ2").text()), "");
     EXPECT_EQ(ponex(kDono, "1.1", "DHATZ1").text().size(), 14u);
     // The revised column shows the empty text while DHATZ2 is empty.
     table::selectArea(area);
@@ -370,7 +370,7 @@ TEST_F(PontuacoesTest, LaterStagesFollowTheFirstUntilGiven) {
     for (const char* f : {"PERCC1", "PERCC2", "PERCC3"})
         EXPECT_DOUBLE_EQ(ponitem("1.1", f).number(), 60) << f;
     EXPECT_EQ(ponitem("1.1", "DISCU1").text(), "Discussão do primeiro"_w);
-    EXPECT_EQ(dados::cTrim(ponitem("1.1", "DHATZ2").text()), "");
+    EXPECT_EQ(dados::semBrancos(ponitem("1.1", "DHATZ2").text()), "");
     frame.perc = 75;
     grava(2, "");
     EXPECT_DOUBLE_EQ(ponitem("1.1", "PERCC1").number(), 60);
@@ -401,7 +401,7 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
     pontuacao.detProposta = "{50,60}";
     base.oPonItem->AutoCalcPerc(-1, "1.2");
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC1").number(), -1);
-    EXPECT_EQ(dados::cTrim(ponitem("1.2", "DHATZ1").text()), "");
+    EXPECT_EQ(dados::semBrancos(ponitem("1.2", "DHATZ1").text()), "");
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC2").number(), 55);
     EXPECT_EQ(ponitem("1.2", "DHATZ2").text().size(), 14u);
     EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC3").number(), 55);
@@ -411,9 +411,9 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
 
 TEST_F(PontuacoesTest, TheInformationLineOfTheDialog) {
     // The line is built from the row's statistics: checked through the same texts.
-    EXPECT_EQ("Média: "_w + dados::cTrim(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
-                  dados::cTrim(CSTRPERC(70, 5, 1)) + "%    Amplitude: " +
-                  dados::cTrim(CSTRPERC(30, 5, 1)) + "%",
+    EXPECT_EQ("Média: "_w + dados::semBrancos(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
+                  dados::semBrancos(CSTRPERC(70, 5, 1)) + "%    Amplitude: " +
+                  dados::semBrancos(CSTRPERC(30, 5, 1)) + "%",
               "Média: 73.3%    Mediana: 70.0%    Amplitude: 30.0%"_w);
 }
 
