@@ -8,6 +8,7 @@
 // joins.
 
 #include "data/configdbf.h"
+#include "data/congerdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
 #include "data/histdiscdbf.h"
@@ -28,7 +29,7 @@ public:
     std::unique_ptr<SHAREDDBF> oComDep;
     std::unique_ptr<SHAREDDBF> oComRa;
     std::unique_ptr<SHAREDDBF> oConCrit;
-    std::unique_ptr<SHAREDDBF> oConGer;
+    std::unique_ptr<CONGERDBF> oConGer;
     std::unique_ptr<SHAREDDBF> oIntros;
     std::unique_ptr<PONEXDBF> oPonEx;
     std::unique_ptr<PONITEMDBF> oPonItem;

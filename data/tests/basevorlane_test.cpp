@@ -38,11 +38,12 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
         {&base.oComRex, "oComRex"},   {&base.oComDep, "oComDep"},   {&base.oComRa, "oComRa"},
-        {&base.oConGer, "oConGer"},   {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
+        {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
         {&base.oPonVer, "oPonVer"},   {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
         {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
     for (const auto& [member, name] : tables)
         *member = std::make_unique<Recorded<SHAREDDBF>>(name);
+    base.oConGer = std::make_unique<Recorded<CONGERDBF>>("oConGer");
     base.oPonEx = std::make_unique<Recorded<PONEXDBF>>("oPonEx");
     base.oPonItem = std::make_unique<Recorded<PONITEMDBF>>("oPonItem");
     base.oPosJan = std::make_unique<Recorded<CONFIGDBF>>("oPosJan");
