@@ -11,6 +11,7 @@
 #include "data/comradbf.h"
 #include "data/comrexdbf.h"
 #include "data/configdbf.h"
+#include "data/congerdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
 #include "data/histdiscdbf.h"
@@ -32,7 +33,7 @@ public:
     std::unique_ptr<COMDEPDBF> oComDep;
     std::unique_ptr<COMRADBF> oComRa;
     std::unique_ptr<SHAREDDBF> oConCrit;
-    std::unique_ptr<SHAREDDBF> oConGer;
+    std::unique_ptr<CONGERDBF> oConGer;
     std::unique_ptr<SHAREDDBF> oIntros;
     std::unique_ptr<PONEXDBF> oPonEx;
     std::unique_ptr<PONITEMDBF> oPonItem;

@@ -437,6 +437,7 @@ void CRITDBF::montaQtdReqs() {
 }
 
 void CRITDBF::Fim() {
+    fechaPainel();
     // Only a type that edits maximum points registers the block.
     if (nBlocoPtMax != 0) ELIMBLOCO(nBlocoPtMax);
     nBlocoPtMax = 0;

@@ -17,7 +17,9 @@
 
 #include "data/shareddbf.h"
 
+#include <QPointer>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,11 @@ class WorkArea;
 class BASEVORLANE;
 class CONTROLE;
 class JANELA;
+class CAIXADIALOGOVORLANE;
+class CAIXAEDICAOMEMO;
+class BOTAO;
+class SWBROWSER;
+class TEMPORIZADOR;
 
 // {abbreviation, expansion} pairs, the longest abbreviation first.
 using ListaAbrevs = std::vector<std::pair<std::string, std::string>>;
@@ -63,12 +70,12 @@ public:
     bool lUsaReqs = false;
     double nTotPont = 0;
     int nBlocoPtMax = 0;
-    // The criteria help panel (its methods join with the panel).
-    JANELA* oDlg = nullptr;
-    void* oTmr = nullptr;
-    CONTROLE* oGet = nullptr;
-    CONTROLE* oBot = nullptr;
-    CONTROLE* oBrw = nullptr;
+    // The criteria help panel (critpainel.cpp).
+    QPointer<CAIXADIALOGOVORLANE> oDlg;
+    TEMPORIZADOR* oTmr = nullptr;
+    CAIXAEDICAOMEMO* oGet = nullptr;
+    BOTAO* oBot = nullptr;
+    SWBROWSER* oBrw = nullptr;
     int nAreaHlp = 0;
     CONTROLE* oGrpPont = nullptr;
     CONTROLE* oSayPont = nullptr;
@@ -141,6 +148,29 @@ public:
     // Finds the code; level 0 is resolved from the code's length and handed back.
     bool lBuscaCodCrit(std::string_view code, int& level, int& flags) const;
 
+    // --- the criteria help panel ------------------------------------------------------------------
+    // A modeless window listing the criteria table and showing the text and explanation of one
+    // code; once a second, while another window is active, it follows the code that window's
+    // context registers under the code column's name.
+    // Opens the panel or brings it forward; with a code, shows that code.
+    void Ativa(const std::string& code = {});
+    // The panel's may-close action: always true.
+    bool Desativa();
+    // Shows the code (always, changed or not); without one, follows the active window.
+    void Atualiza(const std::optional<std::string>& code = std::nullopt);
+    // The maximum-points group belongs to types that edit maximum points; none of this system
+    // does, so these do nothing.
+    void AtzPont() {}
+    void SalvaPont() {}
+    void ResetaPont() {}
+    // The code the active window's context shows; "" without one.
+    std::string cContexto() const;
+    // Seeks the code in the panel's area; true (the list on it) when found.
+    bool lBusca(const std::string& code);
+    // Text (true) or list (false).
+    void Modo(bool show);
+    bool lTextoExibido = false; // the panel shows a text rather than the list
+
 private:
     struct ReqsLidos {
         std::string codigo;
@@ -153,6 +183,8 @@ private:
     void regravaReq(table::WorkArea& area, int posReq);
     void insereCoringas();
     void montaQtdReqs();
+    bool painelAtivo() const;
+    void fechaPainel();
     const std::vector<std::string>* codigos(int level) const;
     const NomeNivel* buscaNome(int plan, int level, bool plural) const;
     bool leCampo(std::string_view code, const char* column, std::string& value);

@@ -47,6 +47,15 @@ void showInformation(const std::string& text) {
     if (installed().information) installed().information(text);
 }
 
+void logoInfo(int logo, std::string& picture, std::string& caption, std::string& tooltip,
+              std::string& topic) {
+    picture.clear();
+    caption.clear();
+    tooltip.clear();
+    topic.clear();
+    if (installed().logoInfo) installed().logoInfo(logo, picture, caption, tooltip, topic);
+}
+
 int NVERSAOSIS(std::optional<int> version) {
     static int current = 0;
     if (version)

@@ -43,6 +43,9 @@ std::string appInfo(int slot);
 void showError(const std::string& text);
 void showWarning(const std::string& text);
 void showInformation(const std::string& text);
+// The installed logo information; without it every text is empty.
+void logoInfo(int logo, std::string& picture, std::string& caption, std::string& tooltip,
+              std::string& topic);
 
 // The application-wide services of the shell, under the names the rest of the program uses.
 inline std::string UINFOAPP(int slot) {

@@ -83,6 +83,10 @@ void installDecorationSheets(DecorationSheets sheets) {
     decoracao() = std::move(sheets);
 }
 
+const DecorationSheets& decorationSheets() {
+    return decoracao();
+}
+
 void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
                 const std::string& message, int sound) {
     if (sinkSlot()) {

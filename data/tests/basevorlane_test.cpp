@@ -45,7 +45,7 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
     base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
-        {&base.oConGer, "oConGer"},   {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
+        {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
         {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
         {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
     for (const auto& [member, name] : tables)
@@ -54,6 +54,7 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oComDep = std::make_unique<Recorded<COMDEPDBF>>("oComDep");
     base.oComRa = std::make_unique<Recorded<COMRADBF>>("oComRa");
     base.oPonVer = std::make_unique<Recorded<PonVerNulo>>("oPonVer");
+    base.oConGer = std::make_unique<Recorded<CONGERDBF>>("oConGer");
     base.oPonEx = std::make_unique<Recorded<PONEXDBF>>("oPonEx");
     base.oPonItem = std::make_unique<Recorded<PONITEMDBF>>("oPonItem");
     base.oPosJan = std::make_unique<Recorded<CONFIGDBF>>("oPosJan");
