@@ -1,3 +1,4 @@
+#include "data/helpdbf.h"
 #include "data/termos.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
@@ -10,8 +11,12 @@
 #include "shell/menus.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// The help table of the running program, from start-up to shut-down.
+std::unique_ptr<vorlap::HELPDBF> ajuda;
 
 // The routines of the subsystems above the shell, installed into its entry table and the
 // services those subsystems ask of the shell.
@@ -23,6 +28,21 @@ void instalaSubsistemas() {
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
     e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
+
+    e.abreAjuda = [] {
+        ajuda = std::make_unique<HELPDBF>();
+        ajuda->Cria();
+        OHELP = ajuda.get();
+        return ajuda->lReindexa();
+    };
+    e.fechaAjuda = [] {
+        OHELP = nullptr;
+        if (ajuda) ajuda->Fim();
+        ajuda.reset();
+    };
+    e.DicaDoDia = [] { if (OHELP) OHELP->DicaDoDia(); };
+    e.SobreLogo = [](int logo) { if (OHELP) OHELP->SobreLogo(logo); };
+    e.VORAJUDA = [] { if (OHELP) OHELP->Ativa(); };
 
     ServicosIntercambio s;
     s.atividadeLiberada = [](int activity) { return LATVLIBERADA(activity); };
