@@ -6,7 +6,8 @@
 // Qt's measurer keeps the widths it has measured, so a page laid out again with the same
 // texts measures little. The cold runs start every iteration with an empty measurer, as the
 // first page of a session does; the warm ones keep it. The first screen is the layout and one
-// paint, beside QPlainTextEdit::setPlainText and one paint.
+// paint, beside QPlainTextEdit::setPlainText and one paint: both lay out only what the screen
+// shows and leave the rest for later. The layout runs lay out every row.
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textmeasure.h"
@@ -133,6 +134,7 @@ void BM_TabFormLayout(benchmark::State& state) {
     for (auto _ : state) {
         if (cold) freshMeasurer(state);
         p.fill();
+        p.page->completaLayout();
         benchmark::DoNotOptimize(p.page->nAltPag);
     }
 }

@@ -21,8 +21,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace vorlap {
 
@@ -151,6 +153,13 @@ TABFORM* TABFORM::Cria(double widthRule, double heightRule, CONTINENTE* parent) 
     oBarraVer->setFocusPolicy(Qt::NoFocus);
     oBarraHor->setFocusPolicy(Qt::NoFocus);
     QObject::connect(oBarraVer.data(), &QScrollBar::valueChanged, this, [this] { ScrollVer(); });
+    // The scroll bars map presses, drags and wheel turns against the page height: every row
+    // is laid out before they see one.
+    oBarraVer->installEventFilter(this);
+    oBarraHor->installEventFilter(this);
+    timerLayout_ = new QTimer(this);
+    timerLayout_->setInterval(0);
+    QObject::connect(timerLayout_, &QTimer::timeout, this, [this] { passoOcioso(); });
     QObject::connect(oBarraHor.data(), &QScrollBar::valueChanged, this, [this] { ScrollHor(); });
     if (JANELA* base = oJanelaBase()) {
         oTimer = (new TEMPORIZADOR)->Cria(base, 100, [this] {
@@ -237,6 +246,8 @@ void TABFORM::InsereRegistro(TABFORMREGISTRO* row, int position, bool refresh) {
     if (!row || fimFeito_ || nIndRegistro(row) != 0) return;
     const int count = static_cast<int>(aoReg.size());
     position = std::clamp(position, 1, count + 1);
+    // A row appended joins the rows waiting; one put before others needs them in place.
+    if (position != count + 1) completaLayout();
     row->oTabForm = this;
     row->CalcLargMin();
     const int w = row->nLargMin;
@@ -254,6 +265,16 @@ void TABFORM::InsereRegistro(TABFORMREGISTRO* row, int position, bool refresh) {
     }
     if (nLargRegs < w) {
         lRecalcPag = true;
+    } else if (position == count + 1 &&
+               (nIndPend_ >= 0 || (nYscroll == 0 && nAltView > 0 && nAltPag > nAltView))) {
+        // Appended below the first screen of a page at the top: laid out when reached.
+        if (nIndPend_ < 0) {
+            nIndPend_ = count;
+            yPend_ = nAltPag;
+        }
+        nAltPag = estimaAltPag();
+        if (timerLayout_ && !timerLayout_->isActive()) timerLayout_->start();
+        lRecalcRegs = true;
     } else {
         int y;
         if (position == 1)
@@ -324,6 +345,7 @@ void TABFORM::jogaFora(TABFORMREGISTRO* row) {
 
 void TABFORM::ExcluiRegistro(TABFORMREGISTRO* row, bool refresh) {
     if (!row || nIndRegistro(row) == 0) return;
+    completaLayout();
     jogaFora(row);
     row->Fim();
     if (refresh) Atualiza();
@@ -332,6 +354,7 @@ void TABFORM::ExcluiRegistro(TABFORMREGISTRO* row, bool refresh) {
 void TABFORM::RedimensionaRegistro(TABFORMREGISTRO* row) {
     const int i = nIndRegistro(row);
     if (i == 0) return;
+    completaLayout();
     const int old = row->nAlt;
     row->AtzLarg(nLargRegs);
     const int d = row->nAlt - old;
@@ -353,6 +376,9 @@ void TABFORM::terminaLinhas() {
 
 bool TABFORM::lEsvaziaInterno(bool force) {
     if (!lPassaFocoCampo(nullptr, true) && !force) return false;
+    // The rows go: none of them needs laying out any more.
+    nIndPend_ = -1;
+    if (timerLayout_) timerLayout_->stop();
     terminaLinhas();
     aoReg.clear();
     anLargMinReg.clear();
@@ -390,7 +416,8 @@ int TABFORM::nIndRegistro(const TABFORMREGISTRO* row) const {
 }
 
 int TABFORM::nIndRegistroEmY(int y) const {
-    std::size_t lo = 0, hi = aoReg.size();
+    if (nIndPend_ >= 0 && y >= yPend_) const_cast<TABFORM*>(this)->completaLayout();
+    std::size_t lo = 0, hi = nIndPend_ >= 0 ? static_cast<std::size_t>(nIndPend_) : aoReg.size();
     while (lo < hi) {
         const std::size_t m = (lo + hi) / 2;
         const TABFORMREGISTRO* r = aoReg[m];
@@ -420,6 +447,7 @@ TABFORMCAMPO* TABFORM::oCampoEmXY(int x, int y, int* index) {
 void TABFORM::GaranteRegVisivel(int index, TABFORMREGISTRO* row) {
     if (index == 0 && row) index = nIndRegistro(row);
     if (index < 1 || index > static_cast<int>(aoReg.size())) return;
+    completaLayout();
     const TABFORMREGISTRO* r = aoReg[static_cast<std::size_t>(index - 1)];
     int t = nYscroll;
     if (r->nY + r->nAlt + 2 > t + nAltView) t = r->nY + r->nAlt + 2 - nAltView;
@@ -436,6 +464,7 @@ bool TABFORM::lPassaFocoCampo(TABFORMCAMPO* field, bool withoutFocusGrab) {
     if (!ok) return false;
     oCampoFoco = nullptr;
     TABFORMREGISTRO* target = field ? field->oReg : nullptr;
+    if (target && nIndPend_ >= 0 && nIndRegistro(target) > nIndPend_) completaLayout();
     ok = !oRegFoco || target == oRegFoco || oRegFoco->lValidaGrava();
     if (!ok) return false;
     // The row may have been taken off the page while it validated.
@@ -586,6 +615,8 @@ void TABFORM::TrataTecla(int key, int modifiers, const std::string& chars, char 
     AtzDica();
     TABFORMCAMPO* f = oCampoFoco;
     if (!f || f->lFinalizado()) return;
+    // A key may carry the caret past the rows laid out (arrows, Page Down, typing).
+    completaLayout();
     f->TrataTecla(key, modifiers);
     if (produces && f == oCampoFoco && !f->lFinalizado()) f->TrataChrs(text);
 }
@@ -617,14 +648,18 @@ void TABFORM::PosTam(int x, int y, int width, int height) {
         int w = std::max(0, nLargView - 4);
         for (int m : anLargMinReg)
             w = std::max(w, m);
-        int yy = 2;
-        for (TABFORMREGISTRO* r : aoReg) {
-            r->Desloca(2 - r->nX, yy - r->nY);
-            r->AtzLarg(w);
-            yy += r->nAlt + 2;
-        }
         nLargRegs = w;
-        nAltPag = yy;
+        // Only the rows of the first screen are laid out now; the others wait for idle time
+        // or for the first thing that reaches them. A page scrolled down is laid out whole.
+        nIndPend_ = aoReg.empty() ? -1 : 0;
+        yPend_ = 2;
+        nAltPag = 2;
+        if (nYscroll > 0)
+            completaLayout();
+        else
+            layoutAte(std::max(2, nAltView));
+    } else if (nIndPend_ >= 0) {
+        layoutAte(nYscroll + std::max(2, nAltView));
     }
     nXscroll = std::clamp(nXscroll, 0, std::max(0, nLargRegs + 4 - nLargView));
     nYscroll = std::clamp(nYscroll, 0, std::max(0, nAltPag - nAltView));
@@ -637,6 +672,81 @@ void TABFORM::PosTam(int x, int y, int width, int height) {
             oC3->setGeometry(cx, cy, width, height);
     }
     Refresca();
+}
+
+void TABFORM::layoutAte(int limit) {
+    if (nIndPend_ < 0) return;
+    const int n = static_cast<int>(aoReg.size());
+    bool first = nIndPend_ == 0;
+    while (nIndPend_ < n && (first || yPend_ <= limit)) {
+        first = false;
+        TABFORMREGISTRO* r = aoReg[static_cast<std::size_t>(nIndPend_)];
+        r->Desloca(2 - r->nX, yPend_ - r->nY);
+        r->AtzLarg(nLargRegs);
+        yPend_ += r->nAlt + 2;
+        ++nIndPend_;
+    }
+    if (nIndPend_ >= n) {
+        nIndPend_ = -1;
+        if (timerLayout_) timerLayout_->stop();
+        nAltPag = yPend_;
+    } else {
+        nAltPag = estimaAltPag();
+        if (timerLayout_ && !timerLayout_->isActive()) timerLayout_->start();
+    }
+}
+
+int TABFORM::estimaAltPag() const {
+    // The rows waiting are taken as tall as the average of those laid out.
+    const long done = std::max(1, nIndPend_);
+    const long left = static_cast<long>(aoReg.size()) - nIndPend_;
+    return yPend_ + static_cast<int>((static_cast<long>(yPend_ - 2) * left + done / 2) / done);
+}
+
+void TABFORM::completaLayout() {
+    if (nIndPend_ < 0) return;
+    const int before = nAltPag;
+    layoutAte(std::numeric_limits<int>::max());
+    if (nAltPag != before) {
+        nYscroll = std::clamp(nYscroll, 0, std::max(0, nAltPag - nAltView));
+        lRecalcRegs = true;
+        atzBarras();
+    }
+}
+
+void TABFORM::passoOcioso() {
+    if (nIndPend_ < 0 || fimFeito_) {
+        if (timerLayout_) timerLayout_->stop();
+        return;
+    }
+    if (pintando_) return;
+    // A few milliseconds of rows at a time, so that input is never kept waiting long.
+    QElapsedTimer t;
+    t.start();
+    while (nIndPend_ >= 0 && !t.hasExpired(8))
+        layoutAte(yPend_);
+    if (nIndPend_ < 0) {
+        // nAltPag is exact now.
+        nYscroll = std::clamp(nYscroll, 0, std::max(0, nAltPag - nAltView));
+        lRecalcRegs = true;
+        atzBarras();
+    }
+}
+
+bool TABFORM::eventFilter(QObject* watched, QEvent* event) {
+    if (nIndPend_ >= 0 && (watched == oBarraVer.data() || watched == oBarraHor.data())) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            completaLayout();
+            break;
+        default:
+            break;
+        }
+    }
+    return CONTROLE::eventFilter(watched, event);
 }
 
 void TABFORM::atzBarras() {
@@ -668,6 +778,7 @@ void TABFORM::atzBarras() {
 }
 
 void TABFORM::ScrollVer(std::optional<int> y) {
+    completaLayout();
     int v = y ? *y : (oBarraVer ? oBarraVer->value() : nYscroll);
     v = std::clamp(v, 0, std::max(0, nAltPag - nAltView));
     const int d = v - nYscroll;
@@ -787,6 +898,7 @@ void TABFORM::Desenha(TabFormDC* dc, TABFORMCAMPO* field) {
 }
 
 void TABFORM::recalcVisiveis() {
+    layoutAte(nYscroll + nAltView);
     lRecalcRegs = false;
     nIndPrimRegTela = nIndUltRegTela = 0;
     if (aoReg.empty()) return;
@@ -859,6 +971,7 @@ void TABFORM::pintaRegistros(DeviceContext& dc, const QRect& area) {
 
 void TABFORM::Fim() {
     if (fimFeito_ || lFinalizado) return;
+    if (timerLayout_) timerLayout_->stop();
     if (oTimer) {
         oTimer->Fim();
         oTimer = nullptr;

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -138,6 +139,15 @@ public:
     bool lPodeFim() override;
     void CalcTamMin() override;
     void Refresca() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Rows below the first screen of a new layout are laid out in idle time; until then the
+    // page height is an estimate. Everything that reaches those rows (scrolling, hit tests
+    // below them, keys, focus moves into them, inserting, removing, resizing) first lays them
+    // all out, so what it sees is exact. True while rows wait.
+    bool lLayoutPendente() const { return nIndPend_ >= 0; }
+    // Lays out every row still waiting (nothing when none waits).
+    void completaLayout();
 
     // --- services for fields ---
     // Width of one line (no line breaks) in a font; the page's font without one.
@@ -168,6 +178,14 @@ private:
     bool lEsvaziaInterno(bool force);
     void terminaLinhas();
     void jogaFora(TABFORMREGISTRO* row);
+    // Lays out waiting rows while the next one starts at or above page y `limit`.
+    void layoutAte(int limit);
+    void passoOcioso();
+    int estimaAltPag() const;
+
+    int nIndPend_ = -1; // 0-based index of the first row waiting, -1 when none waits
+    int yPend_ = 0;     // page y where that row goes
+    QTimer* timerLayout_ = nullptr;
 
     std::vector<std::unique_ptr<TABFORMREGISTRO>> possuidos_;
     std::vector<std::unique_ptr<TABFORMREGISTRO>> terminados_;

@@ -455,3 +455,172 @@ TEST_F(PageTimer, AnOpenWindowKeepsTypedTextThroughFocusLossAndARefusedClose) {
 }
 
 } // namespace
+
+// --- rows below the first screen laid out later ----------------------------------------------
+
+namespace {
+
+struct LazyPage : PageTest {
+    static constexpr int kRows = 40;
+    std::vector<TABFORMCAIXAEDICAOMEMO*> editors;
+    std::vector<Linha*> rows;
+
+    static std::string text(int i) {
+        std::string t;
+        for (int k = 0; k < 8 + (i * 7) % 23; ++k)
+            t += (k % 3 ? "palavra " : "ação ") + std::to_string(i);
+        return fromUtf8(t);
+    }
+    // Fills `p` as an owner does: rows added without refresh, one Atualiza.
+    void fill(TABFORM* p, std::vector<Linha*>* out, std::vector<TABFORMCAIXAEDICAOMEMO*>* eds) {
+        for (int i = 0; i < kRows; ++i) {
+            auto* row = new Linha(p);
+            auto* e = (new TABFORMCAIXAEDICAOMEMO)->Cria(text(i), 2, row, false);
+            e->InfoTam(TAM_ATEBORDA, 0, TAM_PROPRIO, 0);
+            if (out) out->push_back(row);
+            if (eds) eds->push_back(e);
+            p->AdicionaRegistro(row, false);
+        }
+        p->Atualiza();
+    }
+    LazyPage() { fill(page, &rows, &editors); }
+
+    // The geometry of a page laid out whole at once: rows' y and height, page height.
+    std::vector<int> expected() {
+        auto* ref = (new TABFORM)->Cria(100, 200, d);
+        ref->PosTam(0, 0, 300, 200);
+        fill(ref, nullptr, nullptr);
+        ref->completaLayout();
+        std::vector<int> g = geometry(ref);
+        ref->Fim();
+        return g;
+    }
+    static std::vector<int> geometry(const TABFORM* p) {
+        std::vector<int> g{p->nAltPag, p->nLargRegs};
+        for (const TABFORMREGISTRO* r : p->aoReg) {
+            g.push_back(r->nX);
+            g.push_back(r->nY);
+            g.push_back(r->nAlt);
+        }
+        return g;
+    }
+    void expectExact() {
+        EXPECT_FALSE(page->lLayoutPendente());
+        EXPECT_EQ(geometry(page), expected());
+        EXPECT_EQ(page->oBarraVer->maximum(), page->nAltPag - page->nAltView);
+    }
+};
+
+} // namespace
+
+TEST_F(LazyPage, OnlyTheFirstScreenIsLaidOutAtOnceAndIdleTimeDoesTheRest) {
+    ASSERT_TRUE(page->lLayoutPendente());
+    int laidOut = 0;
+    for (Linha* r : rows)
+        laidOut += r->layouts > 0;
+    EXPECT_GT(laidOut, 0);
+    EXPECT_LT(laidOut, kRows / 2);
+    // Every row the view shows is laid out.
+    EXPECT_GT(rows[static_cast<std::size_t>(laidOut - 1)]->nY + rows[static_cast<std::size_t>(laidOut - 1)]->nAlt,
+              page->nAltView);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->lLayoutPendente(); }, 20000));
+    expectExact();
+    for (Linha* r : rows)
+        EXPECT_EQ(r->layouts, 1);
+}
+
+TEST_F(LazyPage, EverythingThatReachesLaterRowsSeesTheExactLayout) {
+    const std::vector<int> exact = expected();
+    const int last = kRows;
+    struct Case {
+        const char* what;
+        std::function<void(LazyPage&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"scroll to the end", [](LazyPage& t) { t.page->ScrollVer(1000000); }},
+        {"scroll bar value", [](LazyPage& t) { t.page->oBarraVer->setValue(t.page->oBarraVer->maximum()); }},
+        {"row made visible", [last](LazyPage& t) { t.page->GaranteRegVisivel(last); }},
+        {"focus into a late row",
+         [](LazyPage& t) { EXPECT_TRUE(t.page->lPassaFocoCampo(t.editors.back())); }},
+        {"key in a visible row",
+         [](LazyPage& t) {
+             EXPECT_TRUE(t.page->lPassaFocoCampo(t.editors.front()));
+             t.key(Qt::Key_PageDown);
+             t.key(Qt::Key_End, {}, Qt::ControlModifier);
+         }},
+        {"row inserted at the top", [](LazyPage& t) { t.page->InsereRegistro(new Linha(t.page), 1); }},
+        {"row removed", [](LazyPage& t) { t.page->ExcluiRegistro(t.rows[1]); }},
+        {"wheel on the scroll bar",
+         [](LazyPage& t) {
+             QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(t.page->oBarraVer.data(), &e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->lEsvazia();
+        rows.clear();
+        editors.clear();
+        fill(page, &rows, &editors);
+        ASSERT_TRUE(page->lLayoutPendente());
+        c.run(*this);
+        EXPECT_FALSE(page->lLayoutPendente());
+        if (std::string(c.what) == "row inserted at the top" ||
+            std::string(c.what) == "row removed")
+            continue; // the geometry changed on purpose; it is checked below
+        EXPECT_EQ(geometry(page), exact);
+        EXPECT_EQ(page->oBarraVer->maximum(), page->nAltPag - page->nAltView);
+        EXPECT_LE(page->nYscroll, page->nAltPag - page->nAltView);
+    }
+}
+
+TEST_F(LazyPage, InsertingAndRemovingAfterALateLayoutMoveRowsByExactHeights) {
+    const std::vector<int> before = expected();
+    page->ExcluiRegistro(rows[1]);
+    const int h = before[2 + 3 * 1 + 2] + 2; // the removed row's height and gap
+    EXPECT_EQ(page->nAltPag, before[0] - h);
+    EXPECT_EQ(rows.back()->nY, before[2 + 3 * (kRows - 1) + 1] - h);
+}
+
+TEST_F(LazyPage, RowsAppendedToAPageWithAWidthWaitToo) {
+    page->completaLayout();
+    const std::vector<int> exact = geometry(page);
+    // The same rows appended one by one to a page that already has its width.
+    page->lEsvazia();
+    page->PosTam(0, 0, 301, 200);
+    page->PosTam(0, 0, 300, 200);
+    ASSERT_GT(page->nLargRegs, 0);
+    rows.clear();
+    editors.clear();
+    fill(page, &rows, &editors);
+    EXPECT_TRUE(page->lLayoutPendente());
+    EXPECT_EQ(rows.back()->layouts, 0);
+    page->ScrollVer(1000000);
+    EXPECT_EQ(geometry(page), exact);
+    EXPECT_EQ(page->nYscroll, page->nAltPag - page->nAltView);
+}
+
+TEST_F(LazyPage, AClickInARowScrolledToIsExact) {
+    page->GaranteRegVisivel(30);
+    const Linha* r = rows[29];
+    const int x = 2 + 10 - page->nXscroll + 1, y = r->nY + 6 - page->nYscroll + 1;
+    QTest::mouseClick(w(), Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_EQ(page->oRegFoco, rows[29]);
+    EXPECT_EQ(page->oCampoFoco, editors[29]);
+    expectExact();
+}
+
+TEST_F(LazyPage, AScrolledPageIsLaidOutWholeWhenItsWidthChanges) {
+    page->completaLayout();
+    page->ScrollVer(100);
+    page->PosTam(0, 0, 260, 200);
+    EXPECT_FALSE(page->lLayoutPendente());
+    EXPECT_EQ(page->nYscroll, 100);
+    // Back at the top, a new width lays out the first screen only.
+    page->ScrollVer(0);
+    page->PosTam(0, 0, 300, 200);
+    EXPECT_TRUE(page->lLayoutPendente());
+    page->completaLayout();
+    EXPECT_EQ(geometry(page), expected());
+}
