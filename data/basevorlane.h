@@ -14,7 +14,9 @@
 #include "data/congerdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
+#include "data/cargos.h"
 #include "data/histdiscdbf.h"
+#include "data/locais.h"
 #include "data/ponexdbf.h"
 #include "data/ponitemdbf.h"
 #include "data/ponverbase.h"
@@ -38,9 +40,9 @@ public:
     std::unique_ptr<PONEXDBF> oPonEx;
     std::unique_ptr<PONITEMDBF> oPonItem;
     std::unique_ptr<HISTDISCDBF> oHistDisc;
-    std::unique_ptr<SHAREDDBF> oLocais;
-    std::unique_ptr<SHAREDDBF> oCargos;
-    std::unique_ptr<PONVERBASE> oPonVer; // the verification points
+    std::unique_ptr<LOCAISDBF> oLocais;
+    std::unique_ptr<CARGOSDBF> oCargos;
+    std::unique_ptr<PONVERBASE> oPonVer; // the verification points (a PONVERDBF)
     std::unique_ptr<SHAREDDBF> oPrat, oReqPrat;
     std::unique_ptr<SHAREDDBF> oCateg, oCand, oExPon, oHistEx, oRecAvals, oRecAEC;
     std::unique_ptr<SHAREDDBF> oAEXperg, oAEXresp;

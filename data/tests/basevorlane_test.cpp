@@ -45,11 +45,13 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
     base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
-        {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
+        {&base.oIntros, "oIntros"},
         {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
         {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
     for (const auto& [member, name] : tables)
         *member = std::make_unique<Recorded<SHAREDDBF>>(name);
+    base.oLocais = std::make_unique<Recorded<LOCAISDBF>>("oLocais");
+    base.oCargos = std::make_unique<Recorded<CARGOSDBF>>("oCargos");
     base.oComRex = std::make_unique<Recorded<COMREXDBF>>("oComRex");
     base.oComDep = std::make_unique<Recorded<COMDEPDBF>>("oComDep");
     base.oComRa = std::make_unique<Recorded<COMRADBF>>("oComRa");

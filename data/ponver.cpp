@@ -1,0 +1,393 @@
+#include "data/ponver.h"
+
+#include "data/basevorlane.h"
+#include "data/blocos.h"
+#include "data/comentario.h"
+#include "data/parmsistema.h"
+#include "data/protecaoiniex.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "platform/expr/expr.h"
+#include "support/lists.h"
+#include "support/numtext.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "toolkit/controle.h"
+#include "toolkit/mensagens.h"
+
+namespace vorlap {
+
+using namespace dados;
+
+namespace {
+
+constexpr int kTamLocal = 30;
+constexpr int kTamCargo = 15;
+constexpr int kTamContato = 25;
+
+Block mostra(std::function<Value(const table::WorkArea&)> f) {
+    return [f = std::move(f)](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        return a && !a->eof() ? f(*a) : Value();
+    };
+}
+
+std::string grupoPV(const table::WorkArea& a) {
+    const std::string texto = cCampoDecripto(a, "TEXTO");
+    return cCampo(a, "CODGRUPOPV") + cPad(CMAIUSCULAS(texto), 100) +
+           cStrN(static_cast<long>(texto.size()), 5) +
+           cStrN(static_cast<long>(NHASH32BITS(texto)), 10) + cCampoDecripto(a, "LOCAL") +
+           cCampoDecripto(a, "CARGO") + cCampoDecripto(a, "CONTATO");
+}
+
+void registraGrupoPV() {
+    static const bool done = [] {
+        expr::registerFunction("cNtxGrupoPV", [](const Array&, expr::Context*) -> Result<Value> {
+            return Value(CNTXGRUPOPV());
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+// Locks the slots of every record that `match` collects (all or nothing), asking again while
+// some are held; false when the examiner stopped.
+bool travaTodos(SHAREDDBF& t, const std::function<std::vector<long>()>& match,
+                const std::string& message, std::vector<long>& records) {
+    for (;;) {
+        records = match();
+        if (records.empty() || t.lTrava(records)) return true;
+        if (!LCONFIRMACAO(message + "\r\rDeseja continuar?")) return false;
+    }
+}
+
+// Rewrites the rows that the order's key gives for `key` whose stored columns equal `stored`.
+long troca(PONVERDBF& t, int order, const std::string& key,
+           const std::vector<std::pair<const char*, std::string>>& stored,
+           const std::vector<std::pair<const char*, std::string>>& novo,
+           const std::string& message) {
+    AreaPropria a(t, order);
+    if (!a.ok()) return -1;
+    auto match = [&] {
+        std::vector<long> out;
+        lBusca(*a, key, true);
+        for (; !a->eof(); a->skip()) {
+            bool same = true;
+            for (const auto& [field, bytes] : stored)
+                same = same && cCampo(*a, field) == bytes;
+            if (!same) break;
+            out.push_back(a->recNo());
+        }
+        return out;
+    };
+    std::vector<long> records;
+    if (!travaTodos(t, match, message, records)) return -1;
+    long n = 0;
+    for (const long r : records) {
+        if (lGravaRegistro(
+                t, *a, r,
+                [&](table::WorkArea& w) {
+                    bool ok = true;
+                    for (const auto& [field, text] : novo)
+                        ok = GravaCripto(w, field, text) && ok;
+                    return ok;
+                },
+                true))
+            ++n;
+    }
+    t.nDestrava(records);
+    return n;
+}
+
+} // namespace
+
+std::string CNTXGRUPOPV() {
+    const table::WorkArea* a = linhaAtual();
+    if (!a || a->eof()) return std::string(193, ' ');
+    return grupoPV(*a);
+}
+
+bool COPIAPV(int sourceArea, int targetArea) {
+    table::WorkArea* s = table::area(sourceArea);
+    table::WorkArea* d = table::area(targetArea);
+    if (!s || !d || s->eof() || d->eof()) return false;
+    bool ok = true;
+    for (const auto& f : s->structure()) {
+        if (d->fieldPos(f.name) < 1) continue;
+        ok = d->fieldPut(f.name, s->fieldGet(f.name)) && ok;
+    }
+    return ok;
+}
+
+PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user) {
+    oBase = registry;
+    registerDataFunctions();
+    registraFuncoesProtecao();
+    registraGrupoPV();
+    const int n = registry && registry->oCrit ? registry->oCrit->nTamCodCrit(-1) : 3;
+    BlocosComentario blocks = registraBlocosComentario(registry, OSISPON.get());
+    nBlocoIni = blocks.nBlocoIni;
+    ELIMBLOCO(blocks.nBlocoTexto);
+    nBlocoRAini = NREGBLOCO([registry](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return std::string();
+        const std::string key = cCampo(*a, "NUMCODRA");
+        if (semBrancos(key).empty()) return std::string();
+        const int ex = static_cast<int>(VAL(key.substr(0, 5)));
+        const std::string own =
+            registry && registry->oExam ? registry->oExam->cIniciais(ex) : std::string();
+        return CINIEXPROTEGIDA(ex, own);
+    });
+    const std::string iniPV = cIniEx() + ".PV";
+    const std::string iniRA = OPARMSIS ? OPARMSIS->cIniRA : std::string("RA");
+    auto texto = [](const char* field) {
+        return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
+    };
+    auto cripto = [](const char* field) {
+        return mostra([field](const table::WorkArea& a) -> Value {
+            return cSemQuebras(semBrancosDireita(cCampoDecripto(a, field)));
+        });
+    };
+    auto celula = mostra(
+        [](const table::WorkArea& a) -> Value { return a.fieldGet("PADRAO").logical() ? 2 : 1; });
+    auto zeros5 = mostra([](const table::WorkArea& a) -> Value {
+        return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
+    });
+    auto plano = mostra([](const table::WorkArea& a) -> Value {
+        return CPLANOPARAC(static_cast<int>(nCampo(a, "PLANO")));
+    });
+    auto sit = mostra([](const table::WorkArea& a) -> Value {
+        return CSITPARAC(static_cast<int>(nCampo(a, "SIT")));
+    });
+    auto data = mostra([](const table::WorkArea& a) -> Value { return a.fieldGet("DTCONT"); });
+    const Block ini = [b = nBlocoIni](const Array&) { return UEVALBLOCO(b); };
+    const Block iniRa = [b = nBlocoRAini](const Array&) { return UEVALBLOCO(b); };
+    auto codra = mostra([](const table::WorkArea& a) -> Value {
+        const std::string k = cCampo(a, "NUMCODRA");
+        return k.size() >= 3 ? k.substr(k.size() - 3) : k;
+    });
+    std::vector<CAMPODBF> fields{
+        campoComentario("NUMCAND", blocks, n),
+        {"NUMEX", "N", 5, 0, zeros5, iniPV, 2.8, POS_CENTRO, POS_CENTRO, true, "str(NUMEX,5)",
+         zeros5},
+        {"CODPV", "C", 3, 0, texto("CODPV"), "NºPV"_w, 2, POS_CENTRO, POS_CENTRO, true, "CODPV",
+         texto("CODPV")},
+        {"CODGRUPOPV", "C", 8, 0, texto("CODGRUPOPV"), "Grupo de PVs", 5, POS_CENTRO, POS_CENTRO,
+         true, "CODGRUPOPV", texto("CODGRUPOPV")},
+        {"PADRAO", "L", 1, 0, celula, "Padrão"_w, 2, POS_CENTRO, POS_CENTRO, true,
+         "iif(PADRAO,'1','0')", [](const Array&) -> Value { return std::string(); }},
+        {"NUMCODRA", "C", 8, 0},
+        campoComentario("CODCRIT", blocks, n),
+        {"PLANO", "N", 1, 0, plano, "Plano", 6, POS_ESQUERDA, POS_CENTRO, true, "str(PLANO,1)",
+         plano},
+        campoComentario("PFOM", blocks, n),
+        {"TEXTO", "M", 10, 0, cripto("TEXTO"), "Ponto de Verificação"_w, 19, POS_ESQUERDA, POS_TOPO,
+         false, "cNtxMemo(cDecripto(TEXTO))", cripto("TEXTO")},
+        {"LOCAL", "C", kTamLocal, 0, cripto("LOCAL"), "Local", 12, POS_ESQUERDA, POS_CENTRO, true,
+         "cDecripto(LOCAL)", cripto("LOCAL")},
+        {"CARGO", "C", kTamCargo, 0, cripto("CARGO"), "Cargo", 10, POS_ESQUERDA, POS_CENTRO, true,
+         "cDecripto(CARGO)", cripto("CARGO")},
+        {"CONTATO", "C", kTamContato, 0, cripto("CONTATO"), "Contato", 12, POS_ESQUERDA, POS_CENTRO,
+         true, "upper(cDecripto(CONTATO))", cripto("CONTATO")},
+        {"DTCONT", "D", 8, 0, data, "Dt. Cont.", 4, POS_CENTRO, POS_CENTRO, true, "dtos(DTCONT)",
+         data},
+        {"GRUPO", "C", 1, 0, texto("GRUPO"), "SG", 1.5, POS_CENTRO, POS_CENTRO, true, "GRUPO",
+         texto("GRUPO")},
+        {"OBS", "M", 10, 0, cripto("OBS"), "Observação da Visita"_w, 13, POS_ESQUERDA, POS_TOPO,
+         false, "cNtxMemo(cDecripto(OBS))", cripto("OBS")},
+        {"SIT", "N", 1, 0, sit, "Sit.", 2, POS_CENTRO, POS_CENTRO, true, "str(SIT,1)", sit},
+        campoComentario("DHATZ", blocks, n),
+        campoComentario("CRITE", blocks, n),
+        campoComentario("CRITD", blocks, n),
+        {"INIEX", "V", 0, 0, ini, iniPV, 2.5, POS_CENTRO, POS_CENTRO, true, CCHAMABLOCO(nBlocoIni),
+         ini},
+        {"INIEXRA", "V", 0, 0, iniRa, cIniEx() + "." + iniRA, 2.5, POS_CENTRO, POS_CENTRO, true,
+         CCHAMABLOCO(nBlocoRAini), iniRa},
+        {"CODRA", "V", 0, 0, codra, "Cód."_w + iniRA, 2, POS_CENTRO, POS_CENTRO, true,
+         "right(NUMCODRA,3)", codra},
+        campoComentario("PF/OM", blocks, n),
+    };
+    SHAREDDBF::Cria(
+        "PONVER", folder, std::move(fields),
+        {{"PONVER1", "str(NUMEX, 5) + CODPV"},
+         {"PONVER2", "cNtxGrupoPV()"},
+         {"PONVER3", "NUMCODRA"},
+         {"PONVER4", "cDecripto(LOCAL)"},
+         {"PONVER5", "cDecripto(CARGO) + cDecripto(CONTATO)"},
+         {"PONVER6", "str(NUMCAND, 4) + str(NUMEX, 5) + CODPV"}},
+        {{"Ordem de PVs por "_w + cNomeEx(), {"INIEX", "CODPV"}},
+         {"Ordem de Comentários "_w + iniRA + " por " + cNomeEx(), {"INIEXRA", "CODRA"}},
+         {"Ordem do Formulário 6"_w, {"CRITE", "PF/OM", "CRITD", "INIEXRA", "CODRA"}},
+         {"Ordem de Contatos por Local", {"LOCAL", "CARGO", "CONTATO", "CRITE", "CRITD", "PFOM"}}},
+        user);
+    return *this;
+}
+
+void PONVERDBF::Fim() {
+    for (int* b : {&nBlocoIni, &nBlocoRAini}) {
+        if (*b) ELIMBLOCO(*b);
+        *b = 0;
+    }
+    SHAREDDBF::Fim();
+}
+
+std::string PONVERDBF::cProxCodPV(int author) {
+    return cProxCodigo(*this, oBase, 1, author, "CODPV", "ULTCODPV");
+}
+
+std::string PONVERDBF::cProxCodGrupo(int author) {
+    const std::string prefix = CZEROSESQ(author, 5);
+    std::string highest = "000";
+    {
+        AreaPropria a(*this, 2);
+        if (!a.ok()) return {};
+        a->seek(std::string_view(prefix + "999"), true);
+        if (!a->eof() && cCampo(*a, "CODGRUPOPV") == prefix + "999") {
+            highest = "999";
+        } else {
+            if (a->eof())
+                a->goBottom();
+            else
+                a->skip(-1);
+            if (!a->bof() && !a->eof()) {
+                const std::string g = cCampo(*a, "CODGRUPOPV");
+                if (g.size() == 8 && g.compare(0, 5, prefix) == 0) highest = g.substr(5);
+            }
+        }
+    }
+    if (oBase && oBase->oCtrl) {
+        const Value v = oBase->oCtrl->uValor("ULTGRUPOPV", Value(std::string("000")));
+        const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
+        if (last > highest) highest = last;
+    }
+    int n = 0;
+    for (const char ch : highest) {
+        if (ch < '0' || ch > '9') return {};
+        n = n * 10 + (ch - '0');
+    }
+    if (n >= 999) return {};
+    return prefix + CZEROSESQ(n + 1, 3);
+}
+
+bool PONVERDBF::lComRaTemPV(int author, const std::string& code) {
+    AreaPropria a(*this, 3);
+    return a.ok() && lBusca(*a, cStrN(author, 5) + code);
+}
+
+bool PONVERDBF::lAtzPVs(const std::string& commentKey, const std::string& topic, int sign) {
+    AreaPropria a(*this, 3);
+    if (!a.ok()) return false;
+    std::vector<long> records;
+    lBusca(*a, commentKey, true);
+    for (; !a->eof() && cCampo(*a, "NUMCODRA") == cPad(commentKey, 8); a->skip())
+        records.push_back(a->recNo());
+    if (records.empty()) return true;
+    if (!lTrava(records)) return false;
+    const int plan = oBase && oBase->oCrit ? oBase->oCrit->nPlanoCrit(topic) : 1;
+    bool ok = true;
+    for (const long r : records) {
+        ok = lGravaRegistro(
+                 *this, *a, r,
+                 [&](table::WorkArea& w) {
+                     return w.fieldPut("CODCRIT", topic) && w.fieldPut("PLANO", plan) &&
+                            w.fieldPut("PFOM", sign);
+                 },
+                 true) &&
+             ok;
+    }
+    nDestrava(records);
+    NotificaAtz(a.numero(), 0, 5);
+    return ok;
+}
+
+bool PONVERDBF::lExcluiVarios(const std::string& prefix, int author) {
+    AreaPropria a(*this, prefix.empty() ? 1 : 3);
+    if (!a.ok()) return false;
+    const std::string key = prefix.empty() ? cStrN(author, 5) : prefix;
+    auto belongs = [&] {
+        return prefix.empty() ? static_cast<int>(nCampo(*a, "NUMEX")) == author
+                              : cCampo(*a, "NUMCODRA").compare(0, prefix.size(), prefix) == 0;
+    };
+    bool any = false;
+    bool answer = true;
+    for (;;) {
+        lBusca(*a, key, true);
+        if (a->eof() || !belongs()) break;
+        const long r = a->recNo();
+        if (!lTrava(r)) {
+            if (LCONFIRMACAO(
+                    "A exclusão de Pontos de Verificação ainda não foi concluída. Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w +
+                    "\r\rDeseja continuar?"))
+                continue;
+            answer = false;
+            break;
+        }
+        const bool done = lGravaRegistro(
+            *this, *a, r, [](table::WorkArea& w) { return w.deleteRecord(); }, true);
+        nDestrava(r);
+        if (!done) {
+            answer = false;
+            break;
+        }
+        any = true;
+    }
+    if (any) NotificaAtz(a.numero(), 0, 4);
+    return answer;
+}
+
+bool PONVERDBF::lSinaliza(int area, long record, int situation) {
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    const long before = a->recNo();
+    const bool ok = lGravaRegistro(*this, *a, record, [&](table::WorkArea& w) {
+        const int now = static_cast<int>(nCampo(w, "SIT"));
+        return w.fieldPut("SIT", now == situation ? 0 : situation) &&
+               w.fieldPut("DHATZ", Value(CDHATUAL()));
+    });
+    if (before > 0) a->goTo(before);
+    if (ok) NotificaAtz(area, record, 2);
+    return ok;
+}
+
+bool PONVERDBF::lLocalUsado(const std::string& location) {
+    AreaPropria a(*this, 4);
+    return a.ok() && lBusca(*a, cPad(location, kTamLocal));
+}
+
+bool PONVERDBF::lContatoUsado(const std::string& role, const std::string& contact) {
+    AreaPropria a(*this, 5);
+    return a.ok() && lBusca(*a, cPad(role, kTamCargo) + cPad(contact, kTamContato));
+}
+
+long PONVERDBF::nTrocaLocal(const std::string& oldLocation, const std::string& newLocation) {
+    const std::string old = cPad(oldLocation, kTamLocal);
+    return troca(
+        *this, 4, old, {{"LOCAL", CCRIPTO(old)}}, {{"LOCAL", newLocation}},
+        "A substituição de Local de visita ainda não foi concluída.\r\r"_w +
+            "Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w);
+}
+
+long PONVERDBF::nTrocaContato(const std::string& oldRole, const std::string& oldContact,
+                              const std::string& newRole, const std::string& newContact) {
+    const std::string role = cPad(oldRole, kTamCargo);
+    const std::string contact = cPad(oldContact, kTamContato);
+    return troca(
+        *this, 5, role + contact, {{"CARGO", CCRIPTO(role)}, {"CONTATO", CCRIPTO(contact)}},
+        {{"CARGO", newRole}, {"CONTATO", newContact}},
+        "A substituição de Cargo/Contato para entrevista ainda não foi concluída.\r\r"_w +
+            "Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w);
+}
+
+void PONVERDBF::Conta(int plan, long& total, long& withoutSituation) {
+    total = withoutSituation = 0;
+    AreaPropria a(*this, 0);
+    if (!a.ok()) return;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        if (plan != 0 && static_cast<int>(nCampo(*a, "PLANO")) != plan) continue;
+        ++total;
+        if (static_cast<int>(nCampo(*a, "SIT")) == 0) ++withoutSituation;
+    }
+}
+
+} // namespace vorlap
