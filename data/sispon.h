@@ -4,7 +4,9 @@
 // its factory and functions at start-up; tests install small ones.
 //
 // "plan" is 1 (the excellence plan) in every call of the table classes. Scores are 0 to 100
-// with one decimal, -1 for none; a score detail travels as its value text.
+// with one decimal, -1 for none; a score detail travels as its value text. Where a call takes
+// an examiner or a candidate, 0 means none (-1 is a real candidate: every record the program
+// creates has candidate -1).
 
 #include "support/value.h"
 
@@ -73,6 +75,52 @@ public:
     virtual std::string cTextoCom(const std::string& item, const std::string& plainText,
                                   const std::string& factorCodes, bool bestPractice) = 0;
     virtual int nConjFatores() = 0;
+
+    // --- the further answers that editors and reports ask for; a scoring object that does
+    // not give them answers neutrally (no detail, no factors, nothing to say).
+    // Kind of score detail of a plan: 0 none, 4 list of macro-factor percentages.
+    virtual int nTipoDetPon(int /*plan*/) { return 0; }
+    // Whether reports print the partial percentages of the plan.
+    virtual bool lUsaSubPerc(int /*plan*/) { return false; }
+    // The macro-factor identifiers of an item type (1 process, 2 results), in table order.
+    virtual std::vector<std::string> acIdFator(int /*itemType*/) { return {}; }
+    // The sub-factor identifiers of an item type, in factor-box order.
+    virtual std::vector<std::string> acIdSubfat(int /*itemType*/) { return {}; }
+    // The factor boxes of an item type: short and long names, identifiers, fixed ticks.
+    virtual void InfoFatores(int /*plan*/, int /*itemType*/, std::vector<std::string>& shortNames,
+                             std::vector<std::string>& longNames, std::vector<std::string>& ids,
+                             Array& fixedTicks) {
+        shortNames.clear();
+        longNames.clear();
+        ids.clear();
+        fixedTicks.clear();
+    }
+    virtual int nQtdSubfats(int /*itemType*/) { return 0; }
+    // The number of factor boxes a comment row needs.
+    virtual int nMaxSubfats() { return 0; }
+    // The percentages a macro-factor may take.
+    virtual std::vector<double> anOpcPercFator(const std::string& /*macroFactor*/) { return {}; }
+    // The texts of the partial percentages of a detail.
+    virtual std::vector<std::string> acTxtSubPerc(int /*plan*/, const std::string& /*item*/,
+                                                  const std::string& /*detail*/) {
+        return {};
+    }
+    // The items whose individual scores diverge, per examiner (parallel to the examiners; an
+    // empty list: the candidate's scoring examiners); `allItems` receives every listed item.
+    virtual std::vector<std::string> acItensDesig(std::vector<int> examiners,
+                                                  std::vector<bool> /*selected*/,
+                                                  std::string& allItems) {
+        allItems.clear();
+        return std::vector<std::string>(examiners.size());
+    }
+    // Warning lines about visit observations; grave is set.
+    virtual std::vector<std::string> acTstOVs(const Value& /*first*/, const Value& /*second*/,
+                                              bool& grave) {
+        grave = false;
+        return {};
+    }
+    // Whether a comment assistant is offered.
+    virtual bool lTemAssistente(const std::string& /*commentCode*/, int /*sign*/) { return false; }
 };
 
 struct ScoringServices {

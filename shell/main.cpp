@@ -1,4 +1,5 @@
 #include "exchange/restauracao.h"
+#include "scoring/instalacao.h"
 #include "shell/inicio.h"
 #include "shell/mainwindow.h"
 #include "shell/servicos.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vorlap::installShellFunctions();
+    vorlap::installScoring();
     vorlap::NVERSAOSIS(26);
     // The standard edition until the edition stamp is read at start-up.
     vorlap::NTIPOAPP(1);

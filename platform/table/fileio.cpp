@@ -228,6 +228,16 @@ bool lockByte(int fd, off_t offset, LockKind kind, bool wait) {
     }
 }
 
+bool byteLockedElsewhere(int fd, off_t offset) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true; // cannot tell: assume a writer
+    return fl.l_type != F_UNLCK;
+}
+
 void unlockByte(int fd, off_t offset) {
     struct flock fl {};
     fl.l_type = F_UNLCK;

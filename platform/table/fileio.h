@@ -129,5 +129,8 @@ enum class LockKind { Read, Write };
 // One open-file-description lock of one byte; `wait` blocks until it is granted.
 bool lockByte(int fd, off_t offset, LockKind kind, bool wait);
 void unlockByte(int fd, off_t offset);
+// Whether a lock held through another open file description (another area or program) covers
+// the byte; asks without taking anything.
+bool byteLockedElsewhere(int fd, off_t offset);
 
 } // namespace vorlap::table

@@ -265,6 +265,15 @@ bool WorkArea::readRecordFresh() const {
     return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
 }
 
+bool WorkArea::recordWhole() const {
+    if (eof_) return false;
+    if (exclusive_) return true;
+    if (byteLockedElsewhere(dbf_.fd(), kRecordLockBase + recNo_)) return false;
+    std::string now(record_.size(), ' ');
+    if (!readAt(dbf_.fd(), now.data(), now.size(), recordOffset(recNo_))) return false;
+    return now == record_;
+}
+
 bool WorkArea::deleted() const {
     return !eof_ && !record_.empty() && record_[0] == '*';
 }

@@ -61,6 +61,10 @@ public:
     bool eof() const { return eof_; }
     bool found() const { return found_; }
     bool deleted() const override;
+    // Whether the current record, as read when the area reached it, is whole: nobody else holds
+    // its record lock now (a write holds it from the first field to the commit) and the file
+    // still holds the same bytes. Readers that take no lock leave out a record that is not.
+    bool recordWhole() const;
     bool goTo(long record);
     bool goTop();
     bool goBottom();

@@ -193,6 +193,28 @@ TEST_F(AreaTest, KeepsEveryOpenIndexOfTheTableCurrent) {
     EXPECT_EQ(code(a), "aa");
 }
 
+TEST_F(AreaTest, RecordIsWholeOnlyWhileNobodyWritesIt) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->goTop());
+    EXPECT_TRUE(a->recordWhole());
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "OTHER"));
+    WorkArea* b = currentArea();
+    ASSERT_TRUE(b->goTo(a->recNo()));
+    ASSERT_TRUE(b->lockRecord()); // another area starts writing the record
+    EXPECT_FALSE(a->recordWhole());
+    EXPECT_TRUE(b->recordWhole()); // its own lock does not count
+    ASSERT_TRUE(b->fieldPut("NAME", Value("changed")));
+    b->unlockAll();
+    EXPECT_FALSE(a->recordWhole()); // the file no longer holds what area 1 read
+    ASSERT_TRUE(a->goTo(a->recNo()));
+    EXPECT_TRUE(a->recordWhole());
+    ASSERT_TRUE(a->goBottom());
+    a->skip();
+    ASSERT_TRUE(a->eof());
+    EXPECT_FALSE(a->recordWhole()); // at the end there is no record
+}
+
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     WorkArea* a = sample();
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
