@@ -239,7 +239,7 @@ CAMPODBF PONITEMDBF::aCampoParEx(int k) {
 
 std::string PONITEMDBF::cPerda(double score) {
     if (score == -1) return std::string(5, ' ');
-    const table::WorkArea* a = table::currentArea();
+    const table::WorkArea* a = linhaAtual();
     const double max = a && !a->eof() ? nCampo(*a, "PONTOSMAX") : 0;
     return STR(max * (100 - score) / 100, 5, 1);
 }

@@ -409,6 +409,22 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
     EXPECT_DOUBLE_EQ(ponitem("1.1", "PERCC1").number(), 55);
 }
 
+TEST_F(PontuacoesTest, PointsLostOfTheCurrentRow) {
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    const int area = areaItem("1.1");
+    table::WorkArea* a = table::area(area);
+    ASSERT_TRUE(dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [](table::WorkArea& w) {
+        return w.fieldPut("PONTOSMAX", 30) && w.fieldPut("PERCC3", 60);
+    }));
+    table::selectArea(area);
+    EXPECT_EQ(base.oPonItem->cPerda(60), " 12.0");
+    EXPECT_EQ(base.oPonItem->cPerda(-1), "     ");
+    EXPECT_EQ(UEVALBLOCO(base.oPonItem->nBlocoPerda).text(), " 12.0");
+    EXPECT_DOUBLE_EQ(base.oPonItem->nPegaMedia(area, 1), -1);
+    EXPECT_DOUBLE_EQ(base.oPonItem->nPegaMedia(area, 5), -1);
+    base.oPonItem->lFecha(area);
+}
+
 TEST_F(PontuacoesTest, TheInformationLineOfTheDialog) {
     // The line is built from the row's statistics: checked through the same texts.
     EXPECT_EQ("Média: "_w + dados::semBrancos(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
