@@ -28,6 +28,23 @@ int inteiro(const Value& v) {
     return v.isNumber() ? static_cast<int>(v.number()) : 0;
 }
 
+// The comment of the area's current record.
+COMENTARIO leRegistro(const table::WorkArea& a, CRITDBF* c) {
+    COMENTARIO v;
+    const std::string code = dados::semBrancosDireita(dados::cCampo(a, "CODCRIT"));
+    v.cItem = c ? c->cSuperCodCrit(code) : code;
+    v.cTopico = code.substr(std::min(code.size(), v.cItem.size()));
+    v.nPFOM = static_cast<int>(dados::nCampo(a, "PFOM"));
+    v.cAtrib = dados::semBrancosDireita(dados::cCampo(a, "ATRIB"));
+    v.lDestaque = a.fieldGet("DESTAQUE").logical();
+    v.nIndReq = static_cast<int>(dados::nCampo(a, "INDREQ"));
+    v.cTexto = dados::cCampoDecripto(a, "TEXTO");
+    v.lCVV = a.fieldGet("CVV").logical();
+    v.cTPV = dados::cCampoDecripto(a, "TPV");
+    v.cAssist = dados::cCampoDecripto(a, "ASSIST");
+    return v;
+}
+
 bool temSinalPF(int sign) {
     return sign == 1 || sign == 2;
 }
@@ -138,26 +155,18 @@ TABFORMREGCOMREX* TABFORMREGCOMREX::Cria(TABFORM* page, COMREXDBF* table, int ar
         nEx = static_cast<int>(dados::nCampo(*a, "NUMEX"));
         cCodRex = dados::cCampo(*a, "CODREX");
         cAssist = dados::cCampoDecripto(*a, "ASSIST");
-        const std::string code = dados::semBrancosDireita(dados::cCampo(*a, "CODCRIT"));
-        v.cItem = c ? c->cSuperCodCrit(code) : code;
-        v.cTopico = code.substr(std::min(code.size(), v.cItem.size()));
-        v.nPFOM = static_cast<int>(dados::nCampo(*a, "PFOM"));
-        v.cAtrib = dados::semBrancosDireita(dados::cCampo(*a, "ATRIB"));
-        v.lDestaque = a->fieldGet("DESTAQUE").logical();
-        v.nIndReq = static_cast<int>(dados::nCampo(*a, "INDREQ"));
-        v.cTexto = dados::cCampoDecripto(*a, "TEXTO");
-        v.lCVV = a->fieldGet("CVV").logical();
-        v.cTPV = dados::cCampoDecripto(*a, "TPV");
+        v = leRegistro(*a, c);
     }
     v.cAssist = cAssist;
     cItemDefault = v.cItem;
     lPodeModif = nEx == nExDono;
     lAtzEstado = false;
     AtzTitulo();
-    oBotItem->uValor(Value(v.cItem));
-    if (oBotItem->uValor().text() != v.cItem) MudouItem(oBotItem->uValor());
-    oBotSubItem->uValor(Value(v.cTopico));
-    oBotSinal->uValor(Value(v.nPFOM));
+    // Each list follows the value before it, as for the user's own choices (also when the
+    // value is already the box's first choice).
+    MudouItem(oBotItem->uValor(Value(v.cItem), true));
+    MudouSubItem(oBotSubItem->uValor(Value(v.cTopico), true));
+    oBotSinal->uValor(Value(v.nPFOM), true);
     oGetFatores->Atualiza(v.cItem + v.cTopico, v.cAtrib);
     if (oBotDestaq) oBotDestaq->lValor(v.lDestaque, true);
     if (oBotReq) oBotReq->uValor(Value(v.nIndReq));
@@ -448,7 +457,15 @@ bool TABFORMREGCOMREX::lValidaGrava() {
             nNumCand = NCANDSIS;
             AtzTitulo();
         }
+        // What was stored (the table may have cleared factors) is the row's view from now on.
         lido_ = v;
+        if (table::WorkArea* a = table::area(nAreaComREX)) {
+            const long before = a->recNo();
+            if (a->goTo(nReg))
+                lido_ = leRegistro(*a, crit());
+            if (before > 0)
+                a->goTo(before);
+        }
         return true;
     }
     focaCampo(field);
