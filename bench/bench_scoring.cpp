@@ -6,6 +6,7 @@
 //  - the engine opening the same table with the same index, seeking the same key and reading
 //    the same five fields of the same 200 records, then closing.
 #include "data/basevorlane.h"
+#include "data/comrexdbf.h"
 #include "data/shareddbf.h"
 #include "platform/table/workarea.h"
 #include "scoring/sisponexc.h"
@@ -55,18 +56,8 @@ struct Avaliacao {
     Folder folder;
     BASEVORLANE base;
     Avaliacao() {
-        base.oComRex = std::make_unique<SHAREDDBF>();
-        base.oComRex->Cria("COMREX", folder.path.string(),
-                           {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
-                            {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
-                            {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
-                            {"CVV", "L", 1, 0}, {"TPV", "M", 10, 0}, {"DESTAQUE", "L", 1, 0},
-                            {"DHATZ", "C", 14, 0}},
-                           {{"COMREX1", "str(NUMEX, 5) + CODREX"},
-                            {"COMREX2", "str(NUMEX, 5) + CODCRIT + str(INDREQ, 2)"},
-                            {"COMREX3", "CODCRIT + str(INDREQ, 2)"},
-                            {"COMREX4", "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX"}},
-                           {}, 7);
+        base.oComRex = std::make_unique<COMREXDBF>();
+        base.oComRex->Cria(&base, folder.path.string(), 7, nullptr);
         const int area = base.oComRex->nAbre();
         table::WorkArea* a = table::area(area);
         const char* factors[] = {"C", "J", "CJ", "U", "W", "Q", "-", "A", "V", "@"};

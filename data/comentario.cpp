@@ -102,7 +102,7 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
     if (n > 0) {
         const bool refused = rule == RegraRequisito::Faixa ? (c.nIndReq < 1 || c.nIndReq > n)
                                                            : c.nIndReq == 0;
-        if (refused) return falha(CAMPO_REQUISITO, "Indique o Requisito abordado pelo comentário");
+        if (refused) return falha(CAMPO_REQUISITO, "Indique o Requisito abordado pelo comentário"_w);
     }
     const bool semFatorPF = OPARMSIS && OPARMSIS->lPFsemFator && (c.nPFOM == 1 || c.nPFOM == 2);
     // The kind of the addressed requirement counts only for an index that names one.

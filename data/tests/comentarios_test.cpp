@@ -110,8 +110,8 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
         {com("1.1", "", 1, "Texto suficiente."), 2, "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar."},
         {com("1.1", "-7", 1, "Texto suficiente."), 2, tp + " a abordar '-7' inválido para "_w + CTRADUZTOKEN("o item") + " 1.1."},
         {com("1.1", "-1", 0, "Texto suficiente."), 3, "Informe uma sinalização que indique se o comentário é de Ponto Forte ou de Oportunidade para Melhoria."_w},
-        {com("1.1", "-1", 1, "Texto suficiente.", 0), 6, "Indique o Requisito abordado pelo comentário"},
-        {com("1.1", "-1", 1, "Texto suficiente.", 3), 6, "Indique o Requisito abordado pelo comentário"},
+        {com("1.1", "-1", 1, "Texto suficiente.", 0), 6, "Indique o Requisito abordado pelo comentário"_w},
+        {com("1.1", "-1", 1, "Texto suficiente.", 3), 6, "Indique o Requisito abordado pelo comentário"_w},
         {com("1.1", "-1", 1, "Curto", 1), 4, ""},
         // Topics without requirements take any index.
         {com("8.1", "-1", 1, "Texto suficiente.", 4), 0, ""},

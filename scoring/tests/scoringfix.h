@@ -3,6 +3,8 @@
 // examiner tables created with their stored structures and index keys in a temporary folder.
 
 #include "data/basevorlane.h"
+#include "data/comradbf.h"
+#include "data/comrexdbf.h"
 #include "data/examdbf.h"
 #include "data/ponexdbf.h"
 #include "data/shareddbf.h"
@@ -60,34 +62,11 @@ class TabelasTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        base_.oComRex = std::make_unique<SHAREDDBF>();
-        base_.oComRex->Cria("COMREX", folder(),
-                            {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
-                             {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
-                             {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
-                             {"CVV", "L", 1, 0}, {"TPV", "M", 10, 0}, {"DESTAQUE", "L", 1, 0},
-                             {"DHATZ", "C", 14, 0}},
-                            {{"COMREX1", "str(NUMEX, 5) + CODREX"},
-                             {"COMREX2", "str(NUMEX, 5) + CODCRIT + str(INDREQ, 2)"},
-                             {"COMREX3", "CODCRIT + str(INDREQ, 2)"},
-                             {"COMREX4", "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX"}},
-                            {}, 10);
-        base_.oComRa = std::make_unique<SHAREDDBF>();
-        base_.oComRa->Cria(
-            "COMRA", folder(),
-            {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODRA", "C", 3, 0},
-             {"CODGRUPORA", "C", 9, 0}, {"NUMCODREX", "C", 8, 0}, {"CODGRUPOPV", "C", 8, 0},
-             {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
-             {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
-             {"CVV", "L", 1, 0}, {"TPV", "M", 10, 0}, {"DESTAQUE", "L", 1, 0},
-             {"IGNRA", "L", 1, 0}, {"DHATZ", "C", 14, 0}},
-            {{"COMRA1", "str(NUMEX, 5) + CODRA"},
-             {"COMRA2", "NUMCODREX"},
-             {"COMRA3", "CODGRUPORA"},
-             {"COMRA4", "CODGRUPOPV + CODGRUPORA"},
-             {"COMRA5", "str(NUMCAND, 4) + CODCRIT + str(INDREQ, 2)"},
-             {"COMRA6", "CODCRIT"}},
-            {}, 10);
+        // The comment tables with their own classes: stored structure and index keys.
+        base_.oComRex = std::make_unique<COMREXDBF>();
+        base_.oComRex->Cria(&base_, folder(), 10, nullptr);
+        base_.oComRa = std::make_unique<COMRADBF>();
+        base_.oComRa->Cria(&base_, folder(), 10, nullptr);
         base_.oPonEx = std::make_unique<PONEXDBF>();
         base_.oPonEx->Cria(&base_, folder(), 10, nullptr);
         base_.oExam = std::make_unique<EXAMDBF>();
