@@ -7,12 +7,16 @@
 // the program are held as the base class; each becomes its own class's type as that class
 // joins.
 
+#include "data/comdepdbf.h"
+#include "data/comradbf.h"
+#include "data/comrexdbf.h"
 #include "data/configdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
 #include "data/histdiscdbf.h"
 #include "data/ponexdbf.h"
 #include "data/ponitemdbf.h"
+#include "data/ponverbase.h"
 #include "data/shareddbf.h"
 
 #include <memory>
@@ -24,9 +28,9 @@ public:
     std::unique_ptr<CTRLDBF> oCtrl;
     std::unique_ptr<EXAMDBF> oExam;
     std::unique_ptr<CRITDBF> oCrit;
-    std::unique_ptr<SHAREDDBF> oComRex;
-    std::unique_ptr<SHAREDDBF> oComDep;
-    std::unique_ptr<SHAREDDBF> oComRa;
+    std::unique_ptr<COMREXDBF> oComRex;
+    std::unique_ptr<COMDEPDBF> oComDep;
+    std::unique_ptr<COMRADBF> oComRa;
     std::unique_ptr<SHAREDDBF> oConCrit;
     std::unique_ptr<SHAREDDBF> oConGer;
     std::unique_ptr<SHAREDDBF> oIntros;
@@ -35,7 +39,7 @@ public:
     std::unique_ptr<HISTDISCDBF> oHistDisc;
     std::unique_ptr<SHAREDDBF> oLocais;
     std::unique_ptr<SHAREDDBF> oCargos;
-    std::unique_ptr<SHAREDDBF> oPonVer;
+    std::unique_ptr<PONVERBASE> oPonVer; // the verification points
     std::unique_ptr<SHAREDDBF> oPrat, oReqPrat;
     std::unique_ptr<SHAREDDBF> oCateg, oCand, oExPon, oHistEx, oRecAvals, oRecAEC;
     std::unique_ptr<SHAREDDBF> oAEXperg, oAEXresp;

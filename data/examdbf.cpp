@@ -13,6 +13,7 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace vorlap {
@@ -390,33 +391,55 @@ bool EXAMDBF::lExclui(int area, long record) {
 
     bool done = false;
     if (lTrava(record)) {
-        // Tables whose own classes must clean the examiner's rows; until they can, the
-        // examiner stays rather than leaving rows of nobody behind.
-        bool blocked = false;
-        for (const char* t : {"COMREX.DBF", "COMRA.DBF", "PONVER.DBF", "CONCRIT.DBF"})
-            if (table::fileExists(table::resolveCase(CCONCATDIR(cDir, t)))) blocked = true;
         PONEXDBF* ponEx = oBase ? oBase->oPonEx.get() : nullptr;
-        if (!ponEx && table::fileExists(table::resolveCase(CCONCATDIR(cDir, "PONEX.DBF"))))
-            blocked = true;
+        COMREXDBF* comRex = oBase ? oBase->oComRex.get() : nullptr;
+        COMRADBF* comRa = oBase ? oBase->oComRa.get() : nullptr;
+        PONVERBASE* ponVer = oBase ? oBase->oPonVer.get() : nullptr;
+        // A table whose object is not open here (and the conclusions, whose class must clean
+        // the examiner's rows) keeps the examiner rather than leaving rows of nobody behind.
+        auto falta = [this](const char* file, const SHAREDDBF* object) {
+            return !object && table::fileExists(table::resolveCase(CCONCATDIR(cDir, file)));
+        };
+        const bool blocked =
+            falta("PONEX.DBF", ponEx) || falta("COMREX.DBF", comRex) ||
+            falta("COMRA.DBF", comRa) || falta("PONVER.DBF", ponVer) ||
+            table::fileExists(table::resolveCase(CCONCATDIR(cDir, "CONCRIT.DBF")));
         if (!blocked) {
             AreaSelecionada selected;
-            int scoresArea = 0;
             bool opened = true;
-            if (ponEx) {
-                scoresArea = ponEx->nAbre(true);
-                opened = scoresArea > 0;
+            int areas[4] = {0, 0, 0, 0};
+            SHAREDDBF* const tables[4] = {ponEx, comRex, comRa, ponVer};
+            for (int i = 0; i < 4 && opened; ++i) {
+                if (!tables[i]) continue;
+                areas[i] = tables[i]->nAbre(true);
+                opened = areas[i] > 0;
             }
             // The examiner's own record is held first, so that nothing is deleted unless
             // the examiner can be deleted too.
             if (opened && caller->goTo(record) && caller->lockRecord(record)) {
                 bool ok = true;
-                if (table::WorkArea* s = table::area(scoresArea)) {
+                auto apaga = [&](int n, const std::function<bool(table::WorkArea&)>& before) {
+                    table::WorkArea* s = table::area(n);
+                    if (!s) return;
                     s->setOrder(1);
                     s->seek(std::string_view(cStrN(number, 5)), true);
                     for (; ok && !s->eof() && s->fieldGet("NUMEX").number() == number; s->skip())
-                        ok = s->deleteRecord();
+                        ok = before(*s) && s->deleteRecord();
                     ok = s->commit() && ok;
+                };
+                const auto nada = [](table::WorkArea&) { return true; };
+                apaga(areas[0], nada);
+                apaga(areas[1], nada);
+                // The points are deleted through their object, in areas of its own.
+                if (areas[3] > 0) {
+                    ponVer->lFecha(areas[3]);
+                    areas[3] = 0;
                 }
+                apaga(areas[2], [&](table::WorkArea& s) {
+                    return !ponVer ||
+                           ponVer->lExcluiVarios(cStrN(number, 5) + s.fieldGet("CODRA").text());
+                });
+                if (ok && ponVer) ok = ponVer->lExcluiVarios(std::string(), number);
                 if (ok && caller->goTo(record)) {
                     done = caller->deleteRecord();
                     done = caller->commit() && done;
@@ -424,7 +447,8 @@ bool EXAMDBF::lExclui(int area, long record) {
                 caller->unlockRecord(record);
                 if (before > 0) caller->goTo(before);
             }
-            if (scoresArea > 0) ponEx->lFecha(scoresArea);
+            for (int i = 0; i < 4; ++i)
+                if (areas[i] > 0) tables[i]->lFecha(areas[i]);
         }
         nDestrava(record);
     }

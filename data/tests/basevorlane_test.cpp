@@ -26,6 +26,14 @@ private:
     std::string name_;
 };
 
+// A verification-points table without points.
+class PonVerNulo : public PONVERBASE {
+public:
+    bool lAtzPVs(const std::string&, const std::string&, int) override { return true; }
+    bool lComRaTemPV(int, const std::string&) override { return false; }
+    bool lExcluiVarios(const std::string&, int) override { return true; }
+};
+
 using RegistryTest = DataTest;
 
 TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
@@ -37,12 +45,15 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
     base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
-        {&base.oComRex, "oComRex"},   {&base.oComDep, "oComDep"},   {&base.oComRa, "oComRa"},
         {&base.oConGer, "oConGer"},   {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
-        {&base.oPonVer, "oPonVer"},   {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
+        {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
         {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
     for (const auto& [member, name] : tables)
         *member = std::make_unique<Recorded<SHAREDDBF>>(name);
+    base.oComRex = std::make_unique<Recorded<COMREXDBF>>("oComRex");
+    base.oComDep = std::make_unique<Recorded<COMDEPDBF>>("oComDep");
+    base.oComRa = std::make_unique<Recorded<COMRADBF>>("oComRa");
+    base.oPonVer = std::make_unique<Recorded<PonVerNulo>>("oPonVer");
     base.oPonEx = std::make_unique<Recorded<PONEXDBF>>("oPonEx");
     base.oPonItem = std::make_unique<Recorded<PONITEMDBF>>("oPonItem");
     base.oPosJan = std::make_unique<Recorded<CONFIGDBF>>("oPosJan");

@@ -56,6 +56,18 @@ Result<std::string> readMemo(int fd, std::uint32_t block) {
     return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
 }
 
+namespace {
+int memoSempreNovo = 0; // open MemoSempreNovo scopes (the program has one thread)
+}
+
+MemoSempreNovo::MemoSempreNovo() {
+    ++memoSempreNovo;
+}
+
+MemoSempreNovo::~MemoSempreNovo() {
+    --memoSempreNovo;
+}
+
 Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text) {
     if (text.find('\x1a') != std::string_view::npos)
         return Error{"a memo text cannot hold the byte 1A"};
@@ -63,7 +75,7 @@ Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view
     const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
     std::uint32_t block = 0;
     bool append = true;
-    if (oldBlock != 0) {
+    if (oldBlock != 0 && memoSempreNovo == 0) {
         auto old = readMemo(fd, oldBlock);
         if (old) {
             const std::size_t had = (old->size() + 2 + kMemoBlock - 1) / kMemoBlock;

@@ -24,6 +24,17 @@ Result<std::string> readMemo(int fd, std::uint32_t block);
 // Texts holding the byte 0x1A cannot be stored in this format and are refused.
 Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text);
 
+// While an object of this class lives, writeMemo never stores a text in place of the old one:
+// every text goes to fresh blocks at the end of the file, so that a write that fails half-way
+// leaves the old text whole (the file is compacted when the table is rebuilt). Scopes nest.
+class MemoSempreNovo {
+public:
+    MemoSempreNovo();
+    ~MemoSempreNovo();
+    MemoSempreNovo(const MemoSempreNovo&) = delete;
+    MemoSempreNovo& operator=(const MemoSempreNovo&) = delete;
+};
+
 // The memo field's text for a block number: ten characters, right-aligned; blanks for none.
 std::string memoFieldText(std::uint32_t block);
 // The block number of a memo field's text; 0 for blanks. False for text that is no number.

@@ -1,0 +1,401 @@
+#include "data/comentario.h"
+
+#include "data/basevorlane.h"
+#include "data/blocos.h"
+#include "data/critdbf.h"
+#include "data/parmsistema.h"
+#include "data/protecaoiniex.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "support/valuetext.h"
+#include "toolkit/controle.h"
+#include "toolkit/mensagens.h"
+
+#include <cstdlib>
+
+namespace vorlap {
+
+std::string COMENTARIO::cCodigo() const {
+    return dados::cTrimDir(cItem + cTopico);
+}
+
+namespace dados {
+
+namespace {
+
+// A display block over the current record.
+Block mostra(std::function<Value(const table::WorkArea&)> f) {
+    return [f = std::move(f)](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return Value();
+        return f(*a);
+    };
+}
+
+Block vazio() {
+    return [](const Array&) -> Value { return std::string(); };
+}
+
+std::string nomeNPV() {
+    return OPARMSIS ? OPARMSIS->cNomeNPV : std::string("Nota para PV");
+}
+
+} // namespace
+
+std::string cSemQuebras(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += ' ';
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string cCorta(const std::string& text, std::size_t limit) {
+    return text.size() > limit ? text.substr(0, limit) + "..." : text;
+}
+
+std::string cMsgComentarioAberto() {
+    return "Não é possível gravar o comentário.\rVerifique se ele está aberto em outra janela."_w;
+}
+
+std::string cMsgFalhaGravacao() {
+    return "Não é possível gravar o comentário.\r"
+           "Verifique o espaço livre e o acesso à pasta da avaliação."_w;
+}
+
+int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* criteria,
+                      SISPON* scoring) {
+    const std::string code = c.cCodigo();
+    std::vector<int> kinds;
+    std::vector<std::string> texts;
+    if (criteria && criteria->lUsaReqs) criteria->InfoReqsCrit(code, kinds, texts);
+    const int n = static_cast<int>(kinds.size());
+    auto falha = [silent](int field, const std::string& message) {
+        if (!silent) ALERTA(message);
+        return field;
+    };
+    const std::string item = cTrimDir(c.cItem);
+    if (cTrim(c.cItem).empty())
+        return falha(CAMPO_ITEM, "Informe "_w + CTRADUZTOKEN("o item") + " de avaliação."_w);
+    if (!criteria || !criteria->lCodCritValido(cTrim(c.cItem), 0, -1))
+        return falha(CAMPO_ITEM, CTRADUZTOKEN("Item") + " de avaliação '"_w + item + "' inválido."_w);
+    if (cTrim(c.cTopico).empty())
+        return falha(CAMPO_TOPICO, "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar.");
+    if (!criteria->lCodCritValido(code, 0, -3))
+        return falha(CAMPO_TOPICO, CTRADUZTOKEN("Topico") + " a abordar '" +
+                                       cTrimDir(c.cTopico) + "' inválido para "_w +
+                                       CTRADUZTOKEN("o item") + " " + item + ".");
+    // A sign outside the scale is refused like a missing one.
+    if (c.nPFOM < 1 || c.nPFOM > 5)
+        return falha(CAMPO_SINAL, "Informe uma sinalização que indique se o comentário é de "
+                                  "Ponto Forte ou de Oportunidade para Melhoria."_w);
+    if (n > 0) {
+        const bool refused = rule == RegraRequisito::Faixa ? (c.nIndReq < 1 || c.nIndReq > n)
+                                                           : c.nIndReq == 0;
+        if (refused) return falha(CAMPO_REQUISITO, "Indique o Requisito abordado pelo comentário");
+    }
+    const bool semFatorPF = OPARMSIS && OPARMSIS->lPFsemFator && (c.nPFOM == 1 || c.nPFOM == 2);
+    // The kind of the addressed requirement counts only for an index that names one.
+    const bool reqSemFator =
+        n > 0 && c.nIndReq >= 1 && c.nIndReq <= n && kinds[static_cast<std::size_t>(c.nIndReq - 1)] != 1;
+    if (semFatorPF || reqSemFator) c.cAtrib.clear();
+    if (!scoring) return CAMPO_NENHUM;
+    return scoring->nValidaCom(code, c.nPFOM, c.cTexto, c.cAtrib, c.nIndReq, silent);
+}
+
+std::string cTextoComentario(BASEVORLANE* registry, SISPON* scoring, const table::WorkArea& a) {
+    const std::string code = cTrimDir(cCampo(a, "CODCRIT"));
+    const std::string text = cCampoDecripto(a, "TEXTO");
+    if (!scoring) return cSemQuebras(text);
+    std::string item = code;
+    if (registry && registry->oCrit) item = registry->oCrit->cSuperCodCrit(code, -1);
+    return cSemQuebras(scoring->cTextoCom(item, text, cTrim(cCampo(a, "ATRIB")),
+                                          a.fieldGet("DESTAQUE").logical()));
+}
+
+BlocosComentario registraBlocosComentario(BASEVORLANE* registry, SISPON* scoring) {
+    registraFuncoesProtecao();
+    BlocosComentario b;
+    b.oBase = registry;
+    b.oSisPon = scoring;
+    b.nBlocoTexto = NREGBLOCO([registry, scoring](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return CNTXMEMO("");
+        return CNTXMEMO(cTextoComentario(registry, scoring, *a));
+    });
+    b.nBlocoIni = NREGBLOCO([registry](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return std::string();
+        const int n = static_cast<int>(nCampo(*a, "NUMEX"));
+        const std::string own =
+            registry && registry->oExam ? registry->oExam->cIniciais(n) : std::string();
+        return CINIEXPROTEGIDA(n, own);
+    });
+    return b;
+}
+
+void eliminaBlocosComentario(BlocosComentario& blocks) {
+    for (int* n : {&blocks.nBlocoTexto, &blocks.nBlocoIni}) {
+        if (*n) ELIMBLOCO(*n);
+        *n = 0;
+    }
+}
+
+CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, int n) {
+    const std::string nm(name);
+    auto zeros = [](const char* field, int width) {
+        return mostra([field, width](const table::WorkArea& a) -> Value {
+            return CZEROSESQ(static_cast<long long>(nCampo(a, field)), width);
+        });
+    };
+    auto texto = [](std::string field) {
+        return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
+    };
+    auto celula = [](const char* field) {
+        return mostra([field](const table::WorkArea& a) -> Value {
+            return a.fieldGet(field).logical() ? 2 : 1;
+        });
+    };
+    if (nm == "NUMCAND")
+        return {nm, "N", 4, 0, zeros("NUMCAND", 4), "Cand.", 3, POS_DIREITA, POS_CENTRO, true,
+                "str(NUMCAND,4)", zeros("NUMCAND", 4)};
+    if (nm == "NUMEX")
+        return {nm, "N", 5, 0, zeros("NUMEX", 5), "Nº "_w + cIniEx(), 2.8, POS_CENTRO,
+                POS_CENTRO, true, "str(NUMEX,5)", zeros("NUMEX", 5)};
+    if (nm == "CODREX" || nm == "CODRA")
+        return {nm, "C", 3, 0, texto(nm), "Cód."_w, 2, POS_CENTRO, POS_CENTRO, true, nm, texto(nm)};
+    if (nm == "CODCRIT")
+        return {nm, "C", 7, 0, texto(nm), CTRADUZTOKEN("Topico"), 3, POS_CENTRO, POS_CENTRO, true,
+                "CODCRIT", texto(nm)};
+    if (nm == "PFOM") {
+        auto sinal = mostra([](const table::WorkArea& a) -> Value {
+            return CPFOMPARAC(static_cast<int>(nCampo(a, "PFOM")));
+        });
+        return {nm, "N", 1, 0, sinal, "±±"_w, 1.5, POS_CENTRO, POS_CENTRO, true, "str(PFOM,1)",
+                sinal};
+    }
+    if (nm == "INDREQ")
+        return {nm, "N", 2, 0, vazio(), "INDREQ_TXT", 1.0, POS_CENTRO, POS_CENTRO, true,
+                "str(INDREQ,2)", vazio()};
+    if (nm == "TEXTO") {
+        auto a = mostra([b = blocks](const table::WorkArea& w) -> Value {
+            return cTextoComentario(b.oBase, b.oSisPon, w);
+        });
+        return {nm, "M", 10, 0, a, "Comentário"_w, 30, POS_ESQUERDA, POS_TOPO, false,
+                CCHAMABLOCO(blocks.nBlocoTexto), a};
+    }
+    if (nm == "CVV")
+        return {nm, "L", 1, 0, celula("CVV"), "V V", 2, POS_CENTRO, POS_CENTRO, true,
+                "iif(CVV,'1','0')", mostra([](const table::WorkArea& a) -> Value {
+                    return a.fieldGet("CVV").logical() ? std::string("VV") : std::string();
+                })};
+    if (nm == "TPV") {
+        auto nota = mostra([](const table::WorkArea& a) -> Value {
+            return cSemQuebras(cCampoDecripto(a, "TPV"));
+        });
+        auto busca = mostra([](const table::WorkArea& a) -> Value {
+            return cCampoDecripto(a, "TPV");
+        });
+        return {nm, "M", 10, 0, nota, nomeNPV(), 15, POS_ESQUERDA, POS_TOPO, false,
+                "cNtxMemo(cDecripto(TPV))", busca};
+    }
+    if (nm == "DESTAQUE")
+        return {nm, "L", 1, 0, celula("DESTAQUE"), "Melhores", 2, POS_CENTRO, POS_CENTRO, true,
+                "iif(DESTAQUE,'1','0')", vazio()};
+    if (nm == "DHATZ") {
+        auto dh = mostra([](const table::WorkArea& a) -> Value {
+            return CDHPARATXT(cTrimDir(cCampo(a, "DHATZ")));
+        });
+        return {nm, "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, "DHATZ", dh};
+    }
+    if (nm == "ASSIST") return {nm, "M", 10, 0};
+    if (nm == "ATRIB") return {nm, "C", 10, 0};
+    if (nm == "CRITE") {
+        auto e = mostra([n](const table::WorkArea& a) -> Value {
+            return cCampo(a, "CODCRIT").substr(0, static_cast<std::size_t>(n));
+        });
+        return {nm, "V", 0, 0, e, CTRADUZTOKEN("Item"), 2, POS_CENTRO, POS_CENTRO, true,
+                "left(CODCRIT," + std::to_string(n) + ")", e};
+    }
+    if (nm == "CRITD") {
+        auto d = mostra([n](const table::WorkArea& a) -> Value {
+            const std::string c = cCampo(a, "CODCRIT");
+            return CTRIMSUBCOD(c.size() > static_cast<std::size_t>(n)
+                                   ? c.substr(static_cast<std::size_t>(n))
+                                   : std::string());
+        });
+        return {nm, "V", 0, 0, d, CTRADUZTOKEN("Topico"), 2, POS_CENTRO, POS_CENTRO, true,
+                "substr(CODCRIT," + std::to_string(n + 1) + ")", d};
+    }
+    if (nm == "INIEX") {
+        const Block ini = [b = blocks.nBlocoIni](const Array&) { return UEVALBLOCO(b); };
+        return {nm, "V", 0, 0, ini, "Exam.", 2.5, POS_CENTRO, POS_CENTRO, true,
+                CCHAMABLOCO(blocks.nBlocoIni), ini};
+    }
+    if (nm == "PF/OM") {
+        auto p = mostra([](const table::WorkArea& a) -> Value {
+            return CPFOUOM(static_cast<int>(nCampo(a, "PFOM")));
+        });
+        return {nm, "V", 0, 0, p, "PF/OM", 1.5, POS_CENTRO, POS_CENTRO, true, "cNtxPFOM(PFOM)", p};
+    }
+    return {nm, "C", 1, 0};
+}
+
+std::vector<ORDEMDBF> ordensComentario(std::size_t count) {
+    std::vector<ORDEMDBF> all{
+        {"Ordem de entrada de comentários"_w, {"CODREX"}},
+        {"Ordem de entrada de comentários por "_w + cNomeEx(), {"INIEX", "CODREX"}},
+        {"Ordem do Formulário 1 por Requisito"_w, {"CRITE", "CRITD", "INDREQ", "PF/OM", "CODREX"}},
+        {"Ordem do Formulário 1 por PF/OM"_w, {"CRITE", "PF/OM", "CRITD", "CODREX"}},
+        {"Ordem do Formulário 1B por Requisito"_w,
+         {"CRITE", "CRITD", "INDREQ", "PF/OM", "INIEX", "CODREX"}},
+        {"Ordem do Formulário 1B por PF/OM"_w, {"CRITE", "PF/OM", "CRITD", "INIEX", "CODREX"}},
+        {"Ordem de exportação de comentários para texto"_w,
+         {"CRITE", "CRITD", "PF/OM", "INDREQ", "CODREX"}},
+    };
+    all.resize(std::min(count, all.size()));
+    return all;
+}
+
+bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, bool& changed) {
+    if (record == 0) {
+        changed = true;
+        return false;
+    }
+    const long before = a.recNo();
+    const bool wasEof = a.eof();
+    if (!a.goTo(record)) {
+        changed = true;
+        return false;
+    }
+    const std::string texto = CCRIPTO(c.cTexto);
+    const std::string stored = cCampo(a, "TEXTO");
+    const int pfom = static_cast<int>(nCampo(a, "PFOM"));
+    changed = stored != texto || CPFOUOM(pfom) != CPFOUOM(c.nPFOM);
+    const bool same = cTrim(cCampo(a, "CODCRIT")) == cTrim(c.cItem + c.cTopico) &&
+                      pfom == c.nPFOM && static_cast<int>(nCampo(a, "INDREQ")) == c.nIndReq &&
+                      stored == texto && cTrim(cCampo(a, "ATRIB")) == cTrim(c.cAtrib) &&
+                      cCampo(a, "ASSIST") == CCRIPTO(c.cAssist) &&
+                      a.fieldGet("CVV").logical() == c.lCVV &&
+                      cCampo(a, "TPV") == CCRIPTO(c.cTPV) &&
+                      a.fieldGet("DESTAQUE").logical() == c.lDestaque;
+    if (wasEof) {
+        a.goBottom();
+        a.skip();
+    } else if (before > 0) {
+        a.goTo(before);
+    }
+    return same;
+}
+
+bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c) {
+    bool ok = a.fieldPut("CODCRIT", Value(c.cCodigo()));
+    ok = ok && a.fieldPut("PFOM", Value(c.nPFOM));
+    ok = ok && a.fieldPut("INDREQ", Value(c.nIndReq));
+    ok = ok && a.fieldPut("TEXTO", Value::memo(CCRIPTO(c.cTexto)));
+    ok = ok && a.fieldPut("ATRIB", Value(c.cAtrib));
+    ok = ok && a.fieldPut("ASSIST", Value::memo(CCRIPTO(c.cAssist)));
+    ok = ok && a.fieldPut("CVV", Value(c.lCVV));
+    ok = ok && a.fieldPut("TPV", Value::memo(CCRIPTO(c.cTPV)));
+    ok = ok && a.fieldPut("DESTAQUE", Value(c.lDestaque));
+    ok = ok && a.fieldPut("DHATZ", Value(CDHATUAL()));
+    return ok;
+}
+
+std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int examiner,
+                        const char* field, const char* setting) {
+    std::string highest;
+    {
+        AreaPropria a(t, order);
+        // Without the table the codes in it are unknown: nothing is given.
+        if (!a.ok()) return {};
+        if (lBusca(*a, cStrN(examiner, 5) + "999", true)) {
+            highest = "999";
+        } else {
+            if (a->eof())
+                a->goBottom();
+            else
+                a->skip(-1);
+            if (a->bof() || a->eof() || static_cast<int>(nCampo(*a, "NUMEX")) != examiner)
+                highest = "000";
+            else
+                highest = cCampo(*a, field);
+        }
+    }
+    if (registry && registry->oCtrl) {
+        const Value v = registry->oCtrl->uValor(setting, Value(std::string("000")));
+        const std::string last = v.isTextOrMemo() ? cTrim(v.text()) : std::string();
+        if (last > highest) highest = last;
+    }
+    int n = 0;
+    for (const char ch : highest) {
+        if (ch < '0' || ch > '9') return {};
+        n = n * 10 + (ch - '0');
+    }
+    if (n >= 999) return {};
+    return CZEROSESQ(n + 1, 3);
+}
+
+bool lExcluiRegistro(SHAREDDBF& t, int area, long record, bool slotHeld) {
+    table::WorkArea* a = table::area(area);
+    if (!a) {
+        if (slotHeld) t.nDestrava(record);
+        return false;
+    }
+    if (!slotHeld && !t.lTrava(record)) {
+        ALERTA("O comentário não pôde ser excluído. Verifique se ele está aberto para edição em "
+               "outra janela."_w);
+        return false;
+    }
+    bool done = a->goTo(record) && a->lockRecord(record);
+    if (done) {
+        done = a->deleteRecord();
+        done = a->commit() && done;
+        a->unlockRecord(record);
+    }
+    t.nDestrava(record);
+    if (!done) {
+        ALERTA("O comentário não pôde ser excluído. Verifique o espaço livre e o acesso à pasta "
+               "da avaliação."_w);
+        return false;
+    }
+    t.NotificaAtz(area, record, 4);
+    return true;
+}
+
+std::string cFiltroLista(std::string_view list) {
+    // A quote would end the text inside the expression.
+    if (list.find('\'') != std::string_view::npos) return ".F.";
+    return "lCodCritSelecionado(CODCRIT,'" + std::string(list) + "')";
+}
+
+std::string cFiltroItem(std::string_view item) {
+    if (item.find('\'') != std::string_view::npos) return ".F.";
+    return "at('" + std::string(item) + "', CODCRIT) == 1";
+}
+
+std::string cFiltroListaDep(std::string_view list, const std::vector<int>& situations) {
+    if (list.find('\'') != std::string_view::npos) return ".F.";
+    Array sits;
+    for (const int s : situations) sits.push_back(Value(s));
+    return cFiltroLista(list) + " .and. ascan(" + CSTRCOMPILAVEL(Value(sits)) + ",SITDEP) > 0";
+}
+
+std::string cFiltroItemDep(std::string_view item, bool hide) {
+    std::string f = cFiltroItem(item);
+    if (hide && f != ".F.") f += " .and. lSitDepVisivel(SITDEP)";
+    return f;
+}
+
+} // namespace dados
+} // namespace vorlap
