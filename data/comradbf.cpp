@@ -300,7 +300,7 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
                 pos.restaura();
                 return avisa("Não é possível atualizar os Pontos de Verificação associados a "
                              "esse comentário "_w +
-                             iniRA() + ".\rVerifique se eles estão abertos em outra janela.");
+                             iniRA() + ".\rVerifique se eles estão abertos em outra janela."_w);
             }
             // The points may have been read through this area's table: back on the record.
             a->goTo(rec);

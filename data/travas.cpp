@@ -76,7 +76,13 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     bool ok = true;
     for (const long r : records) {
         // A slot of this very user counts as taken: one examiner cannot hold a record twice.
-        if (nGetTrava(fd, r) != 0 || !SetTrava(fd, r, nUsuario)) {
+        if (nGetTrava(fd, r) != 0) {
+            ok = false;
+            break;
+        }
+        if (!SetTrava(fd, r, nUsuario)) {
+            // A write that failed half-way must not leave the slot looking taken.
+            SetTrava(fd, r, 0);
             ok = false;
             break;
         }
@@ -100,7 +106,9 @@ int SHAREDDBF::nDestrava() {
     for (std::size_t i = 0; i < slots.size(); i += 4) {
         const auto user = static_cast<std::int32_t>(
             table::getU32(reinterpret_cast<const unsigned char*>(slots.data() + i)));
-        if (user == nUsuario && SetTrava(fd, static_cast<long>(i / 4) + 1, 0)) ++released;
+        const long r = static_cast<long>(i / 4) + 1;
+        // One more try when the write fails: a slot left taken would hold the record forever.
+        if (user == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0))) ++released;
     }
     return released;
 }
@@ -118,7 +126,8 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     for (const long r : records) {
         // A record beyond the end of the file is free: nothing to read, nothing to grow.
         if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
-        if (nGetTrava(fd, r) == nUsuario && SetTrava(fd, r, 0)) ++released;
+        if (nGetTrava(fd, r) == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0)))
+            ++released;
     }
     return released;
 }

@@ -128,8 +128,9 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
         EXPECT_EQ(ok, caso.field == 0) << caso.c.cItem << caso.c.cTopico;
         EXPECT_EQ(field, caso.field) << caso.c.cItem << caso.c.cTopico;
         EXPECT_EQ(written, caso.field == 0);
-        if (!caso.message.empty())
+        if (!caso.message.empty()) {
             EXPECT_EQ(alertas(messages_), std::vector<std::string>{caso.message});
+        }
     }
     // Silent: no message.
     messages_.clear();
@@ -430,7 +431,6 @@ TEST_F(ComentariosTest, ImportCopiesNewAndChangedKeepsTheRest) {
     EXPECT_EQ(readFileBytes(dir_.path() / "COMDEP.DBF"), before);
     // Situation 1 keeps the depurated one; situation 0 follows a later individual save.
     std::string code;
-    long rec = 2;
     int field = 0;
     bool written = false;
     COMENTARIO c2 = com("1.1", "-1", 3, "Segundo comentário."_w);
@@ -517,9 +517,10 @@ TEST_F(ComentariosTest, TheTextOnDiskIsEnciphered) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0);
     const std::string text = "Avaliação da gestão."_w;
     ASSERT_GT(novoRex(com("1.1", "-1", 1, text)), 0);
+    const std::string path = rex().cArqTabela();
     rex().Fim();
     const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
-    const std::string cmd = "perl '" + script + "' '" + file("COMREX.DBF") + "' NUMCAND TEXTO";
+    const std::string cmd = "perl '" + script + "' '" + path + "' NUMCAND TEXTO";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -535,7 +536,7 @@ TEST_F(ComentariosTest, TheTextOnDiskIsEnciphered) {
         }
         return h;
     };
-    EXPECT_NE(out.find("REC|" + hex("  -1") + "|" + hex(CCRIPTO(text))), std::string::npos) << out;
+    EXPECT_NE(out.find("|" + hex("-1") + "|" + hex(CCRIPTO(text)) + "\n"), std::string::npos) << out;
     EXPECT_EQ(out.find(hex(text)), std::string::npos);
     EXPECT_NE(CCRIPTO(text), text);
     copia->base.oComRex.reset();
@@ -572,9 +573,10 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
                 EXPECT_EQ(alertas(messages_).size(), 1u) << k;
             }
             // Put the old text back for the next round.
+            messages_.clear();
             ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, velho), area, rec, field,
-                                           true, true, written))
-                << k;
+                                           true, false, written))
+                << k << " " << (alertas(messages_).empty() ? "" : alertas(messages_)[0]);
             rex().lFecha(area);
             if (!fired) break;
         }

@@ -1,0 +1,142 @@
+// Two program copies on one folder writing comments at the same moment.
+
+#include "comentarios_fixture.h"
+
+#include "data/comentario.h"
+
+#include <set>
+
+namespace vorlap::test {
+namespace {
+
+using namespace dados;
+using ProcessosComentariosTest = ComentariosTest;
+
+// Each copy saves n new comments as examiner 12, from the moment the file `go` exists.
+bool salvaVarios(const std::string& folder, const std::filesystem::path& go, int n, bool team) {
+    Copia c(folder, 12);
+    waitForFile(go);
+    COMENTARIO com;
+    com.cItem = "1.1";
+    com.cTopico = "-1";
+    com.nPFOM = 1;
+    com.nIndReq = 1;
+    com.cTexto = "Comentário escrito ao mesmo tempo."_w;
+    bool ok = true;
+    if (team) {
+        const int area = c.base.oComRa->nAbre();
+        for (int i = 0; i < n && ok; ++i) {
+            std::string code, group;
+            long rec = 0;
+            int field = 0;
+            bool written = false;
+            ok = c.base.oComRa->lValidaGrava(code, group, "", "", com, false, area, rec, field,
+                                             true, true, false, written) &&
+                 written;
+        }
+        c.base.oComRa->lFecha(area);
+    } else {
+        const int area = c.base.oComRex->nAbre();
+        for (int i = 0; i < n && ok; ++i) {
+            std::string code;
+            long rec = 0;
+            int field = 0;
+            bool written = false;
+            ok = c.base.oComRex->lValidaGrava(code, com, area, rec, field, true, true, written) &&
+                 written;
+        }
+        c.base.oComRex->lFecha(area);
+    }
+    return ok;
+}
+
+TEST_F(ProcessosComentariosTest, TwoCopiesGiveDistinctCodes) {
+    const auto go = dir_.path() / "go";
+    const pid_t child = spawn([&] { return salvaVarios(folder(), go, 150, false); });
+    writeFileBytes(go, "1");
+    EXPECT_TRUE(salvaVarios(folder(), go, 150, false));
+    ASSERT_TRUE(succeeded(child));
+    AreaPropria a(rex(), 1);
+    std::set<std::string> codes;
+    long n = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++n) codes.insert(cCampo(*a, "CODREX"));
+    EXPECT_EQ(n, 300);
+    EXPECT_EQ(codes.size(), 300u);
+    EXPECT_EQ(*codes.begin(), "001");
+    EXPECT_EQ(*codes.rbegin(), "300");
+    EXPECT_EQ(ult("ULTCODREX"), "300");
+}
+
+TEST_F(ProcessosComentariosTest, TwoCopiesGiveDistinctTeamCodesAndGroups) {
+    const auto go = dir_.path() / "go";
+    const pid_t child = spawn([&] { return salvaVarios(folder(), go, 150, true); });
+    writeFileBytes(go, "1");
+    EXPECT_TRUE(salvaVarios(folder(), go, 150, true));
+    ASSERT_TRUE(succeeded(child));
+    AreaPropria a(ra(), 1);
+    std::set<std::string> codes, groups;
+    long n = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++n) {
+        codes.insert(cCampo(*a, "CODRA"));
+        groups.insert(cCampo(*a, "CODGRUPORA"));
+    }
+    EXPECT_EQ(n, 300);
+    EXPECT_EQ(codes.size(), 300u);
+    EXPECT_EQ(groups.size(), 300u);
+    EXPECT_EQ(*groups.rbegin(), "00012300a");
+    EXPECT_EQ(ult("ULTCODRA"), "300");
+    EXPECT_EQ(ult("ULTGRUPORA"), "300");
+}
+
+TEST_F(ProcessosComentariosTest, ACommentOpenInTheOtherCopyIsRefused) {
+    ASSERT_GT(novoRex(com("1.1", "-1", 1, "Texto original.")), 0);
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const pid_t child = spawn([&] {
+        Copia c(folder(), kEx);
+        if (!c.base.oComRex->lTrava(1)) return false; // the other copy's row holds it
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        c.base.oComRex->nDestrava(1);
+        return true;
+    });
+    waitForFile(held);
+    const int area = rex().nAbre();
+    std::string code;
+    long rec = 1;
+    int field = -1;
+    bool written = true;
+    EXPECT_FALSE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Texto mudado aqui."), area, rec,
+                                    field, true, false, written));
+    EXPECT_FALSE(written);
+    writeFileBytes(done, "1");
+    ASSERT_TRUE(succeeded(child));
+    table::area(area)->goTo(1);
+    EXPECT_EQ(cCampoDecripto(*table::area(area), "TEXTO"), "Texto original.");
+    EXPECT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Texto mudado aqui."), area, rec,
+                                   field, true, false, written));
+    rex().lFecha(area);
+}
+
+TEST_F(ProcessosComentariosTest, TwoImportsAtOnceMakeNoDuplicate) {
+    for (int i = 0; i < 60; ++i) ASSERT_GT(novoRex(com("1.1", "-1", 1, "Texto suficiente.")), 0);
+    const auto go = dir_.path() / "go";
+    const pid_t child = spawn([&] {
+        Copia c(folder(), 34);
+        waitForFile(go);
+        c.base.oComDep->ImportaREX();
+        return true;
+    });
+    writeFileBytes(go, "1");
+    dep().ImportaREX();
+    ASSERT_TRUE(succeeded(child));
+    AreaPropria a(dep(), 1);
+    std::set<std::string> keys;
+    long n = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++n) keys.insert(cCampo(*a, "CODREX"));
+    EXPECT_EQ(n, 60);
+    EXPECT_EQ(keys.size(), 60u);
+}
+
+} // namespace
+} // namespace vorlap::test
