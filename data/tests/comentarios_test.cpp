@@ -159,7 +159,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 4, "ab"),
                                   false, area, rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "ATRIB")), "ab");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "ab");
     EXPECT_EQ(nCampo(*table::area(area), "INDREQ"), 4);
     // Requirement 2 of 1.1-1 is of kind 2: its factors are not kept.
     rec = 0;
@@ -167,7 +167,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 2, "ab"),
                                   false, area, rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "ATRIB")), "");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "");
     ra().lFecha(area);
     // Strengths without factors when the evaluation type says so.
     auto parms = std::make_unique<PARMSISTEMA>();
@@ -180,7 +180,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_GT(r, 0);
     const int ar = rex().nAbre();
     table::area(ar)->goTo(r);
-    EXPECT_EQ(cTrim(cCampo(*table::area(ar), "ATRIB")), "");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(ar), "ATRIB")), "");
     rex().lFecha(ar);
 }
 
@@ -398,7 +398,7 @@ TEST_F(ComentariosTest, TeamCommentsMoveTheirPointsFirst) {
     EXPECT_EQ(alertas(messages_),
               std::vector<std::string>{"Não é possível atualizar os Pontos de Verificação associados a esse comentário RA.\rVerifique se eles estão abertos em outra janela."_w});
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "CODCRIT")), "1.1-1");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "CODCRIT")), "1.1-1");
     EXPECT_TRUE(ra().lTrava(rec));
     ra().nDestrava(rec);
     // Deletion with points: slot first, then the points, then the comment.
@@ -601,11 +601,11 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
                                        true, written))
             << k;
         for (a.goTop(); !a.eof(); a.skip())
-            if (cTrim(cCampo(a, "CODCRIT")) == "1.2-1") ++live;
+            if (semBrancos(cCampo(a, "CODCRIT")) == "1.2-1") ++live;
         EXPECT_EQ(live, 1) << k;
         // Take it away for the next round.
         for (a.goTop(); !a.eof(); a.skip())
-            if (cTrim(cCampo(a, "CODCRIT")) == "1.2-1") {
+            if (semBrancos(cCampo(a, "CODCRIT")) == "1.2-1") {
                 a.lockRecord(a.recNo());
                 a.deleteRecord();
                 a.unlockRecord(a.recNo());
