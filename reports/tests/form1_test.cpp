@@ -323,6 +323,7 @@ TEST_F(Form1Test, PrintedAtOnceIntoAPdf) {
     INFOIMP(true);
     despeja();
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (const char* keep = getenv("FORM1_PDF")) std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
     QProcess info;
     info.start("pdfinfo", {QString::fromStdString(pdf)});
     ASSERT_TRUE(info.waitForFinished(60000));
