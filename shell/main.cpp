@@ -1,3 +1,5 @@
+#include "reports/form1.h"
+#include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
 #include "shell/inicio.h"
 #include "shell/mainwindow.h"
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vorlap::installShellFunctions();
     vorlap::installScoring();
+    vorlap::installFormEntries({[](const std::optional<std::string>& items,
+                                   std::optional<int> examiner) { vorlap::FORM1(items, examiner); },
+                                {}});
     vorlap::NVERSAOSIS(26);
     // The standard edition until the edition stamp is read at start-up.
     vorlap::NTIPOAPP(1);

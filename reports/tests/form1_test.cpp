@@ -11,7 +11,10 @@
 #include "support/tempfolders.h"
 #include "support/ui/printsetup.h"
 #include "toolkit/impressora.h"
+#include "toolkit/janela.h"
+#include "support/shellservices.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
@@ -337,6 +340,43 @@ TEST_F(Form1Test, PrintedAtOnceIntoAPdf) {
                              "Os valores da organização são divulgados.", "PV: Ver a ata da reunião.",
                              "Pontuação:", "Lucro sem meta definida.", "PONTOS FORTES"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+}
+
+} // namespace
+} // namespace vorlap::test
+
+namespace vorlap::test {
+namespace {
+
+TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
+    struct Caso {
+        const char* what;
+        int blocked; // activity the gate blocks, 0 none
+        bool opens;
+    } casos[] = {{"form blocked", 2700, false}, {"printing blocked", 300, false}, {"open", 0, true}};
+    for (const Caso& k : casos) {
+        ShellServices s = shellServices();
+        const int bloqueada = k.blocked;
+        s.updateGate = [bloqueada](int a) { return a == bloqueada; };
+        installShellServices(s);
+        FORM1("1.1", kEx);
+        EXPECT_EQ(dialogoForm1() != nullptr, k.opens) << k.what;
+        s.updateGate = nullptr;
+        installShellServices(s);
+    }
+    CAIXADIALOGOVORLANE* dlg = dialogoForm1();
+    ASSERT_NE(dlg, nullptr);
+    // A second call puts its item into the open dialog and opens no other.
+    FORM1("8.1");
+    EXPECT_EQ(dialogoForm1(), dlg);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* e : dlg->forma()->findChildren<QLineEdit*>())
+        if (e->text().startsWith("8.1")) field = e;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().size(), 60);
+    // Closing clears the flag; the next call opens a new dialog.
+    dlg->lFim();
+    EXPECT_EQ(dialogoForm1(), nullptr);
 }
 
 } // namespace
