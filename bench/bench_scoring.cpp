@@ -55,8 +55,8 @@ struct Avaliacao {
     Folder folder;
     BASEVORLANE base;
     Avaliacao() {
-        base.oComRex = std::make_unique<SHAREDDBF>();
-        base.oComRex->Cria("COMREX", folder.path.string(),
+        base.oComRex = std::make_unique<COMREXDBF>();
+        base.oComRex->SHAREDDBF::Cria("COMREX", folder.path.string(),
                            {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
                             {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
                             {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},

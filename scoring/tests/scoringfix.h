@@ -60,8 +60,8 @@ class TabelasTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        base_.oComRex = std::make_unique<SHAREDDBF>();
-        base_.oComRex->Cria("COMREX", folder(),
+        base_.oComRex = std::make_unique<COMREXDBF>();
+        base_.oComRex->SHAREDDBF::Cria("COMREX", folder(),
                             {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
                              {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
                              {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
@@ -72,8 +72,8 @@ protected:
                              {"COMREX3", "CODCRIT + str(INDREQ, 2)"},
                              {"COMREX4", "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX"}},
                             {}, 10);
-        base_.oComRa = std::make_unique<SHAREDDBF>();
-        base_.oComRa->Cria(
+        base_.oComRa = std::make_unique<COMRADBF>();
+        base_.oComRa->SHAREDDBF::Cria(
             "COMRA", folder(),
             {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODRA", "C", 3, 0},
              {"CODGRUPORA", "C", 9, 0}, {"NUMCODREX", "C", 8, 0}, {"CODGRUPOPV", "C", 8, 0},
