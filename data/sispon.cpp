@@ -25,4 +25,14 @@ std::unique_ptr<GETFATORES> CRIAGETFATORES(CONTROLE* parentPanel) {
     return installed().criaGetFatores ? installed().criaGetFatores(parentPanel) : nullptr;
 }
 
+bool RELESTATRO(const Value& detail, std::vector<std::string>& lines,
+                std::vector<std::string>& values) {
+    lines.clear();
+    values.clear();
+    if (!installed().relEstatRo) return false;
+    installed().relEstatRo(detail, lines, values);
+    values.resize(lines.size());
+    return true;
+}
+
 } // namespace vorlap

@@ -130,6 +130,12 @@ struct ScoringServices {
     std::function<bool(const Value& detail)> lehDetPonEstatRo;
     // The factor boxes in a parent panel.
     std::function<std::unique_ptr<GETFATORES>(CONTROLE* parentPanel)> criaGetFatores;
+    // The statistics report of a results detail: lines of text and, parallel to them, the
+    // value printed at the right of each (empty for none). A line of a carriage return alone
+    // separates two factors; an empty line is a small gap.
+    std::function<void(const Value& detail, std::vector<std::string>& lines,
+                       std::vector<std::string>& values)>
+        relEstatRo;
 };
 
 // Replaces the installed services (an empty member: that service is missing).
@@ -143,5 +149,8 @@ inline std::unique_ptr<SISPON> OSISPON;
 std::unique_ptr<SISPON> OCRIASISPON(int code, CRITDBF* criteria);
 bool LEHDETPONESTATRO(const Value& detail);
 std::unique_ptr<GETFATORES> CRIAGETFATORES(CONTROLE* parentPanel);
+// The statistics report; false (lists emptied) while no report is installed.
+bool RELESTATRO(const Value& detail, std::vector<std::string>& lines,
+                std::vector<std::string>& values);
 
 } // namespace vorlap

@@ -4,6 +4,8 @@
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
+#include "reports/form1.h"
+#include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
 #include "shell/aplicativo.h"
 #include "shell/atualizacoes.h"
@@ -23,11 +25,21 @@ std::unique_ptr<vorlap::HELPDBF> ajuda;
 void instalaSubsistemas() {
     using namespace vorlap;
     installScoring();
+    installFormEntries({[](const std::optional<std::string>& items, std::optional<int> examiner) {
+                            FORM1(items, examiner);
+                        },
+                        {}});
 
     Entradas& e = entradas();
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
     e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
+    e.FORMULARIO = [](int code) {
+        if (code == 2700)
+            FORM1(std::nullopt, std::nullopt);
+        else
+            funcaoIndisponivel(code);
+    };
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();

@@ -1,0 +1,87 @@
+#include "reports/comentariosform.h"
+
+#include "data/basevorlane.h"
+#include "data/comrexdbf.h"
+#include "data/parmsistema.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "reports/canvas.h"
+#include "reports/formularios.h"
+#include "support/textutil.h"
+
+namespace vorlap::formularios {
+
+SISPON* sisPonForm() {
+    if (OSISPON) return OSISPON.get();
+    if (OBASESIS && OBASESIS->oComRex) return OBASESIS->oComRex->oSisPon;
+    return nullptr;
+}
+
+std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName) {
+    for (int i = 1; i <= static_cast<int>(table.acDescOrdem.size()); ++i)
+        if (table.cDescOrd(i) == orderName) return table.cExpressao(table.anChaveOrd(i));
+    return {};
+}
+
+int nGrupoPFOM(int sign) {
+    if (sign == 1 || sign == 2) return 1;
+    if (sign == 3 || sign == 4) return 2;
+    if (sign == 5) return 3;
+    return 0;
+}
+
+bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::string& condition,
+                    bool withPoints,
+                    const std::function<std::string(const ComentarioForm&)>& suffix,
+                    std::vector<ComentarioForm>& out) {
+    out.clear();
+    const std::string key = cChaveOrdem(table, orderName);
+    if (key.empty()) return false;
+    dados::AreaPropria a(table, 1);
+    if (!a.ok()) return false;
+    if (!table.NtxTemp(a.numero(), key, condition)) return false;
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    SISPON* sp = sisPonForm();
+    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
+    const bool hasSit = a->fieldPos("SITDEP") > 0;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        // Every column of the record is read here, at once: another copy rewriting it later
+        // changes nothing of what this one prints.
+        ComentarioForm c;
+        c.cTopico = dados::semBrancosDireita(dados::cCampo(*a, "CODCRIT"));
+        c.cItem = crit ? crit->cSuperCodCrit(c.cTopico) : c.cTopico;
+        c.cSubCod = CTRIMSUBCOD(crit ? crit->cSubCodCrit(c.cTopico) : std::string());
+        c.cCodigo = dados::cCampo(*a, "CODREX");
+        c.nPFOM = static_cast<int>(dados::nCampo(*a, "PFOM"));
+        c.nIndReq = static_cast<int>(dados::nCampo(*a, "INDREQ"));
+        c.nExaminador = static_cast<int>(dados::nCampo(*a, "NUMEX"));
+        c.nSitDep = hasSit ? static_cast<int>(dados::nCampo(*a, "SITDEP")) : 0;
+        c.lVV = a->fieldGet("CVV").logical();
+        const bool destaque = a->fieldGet("DESTAQUE").logical();
+        const std::string texto = dados::cCampoDecripto(*a, "TEXTO");
+        const std::string atrib = dados::semBrancosDireita(dados::cCampo(*a, "ATRIB"));
+        const std::string tpv = withPoints ? CTRIMCRLF(dados::cCampoDecripto(*a, "TPV")) : "";
+        c.cTexto = sp ? sp->cTextoCom(c.cItem, texto, atrib, destaque) : texto;
+        if (suffix) c.cTexto += suffix(c);
+        if (!tpv.empty()) c.cTexto += "\r\n" + npv + ": " + tpv;
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
+                     const std::vector<std::string>& lines, bool cut, double lastLine) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (line > lastLine) break;
+        if (cut && i + 1 < lines.size() && line + 1 > lastLine) {
+            canvas.Texto(line, column, cTruncadoForm());
+            return line + 1;
+        }
+        canvas.Texto(line, column, lines[i]);
+        line += 1;
+    }
+    return line;
+}
+
+} // namespace vorlap::formularios

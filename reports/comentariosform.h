@@ -1,0 +1,55 @@
+#pragma once
+// What the comment forms share: the records of a comment table read through a temporary index
+// on one of its named orders, the printed text of a comment, and the row and line rules of the
+// comment bodies.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorlap {
+
+class IMPRESSORAEMF;
+class SHAREDDBF;
+class SISPON;
+
+namespace formularios {
+
+// One comment as a form prints it, read whole from its record.
+struct ComentarioForm {
+    std::string cItem;    // the item (scoring level) of the topic
+    std::string cTopico;  // the topic's full code, trimmed
+    std::string cSubCod;  // the topic's sub-code without its separator
+    std::string cCodigo;  // CODREX
+    int nPFOM = 0;
+    int nIndReq = 0;
+    int nExaminador = 0;
+    int nSitDep = 0;
+    bool lVV = false;
+    std::string cTexto; // the printed text
+};
+
+// The scoring object that words the comments: the open evaluation's, else the table's.
+SISPON* sisPonForm();
+
+// The key of a named order of the table ("" when it has none by that name).
+std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName);
+
+// The records of the table that pass the condition, in the named order. `suffix` gives what
+// follows the comment's own text (before the verification points). False when the area or
+// the index could not be had.
+bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::string& condition,
+                    bool withPoints,
+                    const std::function<std::string(const ComentarioForm&)>& suffix,
+                    std::vector<ComentarioForm>& out);
+
+// The sign group of a sign: 1 strengths, 2 opportunities, 3 not applicable, 0 other.
+int nGrupoPFOM(int sign);
+
+// Writes the wrapped lines from the line at the column, one per line, while the line is not
+// beyond 78; a cut comment shows the truncation line at its last line instead. Answers the
+// line after the last written.
+double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
+                     const std::vector<std::string>& lines, bool cut, double lastLine = 78);
+
+} // namespace formularios
+} // namespace vorlap

@@ -1,0 +1,526 @@
+#include "reports/form1.h"
+
+#include "data/basevorlane.h"
+#include "data/parmsistema.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "platform/expr/expr.h"
+#include "reports/canvas.h"
+#include "reports/comentariosform.h"
+#include "reports/formularios.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "support/valuetext.h"
+#include "support/shellservices.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/radio.h"
+
+#include <cmath>
+
+namespace vorlap {
+
+using namespace formularios;
+
+namespace {
+
+// The stored values of the Form 1 filter.
+struct FiltroForm1 {
+    int candidato = 0;
+    int examinador = 0;
+    int niveis = 0;
+    std::string itens;
+    bool soDestaques = false;
+};
+FiltroForm1& filtro() {
+    static FiltroForm1 f;
+    return f;
+}
+
+Value campo(expr::Context* ctx, std::string_view name) {
+    if (!ctx) return Value();
+    const int pos = ctx->fieldPos(name);
+    return pos > 0 ? ctx->fieldGet(pos) : Value();
+}
+
+bool passaFiltroForm1(expr::Context* ctx) {
+    const FiltroForm1& f = filtro();
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const Value cand = campo(ctx, "NUMCAND");
+    const Value ex = campo(ctx, "NUMEX");
+    if (!cand.isNumber() || !ex.isNumber()) return false;
+    if (static_cast<int>(cand.number()) != f.candidato) return false;
+    if (static_cast<int>(ex.number()) != f.examinador) return false;
+    const std::string code = dados::semBrancosDireita(campo(ctx, "CODCRIT").text());
+    if (f.niveis != 0 && (crit->nPlanoCrit(code) & f.niveis) == 0) return false;
+    if (!crit->lCodCritSel(code, f.itens)) return false;
+    if (f.soDestaques && !campo(ctx, "DESTAQUE").logical()) return false;
+    return true;
+}
+
+void registraFiltro() {
+    static const bool done = [] {
+        registerDataFunctions();
+        expr::registerFunction("lForm1Filtro", [](const Array& a, expr::Context* ctx) -> Result<Value> {
+            if (!a.empty()) return Error{"lForm1Filtro() takes no argument"};
+            return Value(passaFiltroForm1(ctx));
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+std::string nomeItem(const std::string& item) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+}
+
+// Lines 2 to 6 and the foot of every Form 1 page.
+void moldura(IMPRESSORAEMF& c, const std::string& item, int examiner) {
+    c.NovaPagina();
+    CabecalhoForm(c, "1", cTituloForm1(examiner));
+    c.Texto(6, 1, CTRADUZTOKEN("Item") + ": " + item + " " + nomeItem(item));
+    RodapeForm(c, 80, true);
+}
+
+std::vector<ComentarioForm> leForm1(const std::string& orderName, const std::string& items,
+                                    int candidate, int examiner, int levels, bool withPoints,
+                                    bool bestOnly) {
+    std::vector<ComentarioForm> out;
+    if (!OBASESIS || !OBASESIS->oComRex) return out;
+    registraFiltro();
+    LFORM1FILTRO(candidate, examiner, levels, items, bestOnly);
+    lLeComentarios(*OBASESIS->oComRex, orderName, "lForm1Filtro()", withPoints, {}, out);
+    return out;
+}
+
+} // namespace
+
+std::string cTituloForm1(int examiner) {
+    const std::string ex = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    return "COMENTÁRIOS INDIVIDUAIS ("_w + CMAIUSCULAS(ex) + " Nº"_w + std::to_string(examiner) + ")";
+}
+
+void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items,
+                  bool bestOnly) {
+    registraFiltro();
+    filtro() = {candidate, examiner, levels, items, bestOnly};
+}
+
+double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {
+    std::string s, t;
+    switch (nGrupoPFOM(sign)) {
+    case 1: s = "+/++", t = "PONTOS FORTES"; break;
+    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
+    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
+    default: break;
+    }
+    c.LinhaHor(line + 0.5);
+    line += 1;
+    c.TextoAlin(line, 1, 5, 2, s);
+    c.TextoAlin(line, 7, 5, 2, CTRADUZTOKEN("Topico").substr(0, 4));
+    c.TextoAlin(line, 13, 4, 2, "Cód"_w);
+    c.Texto(line, 18, t);
+    return line + 2;
+}
+
+double FORM1PAG(IMPRESSORAEMF& c, const std::string& item, int examiner, int sign) {
+    moldura(c, item, examiner);
+    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
+    return FORM1PFOM(c, 7, sign);
+}
+
+double F1REQPAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
+    moldura(c, item, examiner);
+    c.LinhaHor(7);
+    return 7;
+}
+
+void FORM1PAGESTATRO(IMPRESSORAEMF& c, const std::string& item, int examiner) {
+    moldura(c, item, examiner);
+    c.LinhaHor(7.5);
+}
+
+double F1REQTOPICO(IMPRESSORAEMF& c, double line, const std::string& topic) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    line += 0.5;
+    const std::string nome = crit ? dados::semBrancosDireita(crit->cNomeCrit(topic)) : std::string();
+    c.Texto(line, 1, CTRADUZTOKEN("Topico") + ": " + dados::semBrancos(topic) + " " + nome);
+    return line + 1;
+}
+
+double F1REQREQ(IMPRESSORAEMF& c, double line, const std::string& topic, int requirement) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    std::vector<int> classes;
+    std::vector<std::string> texts;
+    if (crit) crit->InfoReqsCrit(topic, classes, texts);
+    line += 0.5;
+    std::string t = "???";
+    if (requirement >= 1 && static_cast<std::size_t>(requirement) <= texts.size() &&
+        static_cast<std::size_t>(requirement) <= classes.size())
+        t = CRITDBF::cPrefixoReq(classes[static_cast<std::size_t>(requirement - 1)]) + " " +
+            texts[static_cast<std::size_t>(requirement - 1)];
+    c.Texto(line, 3, t);
+    return line + 1;
+}
+
+void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
+    SISPON* sp = sisPonForm();
+    double perc = -1;
+    std::string det;
+    bool revisto = false;
+    bool achou = false;
+    if (OBASESIS && OBASESIS->oPonEx) {
+        dados::AreaPropria a(*OBASESIS->oPonEx, 2);
+        if (a.ok()) {
+            std::string key = dados::cStrN(NCANDSIS, 4) + dados::cStrN(examiner, 5) + item;
+            key.resize(4 + 5 + 7, ' ');
+            if (dados::lBusca(*a, key)) {
+                achou = true;
+                perc = dados::nCampo(*a, "PERC2");
+                det = dados::semBrancosDireita(dados::cCampo(*a, "DETPON2"));
+                revisto = !dados::semBrancos(dados::cCampo(*a, "DHATZ2")).empty();
+            }
+        }
+    }
+    // No score record: the text of no score, never the zero of a record read past the end.
+    if (!achou) det = sp ? sp->cDetPonVazio(1, item) : std::string();
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (achou && crit && crit->nTipoCrit(item) == 2) {
+        const Value detalhe = UVALOREXP(det);
+        std::vector<std::string> linhas, valores;
+        if (LEHDETPONESTATRO(detalhe) && RELESTATRO(detalhe, linhas, valores) && !linhas.empty()) {
+            ContinuaForm(c);
+            c.FimPagina();
+            FORM1PAGESTATRO(c, item, examiner);
+            double line = 9;
+            for (std::size_t i = 0; i < linhas.size(); ++i) {
+                const std::string& l = linhas[i];
+                const double passo = l.empty() ? 0.75 : l == "\r" ? 1.5 : 1;
+                // The report goes on on another statistics page rather than over the foot.
+                if (line + passo > 79 && !l.empty() && l != "\r") {
+                    ContinuaForm(c);
+                    c.FimPagina();
+                    FORM1PAGESTATRO(c, item, examiner);
+                    line = 9;
+                }
+                if (l.empty() || l == "\r") {
+                    line += passo;
+                    continue;
+                }
+                c.Texto(line, 1, l);
+                if (!valores[i].empty()) c.TextoAlin(line, 117, 3, 1, valores[i]);
+                line += 1;
+            }
+        }
+    }
+    const std::string rotulo = revisto ? "Pontuação revista: "_w : "Pontuação: "_w;
+    c.TextoAlin(80, 1, c.nCols, 1, rotulo + (sp ? sp->cTxtPercDet(1, item, perc, det) : ""));
+}
+
+void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
+               int levels, bool withPoints, bool bestOnly, bool& nothing) {
+    const std::vector<ComentarioForm> coms = leForm1("Ordem do Formulário 1 por PF/OM"_w, items,
+                                                     candidate, examiner, levels, withPoints,
+                                                     bestOnly);
+    nothing = coms.empty();
+    if (nothing) return;
+    std::string item;
+    int grupo = 0;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                FORM1PONT(c, item, examiner);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            grupo = nGrupoPFOM(com.nPFOM);
+            line = FORM1PAG(c, item, examiner, com.nPFOM);
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 103);
+        const int g = nGrupoPFOM(com.nPFOM);
+        bool cortado = false;
+        for (;;) {
+            double precisa = static_cast<double>(linhas.size());
+            if (com.lVV && linhas.size() == 1) precisa = 2;
+            if (g != grupo) precisa += 3;
+            if (line + precisa <= 79) break;
+            if (vazia) {
+                cortado = true;
+                break;
+            }
+            ContinuaForm(c);
+            c.FimPagina();
+            grupo = g;
+            line = FORM1PAG(c, item, examiner, com.nPFOM);
+            vazia = true;
+        }
+        if (g != grupo) {
+            line = FORM1PFOM(c, line, com.nPFOM);
+            grupo = g;
+        }
+        c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
+        c.TextoAlin(line, 7, 5, 2, com.cSubCod);
+        c.TextoAlin(line, 13, 4, 2, com.cCodigo);
+        if (com.lVV) c.TextoAlin(line + 1, 13, 4, 2, "VV");
+        line = EscreveLinhas(c, line, 18, linhas, cortado);
+        if (com.lVV && linhas.size() == 1) line += 1;
+        vazia = false;
+    }
+    FORM1PONT(c, item, examiner);
+    c.FimPagina();
+}
+
+void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
+               int levels, bool withPoints, bool bestOnly, bool& nothing) {
+    const std::vector<ComentarioForm> coms =
+        leForm1("Ordem do Formulário 1 por Requisito"_w, items, candidate, examiner, levels,
+                withPoints, bestOnly);
+    nothing = coms.empty();
+    if (nothing) return;
+    std::string item, topico;
+    int req = -1;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                FORM1PONT(c, item, examiner);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            line = F1REQPAG(c, item, examiner);
+            topico.clear();
+            req = -1;
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 104);
+        auto precisa = [&] {
+            double n = static_cast<double>(linhas.size());
+            const bool novoTopico = com.cTopico != topico;
+            if (novoTopico) n += 1.5;
+            if (novoTopico || com.nIndReq != req) n += 1.5;
+            return n;
+        };
+        bool cortado = false;
+        if (line + precisa() > 79) {
+            if (vazia) {
+                cortado = true;
+            } else {
+                ContinuaForm(c);
+                c.FimPagina();
+                line = F1REQPAG(c, item, examiner);
+                topico.clear();
+                req = -1;
+                vazia = true;
+                cortado = line + precisa() > 79;
+            }
+        }
+        if (com.cTopico != topico) {
+            line = F1REQTOPICO(c, line, com.cTopico);
+            topico = com.cTopico;
+            req = -1;
+        }
+        if (com.nIndReq != req) {
+            line = F1REQREQ(c, line, com.cTopico, com.nIndReq);
+            req = com.nIndReq;
+        }
+        line += 0.5;
+        c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
+        if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
+        c.TextoAlin(line, 12, 4, 2, com.cCodigo);
+        line = EscreveLinhas(c, line, 17, linhas, cortado);
+        vazia = false;
+    }
+    FORM1PONT(c, item, examiner);
+    c.FimPagina();
+}
+
+bool IMPFORM1(const OpcoesForm1& o) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    if (niveis < 0) return false;
+    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
+    RoteiroForm r;
+    r.cCodigo = "1";
+    r.lVisualiza = o.lVisualiza;
+    r.bFocoItens = [&o] {
+        if (o.oItens) o.oItens->RecebeFoco();
+    };
+    r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
+        if (o.nAgrupa == 2)
+            GERAFORM1(c, o.cItens, NCANDSIS, o.nExaminador, niveis, o.lIncluiTPV, o.lSoDestaques,
+                      nothing);
+        else
+            GERAF1REQ(c, o.cItens, NCANDSIS, o.nExaminador, niveis, o.lIncluiTPV, o.lSoDestaques,
+                      nothing);
+    };
+    return lRoteiroForm(r);
+}
+
+
+
+// --- the dialog ---------------------------------------------------------------------------------
+
+namespace {
+
+Block vinculo(std::shared_ptr<Value> v) {
+    return [v](const Array& args) -> Value {
+        if (!args.empty()) *v = args[0];
+        return *v;
+    };
+}
+
+struct DialogoForm1 {
+    CAIXADIALOGOVORLANE* dlg = nullptr;
+    CAIXAEDICAO* itens = nullptr;
+    COMBOBOX* exam = nullptr;
+    CHECKBOX* nivel1 = nullptr;
+    BOTAO* imprimir = nullptr;
+    bool imprimindo = false;
+    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vAgrupa, vTPV, vDestaque, vVisualiza;
+};
+DialogoForm1& estado() {
+    static DialogoForm1 d;
+    return d;
+}
+
+void imprimeDoDialogo() {
+    DialogoForm1& d = estado();
+    if (!d.dlg || d.imprimindo) return;
+    d.dlg->AtzVariavel();
+    OpcoesForm1 o;
+    o.cItens = d.vItens->text();
+    o.nExaminador = static_cast<int>(d.vExam->number());
+    o.lNivel1 = d.vN1->logical();
+    o.lNivel2 = d.vN2->logical();
+    o.nAgrupa = static_cast<int>(d.vAgrupa->number());
+    o.lIncluiTPV = d.vTPV->logical();
+    o.lSoDestaques = d.vDestaque->logical();
+    o.lVisualiza = d.vVisualiza->logical();
+    o.oNivel1 = d.nivel1;
+    o.oItens = d.itens;
+    // "Imprimir" cannot be pressed again, nor the dialog closed, while its pages are drawn.
+    d.imprimindo = true;
+    if (d.imprimir) d.imprimir->Desabilita();
+    IMPFORM1(o);
+    DialogoForm1& depois = estado();
+    depois.imprimindo = false;
+    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
+}
+
+} // namespace
+
+CAIXADIALOGOVORLANE* dialogoForm1() {
+    return estado().dlg;
+}
+
+void FORM1(const std::optional<std::string>& items, std::optional<int> examiner) {
+    DialogoForm1& d = estado();
+    if (d.dlg) {
+        if (items && d.itens) d.itens->cTexto(CPICTLISTA(*items, 60));
+        if (examiner && d.exam) d.exam->uValor(Value(*examiner));
+        d.dlg->RecebeFoco();
+        return;
+    }
+    if (LATVOBSOLETA(2700) || LATVOBSOLETA(300)) return;
+    if (!OBASESIS || !OBASESIS->oCrit) return;
+    CRITDBF& crit = *OBASESIS->oCrit;
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
+    int ex = examiner.value_or(0);
+    if (ex == 0 && OBASESIS->oCtrl)
+        ex = static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number());
+    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
+    if (dados::semBrancos(d.vItens->text()).empty()) *d.vItens = Value(CPICTLISTA("TODOS", 60));
+    d.vExam = std::make_shared<Value>(static_cast<double>(ex));
+    d.vN1 = std::make_shared<Value>(true);
+    d.vN2 = std::make_shared<Value>(true);
+    d.vAgrupa = std::make_shared<Value>(1.0);
+    d.vTPV = std::make_shared<Value>(true);
+    d.vDestaque = std::make_shared<Value>(false);
+    d.vVisualiza = std::make_shared<Value>(true);
+    int state = 1;
+    d.dlg = SWDIALOGO("Formulario1", "Impressão do Formulário 1"_w, true, false, nullptr,
+                      [] {
+                          DialogoForm1& e = estado();
+                          if (e.imprimindo) return false;
+                          e = DialogoForm1{};
+                          return true;
+                      },
+                      state);
+    CAIXADIALOGOVORLANE* dlg = d.dlg;
+    ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    d.itens = SWTEXTO(vinculo(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
+    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
+    ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
+    rotItens->nMesmaLarg({rotEx}, TAM_AUTO);
+    std::vector<int> numeros;
+    std::vector<std::string> textos;
+    if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
+    Array valores;
+    for (int n : numeros) valores.push_back(Value(static_cast<double>(n)));
+    d.exam = SWCOMBOBOX(textos, valores, vinculo(d.vExam), TAM_AUTO, {}, dlg,
+                        "Selecione o "_w + nomeEx);
+    d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
+    CONTROLE* acima = rotEx;
+    if (crit.nPlanos() > 1) {
+        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
+        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+        CHECKBOX* anterior = nullptr;
+        for (int nivel : {1, 2}) {
+            const std::string nome = crit.cNomeNivel(0, nivel, true);
+            CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
+                                      vinculo(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, g,
+                                      "Assinale para incluir comentários de "_w + nome +
+                                          " no formulário"_w);
+            if (anterior)
+                cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, 2);
+            else
+                cb->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
+            if (nivel == 1) d.nivel1 = cb;
+            anterior = cb;
+        }
+        acima = g;
+    }
+    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
+    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+    RADIOMENU* agrupa = SWRADIO(
+        {"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
+         "... em Pontos Fortes e Oportunidades para Melhoria"},
+        Array{Value(1.0), Value(2.0)}, vinculo(d.vAgrupa), {}, TAM_AUTO, true, ga,
+        "Indique o formato desejado");
+    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
+    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculo(d.vTPV), {}, TAM_AUTO, dlg,
+                               "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
+    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
+    acima = tpv;
+    if (OPARMSIS && OPARMSIS->lUsaDestaque) {
+        CHECKBOX* dest = SWCHECKBOX(
+            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculo(d.vDestaque),
+            {}, TAM_AUTO, dlg,
+            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
+        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+        acima = dest;
+    }
+    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculo(d.vVisualiza),
+                               {}, TAM_AUTO, dlg,
+                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
+    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+    dlg->NovoGrupo();
+    BOTAO* impressora = nullptr;
+    BOTAO* fechar = nullptr;
+    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    dlg->Abre(false, state);
+}
+
+} // namespace vorlap

@@ -1,0 +1,90 @@
+#pragma once
+// What every printed form shares: the table of the forms (code, activity, page-file prefix,
+// grid, orientation, dialog identifier, title line), the road from the dialog's "Imprimir" to
+// the preview, the frame drawn on every page, and the count of prints in progress that the
+// closing of an evaluation asks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlap {
+
+class CONTROLE;
+class IMPRESSORAEMF;
+
+// One row of the table of forms. A grid of 0 columns or lines is computed by the form's own
+// generator; the title line is the fixed part of the line 4 title (the generator adds what
+// depends on the evaluation).
+struct Formulario {
+    std::string cCodigo;
+    int nAtividade = 0;
+    std::string cPrefixo;
+    int nColunas = 0;
+    int nLinhas = 0;
+    bool lRetrato = true;
+    std::string cIdDialogo;
+    std::string cTitulo;
+};
+
+// Every form, in the order of the table.
+const std::vector<Formulario>& tabelaFormularios();
+// The row of a form's code; null for an unknown code.
+const Formulario* formulario(std::string_view code);
+// "Formulário " + code: the preview's title and the right-hand text of the page head.
+std::string cNomeFormulario(std::string_view code);
+
+// --- the road ---------------------------------------------------------------------------------
+// The level selection of the "Imprimir..." boxes: 0 both (or no boxes), 1 the first only, 2 the
+// second only; -1 when neither is ticked, after telling the examiner and focusing the first box.
+int nSelNiveisForm(bool hasBoxes, bool first, bool second, CONTROLE* firstBox);
+
+// What a form's print action hands to the road after its own checks.
+struct RoteiroForm {
+    std::string cCodigo;
+    bool lVisualiza = true;
+    // Draws the pages; sets `nothing` when no record was selectable.
+    std::function<void(IMPRESSORAEMF& canvas, bool& nothing)> bGerador;
+    // Gives the focus to the item field after "nothing selectable" (may be empty).
+    std::function<void()> bFocoItens;
+    // The message when nothing was selectable.
+    std::string cNadaSelecionavel;
+};
+// Obtains the canvas, draws under the wait window, closes the last page, and then deletes the
+// folder and says why when nothing was selectable, else shows the preview or prints at once.
+// False when no canvas could be had or nothing was printed.
+bool lRoteiroForm(const RoteiroForm& road);
+
+// The comment forms' message when no comment passes their filter.
+std::string cMsgNenhumComentario();
+
+// --- the page frame ---------------------------------------------------------------------------
+// The open evaluation's name: the control table's cycle, deciphered; empty without one.
+std::string cNomeAvaliacaoForm();
+// Lines 2 to 4: the evaluation's name, "Formulário " + code right-aligned, the rule at 3.5 and
+// the title at line 4.
+void CabecalhoForm(IMPRESSORAEMF& canvas, std::string_view code, const std::string& title);
+// The foot's rule at the last line and, when asked, the date of printing at column 1.
+void RodapeForm(IMPRESSORAEMF& canvas, double lastLine, bool withDate);
+// "Continua..." at the line and column.
+void ContinuaForm(IMPRESSORAEMF& canvas, double line = 80, double column = 110);
+// The truncation line of a comment cut at the foot of a page.
+std::string cTruncadoForm();
+
+// --- prints in progress -----------------------------------------------------------------------
+// Held from a form's "Imprimir" until its canvas's end, whatever happens to the dialog.
+class ImpressaoEmCurso {
+public:
+    ImpressaoEmCurso();
+    ~ImpressaoEmCurso();
+    ImpressaoEmCurso(const ImpressaoEmCurso&) = delete;
+    ImpressaoEmCurso& operator=(const ImpressaoEmCurso&) = delete;
+};
+// How many prints are in progress; the closing of an evaluation waits while it is not zero.
+int nImpressoesEmCurso();
+// The closing's question: true when no print is in progress; else tells the examiner to wait
+// for the end of the print and answers false.
+bool lPodeFecharAvaliacao();
+
+} // namespace vorlap
