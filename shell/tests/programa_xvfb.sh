@@ -1,6 +1,6 @@
 #!/bin/sh
 # The built program in a temporary program folder under a virtual X server: its main window
-# appears under the edition's title (xwininfo finds it); "Sair" of the "Arquivo" menu, reached
+# appears under the edition's title (xwininfo finds it) and the tip of the day is closed; "Sair" of the "Arquivo" menu, reached
 # from the keyboard, closes it (or its close box, when a busy machine lost those keys); the
 # program ends with status 0 after storing the window's geometry.
 #   programa_xvfb.sh <program folder of the build> <fechajanela helper>
@@ -13,7 +13,8 @@ cp "$build/Vorlap" "$build/libTenpak.so" "$build/Recursos.cip" "$fecha" "$dir/" 
 cat > "$dir/sessao.sh" <<'INNER'
 #!/bin/sh
 dir=$1
-"$dir/Vorlap" & pid=$!
+# On the virtual X server, whatever platform the tests around it chose.
+env -u QT_QPA_PLATFORM "$dir/Vorlap" & pid=$!
 found=0
 for i in $(seq 1 480); do
   if xwininfo -root -tree | grep -q '"Vorlane KEV 2023": ("Vorlap"'; then found=1; break; fi
@@ -21,6 +22,14 @@ for i in $(seq 1 480); do
   sleep 0.5
 done
 [ $found = 1 ] || { echo "no window 'Vorlane KEV 2023'"; kill $pid 2>/dev/null; exit 1; }
+# The tip of the day comes a second after the window: the examiner closes it first.
+for i in $(seq 1 40); do
+  tip=$(xdotool search --name '^Dica - ' getwindowname %@ 2>/dev/null | head -1)
+  [ -n "$tip" ] && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$tip" ] && "$dir/fechajanela" "$tip"
 sleep 2
 w=$(xdotool search --name '^Vorlane KEV 2023$' | head -1)
 # "Sair" of "Arquivo" from the keyboard: the menu's last item.
