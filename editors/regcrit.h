@@ -1,5 +1,5 @@
 #pragma once
-// TABFORMREGCRIT: the topic header row of a comment page. It shows the topic's specification
+// TABFORMREGCRIT: the topic header row of a comment page. It shows the topic's own description
 // text, takes no field focus and has nothing to save.
 
 #include "toolkit/tabformcampo.h"
