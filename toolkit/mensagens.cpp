@@ -73,6 +73,10 @@ MessageSink installMessageSink(MessageSink sink) {
     return std::exchange(sinkSlot(), std::move(sink));
 }
 
+std::shared_ptr<BITMAP> decorationSheetSmall() {
+    return decoracao().small;
+}
+
 void installDecorationSheets(DecorationSheets sheets) {
     // The messages hold a use of each sheet while it is installed, so that the last icon
     // that ends does not release a sheet made with auto-destroy.

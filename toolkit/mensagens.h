@@ -50,6 +50,8 @@ struct DecorationSheets {
 };
 // Each installed sheet is held by one use until another is installed.
 void installDecorationSheets(DecorationSheets sheets);
+// The installed small sheet (OBMPDECPEQ), or null before start-up installs it.
+std::shared_ptr<BITMAP> decorationSheetSmall();
 
 // What a sink receives: the kind of message, its dialog identifier and title, the text and the
 // button captions (questions only). Its answer is the question's result (1 = "Sim"); ignored for

@@ -94,6 +94,7 @@ public:
     std::multimap<std::string, std::pair<std::string, int>> pontos;
     std::set<std::string> presos;
     std::vector<std::string> chamadas;
+    bool ChkAtzPVs() override { return true; }
     bool lAtzPVs(const std::string& key, const std::string& topic, int sign) override {
         chamadas.push_back("atz " + key);
         if (presos.count(key)) return false;
