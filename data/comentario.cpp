@@ -19,7 +19,7 @@
 namespace vorlap {
 
 std::string COMENTARIO::cCodigo() const {
-    return dados::cTrimDir(cItem + cTopico);
+    return dados::semBrancosDireita(cItem + cTopico);
 }
 
 namespace dados {
@@ -84,16 +84,16 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
         if (!silent) ALERTA(message);
         return field;
     };
-    const std::string item = cTrimDir(c.cItem);
-    if (cTrim(c.cItem).empty())
+    const std::string item = semBrancosDireita(c.cItem);
+    if (semBrancos(c.cItem).empty())
         return falha(CAMPO_ITEM, "Informe "_w + CTRADUZTOKEN("o item") + " de avaliação."_w);
-    if (!criteria || !criteria->lCodCritValido(cTrim(c.cItem), 0, -1))
+    if (!criteria || !criteria->lCodCritValido(semBrancos(c.cItem), 0, -1))
         return falha(CAMPO_ITEM, CTRADUZTOKEN("Item") + " de avaliação '"_w + item + "' inválido."_w);
-    if (cTrim(c.cTopico).empty())
+    if (semBrancos(c.cTopico).empty())
         return falha(CAMPO_TOPICO, "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar.");
     if (!criteria->lCodCritValido(code, 0, -3))
         return falha(CAMPO_TOPICO, CTRADUZTOKEN("Topico") + " a abordar '" +
-                                       cTrimDir(c.cTopico) + "' inválido para "_w +
+                                       semBrancosDireita(c.cTopico) + "' inválido para "_w +
                                        CTRADUZTOKEN("o item") + " " + item + ".");
     // A sign outside the scale is refused like a missing one.
     if (c.nPFOM < 1 || c.nPFOM > 5)
@@ -114,12 +114,12 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
 }
 
 std::string cTextoComentario(BASEVORLANE* registry, SISPON* scoring, const table::WorkArea& a) {
-    const std::string code = cTrimDir(cCampo(a, "CODCRIT"));
+    const std::string code = semBrancosDireita(cCampo(a, "CODCRIT"));
     const std::string text = cCampoDecripto(a, "TEXTO");
     if (!scoring) return cSemQuebras(text);
     std::string item = code;
     if (registry && registry->oCrit) item = registry->oCrit->cSuperCodCrit(code, -1);
-    return cSemQuebras(scoring->cTextoCom(item, text, cTrim(cCampo(a, "ATRIB")),
+    return cSemQuebras(scoring->cTextoCom(item, text, semBrancos(cCampo(a, "ATRIB")),
                                           a.fieldGet("DESTAQUE").logical()));
 }
 
@@ -214,7 +214,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
                 "iif(DESTAQUE,'1','0')", vazio()};
     if (nm == "DHATZ") {
         auto dh = mostra([](const table::WorkArea& a) -> Value {
-            return CDHPARATXT(cTrimDir(cCampo(a, "DHATZ")));
+            return CDHPARATXT(semBrancosDireita(cCampo(a, "DHATZ")));
         });
         return {nm, "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, "DHATZ", dh};
     }
@@ -282,9 +282,9 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
     const std::string stored = cCampo(a, "TEXTO");
     const int pfom = static_cast<int>(nCampo(a, "PFOM"));
     changed = stored != texto || CPFOUOM(pfom) != CPFOUOM(c.nPFOM);
-    const bool same = cTrim(cCampo(a, "CODCRIT")) == cTrim(c.cItem + c.cTopico) &&
+    const bool same = semBrancos(cCampo(a, "CODCRIT")) == semBrancos(c.cItem + c.cTopico) &&
                       pfom == c.nPFOM && static_cast<int>(nCampo(a, "INDREQ")) == c.nIndReq &&
-                      stored == texto && cTrim(cCampo(a, "ATRIB")) == cTrim(c.cAtrib) &&
+                      stored == texto && semBrancos(cCampo(a, "ATRIB")) == semBrancos(c.cAtrib) &&
                       cCampo(a, "ASSIST") == CCRIPTO(c.cAssist) &&
                       a.fieldGet("CVV").logical() == c.lCVV &&
                       cCampo(a, "TPV") == CCRIPTO(c.cTPV) &&
@@ -334,7 +334,7 @@ std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int exam
     }
     if (registry && registry->oCtrl) {
         const Value v = registry->oCtrl->uValor(setting, Value(std::string("000")));
-        const std::string last = v.isTextOrMemo() ? cTrim(v.text()) : std::string();
+        const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
         if (last > highest) highest = last;
     }
     int n = 0;

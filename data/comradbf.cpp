@@ -161,7 +161,7 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
     {
         AreaPropria a(*this, 3);
         if (!a.ok()) return {};
-        if (cTrim(group).empty()) {
+        if (semBrancos(group).empty()) {
             const std::string p = CZEROSESQ(examiner, 5);
             if (lBusca(*a, p + "999", true)) {
                 highest = "999";
@@ -178,7 +178,7 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
             }
             if (oBase && oBase->oCtrl) {
                 const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
-                const std::string last = v.isTextOrMemo() ? cTrim(v.text()) : std::string();
+                const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
                 if (last > highest) highest = last;
             }
             int n = 0;
@@ -194,7 +194,7 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
                     a->goBottom();
                 else
                     a->skip(-1);
-                const std::string g = cTrimDir(cCampo(*a, "CODGRUPORA"));
+                const std::string g = semBrancosDireita(cCampo(*a, "CODGRUPORA"));
                 if (!a->bof() && !a->eof() && cPad(g, 8).substr(0, 8) == k && g.size() == 9) {
                     const char last = g[8];
                     // The member letters run from "a" to "z".
@@ -256,7 +256,7 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
                 oBase->oCtrl->NovoValor("ULTCODRA", Value(novo));
                 if (grupo.size() == 9) {
                     const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
-                    const std::string last = v.isTextOrMemo() ? cTrim(v.text()) : std::string();
+                    const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
                     if (last < grupo.substr(5, 3))
                         oBase->oCtrl->NovoValor("ULTGRUPORA", Value(grupo.substr(5, 3)));
                 }
@@ -290,7 +290,7 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
             return avisa(cMsgComentarioAberto());
         }
         code = cCampo(*a, "CODRA");
-        const bool moved = cTrim(cCampo(*a, "CODCRIT")) != cod ||
+        const bool moved = semBrancos(cCampo(*a, "CODCRIT")) != cod ||
                            static_cast<int>(nCampo(*a, "PFOM")) != c.nPFOM;
         if (moved && oBase && oBase->oPonVer) {
             const std::string key = cStrN(static_cast<long>(nCampo(*a, "NUMEX")), 5) + code;
@@ -307,11 +307,11 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
         }
     }
     const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
-    const std::string item = cTrimDir(c.cItem);
+    const std::string item = semBrancosDireita(c.cItem);
     const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
     bool ok = GravaCamposComentario(*a, c) && a->fieldPut("IGNRA", Value(voided));
     ok = a->commit() && ok;
-    if (ok) group = cTrimDir(cCampo(*a, "CODGRUPORA"));
+    if (ok) group = semBrancosDireita(cCampo(*a, "CODGRUPORA"));
     a->unlockRecord(rec);
     if (lock) nDestrava(rec);
     pos.restaura();
@@ -320,7 +320,7 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
     NotificaAtz(area, rec, kind);
     if (recompute && oBase && oBase->oPonItem) {
         oBase->oPonItem->AutoCalcPerc(candidate, item, false);
-        if (oldItem != item && !cTrim(oldItem).empty())
+        if (oldItem != item && !semBrancos(oldItem).empty())
             oBase->oPonItem->AutoCalcPerc(candidate, oldItem, false);
     }
     return true;
@@ -387,7 +387,7 @@ void COMRADBF::ContaPaiPV(const std::string& prefix, int& strengths, int& improv
     strengths = improvements = 0;
     PONVERBASE* pv = oBase ? oBase->oPonVer.get() : nullptr;
     if (!pv) return;
-    const std::string p = cTrim(prefix);
+    const std::string p = semBrancos(prefix);
     AreaPropria a(*this, 1);
     if (!a.ok()) return;
     for (a->goTop(); !a->eof(); a->skip()) {
@@ -404,8 +404,8 @@ void COMRADBF::SitConfItem(const std::string& item, int candidate, int& none, in
                            int& withImprovement, int& naOnly) {
     std::vector<std::string> topics;
     if (oBase && oBase->oCrit)
-        for (const std::string& sub : oBase->oCrit->acSubCodCrit(cTrim(item), 2, -3))
-            topics.push_back(cTrim(item) + sub);
+        for (const std::string& sub : oBase->oCrit->acSubCodCrit(semBrancos(item), 2, -3))
+            topics.push_back(semBrancos(item) + sub);
     SitConfReqs(topics, candidate, none, strengthsOnly, withImprovement, naOnly);
 }
 
@@ -415,11 +415,11 @@ void COMRADBF::SitConfReqs(const std::vector<std::string>& topics, int candidate
     AreaPropria a(*this, 5);
     if (!a.ok()) return;
     for (const std::string& t : topics) {
-        const std::string code = cTrimDir(t);
+        const std::string code = semBrancosDireita(t);
         int pf = 0, om = 0, na = 0;
         lBusca(*a, cStrN(candidate, 4) + cPad(code, 7));
         for (; !a->eof() && static_cast<int>(nCampo(*a, "NUMCAND")) == candidate &&
-               cTrim(cCampo(*a, "CODCRIT")) == code;
+               semBrancos(cCampo(*a, "CODCRIT")) == code;
              a->skip()) {
             if (a->fieldGet("IGNRA").logical()) continue;
             const int s = static_cast<int>(nCampo(*a, "PFOM"));

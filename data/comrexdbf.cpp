@@ -163,7 +163,7 @@ bool COMREXDBF::lValidaGrava(std::string& code, const COMENTARIO& row, int area,
         ok = true;
     }
     examiner = static_cast<int>(nCampo(*a, "NUMEX"));
-    const std::string item = cTrimDir(c.cItem);
+    const std::string item = semBrancosDireita(c.cItem);
     const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
     ok = GravaCamposComentario(*a, c);
     ok = a->commit() && ok;
@@ -175,7 +175,7 @@ bool COMREXDBF::lValidaGrava(std::string& code, const COMENTARIO& row, int area,
     NotificaAtz(area, rec, kind);
     if (oBase && oBase->oPonEx) {
         oBase->oPonEx->AutoCalcPerc(examiner, 0, item);
-        if (oldItem != item && !cTrim(oldItem).empty())
+        if (oldItem != item && !semBrancos(oldItem).empty())
             oBase->oPonEx->AutoCalcPerc(examiner, 0, oldItem);
     }
     return true;
@@ -224,8 +224,8 @@ void COMREXDBF::SitConfItem(const std::string& item, int examiner, int& none, in
                             int& withImprovement, int& naOnly) {
     std::vector<std::string> topics;
     if (oBase && oBase->oCrit)
-        for (const std::string& sub : oBase->oCrit->acSubCodCrit(cTrim(item), 2, -3))
-            topics.push_back(cTrim(item) + sub);
+        for (const std::string& sub : oBase->oCrit->acSubCodCrit(semBrancos(item), 2, -3))
+            topics.push_back(semBrancos(item) + sub);
     SitConfReqs(topics, examiner, none, strengthsOnly, withImprovement, naOnly);
 }
 
@@ -235,11 +235,11 @@ void COMREXDBF::SitConfReqs(const std::vector<std::string>& topics, int examiner
     AreaPropria a(*this, 2);
     if (!a.ok()) return;
     for (const std::string& t : topics) {
-        const std::string code = cTrimDir(t);
+        const std::string code = semBrancosDireita(t);
         int pf = 0, om = 0, na = 0;
         lBusca(*a, cStrN(examiner, 5) + cPad(code, 7));
         for (; !a->eof() && static_cast<int>(nCampo(*a, "NUMEX")) == examiner &&
-               cTrim(cCampo(*a, "CODCRIT")) == code;
+               semBrancos(cCampo(*a, "CODCRIT")) == code;
              a->skip()) {
             const int s = static_cast<int>(nCampo(*a, "PFOM"));
             if (s == 1 || s == 2) ++pf;

@@ -95,6 +95,10 @@ public:
     std::set<std::string> presos;
     std::vector<std::string> chamadas;
     bool ChkAtzPVs() override { return true; }
+    // A table file of its own, for the callers that open it.
+    void criaTabela(const std::string& folder, int user) {
+        SHAREDDBF::Cria("PONVER", folder, {{"NUMCODRA", "C", 8, 0}}, {}, {}, user);
+    }
     bool lAtzPVs(const std::string& key, const std::string& topic, int sign) override {
         chamadas.push_back("atz " + key);
         if (presos.count(key)) return false;

@@ -159,7 +159,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 4, "ab"),
                                   false, area, rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "ATRIB")), "ab");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "ab");
     EXPECT_EQ(nCampo(*table::area(area), "INDREQ"), 4);
     // Requirement 2 of 1.1-1 is of kind 2: its factors are not kept.
     rec = 0;
@@ -167,7 +167,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 2, "ab"),
                                   false, area, rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "ATRIB")), "");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "");
     ra().lFecha(area);
     // Strengths without factors when the evaluation type says so.
     auto parms = std::make_unique<PARMSISTEMA>();
@@ -180,7 +180,7 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     ASSERT_GT(r, 0);
     const int ar = rex().nAbre();
     table::area(ar)->goTo(r);
-    EXPECT_EQ(cTrim(cCampo(*table::area(ar), "ATRIB")), "");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(ar), "ATRIB")), "");
     rex().lFecha(ar);
 }
 
@@ -398,7 +398,7 @@ TEST_F(ComentariosTest, TeamCommentsMoveTheirPointsFirst) {
     EXPECT_EQ(alertas(messages_),
               std::vector<std::string>{"Não é possível atualizar os Pontos de Verificação associados a esse comentário RA.\rVerifique se eles estão abertos em outra janela."_w});
     table::area(area)->goTo(rec);
-    EXPECT_EQ(cTrim(cCampo(*table::area(area), "CODCRIT")), "1.1-1");
+    EXPECT_EQ(semBrancos(cCampo(*table::area(area), "CODCRIT")), "1.1-1");
     EXPECT_TRUE(ra().lTrava(rec));
     ra().nDestrava(rec);
     // Deletion with points: slot first, then the points, then the comment.
@@ -601,11 +601,11 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
                                        true, written))
             << k;
         for (a.goTop(); !a.eof(); a.skip())
-            if (cTrim(cCampo(a, "CODCRIT")) == "1.2-1") ++live;
+            if (semBrancos(cCampo(a, "CODCRIT")) == "1.2-1") ++live;
         EXPECT_EQ(live, 1) << k;
         // Take it away for the next round.
         for (a.goTop(); !a.eof(); a.skip())
-            if (cTrim(cCampo(a, "CODCRIT")) == "1.2-1") {
+            if (semBrancos(cCampo(a, "CODCRIT")) == "1.2-1") {
                 a.lockRecord(a.recNo());
                 a.deleteRecord();
                 a.unlockRecord(a.recNo());
@@ -614,6 +614,51 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
         rex().lFecha(area);
         if (!fired) break;
     }
+}
+
+TEST_F(ComentariosTest, DeletingAnExaminerDeletesHisCommentsAndTheirPoints) {
+    ASSERT_TRUE(base().oExam->lAtzExam(34, -1, "CD", "Nome", "", "", "", true, 0, 0, "", 0));
+    ASSERT_GT(novoRex(com("1.1", "-1", 1, "Comentário do doze."_w)), 0);
+    auto pv = std::make_unique<PontosFalsos>();
+    pv->criaTabela(folder(), kEx);
+    PontosFalsos& pontos = *pv;
+    base().oPonVer = std::move(pv);
+    {
+        Copia outro(folder(), 34);
+        for (int i = 0; i < 2; ++i) {
+            const int a = outro.base.oComRex->nAbre();
+            std::string code;
+            long rec = 0;
+            int field = 0;
+            bool written = false;
+            ASSERT_TRUE(outro.base.oComRex->lValidaGrava(code, com("1.1", "-1", 1, "Comentário do outro."_w),
+                                                         a, rec, field, true, true, written));
+            outro.base.oComRex->lFecha(a);
+            const int r = outro.base.oComRa->nAbre();
+            std::string g;
+            rec = 0;
+            ASSERT_TRUE(outro.base.oComRa->lValidaGrava(code, g, "", "", com("1.1", "-1", 1, "Comentário do outro."_w),
+                                                        false, r, rec, field, true, true, false, written));
+            outro.base.oComRa->lFecha(r);
+            pontos.pontos.insert({cStrN(34, 5) + code, {"1.1-1", 1}});
+        }
+    }
+    pontos.pontos.insert({cStrN(34, 5) + "777", {"1.1-1", 1}}); // a point of no comment
+    const int area = base().oExam->nAbre();
+    ASSERT_TRUE(lBusca(*table::area(area), cStrN(34, 5)));
+    ASSERT_TRUE(base().oExam->lExclui(area, table::area(area)->recNo()));
+    base().oExam->lFecha(area);
+    EXPECT_EQ(pontos.chamadas, (std::vector<std::string>{"exclui    34001/0", "exclui    34002/0",
+                                                         "exclui /34"}));
+    EXPECT_TRUE(pontos.pontos.empty());
+    int t, v, pf, pfv, om, omv;
+    rex().Conta(34, t, v, pf, pfv, om, omv);
+    EXPECT_EQ(t, 0);
+    rex().Conta(kEx, t, v, pf, pfv, om, omv);
+    EXPECT_EQ(t, 1);
+    int ig;
+    ra().Conta(t, v, ig, pf, pfv, om, omv);
+    EXPECT_EQ(t, 0);
 }
 
 } // namespace
