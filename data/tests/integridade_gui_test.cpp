@@ -47,7 +47,7 @@ protected:
         DataTest::TearDown();
     }
     // A work window of the main window whose close answer is `fecha`.
-    JANELA* trabalho(bool* fecha) {
+    CAIXADIALOGO* trabalho(bool* fecha) {
         return (new CAIXADIALOGO)
             ->Cria("Trabalho", 0, 0, TAM_AUTO, TAM_AUTO, 200, 100, 1, 2, 2, 8, 8,
                    JANELAAPLICATIVO::principal(), {}, [fecha] { return *fecha; });
@@ -85,7 +85,7 @@ TEST_F(IntegridadeGuiTest, TheDialogRefusesToCloseWhileThePassRuns) {
 TEST_F(IntegridadeGuiTest, OpenWorkWindowsRefuseThePassFromTheMenu) {
     AvaliacaoInteg av(folder(), 4001);
     bool fecha = true;
-    JANELA* w = trabalho(&fecha);
+    CAIXADIALOGO* w = trabalho(&fecha);
     w->Abre(false);
     ASSERT_GT(JANELAAPLICATIVO::principal()->nJanelas(), 0);
     const RESULTADOINTEG r = av.base.Integridade(true, {}, {});
@@ -101,7 +101,7 @@ TEST_F(IntegridadeGuiTest, OpenWorkWindowsRefuseThePassFromTheMenu) {
 TEST_F(IntegridadeGuiTest, TheAutomaticPassClosesWorkWindowsUnlessOneRefuses) {
     AvaliacaoInteg av(folder(), 4001);
     bool fecha = false;
-    JANELA* w = trabalho(&fecha);
+    CAIXADIALOGO* w = trabalho(&fecha);
     w->Abre(false);
     RESULTADOINTEG r = av.base.Integridade(false, {}, {});
     EXPECT_FALSE(r.lRodou);

@@ -9,6 +9,7 @@
 #include "data/basevorlane.h"
 #include "data/integridade.h"
 #include "data/parmsistema.h"
+#include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "support/valuetext.h"
@@ -200,9 +201,9 @@ inline bool semeia(SHAREDDBF& t, int salt) {
                                     std::to_string(f) + " ação"_w;
             Value v;
             switch (d.type) {
-            case 'C': v = txt.substr(0, static_cast<std::size_t>(d.length)); break;
+            case 'C': v = txt.substr(0, static_cast<std::size_t>(d.width)); break;
             case 'M': v = std::string(600, static_cast<char>('a' + (r + salt) % 26)) + txt; break;
-            case 'N': v = static_cast<double>(r + (d.length > 1 ? salt % 10 : 0)); break;
+            case 'N': v = static_cast<double>(r + (d.width > 1 ? salt % 10 : 0)); break;
             case 'L': v = (r % 2) == 1; break;
             default: continue;
             }
@@ -223,7 +224,10 @@ inline std::vector<std::vector<std::string>> vivos(SHAREDDBF& t) {
         if (a->deleted()) continue;
         std::vector<std::string> row;
         for (int f = 1; f <= a->fieldCount(); ++f)
-            row.push_back(CSTRCOMPILAVEL(a->fieldGet(f)));
+        {
+            auto v = a->read(f);
+            row.push_back(v ? CSTRCOMPILAVEL(*v) : std::string("<unreadable>"));
+        }
         out.push_back(std::move(row));
     }
     return out;
