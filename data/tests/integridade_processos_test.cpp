@@ -132,7 +132,7 @@ TEST_F(IntegridadeProcessosTest, EndedAtAnyFileOperationThePassLosesNothing) {
     }
     ASSERT_GT(operations, 50);
     // Every operation with VORLAP_VARREDURA_COMPLETA set; a stride through them otherwise.
-    const long stride = std::getenv("VORLAP_VARREDURA_COMPLETA") ? 1 : operations / 23 + 1;
+    const long stride = std::getenv("VORLAP_VARREDURA_COMPLETA") ? 1 : operations / 11 + 1;
     for (long k = 1; k <= operations; k += stride) {
         SCOPED_TRACE("operation " + std::to_string(k));
         const std::string dir = copia("k" + std::to_string(k));

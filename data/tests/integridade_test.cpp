@@ -125,6 +125,13 @@ TEST_F(IntegridadeTest, Type4001RunsEveryStepInOrderAndLeavesNoDeletedRecord) {
     EXPECT_EQ(av->base.oCtrl->uValor("DTINTEG"), Value(table::today()));
     EXPECT_TRUE(shown(Mensagem::Tipo::Alerta).empty());
 
+    {
+        // Memos kept byte for byte: the first live record's memo after the rebuild.
+        AreaTeste a(av->base.oLocais->cArqTabela(), false, false);
+        ASSERT_GT(a.n, 0);
+        a->goTop();
+        EXPECT_EQ(a->fieldGet("TEXTO").text(), std::string(600, 'l') + "v10_1_3 ação"_w);
+    }
     Tabelas depois = fotografa(*av);
     // The scores gain a row per scored item for each examiner; every earlier row stays.
     const auto& ponEx = depois.at("oPonEx");

@@ -217,7 +217,8 @@ inline bool semeia(SHAREDDBF& t, int salt) {
 // The live records of a table, every field as text, in physical order.
 inline std::vector<std::vector<std::string>> vivos(SHAREDDBF& t) {
     std::vector<std::vector<std::string>> out;
-    AreaTeste a(t.cArqTabela(), false, true);
+    // Read-write and shared: memos are read through such an area.
+    AreaTeste a(t.cArqTabela(), false, false);
     if (a.n == 0) return {{"<closed>"}};
     for (long r = 1; r <= a->recCount(); ++r) {
         a->goTo(r);
@@ -225,8 +226,7 @@ inline std::vector<std::vector<std::string>> vivos(SHAREDDBF& t) {
         std::vector<std::string> row;
         for (int f = 1; f <= a->fieldCount(); ++f)
         {
-            auto v = a->read(f);
-            row.push_back(v ? CSTRCOMPILAVEL(*v) : std::string("<unreadable>"));
+            row.push_back(CSTRCOMPILAVEL(a->fieldGet(f)));
         }
         out.push_back(std::move(row));
     }
