@@ -42,12 +42,19 @@ public:
     void Avanca() override {}
 };
 
+// From the request to the dialog's end (the pass starts a second after the dialog opens).
+bool pedida = false;
+
 } // namespace
 
 RESULTADOINTEG BASEVORLANE::Integridade(bool ask, const std::vector<std::string>& names,
                                         const std::vector<AcaoInteg>& actions) {
     RESULTADOINTEG r;
-    if (LINTEGRODANDO()) return r;
+    if (pedida || LINTEGRODANDO()) return r;
+    pedida = true;
+    struct Fim {
+        ~Fim() { pedida = false; }
+    } fim;
     JANELAAPLICATIVO* principal = JANELAAPLICATIVO::principal();
     const std::string feche =
         "Feche as janelas de trabalho antes de acionar a verificação de integridade de dados."_w;

@@ -58,7 +58,7 @@ protected:
 TEST_F(IntegridadeGuiTest, TheDialogRefusesToCloseWhileThePassRuns) {
     AvaliacaoInteg av(folder(), 4001);
     const QString titulo = toQString("Verificação de Integridade de Dados"_w);
-    bool visto = false, ficou = false;
+    bool visto = false, ficou = false, segunda = true;
     QString inicial;
     QTimer::singleShot(300, [&] {
         QWidget* w = aberta(titulo);
@@ -70,10 +70,13 @@ TEST_F(IntegridadeGuiTest, TheDialogRefusesToCloseWhileThePassRuns) {
         QTest::keyClick(w, Qt::Key_Escape);
         QApplication::processEvents();
         ficou = w->isVisible();
+        segunda = av.base.Integridade(true, {}, {}).lRodou; // no re-entry
     });
     const RESULTADOINTEG r = av.base.Integridade(false, {"Extra"}, {[] { return true; }});
     EXPECT_TRUE(visto);
     EXPECT_TRUE(ficou);
+    EXPECT_FALSE(segunda);
+    EXPECT_TRUE(shown(Mensagem::Tipo::Confirmacao).empty());
     EXPECT_EQ(inicial, toQString("Inicializando..."));
     EXPECT_TRUE(r.lRodou);
     EXPECT_EQ(r.nFeitos, 40);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 namespace vorlap::test {
 
 // What the pass showed.
@@ -292,6 +295,47 @@ TEST_F(IntegridadeTest, AnIndexIsBuiltUnderAPassingNameAndALeftoverGoes) {
     EXPECT_FALSE(exists("Locais1.ntp"));
     EXPECT_TRUE(exists("Locais1.ntx"));
     EXPECT_EQ(porIndice(t), (std::vector<long>{2, 2}));
+}
+
+// A rebuilt table read back by an independent xBase reader (Debian's XBase perl module): only
+// the live records, not marked deleted, their memos whole.
+TEST_F(IntegridadeTest, ARebuiltTableReadsBackInAnIndependentReader) {
+    ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
+        << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
+    auto av = abre(4001);
+    ProgressoGravado p;
+    ASSERT_TRUE(passa(*av, p).acFalhas.empty());
+    const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
+    std::string out;
+    if (FILE* f = ::popen(("perl '" + script + "' '" + file("Locais.dbf") + "' CODIGO TEXTO 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            out.append(buffer, n);
+        ::pclose(f);
+    }
+    auto unhex = [](const std::string& h) {
+        std::string r;
+        for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+            r += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+        return r;
+    };
+    std::vector<std::vector<std::string>> recs;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("REC|", 0) != 0) continue;
+        std::vector<std::string> v;
+        std::istringstream cells(line.substr(4));
+        for (std::string c; std::getline(cells, c, '|');)
+            v.push_back(unhex(c));
+        recs.push_back(v);
+    }
+    ASSERT_EQ(recs.size(), 2u) << out;
+    for (const auto& r : recs) {
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0], "0");
+    }
+    EXPECT_EQ(recs[0][2], std::string(600, 'l') + "v10_1_3 ação"_w);
+    EXPECT_EQ(recs[1][2], std::string(600, 'n') + "v10_3_3 ação"_w);
 }
 
 } // namespace vorlap::test
