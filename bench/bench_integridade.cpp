@@ -121,14 +121,15 @@ void BM_RawEngine(benchmark::State& state) {
             table::selectArea(from);
             table::useTable(t->cArqTabela(), "DE", true, false);
             const std::string novo = dir + "/Novo.dbf";
-            table::createTable(novo, table::area(from)->structure());
+            if (!table::createTable(novo, table::area(from)->structure())) state.SkipWithError("create");
             const int to = table::lowestFreeArea();
             table::selectArea(to);
             table::useTable(novo, "PARA", true, false);
-            table::area(to)->appendFrom(*table::area(from));
+            if (!table::area(to)->appendFrom(*table::area(from))) state.SkipWithError("append");
             for (std::size_t i = 0; i < t->acNomeNtx.size(); ++i)
-                table::area(to)->createIndex(dir + "/Novo" + std::to_string(i) + ".ntx",
-                                             t->acExpNtx[i]);
+                if (!table::area(to)->createIndex(dir + "/Novo" + std::to_string(i) + ".ntx",
+                                                  t->acExpNtx[i]))
+                    state.SkipWithError("index");
             table::area(to)->commit();
             table::closeArea(to);
             table::closeArea(from);
