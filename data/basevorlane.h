@@ -17,6 +17,7 @@
 #include "data/cargos.h"
 #include "data/histdiscdbf.h"
 #include "data/locais.h"
+#include "data/integridade.h"
 #include "data/ponexdbf.h"
 #include "data/ponitemdbf.h"
 #include "data/ponverbase.h"
@@ -58,6 +59,16 @@ public:
     // the questionnaires, the window settings, those of another edition, and last the
     // examiners, the criteria and the control table. The members are not cleared.
     void Fim();
+
+    // The integrity pass (data/integridade.cpp). Integridade refuses while work windows of the
+    // main window stay open, asks for confirmation when `ask`, and runs IntegCont under the
+    // progress dialog; the extra steps' names and actions are in parallel. IntegCont is the
+    // pass itself, reporting through `progress`; a second request while a pass runs does
+    // nothing (lRodou false).
+    RESULTADOINTEG Integridade(bool ask, const std::vector<std::string>& names,
+                               const std::vector<AcaoInteg>& actions);
+    RESULTADOINTEG IntegCont(PROGRESSOINTEG& progress, const std::vector<std::string>& names,
+                             const std::vector<AcaoInteg>& actions);
 };
 
 // The registry of the open evaluation, or null.

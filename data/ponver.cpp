@@ -301,6 +301,37 @@ bool PONVERDBF::lAtzPVs(const std::string& commentKey, const std::string& topic,
     return ok;
 }
 
+// Realigns every point with the team-report comment it came from (topic, plan and sign), for
+// the integrity pass. Points whose comment is gone stay as they are; a table that cannot be had
+// alone skips the step.
+bool PONVERDBF::ChkAtzPVs() {
+    if (!oBase || !oBase->oComRa) return true;
+    AreaPropria a(*this, 3, true);
+    if (!a.ok()) return true;
+    AreaPropria c(*oBase->oComRa, 1);
+    if (!c.ok()) return true;
+    bool ok = true;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        const std::string key = cCampo(*a, "NUMCODRA");
+        if (semBrancos(key).empty() || !lBusca(*c, key)) continue;
+        const std::string topic = cCampo(*c, "CODCRIT");
+        const int sign = static_cast<int>(nCampo(*c, "PFOM"));
+        const int plan = oBase->oCrit ? oBase->oCrit->nPlanoCrit(semBrancos(topic)) : 1;
+        if (cCampo(*a, "CODCRIT") == topic && static_cast<int>(nCampo(*a, "PLANO")) == plan &&
+            static_cast<int>(nCampo(*a, "PFOM")) == sign)
+            continue;
+        ok = lGravaRegistro(
+                 *this, *a, a->recNo(),
+                 [&](table::WorkArea& w) {
+                     return w.fieldPut("CODCRIT", topic) && w.fieldPut("PLANO", plan) &&
+                            w.fieldPut("PFOM", sign);
+                 },
+                 true) &&
+             ok;
+    }
+    return ok;
+}
+
 bool PONVERDBF::lExcluiVarios(const std::string& prefix, int author) {
     AreaPropria a(*this, prefix.empty() ? 1 : 3);
     if (!a.ok()) return false;

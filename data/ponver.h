@@ -34,6 +34,7 @@ public:
     std::string cProxCodGrupo(int author);
 
     bool lAtzPVs(const std::string& commentKey, const std::string& topic, int sign) override;
+    bool ChkAtzPVs() override;
     bool lComRaTemPV(int author, const std::string& code) override;
     bool lExcluiVarios(const std::string& prefix, int author = 0) override;
     // Toggles the row's situation mark; false when its slot is held.

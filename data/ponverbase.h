@@ -22,6 +22,9 @@ public:
     // Deletes the points whose comment key begins with the prefix, or, with an empty prefix,
     // every point of the author; false when the user stopped it.
     virtual bool lExcluiVarios(const std::string& prefix, int author = 0) = 0;
+    // The integrity step: every point with an origin comment takes that comment's criterion,
+    // plan and sign where they differ; false when the table could not be opened exclusively.
+    virtual bool ChkAtzPVs() = 0;
 };
 
 } // namespace vorlap

@@ -335,9 +335,20 @@ bool SHAREDDBF::criaIndices(int area) {
     for (std::size_t i = 0; i < acNomeNtx.size(); ++i) {
         const std::string file = table::resolveCase(CCONCATDIR(cDir, acNomeNtx[i]));
         if (table::fileExists(file)) continue;
+        // Built under a passing name and put in place only once whole and on the disk, so that
+        // an index file that exists is always complete; a passing file left by a program copy
+        // that ended while building is removed here, before the index is built again.
+        const std::string passing = CREMOVEEXT(file) + ".ntp";
+        if (table::fileExists(passing)) table::removeFile(passing);
         dados::processaMensagens();
-        if (!a->createIndex(file, acExpNtx[i])) {
-            table::removeFile(file);
+        bool built = static_cast<bool>(a->createIndex(passing, acExpNtx[i]));
+        if (built) {
+            table::FileHandle fd(table::openFile(passing, table::OpenMode::ReadWrite));
+            built = fd.valid() && table::syncFile(fd.fd());
+        }
+        built = built && table::renameFile(passing, file) && table::syncFolder(cDir);
+        if (!built) {
+            if (table::fileExists(passing)) table::removeFile(passing);
             ok = false;
         }
         dados::processaMensagens();

@@ -32,6 +32,7 @@ public:
     bool lAtzPVs(const std::string&, const std::string&, int) override { return true; }
     bool lComRaTemPV(int, const std::string&) override { return false; }
     bool lExcluiVarios(const std::string&, int) override { return true; }
+    bool ChkAtzPVs() override { return true; }
 };
 
 using RegistryTest = DataTest;

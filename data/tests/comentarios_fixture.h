@@ -94,6 +94,7 @@ public:
     std::multimap<std::string, std::pair<std::string, int>> pontos;
     std::set<std::string> presos;
     std::vector<std::string> chamadas;
+    bool ChkAtzPVs() override { return true; }
     // A table file of its own, for the callers that open it.
     void criaTabela(const std::string& folder, int user) {
         SHAREDDBF::Cria("PONVER", folder, {{"NUMCODRA", "C", 8, 0}}, {}, {}, user);
