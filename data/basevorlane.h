@@ -8,6 +8,7 @@
 // joins.
 
 #include "data/configdbf.h"
+#include "data/critdbf.h"
 #include "data/shareddbf.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ class BASEVORLANE {
 public:
     std::unique_ptr<CTRLDBF> oCtrl;
     std::unique_ptr<SHAREDDBF> oExam;
-    std::unique_ptr<SHAREDDBF> oCrit;
+    std::unique_ptr<CRITDBF> oCrit;
     std::unique_ptr<SHAREDDBF> oComRex;
     std::unique_ptr<SHAREDDBF> oComDep;
     std::unique_ptr<SHAREDDBF> oComRa;

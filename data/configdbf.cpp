@@ -1,5 +1,6 @@
 #include "data/configdbf.h"
 
+#include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
@@ -16,16 +17,6 @@ struct AreaDoChamador {
     int saved = table::selectedArea();
     ~AreaDoChamador() { table::selectArea(saved); }
 };
-
-// Year, month, day, hour, minute and second of now, fourteen digits.
-std::string carimboAgora() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
-    return text;
-}
 
 } // namespace
 
@@ -129,7 +120,7 @@ bool CTRLDBF::Inicializa(const std::string& candidateId, const std::string& cand
     for (const char* key : {"ULTCODREX", "ULTCODRA", "ULTGRUPORA", "ULTCODPV", "ULTGRUPOPV"})
         put(key, "000");
     put("INICDADOS", 0);
-    put("DHCRIA", carimboAgora());
+    put("DHCRIA", CDHATUAL());
     put("DTINTEG", table::today());
     put("EMUSO", false);
     ok = LogIn(examiner, role) && ok;
@@ -147,16 +138,16 @@ bool CTRLDBF::LogIn(int examiner, int role) {
         ok = grava(a, "NUMEX", examiner) && ok;
         ok = grava(a, "ETAPA", 1) && ok;
         ok = grava(a, "CARGO", role) && ok;
-        return grava(a, "DHACESSO", carimboAgora()) && ok;
+        return grava(a, "DHACESSO", CDHATUAL()) && ok;
     });
 }
 
 bool CTRLDBF::AtzAcesso() {
-    return NovoValor("DHACESSO", carimboAgora());
+    return NovoValor("DHACESSO", CDHATUAL());
 }
 
 bool CTRLDBF::AtzCriacao(const std::string& stamp) {
-    return NovoValor("DHCRIA", stamp.empty() ? carimboAgora() : stamp);
+    return NovoValor("DHCRIA", stamp.empty() ? CDHATUAL() : stamp);
 }
 
 bool CTRLDBF::lEmUso(std::optional<bool> value) {

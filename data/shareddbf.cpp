@@ -4,6 +4,7 @@
 #include "data/shareddbf.h"
 
 #include "data/internos.h"
+#include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
@@ -68,6 +69,8 @@ std::string SHAREDDBF::cArqTrava() const {
 SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
                            std::vector<CAMPODBF> fields, std::vector<INDICEDBF> indexes,
                            std::vector<ORDEMDBF> orders, int user) {
+    // Index keys and filters of the tables call the domain's functions.
+    registerDataFunctions();
     cNome = CREMOVEEXT(tableName) + ".dbf";
     cDir = std::string(folder);
     nUsuario = user;

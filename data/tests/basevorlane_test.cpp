@@ -34,7 +34,7 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.Cria();
     // What the shell fills for an evaluation of type 4001, in its order of opening.
     base.oCtrl = std::make_unique<Recorded<CTRLDBF>>("oCtrl");
-    base.oCrit = std::make_unique<Recorded<SHAREDDBF>>("oCrit");
+    base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
     base.oExam = std::make_unique<Recorded<SHAREDDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
         {&base.oComRex, "oComRex"},   {&base.oComDep, "oComDep"},   {&base.oComRa, "oComRa"},

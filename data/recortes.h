@@ -1,0 +1,22 @@
+#pragma once
+// Blanks cut from texts read from tables and typed by the user.
+
+#include <string>
+#include <string_view>
+
+namespace vorlap::dados {
+
+// The text without trailing blanks.
+inline std::string semBrancosDireita(std::string_view text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+// The text without leading and trailing blanks.
+inline std::string semBrancos(std::string_view text) {
+    const auto begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    return semBrancosDireita(text.substr(begin));
+}
+
+} // namespace vorlap::dados
