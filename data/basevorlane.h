@@ -9,6 +9,10 @@
 
 #include "data/configdbf.h"
 #include "data/critdbf.h"
+#include "data/examdbf.h"
+#include "data/histdiscdbf.h"
+#include "data/ponexdbf.h"
+#include "data/ponitemdbf.h"
 #include "data/shareddbf.h"
 
 #include <memory>
@@ -18,7 +22,7 @@ namespace vorlap {
 class BASEVORLANE {
 public:
     std::unique_ptr<CTRLDBF> oCtrl;
-    std::unique_ptr<SHAREDDBF> oExam;
+    std::unique_ptr<EXAMDBF> oExam;
     std::unique_ptr<CRITDBF> oCrit;
     std::unique_ptr<SHAREDDBF> oComRex;
     std::unique_ptr<SHAREDDBF> oComDep;
@@ -26,9 +30,9 @@ public:
     std::unique_ptr<SHAREDDBF> oConCrit;
     std::unique_ptr<SHAREDDBF> oConGer;
     std::unique_ptr<SHAREDDBF> oIntros;
-    std::unique_ptr<SHAREDDBF> oPonEx;
-    std::unique_ptr<SHAREDDBF> oPonItem;
-    std::unique_ptr<SHAREDDBF> oHistDisc;
+    std::unique_ptr<PONEXDBF> oPonEx;
+    std::unique_ptr<PONITEMDBF> oPonItem;
+    std::unique_ptr<HISTDISCDBF> oHistDisc;
     std::unique_ptr<SHAREDDBF> oLocais;
     std::unique_ptr<SHAREDDBF> oCargos;
     std::unique_ptr<SHAREDDBF> oPonVer;

@@ -4,7 +4,9 @@
 // its factory and functions at start-up; tests install small ones.
 //
 // "plan" is 1 (the excellence plan) in every call of the table classes. Scores are 0 to 100
-// with one decimal, -1 for none; a score detail travels as its value text.
+// with one decimal, -1 for none; a score detail travels as its value text. Where a call takes
+// an examiner or a candidate, 0 means none (-1 is a real candidate: every record the program
+// creates has candidate -1).
 
 #include "support/value.h"
 

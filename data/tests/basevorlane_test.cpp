@@ -35,15 +35,16 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     // What the shell fills for an evaluation of type 4001, in its order of opening.
     base.oCtrl = std::make_unique<Recorded<CTRLDBF>>("oCtrl");
     base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
-    base.oExam = std::make_unique<Recorded<SHAREDDBF>>("oExam");
+    base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
     const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
         {&base.oComRex, "oComRex"},   {&base.oComDep, "oComDep"},   {&base.oComRa, "oComRa"},
-        {&base.oConGer, "oConGer"},   {&base.oIntros, "oIntros"},   {&base.oPonEx, "oPonEx"},
-        {&base.oPonItem, "oPonItem"}, {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
+        {&base.oConGer, "oConGer"},   {&base.oIntros, "oIntros"},   {&base.oLocais, "oLocais"},   {&base.oCargos, "oCargos"},
         {&base.oPonVer, "oPonVer"},   {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
         {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
     for (const auto& [member, name] : tables)
         *member = std::make_unique<Recorded<SHAREDDBF>>(name);
+    base.oPonEx = std::make_unique<Recorded<PONEXDBF>>("oPonEx");
+    base.oPonItem = std::make_unique<Recorded<PONITEMDBF>>("oPonItem");
     base.oPosJan = std::make_unique<Recorded<CONFIGDBF>>("oPosJan");
     base.oPosBrw = std::make_unique<Recorded<CONFIGDBF>>("oPosBrw");
     base.Fim();

@@ -1,0 +1,111 @@
+#include "data/registros.h"
+
+#include "support/textutil.h"
+
+namespace vorlap::dados {
+
+AreaPropria::AreaPropria(SHAREDDBF& table, int order, bool exclusive) : table_(table) {
+    numero_ = table_.nAbre(exclusive);
+    area_ = numero_ > 0 ? table::area(numero_) : nullptr;
+    if (area_) area_->setOrder(order);
+}
+
+AreaPropria::~AreaPropria() {
+    if (numero_ > 0) table_.lFecha(numero_);
+}
+
+bool lBusca(table::WorkArea& a, std::string_view key, bool soft) {
+    return a.seek(key, soft) && a.found();
+}
+
+std::string cStrN(long n, int width) {
+    std::string s = std::to_string(n);
+    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string cPad(std::string_view text, int width) {
+    std::string s(text.substr(0, static_cast<std::size_t>(width)));
+    s.resize(static_cast<std::size_t>(width), ' ');
+    return s;
+}
+
+double nCampo(const table::WorkArea& a, std::string_view name) {
+    return a.fieldGet(name).number();
+}
+
+std::string cCampo(const table::WorkArea& a, std::string_view name) {
+    return a.fieldGet(name).text();
+}
+
+std::string cCampoDecripto(const table::WorkArea& a, std::string_view name) {
+    return CDECRIPTO(a.fieldGet(name).text());
+}
+
+bool GravaCripto(table::WorkArea& a, std::string_view name, std::string_view text) {
+    const int pos = a.fieldPos(name);
+    if (pos < 1) return false;
+    const auto& f = a.structure()[static_cast<std::size_t>(pos - 1)];
+    if (f.type == 'M') return a.fieldPut(pos, Value::memo(CCRIPTO(text)));
+    return a.fieldPut(pos, Value(CCRIPTO(cPad(text, f.width))));
+}
+
+double nUmaDecimal(double score) {
+    return std::round(score * 10) / 10; // std::round: half away from zero
+}
+
+bool lPercValido(double score) {
+    return score == -1 || (score >= 0 && score <= 100);
+}
+
+bool lGravaRegistro(SHAREDDBF& t, table::WorkArea& a, long record,
+                    const std::function<bool(table::WorkArea&)>& fields, bool slotHeld) {
+    if (!slotHeld && !t.lTrava(record)) return false;
+    bool ok = a.goTo(record) && a.lockRecord(record);
+    if (ok) {
+        ok = fields(a);
+        ok = a.commit() && ok;
+        a.unlockRecord(record);
+    }
+    if (!slotHeld) t.nDestrava(record);
+    return ok;
+}
+
+long nNovoRegistroSeFalta(SHAREDDBF& t, table::WorkArea& a, const std::function<bool()>& missing,
+                          const std::function<bool(table::WorkArea&)>& fields) {
+    if (!a.lockAppend()) return 0;
+    long record = -1;
+    if (missing()) {
+        record = t.nNovoRegistro(a.number());
+        if (record > 0) {
+            bool ok = fields(a);
+            ok = a.commit() && ok;
+            a.unlockRecord(record);
+            t.nDestrava(record);
+            if (!ok) record = 0;
+        }
+    }
+    a.unlockAppend();
+    return record;
+}
+
+} // namespace vorlap::dados
+
+#include "data/parmsistema.h"
+
+namespace vorlap::dados {
+
+const table::WorkArea* linhaAtual() {
+    if (const table::WorkArea* a = table::WorkArea::evaluating()) return a;
+    return table::currentArea();
+}
+
+std::string cNomeEx() {
+    return OPARMSIS ? OPARMSIS->cNomeEX : std::string("Avaliador");
+}
+
+std::string cIniEx() {
+    return OPARMSIS ? OPARMSIS->cIniEX : std::string("AV");
+}
+
+} // namespace vorlap::dados
