@@ -3,6 +3,8 @@
 # Warnings and sanitizers for our own targets.
 function(vorlap_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Line tables in every build: the fatal-error report names routines and their lines.
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
   # GCC 12 reports std::string assignments inlined at -O3 as overlapping copies (GCC bug
   # 105329, fixed in 13): a false -Wrestrict that no source change avoids for good.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

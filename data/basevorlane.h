@@ -63,4 +63,8 @@ inline int NEXSIS = 0;
 inline int NCARGOSIS = 0;
 inline constexpr int NCANDSIS = -1;
 
+// The folder of the open evaluation; empty while none is open (an evaluation is open exactly
+// while it is set).
+inline std::string CDIRDADOS;
+
 } // namespace vorlap

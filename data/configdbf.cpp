@@ -63,11 +63,23 @@ bool CONFIGDBF::busca(table::WorkArea& area, std::string_view key) const {
 }
 
 bool CONFIGDBF::grava(table::WorkArea& area, std::string_view key, const Value& value) const {
+    return gravaTexto(area, key, CSTRCOMPILAVEL(value));
+}
+
+bool CONFIGDBF::gravaTexto(table::WorkArea& area, std::string_view key,
+                           const std::string& valueText) const {
     if (!busca(area, key) &&
         !(area.appendBlank() && area.fieldPut("PARAMETRO", Value(cChave(key)))))
         return false;
-    return area.fieldPut("VALOR", Value(CSTRCOMPILAVEL(value)));
+    return area.fieldPut("VALOR", Value(valueText));
 }
+
+namespace {
+// The program's version as the control table stores it: with its two decimals ("26.00").
+std::string versaoComDecimais() {
+    return std::to_string(NVERSAOSIS()) + ".00";
+}
+} // namespace
 
 Value CONFIGDBF::uValor(std::string_view key, const Value& fallback) {
     Value out = fallback;
@@ -110,7 +122,7 @@ bool CTRLDBF::Inicializa(const std::string& candidateId, const std::string& cand
     if (!a) return false;
     bool ok = true;
     auto put = [&](std::string_view key, const Value& value) { ok = grava(*a, key, value) && ok; };
-    put("VersaoInicial", NVERSAOSIS());
+    ok = gravaTexto(*a, "VersaoInicial", versaoComDecimais()) && ok;
     put("IDCAND", CCRIPTO(candidateId));
     put("NOMECAND", CCRIPTO(candidateName));
     put("TIPOAVAL", evaluationType);
@@ -134,7 +146,7 @@ bool CTRLDBF::LogIn(int examiner, int role) {
     nCargoLogado = role;
     return noArea([&](table::WorkArea& a, bool& wrote) {
         wrote = true;
-        bool ok = grava(a, "VERSAO", NVERSAOSIS());
+        bool ok = gravaTexto(a, "VERSAO", versaoComDecimais());
         ok = grava(a, "NUMEX", examiner) && ok;
         ok = grava(a, "ETAPA", 1) && ok;
         ok = grava(a, "CARGO", role) && ok;

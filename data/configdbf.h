@@ -51,6 +51,8 @@ protected:
     // Seeks the key; the area is on its record when found.
     bool busca(table::WorkArea& area, std::string_view key) const;
     bool grava(table::WorkArea& area, std::string_view key, const Value& value) const;
+    // Stores a value text as given (a number written with its decimals).
+    bool gravaTexto(table::WorkArea& area, std::string_view key, const std::string& valueText) const;
 };
 
 // The control table of an evaluation.

@@ -2,6 +2,8 @@
 
 #include "data/configdbf.h"
 #include "data/swbrowser.h"
+#include "data/parmsistema.h"
+#include "shell/atualizacoes.h"
 #include "data/tabelasconfig.h"
 #include "reports/preview.h"
 #include "shell/servicos.h"
@@ -76,14 +78,26 @@ void defineFonte(CONFIGDBF& config) {
 
 } // namespace
 
-bool INICIO(const std::string& programFolder) {
+bool INICIO(const std::string& programFolder, bool installer) {
     if (!programFolder.empty()) defineDirExe(programFolder);
-    if (CDIREXE().empty()) {
-        ERRO("O " + UINFOAPP(1) + " não foi capaz de determinar a pasta de seu executável."_w + CR +
-             "O aplicativo será encerrado."_w);
-        return false;
+    if (!installer) {
+        // The folder is Windows-1252 text: its length counts characters.
+        if (CDIREXE().empty()) {
+            ERRO("O " + UINFOAPP(1) + " não foi capaz de determinar a pasta de seu executável."_w +
+                 CR + "O aplicativo será encerrado."_w);
+            return false;
+        }
+        if (CDIREXE().size() > 80) {
+            ERRO("O caminho " + CDIREXE() + " para o executável do "_w + UINFOAPP(1) +
+                 " é muito extenso."_w + CR + "O aplicativo será encerrado."_w);
+            return false;
+        }
     }
-    setResourceFolder(CCONCATDIR(CDIREXE(), "Recursos"));
+    setResourceFolder(installer ? CDIREXE() : CCONCATDIR(CDIREXE(), "Recursos"));
+    INICLOGATZ();
+    portaAtualizacao() = portaDoLog;
+    OPARMSIS = std::make_unique<PARMSISTEMA>();
+    OPARMSIS->Cria(0);
     if (!LCHKDLLS({companionLibraryName()})) return false;
 
     OBMPBOTFERR = folha("Ferramentas.bmp", 32, false);
@@ -95,6 +109,7 @@ bool INICIO(const std::string& programFolder) {
     installCommandSheet(OBMPBOTCMD);
     INSTALASELETORAREA();
 
+    if (installer) return true; // neither settings nor help in installer mode
     CRECTESTA();
     configuracao() = std::make_unique<CONFIGDBF>();
     defineFonte(*configuracao());
@@ -104,6 +119,7 @@ bool INICIO(const std::string& programFolder) {
 }
 
 void FIMINICIO() {
+    OPARMSIS.reset();
     if (configuracao()) {
         OCONFIG = nullptr;
         configuracao()->Fim();

@@ -22,7 +22,10 @@ inline std::shared_ptr<BITMAP> OBMPDECGDE;  // large decorations, 47 x 47
 // "Recursos", requires the companion library there, loads the sheets, tests the resource
 // archive, opens the settings with their defaults and sets the default dialog font. False,
 // after an error message and with nothing held, when the program must not start.
-bool INICIO(const std::string& programFolder = {});
+// In installer mode the resource folder is the program folder itself, the folder's length is
+// not checked, and neither the settings nor the font are touched. A program folder longer
+// than 80 characters is refused.
+bool INICIO(const std::string& programFolder = {}, bool installer = false);
 
 // Gives back what INICIO took: the settings are closed and the sheets released. Safe to call
 // when start-up failed or twice.

@@ -1,24 +1,7 @@
-#include "shell/inicio.h"
-#include "shell/mainwindow.h"
-#include "shell/servicos.h"
-#include "support/shellservices.h"
-
-#include <QApplication>
+#include "shell/aplicativo.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    vorlap::installShellFunctions();
-    vorlap::NVERSAOSIS(26);
-    // The standard edition until the edition stamp is read at start-up.
-    vorlap::NTIPOAPP(1);
-    vorlap::INFOAPP(vorlap::aInfoEdicao(1));
-    if (!vorlap::INICIO()) return 1;
-    int result = 0;
-    {
-        auto window = vorlap::createMainWindow();
-        window->show();
-        result = app.exec();
-    }
-    vorlap::FIMINICIO();
-    return result;
+    // The application object first: it takes its own options out of the arguments.
+    vorlap::AplicativoVorlane app(argc, argv);
+    return vorlap::MAIN(argc, argv);
 }

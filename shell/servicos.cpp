@@ -1,17 +1,33 @@
 #include "shell/servicos.h"
 
+#include "shell/carimbo.h"
+#include "shell/errofatal.h"
+
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "support/nativefiles.h"
 #include "support/text1252.h"
+#include "support/ui/window.h"
 #include "support/valuetext.h"
 #include "toolkit/mensagens.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <cstdlib>
-#include <fstream>
+
+// The edition stamp: the only copy of the marker in the program file, overwritten in place by
+// the stamping (LDEFINEAPP). Read through the volatile so that the compiler never folds the
+// unstamped text into the code.
+extern "C" {
+__attribute__((used)) const volatile char kVorStamp[24] = "Aplicativo=[**********]";
+}
 
 namespace vorlap {
+
+std::string tagDoCarimbo() {
+    std::string tag;
+    for (std::size_t i = 12; i < 22; ++i) tag += kVorStamp[i];
+    return tag;
+}
 
 namespace {
 std::vector<Value>& infoSlots() {
@@ -36,12 +52,12 @@ std::string textoDoValor(const Value& v) {
 
 std::vector<Value> aInfoEdicao(int edition) {
     if (edition == 1)
-        return {"Vorlane KEV 2023", "VorW2023",    "Vorlap.exe",  0,      0 + 256 * 96 + 65536 * 64,
+        return {"Vorlane KEV 2023", "VorW2023",    "Vorlap",      0,      0 + 256 * 96 + 65536 * 64,
                 "FundoVorlane.bmp", "Vorlane.bmp", "Vorlane.ico", "HELP", "bd"};
     if (edition == 2)
         return {"Vorlane Quenmora",
                 "VorWBR22",
-                "Vorlane Quenmora 2023.exe",
+                "Vorlane Quenmora 2023",
                 0,
                 0 + 256 * 64 + 65536 * 128,
                 "FundoVorlaneQuenmora.bmp",
@@ -62,7 +78,10 @@ Value UINFOAPPVALOR(int slot) {
 }
 
 int NTIPOAPP(std::optional<int> edition) {
-    if (edition) edicao() = *edition;
+    if (edition)
+        edicao() = *edition;
+    else if (edicao() == 0)
+        edicao() = UTIPOOUTAGAPP(tagDoCarimbo());
     return edicao();
 }
 
@@ -79,33 +98,35 @@ bool& LDEBUG() {
     return on;
 }
 
+std::function<bool()>& teclaCtrl() {
+    static std::function<bool()> held = [] {
+        return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+    };
+    return held;
+}
+
+void DEBUGLOG() {
+    if (!LDEBUG()) return;
+    const FileHandle file = fileCreate("LogDeExecucao.txt");
+    if (file >= 0) fileClose(file);
+}
+
+void DEBUGBEEP(int kind) {
+    if (LDEBUG()) W32_MESSAGEBEEP(kind);
+}
+
 std::function<bool(int)>& portaAtualizacao() {
     static std::function<bool(int)> gate = [](int) { return false; };
     return gate;
 }
 
 std::function<void()>& fimPorErroFatal() {
-    static std::function<void()> end = [] { std::exit(1); };
+    static std::function<void()> end;
     return end;
 }
 
 void erroFatal(const std::string& description) {
-    static bool showing = false;
-    if (showing) std::_Exit(1);
-    showing = true;
-    const std::string nl = "\r\n";
-    std::string report =
-        "Versão do sistema: "_w + std::to_string(NVERSAOSIS()) + nl + "Data e hora: " +
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString() +
-        nl + "Descrição: "_w + description + nl;
-    {
-        std::ofstream log(toPath(CCONCATDIR(CDIREXE(), "LogDeErros.txt")),
-                          std::ios::binary | std::ios::app);
-        log << report << std::string(40, '_') << nl;
-    }
-    MSGMODALOK("ErroFatal", "Ops! - Erro inesperado", 3, report, 16);
-    if (fimPorErroFatal()) fimPorErroFatal()();
-    std::_Exit(1);
+    erroFatalShell(VorError(description));
 }
 
 void installShellFunctions() {
@@ -119,14 +140,14 @@ void installShellFunctions() {
     s.error = [](const std::string& t) { ERRO(t); };
     s.warning = [](const std::string& t) { ALERTA(t); };
     s.information = [](const std::string& t) { INFORMACAO(t); };
-    s.edition = [] { return edicao(); };
+    s.edition = [] { return NTIPOAPP(std::nullopt); };
     s.updateGate = [](int activity) {
         return portaAtualizacao() ? portaAtualizacao()(activity) : false;
     };
     s.showSecrets = [] {
-        return LDEBUG() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+        return LDEBUG() && teclaCtrl() && teclaCtrl()();
     };
-    s.fatalError = [](const std::string& description) { erroFatal(description); };
+    s.fatalError = [](const VorError& error) { erroFatalShell(error); };
     installShellServices(std::move(s));
 }
 

@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+// The edition stamp of this program file (see shell/carimbo.h).
+extern "C" const volatile char kVorStamp[24];
+
 namespace vorlap {
+
+// The ten characters of the stamp's tag, read from the program's own stamp.
+std::string tagDoCarimbo();
 
 // The ten values of an edition's application information (edition 1 the standard one, 2 the
 // customer edition); an empty list for any other edition.
@@ -22,7 +28,8 @@ void INFOAPP(std::vector<Value> values);
 // The slot's value (1 to 10); nil for another slot or before INFOAPP.
 Value UINFOAPPVALOR(int slot);
 
-// The edition of this run: with an argument it is set; without, it is answered (0 until set).
+// The edition of this run: with an argument it is set for the run; without, it is answered,
+// read from the stamp while it is 0 (unstamped: 0, the installer).
 int NTIPOAPP(std::optional<int> edition);
 
 // The program folder, fixed at start-up: the running program's folder unless set before.
@@ -31,13 +38,24 @@ void defineDirExe(std::string folder);
 
 // The hidden developer mode.
 bool& LDEBUG();
+// Developer mode only: the candidate identifier replaced at the next opening, and the one that
+// replaces it; empty otherwise.
+inline std::string CIDCANDORIG;
+inline std::string CIDCANDDEST;
+// Whether the Ctrl key is held now; tests replace it.
+std::function<bool()>& teclaCtrl();
+// Developer mode only: creates the execution log "LogDeExecucao.txt" in the current folder,
+// emptied when it exists.
+void DEBUGLOG();
+// Developer mode only: the system beep of the given kind.
+void DEBUGBEEP(int kind);
 
 // What LATVOBSOLETA asks: true when an update blocks the activity. Until the update log is
 // read at start-up nothing is blocked.
 std::function<bool(int activity)>& portaAtualizacao();
 
-// What the fatal-error handler does once the report is shown: closing the tables and ending
-// the program. The default ends the process.
+// What the fatal-error handler runs once the report is shown, before it closes every table and
+// ends the program with status 1; nothing by default.
 std::function<void()>& fimPorErroFatal();
 
 // Writes the report of an unexpected failure to "LogDeErros.txt" in the program folder,

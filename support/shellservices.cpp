@@ -68,9 +68,31 @@ bool LEXIBESEGREDOS() {
     return installed().showSecrets ? installed().showSecrets() : false;
 }
 
-void LERROFATAL(const std::string& description) {
-    if (installed().fatalError) installed().fatalError(description);
+void LERROFATAL(const VorError& error) {
+    if (installed().fatalError) installed().fatalError(error);
     std::abort();
+}
+
+void LERROFATAL(std::nullptr_t, const std::string& description, const Value& arguments,
+                const Value& extraData, const std::string& fileName, int code, int subCode,
+                const std::string& operation, int osCode, int severity,
+                const std::string& subsystem, int tries) {
+    VorError e(description);
+    e.argumentos = arguments;
+    e.dadosExtras = extraData;
+    e.arquivo = fileName;
+    e.codigo = code;
+    e.subcodigo = subCode;
+    e.operacao = operation;
+    e.codigoSO = osCode;
+    e.severidade = severity;
+    e.subsistema = subsystem;
+    e.tentativas = tries;
+    LERROFATAL(e);
+}
+
+void LERROFATAL(const std::string& description) {
+    LERROFATAL(VorError(description));
 }
 
 } // namespace vorlap

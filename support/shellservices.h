@@ -7,6 +7,9 @@
 // Only the temporary folders and the file and folder choices talk to the user, and only
 // through these services.
 
+#include "support/vorerror.h"
+
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +25,7 @@ struct ShellServices {
     std::function<int()> edition;                        // edition of the stamp: 0, 1 or 2
     std::function<bool(int activity)> updateGate;        // true when an update blocks the action
     std::function<bool()> showSecrets;                   // developer mode with Ctrl held
-    std::function<void(const std::string& description)> fatalError; // never returns
+    std::function<void(const VorError& error)> fatalError; // never returns
 };
 
 // Replaces the installed services; an empty member falls back to the default above.
@@ -45,7 +48,13 @@ int NVERSAOSIS(std::optional<int> version = std::nullopt);
 int NTIPOAPP();                  // 0 until the shell installs the edition
 bool LATVOBSOLETA(int activity); // false until the shell installs the update gate
 bool LEXIBESEGREDOS();           // false until the shell installs it
-// Reports an unexpected failure and ends the program; without the shell, it aborts.
+// Reports an unexpected failure and ends the program; without the shell, it aborts. The error
+// object form, the form with the eleven values, and a description alone.
+[[noreturn]] void LERROFATAL(const VorError& error);
+[[noreturn]] void LERROFATAL(std::nullptr_t, const std::string& description, const Value& arguments,
+                             const Value& extraData, const std::string& fileName, int code,
+                             int subCode, const std::string& operation, int osCode, int severity,
+                             const std::string& subsystem, int tries);
 [[noreturn]] void LERROFATAL(const std::string& description);
 
 } // namespace vorlap

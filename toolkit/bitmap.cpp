@@ -1,4 +1,5 @@
 #include "toolkit/bitmap.h"
+#include "toolkit/despacho.h"
 
 #include "support/devicecontext.h"
 #include "support/sharedgdi.h"
@@ -52,7 +53,7 @@ void BOTAOBITMAP::TrocaImagem(int cell) {
 }
 
 void BOTAOBITMAP::Aciona() {
-    if (Acao a = bAcao) a(); // a copy: the action may end the button
+    if (Acao a = bAcao) executaBloco(a); // a copy: the action may end the button
 }
 
 void BOTAOBITMAP::Desenha(HDC dc) {

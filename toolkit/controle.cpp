@@ -1,4 +1,5 @@
 #include "toolkit/controle.h"
+#include "toolkit/despacho.h"
 
 #include "support/gdi.h"
 #include "support/qtext.h"
@@ -41,7 +42,7 @@ protected:
         default:
             break;
         }
-        if (block) block(); // a copy: the block may replace itself
+        if (block) executaBloco(block); // a copy: the block may replace itself
         return false;
     }
 
@@ -362,7 +363,7 @@ void CONTROLE::ZeraDimensoes() {
 }
 
 bool CONTROLE::lPodeFim() {
-    return bPodeFim ? bPodeFim() : true;
+    return bPodeFim ? executaBlocoFim(bPodeFim) : true;
 }
 
 bool CONTROLE::lFim() {

@@ -1,4 +1,5 @@
 #include "toolkit/controles.h"
+#include "toolkit/despacho.h"
 
 #include "support/colour.h"
 #include "support/lists.h"
@@ -57,7 +58,7 @@ BOTAO* BOTAO::Cria(const std::string& caption, Acao action, double minWidthRule,
     setHint(this, statusMessage, tooltip);
     acao_ = std::move(action);
     QObject::connect(button, &QPushButton::clicked, this, [this] {
-        if (Acao a = acao_) a(); // a copy: the action may replace itself or end the window
+        if (Acao a = acao_) executaBloco(a); // a copy: the action may replace itself or end the window
     });
     return this;
 }

@@ -1,4 +1,6 @@
 #include "toolkit/janela.h"
+#include "toolkit/menu.h"
+#include "toolkit/despacho.h"
 
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -6,6 +8,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/metrics.h"
 
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -477,8 +480,19 @@ Acao& JANELAAPLICATIVO::aoFimPrincipal() {
     return action;
 }
 
+void JANELAAPLICATIVO::DefineBarraMenu(std::shared_ptr<BARRAMENU> bar) {
+    if (barraMenu_ && barraMenu_->qBarra()) barraMenu_->qBarra()->hide();
+    barraMenu_ = std::move(bar); // the old bar's widget goes once its events are done
+    if (barraMenu_ && barraMenu_->qBarra() && oC3) {
+        barraMenu_->qBarra()->setParent(oC3.data());
+        barraMenu_->qBarra()->show();
+    }
+    AtzTam();
+}
+
 void JANELAAPLICATIVO::FimExtra() {
     FimBarrasFerramentas();
+    barraMenu_.reset();
     if (lPrincipal_) {
         lPrincipal_ = false;
         if (Acao end = aoFimPrincipal()) end();
@@ -562,13 +576,21 @@ void JANELAAPLICATIVO::AtzTam() {
     if (nFracDy == 0 || h < nAltMin) h = nAltMin;
 
     const int clientWidth = w - nLargInutil;
-    int x = 0, rowTop = 0, rowsHeight = 0;
+    int menuHeight = 0;
+    if (barraMenu_ && barraMenu_->qBarra()) {
+        QMenuBar* menuBar = barraMenu_->qBarra();
+        menuHeight = menuBar->heightForWidth(clientWidth);
+        if (menuHeight <= 0) menuHeight = menuBar->sizeHint().height();
+        menuBar->setGeometry(0, 0, clientWidth, menuHeight);
+        menuBar->raise();
+    }
+    int x = 0, rowTop = menuHeight, rowsHeight = menuHeight;
     bool firstOfRow = true;
     for (CONTROLE* bar : aoBarFer) {
         bar->CalcTamMin();
         if (!firstOfRow && x + bar->nLargMin > clientWidth) {
             x = 0;
-            rowTop += bar->nAlt;
+            rowTop = rowsHeight;
         }
         bar->InfoPos(POS_ESQUERDA, this, x, POS_TOPO, this, rowTop);
         bar->PosTam(x, rowTop, bar->nLarg, bar->nAlt);
@@ -623,7 +645,7 @@ void TEMPORIZADOR::dispara() {
     Acao h = handler_; // the handler may be replaced or removed while it runs
     if (!h) return;
     ++executando_;
-    h();
+    executaBloco(h);
     --executando_;
 }
 

@@ -115,6 +115,7 @@ public:
 };
 
 class AREAUTIL;
+class BARRAMENU;
 
 class JANELAAPLICATIVO : public JANELA {
 public:
@@ -136,6 +137,10 @@ public:
     void NovaBarraFerramentas(CONTROLE* toolbar);
     void RemoveBarraFerramentas(CONTROLE* toolbar);
     void FimBarrasFerramentas();
+    // The menu bar along the top of the client area, above the toolbars; a new bar replaces
+    // the previous one, which is destroyed (none: the window has no bar).
+    void DefineBarraMenu(std::shared_ptr<BARRAMENU> bar);
+    BARRAMENU* oBarraMenu() const { return barraMenu_.get(); }
     void AtzTam() override;
     void Abre(int state = 1, Acao onFirstShow = {});
     void FimExtra() override;
@@ -147,6 +152,7 @@ public:
 
 private:
     bool lPrincipal_ = false;
+    std::shared_ptr<BARRAMENU> barraMenu_;
 };
 
 class AREAUTIL : public CONTINENTE {

@@ -16,21 +16,34 @@ protected:
         DataTest::SetUp();
         NVERSAOSIS(26);
     }
-    // The keys of a settings table in record order.
-    std::vector<std::string> keys(const std::string& table) {
-        std::vector<std::string> out;
+    // The keys of a settings table in record order, each with its value text as written.
+    std::vector<std::pair<std::string, std::string>> records(const std::string& table) {
+        std::vector<std::pair<std::string, std::string>> out;
         table::selectArea(table::lowestFreeArea());
         EXPECT_TRUE(table::useTable(file(table), "", false, true)) << table::lastOpenError();
         table::WorkArea* a = table::currentArea();
+        auto trimmed = [](std::string t) {
+            while (!t.empty() && t.back() == ' ')
+                t.pop_back();
+            return t;
+        };
         for (long r = 1; r <= a->recCount(); ++r) {
             a->goTo(r);
-            std::string k = a->fieldGet("PARAMETRO").text();
-            while (!k.empty() && k.back() == ' ')
-                k.pop_back();
-            out.push_back(k);
+            out.emplace_back(trimmed(a->fieldGet("PARAMETRO").text()),
+                             trimmed(a->fieldGet("VALOR").text()));
         }
         table::closeArea(a->number());
         return out;
+    }
+    std::vector<std::string> keys(const std::string& table) {
+        std::vector<std::string> out;
+        for (auto& [key, value] : records(table)) out.push_back(key);
+        return out;
+    }
+    std::string storedText(const std::string& table, const std::string& key) {
+        for (auto& [k, value] : records(table))
+            if (k == key) return value;
+        return {};
     }
 };
 
@@ -184,6 +197,9 @@ TEST_F(ConfigTest, NewEvaluationControlTable) {
     EXPECT_EQ(ctrl.nInicDados(), 5);
     EXPECT_TRUE(ctrl.AtzCriacao("20230102030405"));
     EXPECT_EQ(ctrl.uValor("DHCRIA").text(), "20230102030405");
+    // The version is stored with its two decimals, as the program writes it.
+    EXPECT_EQ(storedText("CONTROLE.DBF", "VersaoInicial"), "26.00");
+    EXPECT_EQ(storedText("CONTROLE.DBF", "VERSAO"), "26.00");
 }
 
 TEST_F(ConfigTest, SeniorExaminerOfTheEvaluation) {

@@ -33,7 +33,7 @@ TEST_F(ShellFunctions, ApplicationInformationOfEachEdition) {
     }
     INFOAPP(aInfoEdicao(1));
     EXPECT_EQ(UINFOAPP(1), "Vorlane KEV 2023");
-    EXPECT_EQ(UINFOAPP(3), "Vorlap.exe");
+    EXPECT_EQ(UINFOAPP(3), "Vorlap");
     EXPECT_EQ(UINFOAPPVALOR(5), Value(96 * 256 + 64 * 65536));
     EXPECT_EQ(UINFOAPP(11), "");
     EXPECT_TRUE(aInfoEdicao(0).empty());

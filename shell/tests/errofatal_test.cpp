@@ -1,0 +1,203 @@
+// The fatal-error handler in child processes: the report appended to the error log, its
+// layout, the dialog ended by "Ok", a second error during the dialog, exceptions through the
+// toolkit's dispatcher, and a crash signal.
+#include "shell/errofatal.h"
+#include "shell/inicio.h"
+#include "shell/servicos.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/despacho.h"
+#include "toolkit/mensagens.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace vorlap {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kFim = std::string(40, '_') + "\r\n";
+
+std::size_t conta(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class ErroFatalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installShellFunctions();
+        defineDirExe(fromPath(dir_.path()));
+        NVERSAOSIS(26);
+        INFOAPP(aInfoEdicao(1));
+    }
+    void TearDown() override {
+        installShellServices({});
+        defineDirExe({});
+    }
+    std::string log() const { return test::readFileBytes(dir_ / "LogDeErros.txt"); }
+    // Starts the program's part that shows the dialog: sheets, settings, title.
+    void iniciaComFolhas() {
+        fs::copy_file(VORLAP_RECURSOS_CIP, dir_ / "Recursos.cip");
+        fs::copy_file(VORLAP_TENPAK_LIB, dir_ / "libTenpak.so");
+        ASSERT_TRUE(INICIO(fromPath(dir_.path())));
+    }
+    // Presses "Ok" of the error dialog once it shows; `before` runs first, inside the dialog.
+    static void okQuandoAparecer(std::function<void()> before = {}) {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [timer, before] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || w->windowTitle() != QStringLiteral("Ops! - Erro inesperado"))
+                    continue;
+                timer->stop();
+                if (before) before();
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Ok")) b->click();
+            }
+        });
+        timer->start(50);
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(ErroFatalTest, TheReportShowsTheElevenValuesAndTheStack) {
+    VorError e("Divisão por zero"_w);
+    e.argumentos = Array{1, 2};
+    e.dadosExtras = "abc";
+    e.arquivo = "CRITRE.DEF";
+    e.codigo = 5;
+    e.subcodigo = 1340;
+    e.operacao = "/";
+    e.codigoSO = 2;
+    e.severidade = 2;
+    e.subsistema = "BASE";
+    e.tentativas = 1;
+    e.pilha = {"vorlap::erroFatalShell (7)", "main (3)"};
+    const std::string r = relatorioErroFatal(e, "12/12/26", "15:04:05");
+    EXPECT_EQ(r, "Versão do Vorlane KEV 2023: 26.00\r\n"
+                 "Data e hora do erro: 12/12/26 - 15:04:05\r\n"
+                 "\r\n"
+                 "Descrição do erro: Divisão por zero\r\n"
+                 "Parâmetros: {1,2}\r\n"
+                 "Dados extras: (string) abc\r\n"
+                 "Nome de arquivo: CRITRE.DEF\r\n"
+                 "Código de erro: 5\r\n"
+                 "Subcódigo de erro: 1340\r\n"
+                 "Operação: /\r\n"
+                 "Código de SO: 2\r\n"
+                 "Severidade: 2\r\n"
+                 "Subsistema: BASE\r\n"
+                 "Tentativas: 1\r\n"
+                 "\r\n"
+                 "Pilha de chamadas:\r\n"
+                 "    vorlap::erroFatalShell (7)\r\n"
+                 "    main (3)\r\n"_w);
+    VorError nada("x");
+    const std::string r2 = relatorioErroFatal(nada, "01/01/80", "00:00:00");
+    EXPECT_NE(r2.find("Parâmetros: NIL\r\n"_w), std::string::npos);
+    // Without frames of its own the stack is taken where the report is made.
+    EXPECT_NE(r2.find("Pilha de chamadas:\r\n    TestBody ("), std::string::npos)
+        << r2;
+}
+
+TEST_F(ErroFatalTest, WithoutSheetsTheReportIsLoggedAndWrittenToStandardError) {
+    test::writeFileBytes(dir_ / "LogDeErros.txt", "anterior");
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EXIT(LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(), Value(),
+                               "CRITRE.DEF", 0, 0, "", 0, 0, "", 3),
+                    ::testing::ExitedWithCode(1), "Falha de processamento de arquivo DEF");
+    const std::string text = log();
+    EXPECT_EQ(text.rfind("anterior\r\nVersão do Vorlane KEV 2023: 26.00\r\n"_w, 0), 0u);
+    EXPECT_EQ(conta(text, "Tentativas: 3\r\n"), 2u);
+    // The stack begins with the handler itself.
+    EXPECT_EQ(conta(text, "Pilha de chamadas:\r\n    vorlap::erroFatalShell ("), 2u) << text;
+    EXPECT_EQ(conta(text, "\r\n" + kFim), 2u);
+    EXPECT_EQ(text.substr(text.size() - kFim.size()), kFim);
+}
+
+TEST_F(ErroFatalTest, AnExceptionThroughTheDispatcherIsReported) {
+    EXPECT_EXIT(executaBloco([] { throw std::runtime_error("estouro"); }),
+                ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(log().find("Descrição do erro: estouro\r\n"_w), std::string::npos);
+    // An exception that nothing catches reaches the handler through the terminate net.
+    EXPECT_EXIT(
+        {
+            instalaRedesDeSeguranca();
+            static void (*lanca)() = [] { throw VorError("sem captura"); };
+            [] () noexcept { lanca(); }();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(log().find("Descrição do erro: sem captura\r\n"_w), std::string::npos);
+}
+
+TEST_F(ErroFatalTest, AFatalMessageOfQtIsReported) {
+    EXPECT_EXIT(
+        {
+            instalaRedesDeSeguranca();
+            qFatal("falha fatal do Qt");
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string text = log();
+    EXPECT_NE(text.find("Descrição do erro: falha fatal do Qt\r\n"_w), std::string::npos);
+    EXPECT_NE(text.find("Subsistema: Qt\r\n"), std::string::npos);
+}
+
+TEST_F(ErroFatalTest, ACrashSignalWritesAShortReport) {
+    EXPECT_EXIT(
+        {
+            instalaRedesDeSeguranca();
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(1), "Sinal SIGSEGV");
+    const std::string text = log();
+    EXPECT_NE(text.find("Versão do Vorlane KEV 2023: 26.00"_w), std::string::npos);
+    EXPECT_NE(text.find("Descrição do erro: Sinal SIGSEGV\r\n"_w + kFim), std::string::npos);
+}
+
+TEST_F(ErroFatalTest, TheDialogEndsWithOkAndTheProgramEnds) {
+    EXPECT_EXIT(
+        {
+            installMessageSink({});
+            iniciaComFolhas();
+            std::string shown;
+            okQuandoAparecer([&shown] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    for (auto* box : w->findChildren<QPlainTextEdit*>())
+                        shown += box->toPlainText().toStdString();
+                if (shown.find("Parâmetros: (string) abc") == std::string::npos) std::_Exit(3);
+            });
+            VorError e("teste");
+            e.argumentos = "abc";
+            LERROFATAL(e);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(conta(log(), "Descrição do erro: teste\r\n"_w), 1u);
+}
+
+TEST_F(ErroFatalTest, ASecondErrorDuringTheDialogEndsWithoutASecondReport) {
+    EXPECT_EXIT(
+        {
+            installMessageSink({});
+            iniciaComFolhas();
+            okQuandoAparecer([] { LERROFATAL("segundo"); });
+            LERROFATAL("primeiro");
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string text = log();
+    EXPECT_EQ(conta(text, "Descrição do erro: "_w), 1u);
+    EXPECT_NE(text.find("primeiro"), std::string::npos);
+    EXPECT_EQ(text.find("segundo"), std::string::npos);
+}
+
+} // namespace
+} // namespace vorlap
