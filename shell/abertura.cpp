@@ -126,7 +126,7 @@ void SELDIR(bool isNew) {
     const std::string last = OCONFIG ? OCONFIG->uValor("UltDirDados", "").text() : std::string();
     auto chosen = std::make_shared<Value>(1.0);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!entries[i].pasta.empty() && entries[i].pasta == last)
+        if (LMESMAPASTA(entries[i].pasta, last))
             *chosen = Value(static_cast<double>(i + 1));
 
     std::vector<TipoOferecido> types;
@@ -419,7 +419,7 @@ void SELDIR(bool isNew) {
     } else {
         const std::size_t index = static_cast<std::size_t>(std::max(1.0, chosen->number())) - 1;
         folder = entries[std::min(index, entries.size() - 1)].pasta;
-        const bool same = !CDIRDADOS.empty() && folder == CDIRDADOS;
+        const bool same = LMESMAPASTA(folder, CDIRDADOS);
         if (!LFECHADIR(!CDIRDADOS.empty() && !same)) return;
     }
     ABREDIR(folder, examiner, chosenRole, false);

@@ -74,7 +74,9 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-bool mesmaPasta(const std::string& a, const std::string& b) {
+} // namespace
+
+bool LMESMAPASTA(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
     std::error_code ec1, ec2;
     const fs::path pa = fs::weakly_canonical(toPath(a), ec1);
@@ -82,6 +84,8 @@ bool mesmaPasta(const std::string& a, const std::string& b) {
     if (ec1 || ec2) return a == b;
     return pa == pb;
 }
+
+namespace {
 
 // Deletes every file of the folder and the folder; false when something stayed.
 bool apagaPasta(const std::string& folder) {
@@ -126,7 +130,7 @@ int NSCANDADOS(int examiner, std::vector<EntradaAvaliacao>& entries,
     for (const std::string& folder : folders) {
         if (!LEHDDVORLANE(folder)) continue;
         ++count;
-        const bool open = OBASESIS && OBASESIS->oCtrl && mesmaPasta(folder, CDIRDADOS);
+        const bool open = OBASESIS && OBASESIS->oCtrl && LMESMAPASTA(folder, CDIRDADOS);
         CTRLDBF own;
         CTRLDBF* ctrl = open ? OBASESIS->oCtrl.get() : &own;
         if (!open) own.Cria(folder);
@@ -401,7 +405,7 @@ bool LFECHADIR(bool withLogout) {
 }
 
 bool LOUTRACOPIAUSA(const std::string& folder) {
-    if (mesmaPasta(folder, CDIRDADOS) && marcador() >= 0) return !sozinho(marcador());
+    if (LMESMAPASTA(folder, CDIRDADOS) && marcador() >= 0) return !sozinho(marcador());
     const int fd = abreMarcador(folder);
     if (fd < 0) return false;
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

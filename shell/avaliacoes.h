@@ -64,6 +64,9 @@ bool LLEHHHMM(const std::string& text, double& seconds, bool& empty);
 // Validates the working-time field; an invalid one is warned of and set back to `previous`.
 bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous);
 
+// Whether two paths name the same folder (compared canonically).
+bool LMESMAPASTA(const std::string& a, const std::string& b);
+
 // Whether another live copy of the program holds the evaluation of the folder open.
 bool LOUTRACOPIAUSA(const std::string& folder);
 

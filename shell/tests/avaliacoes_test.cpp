@@ -6,6 +6,7 @@
 #include "data/configdbf.h"
 #include "data/examdbf.h"
 #include "data/parmsistema.h"
+#include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
@@ -20,6 +21,7 @@
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
+#include "toolkit/menu.h"
 #include "toolkit/mensagens.h"
 
 #include <QAction>
@@ -27,11 +29,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -98,8 +105,8 @@ protected:
     }
 
     static QMenuBar* barra() {
-        auto* main = qobject_cast<QMainWindow*>(OJANPRI->oC3.data());
-        return main ? main->menuBar() : nullptr;
+        BARRAMENU* bar = OJANPRI->oBarraMenu();
+        return bar ? bar->qBarra() : nullptr;
     }
     static QMenu* menu(const std::string& caption) {
         QMenuBar* bar = barra();
@@ -367,6 +374,178 @@ TEST_F(AvaliacoesTest, TheScanListsOnlyTheExaminersEvaluations) {
     EXPECT_EQ(names[0], "100 - Candidata 100");
 }
 
+// Runs the action once the modal dialog of that caption is active, polling from the event loop
+// (the dialogs run their own loops).
+void quando(const std::string& caption, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(30);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, action, polls] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (++*polls == 300) {
+            ADD_FAILURE() << "no dialog " << caption << "; active: "
+                          << (w ? w->windowTitle().toStdString() : std::string("none"));
+            if (w) w->close();
+        }
+        if (!w || w->windowTitle() != toQString(caption)) return;
+        timer->stop();
+        timer->deleteLater();
+        action(w);
+    });
+    timer->start();
+}
+
+void clica(QWidget* dlg, const char* caption) {
+    for (auto* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption;
+}
+
+void digita(QWidget* dlg, const char* name, const char* text) {
+    auto* e = dlg->findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+TEST_F(AvaliacoesTest, LogInRefusesBlankAndZeroAndStoresTheNumber) {
+    inicia();
+    quando("Log in", [this](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "00000");
+        clica(dlg, "Ok");
+        EXPECT_TRUE(houveMensagem("O número de Avaliador é mandatório."_w));
+        digita(dlg, "numeroExaminador", "12");
+        clica(dlg, "Ok");
+    });
+    EXPECT_EQ(NEXLOGIN(), 12);
+    EXPECT_EQ(OCONFIG->uValor("UltNumEx", 0).number(), 12);
+    quando("Log in", [](QWidget* dlg) {
+        EXPECT_EQ(dlg->findChild<QLineEdit*>("numeroExaminador")->text(), "00012");
+        clica(dlg, "Cancelar");
+    });
+    EXPECT_EQ(NEXLOGIN(), 0);
+}
+
+TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidates) {
+    inicia();
+    criaPasta("900", 1, 4001);
+    bool checked = false;
+    quando("Log in", [&](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "2");
+        clica(dlg, "Ok");
+        quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            auto* option = d->findChild<QRadioButton*>("opcao1");
+            checked = option && option->isChecked();
+            digita(d, "identificador", "12");
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem(
+                "Informe o identificador da Candidata com pelo menos três caracteres."_w));
+            digita(d, "identificador", "123");
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem("Informe o nome da Candidata da nova avaliação."_w));
+            clica(d, "Cancelar");
+        });
+    });
+    SELDIR(false);
+    EXPECT_TRUE(houveMensagem("Nenhuma das avaliações do Vorlane KEV 2023 deste computador pode "
+                              "ser aberta com seu número de Avaliador."_w +
+                              "\r"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(OBASESIS, nullptr);
+}
+
+TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+    inicia();
+    std::string cycle;
+    bool locked = false;
+    quando("Log in", [&](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "7");
+        clica(dlg, "Ok");
+        quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            digita(d, "identificador", "123");
+            digita(d, "nome", "Empresa Teste");
+            auto* c = d->findChild<QLineEdit*>("ciclo");
+            cycle = c ? fromQString(c->text()) : "";
+            locked = c && !c->isEnabled();
+            clica(d, "Ok");
+            quando("Cadastramento do Avaliador criador da avaliação"_w, [](QWidget* e) {
+                // The initials and the other personal data; the number is given.
+                for (QLineEdit* edit : e->findChildren<QLineEdit*>())
+                    if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
+                        edit->setFocus();
+                        QTest::keyClicks(edit, "ABC");
+                    }
+                clica(e, "Ok");
+            });
+        });
+    });
+    SELDIR(true);
+    EXPECT_EQ(cycle.rfind("Ciclo 2023", 0), 0u) << cycle;
+    EXPECT_TRUE(locked);
+    ASSERT_NE(OBASESIS, nullptr);
+    EXPECT_EQ(CDIRDADOS, pasta() + "/Dados-123-001");
+    EXPECT_EQ(OPARMSIS->nTipoAval, 4003);
+    EXPECT_TRUE(LATVLIBERADA(620));
+}
+
+TEST_F(AvaliacoesTest, CancelledCreatorLeavesNoFolder) {
+    inicia();
+    quando("Cadastramento do Avaliador criador da avaliação"_w,
+           [](QWidget* e) { clica(e, "Cancelar"); });
+    EXPECT_EQ(CNOVODIR("456", "Nome", 4001, "Ciclo", 7, 1), "");
+    EXPECT_FALSE(fs::exists(toPath(pasta() + "/Dados-456-001")));
+}
+
+TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
+    inicia();
+    const std::string folder = criaPasta("606", 5, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    double on = 0, off = 5400;
+    OBASESIS->oExam->AtzSegsOnOff(on, off);
+    std::string shown;
+    quando("Atualização de tempo de trabalho offline"_w, [&](QWidget* d) {
+        auto* e = d->findChild<QLineEdit*>("offline");
+        ASSERT_NE(e, nullptr);
+        shown = fromQString(e->text());
+        digita(d, "offline", "00060");
+        clica(d, "Ok");
+        EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
+        EXPECT_EQ(fromQString(e->text()), "001:30");
+        digita(d, "offline", "99959");
+        clica(d, "Ok");
+    });
+    EXPECT_TRUE(LATZOFFLINE(false));
+    EXPECT_EQ(shown, "001:30");
+    double now = 0;
+    OBASESIS->oExam->AtzSegsOnOff(now);
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
+    quando("Log out", [](QWidget* d) { clica(d, "Cancelar"); });
+    EXPECT_FALSE(LFECHADIR(true));
+    EXPECT_NE(OBASESIS, nullptr);
+}
+
+TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexes) {
+    inicia();
+    const std::string folder = criaPasta("707", 5, 4001);
+    std::ofstream(folder + "/EXTRA.NTX") << "x";
+    std::ofstream(folder + "/outro.ntx") << "x";
+    FORCAREORG(pasta());
+    for (const auto& e : fs::directory_iterator(toPath(folder))) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(ext, ".NTX") << e.path();
+    }
+    CTRLDBF c;
+    c.Cria(folder);
+    EXPECT_TRUE(c.uValor("DTINTEG", Date::fromYmd(2000, 1, 1)).date().isEmpty());
+    c.Fim();
+}
+
 TEST(HorasOffline, FieldTextsAndTheirSeconds) {
     EXPECT_EQ(CSEGSPARAHHHMM(5400), "001:30");
     EXPECT_EQ(CSEGSPARAHHHMM(0), "000:00");
@@ -386,7 +565,9 @@ TEST(HorasOffline, FieldTextsAndTheirSeconds) {
         bool empty = false;
         EXPECT_EQ(LLEHHHMM(c.text, s, empty), c.ok) << c.text;
         EXPECT_EQ(empty, c.empty) << c.text;
-        if (c.ok && !c.empty) EXPECT_DOUBLE_EQ(s, c.seconds) << c.text;
+        if (c.ok && !c.empty) {
+            EXPECT_DOUBLE_EQ(s, c.seconds) << c.text;
+        }
     }
 }
 
