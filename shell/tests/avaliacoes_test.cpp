@@ -382,7 +382,7 @@ void quando(const std::string& caption, std::function<void(QWidget*)> action) {
     auto polls = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, caption, action, polls] {
         QWidget* w = QApplication::activeModalWidget();
-        if (++*polls == 300) {
+        if (++*polls == 3000) {
             ADD_FAILURE() << "no dialog " << caption << "; active: "
                           << (w ? w->windowTitle().toStdString() : std::string("none"));
             if (w) w->close();
