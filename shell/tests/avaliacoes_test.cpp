@@ -377,7 +377,7 @@ TEST_F(AvaliacoesTest, TheScanListsOnlyTheExaminersEvaluations) {
 // Runs the action once the modal dialog of that caption is active, polling from the event loop
 // (the dialogs run their own loops).
 void quando(const std::string& caption, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(30);
     auto polls = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, caption, action, polls] {
