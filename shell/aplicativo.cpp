@@ -1,5 +1,6 @@
 #include "shell/aplicativo.h"
 
+#include "shell/avaliacoes.h"
 #include "shell/entradas.h"
 #include "shell/errofatal.h"
 #include "shell/inicio.h"
@@ -61,6 +62,7 @@ int MAIN(int argc, char** argv) {
     const std::string title = UINFOAPP(1);
     QCoreApplication::setApplicationName(toQString(title));
 
+    instalaAvaliacoes();
     JANELAAPLICATIVO* window = CRIAJANPRI(partida.instalador);
     if (partida.instalador) {
         window->Abre(2, [window] {

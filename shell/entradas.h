@@ -65,6 +65,7 @@ struct Entradas {
     std::function<void(int code)> EDICAOCOMDEP; // 2000, 2010, 2020
     std::function<void(int code)> EDICAOCOMRA;  // 2100, 2110, 2120
     std::function<void(int code)> CONCRIT;      // 2500, 2510
+    std::function<void(int code)> INTROGER;     // 2540, 2560: the general introduction
     std::function<void(int code)> CONGER;       // 2520, 2530
     std::function<void(int code)> QDPONT;       // 2200-2250
     std::function<void(int code)> REGPVSOVS;    // 2410, 2420

@@ -1,8 +1,9 @@
 #include "shell/inicio.h"
 
 #include "data/configdbf.h"
-#include "data/parmsistema.h"
 #include "data/swbrowser.h"
+#include "data/parmsistema.h"
+#include "shell/atualizacoes.h"
 #include "data/tabelasconfig.h"
 #include "reports/preview.h"
 #include "shell/atualizacoes.h"

@@ -879,6 +879,24 @@ std::vector<Sheet> sheets() {
                        cross(p, {10, 10, 12, 12}, Qt::white, 4);
                    }},
               }});
+
+    // Beside the offline steps of the role menus: work done away from the program.
+    all.push_back(Sheet{"OfflineBmp.bmp",
+                        16,
+                        16,
+                        1,
+                        1,
+                        {
+                            {1, "offline step",
+                             [](QPainter& p) {
+                                 p.setPen(QPen(QColor(90, 90, 90), 2));
+                                 p.setBrush(QColor(235, 235, 235));
+                                 p.drawEllipse(QRectF(3, 3, 26, 26));
+                                 p.setPen(QPen(QColor(60, 60, 60), 3));
+                                 p.drawLine(QPointF(16, 16), QPointF(16, 8));
+                                 p.drawLine(QPointF(16, 16), QPointF(22, 19));
+                             }},
+                        }});
     return all;
 }
 

@@ -1,0 +1,132 @@
+// Opening and closing an evaluation (ABREDIR + LFECHADIR) beside the raw engine opening and
+// closing the same table files; the scan of 200 evaluation folders (NSCANDADOS) beside listing
+// them and reading each control table with the engine; in the same run.
+#include "data/configdbf.h"
+#include "data/examdbf.h"
+#include "platform/table/workarea.h"
+#include "shell/avaliacoes.h"
+#include "shell/inicio.h"
+#include "shell/janelaprincipal.h"
+#include "shell/servicos.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vorlap;
+
+struct Programa {
+    fs::path folder;
+    std::string avaliacao;
+    Programa() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_avaliacoes";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        folder = fs::temp_directory_path() / ("bench_avaliacoes_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip", fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so", fs::copy_options::overwrite_existing);
+        installMessageSink([](const Mensagem&) { return 1; });
+        installShellFunctions();
+        NVERSAOSIS(26);
+        NTIPOAPP(1);
+        INFOAPP(aInfoEdicao(1));
+        INICIO(fromPath(folder));
+        instalaAvaliacoes();
+        for (int i = 0; i < 200; ++i) {
+            const std::string f = CNOMENOVODIR(std::to_string(100 + i), true);
+            CTRLDBF ctrl;
+            ctrl.Cria(f);
+            ctrl.Inicializa(std::to_string(100 + i), "Candidata", 4001, "Ciclo", 1 + i % 2, 1, false);
+            ctrl.Fim();
+            EXAMDBF exam;
+            exam.Cria(nullptr, f, 1 + i % 2);
+            exam.lAtzExam(1 + i % 2, -1, std::string("ABC"), std::string("Nome"));
+            exam.Fim();
+            if (i == 0) avaliacao = f;
+        }
+        // The first opening creates the evaluation's tables.
+        ABREDIR(avaliacao, 1, 1, false);
+        LFECHADIR(false);
+    }
+    ~Programa() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+Programa& programa() {
+    static Programa p;
+    return p;
+}
+
+void BM_AbreFechaAvaliacao(benchmark::State& state) {
+    Programa& p = programa();
+    for (auto _ : state) {
+        ABREDIR(p.avaliacao, 1, 1, false);
+        LFECHADIR(false);
+    }
+}
+BENCHMARK(BM_AbreFechaAvaliacao)->Unit(benchmark::kMillisecond);
+
+// The same table files opened with their indexes and closed with the engine alone.
+void BM_MotorAbreFechaTabelas(benchmark::State& state) {
+    Programa& p = programa();
+    std::vector<std::string> tables;
+    for (const auto& e : fs::directory_iterator(toPath(p.avaliacao)))
+        if (e.path().extension() == ".dbf" || e.path().extension() == ".DBF")
+            tables.push_back(fromPath(e.path()));
+    for (auto _ : state) {
+        for (const std::string& t : tables) {
+            table::selectArea(table::lowestFreeArea());
+            benchmark::DoNotOptimize(table::useTable(t));
+            table::closeArea();
+        }
+    }
+}
+BENCHMARK(BM_MotorAbreFechaTabelas)->Unit(benchmark::kMillisecond);
+
+void BM_ScanAvaliacoes(benchmark::State& state) {
+    programa();
+    std::vector<EntradaAvaliacao> entries;
+    std::vector<std::string> names;
+    for (auto _ : state) benchmark::DoNotOptimize(NSCANDADOS(1, entries, names));
+}
+BENCHMARK(BM_ScanAvaliacoes)->Unit(benchmark::kMillisecond);
+
+// Listing the folders and reading each control table's examiner with the engine.
+void BM_MotorListaELeControles(benchmark::State& state) {
+    Programa& p = programa();
+    for (auto _ : state) {
+        int mine = 0;
+        for (const auto& e : fs::directory_iterator(p.folder)) {
+            if (!e.is_directory() || e.path().filename().string().rfind("Dados", 0) != 0) continue;
+            table::selectArea(table::lowestFreeArea());
+            if (!table::useTable(fromPath(e.path() / "CONTROLE.DBF"))) continue;
+            table::WorkArea* a = table::currentArea();
+            for (a->goTop(); !a->eof(); a->skip())
+                if (a->fieldGet("PARAMETRO").text().rfind("NUMEX ", 0) == 0) {
+                    mine += a->fieldGet("VALOR").text().find('1') != std::string::npos;
+                    break;
+                }
+            table::closeArea();
+        }
+        benchmark::DoNotOptimize(mine);
+    }
+}
+BENCHMARK(BM_MotorListaELeControles)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,533 @@
+#include "shell/avaliacoes.h"
+
+#include "data/basevorlane.h"
+#include "data/configdbf.h"
+#include "data/parmsistema.h"
+#include "data/protecaoiniex.h"
+#include "data/recortes.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "platform/table/dbf.h"
+#include "platform/table/workarea.h"
+#include "shell/entradas.h"
+#include "shell/janelaprincipal.h"
+#include "shell/servicos.h"
+#include "support/files.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace vorlap {
+
+using dados::semBrancos;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kMarcador[] = "SESSAO.LCK";
+
+// The marker of the open evaluation: its descriptor, holding a shared lock; -1 while none.
+int& marcador() {
+    static int fd = -1;
+    return fd;
+}
+
+int abreMarcador(const std::string& folder) {
+    const std::string path = CCONCATDIR(folder, kMarcador);
+    return ::open(toPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// True when no other descriptor (another live copy) holds a lock on the marker: tried as an
+// exclusive lock and, when it was had, turned back into a shared one.
+bool sozinho(int fd) {
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    ::flock(fd, LOCK_SH);
+    return true;
+}
+
+void soltaMarcador() {
+    if (marcador() >= 0) {
+        ::flock(marcador(), LOCK_UN);
+        ::close(marcador());
+        marcador() = -1;
+    }
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+bool LMESMAPASTA(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec1, ec2;
+    const fs::path pa = fs::weakly_canonical(toPath(a), ec1);
+    const fs::path pb = fs::weakly_canonical(toPath(b), ec2);
+    if (ec1 || ec2) return a == b;
+    return pa == pb;
+}
+
+namespace {
+
+// Deletes every file of the folder and the folder; false when something stayed.
+bool apagaPasta(const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(toPath(folder), ec);
+    return !ec && !fs::exists(toPath(folder));
+}
+
+CONFIGDBF* config() { return OCONFIG; }
+
+} // namespace
+
+std::vector<int> tiposDeAvaliacao() { return {4003, 4004, 4002, 4001}; }
+
+// --- scan ---------------------------------------------------------------------------------------
+
+bool LSCANORDEM(const EntradaAvaliacao& a, const EntradaAvaliacao& b) {
+    auto key = [](const EntradaAvaliacao& e) {
+        std::string name = CMAIUSCULAS(e.nome);
+        if (name.size() < 60) name.append(60 - name.size(), ' ');
+        return e.id + name + e.dhCria;
+    };
+    return key(a) <= key(b);
+}
+
+int NSCANDADOS(int examiner, std::vector<EntradaAvaliacao>& entries,
+               std::vector<std::string>& names) {
+    entries.clear();
+    names.clear();
+    int count = 0;
+    std::error_code ec;
+    std::vector<std::string> folders;
+    for (fs::directory_iterator it(toPath(CDIREXE()), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_directory(e2)) continue;
+        const std::string name = fromPath(it->path().filename());
+        if (upper(name).rfind("DADOS", 0) != 0) continue;
+        folders.push_back(fromPath(it->path()));
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders) {
+        if (!LEHDDVORLANE(folder)) continue;
+        ++count;
+        const bool open = OBASESIS && OBASESIS->oCtrl && LMESMAPASTA(folder, CDIRDADOS);
+        CTRLDBF own;
+        CTRLDBF* ctrl = open ? OBASESIS->oCtrl.get() : &own;
+        if (!open) own.Cria(folder);
+        if (static_cast<int>(ctrl->uValor("NUMEX", 0).number()) == examiner) {
+            EntradaAvaliacao e;
+            e.pasta = folder;
+            const std::string id = semBrancos(CDECRIPTO(ctrl->uValor("IDCAND", "").text()));
+            e.id = id.empty() ? "???" : id;
+            e.nome = semBrancos(CDECRIPTO(ctrl->uValor("NOMECAND", "").text()));
+            e.tipo = static_cast<int>(ctrl->uValor("TIPOAVAL", 0).number());
+            const int role = static_cast<int>(ctrl->uValor("CARGO", 1).number());
+            e.cargo = role == 2 ? 2 : 1;
+            e.dhCria = ctrl->uValor("DHCRIA", "").text();
+            e.dhAcesso = ctrl->uValor("DHACESSO", "").text();
+            entries.push_back(std::move(e));
+        }
+        if (!open) own.Fim();
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return LSCANORDEM(a, b) && !LSCANORDEM(b, a);
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string base = entries[i].id + " - " + entries[i].nome;
+        int same = 1;
+        for (std::size_t j = 0; j < i; ++j)
+            if (entries[j].id + " - " + entries[j].nome == base) ++same;
+        names.push_back(same > 1 ? base + " (" + std::to_string(same) + ")" : base);
+    }
+    return count;
+}
+
+// --- new folders --------------------------------------------------------------------------------
+
+bool LIDCANDVALIDO(const std::string& id) {
+    if (id.empty() || id.find("..") != std::string::npos) return false;
+    return std::none_of(id.begin(), id.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+}
+
+std::string CNOMENOVODIR(const std::string& id, bool create) {
+    if (!LIDCANDVALIDO(id)) return {};
+    for (int n = 1; n <= 999; ++n) {
+        const std::string folder = CCONCATDIR(CDIREXE(), "Dados-" + id + "-" + CZEROSESQ(n, 3));
+        if (!create) {
+            std::error_code ec;
+            if (!fs::exists(toPath(folder), ec)) return folder;
+            continue;
+        }
+        if (::mkdir(toPath(folder).c_str(), 0755) == 0) return folder;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+std::string CNOVODIR(const std::string& id, const std::string& name, int type,
+                     const std::string& cycle, int examiner, int role) {
+    std::error_code ec;
+    fs::create_directories(toPath(CDIREXE()), ec);
+    const std::string folder = CNOMENOVODIR(id, true);
+    if (folder.empty()) {
+        ERRO("Não foi possível criar a pasta que armazenaria a nova avaliação."_w);
+        return {};
+    }
+    const int previous = table::selectedArea();
+    PARMSISTEMA parms;
+    parms.Cria(type);
+    bool ok = false;
+    {
+        CTRLDBF ctrl;
+        ctrl.Cria(folder);
+        const bool written = ctrl.Inicializa(id, name, type, cycle, examiner, role,
+                                             parms.lProtegeIniEx);
+        if (!written) {
+            ctrl.Fim();
+            apagaPasta(folder);
+            ERRO("Não foi possível criar a pasta que armazenaria a nova avaliação."_w);
+            table::selectArea(previous);
+            return {};
+        }
+        EXAMDBF exam;
+        exam.Cria(nullptr, folder, examiner);
+        const int area = exam.nAbre();
+        if (area > 0 && exam.lEdita(true, OJANPRI, area, examiner))
+            ok = LFECHADIR(true);
+        if (area > 0) exam.lFecha(area);
+        exam.Fim();
+        ctrl.Fim();
+    }
+    table::selectArea(previous);
+    if (!ok) {
+        apagaPasta(folder);
+        return {};
+    }
+    return folder;
+}
+
+// --- opening and closing --------------------------------------------------------------------------
+
+namespace {
+
+// What the opening replaces, to put it back when it fails.
+struct EstadoAnterior {
+    std::string ultDir;
+};
+
+void limpaGlobais() {
+    delete OBASESIS;
+    OBASESIS = nullptr;
+    OSISPON.reset();
+    CDIRDADOS.clear();
+    NEXSIS = 0;
+    NCARGOSIS = 0;
+    OPARMSIS = std::make_unique<PARMSISTEMA>();
+    OPARMSIS->Cria(0);
+    CINIEXFACIL();
+}
+
+} // namespace
+
+bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
+    if (OBASESIS) return false; // one evaluation at a time: callers close first
+    JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
+    EstadoAnterior before;
+    if (config()) before.ultDir = config()->uValor("UltDirDados", "").text();
+
+    CDIRDADOS = folder;
+    if (config()) config()->NovoValor("UltDirDados", folder);
+    NEXSIS = examiner;
+    NCARGOSIS = role;
+    OBASESIS = new BASEVORLANE;
+    OBASESIS->Cria();
+    BASEVORLANE& b = *OBASESIS;
+
+    auto falha = [&](const std::string& why) {
+        if (wait) wait->lFim();
+        b.Fim();
+        limpaGlobais();
+        if (config()) config()->NovoValor("UltDirDados", before.ultDir);
+        soltaMarcador();
+        APARENCIA();
+        ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" + why);
+        return false;
+    };
+
+    const int marker = abreMarcador(folder);
+    if (marker < 0) return falha("A pasta não pode ser gravada."_w);
+    const bool alone = sozinho(marker);
+    if (!alone) ::flock(marker, LOCK_SH);
+    marcador() = marker;
+
+    b.oCtrl = std::make_unique<CTRLDBF>();
+    b.oCtrl->Cria(folder);
+    if (!b.oCtrl->LogIn(examiner, role))
+        return falha("A tabela de controle da avaliação não pode ser gravada."_w);
+
+    if (LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty()) {
+        const std::string id = semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text()));
+        if (id == CIDCANDORIG) {
+            b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
+            INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
+        }
+    }
+
+    const int type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
+    auto parms = std::make_unique<PARMSISTEMA>();
+    parms->Cria(type);
+    OPARMSIS = std::move(parms);
+    const PARMSISTEMA& p = *OPARMSIS;
+
+    // The table objects in their fixed order: every one after the criteria may read them, and
+    // the comment, score and verification-point tables take the scoring object. A class that
+    // is not part of the program yet leaves its member empty.
+    struct Passo {
+        const char* nome;
+        std::function<void()> cria;
+    };
+    const Passo passos[] = {
+        {"oCrit",
+         [&] {
+             b.oCrit = std::make_unique<CRITDBF>();
+             b.oCrit->Cria(&b, examiner, p.cArqCrit, "CODCRIT", p.lTopCoringa);
+         }},
+        {"sispon", [&] { OSISPON = OCRIASISPON(p.nTipoSisPon, b.oCrit.get()); }},
+        {"oExam",
+         [&] {
+             b.oExam = std::make_unique<EXAMDBF>();
+             b.oExam->Cria(&b, folder, examiner);
+         }},
+        {"oComRex", [] {}},
+        {"oComDep", [] {}},
+        {"oComRA", [] {}},
+        {"oConCrit", [] {}},
+        {"oConGer", [] {}},
+        {"oIntros", [] {}},
+        {"oPonEx",
+         [&] {
+             b.oPonEx = std::make_unique<PONEXDBF>();
+             b.oPonEx->Cria(&b, folder, examiner, OSISPON.get());
+         }},
+        {"oPonItem",
+         [&] {
+             b.oPonItem = std::make_unique<PONITEMDBF>();
+             b.oPonItem->Cria(&b, folder, examiner, OSISPON.get());
+         }},
+        {"oLocais", [] {}},
+        {"oCargos", [] {}},
+        {"oPonVer", [] {}},
+        {"oAEX", [] {}},
+        {"oARG", [] {}},
+        {"oASR", [] {}},
+        {"oAP", [] {}},
+        {"oPosJan",
+         [&] {
+             b.oPosJan = std::make_unique<CONFIGDBF>();
+             b.oPosJan->Cria("PosJan", folder, 20, 25);
+         }},
+        {"oPosBrw",
+         [&] {
+             b.oPosBrw = std::make_unique<CONFIGDBF>();
+             b.oPosBrw->Cria("PosBrw", folder, 20, 0);
+         }},
+    };
+    for (const Passo& s : passos) s.cria();
+    if (b.oExam) {
+        const int examArea = b.oExam->nAbre();
+        if (examArea == 0) return falha("A tabela de " + p.cNomeEX + "s não pode ser aberta."_w);
+        b.oExam->lFecha(examArea);
+    }
+
+    if (wait) wait->lFim();
+    wait = nullptr;
+    APARENCIA();
+
+    const bool due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
+    if (due || forceIntegrity) {
+        if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
+    } else if (alone && b.oCtrl->lEmUso()) {
+        ALERTA("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r" +
+               "Uma verificação de integridade de dados será feita a seguir para garantir a "_w
+               "consistência do conteúdo da avaliação."_w);
+        if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
+    }
+    if (!OBASESIS) return false; // the integrity pass gave up on the evaluation
+    if (b.oExam) b.oExam->IniSegsOn();
+    INICDADOS(4);
+    b.oCtrl->lEmUso(true);
+    LATVOBSOLETA(-2);
+    ATZPROTINIEX(std::nullopt, role);
+    return true;
+}
+
+bool LFECHADIR(bool withLogout) {
+    if (!OBASESIS) return true;
+    if (OJANPRI && !OJANPRI->lFimJanelas()) return false;
+    if (withLogout && !LATZOFFLINE(true)) return false;
+    BASEVORLANE& b = *OBASESIS;
+    if (b.oExam) {
+        double on = 0;
+        b.oExam->AtzSegsOnOff(on);
+    }
+    if (b.oCtrl) {
+        b.oCtrl->AtzAcesso();
+        // Another live copy still working on the evaluation keeps it marked as in use.
+        if (sozinho(marcador())) b.oCtrl->lEmUso(false);
+    }
+    b.Fim();
+    limpaGlobais();
+    soltaMarcador();
+    APARENCIA();
+    return true;
+}
+
+bool LOUTRACOPIAUSA(const std::string& folder) {
+    if (LMESMAPASTA(folder, CDIRDADOS) && marcador() >= 0) return !sozinho(marcador());
+    const int fd = abreMarcador(folder);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
+}
+
+void EXCLUIDIR() {
+    if (LATVOBSOLETA(630) || !OBASESIS) return;
+    if (OJANPRI && OJANPRI->nJanelas() > 0) {
+        INFORMACAO("Feche as janelas abertas antes de acionar a exclusão de avaliação."_w);
+        return;
+    }
+    const std::string folder = CDIRDADOS;
+    if (LOUTRACOPIAUSA(folder)) {
+        ALERTA("A avaliação da pasta "_w + folder +
+               " está aberta em outra cópia do "_w + UINFOAPP(1) +
+               " e não pode ser excluída agora."_w);
+        return;
+    }
+    if (!LCONFIRMACAO(
+            "A avaliação em uso será excluída e, a menos que você já tenha uma cópia de "_w
+            "segurança da mesma, seus dados não poderão mais ser recuperados."_w +
+                "\r\r" + "Tem certeza de que deseja excluir DEFINITIVAMENTE esta avaliação?"_w,
+            9))
+        return;
+    if (!LFECHADIR(false)) return;
+    if (LOUTRACOPIAUSA(folder)) {
+        ALERTA("A avaliação da pasta "_w + folder + " está aberta em outra cópia do "_w +
+               UINFOAPP(1) + " e não pode ser excluída agora."_w);
+        return;
+    }
+    if (!apagaPasta(folder))
+        ALERTA("Não foi possível excluir todos os arquivos da pasta "_w + folder + ".");
+}
+
+void CHKREGSBASICOS() {
+    if (!OBASESIS) return;
+    BASEVORLANE& b = *OBASESIS;
+    if (b.oPonItem) b.oPonItem->lChkRegs(NCANDSIS);
+}
+
+void INICDADOS(int wanted) {
+    if (!OBASESIS || !OBASESIS->oCtrl) return;
+    BASEVORLANE& b = *OBASESIS;
+    int flags = b.oCtrl->nInicDados();
+    if ((wanted & 4) && !(flags & 4)) {
+        const int owner = static_cast<int>(b.oCtrl->uValor("NUMEX", 0).number());
+        if (b.oPonEx) b.oPonEx->lChkRegsEx(NCANDSIS, owner);
+        CHKREGSBASICOS();
+        flags |= 4;
+        b.oCtrl->nInicDados(flags);
+    }
+    // The standard verification points (bit 2) wait on the verification-point table.
+}
+
+void FORCAREORG(const std::string& base) {
+    std::error_code ec;
+    for (fs::directory_iterator it(toPath(base), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_directory(e2)) continue;
+        if (upper(fromPath(it->path().filename())).rfind("DADOS", 0) != 0) continue;
+        const std::string folder = fromPath(it->path());
+        if (!LEHDDVORLANE(folder)) continue;
+        {
+            CTRLDBF ctrl;
+            ctrl.Cria(folder);
+            ctrl.NovoValor("DTINTEG", Date());
+            ctrl.Fim();
+        }
+        for (fs::directory_iterator f(it->path(), e2), fend; !e2 && f != fend; f.increment(e2))
+            if (upper(fromPath(f->path().extension())) == ".NTX") {
+                std::error_code e3;
+                fs::remove(f->path(), e3);
+            }
+    }
+}
+
+// --- working time -------------------------------------------------------------------------------
+
+std::string CSEGSPARAHHHMM(double seconds) {
+    long long total = seconds < 0 ? 0 : static_cast<long long>(seconds);
+    long long hours = total / 3600;
+    long long minutes = (total % 3600) / 60;
+    if (hours > 999) {
+        hours = 999;
+        minutes = 59;
+    }
+    return CZEROSESQ(hours, 3) + ":" + CZEROSESQ(minutes, 2);
+}
+
+bool LLEHHHMM(const std::string& text, double& seconds, bool& empty) {
+    empty = std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (empty) return true;
+    const std::size_t colon = text.find(':');
+    const std::string h = semBrancos(text.substr(0, colon));
+    const std::string m = colon == std::string::npos ? std::string() : semBrancos(text.substr(colon + 1));
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 3 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(h) || !digits(m)) return false;
+    const int hours = std::stoi(h);
+    const int minutes = std::stoi(m);
+    if (hours < 0 || hours > 999 || minutes < 0 || minutes > 59) return false;
+    seconds = hours * 3600.0 + minutes * 60.0;
+    return true;
+}
+
+} // namespace vorlap
+
+namespace vorlap {
+
+using dados::semBrancos;
+
+void instalaAvaliacoes() {
+    Entradas& e = entradas();
+    e.SELDIR = [](bool isNew) { SELDIR(isNew); };
+    e.LFECHADIR = [](bool withLogout) { return LFECHADIR(withLogout); };
+    e.EXCLUIDIR = [] { EXCLUIDIR(); };
+    e.LATZOFFLINE = [](bool logout) { LATZOFFLINE(logout); };
+    e.FORCAREORG = [](const std::string& base) { FORCAREORG(base); };
+}
+
+} // namespace vorlap

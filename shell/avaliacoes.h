@@ -1,0 +1,83 @@
+#pragma once
+// Evaluations: the scan of the evaluation folders of the program folder, the naming and
+// creation of a new evaluation folder, the opening and closing of an evaluation, its deletion,
+// the one-time initialisations, the forced re-check after an installation, and the online and
+// offline working-time dialog.
+//
+// While an evaluation is open this copy of the program holds a shared lock on the marker file
+// "SESSAO.LCK" of its folder. Another live copy of the program on the same evaluation is seen
+// by that lock: only when no other copy holds it does the opening warn of an abnormal end and
+// run the integrity pass, the closing clear EMUSO, and the deletion go on.
+
+#include <string>
+#include <vector>
+
+namespace vorlap {
+
+class CAIXAEDICAO;
+class PARMSISTEMA;
+
+// One listed evaluation.
+struct EntradaAvaliacao {
+    std::string pasta;
+    std::string id = "???";
+    std::string nome;
+    int tipo = 0;
+    int cargo = 1;
+    std::string dhCria;
+    std::string dhAcesso;
+};
+
+// The evaluation folders of the program folder: the count of all found; `entries` receives the
+// examiner's ones sorted, `names` their display names.
+int NSCANDADOS(int examiner, std::vector<EntradaAvaliacao>& entries,
+               std::vector<std::string>& names);
+bool LSCANORDEM(const EntradaAvaliacao& a, const EntradaAvaliacao& b);
+
+// Whether an identifier may name a folder: no "/", "\", ".." nor control characters.
+bool LIDCANDVALIDO(const std::string& id);
+// The first free folder name for the identifier ("Dados-" + id + "-" + 001..999); empty when
+// all 999 are taken or the identifier is refused. With `create` the folder is made as it is
+// chosen, so two program copies never take the same one.
+std::string CNOMENOVODIR(const std::string& id, bool create = false);
+// Creates a new evaluation folder with its control table and the creator's examiner record;
+// the folder, or empty when nothing was created (an error was shown, or the creator's dialog
+// was cancelled, or the open evaluation refused to close).
+std::string CNOVODIR(const std::string& id, const std::string& name, int type,
+                     const std::string& cycle, int examiner, int role);
+
+// Opening and closing.
+bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity);
+bool LFECHADIR(bool withLogout);
+void EXCLUIDIR();
+void INICDADOS(int wanted);
+void CHKREGSBASICOS();
+void FORCAREORG(const std::string& base);
+
+// The working-time dialog; false when cancelled.
+bool LATZOFFLINE(bool logout);
+// "HHH:MM" of a number of seconds (above 999:59 shows "999:59").
+std::string CSEGSPARAHHHMM(double seconds);
+// Reads an "HHH:MM" field: false when invalid; `empty` when no digit was typed.
+bool LLEHHHMM(const std::string& text, double& seconds, bool& empty);
+
+// Validates the working-time field; an invalid one is warned of and set back to `previous`.
+bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous);
+
+// Whether two paths name the same folder (compared canonically).
+bool LMESMAPASTA(const std::string& a, const std::string& b);
+
+// Whether another live copy of the program holds the evaluation of the folder open.
+bool LOUTRACOPIAUSA(const std::string& folder);
+
+// The types this build offers, in the order of the opening dialog.
+std::vector<int> tiposDeAvaliacao();
+
+// Installs the evaluations' actions in the entry table.
+void instalaAvaliacoes();
+
+// The log-in prompt and the opening dialog.
+int NEXLOGIN(int fallback = 0);
+void SELDIR(bool isNew);
+
+} // namespace vorlap

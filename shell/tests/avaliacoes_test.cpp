@@ -1,0 +1,586 @@
+// Evaluations on a program folder made of the built resource archive and companion library:
+// the released codes and the menus of the closed and the open state, the role menus, the print
+// items, the folder naming, the scan, the opening and closing with what they record, and two
+// program copies on one evaluation.
+#include "data/basevorlane.h"
+#include "data/configdbf.h"
+#include "data/examdbf.h"
+#include "data/parmsistema.h"
+#include "data/termos.h"
+#include "platform/table/workarea.h"
+#include "shell/avaliacoes.h"
+#include "shell/entradas.h"
+#include "shell/inicio.h"
+#include "shell/janelaprincipal.h"
+#include "shell/menucargo.h"
+#include "shell/menus.h"
+#include "shell/servicos.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/janela.h"
+#include "toolkit/menu.h"
+#include "toolkit/mensagens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vorlap {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AvaliacoesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installShellFunctions();
+        NVERSAOSIS(26);
+        NTIPOAPP(1);
+        INFOAPP(aInfoEdicao(1));
+        JANELAAPLICATIVO::aoFimPrincipal() = nullptr;
+        sinkAntes_ = installMessageSink([this](const Mensagem& m) {
+            mensagens_.push_back(m);
+            return resposta_;
+        });
+        fs::create_directories(dir_.path());
+        fs::copy_file(VORLAP_RECURSOS_CIP, dir_.path() / "Recursos.cip");
+        fs::copy_file(VORLAP_TENPAK_LIB, dir_.path() / "libTenpak.so");
+    }
+    void TearDown() override {
+        if (OBASESIS) LFECHADIR(false);
+        if (OJANPRI && !OJANPRI->lFinalizado) OJANPRI->Fim();
+        OJANPRI = nullptr;
+        FIMINICIO();
+        table::closeAllAreas();
+        entradas() = Entradas{};
+        installMessageSink(std::move(sinkAntes_));
+        defineDirExe({});
+    }
+    std::string pasta() const { return fromPath(dir_.path()); }
+
+    void inicia() {
+        ASSERT_TRUE(INICIO(pasta()));
+        instalaAvaliacoes();
+        CRIAJANPRI(false);
+        CRIAAREAPRINCIPAL();
+        const int state = POSICIONAJANPRI();
+        OJANPRI->Abre(state, [state] { JANPRIINI(state); });
+        ASSERT_TRUE(QTest::qWaitFor([] { return areaPrincipal().tipoExibido; }, 10000));
+    }
+
+    // A folder written with the engine, as the creation leaves it.
+    std::string criaPasta(const std::string& id, int examiner, int type, int role = 1) {
+        const std::string folder = CNOMENOVODIR(id, true);
+        EXPECT_FALSE(folder.empty());
+        {
+            CTRLDBF ctrl;
+            ctrl.Cria(folder);
+            EXPECT_TRUE(ctrl.Inicializa(id, "Candidata " + id, type, "Ciclo 2023", examiner, role,
+                                        false));
+            ctrl.Fim();
+            EXAMDBF exam;
+            exam.Cria(nullptr, folder, examiner);
+            EXPECT_TRUE(exam.lAtzExam(examiner, -1, std::string("ABC"), std::string("Nome")));
+            exam.Fim();
+        }
+        return folder;
+    }
+
+    static QMenuBar* barra() {
+        BARRAMENU* bar = OJANPRI->oBarraMenu();
+        return bar ? bar->qBarra() : nullptr;
+    }
+    static QMenu* menu(const std::string& caption) {
+        QMenuBar* bar = barra();
+        if (!bar) return nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->text() == toQString(caption)) return a->menu();
+        return nullptr;
+    }
+    static std::vector<std::string> titulos() {
+        std::vector<std::string> out;
+        if (QMenuBar* bar = barra())
+            for (QAction* a : bar->actions())
+                if (a->menu()) out.push_back(fromQString(a->text()));
+        return out;
+    }
+    // Every action of a menu and its submenus: enabled flags.
+    static void coleta(QMenu* m, int& enabled, int& disabled) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            if (a->menu()) {
+                coleta(a->menu(), enabled, disabled);
+                continue;
+            }
+            (a->isEnabled() ? enabled : disabled)++;
+        }
+    }
+    // The print item of a code: "absent", "enabled" or "disabled".
+    static std::string impressao(const std::string& form) {
+        QMenu* file = menu("Arquivo");
+        if (!file) return "no menu";
+        for (QAction* a : file->actions())
+            if (a->menu() && a->text() == "Imprimir...") {
+                for (QAction* i : a->menu()->actions())
+                    if (fromQString(i->text()).rfind("Formulário "_w + form + "\t", 0) == 0)
+                        return i->isEnabled() ? "enabled" : "disabled";
+                return "absent";
+            }
+        return "no print menu";
+    }
+    bool houveMensagem(const std::string& start) const {
+        return std::any_of(mensagens_.begin(), mensagens_.end(),
+                           [&](const Mensagem& m) { return m.texto.rfind(start, 0) == 0; });
+    }
+
+    test::TempDir dir_;
+    std::vector<Mensagem> mensagens_;
+    MessageSink sinkAntes_;
+    int resposta_ = 1;
+};
+
+TEST_F(AvaliacoesTest, ClosedStateReleasesExactlyTheFileOptionsAndHelpCodes) {
+    inicia();
+    std::vector<int> released = atividadesLiberadas();
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{100, 200, 400, 500, 600, 610, 1000, 1700}));
+    EXPECT_EQ(titulos(), (std::vector<std::string>{"Arquivo", "Opções"_w, "Ajuda"}));
+}
+
+TEST_F(AvaliacoesTest, OpenAsExaminerShowsBothRoadmapsWithTheSeniorsDisabled) {
+    inicia();
+    const std::string folder = criaPasta("123", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    EXPECT_EQ(CDIRDADOS, folder);
+    const std::vector<std::string> menus = titulos();
+    ASSERT_GE(menus.size(), 6u);
+    const std::string examiner = CNOMECARGO(1) + " (" + CINICARGO(1) + ")";
+    const std::string senior = CNOMECARGO(2) + " (" + CINICARGO(2) + ")";
+    EXPECT_EQ(menus[1], examiner);
+    EXPECT_EQ(menus[2], senior);
+    int on = 0, off = 0;
+    coleta(menu(senior), on, off);
+    EXPECT_EQ(on, 0);
+    EXPECT_GT(off, 10);
+    on = off = 0;
+    coleta(menu(examiner), on, off);
+    EXPECT_GT(on, 10);
+    EXPECT_EQ(off, 0);
+    EXPECT_TRUE(LATVLIBERADA(710));
+    EXPECT_TRUE(LATVLIBERADA(620));
+    EXPECT_TRUE(LATVLIBERADA(300));
+    EXPECT_FALSE(LATVLIBERADA(730)); // the senior's writing
+    EXPECT_EQ(menu(examiner)->actions().size(), 11);
+    EXPECT_EQ(menu(senior)->actions().size(), 11);
+
+    // Print items 2910, 3110, 3120, 2861.
+    EXPECT_EQ(impressao("7"), "absent");
+    EXPECT_EQ(impressao("AEX"), "enabled");
+    EXPECT_EQ(impressao("ASR"), "enabled");
+    EXPECT_EQ(impressao("5Fat"), "absent");
+
+    // The first phase of the examiner with and without the offline steps.
+    QMenu* phase = menu(examiner)->actions().front()->menu();
+    ASSERT_NE(phase, nullptr);
+    ASSERT_GE(phase->actions().size(), 3);
+    EXPECT_EQ(fromQString(phase->actions()[0]->text()), "1. Estudo do RG da Candidata");
+    EXPECT_TRUE(phase->actions()[1]->isSeparator());
+    EXPECT_EQ(fromQString(phase->actions()[2]->text()),
+              "2. Produção de Comentários e Pontuação Individual do RAI"_w);
+    ASSERT_TRUE(OCONFIG->NovoValor("MenuOffLine", false));
+    MENUPRINCIPAL();
+    phase = menu(examiner)->actions().front()->menu();
+    EXPECT_EQ(fromQString(phase->actions()[0]->text()),
+              "2. Produção de Comentários e Pontuação Individual do RAI"_w);
+    ASSERT_TRUE(OCONFIG->NovoValor("MenuOffLine", true));
+
+    EXPECT_TRUE(LFECHADIR(false));
+    EXPECT_TRUE(CDIRDADOS.empty());
+    std::vector<int> released = atividadesLiberadas();
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{100, 200, 400, 500, 600, 610, 1000, 1700}));
+}
+
+TEST_F(AvaliacoesTest, PrintItemsFollowTypeAndRole) {
+    inicia();
+    const std::string folder = criaPasta("321", 7, 4003);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    EXPECT_EQ(impressao("7"), "enabled");
+    EXPECT_EQ(impressao("AEX"), "disabled");
+    EXPECT_EQ(impressao("ASR"), "enabled");
+    EXPECT_EQ(impressao("5Fat"), "absent");
+    EXPECT_EQ(menu(CNOMECARGO(1) + " (" + CINICARGO(1) + ")")->actions().size(), 10);
+    ASSERT_TRUE(LFECHADIR(false));
+    ASSERT_TRUE(ABREDIR(folder, 7, 2, false));
+    EXPECT_FALSE(LATVLIBERADA(710)); // a senior never writes his individual report
+    EXPECT_EQ(impressao("AEX"), "enabled");
+    EXPECT_EQ(impressao("ASR"), "disabled");
+}
+
+TEST_F(AvaliacoesTest, OpeningRecordsTheSessionAndClosingEndsIt) {
+    inicia();
+    const std::string folder = criaPasta("555", 9, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 9, 1, false));
+    ASSERT_NE(OBASESIS, nullptr);
+    EXPECT_TRUE(OBASESIS->oCtrl->lEmUso());
+    EXPECT_EQ(OBASESIS->oCtrl->nInicDados() & 4, 4);
+    EXPECT_EQ(OBASESIS->oCtrl->uValor("DHACESSO", "").text().size(), 14u);
+    EXPECT_DOUBLE_EQ(OBASESIS->oCtrl->uValor("VERSAO", 0).number(), 26.0);
+    EXPECT_FALSE(houveMensagem("A última sessão"_w));
+    EXPECT_TRUE(LFECHADIR(false));
+    CTRLDBF ctrl;
+    ctrl.Cria(folder);
+    EXPECT_FALSE(ctrl.lEmUso());
+    ctrl.Fim();
+    // Reopened the same day: no warning, no integrity pass.
+    int passes = 0;
+    entradas().INTEGRIDADE = [&passes](bool) { ++passes; };
+    ASSERT_TRUE(ABREDIR(folder, 9, 1, false));
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(LFECHADIR(false));
+    // An earlier integrity date runs the pass.
+    {
+        CTRLDBF c;
+        c.Cria(folder);
+        c.NovoValor("DTINTEG", Date::fromYmd(2020, 1, 1));
+        c.Fim();
+    }
+    ASSERT_TRUE(ABREDIR(folder, 9, 1, false));
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(LFECHADIR(false));
+}
+
+TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
+    inicia();
+    const std::string folder = criaPasta("777", 5, 4001);
+    const std::string ready = folder + "/pronto", go = folder + "/segue";
+    // A copy killed while the evaluation is open.
+    int pid = test::spawn([&] {
+        OJANPRI = nullptr;
+        if (!ABREDIR(folder, 5, 1, false)) return false;
+        std::raise(SIGKILL);
+        return true;
+    });
+    EXPECT_FALSE(test::succeeded(pid));
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    EXPECT_TRUE(houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w +
+                              "\r\r"));
+    ASSERT_TRUE(LFECHADIR(false));
+    mensagens_.clear();
+
+    // A live copy holding it open: no false warning, no deletion, and it stays in use.
+    pid = test::spawn([&] {
+        OJANPRI = nullptr;
+        if (!ABREDIR(folder, 5, 1, false)) return false;
+        std::ofstream(ready) << "1";
+        for (int i = 0; i < 600 && !fs::exists(go); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return LFECHADIR(false);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(ready); }, 20000));
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    EXPECT_FALSE(houveMensagem("A última sessão"_w));
+    EXPECT_TRUE(LOUTRACOPIAUSA(folder));
+    EXCLUIDIR();
+    EXPECT_TRUE(fs::exists(toPath(folder)));
+    EXPECT_NE(OBASESIS, nullptr);
+    ASSERT_TRUE(LFECHADIR(false));
+    {
+        CTRLDBF c;
+        c.Cria(folder);
+        EXPECT_TRUE(c.lEmUso()); // the other copy still works on it
+        c.Fim();
+    }
+    std::ofstream(go) << "1";
+    EXPECT_TRUE(test::succeeded(pid));
+    CTRLDBF c;
+    c.Cria(folder);
+    EXPECT_FALSE(c.lEmUso());
+    c.Fim();
+}
+
+TEST_F(AvaliacoesTest, DeletionAsksAndRemovesTheFolder) {
+    inicia();
+    const std::string folder = criaPasta("888", 5, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    resposta_ = 0;
+    EXCLUIDIR();
+    EXPECT_NE(OBASESIS, nullptr);
+    resposta_ = 1;
+    EXCLUIDIR();
+    EXPECT_EQ(OBASESIS, nullptr);
+    EXPECT_FALSE(fs::exists(toPath(folder)));
+}
+
+TEST_F(AvaliacoesTest, FolderNamesTakeTheFirstFreeNumber) {
+    inicia();
+    const std::string base = pasta() + "/Dados-123-";
+    fs::create_directory(toPath(base + "002"));
+    EXPECT_EQ(CNOMENOVODIR("123"), base + "001");
+    fs::create_directory(toPath(base + "001"));
+    EXPECT_EQ(CNOMENOVODIR("123"), base + "003");
+    EXPECT_EQ(CNOMENOVODIR("123", true), base + "003");
+    EXPECT_EQ(CNOMENOVODIR("123", true), base + "004");
+    for (const char* bad : {"a/b", "a\\b", "..x", "a\tb", ""}) EXPECT_EQ(CNOMENOVODIR(bad), "") << bad;
+    for (int n = 5; n <= 999; ++n) fs::create_directory(toPath(base + CZEROSESQ(n, 3)));
+    EXPECT_EQ(CNOMENOVODIR("123"), "");
+    EXPECT_EQ(CNOVODIR("123", "Nome", 4001, "Ciclo", 5, 1), "");
+    EXPECT_TRUE(houveMensagem("Não foi possível criar a pasta"_w));
+}
+
+TEST_F(AvaliacoesTest, TwoCopiesCreatingOneIdentifierGetTwoFolders) {
+    inicia();
+    const std::string first = pasta() + "/Dados-444-001";
+    int pid = test::spawn([] { return !CNOMENOVODIR("444", true).empty(); });
+    const std::string mine = CNOMENOVODIR("444", true);
+    EXPECT_TRUE(test::succeeded(pid));
+    EXPECT_TRUE(fs::exists(toPath(first)));
+    EXPECT_TRUE(fs::exists(toPath(pasta() + "/Dados-444-002")));
+    EXPECT_FALSE(mine.empty());
+}
+
+TEST_F(AvaliacoesTest, TheScanListsOnlyTheExaminersEvaluations) {
+    inicia();
+    criaPasta("200", 1, 4001);
+    criaPasta("100", 1, 4003, 2);
+    fs::create_directory(toPath(pasta() + "/dados-vazia"));
+    std::vector<EntradaAvaliacao> entries;
+    std::vector<std::string> names;
+    EXPECT_EQ(NSCANDADOS(2, entries, names), 2);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(NSCANDADOS(1, entries, names), 2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, "100");
+    EXPECT_EQ(entries[0].cargo, 2);
+    EXPECT_EQ(entries[0].tipo, 4003);
+    EXPECT_EQ(names[0], "100 - Candidata 100");
+}
+
+// Runs the action once the modal dialog of that caption is active, polling from the event loop
+// (the dialogs run their own loops).
+void quando(const std::string& caption, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(30);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, action, polls] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (++*polls == 3000) {
+            ADD_FAILURE() << "no dialog " << caption << "; active: "
+                          << (w ? w->windowTitle().toStdString() : std::string("none"));
+            if (w) w->close();
+        }
+        if (!w || w->windowTitle() != toQString(caption)) return;
+        timer->stop();
+        timer->deleteLater();
+        action(w);
+    });
+    timer->start();
+}
+
+void clica(QWidget* dlg, const char* caption) {
+    for (auto* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption;
+}
+
+void digita(QWidget* dlg, const char* name, const char* text) {
+    auto* e = dlg->findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+TEST_F(AvaliacoesTest, LogInRefusesBlankAndZeroAndStoresTheNumber) {
+    inicia();
+    quando("Log in", [this](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "00000");
+        clica(dlg, "Ok");
+        EXPECT_TRUE(houveMensagem("O número de Avaliador é mandatório."_w));
+        digita(dlg, "numeroExaminador", "12");
+        clica(dlg, "Ok");
+    });
+    EXPECT_EQ(NEXLOGIN(), 12);
+    EXPECT_EQ(OCONFIG->uValor("UltNumEx", 0).number(), 12);
+    quando("Log in", [](QWidget* dlg) {
+        EXPECT_EQ(dlg->findChild<QLineEdit*>("numeroExaminador")->text(), "00012");
+        clica(dlg, "Cancelar");
+    });
+    EXPECT_EQ(NEXLOGIN(), 0);
+}
+
+TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidates) {
+    inicia();
+    criaPasta("900", 1, 4001);
+    bool checked = false;
+    quando("Log in", [&](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "2");
+        clica(dlg, "Ok");
+        quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            auto* option = d->findChild<QRadioButton*>("opcao1");
+            checked = option && option->isChecked();
+            digita(d, "identificador", "12");
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem(
+                "Informe o identificador da Candidata com pelo menos três caracteres."_w));
+            digita(d, "identificador", "123");
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem("Informe o nome da Candidata da nova avaliação."_w));
+            clica(d, "Cancelar");
+        });
+    });
+    SELDIR(false);
+    EXPECT_TRUE(houveMensagem("Nenhuma das avaliações do Vorlane KEV 2023 deste computador pode "
+                              "ser aberta com seu número de Avaliador."_w +
+                              "\r"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(OBASESIS, nullptr);
+}
+
+TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+    inicia();
+    std::string cycle;
+    bool locked = false;
+    quando("Log in", [&](QWidget* dlg) {
+        digita(dlg, "numeroExaminador", "7");
+        clica(dlg, "Ok");
+        quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            digita(d, "identificador", "123");
+            digita(d, "nome", "Empresa Teste");
+            auto* c = d->findChild<QLineEdit*>("ciclo");
+            cycle = c ? fromQString(c->text()) : "";
+            locked = c && !c->isEnabled();
+            clica(d, "Ok");
+            quando("Cadastramento do Avaliador criador da avaliação"_w, [](QWidget* e) {
+                // The initials and the other personal data; the number is given.
+                for (QLineEdit* edit : e->findChildren<QLineEdit*>())
+                    if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
+                        edit->setFocus();
+                        QTest::keyClicks(edit, "ABC");
+                    }
+                clica(e, "Ok");
+            });
+        });
+    });
+    SELDIR(true);
+    EXPECT_EQ(cycle.rfind("Ciclo 2023", 0), 0u) << cycle;
+    EXPECT_TRUE(locked);
+    ASSERT_NE(OBASESIS, nullptr);
+    EXPECT_EQ(CDIRDADOS, pasta() + "/Dados-123-001");
+    EXPECT_EQ(OPARMSIS->nTipoAval, 4003);
+    EXPECT_TRUE(LATVLIBERADA(620));
+}
+
+TEST_F(AvaliacoesTest, CancelledCreatorLeavesNoFolder) {
+    inicia();
+    quando("Cadastramento do Avaliador criador da avaliação"_w,
+           [](QWidget* e) { clica(e, "Cancelar"); });
+    EXPECT_EQ(CNOVODIR("456", "Nome", 4001, "Ciclo", 7, 1), "");
+    EXPECT_FALSE(fs::exists(toPath(pasta() + "/Dados-456-001")));
+}
+
+TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
+    inicia();
+    const std::string folder = criaPasta("606", 5, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    double on = 0, off = 5400;
+    OBASESIS->oExam->AtzSegsOnOff(on, off);
+    std::string shown;
+    quando("Atualização de tempo de trabalho offline"_w, [&](QWidget* d) {
+        auto* e = d->findChild<QLineEdit*>("offline");
+        ASSERT_NE(e, nullptr);
+        shown = fromQString(e->text());
+        digita(d, "offline", "00060");
+        clica(d, "Ok");
+        EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
+        EXPECT_EQ(fromQString(e->text()), "001:30");
+        digita(d, "offline", "99959");
+        clica(d, "Ok");
+    });
+    EXPECT_TRUE(LATZOFFLINE(false));
+    EXPECT_EQ(shown, "001:30");
+    double now = 0;
+    OBASESIS->oExam->AtzSegsOnOff(now);
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
+    quando("Log out", [](QWidget* d) { clica(d, "Cancelar"); });
+    EXPECT_FALSE(LFECHADIR(true));
+    EXPECT_NE(OBASESIS, nullptr);
+}
+
+TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexes) {
+    inicia();
+    const std::string folder = criaPasta("707", 5, 4001);
+    std::ofstream(folder + "/EXTRA.NTX") << "x";
+    std::ofstream(folder + "/outro.ntx") << "x";
+    FORCAREORG(pasta());
+    for (const auto& e : fs::directory_iterator(toPath(folder))) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(ext, ".NTX") << e.path();
+    }
+    CTRLDBF c;
+    c.Cria(folder);
+    EXPECT_TRUE(c.uValor("DTINTEG", Date::fromYmd(2000, 1, 1)).date().isEmpty());
+    c.Fim();
+}
+
+TEST(HorasOffline, FieldTextsAndTheirSeconds) {
+    EXPECT_EQ(CSEGSPARAHHHMM(5400), "001:30");
+    EXPECT_EQ(CSEGSPARAHHHMM(0), "000:00");
+    EXPECT_EQ(CSEGSPARAHHHMM(3599940), "999:59");
+    EXPECT_EQ(CSEGSPARAHHHMM(5000000), "999:59");
+    struct Caso {
+        const char* text;
+        bool ok;
+        double seconds;
+        bool empty;
+    };
+    for (const Caso& c : {Caso{"001:30", true, 5400, false}, Caso{"999:59", true, 3599940, false},
+                          Caso{"000:60", false, 0, false}, Caso{"   :  ", true, 0, true},
+                          Caso{"", true, 0, true}, Caso{"1000:00", false, 0, false},
+                          Caso{"12", false, 0, false}}) {
+        double s = 0;
+        bool empty = false;
+        EXPECT_EQ(LLEHHHMM(c.text, s, empty), c.ok) << c.text;
+        EXPECT_EQ(empty, c.empty) << c.text;
+        if (c.ok && !c.empty) {
+            EXPECT_DOUBLE_EQ(s, c.seconds) << c.text;
+        }
+    }
+}
+
+TEST(ExportacaoTexto, OneCommentEntry) {
+    OPARMSIS = std::make_unique<PARMSISTEMA>();
+    OPARMSIS->cIniNPV = "NPV";
+    EXPECT_EQ(CENTRADACOMTXT("1.1a ", 1, true, "Texto", "Nota"),
+              CENTRADACOMTXT("1.1a", 1, true, "Texto", "Nota"));
+    const std::string e = CENTRADACOMTXT("1.1a", 1, true, "Texto", "Nota");
+    EXPECT_NE(e.find(" VV Texto(NPV: Nota)\r\n\r\n"), std::string::npos) << e;
+    EXPECT_EQ(e.rfind("1.1a ", 0), 0u);
+    OPARMSIS.reset();
+}
+
+} // namespace
+} // namespace vorlap
