@@ -86,9 +86,9 @@ struct Avaliacao {
             tabelas[n] = t.get();
             return t;
         };
-        base.oLocais = plana("ComRex", 10000, true);
-        base.oCargos = plana("ComRa", 2000, true);
-        base.oConGer = plana("PonEx", 30 * 20, false);
+        base.oPrat = plana("ComRex", 10000, true);
+        base.oReqPrat = plana("ComRa", 2000, true);
+        base.oAPperg = plana("PonEx", 30 * 20, false);
         tabelas["Exam"] = base.oExam.get();
     }
     ~Avaliacao() { base.Fim(); }

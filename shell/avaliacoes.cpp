@@ -10,6 +10,7 @@
 #include "platform/table/dbf.h"
 #include "platform/table/workarea.h"
 #include "shell/entradas.h"
+#include "shell/integridade.h"
 #include "shell/janelaprincipal.h"
 #include "shell/servicos.h"
 #include "support/files.h"
@@ -442,12 +443,6 @@ void EXCLUIDIR() {
         ALERTA("Não foi possível excluir todos os arquivos da pasta "_w + folder + ".");
 }
 
-void CHKREGSBASICOS() {
-    if (!OBASESIS) return;
-    BASEVORLANE& b = *OBASESIS;
-    if (b.oPonItem) b.oPonItem->lChkRegs(NCANDSIS);
-}
-
 void INICDADOS(int wanted) {
     if (!OBASESIS || !OBASESIS->oCtrl) return;
     BASEVORLANE& b = *OBASESIS;
@@ -528,6 +523,7 @@ void instalaAvaliacoes() {
     e.EXCLUIDIR = [] { EXCLUIDIR(); };
     e.LATZOFFLINE = [](bool logout) { LATZOFFLINE(logout); };
     e.FORCAREORG = [](const std::string& base) { FORCAREORG(base); };
+    e.INTEGRIDADE = [](bool comMensagens) { INTEGRIDADE(comMensagens); };
 }
 
 } // namespace vorlap

@@ -51,7 +51,6 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 bool LFECHADIR(bool withLogout);
 void EXCLUIDIR();
 void INICDADOS(int wanted);
-void CHKREGSBASICOS();
 void FORCAREORG(const std::string& base);
 
 // The working-time dialog; false when cancelled.

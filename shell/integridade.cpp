@@ -20,7 +20,7 @@ bool CHKREGSBASICOS() {
     // The conclusions, the introductions and the questionnaires' answers check their records
     // through their own table classes; a member still held as a plain table cannot be checked
     // and is answered as not verified rather than passed over.
-    for (SHAREDDBF* semClasse : {b->oConGer.get(), b->oIntros.get(), b->oConCrit.get()})
+    for (SHAREDDBF* semClasse : {static_cast<SHAREDDBF*>(b->oConGer.get()), b->oIntros.get(), b->oConCrit.get()})
         if (semClasse) ok = false;
     if (b->oPonItem) ok = b->oPonItem->lChkRegs(NCANDSIS) && ok;
     for (SHAREDDBF* semClasse :

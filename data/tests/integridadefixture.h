@@ -51,6 +51,14 @@ inline std::unique_ptr<SHAREDDBF> tabelaTeste(const std::string& name, const std
     return t;
 }
 
+// A table class's object over the plain test structure: the pass treats every member alike.
+template <class T>
+std::unique_ptr<T> comoTeste(const std::string& name, const std::string& dir) {
+    auto t = std::make_unique<T>();
+    static_cast<SHAREDDBF&>(*t).Cria(name, dir, camposTeste(), indicesTeste(name), {}, 100);
+    return t;
+}
+
 // The registry of a fixture evaluation in the folder (created when missing).
 struct AvaliacaoInteg {
     BASEVORLANE base;
@@ -89,7 +97,7 @@ struct AvaliacaoInteg {
         base.oComRa = std::make_unique<COMRADBF>();
         base.oComRa->Cria(&base, dir, 100, &pontuacao);
         if (type == 4003 || type == 4004) base.oConCrit = tabelaTeste("ConCrit", dir);
-        base.oConGer = tabelaTeste("ConGer", dir);
+        base.oConGer = comoTeste<CONGERDBF>("ConGer", dir);
         base.oIntros = tabelaTeste("Intros", dir);
         base.oPonEx = std::make_unique<PONEXDBF>();
         base.oPonEx->Cria(&base, dir, 100, &pontuacao);
@@ -99,8 +107,8 @@ struct AvaliacaoInteg {
             base.oHistDisc = std::make_unique<HISTDISCDBF>();
             base.oHistDisc->Cria(&base, dir, 100);
         }
-        base.oLocais = tabelaTeste("Locais", dir);
-        base.oCargos = tabelaTeste("Cargos", dir);
+        base.oLocais = comoTeste<LOCAISDBF>("Locais", dir);
+        base.oCargos = comoTeste<CARGOSDBF>("Cargos", dir);
         auto pv = std::make_unique<PonVerTeste>();
         pv->Cria("PonVer", dir, camposTeste(), indicesTeste("PonVer"), {}, 100);
         ponVer = pv.get();

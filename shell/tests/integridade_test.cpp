@@ -62,10 +62,10 @@ TEST_F(IntegridadeShell, RunsWithTheMinimumRecordsStep) {
     EXPECT_EQ(msgs[0].texto, "Confirma verificação de integridade de dados?"_w);
     EXPECT_EQ(base.oCtrl->uValor("DTINTEG"), Value(table::today()));
     // A member whose records cannot be checked yet makes the step fail and the pass stay due.
-    base.oConGer = std::make_unique<SHAREDDBF>();
+    base.oIntros = std::make_unique<SHAREDDBF>();
     base.oCtrl->NovoValor("DTINTEG", Date::fromYmd(2001, 2, 3));
     EXPECT_FALSE(CHKREGSBASICOS());
-    base.oConGer.reset();
+    base.oIntros.reset();
 }
 
 } // namespace
