@@ -38,27 +38,27 @@ endfunction()
 
 # vorlap_test(<name> SOURCES ... LIBS ... [GUI])
 # A GoogleTest executable whose cases become ctest tests named after the folder.
-# GUI tests get a QApplication on the offscreen platform; others keep leak detection on.
+# GUI tests get a QApplication on the offscreen platform and run without the leak checker (their
+# main says so); the others keep it. Sanitizer options are compiled in, one environment entry
+# being all that test discovery passes on whole.
 function(vorlap_test name)
   if(NOT VORLAP_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/opcoessanitizer.cpp)
   vorlap_target_options(${name})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport vorlap_testsupport_guimain
                           Qt6::Widgets Qt6::Test)
-    set(asan "ASAN_OPTIONS=detect_leaks=0")
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport GTest::gtest_main)
-    set(asan "ASAN_OPTIONS=detect_leaks=1")
   endif()
   _vorlap_test_prefix(prefix)
   gtest_discover_tests(${name}
     TEST_PREFIX "${prefix}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${asan};UBSAN_OPTIONS=print_stacktrace=1"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                LABELS "${prefix}")
 endfunction()
 
