@@ -4,6 +4,7 @@
 #include "data/blocos.h"
 #include "data/comradbf.h"
 #include "data/critdbf.h"
+#include "data/parmsistema.h"
 #include "data/registros.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
@@ -11,6 +12,12 @@
 #include "support/textutil.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "platform/expr/expr.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -19,28 +26,8 @@ using namespace dados;
 namespace {
 
 Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        if (!a || a->eof()) return Value();
-        return f(*a);
-    };
+    return blocoMostra(std::move(f));
 }
-
-struct PosicaoSalva {
-    table::WorkArea& a;
-    long record;
-    bool eof;
-    explicit PosicaoSalva(table::WorkArea& area)
-        : a(area), record(area.recNo()), eof(area.eof()) {}
-    void restaura() {
-        if (eof || record <= 0) {
-            a.goBottom();
-            a.skip();
-        } else {
-            a.goTo(record);
-        }
-    }
-};
 
 const char* const kCampos13[] = {"NUMCAND", "NUMEX", "CODREX", "CODCRIT", "PFOM",
                                  "ASSIST",  "INDREQ", "TEXTO", "ATRIB",   "CVV",
@@ -57,6 +44,37 @@ bool copia(const table::WorkArea& from, table::WorkArea& to) {
     ok = ok && to.fieldPut("SITDEP", Value(0)) && to.fieldPut("SELRA", Value(false));
     return ok;
 }
+
+// The individual records of the import in progress, for the condition of the engine's copy.
+const std::vector<long>* gImportando = nullptr;
+
+class ImportacaoEmCurso {
+public:
+    explicit ImportacaoEmCurso(const std::vector<long>& records) {
+        static const bool registered = [] {
+            expr::registerFunction(
+                "lImportaComRex", [](const Array& a, expr::Context*) -> Result<Value> {
+                    if (a.size() != 1 || !a[0].isNumber())
+                        return Error{"lImportaComRex: a record number"};
+                    const long rec = static_cast<long>(a[0].number());
+                    return Value(gImportando &&
+                                 std::binary_search(gImportando->begin(), gImportando->end(),
+                                                    rec));
+                });
+            return true;
+        }();
+        (void)registered;
+        sorted_ = records;
+        std::sort(sorted_.begin(), sorted_.end());
+        gImportando = &sorted_;
+    }
+    ~ImportacaoEmCurso() { gImportando = nullptr; }
+    ImportacaoEmCurso(const ImportacaoEmCurso&) = delete;
+    ImportacaoEmCurso& operator=(const ImportacaoEmCurso&) = delete;
+
+private:
+    std::vector<long> sorted_;
+};
 
 } // namespace
 
@@ -125,6 +143,19 @@ void COMDEPDBF::DesvinculaComRa() {
     nComRaRel = 0;
 }
 
+CONTROLE* COMDEPDBF::oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* container, int,
+                                 BlocoMostraItem& show) {
+    const bool depura = OPARMSIS && OPARMSIS->lDepuraREX;
+    DEFFILTROCOM def;
+    def.cIdDialogo = "FiltroComDep";
+    def.cTitulo = "Filtrar tabela de comentários"_w + (depura ? " depurados" : "");
+    def.nOrdem = 2;
+    def.lDepurados = true;
+    def.lBotoesDep = depura;
+    return OCTRLFILTROCOM(def, oBase ? oBase->oCrit.get() : nullptr, browser, window, container,
+                          show);
+}
+
 int COMDEPDBF::nBmpSitRA() {
     if (nComRaRel == 0) return 1;
     const table::WorkArea* cur = linhaAtual();
@@ -151,132 +182,114 @@ void COMDEPDBF::ImportaREX() {
     table::WorkArea* r = table::area(ra);
     table::WorkArea* d = table::area(da);
     table::MemoSempreNovo fresh;
+    // The table's append lock is held for the whole import: an import of another copy that
+    // began first has ended and is seen by the walk, one that begins later waits and sees
+    // this one's records, and no comment is brought in twice. The records are written as one
+    // batch and committed once.
+    if (!d->lockAppend()) {
+        lFecha(da);
+        oBase->oComRex->lFecha(ra);
+        return;
+    }
+    // The depurated comments there are, read in the table itself rather than through its
+    // index: a record that a program ended before indexing is still one of them.
+    struct Depurado {
+        long record;
+        int situation;
+        std::string stamp;
+    };
+    std::unordered_map<std::string, Depurado> existentes;
+    d->setOrder(0);
+    for (long rec = 1, n = d->recCount(); rec <= n; ++rec) {
+        if (!d->goTo(rec) || d->deleted()) continue;
+        existentes.try_emplace(chave(*d), Depurado{rec, static_cast<int>(nCampo(*d, "SITDEP")),
+                                                   cCampo(*d, "DHATZ")});
+    }
+    // The individual comments in key order: those not here yet are brought in, those still at
+    // situation 0 and saved since copied again; a depurated comment whose individual one is
+    // gone stays as it is.
+    std::vector<long> novos;                         // individual comments not here yet
+    std::vector<std::pair<long, long>> atualizados; // individual, depurated
     r->setOrder(1);
-    d->setOrder(1);
-    r->goTop();
-    d->goTop();
-    const std::string fim(8, '\xff');
-    while (!r->eof() || !d->eof()) {
-        const std::string kr = r->eof() ? fim : chave(*r);
-        const std::string kd = d->eof() ? fim : chave(*d);
-        if (kr < kd) {
-            // Not here yet. Under the append lock, and only when no other copy brought it in
-            // meanwhile, a new record (its slot taken before it exists) takes the comment.
-            const long at = d->eof() ? 0 : d->recNo();
-            if (d->lockAppend()) {
-                if (!lBusca(*d, kr)) {
-                    const long rec = nNovoRegistro(da);
-                    if (rec > 0) {
-                        copia(*r, *d);
-                        d->commit();
-                        d->unlockRecord(rec);
-                        nDestrava(rec);
-                    }
-                }
-                d->unlockAppend();
-            }
-            if (at > 0) {
-                d->goTo(at);
-            } else {
-                d->goBottom();
-                d->skip();
-            }
-            r->skip();
-        } else if (kr > kd) {
-            d->skip();
-        } else {
-            if (static_cast<int>(nCampo(*d, "SITDEP")) == 0 &&
-                cCampo(*r, "DHATZ") > cCampo(*d, "DHATZ")) {
-                const long rec = d->recNo();
-                // A record held elsewhere is left as it is.
-                if (lTrava(rec)) {
-                    if (d->lockRecord(rec)) {
-                        copia(*r, *d);
-                        d->commit();
-                        d->unlockRecord(rec);
-                    }
-                    nDestrava(rec);
-                }
-            }
-            r->skip();
-            d->skip();
+    for (r->goTop(); !r->eof(); r->skip()) {
+        const auto it = existentes.find(chave(*r));
+        if (it == existentes.end())
+            novos.push_back(r->recNo());
+        else if (it->second.situation == 0 && cCampo(*r, "DHATZ") > it->second.stamp)
+            atualizados.emplace_back(r->recNo(), it->second.record);
+    }
+    // Records under the engine lock and slots held, until the commit.
+    std::vector<long> travados, reservados;
+    // A record held elsewhere is left as it is.
+    for (const auto& [from, to] : atualizados) {
+        if (!lTrava(to)) continue;
+        reservados.push_back(to);
+        if (!d->goTo(to) || !d->lockRecord(to)) continue;
+        travados.push_back(to);
+        r->goTo(from);
+        copia(*r, *d);
+    }
+    // The slots of the records the appends will make, all taken before the records exist;
+    // then the new comments are appended whole, one write a record, as the engine copies a
+    // table: a process that ends half-way leaves no half-copied comment behind.
+    const long first = d->recCount() + 1;
+    std::vector<long> vagas;
+    for (long i = 0; i < static_cast<long>(novos.size()); ++i) vagas.push_back(first + i);
+    if (!vagas.empty() && lTrava(vagas)) {
+        reservados.insert(reservados.end(), vagas.begin(), vagas.end());
+        {
+            ImportacaoEmCurso importing(novos);
+            // A copy that fails half-way leaves its records counted below.
+            (void)d->appendFrom(*r, "lImportaComRex(recno())");
+        }
+        // What the copy left blank: the situation and the selection.
+        const long last = std::min(d->recCount(), first + static_cast<long>(vagas.size()) - 1);
+        for (long rec = first; rec <= last; ++rec) {
+            if (!d->goTo(rec) || !d->lockRecord(rec)) break;
+            travados.push_back(rec);
+            if (!d->fieldPut("SITDEP", Value(0)) || !d->fieldPut("SELRA", Value(false))) break;
+        }
+    } else {
+        // Some slot ahead is held (by a copy that ended while it held it): one at a time.
+        for (const long from : novos) {
+            const long rec = nNovoRegistro(da);
+            if (rec <= 0) break;
+            travados.push_back(rec);
+            reservados.push_back(rec);
+            r->goTo(from);
+            if (!copia(*r, *d)) break;
         }
     }
+    if (!travados.empty()) d->commit();
+    for (const long rec : travados) d->unlockRecord(rec);
+    if (!reservados.empty()) nDestrava(reservados);
+    d->unlockAppend();
     lFecha(da);
     oBase->oComRex->lFecha(ra);
 }
 
 bool COMDEPDBF::lRegIgual(int area, long record, const COMENTARIO& c, int situation,
                           bool selected, bool& changed) {
-    table::WorkArea* a = table::area(area);
-    if (!a) {
-        changed = true;
-        return false;
-    }
-    if (!lRegIgualComentario(*a, record, c, changed)) return false;
-    PosicaoSalva pos(*a);
-    const bool same = a->goTo(record) &&
-                      static_cast<int>(nCampo(*a, "SITDEP")) == situation &&
-                      a->fieldGet("SELRA").logical() == selected;
-    pos.restaura();
-    return same;
+    return lRegIgualArea(area, record, c, changed, [&](const table::WorkArea& a) {
+        return static_cast<int>(nCampo(a, "SITDEP")) == situation &&
+               a.fieldGet("SELRA").logical() == selected;
+    });
 }
 
-bool COMDEPDBF::lValidaGrava(const COMENTARIO& row, int situation, bool selected, int area,
+bool COMDEPDBF::lValidaGrava(const COMENTARIO& c, int situation, bool selected, int area,
                              long record, int& field, bool lock, bool silent, bool& written) {
-    field = CAMPO_NENHUM;
-    written = false;
-    COMENTARIO c = row;
-    field = nValidaComentario(c, RegraRequisito::NaoZero, silent,
-                              oBase ? oBase->oCrit.get() : nullptr, oSisPon);
-    if (field != CAMPO_NENHUM) return false;
-    auto avisa = [silent](const std::string& message) {
-        if (!silent) ALERTA(message);
-        return false;
+    GravacaoComentario g;
+    g.regra = RegraRequisito::NaoZero;
+    g.campos = [&](table::WorkArea& a) {
+        return a.fieldPut("SITDEP", Value(situation)) && a.fieldPut("SELRA", Value(selected));
     };
-    table::WorkArea* a = lAreaPropria(area) ? table::area(area) : nullptr;
-    if (!a || record <= 0) return avisa(cMsgFalhaGravacao());
-    AreaSelecionada sel;
-    table::selectArea(area);
-    PosicaoSalva pos(*a);
-    table::MemoSempreNovo fresh;
-    if (!a->goTo(record) || a->deleted()) {
-        pos.restaura();
-        return avisa(cMsgComentarioAberto());
-    }
-    if (lock && !lTrava(record)) {
-        pos.restaura();
-        return avisa(cMsgComentarioAberto());
-    }
-    if (!a->lockRecord(record)) {
-        if (lock) nDestrava(record);
-        pos.restaura();
-        return avisa(cMsgComentarioAberto());
-    }
-    bool ok = GravaCamposComentario(*a, c) && a->fieldPut("SITDEP", Value(situation)) &&
-              a->fieldPut("SELRA", Value(selected));
-    ok = a->commit() && ok;
-    a->unlockRecord(record);
-    if (lock) nDestrava(record);
-    pos.restaura();
-    if (!ok) return avisa(cMsgFalhaGravacao());
-    written = true;
-    NotificaAtz(area, record, 2);
-    return true;
+    std::string code;
+    return lGravaComentario(*this, g, c, oBase ? oBase->oCrit.get() : nullptr, oSisPon, area,
+                            lAreaPropria(area), record, code, field, lock, silent, written);
 }
 
 bool COMDEPDBF::lExclui(int area, long record) {
-    table::WorkArea* a = table::area(area);
-    if (!a) return false;
-    std::string text;
-    {
-        PosicaoSalva pos(*a);
-        if (!a->goTo(record)) return false;
-        text = cCorta(cTextoComentario(oBase, oSisPon, *a), 1000);
-        pos.restaura();
-    }
-    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?")) return false;
-    return lExcluiRegistro(*this, area, record);
+    return lExcluiComentario(*this, oBase, oSisPon, area, record);
 }
 
 } // namespace vorlap

@@ -40,6 +40,10 @@ public:
     bool lValidaGrava(const COMENTARIO& c, int situation, bool selected, int area, long record,
                       int& field, bool lock, bool silent, bool& written);
     bool lExclui(int area, long record);
+    // The filter bar of the depuration list ("FiltroComDep"), with the situations of
+    // depuration; hide and show-all buttons when the evaluation type depurates.
+    CONTROLE* oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* container, int area,
+                          BlocoMostraItem& show);
     // Copy status of the selected area's record: 1 no link, 9 not copied, 10 copied as it
     // is, 11 copied and changed since.
     int nBmpSitRA();

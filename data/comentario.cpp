@@ -8,6 +8,7 @@
 #include "data/registros.h"
 #include "data/sispon.h"
 #include "data/termos.h"
+#include "platform/table/dbt.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
@@ -26,13 +27,8 @@ namespace dados {
 
 namespace {
 
-// A display block over the current record.
 Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        if (!a || a->eof()) return Value();
-        return f(*a);
-    };
+    return blocoMostra(std::move(f));
 }
 
 Block vazio() {
@@ -44,6 +40,214 @@ std::string nomeNPV() {
 }
 
 } // namespace
+
+PosicaoSalva::PosicaoSalva(table::WorkArea& area)
+    : a(area), record(area.recNo()), eof(area.eof()) {}
+
+void PosicaoSalva::restaura() {
+    if (eof || record <= 0) {
+        a.goBottom();
+        a.skip();
+    } else {
+        a.goTo(record);
+    }
+}
+
+Block blocoMostra(std::function<Value(const table::WorkArea&)> f) {
+    return [f = std::move(f)](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return Value();
+        return f(*a);
+    };
+}
+
+bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARIO& row,
+                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea,
+                      long& record, std::string& code, int& field, bool lock, bool silent,
+                      bool& written) {
+    field = CAMPO_NENHUM;
+    written = false;
+    COMENTARIO c = row;
+    field = nValidaComentario(c, g.regra, silent, criteria, scoring);
+    if (field != CAMPO_NENHUM) return false;
+    auto avisa = [silent](const std::string& message) {
+        if (!silent) ALERTA(message);
+        return false;
+    };
+    table::WorkArea* a = ownArea ? table::area(area) : nullptr;
+    if (!a) return avisa(cMsgFalhaGravacao());
+    // Depurated comments come only by import: a save has a record to update.
+    if (!g.proxCodigo && record <= 0) return avisa(cMsgFalhaGravacao());
+
+    AreaSelecionada selected;
+    table::selectArea(area);
+    PosicaoSalva pos(*a);
+    // A failed save leaves the old texts whole: new texts go to fresh memo blocks.
+    table::MemoSempreNovo fresh;
+    int kind = 2;
+    long rec = record;
+    if (rec == 0) {
+        kind = 1;
+        // The append lock keeps the code given here and the record appended together against
+        // every other window and program copy until the code is stored.
+        if (!a->lockAppend()) return avisa(cMsgFalhaGravacao());
+        const std::string novo = g.proxCodigo();
+        if (novo.empty()) {
+            a->unlockAppend();
+            return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
+                         CZEROSESQ(t.nUsuario, 5) + ".");
+        }
+        rec = t.nNovoRegistro(area);
+        if (rec <= 0) {
+            a->unlockAppend();
+            return avisa(cMsgFalhaGravacao());
+        }
+        bool born = a->fieldPut("NUMCAND", Value(NCANDSIS)) &&
+                    a->fieldPut("NUMEX", Value(t.nUsuario)) &&
+                    a->fieldPut(g.campoCodigo, Value(novo)) && (!g.nasce || g.nasce(*a));
+        born = a->commit() && born;
+        if (born) {
+            if (g.registraCodigo) g.registraCodigo(novo);
+            code = novo;
+            record = rec;
+        } else {
+            // A record without its code is taken back.
+            a->deleteRecord();
+            a->commit();
+        }
+        a->unlockAppend();
+        if (!born) {
+            a->unlockRecord(rec);
+            t.nDestrava(rec);
+            pos.restaura();
+            return avisa(cMsgFalhaGravacao());
+        }
+        lock = true;
+    } else {
+        if (!a->goTo(rec) || a->deleted()) {
+            pos.restaura();
+            return avisa(cMsgComentarioAberto());
+        }
+        if (lock && !t.lTrava(rec)) {
+            pos.restaura();
+            return avisa(cMsgComentarioAberto());
+        }
+        if (!a->lockRecord(rec)) {
+            if (lock) t.nDestrava(rec);
+            pos.restaura();
+            return avisa(cMsgComentarioAberto());
+        }
+        if (!g.campoCodigo.empty()) code = cCampo(*a, g.campoCodigo);
+        if (g.antes) {
+            const std::string refused = g.antes(*a, code);
+            if (!refused.empty()) {
+                a->unlockRecord(rec);
+                if (lock) t.nDestrava(rec);
+                pos.restaura();
+                return avisa(refused);
+            }
+        }
+    }
+    const int examiner = static_cast<int>(nCampo(*a, "NUMEX"));
+    const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
+    const std::string item = semBrancosDireita(c.cItem);
+    const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
+    bool ok = GravaCamposComentario(*a, c) && (!g.campos || g.campos(*a));
+    ok = a->commit() && ok;
+    if (ok && g.gravado) g.gravado(*a);
+    a->unlockRecord(rec);
+    if (lock) t.nDestrava(rec);
+    pos.restaura();
+    if (!ok) return avisa(cMsgFalhaGravacao());
+    written = true;
+    t.NotificaAtz(area, rec, kind);
+    if (g.recalcula) {
+        g.recalcula(examiner, candidate, item);
+        if (oldItem != item && !semBrancos(oldItem).empty())
+            g.recalcula(examiner, candidate, oldItem);
+    }
+    return true;
+}
+
+bool lRegIgualArea(int area, long record, const COMENTARIO& c, bool& changed,
+                   const std::function<bool(const table::WorkArea&)>& extra) {
+    table::WorkArea* a = table::area(area);
+    if (!a) {
+        changed = true;
+        return false;
+    }
+    if (!lRegIgualComentario(*a, record, c, changed)) return false;
+    if (!extra) return true;
+    PosicaoSalva pos(*a);
+    const bool same = a->goTo(record) && extra(*a);
+    pos.restaura();
+    return same;
+}
+
+bool lExcluiComentario(SHAREDDBF& t, BASEVORLANE* registry, SISPON* scoring, int area,
+                       long record) {
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    std::string text;
+    {
+        PosicaoSalva pos(*a);
+        if (!a->goTo(record)) return false;
+        text = cCorta(cTextoComentario(registry, scoring, *a), 1000);
+        pos.restaura();
+    }
+    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?")) return false;
+    return lExcluiRegistro(t, area, record);
+}
+
+void ContagemComentarios::soma(const table::WorkArea& a, bool withVoided) {
+    const bool vv = a.fieldGet("CVV").logical();
+    const int s = static_cast<int>(nCampo(a, "PFOM"));
+    ++total;
+    if (vv) ++visit;
+    if (withVoided && a.fieldGet("IGNRA").logical()) ++voided;
+    if (s == 1 || s == 2) {
+        ++strengths;
+        if (vv) ++strengthsVisit;
+    } else if (s == 3 || s == 4) {
+        ++improvements;
+        if (vv) ++improvementsVisit;
+    }
+}
+
+void SitConfTopicos(table::WorkArea& a, const std::vector<std::string>& topics,
+                    const std::string& prefix,
+                    const std::function<bool(const table::WorkArea&)>& same, bool skipVoided,
+                    int& none, int& strengthsOnly, int& withImprovement, int& naOnly) {
+    none = strengthsOnly = withImprovement = naOnly = 0;
+    for (const std::string& t : topics) {
+        const std::string code = semBrancosDireita(t);
+        int pf = 0, om = 0, na = 0;
+        lBusca(a, prefix + cPad(code, 7));
+        for (; !a.eof() && same(a) && semBrancos(cCampo(a, "CODCRIT")) == code; a.skip()) {
+            if (skipVoided && a.fieldGet("IGNRA").logical()) continue;
+            const int s = static_cast<int>(nCampo(a, "PFOM"));
+            if (s == 1 || s == 2) ++pf;
+            if (s == 3 || s == 4) ++om;
+            if (s == 5) ++na;
+        }
+        if (pf == 0 && om == 0 && na == 0)
+            ++none;
+        else if (pf == 0 && om == 0)
+            ++naOnly;
+        else if (om == 0)
+            ++strengthsOnly;
+        else
+            ++withImprovement;
+    }
+}
+
+std::vector<std::string> acTopicosConformidade(BASEVORLANE* registry, const std::string& item) {
+    std::vector<std::string> topics;
+    if (registry && registry->oCrit)
+        for (const std::string& sub : registry->oCrit->acSubCodCrit(semBrancos(item), 2, -3))
+            topics.push_back(semBrancos(item) + sub);
+    return topics;
+}
 
 std::string cSemQuebras(std::string_view text) {
     std::string out;
@@ -312,26 +516,19 @@ bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c) {
     return ok;
 }
 
-std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int examiner,
-                        const char* field, const char* setting) {
-    std::string highest;
-    {
-        AreaPropria a(t, order);
-        // Without the table the codes in it are unknown: nothing is given.
-        if (!a.ok()) return {};
-        if (lBusca(*a, cStrN(examiner, 5) + "999", true)) {
-            highest = "999";
-        } else {
-            if (a->eof())
-                a->goBottom();
-            else
-                a->skip(-1);
-            if (a->bof() || a->eof() || static_cast<int>(nCampo(*a, "NUMEX")) != examiner)
-                highest = "000";
-            else
-                highest = cCampo(*a, field);
-        }
-    }
+std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
+                        const std::function<std::optional<std::string>(const table::WorkArea&)>&
+                            numberOf) {
+    if (lBusca(a, prefix + "999", true)) return "999";
+    if (a.eof())
+        a.goBottom();
+    else
+        a.skip(-1);
+    if (a.bof() || a.eof()) return "000";
+    return numberOf(a).value_or("000");
+}
+
+int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setting) {
     if (registry && registry->oCtrl) {
         const Value v = registry->oCtrl->uValor(setting, Value(std::string("000")));
         const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
@@ -339,11 +536,29 @@ std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int exam
     }
     int n = 0;
     for (const char ch : highest) {
-        if (ch < '0' || ch > '9') return {};
+        if (ch < '0' || ch > '9') return -1;
         n = n * 10 + (ch - '0');
     }
-    if (n >= 999) return {};
-    return CZEROSESQ(n + 1, 3);
+    return n >= 999 ? -1 : n + 1;
+}
+
+std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int examiner,
+                        const char* field, const char* setting) {
+    std::string highest;
+    {
+        AreaPropria a(t, order);
+        // Without the table the codes in it are unknown: nothing is given.
+        if (!a.ok()) return {};
+        highest = cMaiorNumero(*a, cStrN(examiner, 5),
+                               [examiner, field](const table::WorkArea& w)
+                                   -> std::optional<std::string> {
+                                   if (static_cast<int>(nCampo(w, "NUMEX")) != examiner)
+                                       return std::nullopt;
+                                   return cCampo(w, field);
+                               });
+    }
+    const int n = nProximoNumero(highest, registry, setting);
+    return n < 0 ? std::string() : CZEROSESQ(n, 3);
 }
 
 bool lExcluiRegistro(SHAREDDBF& t, int area, long record, bool slotHeld) {

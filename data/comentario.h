@@ -5,7 +5,9 @@
 
 #include "data/shareddbf.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,76 @@ enum class RegraRequisito {
 int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* criteria,
                       SISPON* scoring);
 
+// Puts an area back on the record it stood on (or past the end).
+struct PosicaoSalva {
+    table::WorkArea& a;
+    long record;
+    bool eof;
+    explicit PosicaoSalva(table::WorkArea& area);
+    void restaura();
+};
+
+// A display block over the current record of the row being drawn.
+Block blocoMostra(std::function<Value(const table::WorkArea&)> f);
+
+// What one comment table adds to the save that the three tables share (lGravaComentario).
+struct GravacaoComentario {
+    RegraRequisito regra = RegraRequisito::Faixa;
+    // The creation path, for record 0: the code column, the next code of the user ("" none
+    // left), the table's own fields of the new record (beside NUMCAND, NUMEX and the code) and
+    // the control settings written once the new record is committed. Without `proxCodigo`
+    // records are only updated.
+    std::string campoCodigo;
+    std::function<std::string()> proxCodigo;
+    std::function<bool(table::WorkArea&)> nasce;
+    std::function<void(const std::string& code)> registraCodigo;
+    // Before an existing record is written, under its locks: the message that refuses the
+    // save, "" to go on.
+    std::function<std::string(table::WorkArea&, const std::string& code)> antes;
+    // The table's own fields written with the shared ones.
+    std::function<bool(table::WorkArea&)> campos;
+    // After the commit, still on the record.
+    std::function<void(table::WorkArea&)> gravado;
+    // After the notification: the automatic score of the item of the record's examiner or
+    // candidate (called again with the former item of a moved comment).
+    std::function<void(int examiner, int candidate, const std::string& item)> recalcula;
+};
+
+// The save of the three comment tables, in the write order: validation, the record's slot
+// (for a new record the code under the table's append lock), the engine lock, the fields,
+// commit, the engine unlock, the slot, the notification, the recomputation. Arguments as the
+// tables' lValidaGrava (`ownArea`: the area is one of the table object's); `code` comes back
+// for a table with a code column.
+bool lGravaComentario(SHAREDDBF& table, const GravacaoComentario& g, const COMENTARIO& row,
+                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea,
+                      long& record, std::string& code, int& field, bool lock, bool silent,
+                      bool& written);
+
+// The area's lRegIgual with the table's own columns compared by `extra` on the record.
+bool lRegIgualArea(int area, long record, const COMENTARIO& c, bool& changed,
+                   const std::function<bool(const table::WorkArea&)>& extra = {});
+
+// Asks, with the comment text cut at 1000 characters, and deletes the area's record.
+bool lExcluiComentario(SHAREDDBF& table, BASEVORLANE* registry, SISPON* scoring, int area,
+                       long record);
+
+// The counters of the tables' Conta.
+struct ContagemComentarios {
+    int total = 0, visit = 0, voided = 0, strengths = 0, strengthsVisit = 0, improvements = 0,
+        improvementsVisit = 0;
+    void soma(const table::WorkArea& a, bool withVoided = false);
+};
+
+// The conformity counters of the topics: the records of each topic are those from the seek of
+// `prefix` + the topic padded to 7, while `same` holds and the trimmed CODCRIT is the topic;
+// voided ones skipped where the table has them.
+void SitConfTopicos(table::WorkArea& a, const std::vector<std::string>& topics,
+                    const std::string& prefix,
+                    const std::function<bool(const table::WorkArea&)>& same, bool skipVoided,
+                    int& none, int& strengthsOnly, int& withImprovement, int& naOnly);
+// The item's topics of plan 2 (full codes).
+std::vector<std::string> acTopicosConformidade(BASEVORLANE* registry, const std::string& item);
+
 // The blocks that every comment table registers for its display columns.
 struct BlocosComentario {
     int nBlocoTexto = 0; // the sort text of the comment
@@ -90,6 +162,15 @@ bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c);
 // "str(NUMEX, 5) + code") and the control setting; "" when "999" has been given.
 std::string cProxCodigo(SHAREDDBF& table, BASEVORLANE* registry, int order, int examiner,
                         const char* field, const char* setting);
+// The highest three-digit number of an owner in the area's order, whose keys are the owner's
+// `prefix` followed by the number: "999" when that key is there, else the number that
+// `numberOf` reads in the record before it (nothing: another owner's record, "000").
+std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
+                         const std::function<std::optional<std::string>(const table::WorkArea&)>&
+                             numberOf);
+// The number after the higher of `highest` and the control setting; -1 when "999" has been
+// given (or a number is not one).
+int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setting);
 // Deletes the record in the write order after the prompt was accepted: the deletion
 // message when its slot is held elsewhere (unless the caller holds it already). Notifies
 // kind 4; the slot is released.

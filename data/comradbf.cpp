@@ -29,28 +29,8 @@ std::string iniREX() {
 }
 
 Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        if (!a || a->eof()) return Value();
-        return f(*a);
-    };
+    return blocoMostra(std::move(f));
 }
-
-struct PosicaoSalva {
-    table::WorkArea& a;
-    long record;
-    bool eof;
-    explicit PosicaoSalva(table::WorkArea& area)
-        : a(area), record(area.recNo()), eof(area.eof()) {}
-    void restaura() {
-        if (eof || record <= 0) {
-            a.goBottom();
-            a.skip();
-        } else {
-            a.goTo(record);
-        }
-    }
-};
 
 const char* const kCampos[] = {"NUMCAND", "NUMEX",  "CODRA",  "CODGRUPORA", "NUMCODREX",
                                "CODGRUPOPV", "CODCRIT", "PFOM", "ASSIST",   "INDREQ",
@@ -139,16 +119,19 @@ void COMRADBF::Fim() {
 }
 
 bool COMRADBF::lRegIgual(int area, long record, const COMENTARIO& c, bool voided, bool& changed) {
-    table::WorkArea* a = table::area(area);
-    if (!a) {
-        changed = true;
-        return false;
-    }
-    if (!lRegIgualComentario(*a, record, c, changed)) return false;
-    PosicaoSalva pos(*a);
-    const bool same = a->goTo(record) && a->fieldGet("IGNRA").logical() == voided;
-    pos.restaura();
-    return same;
+    return lRegIgualArea(area, record, c, changed, [voided](const table::WorkArea& a) {
+        return a.fieldGet("IGNRA").logical() == voided;
+    });
+}
+
+CONTROLE* COMRADBF::oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* container, int,
+                                BlocoMostraItem& show) {
+    DEFFILTROCOM def;
+    def.cIdDialogo = "FiltroComRa";
+    def.cTitulo = "Filtrar tabela de comentários "_w + iniRA();
+    def.nOrdem = 6;
+    return OCTRLFILTROCOM(def, oBase ? oBase->oCrit.get() : nullptr, browser, window, container,
+                          show);
 }
 
 std::string COMRADBF::cProxCodRa(int examiner) {
@@ -163,30 +146,14 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
         if (!a.ok()) return {};
         if (semBrancos(group).empty()) {
             const std::string p = CZEROSESQ(examiner, 5);
-            if (lBusca(*a, p + "999", true)) {
-                highest = "999";
-            } else {
-                if (a->eof())
-                    a->goBottom();
-                else
-                    a->skip(-1);
-                const std::string g = cPad(cCampo(*a, "CODGRUPORA"), 9);
-                if (a->bof() || a->eof() || g.substr(0, 5) != p)
-                    highest = "000";
-                else
-                    highest = g.substr(5, 3);
-            }
-            if (oBase && oBase->oCtrl) {
-                const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
-                const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
-                if (last > highest) highest = last;
-            }
-            int n = 0;
-            for (const char ch : highest) {
-                if (ch < '0' || ch > '9') return {};
-                n = n * 10 + (ch - '0');
-            }
-            if (n < 999) result = p + CZEROSESQ(n + 1, 3) + "a";
+            highest = cMaiorNumero(*a, p, [&p](const table::WorkArea& w)
+                                              -> std::optional<std::string> {
+                const std::string g = cPad(cCampo(w, "CODGRUPORA"), 9);
+                if (g.substr(0, 5) != p) return std::nullopt;
+                return g.substr(5, 3);
+            });
+            const int n = nProximoNumero(highest, oBase, "ULTGRUPORA");
+            if (n > 0) result = p + CZEROSESQ(n, 3) + "a";
         } else {
             const std::string k = cPad(group.substr(0, std::min<std::size_t>(8, group.size())), 8);
             if (!lBusca(*a, k + "\xff", true)) {
@@ -207,123 +174,56 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
 }
 
 bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::string& sourceKey,
-                            const std::string& pvGroup, const COMENTARIO& row, bool voided,
+                            const std::string& pvGroup, const COMENTARIO& c, bool voided,
                             int area, long& record, int& field, bool lock, bool silent,
                             bool recompute, bool& written) {
-    field = CAMPO_NENHUM;
-    written = false;
-    COMENTARIO c = row;
-    field = nValidaComentario(c, RegraRequisito::NaoZero, silent,
-                              oBase ? oBase->oCrit.get() : nullptr, oSisPon);
-    if (field != CAMPO_NENHUM) return false;
-    auto avisa = [silent](const std::string& message) {
-        if (!silent) ALERTA(message);
-        return false;
+    GravacaoComentario g;
+    g.regra = RegraRequisito::NaoZero;
+    g.campoCodigo = "CODRA";
+    g.proxCodigo = [this] { return cProxCodRa(nUsuario); };
+    std::string grupo;
+    g.nasce = [&](table::WorkArea& a) {
+        grupo = cProxCodGrupo(nUsuario, group);
+        return a.fieldPut("CODGRUPORA", Value(grupo)) &&
+               a.fieldPut("NUMCODREX", Value(sourceKey)) &&
+               a.fieldPut("CODGRUPOPV", Value(pvGroup));
     };
-    table::WorkArea* a = lAreaPropria(area) ? table::area(area) : nullptr;
-    if (!a) return avisa(cMsgFalhaGravacao());
-
-    AreaSelecionada selected;
-    table::selectArea(area);
-    PosicaoSalva pos(*a);
-    table::MemoSempreNovo fresh;
-    int kind = 2;
-    long rec = record;
+    g.registraCodigo = [&](const std::string& novo) {
+        if (!oBase || !oBase->oCtrl) return;
+        oBase->oCtrl->NovoValor("ULTCODRA", Value(novo));
+        if (grupo.size() == 9) {
+            const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
+            const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
+            if (last < grupo.substr(5, 3))
+                oBase->oCtrl->NovoValor("ULTGRUPORA", Value(grupo.substr(5, 3)));
+        }
+    };
+    // Points and comment never disagree: the points move first, or nothing is written.
     const std::string cod = c.cCodigo();
-    if (rec == 0) {
-        kind = 1;
-        if (!a->lockAppend()) return avisa(cMsgFalhaGravacao());
-        const std::string novo = cProxCodRa(nUsuario);
-        if (novo.empty()) {
-            a->unlockAppend();
-            return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
-                         CZEROSESQ(nUsuario, 5) + ".");
-        }
-        rec = nNovoRegistro(area);
-        if (rec <= 0) {
-            a->unlockAppend();
-            return avisa(cMsgFalhaGravacao());
-        }
-        const std::string grupo = cProxCodGrupo(nUsuario, group);
-        bool born = a->fieldPut("NUMCAND", Value(NCANDSIS)) &&
-                    a->fieldPut("NUMEX", Value(nUsuario)) && a->fieldPut("CODRA", Value(novo)) &&
-                    a->fieldPut("CODGRUPORA", Value(grupo)) &&
-                    a->fieldPut("NUMCODREX", Value(sourceKey)) &&
-                    a->fieldPut("CODGRUPOPV", Value(pvGroup));
-        born = a->commit() && born;
-        if (born) {
-            if (oBase && oBase->oCtrl) {
-                oBase->oCtrl->NovoValor("ULTCODRA", Value(novo));
-                if (grupo.size() == 9) {
-                    const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
-                    const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
-                    if (last < grupo.substr(5, 3))
-                        oBase->oCtrl->NovoValor("ULTGRUPORA", Value(grupo.substr(5, 3)));
-                }
-            }
-            code = novo;
-            record = rec;
-        } else {
-            a->deleteRecord();
-            a->commit();
-        }
-        a->unlockAppend();
-        if (!born) {
-            a->unlockRecord(rec);
-            nDestrava(rec);
-            pos.restaura();
-            return avisa(cMsgFalhaGravacao());
-        }
-        lock = true;
-    } else {
-        if (!a->goTo(rec) || a->deleted()) {
-            pos.restaura();
-            return avisa(cMsgComentarioAberto());
-        }
-        if (lock && !lTrava(rec)) {
-            pos.restaura();
-            return avisa(cMsgComentarioAberto());
-        }
-        if (!a->lockRecord(rec)) {
-            if (lock) nDestrava(rec);
-            pos.restaura();
-            return avisa(cMsgComentarioAberto());
-        }
-        code = cCampo(*a, "CODRA");
-        const bool moved = semBrancos(cCampo(*a, "CODCRIT")) != cod ||
-                           static_cast<int>(nCampo(*a, "PFOM")) != c.nPFOM;
-        if (moved && oBase && oBase->oPonVer) {
-            const std::string key = cStrN(static_cast<long>(nCampo(*a, "NUMEX")), 5) + code;
-            if (!oBase->oPonVer->lAtzPVs(key, cod, c.nPFOM)) {
-                a->unlockRecord(rec);
-                if (lock) nDestrava(rec);
-                pos.restaura();
-                return avisa("Não é possível atualizar os Pontos de Verificação associados a "
-                             "esse comentário "_w +
-                             iniRA() + ".\rVerifique se eles estão abertos em outra janela."_w);
-            }
-            // The points may have been read through this area's table: back on the record.
-            a->goTo(rec);
-        }
-    }
-    const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
-    const std::string item = semBrancosDireita(c.cItem);
-    const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
-    bool ok = GravaCamposComentario(*a, c) && a->fieldPut("IGNRA", Value(voided));
-    ok = a->commit() && ok;
-    if (ok) group = semBrancosDireita(cCampo(*a, "CODGRUPORA"));
-    a->unlockRecord(rec);
-    if (lock) nDestrava(rec);
-    pos.restaura();
-    if (!ok) return avisa(cMsgFalhaGravacao());
-    written = true;
-    NotificaAtz(area, rec, kind);
-    if (recompute && oBase && oBase->oPonItem) {
-        oBase->oPonItem->AutoCalcPerc(candidate, item, false);
-        if (oldItem != item && !semBrancos(oldItem).empty())
-            oBase->oPonItem->AutoCalcPerc(candidate, oldItem, false);
-    }
-    return true;
+    g.antes = [&](table::WorkArea& a, const std::string& stored) -> std::string {
+        const bool moved = semBrancos(cCampo(a, "CODCRIT")) != cod ||
+                           static_cast<int>(nCampo(a, "PFOM")) != c.nPFOM;
+        if (!moved || !oBase || !oBase->oPonVer) return {};
+        const long rec = a.recNo();
+        const std::string key = cStrN(static_cast<long>(nCampo(a, "NUMEX")), 5) + stored;
+        if (!oBase->oPonVer->lAtzPVs(key, cod, c.nPFOM))
+            return "Não é possível atualizar os Pontos de Verificação associados a "
+                   "esse comentário "_w +
+                   iniRA() + ".\rVerifique se eles estão abertos em outra janela."_w;
+        // The points may have been read through this area's table: back on the record.
+        a.goTo(rec);
+        return {};
+    };
+    g.campos = [voided](table::WorkArea& a) { return a.fieldPut("IGNRA", Value(voided)); };
+    g.gravado = [&group](table::WorkArea& a) {
+        group = semBrancosDireita(cCampo(a, "CODGRUPORA"));
+    };
+    if (recompute)
+        g.recalcula = [this](int, int candidate, const std::string& item) {
+            if (oBase && oBase->oPonItem) oBase->oPonItem->AutoCalcPerc(candidate, item, false);
+        };
+    return lGravaComentario(*this, g, c, oBase ? oBase->oCrit.get() : nullptr, oSisPon, area,
+                            lAreaPropria(area), record, code, field, lock, silent, written);
 }
 
 bool COMRADBF::lExclui(int area, long record) {
@@ -364,23 +264,17 @@ bool COMRADBF::lExclui(int area, long record) {
 
 void COMRADBF::Conta(int& total, int& visit, int& voided, int& strengths, int& strengthsVisit,
                      int& improvements, int& improvementsVisit) {
-    total = visit = voided = strengths = strengthsVisit = improvements = improvementsVisit = 0;
+    ContagemComentarios n;
     AreaPropria a(*this, 1);
-    if (!a.ok()) return;
-    for (a->goTop(); !a->eof(); a->skip()) {
-        const bool vv = a->fieldGet("CVV").logical();
-        const int s = static_cast<int>(nCampo(*a, "PFOM"));
-        ++total;
-        if (vv) ++visit;
-        if (a->fieldGet("IGNRA").logical()) ++voided;
-        if (s == 1 || s == 2) {
-            ++strengths;
-            if (vv) ++strengthsVisit;
-        } else if (s == 3 || s == 4) {
-            ++improvements;
-            if (vv) ++improvementsVisit;
-        }
-    }
+    if (a.ok())
+        for (a->goTop(); !a->eof(); a->skip()) n.soma(*a, true);
+    total = n.total;
+    visit = n.visit;
+    voided = n.voided;
+    strengths = n.strengths;
+    strengthsVisit = n.strengthsVisit;
+    improvements = n.improvements;
+    improvementsVisit = n.improvementsVisit;
 }
 
 void COMRADBF::ContaPaiPV(const std::string& prefix, int& strengths, int& improvements) {
@@ -402,11 +296,8 @@ void COMRADBF::ContaPaiPV(const std::string& prefix, int& strengths, int& improv
 
 void COMRADBF::SitConfItem(const std::string& item, int candidate, int& none, int& strengthsOnly,
                            int& withImprovement, int& naOnly) {
-    std::vector<std::string> topics;
-    if (oBase && oBase->oCrit)
-        for (const std::string& sub : oBase->oCrit->acSubCodCrit(semBrancos(item), 2, -3))
-            topics.push_back(semBrancos(item) + sub);
-    SitConfReqs(topics, candidate, none, strengthsOnly, withImprovement, naOnly);
+    SitConfReqs(acTopicosConformidade(oBase, item), candidate, none, strengthsOnly,
+                withImprovement, naOnly);
 }
 
 void COMRADBF::SitConfReqs(const std::vector<std::string>& topics, int candidate, int& none,
@@ -414,28 +305,12 @@ void COMRADBF::SitConfReqs(const std::vector<std::string>& topics, int candidate
     none = strengthsOnly = withImprovement = naOnly = 0;
     AreaPropria a(*this, 5);
     if (!a.ok()) return;
-    for (const std::string& t : topics) {
-        const std::string code = semBrancosDireita(t);
-        int pf = 0, om = 0, na = 0;
-        lBusca(*a, cStrN(candidate, 4) + cPad(code, 7));
-        for (; !a->eof() && static_cast<int>(nCampo(*a, "NUMCAND")) == candidate &&
-               semBrancos(cCampo(*a, "CODCRIT")) == code;
-             a->skip()) {
-            if (a->fieldGet("IGNRA").logical()) continue;
-            const int s = static_cast<int>(nCampo(*a, "PFOM"));
-            if (s == 1 || s == 2) ++pf;
-            if (s == 3 || s == 4) ++om;
-            if (s == 5) ++na;
-        }
-        if (pf == 0 && om == 0 && na == 0)
-            ++none;
-        else if (pf == 0 && om == 0)
-            ++naOnly;
-        else if (om == 0)
-            ++strengthsOnly;
-        else
-            ++withImprovement;
-    }
+    SitConfTopicos(
+        *a, topics, cStrN(candidate, 4),
+        [candidate](const table::WorkArea& w) {
+            return static_cast<int>(nCampo(w, "NUMCAND")) == candidate;
+        },
+        true, none, strengthsOnly, withImprovement, naOnly);
 }
 
 bool COPIACOMRA(int sourceArea, int targetArea) {

@@ -50,6 +50,9 @@ public:
                      int& withImprovement, int& naOnly);
     void SitConfReqs(const std::vector<std::string>& topics, int candidate, int& none,
                      int& strengthsOnly, int& withImprovement, int& naOnly);
+    // The filter bar of the list ("FiltroComRa"); order 6 for one item.
+    CONTROLE* oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* container, int area,
+                          BlocoMostraItem& show);
     std::string cProxCodRa(int examiner);
     // The group of a new comment: a new group of the examiner (group empty) or the next
     // member of the given group; "" when no number or letter is left.

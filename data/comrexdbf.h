@@ -10,6 +10,7 @@
 // 3 "CODCRIT + str(INDREQ, 2)", 4 "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX".
 
 #include "data/comentario.h"
+#include "data/filtrocom.h"
 #include "data/shareddbf.h"
 #include "support/value.h"
 
@@ -28,9 +29,6 @@ class JANELA;
 class MOLDURA;
 class SISPON;
 class SWBROWSER;
-
-// Asks a filter bar to show the item of a code.
-using BlocoMostraItem = std::function<void(const std::string& code)>;
 
 class COMREXDBF : public SHAREDDBF {
 public:
@@ -63,6 +61,11 @@ public:
                      int& withImprovement, int& naOnly);
     void SitConfReqs(const std::vector<std::string>& topics, int examiner, int& none,
                      int& strengthsOnly, int& withImprovement, int& naOnly);
+    // The filter bar of the list of comments ("FiltroComRex"), in the browser's command
+    // area; `show` receives the block that asks it to show an item, `leaving` (may be empty)
+    // is called with the item being left.
+    CONTROLE* oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* container, int area,
+                          BlocoMostraItem& show, BlocoMostraItem leaving = {});
     // The examiner's next free code, "" when "999" has been given.
     std::string cProxCodRex(int examiner);
 };

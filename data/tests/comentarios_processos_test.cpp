@@ -3,6 +3,7 @@
 #include "comentarios_fixture.h"
 
 #include "data/comentario.h"
+#include "testsupport/faults.h"
 
 #include <set>
 
@@ -136,6 +137,65 @@ TEST_F(ProcessosComentariosTest, TwoImportsAtOnceMakeNoDuplicate) {
     for (a->goTop(); !a->eof(); a->skip(), ++n) keys.insert(cCampo(*a, "CODREX"));
     EXPECT_EQ(n, 60);
     EXPECT_EQ(keys.size(), 60u);
+}
+
+// An import that ends at any write (a killed program): the next one, once that program is
+// started again, completes it, and every individual comment stands once among the live
+// depurated records, whole.
+TEST_F(ProcessosComentariosTest, AnImportEndedAtAnyWriteIsCompletedByTheNext) {
+    const std::string text = "Comentário importado."_w;
+    for (int i = 0; i < 3; ++i) ASSERT_GT(novoRex(com("1.1", "-1", 3, text)), 0);
+    const auto done = dir_.path() / "done";
+    long k = 1;
+    for (; k < 400; ++k) {
+        ASSERT_TRUE(dep().lZap());
+        const pid_t child = spawn([&] {
+            Copia c(folder(), 34);
+            {
+                FileFaults crash(k, FileFaults::Kind::Crash);
+                c.base.oComDep->ImportaREX();
+            }
+            writeFileBytes(done, "1");
+            return true;
+        });
+        ASSERT_TRUE(succeeded(child)) << k;
+        const bool completed = std::filesystem::exists(done);
+        {
+            // The program started again: its locks left by the end are released.
+            Copia again(folder(), 34);
+            again.base.oComDep->ImportaREX();
+        }
+        // Every live record, in physical order and through the key order.
+        const int da = dep().nAbre();
+        table::WorkArea& d = *table::area(da);
+        std::set<std::string> keys;
+        long live = 0;
+        for (long r = 1; r <= d.recCount(); ++r) {
+            d.goTo(r);
+            if (d.deleted()) continue;
+            ++live;
+            keys.insert(cCampo(d, "CODREX"));
+            EXPECT_EQ(cCampoDecripto(d, "TEXTO"), text) << k << " " << r;
+            EXPECT_EQ(nCampo(d, "NUMEX"), kEx) << k;
+            EXPECT_EQ(nCampo(d, "SITDEP"), 0) << k;
+        }
+        EXPECT_EQ(live, 3) << k;
+        EXPECT_EQ(keys.size(), 3u) << k;
+        // A record written but not yet indexed when the program ended is counted above,
+        // never imported twice; the integrity pass puts it in the indexes.
+        dep().lFecha(da);
+        ASSERT_TRUE(dep().lReindexa());
+        const int db = dep().nAbre();
+        table::WorkArea& e = *table::area(db);
+        long ordered = 0;
+        e.setOrder(1);
+        for (e.goTop(); !e.eof(); e.skip()) ++ordered;
+        EXPECT_EQ(ordered, 3) << k;
+        dep().lFecha(db);
+        if (completed) break;
+    }
+    EXPECT_GT(k, 1);
+    EXPECT_LT(k, 400);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "toolkit/mensagens.h"
 #include "toolkit/tests/guifix.h"
 
+#include "dialogofix.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
@@ -378,61 +380,6 @@ TEST_F(Browser, FilterEntryEndsWithItsBrowser) {
 }
 
 // --- the dialogs -------------------------------------------------------------------------------------
-
-// The open standard dialog of the identifier, or null.
-CAIXADIALOGOVORLANE* aberto(const std::string& id) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = dynamic_cast<FormaC3*>(w))
-            if (auto* d = dynamic_cast<CAIXADIALOGOVORLANE*>(f->janela());
-                d && d->cIdent == id && !d->lFinalizado)
-                return d;
-    return nullptr;
-}
-
-template <class T>
-void todos(CONTINENTE* c, std::vector<T*>& out) {
-    for (CONTROLE* child : c->aoFilho) {
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-        if (auto* cc = dynamic_cast<CONTINENTE*>(child)) todos(cc, out);
-    }
-}
-
-template <class T>
-std::vector<T*> todos(CONTINENTE* c) {
-    std::vector<T*> out;
-    todos(c, out);
-    return out;
-}
-
-BOTAO* botao(CONTINENTE* c, const std::string& caption) {
-    for (BOTAO* b : todos<BOTAO>(c))
-        if (b->cTexto() == caption) return b;
-    return nullptr;
-}
-
-// Runs the steps inside the modal loop of the dialog that `open` shows; a dialog left open is
-// closed after a while so that a failure cannot hang the test.
-void noDialogo(const std::string& id, const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
-               const std::function<void()>& open) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        ran = true;
-        if (CAIXADIALOGOVORLANE* d = aberto(id)) {
-            steps(d);
-        } else {
-            ADD_FAILURE() << id << " is not open";
-        }
-    });
-    QTimer::singleShot(5000, [&] {
-        if (CAIXADIALOGOVORLANE* d = aberto(id)) {
-            ADD_FAILURE() << id << " was left open";
-            d->Fim();
-        }
-    });
-    open();
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(aberto(id), nullptr);
-}
 
 TEST_F(Browser, SearchDialogStaysOpenWithoutAMatch) {
     SWBROWSER* b = make(BRW_BUSCA);
