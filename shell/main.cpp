@@ -1,3 +1,4 @@
+#include "data/basevorlane.h"
 #include "data/helpdbf.h"
 #include "data/termos.h"
 #include "exchange/gravacao.h"
@@ -13,6 +14,7 @@
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
+#include "toolkit/janela.h"
 
 #include <cmath>
 #include <memory>
