@@ -5,6 +5,7 @@
 #include "data/parmsistema.h"
 #include "exchange/conteudo.h"
 #include "exchange/dialogos.h"
+#include "exchange/pregravacao.h"
 #include "exchange/servicos.h"
 #include "platform/table/fileio.h"
 #include "support/choosefolder.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,15 +122,24 @@ int mascaraGravacao(int purpose, bool conformityPlan) {
 
 std::vector<std::string> achadosPreGravacao(int mask) {
     std::vector<std::string> out;
-    const auto& achados = servicosIntercambio().achadosPontuacao;
+    const auto& replaced = servicosIntercambio().achadosPontuacao;
+    std::optional<DadosPreGravacao> data;
     for (int bit : {64, 1, 2, 4, 8, 16, 32, 128, 256}) {
         if (!(mask & bit)) continue;
         if (bit == 64) {
             out.push_back("* A revisão ortográfica e gramatical das produções escritas foi feita?"_w);
             continue;
         }
-        if (!achados) continue;
-        for (const std::string& finding : achados(bit)) out.push_back("* " + finding);
+        std::vector<std::string> findings;
+        if (replaced) {
+            findings = replaced(bit);
+        } else {
+            if (!data) data = lePreGravacao(pastaAvaliacaoAberta(), mask);
+            findings = achadosDoBit(bit, *data);
+        }
+        // Sub-findings come with their own bullet.
+        for (const std::string& finding : findings)
+            out.push_back(finding.rfind("    - ", 0) == 0 ? finding : "* " + finding);
     }
     return out;
 }
@@ -146,7 +157,12 @@ bool LCIPDIRDADOS(const std::string& file, const std::string& folder, bool) {
     // the write.
     const std::string open = pastaAvaliacaoAberta();
     if (!open.empty() && nativePath(open) == nativePath(folder)) {
-        if (const auto& f = servicosIntercambio().atzSegsOnOff) f();
+        if (const auto& f = servicosIntercambio().atzSegsOnOff) {
+            f();
+        } else if (OBASESIS && OBASESIS->oExam) {
+            double secondsOn = 0;
+            OBASESIS->oExam->AtzSegsOnOff(secondsOn);
+        }
         if (OBASESIS && OBASESIS->oCtrl) OBASESIS->oCtrl->AtzAcesso();
     }
     return gravaArquivoDados({file}, listaArquivosAvaliacao(folder, arquivoLogAtz()), true);
@@ -180,7 +196,10 @@ std::string CBKPAUTO(const std::string& folder) {
 void PROTOCOLOREX(int examiner) {
     int comments = 0, blank = 0;
     const auto& conta = servicosIntercambio().contaProtocolo;
-    if (!conta || !conta(examiner, comments, blank)) {
+    const bool counted = conta ? conta(examiner, comments, blank)
+                               : contaProtocoloPasta(pastaAvaliacaoAberta(), examiner, comments,
+                                                     blank);
+    if (!counted) {
         ALERTA("O protocolo de remessa não pôde ser calculado."_w);
         return;
     }
@@ -221,7 +240,9 @@ void GRAVADISCO(int purpose, int) {
         ext = "bda";
     }
     const auto& plano = servicosIntercambio().usaPlanoConformidade;
-    if (!LTESTAGRAVA(mascaraGravacao(purpose, plano && plano()))) return;
+    const bool conformity =
+        plano ? plano() : OBASESIS && OBASESIS->oCrit && OBASESIS->oCrit->lUsaPlano(2);
+    if (!LTESTAGRAVA(mascaraGravacao(purpose, conformity))) return;
 
     const std::string name = CNOMEDEFBKP(ext);
     std::string path;

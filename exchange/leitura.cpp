@@ -50,29 +50,6 @@ std::uint64_t espacoLivre(const std::string& folder) {
     return static_cast<std::uint64_t>(s.f_bavail) * s.f_frsize;
 }
 
-// The work area used for reading a received table, closed and the caller's area selected again
-// on leaving.
-class AreaLeitura {
-public:
-    AreaLeitura() : saved_(table::selectedArea()) {
-        number_ = table::lowestFreeArea();
-        table::selectArea(number_);
-    }
-    ~AreaLeitura() {
-        table::closeArea(number_);
-        table::selectArea(saved_);
-    }
-    bool abre(const std::string& path) {
-        static int sequence = 0;
-        return table::useTable(path, "RECEBIDA" + std::to_string(++sequence), false, true);
-    }
-    table::WorkArea* area() const { return table::area(number_); }
-
-private:
-    int saved_;
-    int number_;
-};
-
 bool apenasDigitos(const std::string& text, std::size_t min, std::size_t max) {
     if (text.size() < min || text.size() > max) return false;
     for (char c : text)
@@ -108,6 +85,25 @@ std::string tabelasAusentes(const std::string& folder, int type) {
 }
 
 } // namespace
+
+AreaLeitura::AreaLeitura() : saved_(table::selectedArea()) {
+    number_ = table::lowestFreeArea();
+    table::selectArea(number_);
+}
+
+AreaLeitura::~AreaLeitura() {
+    table::closeArea(number_);
+    table::selectArea(saved_);
+}
+
+bool AreaLeitura::abre(const std::string& path) {
+    static int sequence = 0;
+    return table::useTable(path, "RECEBIDA" + std::to_string(++sequence), false, true);
+}
+
+table::WorkArea* AreaLeitura::area() const {
+    return table::area(number_);
+}
 
 std::string textoVersao(double version) {
     char text[32];

@@ -10,6 +10,10 @@
 
 namespace vorlap {
 
+namespace table {
+class WorkArea;
+}
+
 // What the control table of a received file says.
 struct ValoresArquivo {
     int remetente = 0;
@@ -49,6 +53,22 @@ bool tabelaAbreLimpa(const std::string& tablePath);
 bool leValoresArquivo(const std::string& folder, ValoresArquivo& values);
 // "26.50": a version as a decimal number with two decimals.
 std::string textoVersao(double version);
+
+// A work area of its own on a table, opened shared and read-only, closed on leaving with the
+// caller's area selected again.
+class AreaLeitura {
+public:
+    AreaLeitura();
+    ~AreaLeitura();
+    AreaLeitura(const AreaLeitura&) = delete;
+    AreaLeitura& operator=(const AreaLeitura&) = delete;
+    bool abre(const std::string& tablePath);
+    table::WorkArea* area() const;
+
+private:
+    int saved_;
+    int number_;
+};
 
 // The message of an unpacking result code, "" for success or a code without one.
 std::string mensagemDescompactacao(int code);

@@ -190,7 +190,8 @@ void defineDialogoRestauracao(DialogoRestauracao d) {
     dialogo() = std::move(d);
 }
 
-std::string CNOMENOVODIR(const std::string& candidateId) {
+std::string nomePastaRestaurada(const std::string& candidateId) {
+    if (const auto& f = servicosIntercambio().nomeNovoDir) return f(candidateId);
     const std::string base = programFolder();
     for (int n = 1; n <= 999; ++n) {
         char number[8];
@@ -286,7 +287,7 @@ bool restauraPasta(const std::string& tempFolder, const ValoresArquivo& v, int w
     if (way == 1 || way == 3) {
         std::string dest;
         for (int tries = 0; tries < 999; ++tries) {
-            dest = CNOMENOVODIR(v.idCand);
+            dest = nomePastaRestaurada(v.idCand);
             if (dest.empty()) break;
             if (table::renameNoReplace(staging, dest)) break;
             if (errno != EEXIST) {
@@ -398,23 +399,29 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
     anotherFile = false;
     const auto& scan = servicosIntercambio().avaliacoesPresentes;
     const OpcoesRestauracao options =
-        opcoesRestauracao(v, scan ? scan() : std::vector<AvaliacaoPresente>{});
+        opcoesRestauracao(v, scan ? scan(v.remetente) : std::vector<AvaliacaoPresente>{});
     const EscolhaRestauracao choice = DLGRESTAURACAO(v, options);
     if (choice.forma < 0) {
         anotherFile = true;
         return;
     }
     const int way = choice.forma;
-    if (way < 1 || way > 4) return;
-    const EstadoRestauracao state = ATZDLGLEBKP(options.temOriginal, !options.outras.empty(), way);
-    if (!state.forma[way]) return;
+    if (way == 0) return; // cancelled
+    // A way the dialog did not offer, or no evaluation chosen for way 4, restores nothing and
+    // says so.
+    const EstadoRestauracao state =
+        ATZDLGLEBKP(options.temOriginal, !options.outras.empty(), way);
+    const bool offered = way >= 1 && way <= 4 && state.forma[way] &&
+                         (way != 4 || (choice.outra >= 0 && static_cast<std::size_t>(choice.outra) <
+                                                                options.outras.size()));
+    if (!offered) {
+        ALERTA("A forma de restauração indicada não está disponível para esta cópia de "
+               "segurança. Nada foi restaurado."_w);
+        return;
+    }
     AvaliacaoPresente replaced;
     if (way == 2) replaced = options.original;
-    if (way == 4) {
-        if (choice.outra < 0 || static_cast<std::size_t>(choice.outra) >= options.outras.size())
-            return;
-        replaced = options.outras[static_cast<std::size_t>(choice.outra)];
-    }
+    if (way == 4) replaced = options.outras[static_cast<std::size_t>(choice.outra)];
     const bool replaces = way == 2 || way == 4;
     if (replaces) {
         if (replaced.dhAcesso > v.dhAcesso &&

@@ -60,8 +60,9 @@ bool restauraPasta(const std::string& tempFolder, const ValoresArquivo& values, 
                    const std::string& target, const std::string& keptCreation,
                    std::string& restored);
 
-// "Dados-" + identifier + "-" + the first free three-digit number, in the program folder.
-std::string CNOMENOVODIR(const std::string& candidateId);
+// The folder a new evaluation of the candidate takes: the shell's choice, else "Dados-" +
+// identifier + "-" + the first free three-digit number, in the program folder.
+std::string nomePastaRestaurada(const std::string& candidateId);
 
 // Resolves every staging folder that no running copy holds.
 void RECUPERARESTAURACOES();

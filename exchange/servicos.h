@@ -50,8 +50,12 @@ struct ServicosIntercambio {
     std::function<bool(double version, int type)> podeLerDados;
     // The program's version as a decimal number (26.00). Empty: from NVERSAOSIS.
     std::function<double()> versaoSistema;
-    // The evaluations present. Empty: none.
-    std::function<std::vector<AvaliacaoPresente>()> avaliacoesPresentes;
+    // The evaluations present that the examiner created. Empty: none.
+    std::function<std::vector<AvaliacaoPresente>(int examiner)> avaliacoesPresentes;
+    // A free folder name of the program folder for a new evaluation of the candidate, "" when
+    // none is left or the identifier cannot name a folder. Empty: "Dados-" + identifier + "-"
+    // + the first free three-digit number.
+    std::function<std::string(const std::string& candidateId)> nomeNovoDir;
     // Opens an evaluation; false when it could not be opened. Empty: false.
     std::function<bool(const std::string& folder, int examiner, int role, bool integrity)> abreDir;
     // Closes the open evaluation; false when the closing was refused. Empty: true.
@@ -72,15 +76,17 @@ struct ServicosIntercambio {
     std::function<void()> atzProtIniEx;
     // The noun of a role. Empty: "Examinador" or "Examinador Sênior".
     std::function<std::string(int role)> nomeCargo;
-    // The pre-write findings of the scoring object, bits 2 (per item), 128 and 256. Empty:
-    // none.
+    // The findings of a pre-write check bit (1 to 256, not 64), in place of the checks over the
+    // open evaluation's tables and scoring object. Empty: those checks.
     std::function<std::vector<std::string>(int bit)> achadosPontuacao;
-    // Whether the criteria use the conformity plan (plan 2). Empty: false.
+    // Whether the criteria use the conformity plan (plan 2). Empty: the open evaluation's
+    // criteria table answers.
     std::function<bool()> usaPlanoConformidade;
     // The examiner's comments and blank initial item scores for the dispatch protocol; false
-    // when they cannot be counted. Empty: false.
+    // when they cannot be counted. Empty: counted in the open evaluation's tables.
     std::function<bool(int examiner, int& comments, int& blankScores)> contaProtocolo;
-    // The examiner's online and offline seconds stored before a write. Empty: nothing.
+    // The examiner's online and offline seconds stored before a write. Empty: through the open
+    // evaluation's examiners table.
     std::function<void()> atzSegsOnOff;
 };
 

@@ -1,3 +1,4 @@
+#include "data/basevorlane.h"
 #include "data/helpdbf.h"
 #include "data/termos.h"
 #include "exchange/gravacao.h"
@@ -9,8 +10,11 @@
 #include "scoring/instalacao.h"
 #include "shell/aplicativo.h"
 #include "shell/atualizacoes.h"
+#include "shell/avaliacoes.h"
 #include "shell/entradas.h"
+#include "shell/janelaprincipal.h"
 #include "shell/menus.h"
+#include "toolkit/janela.h"
 
 #include <cmath>
 #include <memory>
@@ -57,6 +61,24 @@ void instalaSubsistemas() {
     e.VORAJUDA = [] { if (OHELP) OHELP->Ativa(); };
 
     ServicosIntercambio s;
+    s.janelasAbertas = [] { return OJANPRI ? OJANPRI->nJanelas() : 0; };
+    s.pastaAberta = [] { return CDIRDADOS; };
+    s.arquivoLogAtz = [] { return CARQLOGATZ(); };
+    s.versaoSistema = [] { return versaoPrograma() / 100.0; };
+    s.avaliacoesPresentes = [](int examiner) {
+        std::vector<EntradaAvaliacao> found;
+        std::vector<std::string> names;
+        NSCANDADOS(examiner, found, names);
+        std::vector<AvaliacaoPresente> out;
+        for (const EntradaAvaliacao& e : found)
+            out.push_back({e.pasta, e.id, e.nome, e.tipo, e.cargo, e.dhCria, e.dhAcesso});
+        return out;
+    };
+    s.nomeNovoDir = [](const std::string& id) { return CNOMENOVODIR(id, false); };
+    s.abreDir = [](const std::string& folder, int examiner, int role, bool integrity) {
+        return ABREDIR(folder, examiner, role, integrity);
+    };
+    s.abertaEmOutraCopia = [](const std::string& folder) { return LOUTRACOPIAUSA(folder); };
     s.atividadeLiberada = [](int activity) { return LATVLIBERADA(activity); };
     s.traduzToken = [](const std::string& word) { return CTRADUZTOKEN(word); };
     s.novoLogAtz = [](const std::string& folder) { NOVOLOGATZ(folder); };

@@ -1,6 +1,7 @@
 // The dialogs of writing and restoring, driven offscreen: the purpose list, the pre-write
 // findings and the restore dialog with its enabling.
 #include "exchange/dialogos.h"
+#include "exchange/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/janela.h"
@@ -10,7 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +78,39 @@ TEST_F(Dialogs, FindingsAreWrittenAnywayOnlyByTheirButton) {
         QTest::mouseClick(childWithText<QPushButton>(f, "Fechar"), Qt::LeftButton);
     });
     EXPECT_FALSE(DLGTESTEPREGRAVACAO("* A revisão foi feita?"_w));
+}
+
+// The checks' findings, a long one and sub-findings among them, one to a line in the dialog.
+TEST_F(Dialogs, TheChecksFindingsAreShownOneToALine) {
+    ServicosIntercambio s;
+    s.achadosPontuacao = [](int bit) -> std::vector<std::string> {
+        if (bit == 1)
+            return {"Não há comentários RAI seus para o topico 1.1-2."_w,
+                    "Do total de 3 comentário(s) seu(s) assinalado(s) para verificar na visita, 33% "
+                    "(1) é (são) de PF(s) e 67% (2) é (são) de OM(s). Os percentuais recomendados "
+                    "são 40% e 60%, respectivamente."_w};
+        if (bit == 2)
+            return {"Sua pontuação para o item 1.2 é 60%, mas:"_w, "    - a faixa não confere"_w};
+        return {};
+    };
+    instalaServicosIntercambio(s);
+    QString shown;
+    whenShown(toQString("Verificação pré-gravação de dados"_w), [&shown](QWidget* f) {
+        if (const char* shots = std::getenv("VORLAP_SHOTS"))
+            f->grab().save(QString(shots) + "/testepregravacao-achados.png");
+        for (QPlainTextEdit* e : f->findChildren<QPlainTextEdit*>()) shown += e->toPlainText();
+        for (QTextEdit* e : f->findChildren<QTextEdit*>()) shown += e->toPlainText();
+        QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(LTESTAGRAVA(67));
+    instalaServicosIntercambio({});
+    const QStringList lines = shown.split('\n');
+    ASSERT_EQ(lines.size(), 5) << shown.toStdString();
+    EXPECT_EQ(lines[0], toQString("* A revisão ortográfica e gramatical das produções escritas foi feita?"_w));
+    EXPECT_EQ(lines[1], toQString("* Não há comentários RAI seus para o topico 1.1-2."_w));
+    EXPECT_TRUE(lines[2].startsWith(toQString("* Do total de 3 comentário(s)"_w)));
+    EXPECT_EQ(lines[3], toQString("* Sua pontuação para o item 1.2 é 60%, mas:"_w));
+    EXPECT_EQ(lines[4], toQString("    - a faixa não confere"_w));
 }
 
 TEST_F(Dialogs, TheProtocolShowsItsNumber) {

@@ -82,7 +82,7 @@ protected:
             opened_.push_back(folder);
             return openSucceeds_;
         };
-        s.avaliacoesPresentes = [this] { return presentes(); };
+        s.avaliacoesPresentes = [this](int) { return presentes(); };
         return s;
     }
 

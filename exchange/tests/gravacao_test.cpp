@@ -289,6 +289,13 @@ TEST_F(WritePurpose, TheDispatchWriteComputesTheProtocolAndTheQuestionnairesTake
     EXPECT_EQ(protocolFor_, 7);
 }
 
+TEST_F(WritePurpose, TheChecksReadTheOpenEvaluationsTables) {
+    // The examiner's comments carry no visit mark; no score table, no criteria: nothing else.
+    EXPECT_EQ(achadosPreGravacao(1 | 2 | 4 | 16),
+              (std::vector<std::string>{
+                  "* Você não assinalou nenhum de seus comentários para verificar na visita."_w}));
+}
+
 TEST_F(WritePurpose, OpenWindowsStopReadingAndWriting) {
     ServicosIntercambio s = servicosIntercambio();
     s.janelasAbertas = [] { return 1; };

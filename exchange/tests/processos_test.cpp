@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "support/archive/archive.h"
 
+#include <cstdio>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,38 +14,65 @@ namespace {
 
 using TwoCopies = ExchangeTest;
 
-// Off for now: on a loaded machine about one run in twelve ends with one of the two copies
-// failing its restore; the cause is still to be found.
-TEST_F(TwoCopies, DISABLED_TwoNewFolderRestoresAtOnceGetTwoNumbers) {
+// Reads `count` bytes from the pipe within the deadline; false when they did not all come.
+bool recebeBytes(int fd, int count, int seconds) {
+    for (int got = 0; got < count;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, seconds * 1000) <= 0) return false;
+        char c;
+        if (::read(fd, &c, 1) != 1) return false;
+        ++got;
+    }
+    return true;
+}
+
+// Both copies show the restore dialog before either answers it, as two examiners who start
+// the restore at the same time do: each was offered "Recriando a avaliação original" and
+// takes it. (Answered after the other copy's restore, the dialog offers the original instead.)
+TEST_F(TwoCopies, TwoNewFolderRestoresAtOnceGetTwoNumbers) {
     const std::string folder = criaAvaliacao("Dados-12345-001");
     table::closeAllAreas();
     TempDir keep;
     const std::string file = fromPath(keep.path() / "b.bd");
     ASSERT_TRUE(LCIPDIRDADOS(file, folder, true));
     std::filesystem::rename(folder, keep.path() / "orig");
-    defineDialogoRestauracao([](const ValoresArquivo&, const OpcoesRestauracao&) {
-        return EscolhaRestauracao{1, 0};
+    int arrived[2], release[2];
+    ASSERT_EQ(::pipe(arrived), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    defineDialogoRestauracao([&](const ValoresArquivo&, const OpcoesRestauracao& o) {
+        const char c = 1;
+        if (::write(arrived[1], &c, 1) != 1 || !recebeBytes(release[0], 1, 300))
+            return EscolhaRestauracao{0, 0};
+        return EscolhaRestauracao{o.temOriginal ? 2 : 1, 0};
     });
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
     std::vector<int> children;
     for (int i = 0; i < 2; ++i)
         children.push_back(spawn([&] {
-            char c;
-            if (::read(go[0], &c, 1) != 1) return false;
             escolheArquivos({file});
             LEDISCO(1000, 1);
-            return opened_.size() == 1;
+            bool quiet = true;
+            for (const Mensagem& m : messages_)
+                quiet = quiet && (m.tipo == Mensagem::Tipo::Informacao ||
+                                  m.tipo == Mensagem::Tipo::Aguarde);
+            if (opened_.size() == 1 && quiet) return true;
+            // Whatever this copy was told goes to the test's output.
+            for (const Mensagem& m : messages_)
+                std::fprintf(stderr, "copy %d: %s\n", static_cast<int>(::getpid()),
+                             toQString(m.texto).toStdString().c_str());
+            return false;
         }));
+    // Both dialogs are open (or a copy failed before and the deadline passed).
+    EXPECT_TRUE(recebeBytes(arrived[0], 2, 300));
     const char both[2] = {1, 1};
-    ASSERT_EQ(::write(go[1], both, 2), 2);
+    ASSERT_EQ(::write(release[1], both, 2), 2);
     for (int pid : children) EXPECT_TRUE(succeeded(pid));
-    ::close(go[0]);
-    ::close(go[1]);
+    for (int fd : {arrived[0], arrived[1], release[0], release[1]}) ::close(fd);
     defineDialogoRestauracao({});
     EXPECT_TRUE(std::filesystem::exists(program_ / "Dados-12345-001/CONTROLE.dbf"));
     EXPECT_TRUE(std::filesystem::exists(program_ / "Dados-12345-002/CONTROLE.dbf"));
     EXPECT_FALSE(std::filesystem::exists(program_ / "Dados-12345-003"));
+    for (const auto& e : std::filesystem::directory_iterator(program_.path()))
+        EXPECT_NE(e.path().filename().string().rfind("Restauracao-", 0), 0u) << e.path();
 }
 
 TEST_F(TwoCopies, AutomaticBackupsOfTwoCopiesInOneSecondBothStay) {
