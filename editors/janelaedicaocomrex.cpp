@@ -259,7 +259,7 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
 
     oTabForm = (new TABFORM)->Cria(100, 200, dlg);
     oTabForm->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    oTabForm->InfoTam(1, 1, 1, 1);
+    oTabForm->InfoTam(TAM_ATEBORDA, 0, 1, 1);
     oTabForm->AcaoMudaReg([this](TABFORMREGISTRO*) {
         AtualizaBotoes();
         AtzSitComRexItem(cItem);

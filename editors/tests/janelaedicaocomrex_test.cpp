@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -153,6 +154,11 @@ TEST_F(Editor, TheExaminersRoadSavesTypedTextWhenTheItemChanges) {
     EXPECT_EQ(rows[0]->oGetTexto->cTxt, "Gestão participativa é praticada."_w);
     EXPECT_EQ(w->oTabForm->nIndRegistro(rows[0]), 2); // right after the header of 1.1-1
     EXPECT_EQ(rows[0]->oValores().nPFOM, 2);
+    // To look at the window: VORLAP_OLHAR=<picture file>.
+    if (const char* olhar = std::getenv("VORLAP_OLHAR")) {
+        w->NovoComentario();
+        w->dialogo()->oC3->grab().save(QString::fromLocal8Bit(olhar));
+    }
 }
 
 TEST_F(Editor, ARefusedRowKeepsTheItemAndEveryAction) {
