@@ -300,7 +300,8 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
         CTRADUZTOKEN("Item") + " anterior");
     auto escolha = std::make_shared<Value>(Value(cItem));
     oBotItem = SWCOMBOBOX(
-        nomes, valores, dados::vinculoDe(escolha), TAM_AUTO,
+        // Item names can be long: the chooser keeps a fixed width and drops them in full.
+        nomes, valores, dados::vinculoDe(escolha), -25,
         [this](const Array&) {
             const Value v = oBotItem->uValor();
             if (v.isText()) MudaItem(v.text());
