@@ -264,9 +264,11 @@ void TABFORMREGCOMREX::MudouSubItem(const Value&) {
     } else {
         OPCOESPFOM(crit()->nPlanoCrit(code), texts, codes);
         texts.clear();
-        for (int k : codes) {
+        values.resize(codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const int k = codes[i];
             texts.push_back(k == 0 ? std::string() : CPFOMPARAC(k));
-            values.push_back(Value(k));
+            values[i] = Value(k);
         }
     }
     oBotSinal->NovasOpcoes(texts, values, {});
