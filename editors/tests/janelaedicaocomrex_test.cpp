@@ -369,4 +369,42 @@ TEST_F(Editor, AKilledProgramLosesOnlyTheRowBeingTyped) {
     EXPECT_EQ(codes, (std::vector<std::string>{"12/001", "12/002", "12/003"})) << out;
 }
 
+TEST_F(Editor, ACommentHeldByTheOtherCopyKeepsItsTypedText) {
+    const long rec = novo("-1", 2, "Texto original salvo.");
+    ASSERT_GT(rec, 0);
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const pid_t child = spawn([&] {
+        Copia c(folder(), kEx);
+        if (!c.base.oComRex->lTrava(rec)) return false; // its editor's row is being saved
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        c.base.oComRex->nDestrava(rec);
+        return true;
+    });
+    waitForFile(held);
+    JANELAEDICAOCOMREX* w = abre();
+    ASSERT_NE(w, nullptr);
+    TABFORMREGCOMREX* r = linhas(w).at(0);
+    ASSERT_TRUE(w->oTabForm->lPassaFocoCampo(r->oGetTexto));
+    r->oGetTexto->nPosCursor = r->oGetTexto->nPosIniSel =
+        static_cast<int>(r->oGetTexto->cTxt.size()) + 1;
+    digita(w->oTabForm, r->oGetTexto, " Acréscimo."_w);
+    w->MudaItem("1.2");
+    EXPECT_EQ(w->cItem, "1.1");
+    EXPECT_EQ(r->oGetTexto->cTxt, "Texto original salvo. Acréscimo."_w);
+    const auto said = texts();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Não é possível gravar o comentário.\rVerifique se ele está aberto em "
+                           "outra janela."_w);
+    writeFileBytes(done, "1");
+    ASSERT_TRUE(succeeded(child));
+    // Released by the other copy: the same row now saves.
+    w->MudaItem("1.2");
+    EXPECT_EQ(w->cItem, "1.2");
+    dados::AreaPropria a(rex(), 1);
+    a->goTo(rec);
+    EXPECT_EQ(dados::cCampoDecripto(*a, "TEXTO"), "Texto original salvo. Acréscimo."_w);
+}
+
 } // namespace
