@@ -9,6 +9,7 @@
 #include "editors/getfatores.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
+#include "support/archive/recursos.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
@@ -16,6 +17,8 @@
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
+
+#include <map>
 
 namespace vorlap {
 
@@ -43,6 +46,18 @@ COMENTARIO leRegistro(const table::WorkArea& a, CRITDBF* c) {
     v.cTPV = dados::cCampoDecripto(a, "TPV");
     v.cAssist = dados::cCampoDecripto(a, "ASSIST");
     return v;
+}
+
+// The item names of the chooser: every row offers every item, so a page of many rows would
+// read the criteria table once per item and row. The names come from the criteria set of the
+// program's resources, which the program never changes; they are kept per resource folder
+// and set.
+std::string nomeItem(CRITDBF* c, const std::string& item) {
+    static std::map<std::string, std::string> nomes;
+    const std::string key = CDIRRECURSOS() + '\0' + c->cNomeConjCrit() + '\0' + item;
+    auto it = nomes.find(key);
+    if (it == nomes.end()) it = nomes.emplace(key, c->cNomeCrit(item)).first;
+    return it->second;
 }
 
 bool temSinalPF(int sign) {
@@ -82,7 +97,7 @@ TABFORMREGCOMREX* TABFORMREGCOMREX::Cria(TABFORM* page, COMREXDBF* table, int ar
     for (const auto& i : items) {
         texts.push_back(i);
         values.push_back(Value(i));
-        descs.push_back(c->cNomeCrit(i));
+        descs.push_back(nomeItem(c, i));
     }
     oBotItem = (new TABFORMBOTAOCOMBO)
                    ->Cria(
@@ -264,9 +279,11 @@ void TABFORMREGCOMREX::MudouSubItem(const Value&) {
     } else {
         OPCOESPFOM(crit()->nPlanoCrit(code), texts, codes);
         texts.clear();
-        for (int k : codes) {
+        values.resize(codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const int k = codes[i];
             texts.push_back(k == 0 ? std::string() : CPFOMPARAC(k));
-            values.push_back(Value(k));
+            values[i] = Value(k);
         }
     }
     oBotSinal->NovasOpcoes(texts, values, {});

@@ -4,6 +4,7 @@
 // Until then (or for a form not yet installed) a button tells the examiner the form is not
 // available.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,13 @@ using EntradaFormulario =
 struct EntradasFormularios {
     EntradaFormulario form1;
     EntradaFormulario form1B; // the examiner is not used
+    // The other forms the editors and the score grid print, by name ("FORM1A", "FORM2",
+    // "FORM3R" ...).
+    std::map<std::string, EntradaFormulario> outros;
+    // Tells that a function is not available (a form nobody installed); and whether an
+    // activity is released (a form button of the score grid is enabled only then).
+    std::function<void()> indisponivel;
+    std::function<bool(int activity)> liberada;
 };
 
 void installFormEntries(EntradasFormularios entries);
@@ -24,5 +32,13 @@ void installFormEntries(EntradasFormularios entries);
 bool ABREFORM1(const std::optional<std::string>& items = std::nullopt,
                std::optional<int> examiner = std::nullopt);
 bool ABREFORM1B(const std::optional<std::string>& items = std::nullopt);
+
+// Opens the named form's dialog ("FORM1", "FORM1B" or one of the others); a form not
+// installed says that the function is not available.
+void ACIONAFORM(const std::string& form, const std::optional<std::string>& items = std::nullopt,
+                std::optional<int> examiner = std::nullopt);
+// Whether the activity is released for the form buttons (true while nobody installed the
+// answer).
+bool LFORMLIBERADO(int activity);
 
 } // namespace vorlap

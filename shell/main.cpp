@@ -1,6 +1,7 @@
 #include "data/basevorlane.h"
 #include "data/helpdbf.h"
 #include "data/termos.h"
+#include "editors/janelaedicaocomrex.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
@@ -8,6 +9,8 @@
 #include "reports/form1.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
+#include "scoring/qdpont.h"
+#include "scoring/totaisgerais.h"
 #include "shell/aplicativo.h"
 #include "shell/atualizacoes.h"
 #include "shell/avaliacoes.h"
@@ -29,10 +32,13 @@ std::unique_ptr<vorlap::HELPDBF> ajuda;
 void instalaSubsistemas() {
     using namespace vorlap;
     installScoring();
-    installFormEntries({[](const std::optional<std::string>& items, std::optional<int> examiner) {
-                            FORM1(items, examiner);
-                        },
-                        {}});
+    EntradasFormularios forms;
+    forms.form1 = [](const std::optional<std::string>& items, std::optional<int> examiner) {
+        FORM1(items, examiner);
+    };
+    forms.indisponivel = [] { funcaoIndisponivel(0); };
+    forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
+    installFormEntries(std::move(forms));
 
     Entradas& e = entradas();
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
@@ -44,6 +50,10 @@ void instalaSubsistemas() {
         else
             funcaoIndisponivel(code);
     };
+
+    e.EDICAOCOMREX = [](int code) { EDICAOCOMREX(code); };
+    e.QDPONT = [](int code) { QDPONT(code); };
+    e.TOTAIS = [] { TOTAIS(); };
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();

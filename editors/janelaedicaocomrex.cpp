@@ -1,0 +1,584 @@
+#include "editors/janelaedicaocomrex.h"
+
+#include "data/basevorlane.h"
+#include "data/configdbf.h"
+#include "data/parmsistema.h"
+#include "data/recortes.h"
+#include "data/registros.h"
+#include "data/swbrowser.h"
+#include "data/termos.h"
+#include "editors/regcomrex.h"
+#include "editors/regcrit.h"
+#include "editors/sitcomrex.h"
+#include "platform/table/workarea.h"
+#include "scoring/entradasform.h"
+#include "scoring/qdpont.h"
+#include "support/archive/recursos.h"
+#include "support/gdi.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/controles.h"
+#include "toolkit/radio.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/metrics.h"
+#include "toolkit/recursos.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformmemo.h"
+
+#include <algorithm>
+
+namespace vorlap {
+
+namespace {
+
+constexpr long kCinzaClaro = 15790320; // red, green and blue 240
+constexpr long kAzulClaro = 16769216;  // red 192, green 224, blue 255
+constexpr long kMagentaFolha = 0xFF00FF;
+constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + str(NUMEX, 5)";
+
+// The opener's state: the open window and its type.
+std::unique_ptr<JANELAEDICAOCOMREX>& janelaAberta() {
+    static std::unique_ptr<JANELAEDICAOCOMREX> w;
+    return w;
+}
+int nTipoAberto = 0;
+
+bool comecaCom(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The required topics of the item as comment codes, the wildcard's code apart.
+struct TopicosItem {
+    std::vector<std::string> codigos;
+    std::string coringa;
+};
+
+TopicosItem topicosItem(const std::string& item) {
+    TopicosItem t;
+    CRITDBF* c = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!c) return t;
+    std::vector<std::string> subs = c->acSubCodCrit(item, 1, -3);
+    std::string coringa;
+    if (OPARMSIS && OPARMSIS->lTopCoringa && !subs.empty() && !subs.back().empty() &&
+        subs.back().back() == '*') {
+        coringa = subs.back();
+        subs.pop_back();
+    }
+    // Codes of an uneven shape put a middle part between the item and the sub-code.
+    std::string meio;
+    if (!subs.empty()) {
+        const std::string primeiro = c->cCodCritAnt(-3, "");
+        const std::size_t base = item.size() + subs.front().size();
+        if (primeiro.size() > base) meio = primeiro.substr(item.size(), primeiro.size() - base);
+    }
+    for (const auto& s : subs)
+        t.codigos.push_back(item + meio + s);
+    if (!coringa.empty()) t.coringa = item + meio + coringa;
+    return t;
+}
+
+// The trimmed codes of the examiner's comments on the item, in index order 2.
+std::vector<std::string> codigosComentarios(const std::string& item, int examiner) {
+    std::vector<std::string> out;
+    if (!OBASESIS || !OBASESIS->oComRex) return out;
+    dados::AreaPropria a(*OBASESIS->oComRex, 2);
+    if (!a.ok()) return out;
+    const std::string chave = dados::cStrN(examiner, 5) + item;
+    dados::lBusca(*a, chave, true);
+    for (; !a->eof(); a->skip()) {
+        if (static_cast<int>(dados::nCampo(*a, "NUMEX")) != examiner) break;
+        const std::string code = dados::semBrancos(dados::cCampo(*a, "CODCRIT"));
+        if (!comecaCom(code, item)) break;
+        out.push_back(code);
+    }
+    return out;
+}
+
+int nExLogado() {
+    if (OBASESIS && OBASESIS->oCtrl) {
+        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
+        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
+    }
+    return NEXSIS;
+}
+
+} // namespace
+
+int nSitComRexItem(const std::string& item, int examiner, std::string& tip) {
+    const TopicosItem t = topicosItem(item);
+    const SitComRex s = AvaliaSitComRex(t.codigos, t.coringa, codigosComentarios(item, examiner));
+    tip = cDicaSitComRex(s, item, CTRADUZTOKEN("todos os topicos"), CTRADUZTOKEN("do item"),
+                         CTRADUZTOKEN("o item"));
+    return s.nCelula();
+}
+
+void CHECAQTDCOMREXITEM(const std::string& item) {
+    const int ex = nExLogado();
+    const std::vector<std::string> comentarios = codigosComentarios(item, ex);
+    if (comentarios.empty()) return;
+    const TopicosItem t = topicosItem(item);
+    auto cobre = [&](const std::string& code) {
+        return std::any_of(comentarios.begin(), comentarios.end(),
+                           [&](const std::string& c) { return comecaCom(c, code); });
+    };
+    bool falta = false;
+    if (t.coringa.empty() || !cobre(t.coringa)) {
+        for (const auto& code : t.codigos)
+            if (!cobre(code)) {
+                falta = true;
+                break;
+            }
+    }
+    SitComRex s;
+    s.lFaltaTopico = falta;
+    s.nComentarios = static_cast<int>(comentarios.size());
+    s.lExcesso = comentarios.size() > 2 * t.codigos.size() && comentarios.size() > 5;
+    if (s.nCelula() == 1) return;
+    INFORMACAO(cDicaSitComRex(s, item, CTRADUZTOKEN("todos os topicos"), CTRADUZTOKEN("do item"),
+                              CTRADUZTOKEN("o item")));
+}
+
+JANELAEDICAOCOMREX* janelaEdicaoComRex() {
+    JANELAEDICAOCOMREX* w = janelaAberta().get();
+    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+}
+
+void EDICAOCOMREX(int activity) {
+    int type = 0;
+    switch (activity) {
+    case 1900: type = 1; break;
+    case 1910: type = 2; break;
+    case 1920: type = 3; break;
+    default:
+        ERRO("Atividade inválida para EdicaoComRex()"_w);
+        return;
+    }
+    if (LATVOBSOLETA(activity)) return;
+    if (auto& open = janelaAberta()) {
+        if (CAIXADIALOGOVORLANE* d = open->dialogo()) {
+            d->nEstado(1);
+            d->RecebeFoco();
+            if (nTipoAberto == type) return;
+            if (!d->lFim()) return;
+        }
+        janelaAberta().reset();
+    }
+    nTipoAberto = type;
+    // The list window of the older layout belongs to the comment lists; until it exists the
+    // page serves both settings.
+    auto w = std::make_unique<JANELAEDICAOCOMREX>();
+    JANELAEDICAOCOMREX* raw = w.get();
+    janelaAberta() = std::move(w);
+    if (!raw->Cria(type, JANELAAPLICATIVO::principal(), [raw] {
+            // Forgotten once the window has gone; the object lives until the next opening.
+            if (janelaAberta().get() == raw) nTipoAberto = 0;
+        }))
+        janelaAberta().reset();
+}
+
+COMREXDBF* JANELAEDICAOCOMREX::rex() const {
+    return OBASESIS ? OBASESIS->oComRex.get() : nullptr;
+}
+
+CRITDBF* JANELAEDICAOCOMREX::crit() const {
+    return OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+}
+
+long JANELAEDICAOCOMREX::corLinha(int examiner) const {
+    if (nTipo == 1) return kCinzaClaro;
+    if (nTipo == 2 && examiner != nExDono) return kCinzaClaro;
+    if (OBASESIS && OBASESIS->oExam) return OBASESIS->oExam->nCorEx(examiner);
+    return kCinzaClaro;
+}
+
+bool JANELAEDICAOCOMREX::lMostra(int examiner) const {
+    return nTipo != 1 || examiner == nExDono;
+}
+
+JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao afterClosing) {
+    nTipo = type;
+    bAvisaFim = std::move(afterClosing);
+    CRITDBF* c = crit();
+    COMREXDBF* t = rex();
+    if (!c || !t) return nullptr;
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    std::string id, title, capPont, capForm;
+    switch (nTipo) {
+    case 1:
+        id = "EdicaoComIndiv";
+        title = "Comentários do "_w + nomeEx;
+        capPont = "Pont. Indiv.";
+        capForm = "Form. 1";
+        break;
+    case 2:
+        id = "EdicaoComRevis";
+        title = "Ajuste de comentários do "_w + nomeEx;
+        capPont = "Pont. Ajust.";
+        capForm = "Form. 1A";
+        break;
+    default:
+        id = "EdicaoComAgreg";
+        title = "Comentários agregados dos "_w + CTRADUZTOKEN("Examinadores");
+        capPont = "Pont. Agreg.";
+        capForm = "Form. 1B";
+        break;
+    }
+    acItens_ = c->acCodCrit(0, -1);
+    std::vector<std::string> nomes;
+    Array valores;
+    for (const auto& i : acItens_) {
+        nomes.push_back(i + " - " + c->cNomeCrit(i));
+        valores.push_back(Value(i));
+    }
+
+    nAreaComRex = t->nAbre();
+    if (nAreaComRex == 0) {
+        ERRO("Não foi possível abrir a tabela de comentários."_w);
+        return nullptr;
+    }
+    t->NtxTemp(nAreaComRex, kChaveTemp);
+    lExibeCrits = true;
+    cItem = acItens_.empty() ? std::string() : acItens_.front();
+    nExDono = nExLogado();
+
+    int x = 0, y = 0;
+    LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
+    const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
+    int state = 1;
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO(id, title, false, true, owner, [this] { return lPodeFechar(); }, state);
+    oDlg_ = dlg;
+    if (semGeometria) {
+        ScreenMetrics& m = screenMetrics();
+        dlg->PosTam(64, 64, std::max(200, m.screenWidth() - 128),
+                    std::max(200, m.screenHeight() - 128));
+    }
+
+    oTabForm = (new TABFORM)->Cria(100, 200, dlg);
+    oTabForm->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    oTabForm->InfoTam(TAM_ATEBORDA, 0, 1, 1);
+    oTabForm->AcaoMudaReg([this](TABFORMREGISTRO*) {
+        AtualizaBotoes();
+        AtzSitComRexItem(cItem);
+    });
+    oTabForm->AcaoDCliqEsq([this] { DCliqEsq(); });
+
+    // The toolbar.
+    oGrp = SWMOLDURA(4, false, dlg);
+    oGrp->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, oTabForm, 4);
+    std::shared_ptr<BITMAP> cmd = folhaBotoesComando();
+    const std::string topicos = CTRADUZTOKEN("topicos");
+    auto botao = [&](int cell, Acao action, CONTROLE* before, int gap, const std::string& status,
+                     const std::string& tip) {
+        auto* b = (new BOTAOBITMAP)
+                      ->Cria(cmd, cell, {}, std::move(action), TAM_AUTO, TAM_AUTO, oGrp, false,
+                             false, status, tip);
+        if (before)
+            b->InfoPos(POS_DEPOIS, before, gap, POS_CENTRO, oGrp, 0);
+        else
+            b->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oGrp, 0);
+        return b;
+    };
+    oBotCrits = botao(
+        18, [this] { AlternaExibCrits(); }, nullptr, 0,
+        "Clique para ocultar "_w + topicos + " de avaliação"_w,
+        "Ocultar "_w + topicos + " de avaliação"_w);
+    CONTROLE* last = oBotCrits;
+    if (c->lUsaExplic) {
+        oBotExplic = botao(
+            19, [this] { ExibeExplicacao(); }, last, 0,
+            "Clique para exibir explicação sobre "_w + CTRADUZTOKEN("o topico") + " em evidência"_w,
+            "Exibir explicação sobre "_w + CTRADUZTOKEN("o topico"));
+        last = oBotExplic;
+    }
+    oBotAnt = botao(
+        13, [this] { MudaItem(crit()->cCodCritAnt(-1, cItem)); }, last, 0,
+        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação anterior"_w,
+        CTRADUZTOKEN("Item") + " anterior");
+    auto escolha = std::make_shared<Value>(Value(cItem));
+    oBotItem = SWCOMBOBOX(
+        // Item names can be long: the chooser keeps a fixed width and drops them in full.
+        nomes, valores, dados::vinculoDe(escolha), -25,
+        [this](const Array&) {
+            const Value v = oBotItem->uValor();
+            if (v.isText()) MudaItem(v.text());
+            return Value();
+        },
+        oGrp, "Clique para selecionar "_w + CTRADUZTOKEN("item") + " de avaliação"_w,
+        "Escolher " + CTRADUZTOKEN("Item"));
+    oBotItem->InfoPos(POS_DEPOIS, oBotAnt, 4, POS_CENTRO, oGrp, 0);
+    oBotSeg = botao(
+        14, [this] { MudaItem(crit()->cCodCritSeg(-1, cItem)); }, oBotItem, 4,
+        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação seguinte"_w,
+        CTRADUZTOKEN("Item") + " seguinte");
+    oBotAtz = botao(
+        20, [this] { CarregaRegistros(); }, oBotSeg, 0,
+        "Clique para atualizar a exibição comentários"_w, "Atualizar página"_w);
+    oBotNovo = botao(
+        1, [this] { NovoComentario(); }, oBotAtz, 8,
+        "Clique para iniciar um novo comentário em branco"_w, "Novo comentário"_w);
+    oBotSalvar = botao(
+        3,
+        [this] {
+            oTabForm->lValida();
+            AtzSitComRexItem(cItem);
+        },
+        oBotNovo, 0, "Clique para salvar o comentário em edição"_w, "Salvar comentário"_w);
+    oBotExcluir = botao(
+        4, [this] { ExcluiComentario(); }, oBotSalvar, 0,
+        "Clique para excluir o comentário em edição"_w, "Excluir comentário"_w);
+
+    // The status image: cell 1 a good count, cell 2 a warning.
+    oBmpSitComs = BITMAP::Cria(CRECURSO("SitComRexItem.bmp"), false);
+    if (oBmpSitComs) {
+        oBmpSitComs->Mapeia(30, 30);
+        oBmpSitComs->SubstCor(kMagentaFolha, W32_GETSYSCOLOR(15));
+    }
+    oExbSitComs = (new EXIBEBITMAP)->Cria(oBmpSitComs, 1, {}, TAM_AUTO, TAM_AUTO, dlg);
+    oExbSitComs->InfoPos(POS_DEPOIS, oGrp, 8, POS_CENTRO, oGrp, 0);
+
+    // The bottom buttons.
+    dlg->NovoGrupo();
+    oBotFechar = SWBOTSAI(dlg);
+    oBotForm = SWBOTAO(capForm, [this] { GeraForm(); }, -6, dlg);
+    oBotForm->InfoPos(POS_ANTES, oBotFechar, 4, POS_BASE, dlg, 0);
+    oBotPont = SWBOTAO(capPont, [this] { AbreQuadroPont(); }, -6, dlg);
+    oBotPont->InfoPos(POS_ANTES, oBotForm, 4, POS_BASE, dlg, 0);
+    if (nTipo != 3) {
+        oBotPerc = SWBOTAO(
+            "?", [this] { AbreJanelaPerc(); }, -6, dlg,
+            "Clique para abrir a janela de pontuação "_w + CTRADUZTOKEN("do item") + " atual",
+            "Pontuação para "_w + CTRADUZTOKEN("o item") + " atual");
+        oBotPerc->InfoPos(POS_ANTES, oBotPont, 4, POS_BASE, dlg, 0);
+        if (OBASESIS->oPonEx)
+            nAcaoPonEx = OBASESIS->oPonEx->nAcaoNotificacao(
+                [this](int, long, int) { AtualizaBotPerc(); });
+    }
+
+    dlg->Abre(false, state);
+    CarregaRegistros();
+    AtualizaBotoes(true);
+    AtzSitComRexItem(cItem);
+    AtualizaBotPerc();
+    return this;
+}
+
+bool JANELAEDICAOCOMREX::validaEAtualiza() {
+    if (!oTabForm->lValida()) return false;
+    AtzSitComRexItem(cItem);
+    return true;
+}
+
+void JANELAEDICAOCOMREX::AlternaExibCrits(std::optional<bool> show) {
+    if (!oTabForm->lValida()) return;
+    lExibeCrits = show.value_or(!lExibeCrits);
+    CarregaRegistros();
+    AtualizaBotoes(true);
+    AtzSitComRexItem(cItem);
+}
+
+void JANELAEDICAOCOMREX::ExibeExplicacao() {
+    if (auto* h = dynamic_cast<TABFORMREGCRIT*>(oTabForm->oRegFoco)) crit()->Ativa(h->cCodCrit());
+}
+
+void JANELAEDICAOCOMREX::MudaItem(const std::string& item) {
+    if (item.empty()) return;
+    if (oTabForm->lValida()) {
+        cItem = item;
+        oBotItem->uValor(Value(cItem), true);
+        AtualizaBotPerc();
+        CarregaRegistros();
+        AtzSitComRexItem(cItem);
+    } else {
+        oBotItem->uValor(Value(cItem), true);
+    }
+}
+
+void JANELAEDICAOCOMREX::CarregaRegistros() {
+    if (!oTabForm->lEsvazia()) return;
+    dados::AreaSelecionada keep;
+    table::WorkArea* a = table::area(nAreaComRex);
+    if (!a) return;
+    table::selectArea(nAreaComRex);
+    auto registros = [&](const std::string& key, auto&& belongs) {
+        std::vector<std::pair<long, int>> out;
+        dados::lBusca(*a, key, true);
+        for (; !a->eof(); a->skip()) {
+            const std::string code = dados::semBrancos(dados::cCampo(*a, "CODCRIT"));
+            if (!belongs(code)) break;
+            out.emplace_back(a->recNo(), static_cast<int>(dados::nCampo(*a, "NUMEX")));
+        }
+        return out;
+    };
+    auto adiciona = [&](const std::vector<std::pair<long, int>>& recs) {
+        for (const auto& [rec, ex] : recs)
+            if (lMostra(ex)) AdicionaRegComRex(rec);
+    };
+    if (lExibeCrits) {
+        for (const auto& sub : crit()->acSubCodCrit(cItem, 0, -3)) {
+            const std::string topic = cItem + sub;
+            AdicionaRegCrit(topic);
+            adiciona(registros(topic, [&](const std::string& code) { return code == topic; }));
+        }
+    } else {
+        adiciona(registros(cItem, [&](const std::string& code) { return comecaCom(code, cItem); }));
+    }
+    oTabForm->Atualiza();
+    oTabForm->Refresca();
+}
+
+TABFORMREGCRIT* JANELAEDICAOCOMREX::AdicionaRegCrit(const std::string& topic) {
+    auto* r = (new TABFORMREGCRIT)->Cria(oTabForm, crit(), topic);
+    r->nCorFundo(kAzulClaro);
+    oTabForm->AdicionaRegistro(r, false);
+    return r;
+}
+
+TABFORMREGCOMREX* JANELAEDICAOCOMREX::AdicionaRegComRex(long record) {
+    auto* r = (new TABFORMREGCOMREX)
+                  ->Cria(
+                      oTabForm, rex(), nAreaComRex, record, {},
+                      [this](TABFORMREGCOMREX*) {
+                          AtualizaBotoes();
+                          AtzSitComRexItem(cItem);
+                      },
+                      nExDono);
+    r->nCorFundo(corLinha(r->nEx));
+    oTabForm->AdicionaRegistro(r, false);
+    return r;
+}
+
+void JANELAEDICAOCOMREX::AtualizaBotoes(bool topicsIcon) {
+    const std::string topicos = CTRADUZTOKEN("topicos");
+    if (topicsIcon && oBotCrits) {
+        oBotCrits->TrocaImagem(lExibeCrits ? 18 : 17);
+        const std::string verbo = lExibeCrits ? "ocultar " : "exibir ";
+        const std::string Verbo = lExibeCrits ? "Ocultar " : "Exibir ";
+        oBotCrits->cMensagem("Clique para "_w + verbo + topicos + " de avaliação"_w);
+        oBotCrits->cToolTip(Verbo + topicos + " de avaliação"_w);
+    }
+    TABFORMREGISTRO* cur = oTabForm ? oTabForm->oRegFoco : nullptr;
+    if (oBotExplic) {
+        auto* h = dynamic_cast<TABFORMREGCRIT*>(cur);
+        oBotExplic->Habilita(h && crit()->lCritTemExplic(h->cCodCrit()));
+    }
+    if (oBotNovo) oBotNovo->Habilita(nTipo != 3);
+    auto* row = dynamic_cast<TABFORMREGCOMREX*>(cur);
+    const bool meu = row && (row->nReg == 0 || row->nEx == nExDono) && row->lPodeModif;
+    if (oBotSalvar) oBotSalvar->Habilita(meu);
+    if (oBotExcluir) oBotExcluir->Habilita(meu);
+}
+
+void JANELAEDICAOCOMREX::AtzSitComRexItem(const std::string& item) {
+    nCelSit_ = nSitComRexItem(item, nExLogado(), cDicaSit_);
+    if (oExbSitComs) {
+        oExbSitComs->TrocaImagem(nCelSit_);
+        oExbSitComs->cToolTip(cDicaSit_);
+    }
+}
+
+void JANELAEDICAOCOMREX::AtualizaBotPerc() {
+    if (!oBotPerc || nTipo == 3) return;
+    std::string perc;
+    if (OBASESIS && OBASESIS->oPonEx)
+        perc = OBASESIS->oPonEx->cTextoPerc(0, nTipo == 2, true, nExDono, cItem);
+    if (perc.empty() || perc == "---") perc = "%...";
+    oBotPerc->cTexto(cItem + " - " + perc);
+}
+
+void JANELAEDICAOCOMREX::NovoComentario() {
+    if (nTipo == 3) return;
+    if (!oTabForm->lValida()) return;
+    AtzSitComRexItem(cItem);
+    CRITDBF* c = crit();
+    std::string start = cItem;
+    int position = static_cast<int>(oTabForm->aoReg.size()) + 1;
+    if (TABFORMREGISTRO* cur = oTabForm->oRegFoco) {
+        position = oTabForm->nIndRegistro(cur) + 1;
+        std::string code;
+        if (auto* h = dynamic_cast<TABFORMREGCRIT*>(cur))
+            code = h->cCodCrit();
+        else if (auto* r = dynamic_cast<TABFORMREGCOMREX*>(cur))
+            code = r->cCodCrit();
+        if (!code.empty()) {
+            const std::string item = c->cSuperCodCrit(code);
+            if (!c->lCodCritValido(item, 0, c->nNivel(-1)))
+                start = cItem;
+            else if (!c->lCodCritValido(code, 0, c->nNivel(-3)))
+                start = item;
+            else
+                start = code;
+        }
+    }
+    auto* r = (new TABFORMREGCOMREX)
+                  ->Cria(
+                      oTabForm, rex(), nAreaComRex, 0, start,
+                      [this](TABFORMREGCOMREX*) {
+                          AtualizaBotoes();
+                          AtzSitComRexItem(cItem);
+                      },
+                      nExDono);
+    r->nCorFundo(nTipo == 1 ? kCinzaClaro : corLinha(nExDono));
+    oTabForm->InsereRegistro(r, position, true);
+    oTabForm->GaranteRegVisivel(0, r);
+    oTabForm->lPassaFocoCampo(r->oGetTexto);
+    AtualizaBotoes();
+}
+
+void JANELAEDICAOCOMREX::ExcluiComentario() {
+    if (auto* r = dynamic_cast<TABFORMREGCOMREX*>(oTabForm->oRegFoco)) r->lExclui();
+    oTabForm->RecebeFoco();
+    AtualizaBotoes();
+    AtzSitComRexItem(cItem);
+}
+
+void JANELAEDICAOCOMREX::DCliqEsq() {
+    if (nTipo == 3) return;
+    if (dynamic_cast<TABFORMREGCRIT*>(oTabForm->oRegFoco)) NovoComentario();
+}
+
+void JANELAEDICAOCOMREX::AbreJanelaPerc() {
+    if (!validaEAtualiza()) return;
+    LQDPONTATZPERC(nExDono, cItem, nTipo == 2, oDlg_.data());
+}
+
+void JANELAEDICAOCOMREX::AbreQuadroPont() {
+    if (!validaEAtualiza()) return;
+    if (nTipo == 1)
+        QDPONT(2200, cItem, NEXSIS);
+    else if (nTipo == 2)
+        QDPONT(2210, cItem, NEXSIS);
+    else
+        QDPONT(2220, cItem, std::nullopt);
+}
+
+void JANELAEDICAOCOMREX::GeraForm() {
+    if (!validaEAtualiza()) return;
+    if (nTipo == 1)
+        ACIONAFORM("FORM1", cItem, NEXSIS);
+    else if (nTipo == 2)
+        ACIONAFORM("FORM1A", cItem, NEXSIS);
+    else
+        ACIONAFORM("FORM1B", cItem, std::nullopt);
+}
+
+bool JANELAEDICAOCOMREX::lPodeFechar() {
+    if (fechado_) return true;
+    if (!oTabForm->lEsvazia()) return false;
+    if (COMREXDBF* t = rex(); t && nAreaComRex) {
+        t->FimNtxTemp(nAreaComRex);
+        t->lFecha(nAreaComRex);
+    }
+    nAreaComRex = 0;
+    if (nAcaoPonEx && OBASESIS && OBASESIS->oPonEx)
+        OBASESIS->oPonEx->RemoveAcaoNotificacao(nAcaoPonEx);
+    nAcaoPonEx = 0;
+    fechado_ = true;
+    if (bAvisaFim) bAvisaFim();
+    return true;
+}
+
+} // namespace vorlap

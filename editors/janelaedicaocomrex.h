@@ -1,0 +1,109 @@
+#pragma once
+// The individual comment editor: one item at a time, its topics as header rows and the
+// comments under them as rows of the record-form page. Three kinds: the examiner's own
+// comments (1), adjusting them while seeing every examiner's (2) and every examiner's
+// comments together (3, read only but for the owner's). Only one editor is open at a time.
+//
+// Every action that leaves the current row (item change, header toggle, refresh, "Novo", the
+// score and form buttons, closing) first asks the page to validate the row; a refusal changes
+// nothing.
+
+#include "toolkit/janela.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlap {
+
+class BITMAP;
+class BOTAO;
+class BOTAOBITMAP;
+class CAIXADIALOGOVORLANE;
+class COMBOBOX;
+class COMREXDBF;
+class CRITDBF;
+class EXIBEBITMAP;
+class JANELA;
+class MOLDURA;
+class TABFORM;
+class TABFORMREGCOMREX;
+class TABFORMREGCRIT;
+class TABFORMREGISTRO;
+
+class JANELAEDICAOCOMREX {
+public:
+    int nTipo = 1;
+    int nAreaComRex = 0;
+    Acao bAvisaFim;
+    int nExDono = 0;
+    bool lExibeCrits = true;
+    std::string cItem;
+    int nAcaoPonEx = 0;
+    TABFORM* oTabForm = nullptr;
+    MOLDURA* oGrp = nullptr;
+    BOTAOBITMAP *oBotCrits = nullptr, *oBotExplic = nullptr, *oBotAnt = nullptr;
+    COMBOBOX* oBotItem = nullptr;
+    BOTAOBITMAP *oBotSeg = nullptr, *oBotAtz = nullptr, *oBotNovo = nullptr,
+                *oBotSalvar = nullptr, *oBotExcluir = nullptr;
+    std::shared_ptr<BITMAP> oBmpSitComs;
+    EXIBEBITMAP* oExbSitComs = nullptr;
+    BOTAO *oBotPerc = nullptr, *oBotPont = nullptr, *oBotForm = nullptr, *oBotFechar = nullptr;
+
+    // Builds, opens and fills the window; null when the comment table cannot be opened.
+    JANELAEDICAOCOMREX* Cria(int type, JANELA* owner, Acao afterClosing);
+    void AlternaExibCrits(std::optional<bool> show = std::nullopt);
+    void ExibeExplicacao();
+    void MudaItem(const std::string& item);
+    void CarregaRegistros();
+    TABFORMREGCRIT* AdicionaRegCrit(const std::string& topic);
+    TABFORMREGCOMREX* AdicionaRegComRex(long record);
+    void AtualizaBotoes(bool topicsIcon = false);
+    void AtzSitComRexItem(const std::string& item);
+    void AtualizaBotPerc();
+    void NovoComentario();
+    void ExcluiComentario();
+    void DCliqEsq();
+    void AbreJanelaPerc();
+    void AbreQuadroPont();
+    void GeraForm();
+    bool lPodeFechar();
+
+    CAIXADIALOGOVORLANE* dialogo() const { return oDlg_.data(); }
+    bool lFechado() const { return fechado_; }
+    // The item codes of the chooser, in order.
+    const std::vector<std::string>& acItens() const { return acItens_; }
+    // The status image's cell (1 good count, 2 a warning) and its tool tip.
+    int nCelSitComs() const { return nCelSit_; }
+    const std::string& cDicaSitComs() const { return cDicaSit_; }
+
+private:
+    COMREXDBF* rex() const;
+    CRITDBF* crit() const;
+    long corLinha(int examiner) const;
+    bool validaEAtualiza();
+    // The row is shown by the window's type.
+    bool lMostra(int examiner) const;
+
+    QPointer<CAIXADIALOGOVORLANE> oDlg_;
+    std::vector<std::string> acItens_;
+    int nCelSit_ = 1;
+    std::string cDicaSit_;
+    bool fechado_ = false;
+};
+
+// Opens or brings forward the editor of the activity (1900, 1910, 1920).
+void EDICAOCOMREX(int activity);
+// The open editor, or null.
+JANELAEDICAOCOMREX* janelaEdicaoComRex();
+// The comment-count check of the list window: an information message, silent when the
+// examiner has no comment on the item or nothing is wrong.
+void CHECAQTDCOMREXITEM(const std::string& item);
+
+// The count judgement of the logged-in examiner's comments on the item (cell and tool tip),
+// as the editor's status image shows it.
+int nSitComRexItem(const std::string& item, int examiner, std::string& tip);
+
+} // namespace vorlap
