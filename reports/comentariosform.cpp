@@ -84,4 +84,121 @@ double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
     return line;
 }
 
+Block vinculoForm(const std::shared_ptr<Value>& variable) {
+    return [variable](const Array& args) -> Value {
+        if (!args.empty()) *variable = args[0];
+        return *variable;
+    };
+}
+
+void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
+                  const LayoutPorSinal& l) {
+    std::string item;
+    int grupo = 0;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                l.bRodape(item);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            grupo = nGrupoPFOM(com.nPFOM);
+            line = l.bPagina(item, com.nPFOM);
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, double(l.nLargura));
+        const bool vvExtra = l.lVVLinhaExtra && com.lVV && linhas.size() == 1;
+        const int g = nGrupoPFOM(com.nPFOM);
+        bool cortado = false;
+        for (;;) {
+            double precisa = vvExtra ? 2 : static_cast<double>(linhas.size());
+            if (g != grupo) precisa += 3;
+            if (line + precisa <= 79) break;
+            if (vazia) {
+                cortado = true;
+                break;
+            }
+            ContinuaForm(c);
+            c.FimPagina();
+            grupo = g;
+            line = l.bPagina(item, com.nPFOM);
+            vazia = true;
+        }
+        if (g != grupo) {
+            line = l.bCabSinal(line, com.nPFOM);
+            grupo = g;
+        }
+        l.bMarcas(line, com);
+        line = EscreveLinhas(c, line, l.nColTexto, linhas, cortado);
+        if (vvExtra) line += 1;
+        vazia = false;
+    }
+    if (!item.empty()) {
+        l.bRodape(item);
+        c.FimPagina();
+    }
+}
+
+void GeraPorRequisito(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
+                      const LayoutPorRequisito& l) {
+    std::string item, topico;
+    int req = -1;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                l.bRodape(item);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            line = l.bPagina(item);
+            topico.clear();
+            req = -1;
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, double(l.nLargura));
+        auto precisa = [&] {
+            double n = static_cast<double>(linhas.size());
+            const bool novoTopico = com.cTopico != topico;
+            if (novoTopico) n += 1.5;
+            if (novoTopico || com.nIndReq != req) n += 1.5;
+            return n;
+        };
+        bool cortado = false;
+        if (line + precisa() > 79) {
+            if (vazia) {
+                cortado = true;
+            } else {
+                ContinuaForm(c);
+                c.FimPagina();
+                line = l.bPagina(item);
+                topico.clear();
+                req = -1;
+                vazia = true;
+                cortado = line + precisa() > 79;
+            }
+        }
+        if (com.cTopico != topico) {
+            line = l.bCabTopico(line, com.cTopico);
+            topico = com.cTopico;
+            req = -1;
+        }
+        if (com.nIndReq != req) {
+            line = l.bCabRequisito(line, com.cTopico, com.nIndReq);
+            req = com.nIndReq;
+        }
+        line += 0.5;
+        l.bMarcas(line, com);
+        line = EscreveLinhas(c, line, l.nColTexto, linhas, cortado);
+        vazia = false;
+    }
+    if (!item.empty()) {
+        l.bRodape(item);
+        c.FimPagina();
+    }
+}
+
 } // namespace vorlap::formularios

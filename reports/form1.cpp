@@ -228,53 +228,22 @@ void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                                                      bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    std::string item;
-    int grupo = 0;
-    double line = 0;
-    bool vazia = true;
-    for (const ComentarioForm& com : coms) {
-        if (com.cItem != item) {
-            if (!item.empty()) {
-                FORM1PONT(c, item, examiner);
-                c.FimPagina();
-            }
-            item = com.cItem;
-            grupo = nGrupoPFOM(com.nPFOM);
-            line = FORM1PAG(c, item, examiner, com.nPFOM);
-            vazia = true;
-        }
-        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 103);
-        const int g = nGrupoPFOM(com.nPFOM);
-        bool cortado = false;
-        for (;;) {
-            double precisa = static_cast<double>(linhas.size());
-            if (com.lVV && linhas.size() == 1) precisa = 2;
-            if (g != grupo) precisa += 3;
-            if (line + precisa <= 79) break;
-            if (vazia) {
-                cortado = true;
-                break;
-            }
-            ContinuaForm(c);
-            c.FimPagina();
-            grupo = g;
-            line = FORM1PAG(c, item, examiner, com.nPFOM);
-            vazia = true;
-        }
-        if (g != grupo) {
-            line = FORM1PFOM(c, line, com.nPFOM);
-            grupo = g;
-        }
+    LayoutPorSinal l;
+    l.nLargura = 103;
+    l.nColTexto = 18;
+    l.lVVLinhaExtra = true;
+    l.bPagina = [&c, examiner](const std::string& item, int sign) {
+        return FORM1PAG(c, item, examiner, sign);
+    };
+    l.bCabSinal = [&c](double line, int sign) { return FORM1PFOM(c, line, sign); };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
         c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
         c.TextoAlin(line, 7, 5, 2, com.cSubCod);
         c.TextoAlin(line, 13, 4, 2, com.cCodigo);
         if (com.lVV) c.TextoAlin(line + 1, 13, 4, 2, "VV");
-        line = EscreveLinhas(c, line, 18, linhas, cortado);
-        if (com.lVV && linhas.size() == 1) line += 1;
-        vazia = false;
-    }
-    FORM1PONT(c, item, examiner);
-    c.FimPagina();
+    };
+    l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
+    GeraPorSinal(c, coms, l);
 }
 
 void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
@@ -284,62 +253,23 @@ void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                 withPoints, bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    std::string item, topico;
-    int req = -1;
-    double line = 0;
-    bool vazia = true;
-    for (const ComentarioForm& com : coms) {
-        if (com.cItem != item) {
-            if (!item.empty()) {
-                FORM1PONT(c, item, examiner);
-                c.FimPagina();
-            }
-            item = com.cItem;
-            line = F1REQPAG(c, item, examiner);
-            topico.clear();
-            req = -1;
-            vazia = true;
-        }
-        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 104);
-        auto precisa = [&] {
-            double n = static_cast<double>(linhas.size());
-            const bool novoTopico = com.cTopico != topico;
-            if (novoTopico) n += 1.5;
-            if (novoTopico || com.nIndReq != req) n += 1.5;
-            return n;
-        };
-        bool cortado = false;
-        if (line + precisa() > 79) {
-            if (vazia) {
-                cortado = true;
-            } else {
-                ContinuaForm(c);
-                c.FimPagina();
-                line = F1REQPAG(c, item, examiner);
-                topico.clear();
-                req = -1;
-                vazia = true;
-                cortado = line + precisa() > 79;
-            }
-        }
-        if (com.cTopico != topico) {
-            line = F1REQTOPICO(c, line, com.cTopico);
-            topico = com.cTopico;
-            req = -1;
-        }
-        if (com.nIndReq != req) {
-            line = F1REQREQ(c, line, com.cTopico, com.nIndReq);
-            req = com.nIndReq;
-        }
-        line += 0.5;
+    LayoutPorRequisito l;
+    l.nLargura = 104;
+    l.nColTexto = 17;
+    l.bPagina = [&c, examiner](const std::string& item) { return F1REQPAG(c, item, examiner); };
+    l.bCabTopico = [&c](double line, const std::string& topic) {
+        return F1REQTOPICO(c, line, topic);
+    };
+    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
+        return F1REQREQ(c, line, topic, req);
+    };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
         c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
         if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
         c.TextoAlin(line, 12, 4, 2, com.cCodigo);
-        line = EscreveLinhas(c, line, 17, linhas, cortado);
-        vazia = false;
-    }
-    FORM1PONT(c, item, examiner);
-    c.FimPagina();
+    };
+    l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
+    GeraPorRequisito(c, coms, l);
 }
 
 bool IMPFORM1(const OpcoesForm1& o) {
@@ -370,13 +300,6 @@ bool IMPFORM1(const OpcoesForm1& o) {
 // --- the dialog ---------------------------------------------------------------------------------
 
 namespace {
-
-Block vinculo(std::shared_ptr<Value> v) {
-    return [v](const Array& args) -> Value {
-        if (!args.empty()) *v = args[0];
-        return *v;
-    };
-}
 
 struct DialogoForm1 {
     CAIXADIALOGOVORLANE* dlg = nullptr;
@@ -459,7 +382,7 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    d.itens = SWTEXTO(vinculo(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
+    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
     d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
     ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
@@ -469,7 +392,7 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
     Array valores;
     for (int n : numeros) valores.push_back(Value(static_cast<double>(n)));
-    d.exam = SWCOMBOBOX(textos, valores, vinculo(d.vExam), TAM_AUTO, {}, dlg,
+    d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
                         "Selecione o "_w + nomeEx);
     d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
     CONTROLE* acima = rotEx;
@@ -480,7 +403,7 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
         for (int nivel : {1, 2}) {
             const std::string nome = crit.cNomeNivel(0, nivel, true);
             CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
-                                      vinculo(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, g,
+                                      vinculoForm(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, g,
                                       "Assinale para incluir comentários de "_w + nome +
                                           " no formulário"_w);
             if (anterior)
@@ -497,22 +420,22 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     RADIOMENU* agrupa = SWRADIO(
         {"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
          "... em Pontos Fortes e Oportunidades para Melhoria"},
-        Array{Value(1.0), Value(2.0)}, vinculo(d.vAgrupa), {}, TAM_AUTO, true, ga,
+        Array{Value(1.0), Value(2.0)}, vinculoForm(d.vAgrupa), {}, TAM_AUTO, true, ga,
         "Indique o formato desejado");
     agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
-    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculo(d.vTPV), {}, TAM_AUTO, dlg,
+    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculoForm(d.vTPV), {}, TAM_AUTO, dlg,
                                "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
     tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
     acima = tpv;
     if (OPARMSIS && OPARMSIS->lUsaDestaque) {
         CHECKBOX* dest = SWCHECKBOX(
-            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculo(d.vDestaque),
+            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(d.vDestaque),
             {}, TAM_AUTO, dlg,
             "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
         dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
         acima = dest;
     }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculo(d.vVisualiza),
+    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(d.vVisualiza),
                                {}, TAM_AUTO, dlg,
                                "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
     vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);

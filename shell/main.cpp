@@ -5,12 +5,15 @@
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "reports/form1.h"
+#include "reports/form1b.h"
+#include "reports/formularios.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
 #include "shell/aplicativo.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/menus.h"
+#include "toolkit/impressora.h"
 
 #include <cmath>
 #include <memory>
@@ -28,7 +31,9 @@ void instalaSubsistemas() {
     installFormEntries({[](const std::optional<std::string>& items, std::optional<int> examiner) {
                             FORM1(items, examiner);
                         },
-                        {}});
+                        [](const std::optional<std::string>& items, std::optional<int>) {
+                            FORM1B(items);
+                        }});
 
     Entradas& e = entradas();
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
@@ -37,9 +42,13 @@ void instalaSubsistemas() {
     e.FORMULARIO = [](int code) {
         if (code == 2700)
             FORM1(std::nullopt, std::nullopt);
+        else if (code == 2720)
+            FORM1B(std::nullopt);
         else
             funcaoIndisponivel(code);
     };
+    e.podeFecharAvaliacao = [] { return lPodeFecharAvaliacao(); };
+    e.LCONFIGIMP = [](JANELA* owner) { return LCONFIGIMP(owner); };
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();
