@@ -8,7 +8,12 @@
 #include "data/termos.h"
 #include "reports/canvas.h"
 #include "reports/formularios.h"
+#include "support/text1252.h"
 #include "support/textutil.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/radio.h"
 
 namespace vorlap::formularios {
 
@@ -82,6 +87,82 @@ double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
         line += 1;
     }
     return line;
+}
+
+double CabecalhoGrupoPFOM(IMPRESSORAEMF& c, double line, int sign, const std::string& second,
+                          const std::string& third) {
+    std::string s, t;
+    switch (nGrupoPFOM(sign)) {
+    case 1: s = "+/++", t = "PONTOS FORTES"; break;
+    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
+    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
+    default: break;
+    }
+    c.LinhaHor(line + 0.5);
+    line += 1;
+    c.TextoAlin(line, 1, 5, 2, s);
+    c.TextoAlin(line, 7, 5, 2, second);
+    c.TextoAlin(line, 13, 4, 2, third);
+    c.Texto(line, 18, t);
+    return line + 2;
+}
+
+CHECKBOX* CaixasNiveisForm(const CRITDBF& crit, CONTINENTE* g, CONTROLE* above,
+                           const std::shared_ptr<Value>& level1,
+                           const std::shared_ptr<Value>& level2) {
+    CHECKBOX* primeira = nullptr;
+    CONTROLE* anterior = above;
+    for (int nivel : {1, 2}) {
+        const std::string nome = crit.cNomeNivel(0, nivel, true);
+        CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
+                                  vinculoForm(nivel == 1 ? level1 : level2), {}, TAM_AUTO, g,
+                                  "Assinale para incluir comentários de "_w + nome +
+                                      " no formulário"_w);
+        if (anterior)
+            cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, nivel == 1 ? 6 : 2);
+        else
+            cb->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
+        if (!primeira) primeira = cb;
+        anterior = cb;
+    }
+    return primeira;
+}
+
+BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
+                        const std::shared_ptr<Value>& grouping,
+                        const std::shared_ptr<Value>& withPoints,
+                        const std::shared_ptr<Value>& bestOnly,
+                        const std::shared_ptr<Value>& preview, std::function<void()> print) {
+    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
+    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
+    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+    RADIOMENU* agrupa = SWRADIO({"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
+                                 "... em Pontos Fortes e Oportunidades para Melhoria"},
+                                Array{Value(1.0), Value(2.0)}, vinculoForm(grouping), {}, TAM_AUTO,
+                                true, ga, "Indique o formato desejado");
+    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
+    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculoForm(withPoints), {}, TAM_AUTO, dlg,
+                               "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
+    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
+    acima = tpv;
+    if (bestOnly && OPARMSIS && OPARMSIS->lUsaDestaque) {
+        CHECKBOX* dest = SWCHECKBOX(
+            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(bestOnly),
+            {}, TAM_AUTO, dlg,
+            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
+        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+        acima = dest;
+    }
+    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(preview),
+                               {}, TAM_AUTO, dlg,
+                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
+    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+    dlg->NovoGrupo();
+    BOTAO* impressora = nullptr;
+    BOTAO* imprimir = nullptr;
+    BOTAO* fechar = nullptr;
+    SWBOTIMPSAI(impressora, imprimir, fechar, dlg, std::move(print));
+    return imprimir;
 }
 
 Block vinculoForm(const std::shared_ptr<Value>& variable) {

@@ -11,6 +11,12 @@
 
 namespace vorlap {
 
+class BOTAO;
+class CAIXADIALOGOVORLANE;
+class CHECKBOX;
+class CONTINENTE;
+class CONTROLE;
+class CRITDBF;
 class IMPRESSORAEMF;
 class SHAREDDBF;
 class SISPON;
@@ -53,6 +59,26 @@ int nGrupoPFOM(int sign);
 // line after the last written.
 double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
                      const std::vector<std::string>& lines, bool cut, double lastLine = 78);
+
+// The sign head of a sign's group from the line: a rule half a line down, then on the next line
+// the group's sign text (columns 1 to 5), the second and third column heads and the group's
+// title at column 18. Answers the line of the next row, two lines further.
+double CabecalhoGrupoPFOM(IMPRESSORAEMF& canvas, double line, int sign, const std::string& second,
+                          const std::string& third);
+
+// The two plan-level boxes "... comentários de " + level name, under `above` in the group (at
+// its top when null), ticked by the variables. Answers the first box.
+CHECKBOX* CaixasNiveisForm(const CRITDBF& criteria, CONTINENTE* group, CONTROLE* above,
+                           const std::shared_ptr<Value>& level1,
+                           const std::shared_ptr<Value>& level2);
+// The end of a comment form's dialog under `above`: the group "Agrupar comentários...", the box
+// of the verification points, the best-practice box when `bestOnly` is given and the evaluation
+// type marks best practices, the preview box, and the row of buttons. Answers "Imprimir".
+BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dialog, CONTROLE* above,
+                        const std::shared_ptr<Value>& grouping,
+                        const std::shared_ptr<Value>& withPoints,
+                        const std::shared_ptr<Value>& bestOnly,
+                        const std::shared_ptr<Value>& preview, std::function<void()> print);
 
 // A dialog variable held by the dialog's state: the block answers it, or stores its argument.
 Block vinculoForm(const std::shared_ptr<Value>& variable);

@@ -111,20 +111,7 @@ void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& it
 }
 
 double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {
-    std::string s, t;
-    switch (nGrupoPFOM(sign)) {
-    case 1: s = "+/++", t = "PONTOS FORTES"; break;
-    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
-    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
-    default: break;
-    }
-    c.LinhaHor(line + 0.5);
-    line += 1;
-    c.TextoAlin(line, 1, 5, 2, s);
-    c.TextoAlin(line, 7, 5, 2, CTRADUZTOKEN("Topico").substr(0, 4));
-    c.TextoAlin(line, 13, 4, 2, "Cód"_w);
-    c.Texto(line, 18, t);
-    return line + 2;
+    return CabecalhoGrupoPFOM(c, line, sign, CTRADUZTOKEN("Topico").substr(0, 4), "Cód"_w);
 }
 
 double FORM1PAG(IMPRESSORAEMF& c, const std::string& item, int examiner, int sign) {
@@ -357,7 +344,6 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     if (!OBASESIS || !OBASESIS->oCrit) return;
     CRITDBF& crit = *OBASESIS->oCrit;
     const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
     int ex = examiner.value_or(0);
     if (ex == 0 && OBASESIS->oCtrl)
         ex = static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number());
@@ -399,50 +385,11 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     if (crit.nPlanos() > 1) {
         CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        CHECKBOX* anterior = nullptr;
-        for (int nivel : {1, 2}) {
-            const std::string nome = crit.cNomeNivel(0, nivel, true);
-            CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
-                                      vinculoForm(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, g,
-                                      "Assinale para incluir comentários de "_w + nome +
-                                          " no formulário"_w);
-            if (anterior)
-                cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, 2);
-            else
-                cb->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
-            if (nivel == 1) d.nivel1 = cb;
-            anterior = cb;
-        }
+        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
         acima = g;
     }
-    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
-    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    RADIOMENU* agrupa = SWRADIO(
-        {"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
-         "... em Pontos Fortes e Oportunidades para Melhoria"},
-        Array{Value(1.0), Value(2.0)}, vinculoForm(d.vAgrupa), {}, TAM_AUTO, true, ga,
-        "Indique o formato desejado");
-    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
-    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculoForm(d.vTPV), {}, TAM_AUTO, dlg,
-                               "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
-    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
-    acima = tpv;
-    if (OPARMSIS && OPARMSIS->lUsaDestaque) {
-        CHECKBOX* dest = SWCHECKBOX(
-            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(d.vDestaque),
-            {}, TAM_AUTO, dlg,
-            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
-        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-        acima = dest;
-    }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(d.vVisualiza),
-                               {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, d.vDestaque, d.vVisualiza,
+                                  [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

@@ -187,20 +187,7 @@ bool LEFORM1B(int grouping, bool depurated, bool withPoints, std::vector<Comenta
 }
 
 double FORM1BPFOM(IMPRESSORAEMF& c, double line, int sign, int levels) {
-    std::string s, t;
-    switch (nGrupoPFOM(sign)) {
-    case 1: s = "+/++", t = "PONTOS FORTES"; break;
-    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
-    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
-    default: break;
-    }
-    c.LinhaHor(line + 0.5);
-    line += 1;
-    c.TextoAlin(line, 1, 5, 2, s);
-    c.TextoAlin(line, 7, 5, 2, nomeNivel(levels, -3).substr(0, 4));
-    c.TextoAlin(line, 13, 4, 2, "VV");
-    c.Texto(line, 18, t);
-    return line + 2;
+    return CabecalhoGrupoPFOM(c, line, sign, nomeNivel(levels, -3).substr(0, 4), "VV");
 }
 
 double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated,
@@ -502,24 +489,12 @@ void FORM1B(const std::optional<std::string>& items) {
     CAIXAGRUPO* gs = SWGRUPO("Imprimir...", true, dlg);
     gs->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, gi, 8);
     RADIOMENU* sinais = SWRADIO({"... comentários com qualquer sinalização"_w,
-                                 "... somente comentários de Pontos Fortes",
-                                 "... somente comentários de Oportunidades para Melhoria"},
+                                 "... somente comentários de Pontos Fortes"_w,
+                                 "... somente comentários de Oportunidades para Melhoria"_w},
                                 Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vSinais),
-                                {}, TAM_AUTO, true, gs, "Indique os tipos de comentários a imprimir");
+                                {}, TAM_AUTO, true, gs, "Indique os tipos de comentários a imprimir"_w);
     sinais->InfoPos(POS_ESQUERDA, gs, 0, POS_TOPO, gs, 0);
-    if (crit.nPlanos() > 1) {
-        CONTROLE* anterior = sinais;
-        for (int nivel : {1, 2}) {
-            const std::string nome = crit.cNomeNivel(0, nivel, true);
-            CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
-                                      vinculoForm(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, gs,
-                                      "Assinale para incluir comentários de "_w + nome +
-                                          " no formulário"_w);
-            cb->InfoPos(POS_ESQUERDA, gs, 0, POS_ABAIXO, anterior, nivel == 1 ? 6 : 2);
-            if (nivel == 1) d.nivel1 = cb;
-            anterior = cb;
-        }
-    }
+    if (crit.nPlanos() > 1) d.nivel1 = CaixasNiveisForm(crit, gs, sinais, d.vN1, d.vN2);
     CONTROLE* acima = gs;
 
     // Depurated comments and their situations.
@@ -587,27 +562,9 @@ void FORM1B(const std::optional<std::string>& items) {
     }
     acima = d.grupoExam;
 
-    // The grouping, the verification points, the preview.
-    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
-    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    RADIOMENU* agrupa = SWRADIO({"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
-                                 "... em Pontos Fortes e Oportunidades para Melhoria"},
-                                Array{Value(1.0), Value(2.0)}, vinculoForm(d.vAgrupa), {}, TAM_AUTO,
-                                true, ga, "Indique o formato desejado");
-    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
-    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + parms.cIniNPV + "s", vinculoForm(d.vTPV), {},
-                               TAM_AUTO, dlg,
-                               "Assinale para imprimir também as "_w + parms.cIniNPV +
-                                   "s dos comentários"_w);
-    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, tpv, 4);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    // The grouping, the verification points, the preview, the buttons.
+    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, nullptr, d.vVisualiza,
+                                  [] { imprimeDoDialogo(); });
     aplicaEscolhaItens();
     aplicaDepurados();
     dlg->Abre(false, state);

@@ -200,16 +200,7 @@ TEST_F(Form1Test, FilterByLevelListAndBestPractice) {
 
 TEST_F(Form1Test, RoadRefusalsAndNothingSelectableLeaveNoFolder) {
     ASSERT_GT(grava("1.1", "-1", 1, "Os valores são divulgados."_w), 0);
-    const std::string tmp = CNOVODIRTEMP();
-    const std::filesystem::path base = std::filesystem::path(toPath(tmp)).parent_path();
-    MATADIRTEMP(tmp);
-    auto temps = [&] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(base))
-            if (e.path().filename().string().rfind("Temp-", 0) == 0) ++n;
-        return n;
-    };
-    const int before = temps();
+    const int before = nTemps();
     struct Caso {
         const char* what;
         OpcoesForm1 o;
@@ -235,7 +226,7 @@ TEST_F(Form1Test, RoadRefusalsAndNothingSelectableLeaveNoFolder) {
         for (const auto& m : messages_)
             if (m.texto.rfind(k.message, 0) == 0) ++hits;
         EXPECT_EQ(hits, 1) << k.what;
-        EXPECT_EQ(temps(), before) << k.what;
+        EXPECT_EQ(nTemps(), before) << k.what;
     }
     EXPECT_EQ(nImpressoesEmCurso(), 0);
 }
@@ -259,19 +250,14 @@ TEST_F(Form1Test, PrintedAtOnceIntoAPdf) {
     despeja();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (const char* keep = getenv("FORM1_PDF")) std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(pdf)});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString i = QString::fromUtf8(info.readAllStandardOutput());
+    const QString i = saida("pdfinfo", pdf);
     EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+2\\b"))) << i.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = saida("pdftotext", pdf);
     for (const char* want : {"Formulário 1", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS (EXAMINADOR Nº12)",
                              "Os valores da organização são divulgados.", "PV: Ver a ata da reunião.",
                              "Pontuação:", "Lucro sem meta definida.", "PONTOS FORTES"})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();    // The texts are printed deciphered, never as stored.
+    EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w)))) << t.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/ponitemdbf.h"
 #include "reports/form1b.h"
 #include "reports/formularios.h"
+#include "reports/preview.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "support/ui/printsetup.h"
@@ -14,8 +15,10 @@
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -246,16 +249,7 @@ TEST_F(Form1BTest, FootFiguresAndItemChoice) {
 
 TEST_F(Form1BTest, PrintActionRefusalsLeaveNoFolder) {
     escreve(kEx, "1.1", "-1", 1, "Os valores são divulgados."_w);
-    const std::string tmp = CNOVODIRTEMP();
-    const std::filesystem::path raiz = std::filesystem::path(toPath(tmp)).parent_path();
-    MATADIRTEMP(tmp);
-    auto temps = [&] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(raiz))
-            if (e.path().filename().string().rfind("Temp-", 0) == 0) ++n;
-        return n;
-    };
-    const int before = temps();
+    const int before = nTemps();
     OpcoesForm1B semSit;
     semSit.lDepurados = true;
     OpcoesForm1B semEx;
@@ -286,7 +280,7 @@ TEST_F(Form1BTest, PrintActionRefusalsLeaveNoFolder) {
         despeja();
         const std::vector<std::string> m = shown(k.tipo);
         EXPECT_EQ(std::count(m.begin(), m.end(), k.message), 1) << k.what;
-        EXPECT_EQ(temps(), before) << k.what;
+        EXPECT_EQ(nTemps(), before) << k.what;
     }
     EXPECT_EQ(nImpressoesEmCurso(), 0);
 }
@@ -330,6 +324,16 @@ TEST_F(Form1BTest, TheDialogOpensOnceIsRetargetedAndSwitchesSituationsAndExamine
     EXPECT_TRUE(OF1BCKBEXAM(kEx)->lVisivel());
     // The designated choice writes "NENHUM" and locks the field; a second call with a list
     // goes back to the free choice with that list.
+    // The sign choices, worded as the examiner reads them.
+    QStringList sinais;
+    for (QRadioButton* r : dlg->forma()->findChildren<QRadioButton*>())
+        if (r->text().startsWith("..."))
+            sinais << r->text();
+    for (const char* t : {"... comentários com qualquer sinalização",
+                          "... somente comentários de Pontos Fortes",
+                          "... somente comentários de Oportunidades para Melhoria"})
+        EXPECT_TRUE(sinais.contains(QString::fromUtf8(t))) << t << " in "
+                                                            << sinais.join("|").toStdString();
     QLineEdit* field = nullptr;
     for (QLineEdit* e : dlg->forma()->findChildren<QLineEdit*>())
         if (e->text().startsWith("TODOS")) field = e;
@@ -347,8 +351,40 @@ TEST_F(Form1BTest, TheDialogOpensOnceIsRetargetedAndSwitchesSituationsAndExamine
     EXPECT_TRUE(field->text().startsWith("8.1"));
     EXPECT_EQ(field->text().size(), 80);
     EXPECT_TRUE(field->isEnabled());
+    // "Imprimir" with nothing to print: told so, the dialog stays open with the list typed.
+    messages_.clear();
+    int imprimir = 0;
+    for (QPushButton* b : dlg->forma()->findChildren<QPushButton*>())
+        if (QString(b->text()).remove(QChar(0x26)) == "Imprimir") {
+            b->click();
+            ++imprimir;
+        }
+    EXPECT_EQ(imprimir, 1);
+    const std::vector<std::string> info = shown(Mensagem::Tipo::Informacao);
+    EXPECT_EQ(std::count(info.begin(), info.end(), cMsgNenhumComentario()), 1);
+    EXPECT_EQ(dialogoForm1B(), dlg);
+    EXPECT_TRUE(field->text().startsWith("8.1"));
     dlg->lFim();
     EXPECT_EQ(dialogoForm1B(), nullptr);
+}
+
+TEST(ImpressaoEmCursoTest, TheEvaluationWaitsForAPrintInProgress) {
+    std::vector<std::string> ditas;
+    MessageSink antes = installMessageSink([&ditas](const Mensagem& m) {
+        ditas.push_back(m.texto);
+        return 1;
+    });
+    EXPECT_TRUE(lPodeFecharAvaliacao());
+    {
+        ImpressaoEmCurso uma;
+        ImpressaoEmCurso outra;
+        EXPECT_EQ(nImpressoesEmCurso(), 2);
+        EXPECT_FALSE(lPodeFecharAvaliacao());
+    }
+    EXPECT_EQ(nImpressoesEmCurso(), 0);
+    EXPECT_TRUE(lPodeFecharAvaliacao());
+    installMessageSink(std::move(antes));
+    EXPECT_EQ(ditas, std::vector<std::string>{"Aguarde o fim da impressão em andamento."_w});
 }
 
 TEST_F(Form1BTest, PrintedAtOnceIntoAPdf) {
@@ -371,21 +407,25 @@ TEST_F(Form1BTest, PrintedAtOnceIntoAPdf) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (const char* keep = getenv("FORM1B_PDF"))
         std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(pdf)});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString i = QString::fromUtf8(info.readAllStandardOutput());
+    const QString i = saida("pdfinfo", pdf);
     EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+2\\b"))) << i.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = saida("pdftotext", pdf);
     const std::string sufixo = "(CD-" + b + ")";
     for (const char* want : {"Formulário 1B", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS AGREGADOS",
                              "Os valores da organização são divulgados. (AB-",
                              "PV: Ver a ata da reunião.", "Média: ---", "Mediana: ---",
                              "PONTOS FORTES", "OPORTUNIDADES PARA MELHORIA", sufixo.c_str()})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();    // The texts are printed deciphered, never as stored.
+    EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w)))) << t.toStdString();    // With the preview ticked the pages open in the preview window instead.
+    o.lVisualiza = true;
+    EXPECT_TRUE(IMPFORM1B(o));
+    JANELAAPLICATIVO* w = janelaVisualizacao();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->cTexto().find("Formulário 1B"_w), std::string::npos) << w->cTexto();
+    EXPECT_NE(w->cTexto().find(" - 2 páginas"_w), std::string::npos) << w->cTexto();
+    EXPECT_TRUE(w->lFim());
+    QApplication::processEvents();
+    EXPECT_EQ(janelaVisualizacao(), nullptr);
 }
 
 #ifndef _WIN32

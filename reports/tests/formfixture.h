@@ -8,6 +8,13 @@
 #include "support/devicecontext.h"
 #include "support/textmeasure.h"
 
+#include "support/qtext.h"
+#include "support/tempfolders.h"
+#include "support/textutil.h"
+
+#include <QProcess>
+#include <QString>
+#include <filesystem>
 #include <iostream>
 
 namespace vorlap::test {
@@ -73,6 +80,27 @@ protected:
         for (const auto& t : log.textos)
             std::cerr << t.y << " " << t.x << " [" << t.text << "]\n";
         for (const auto& m : messages_) std::cerr << "msg [" << m.texto << "]\n";
+    }
+    // How many temporary folders "Temp-*" stand beside a new one.
+    static int nTemps() {
+        const std::string tmp = CNOVODIRTEMP();
+        const std::filesystem::path raiz = std::filesystem::path(toPath(tmp)).parent_path();
+        MATADIRTEMP(tmp);
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(raiz))
+            if (e.path().filename().string().rfind("Temp-", 0) == 0) ++n;
+        return n;
+    }
+    // What a tool says of a file: "pdfinfo" its pages, "pdftotext" its text.
+    static QString saida(const char* tool, const std::string& pdf) {
+        QProcess p;
+        QStringList args;
+        if (std::string(tool) == "pdftotext") args << "-layout";
+        args << QString::fromStdString(pdf);
+        if (std::string(tool) == "pdftotext") args << "-";
+        p.start(tool, args);
+        if (!p.waitForFinished(60000)) return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
     int y(double line) const { return canvas.nYlin(line); }
     int x(double column) const { return canvas.nXcol(column); }
