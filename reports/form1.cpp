@@ -377,7 +377,8 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     std::vector<std::string> textos;
     if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
     Array valores;
-    for (int n : numeros) valores.push_back(Value(static_cast<double>(n)));
+    valores.reserve(numeros.size());
+    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
     d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
                         "Selecione o "_w + nomeEx);
     d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
