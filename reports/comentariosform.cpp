@@ -8,7 +8,12 @@
 #include "data/termos.h"
 #include "reports/canvas.h"
 #include "reports/formularios.h"
+#include "support/text1252.h"
 #include "support/textutil.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/radio.h"
 
 namespace vorlap::formularios {
 
@@ -82,6 +87,199 @@ double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
         line += 1;
     }
     return line;
+}
+
+double CabecalhoGrupoPFOM(IMPRESSORAEMF& c, double line, int sign, const std::string& second,
+                          const std::string& third) {
+    std::string s, t;
+    switch (nGrupoPFOM(sign)) {
+    case 1: s = "+/++", t = "PONTOS FORTES"; break;
+    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
+    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
+    default: break;
+    }
+    c.LinhaHor(line + 0.5);
+    line += 1;
+    c.TextoAlin(line, 1, 5, 2, s);
+    c.TextoAlin(line, 7, 5, 2, second);
+    c.TextoAlin(line, 13, 4, 2, third);
+    c.Texto(line, 18, t);
+    return line + 2;
+}
+
+CHECKBOX* CaixasNiveisForm(const CRITDBF& crit, CONTINENTE* g, CONTROLE* above,
+                           const std::shared_ptr<Value>& level1,
+                           const std::shared_ptr<Value>& level2) {
+    CHECKBOX* primeira = nullptr;
+    CONTROLE* anterior = above;
+    for (int nivel : {1, 2}) {
+        const std::string nome = crit.cNomeNivel(0, nivel, true);
+        CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
+                                  vinculoForm(nivel == 1 ? level1 : level2), {}, TAM_AUTO, g,
+                                  "Assinale para incluir comentários de "_w + nome +
+                                      " no formulário"_w);
+        if (anterior)
+            cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, nivel == 1 ? 6 : 2);
+        else
+            cb->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
+        if (!primeira) primeira = cb;
+        anterior = cb;
+    }
+    return primeira;
+}
+
+BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
+                        const std::shared_ptr<Value>& grouping,
+                        const std::shared_ptr<Value>& withPoints,
+                        const std::shared_ptr<Value>& bestOnly,
+                        const std::shared_ptr<Value>& preview, std::function<void()> print) {
+    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
+    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
+    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+    RADIOMENU* agrupa = SWRADIO({"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
+                                 "... em Pontos Fortes e Oportunidades para Melhoria"},
+                                Array{Value(1.0), Value(2.0)}, vinculoForm(grouping), {}, TAM_AUTO,
+                                true, ga, "Indique o formato desejado");
+    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
+    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculoForm(withPoints), {}, TAM_AUTO, dlg,
+                               "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
+    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
+    acima = tpv;
+    if (bestOnly && OPARMSIS && OPARMSIS->lUsaDestaque) {
+        CHECKBOX* dest = SWCHECKBOX(
+            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(bestOnly),
+            {}, TAM_AUTO, dlg,
+            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
+        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+        acima = dest;
+    }
+    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(preview),
+                               {}, TAM_AUTO, dlg,
+                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
+    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+    dlg->NovoGrupo();
+    BOTAO* impressora = nullptr;
+    BOTAO* imprimir = nullptr;
+    BOTAO* fechar = nullptr;
+    SWBOTIMPSAI(impressora, imprimir, fechar, dlg, std::move(print));
+    return imprimir;
+}
+
+Block vinculoForm(const std::shared_ptr<Value>& variable) {
+    return [variable](const Array& args) -> Value {
+        if (!args.empty()) *variable = args[0];
+        return *variable;
+    };
+}
+
+void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
+                  const LayoutPorSinal& l) {
+    std::string item;
+    int grupo = 0;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                l.bRodape(item);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            grupo = nGrupoPFOM(com.nPFOM);
+            line = l.bPagina(item, com.nPFOM);
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, double(l.nLargura));
+        const bool vvExtra = l.lVVLinhaExtra && com.lVV && linhas.size() == 1;
+        const int g = nGrupoPFOM(com.nPFOM);
+        bool cortado = false;
+        for (;;) {
+            double precisa = vvExtra ? 2 : static_cast<double>(linhas.size());
+            if (g != grupo) precisa += 3;
+            if (line + precisa <= 79) break;
+            if (vazia) {
+                cortado = true;
+                break;
+            }
+            ContinuaForm(c);
+            c.FimPagina();
+            grupo = g;
+            line = l.bPagina(item, com.nPFOM);
+            vazia = true;
+        }
+        if (g != grupo) {
+            line = l.bCabSinal(line, com.nPFOM);
+            grupo = g;
+        }
+        l.bMarcas(line, com);
+        line = EscreveLinhas(c, line, l.nColTexto, linhas, cortado);
+        if (vvExtra) line += 1;
+        vazia = false;
+    }
+    if (!item.empty()) {
+        l.bRodape(item);
+        c.FimPagina();
+    }
+}
+
+void GeraPorRequisito(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
+                      const LayoutPorRequisito& l) {
+    std::string item, topico;
+    int req = -1;
+    double line = 0;
+    bool vazia = true;
+    for (const ComentarioForm& com : coms) {
+        if (com.cItem != item) {
+            if (!item.empty()) {
+                l.bRodape(item);
+                c.FimPagina();
+            }
+            item = com.cItem;
+            line = l.bPagina(item);
+            topico.clear();
+            req = -1;
+            vazia = true;
+        }
+        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, double(l.nLargura));
+        auto precisa = [&] {
+            double n = static_cast<double>(linhas.size());
+            const bool novoTopico = com.cTopico != topico;
+            if (novoTopico) n += 1.5;
+            if (novoTopico || com.nIndReq != req) n += 1.5;
+            return n;
+        };
+        bool cortado = false;
+        if (line + precisa() > 79) {
+            if (vazia) {
+                cortado = true;
+            } else {
+                ContinuaForm(c);
+                c.FimPagina();
+                line = l.bPagina(item);
+                topico.clear();
+                req = -1;
+                vazia = true;
+                cortado = line + precisa() > 79;
+            }
+        }
+        if (com.cTopico != topico) {
+            line = l.bCabTopico(line, com.cTopico);
+            topico = com.cTopico;
+            req = -1;
+        }
+        if (com.nIndReq != req) {
+            line = l.bCabRequisito(line, com.cTopico, com.nIndReq);
+            req = com.nIndReq;
+        }
+        line += 0.5;
+        l.bMarcas(line, com);
+        line = EscreveLinhas(c, line, l.nColTexto, linhas, cortado);
+        vazia = false;
+    }
+    if (!item.empty()) {
+        l.bRodape(item);
+        c.FimPagina();
+    }
 }
 
 } // namespace vorlap::formularios

@@ -2,12 +2,21 @@
 // What the comment forms share: the records of a comment table read through a temporary index
 // on one of its named orders, the printed text of a comment, and the row and line rules of the
 // comment bodies.
+#include "support/value.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vorlap {
 
+class BOTAO;
+class CAIXADIALOGOVORLANE;
+class CHECKBOX;
+class CONTINENTE;
+class CONTROLE;
+class CRITDBF;
 class IMPRESSORAEMF;
 class SHAREDDBF;
 class SISPON;
@@ -50,6 +59,62 @@ int nGrupoPFOM(int sign);
 // line after the last written.
 double EscreveLinhas(IMPRESSORAEMF& canvas, double line, double column,
                      const std::vector<std::string>& lines, bool cut, double lastLine = 78);
+
+// The sign head of a sign's group from the line: a rule half a line down, then on the next line
+// the group's sign text (columns 1 to 5), the second and third column heads and the group's
+// title at column 18. Answers the line of the next row, two lines further.
+double CabecalhoGrupoPFOM(IMPRESSORAEMF& canvas, double line, int sign, const std::string& second,
+                          const std::string& third);
+
+// The two plan-level boxes "... comentários de " + level name, under `above` in the group (at
+// its top when null), ticked by the variables. Answers the first box.
+CHECKBOX* CaixasNiveisForm(const CRITDBF& criteria, CONTINENTE* group, CONTROLE* above,
+                           const std::shared_ptr<Value>& level1,
+                           const std::shared_ptr<Value>& level2);
+// The end of a comment form's dialog under `above`: the group "Agrupar comentários...", the box
+// of the verification points, the best-practice box when `bestOnly` is given and the evaluation
+// type marks best practices, the preview box, and the row of buttons. Answers "Imprimir".
+BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dialog, CONTROLE* above,
+                        const std::shared_ptr<Value>& grouping,
+                        const std::shared_ptr<Value>& withPoints,
+                        const std::shared_ptr<Value>& bestOnly,
+                        const std::shared_ptr<Value>& preview, std::function<void()> print);
+
+// A dialog variable held by the dialog's state: the block answers it, or stores its argument.
+Block vinculoForm(const std::shared_ptr<Value>& variable);
+
+// How a comment form lays an item's comments out by sign group.
+struct LayoutPorSinal {
+    double nLargura = 103;     // wrap width in columns
+    double nColTexto = 18;     // the text's column
+    bool lVVLinhaExtra = true; // a one-line "VV" comment takes two lines
+    // A new page of the item headed for the sign's group: the line of the first row.
+    std::function<double(const std::string& item, int sign)> bPagina;
+    // The sign head from the line: the line of the next row.
+    std::function<double(double line, int sign)> bCabSinal;
+    // The marks of a row at its first line.
+    std::function<void(double line, const ComentarioForm& comment)> bMarcas;
+    // The foot of the item's last page.
+    std::function<void(const std::string& item)> bRodape;
+};
+// The comments, in the order of their item and sign group, page by page: a new item starts a
+// page; a comment that does not fit moves whole to a new page after "Continua...", or is cut on
+// a page that holds no other comment.
+void GeraPorSinal(IMPRESSORAEMF& canvas, const std::vector<ComentarioForm>& comments,
+                  const LayoutPorSinal& layout);
+
+// How a comment form lays an item's comments out by topic and requirement.
+struct LayoutPorRequisito {
+    double nLargura = 104;
+    double nColTexto = 17;
+    std::function<double(const std::string& item)> bPagina;
+    std::function<double(double line, const std::string& topic)> bCabTopico;
+    std::function<double(double line, const std::string& topic, int requirement)> bCabRequisito;
+    std::function<void(double line, const ComentarioForm& comment)> bMarcas;
+    std::function<void(const std::string& item)> bRodape;
+};
+void GeraPorRequisito(IMPRESSORAEMF& canvas, const std::vector<ComentarioForm>& comments,
+                      const LayoutPorRequisito& layout);
 
 } // namespace formularios
 } // namespace vorlap

@@ -111,20 +111,7 @@ void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& it
 }
 
 double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {
-    std::string s, t;
-    switch (nGrupoPFOM(sign)) {
-    case 1: s = "+/++", t = "PONTOS FORTES"; break;
-    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
-    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
-    default: break;
-    }
-    c.LinhaHor(line + 0.5);
-    line += 1;
-    c.TextoAlin(line, 1, 5, 2, s);
-    c.TextoAlin(line, 7, 5, 2, CTRADUZTOKEN("Topico").substr(0, 4));
-    c.TextoAlin(line, 13, 4, 2, "Cód"_w);
-    c.Texto(line, 18, t);
-    return line + 2;
+    return CabecalhoGrupoPFOM(c, line, sign, CTRADUZTOKEN("Topico").substr(0, 4), "Cód"_w);
 }
 
 double FORM1PAG(IMPRESSORAEMF& c, const std::string& item, int examiner, int sign) {
@@ -228,53 +215,22 @@ void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                                                      bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    std::string item;
-    int grupo = 0;
-    double line = 0;
-    bool vazia = true;
-    for (const ComentarioForm& com : coms) {
-        if (com.cItem != item) {
-            if (!item.empty()) {
-                FORM1PONT(c, item, examiner);
-                c.FimPagina();
-            }
-            item = com.cItem;
-            grupo = nGrupoPFOM(com.nPFOM);
-            line = FORM1PAG(c, item, examiner, com.nPFOM);
-            vazia = true;
-        }
-        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 103);
-        const int g = nGrupoPFOM(com.nPFOM);
-        bool cortado = false;
-        for (;;) {
-            double precisa = static_cast<double>(linhas.size());
-            if (com.lVV && linhas.size() == 1) precisa = 2;
-            if (g != grupo) precisa += 3;
-            if (line + precisa <= 79) break;
-            if (vazia) {
-                cortado = true;
-                break;
-            }
-            ContinuaForm(c);
-            c.FimPagina();
-            grupo = g;
-            line = FORM1PAG(c, item, examiner, com.nPFOM);
-            vazia = true;
-        }
-        if (g != grupo) {
-            line = FORM1PFOM(c, line, com.nPFOM);
-            grupo = g;
-        }
+    LayoutPorSinal l;
+    l.nLargura = 103;
+    l.nColTexto = 18;
+    l.lVVLinhaExtra = true;
+    l.bPagina = [&c, examiner](const std::string& item, int sign) {
+        return FORM1PAG(c, item, examiner, sign);
+    };
+    l.bCabSinal = [&c](double line, int sign) { return FORM1PFOM(c, line, sign); };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
         c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
         c.TextoAlin(line, 7, 5, 2, com.cSubCod);
         c.TextoAlin(line, 13, 4, 2, com.cCodigo);
         if (com.lVV) c.TextoAlin(line + 1, 13, 4, 2, "VV");
-        line = EscreveLinhas(c, line, 18, linhas, cortado);
-        if (com.lVV && linhas.size() == 1) line += 1;
-        vazia = false;
-    }
-    FORM1PONT(c, item, examiner);
-    c.FimPagina();
+    };
+    l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
+    GeraPorSinal(c, coms, l);
 }
 
 void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
@@ -284,62 +240,23 @@ void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                 withPoints, bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    std::string item, topico;
-    int req = -1;
-    double line = 0;
-    bool vazia = true;
-    for (const ComentarioForm& com : coms) {
-        if (com.cItem != item) {
-            if (!item.empty()) {
-                FORM1PONT(c, item, examiner);
-                c.FimPagina();
-            }
-            item = com.cItem;
-            line = F1REQPAG(c, item, examiner);
-            topico.clear();
-            req = -1;
-            vazia = true;
-        }
-        const std::vector<std::string> linhas = c.acLinTexto(com.cTexto, 104);
-        auto precisa = [&] {
-            double n = static_cast<double>(linhas.size());
-            const bool novoTopico = com.cTopico != topico;
-            if (novoTopico) n += 1.5;
-            if (novoTopico || com.nIndReq != req) n += 1.5;
-            return n;
-        };
-        bool cortado = false;
-        if (line + precisa() > 79) {
-            if (vazia) {
-                cortado = true;
-            } else {
-                ContinuaForm(c);
-                c.FimPagina();
-                line = F1REQPAG(c, item, examiner);
-                topico.clear();
-                req = -1;
-                vazia = true;
-                cortado = line + precisa() > 79;
-            }
-        }
-        if (com.cTopico != topico) {
-            line = F1REQTOPICO(c, line, com.cTopico);
-            topico = com.cTopico;
-            req = -1;
-        }
-        if (com.nIndReq != req) {
-            line = F1REQREQ(c, line, com.cTopico, com.nIndReq);
-            req = com.nIndReq;
-        }
-        line += 0.5;
+    LayoutPorRequisito l;
+    l.nLargura = 104;
+    l.nColTexto = 17;
+    l.bPagina = [&c, examiner](const std::string& item) { return F1REQPAG(c, item, examiner); };
+    l.bCabTopico = [&c](double line, const std::string& topic) {
+        return F1REQTOPICO(c, line, topic);
+    };
+    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
+        return F1REQREQ(c, line, topic, req);
+    };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
         c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
         if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
         c.TextoAlin(line, 12, 4, 2, com.cCodigo);
-        line = EscreveLinhas(c, line, 17, linhas, cortado);
-        vazia = false;
-    }
-    FORM1PONT(c, item, examiner);
-    c.FimPagina();
+    };
+    l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
+    GeraPorRequisito(c, coms, l);
 }
 
 bool IMPFORM1(const OpcoesForm1& o) {
@@ -370,13 +287,6 @@ bool IMPFORM1(const OpcoesForm1& o) {
 // --- the dialog ---------------------------------------------------------------------------------
 
 namespace {
-
-Block vinculo(std::shared_ptr<Value> v) {
-    return [v](const Array& args) -> Value {
-        if (!args.empty()) *v = args[0];
-        return *v;
-    };
-}
 
 struct DialogoForm1 {
     CAIXADIALOGOVORLANE* dlg = nullptr;
@@ -434,7 +344,6 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     if (!OBASESIS || !OBASESIS->oCrit) return;
     CRITDBF& crit = *OBASESIS->oCrit;
     const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
     int ex = examiner.value_or(0);
     if (ex == 0 && OBASESIS->oCtrl)
         ex = static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number());
@@ -459,7 +368,7 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    d.itens = SWTEXTO(vinculo(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
+    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
     d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
     ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
@@ -468,58 +377,20 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     std::vector<std::string> textos;
     if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
     Array valores;
-    for (int n : numeros) valores.push_back(Value(static_cast<double>(n)));
-    d.exam = SWCOMBOBOX(textos, valores, vinculo(d.vExam), TAM_AUTO, {}, dlg,
+    valores.reserve(numeros.size());
+    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
+    d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
                         "Selecione o "_w + nomeEx);
     d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
     CONTROLE* acima = rotEx;
     if (crit.nPlanos() > 1) {
         CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        CHECKBOX* anterior = nullptr;
-        for (int nivel : {1, 2}) {
-            const std::string nome = crit.cNomeNivel(0, nivel, true);
-            CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
-                                      vinculo(nivel == 1 ? d.vN1 : d.vN2), {}, TAM_AUTO, g,
-                                      "Assinale para incluir comentários de "_w + nome +
-                                          " no formulário"_w);
-            if (anterior)
-                cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, 2);
-            else
-                cb->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
-            if (nivel == 1) d.nivel1 = cb;
-            anterior = cb;
-        }
+        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
         acima = g;
     }
-    CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
-    ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    RADIOMENU* agrupa = SWRADIO(
-        {"... por Requisito de "_w + CTRADUZTOKEN("subitem"),
-         "... em Pontos Fortes e Oportunidades para Melhoria"},
-        Array{Value(1.0), Value(2.0)}, vinculo(d.vAgrupa), {}, TAM_AUTO, true, ga,
-        "Indique o formato desejado");
-    agrupa->InfoPos(POS_ESQUERDA, ga, 0, POS_TOPO, ga, 0);
-    CHECKBOX* tpv = SWCHECKBOX("Incluir "_w + npv + "s", vinculo(d.vTPV), {}, TAM_AUTO, dlg,
-                               "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
-    tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
-    acima = tpv;
-    if (OPARMSIS && OPARMSIS->lUsaDestaque) {
-        CHECKBOX* dest = SWCHECKBOX(
-            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculo(d.vDestaque),
-            {}, TAM_AUTO, dlg,
-            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
-        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-        acima = dest;
-    }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculo(d.vVisualiza),
-                               {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, d.vDestaque, d.vVisualiza,
+                                  [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

@@ -1,6 +1,8 @@
 #include "shell/avaliacoes.h"
 
 #include "data/basevorlane.h"
+#include "data/comdepdbf.h"
+#include "data/comrexdbf.h"
 #include "data/configdbf.h"
 #include "data/parmsistema.h"
 #include "data/protecaoiniex.h"
@@ -321,8 +323,16 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
              b.oExam = std::make_unique<EXAMDBF>();
              b.oExam->Cria(&b, folder, examiner);
          }},
-        {"oComRex", [] {}},
-        {"oComDep", [] {}},
+        {"oComRex",
+         [&] {
+             b.oComRex = std::make_unique<COMREXDBF>();
+             b.oComRex->Cria(&b, folder, examiner, OSISPON.get());
+         }},
+        {"oComDep",
+         [&] {
+             b.oComDep = std::make_unique<COMDEPDBF>();
+             b.oComDep->Cria(&b, folder, examiner, OSISPON.get());
+         }},
         {"oComRA", [] {}},
         {"oConCrit", [] {}},
         {"oConGer", [] {}},
@@ -386,6 +396,8 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 
 bool LFECHADIR(bool withLogout) {
     if (!OBASESIS) return true;
+    // A form still drawing its pages reads the evaluation's tables.
+    if (entradas().podeFecharAvaliacao && !entradas().podeFecharAvaliacao()) return false;
     if (OJANPRI && !OJANPRI->lFimJanelas()) return false;
     if (withLogout && !LATZOFFLINE(true)) return false;
     BASEVORLANE& b = *OBASESIS;

@@ -59,6 +59,9 @@ struct Entradas {
     std::function<void()> MENUIMPRESSAO;           // 300: the print pop-up
     // The option dialog of a form or the chart, by its print code (2700-3130).
     std::function<void(int code)> FORMULARIO;
+    // Whether no print is drawing its pages; false after telling the examiner to wait. The
+    // closing of an evaluation asks it first. Empty: nothing prints.
+    std::function<bool()> podeFecharAvaliacao;
 
     // --- editors and score windows (the code tells which variant) ---
     std::function<void(int code)> EDICAOCOMREX; // 1900, 1910, 1920

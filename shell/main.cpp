@@ -7,6 +7,8 @@
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "reports/form1.h"
+#include "reports/form1b.h"
+#include "reports/formularios.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
 #include "scoring/qdpont.h"
@@ -18,6 +20,7 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "toolkit/janela.h"
+#include "toolkit/impressora.h"
 
 #include <cmath>
 #include <memory>
@@ -36,6 +39,9 @@ void instalaSubsistemas() {
     forms.form1 = [](const std::optional<std::string>& items, std::optional<int> examiner) {
         FORM1(items, examiner);
     };
+    forms.form1B = [](const std::optional<std::string>& items, std::optional<int>) {
+        FORM1B(items);
+    };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -47,9 +53,13 @@ void instalaSubsistemas() {
     e.FORMULARIO = [](int code) {
         if (code == 2700)
             FORM1(std::nullopt, std::nullopt);
+        else if (code == 2720)
+            FORM1B(std::nullopt);
         else
             funcaoIndisponivel(code);
     };
+    e.podeFecharAvaliacao = [] { return lPodeFecharAvaliacao(); };
+    e.LCONFIGIMP = [](JANELA* owner) { return LCONFIGIMP(owner); };
 
     e.EDICAOCOMREX = [](int code) { EDICAOCOMREX(code); };
     e.QDPONT = [](int code) { QDPONT(code); };

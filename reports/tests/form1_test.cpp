@@ -1,6 +1,6 @@
 // Form 1: the filter, the pages as drawn (played into a logging context under fixed text
 // widths), the score foot, and the road from the print action to the folder.
-#include "data/tests/comentarios_fixture.h"
+#include "reports/tests/formfixture.h"
 
 #include "data/termos.h"
 #include "reports/canvas.h"
@@ -22,75 +22,7 @@
 namespace vorlap::test {
 namespace {
 
-// A context that logs every text with its position.
-class Registro : public DeviceContext {
-public:
-    struct Texto {
-        int x, y;
-        std::string text;
-    };
-    std::vector<Texto> textos;
-    int paginas = 0;
-    bool extTextOut(int x, int y, unsigned, const QRect*, std::string_view text) override {
-        textos.push_back({x, y, std::string(text)});
-        return true;
-    }
-};
-
-// Scores read back as "P=<score> D=<detail>", none as "sem".
-class PontuacaoTexto : public PontuacaoContaOM {
-public:
-    std::string cDetPonVazio(int, const std::string&) override { return "vazio"; }
-    std::string cTxtPercDet(int, const std::string&, double score, const std::string& d) override {
-        if (score < 0) return "--- (" + d + ")";
-        return std::to_string(static_cast<int>(score * 10)) + "/10% (" + d + ")";
-    }
-};
-
-class Form1Test : public ComentariosTest {
-protected:
-    void SetUp() override {
-        ComentariosTest::SetUp();
-        installTextMeasurer(std::make_shared<FixedTextMeasurer>(10, 20));
-        savedParms_ = std::move(OPARMSIS);
-        OPARMSIS = std::make_unique<PARMSISTEMA>();
-        OPARMSIS->cNomeEX = "Examinador";
-        OPARMSIS->cIniNPV = "PV";
-        canvas.Cria({}, 4800, 6600, 7, 0, 0, 0, 120, 80, nullptr);
-        canvas.DesenhaEm(&log);
-    }
-    void TearDown() override {
-        canvas.Fim(true);
-        OPARMSIS = std::move(savedParms_);
-        installTextMeasurer(nullptr);
-        ComentariosTest::TearDown();
-    }
-    long grava(const std::string& item, const std::string& topic, int sign,
-               const std::string& text, int req = 1, bool vv = false, const std::string& tpv = "") {
-        COMENTARIO c = com(item, topic, sign, text, req);
-        c.lCVV = vv;
-        c.cTPV = tpv;
-        return novoRex(c);
-    }
-    // The first logged text equal to `text` (or beginning with it, with `prefix`).
-    const Registro::Texto* acha(const std::string& text, bool prefix = false) const {
-        for (const auto& t : log.textos)
-            if (prefix ? t.text.find(text) != std::string::npos : t.text == text) return &t;
-        return nullptr;
-    }
-    void despeja() const {
-        if (!getenv("FORM1_DESPEJA")) return;
-        for (const auto& t : log.textos)
-            std::cerr << t.y << " " << t.x << " [" << t.text << "]\n";
-        for (const auto& m : messages_) std::cerr << "msg [" << m.texto << "]\n";
-    }
-    int y(double line) const { return canvas.nYlin(line); }
-    int x(double column) const { return canvas.nXcol(column); }
-
-    IMPRESSORAEMF canvas;
-    Registro log;
-    std::unique_ptr<PARMSISTEMA> savedParms_;
-};
+using Form1Test = FormTest;
 
 TEST_F(Form1Test, BySignPlacesHeadsRowsAndFootWhereTheyBelong) {
     ASSERT_GT(grava("1.1", "-2", 3, "Não há gestão de riscos."_w, 1, true), 0);
@@ -268,16 +200,7 @@ TEST_F(Form1Test, FilterByLevelListAndBestPractice) {
 
 TEST_F(Form1Test, RoadRefusalsAndNothingSelectableLeaveNoFolder) {
     ASSERT_GT(grava("1.1", "-1", 1, "Os valores são divulgados."_w), 0);
-    const std::string tmp = CNOVODIRTEMP();
-    const std::filesystem::path base = std::filesystem::path(toPath(tmp)).parent_path();
-    MATADIRTEMP(tmp);
-    auto temps = [&] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(base))
-            if (e.path().filename().string().rfind("Temp-", 0) == 0) ++n;
-        return n;
-    };
-    const int before = temps();
+    const int before = nTemps();
     struct Caso {
         const char* what;
         OpcoesForm1 o;
@@ -303,7 +226,7 @@ TEST_F(Form1Test, RoadRefusalsAndNothingSelectableLeaveNoFolder) {
         for (const auto& m : messages_)
             if (m.texto.rfind(k.message, 0) == 0) ++hits;
         EXPECT_EQ(hits, 1) << k.what;
-        EXPECT_EQ(temps(), before) << k.what;
+        EXPECT_EQ(nTemps(), before) << k.what;
     }
     EXPECT_EQ(nImpressoesEmCurso(), 0);
 }
@@ -327,19 +250,14 @@ TEST_F(Form1Test, PrintedAtOnceIntoAPdf) {
     despeja();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (const char* keep = getenv("FORM1_PDF")) std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(pdf)});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString i = QString::fromUtf8(info.readAllStandardOutput());
+    const QString i = saida("pdfinfo", pdf);
     EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+2\\b"))) << i.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = saida("pdftotext", pdf);
     for (const char* want : {"Formulário 1", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS (EXAMINADOR Nº12)",
                              "Os valores da organização são divulgados.", "PV: Ver a ata da reunião.",
                              "Pontuação:", "Lucro sem meta definida.", "PONTOS FORTES"})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();    // The texts are printed deciphered, never as stored.
+    EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w)))) << t.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,573 @@
+#include "reports/form1b.h"
+
+#include "data/basevorlane.h"
+#include "data/comdepdbf.h"
+#include "data/comrexdbf.h"
+#include "data/examdbf.h"
+#include "data/parmsistema.h"
+#include "data/ponitemdbf.h"
+#include "data/protecaoiniex.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "platform/expr/expr.h"
+#include "reports/canvas.h"
+#include "reports/form1.h"
+#include "reports/formularios.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace vorlap {
+
+using namespace formularios;
+
+namespace {
+
+// The stored values of the Form 1B filter.
+struct FiltroForm1B {
+    int candidato = 0;
+    int niveis = 0;
+    std::string itens;
+    std::vector<int> sinais;
+    bool depurados = false;
+    std::vector<int> situacoes;
+    std::vector<int> examinadores;
+};
+FiltroForm1B& filtro() {
+    static FiltroForm1B f;
+    return f;
+}
+
+Value campo(expr::Context* ctx, std::string_view name) {
+    if (!ctx) return Value();
+    const int pos = ctx->fieldPos(name);
+    return pos > 0 ? ctx->fieldGet(pos) : Value();
+}
+
+bool contem(const std::vector<int>& v, int n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+}
+
+bool passaFiltroForm1B(expr::Context* ctx) {
+    const FiltroForm1B& f = filtro();
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const Value cand = campo(ctx, "NUMCAND");
+    if (!cand.isNumber() || static_cast<int>(cand.number()) != f.candidato) return false;
+    const std::string code = dados::semBrancosDireita(campo(ctx, "CODCRIT").text());
+    if (f.niveis != 0 && (crit->nPlanoCrit(code) & f.niveis) == 0) return false;
+    if (!crit->lCodCritSel(code, f.itens)) return false;
+    const Value sinal = campo(ctx, "PFOM");
+    if (!sinal.isNumber() || !contem(f.sinais, static_cast<int>(sinal.number()))) return false;
+    if (f.depurados) {
+        const Value sit = campo(ctx, "SITDEP");
+        return sit.isNumber() && contem(f.situacoes, static_cast<int>(sit.number()));
+    }
+    const Value ex = campo(ctx, "NUMEX");
+    return ex.isNumber() && contem(f.examinadores, static_cast<int>(ex.number()));
+}
+
+void registraFiltro() {
+    static const bool done = [] {
+        registerDataFunctions();
+        expr::registerFunction("lForm1BFiltro",
+                               [](const Array& a, expr::Context* ctx) -> Result<Value> {
+                                   if (!a.empty()) return Error{"lForm1BFiltro() takes no argument"};
+                                   return Value(passaFiltroForm1B(ctx));
+                               });
+        return true;
+    }();
+    (void)done;
+}
+
+std::string nomeItem(const std::string& item) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+}
+
+std::string nomeNivel(int levels, int level) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    return crit ? crit->cNomeNivel(levels, level) : std::string();
+}
+
+// Lines 2 to 6 and the foot of every Form 1B page.
+void moldura(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
+    c.NovaPagina();
+    CabecalhoForm(c, "1B", cTituloForm1B(depurated));
+    c.Texto(6, 1, nomeNivel(levels, -1) + ": " + item + " " + nomeItem(item));
+    RodapeForm(c, 80, true);
+}
+
+// A percentage with one decimal and "%", "---" for none; exact in tenths.
+std::string percentual(double v) {
+    if (v < 0) return "---";
+    const long long d = std::llround(v * 10);
+    return std::to_string(d / 10) + "." + std::to_string(d % 10) + "%";
+}
+
+} // namespace
+
+std::vector<int> anSinaisForm1B(int choice) {
+    switch (choice) {
+    case 2:
+        return {1, 2};
+    case 3:
+        return {3, 4};
+    default:
+        return {1, 2, 3, 4, 5};
+    }
+}
+
+std::string cTituloForm1B(bool depurated) {
+    return "COMENTÁRIOS INDIVIDUAIS "_w + (depurated ? "DEPURADOS" : "AGREGADOS");
+}
+
+std::string cRodapeForm1B(double mean, double median) {
+    return "Média: "_w + percentual(mean) + "   Mediana: " + percentual(median);
+}
+
+int nEscolhaItensForm1B(bool listGiven, const std::string& designated,
+                        const std::string& divergent) {
+    if (listGiven) return 3;
+    if (!dados::semBrancos(designated).empty()) return 1;
+    if (!dados::semBrancos(divergent).empty()) return 2;
+    return 3;
+}
+
+void LFORM1BFILTRO(int levels, const std::string& items, const std::vector<int>& signs,
+                   bool depurated, const std::vector<int>& situations,
+                   const std::vector<int>& examiners) {
+    registraFiltro();
+    filtro() = {NCANDSIS, levels, items, signs, depurated, situations, examiners};
+}
+
+namespace {
+std::string sufixo(const std::string& initials, const ComentarioForm& com, bool depurated) {
+    std::string s = " (" + initials + "-" + com.cCodigo;
+    if (depurated) s += ", " + CDEPPARAC(com.nSitDep);
+    return s + ")";
+}
+} // namespace
+
+std::string cSufixoForm1B(const ComentarioForm& com, bool depurated) {
+    return sufixo(dados::semBrancos(CINIEXPROTEGIDA(com.nExaminador)), com, depurated);
+}
+
+bool LEFORM1B(int grouping, bool depurated, bool withPoints, std::vector<ComentarioForm>& out) {
+    out.clear();
+    if (!OBASESIS) return false;
+    SHAREDDBF* table = depurated ? static_cast<SHAREDDBF*>(OBASESIS->oComDep.get())
+                                 : static_cast<SHAREDDBF*>(OBASESIS->oComRex.get());
+    if (!table) return false;
+    registraFiltro();
+    // The initials of each examiner are asked once.
+    std::map<int, std::string> iniciais;
+    auto comSufixo = [&](const ComentarioForm& com) {
+        auto it = iniciais.find(com.nExaminador);
+        if (it == iniciais.end())
+            it = iniciais
+                     .emplace(com.nExaminador,
+                              dados::semBrancos(CINIEXPROTEGIDA(com.nExaminador)))
+                     .first;
+        return sufixo(it->second, com, depurated);
+    };
+    const std::string ordem = grouping == 2 ? "Ordem do Formulário 1B por PF/OM"_w
+                                            : "Ordem do Formulário 1B por Requisito"_w;
+    return lLeComentarios(*table, ordem, "lForm1BFiltro()", withPoints, comSufixo, out);
+}
+
+double FORM1BPFOM(IMPRESSORAEMF& c, double line, int sign, int levels) {
+    return CabecalhoGrupoPFOM(c, line, sign, nomeNivel(levels, -3).substr(0, 4), "VV");
+}
+
+double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated,
+                 int sign) {
+    moldura(c, item, levels, depurated);
+    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
+    return FORM1BPFOM(c, 7, sign, levels);
+}
+
+double F1BREQPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
+    moldura(c, item, levels, depurated);
+    c.LinhaHor(7);
+    return 7;
+}
+
+double F1BREQTOPICO(IMPRESSORAEMF& c, double line, const std::string& topic) {
+    return F1REQTOPICO(c, line, topic);
+}
+
+double F1BREQREQ(IMPRESSORAEMF& c, double line, const std::string& topic, int requirement) {
+    return F1REQREQ(c, line, topic, requirement);
+}
+
+void FORM1BPONT(IMPRESSORAEMF& c, const std::string& item) {
+    double med = -1, mdna = -1;
+    if (OBASESIS && OBASESIS->oPonItem) {
+        dados::AreaPropria a(*OBASESIS->oPonItem, 1);
+        if (a.ok() && dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7))) {
+            med = dados::nCampo(*a, "MED");
+            mdna = dados::nCampo(*a, "MDNA");
+        }
+    }
+    c.TextoAlin(80, 1, c.nCols, 1, cRodapeForm1B(med, mdna));
+}
+
+void GERAF1B(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, int levels,
+             bool depurated) {
+    LayoutPorSinal l;
+    l.nLargura = 103;
+    l.nColTexto = 18;
+    l.lVVLinhaExtra = false;
+    l.bPagina = [&c, levels, depurated](const std::string& item, int sign) {
+        return FORM1BPAG(c, item, levels, depurated, sign);
+    };
+    l.bCabSinal = [&c, levels](double line, int sign) { return FORM1BPFOM(c, line, sign, levels); };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
+        c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
+        c.TextoAlin(line, 7, 5, 2, com.cSubCod);
+        if (com.lVV) c.TextoAlin(line, 13, 4, 2, "VV");
+    };
+    l.bRodape = [&c](const std::string& item) { FORM1BPONT(c, item); };
+    GeraPorSinal(c, coms, l);
+}
+
+void GERAF1BREQ(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, int levels,
+                bool depurated) {
+    LayoutPorRequisito l;
+    l.nLargura = 109;
+    l.nColTexto = 12;
+    l.bPagina = [&c, levels, depurated](const std::string& item) {
+        return F1BREQPAG(c, item, levels, depurated);
+    };
+    l.bCabTopico = [&c](double line, const std::string& topic) {
+        return F1BREQTOPICO(c, line, topic);
+    };
+    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
+        return F1BREQREQ(c, line, topic, req);
+    };
+    l.bMarcas = [&c](double line, const ComentarioForm& com) {
+        c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
+        if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
+    };
+    l.bRodape = [&c](const std::string& item) { FORM1BPONT(c, item); };
+    GeraPorRequisito(c, coms, l);
+}
+
+bool IMPFORM1B(const OpcoesForm1B& o) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    if (niveis < 0) return false;
+    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
+    if (o.lDepurados && o.anSituacoes.empty()) {
+        ALERTA("Selecione pelo menos uma situação de depuração para gerar o formulário."_w);
+        if (o.oSituacao1) o.oSituacao1->RecebeFoco();
+        return false;
+    }
+    if (!o.lDepurados && o.anExaminadores.empty()) {
+        const std::string ex = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+        ALERTA("Selecione pelo menos um "_w + ex + " para gerar o formulário."_w);
+        if (o.oExaminador1) o.oExaminador1->RecebeFoco();
+        return false;
+    }
+    // The depurated comments first take in what the examiners wrote since.
+    if (o.lDepurados && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
+    LFORM1BFILTRO(niveis, o.cItens, anSinaisForm1B(o.nSinais), o.lDepurados, o.anSituacoes,
+                  o.anExaminadores);
+    std::vector<ComentarioForm> coms;
+    LEFORM1B(o.nAgrupa, o.lDepurados, o.lIncluiTPV, coms);
+    if (coms.empty()) {
+        // Nothing to print: said before any folder is made.
+        INFORMACAO(cMsgNenhumComentario());
+        if (o.oItens) o.oItens->RecebeFoco();
+        return false;
+    }
+    RoteiroForm r;
+    r.cCodigo = "1B";
+    r.lVisualiza = o.lVisualiza;
+    r.bFocoItens = [&o] {
+        if (o.oItens) o.oItens->RecebeFoco();
+    };
+    r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
+        // The means and medians at the feet are those of the scores as they are now; a row
+        // another copy holds keeps its stored figures.
+        if (OBASESIS && OBASESIS->oPonItem) OBASESIS->oPonItem->lAtualiza(NCANDSIS);
+        nothing = false;
+        if (o.nAgrupa == 2)
+            GERAF1B(c, coms, niveis, o.lDepurados);
+        else
+            GERAF1BREQ(c, coms, niveis, o.lDepurados);
+    };
+    return lRoteiroForm(r);
+}
+
+// --- the dialog ---------------------------------------------------------------------------------
+
+namespace {
+
+struct DialogoForm1B {
+    CAIXADIALOGOVORLANE* dlg = nullptr;
+    CAIXAEDICAO* itens = nullptr;
+    RADIOMENU* escolha = nullptr;
+    CHECKBOX* nivel1 = nullptr;
+    CAIXAGRUPO* grupoSit = nullptr;
+    CAIXAGRUPO* grupoExam = nullptr;
+    BOTAO* imprimir = nullptr;
+    bool imprimindo = false;
+    std::string cDesignados, cDivergentes;
+    std::shared_ptr<Value> vItens, vEscolha, vSinais, vN1, vN2, vDepurados, vAgrupa, vTPV,
+        vVisualiza;
+    std::vector<int> situacoes, examinadores;
+    std::vector<std::shared_ptr<Value>> vSituacoes, vExaminadores;
+    std::vector<CHECKBOX*> cbSituacoes, cbExaminadores;
+};
+DialogoForm1B& estado() {
+    static DialogoForm1B d;
+    return d;
+}
+
+// The item field follows the item choice: the designated or divergent list, or free typing.
+void aplicaEscolhaItens() {
+    DialogoForm1B& d = estado();
+    if (!d.itens) return;
+    const int escolha = static_cast<int>(d.vEscolha->number());
+    if (escolha == 1 || escolha == 2) {
+        const std::string lista = escolha == 1 ? d.cDesignados : d.cDivergentes;
+        d.itens->cTexto(CPICTLISTA(dados::semBrancos(lista).empty() ? "NENHUM" : lista, 80));
+        d.itens->Desabilita();
+    } else {
+        d.itens->Habilita();
+    }
+}
+
+// Depurated comments choose by situation, comments as written by examiner.
+void aplicaDepurados() {
+    DialogoForm1B& d = estado();
+    const bool dep = d.vDepurados && d.vDepurados->logical();
+    if (d.grupoSit) {
+        d.grupoSit->Exibe(dep);
+        d.grupoSit->Habilita(dep);
+    }
+    if (d.grupoExam) {
+        d.grupoExam->Exibe(!dep);
+        d.grupoExam->Habilita(!dep);
+    }
+}
+
+void imprimeDoDialogo() {
+    DialogoForm1B& d = estado();
+    if (!d.dlg || d.imprimindo) return;
+    d.dlg->AtzVariavel();
+    OpcoesForm1B o;
+    o.cItens = d.vItens->text();
+    o.nSinais = static_cast<int>(d.vSinais->number());
+    o.lNivel1 = d.vN1->logical();
+    o.lNivel2 = d.vN2->logical();
+    o.lDepurados = d.vDepurados->logical();
+    for (std::size_t i = 0; i < d.situacoes.size(); ++i)
+        if (d.vSituacoes[i]->logical()) o.anSituacoes.push_back(d.situacoes[i]);
+    for (std::size_t i = 0; i < d.examinadores.size(); ++i)
+        if (d.vExaminadores[i]->logical()) o.anExaminadores.push_back(d.examinadores[i]);
+    o.nAgrupa = static_cast<int>(d.vAgrupa->number());
+    o.lIncluiTPV = d.vTPV->logical();
+    o.lVisualiza = d.vVisualiza->logical();
+    o.oNivel1 = d.nivel1;
+    o.oItens = d.itens;
+    o.oSituacao1 = d.cbSituacoes.empty() ? nullptr : d.cbSituacoes.front();
+    o.oExaminador1 = d.cbExaminadores.empty() ? nullptr : d.cbExaminadores.front();
+    // "Imprimir" cannot be pressed again, nor the dialog closed, while its pages are drawn.
+    d.imprimindo = true;
+    if (d.imprimir) d.imprimir->Desabilita();
+    IMPFORM1B(o);
+    DialogoForm1B& depois = estado();
+    depois.imprimindo = false;
+    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
+}
+
+} // namespace
+
+CAIXADIALOGOVORLANE* dialogoForm1B() {
+    return estado().dlg;
+}
+
+RADIOMENU* F1BRADITENS() {
+    return estado().escolha;
+}
+
+CHECKBOX* OF1BCKBEXAM(int examiner) {
+    const DialogoForm1B& d = estado();
+    for (std::size_t i = 0; i < d.examinadores.size() && i < d.cbExaminadores.size(); ++i)
+        if (d.examinadores[i] == examiner) return d.cbExaminadores[i];
+    return nullptr;
+}
+
+CHECKBOX* OF1BCKBSITDEP(int situation) {
+    const DialogoForm1B& d = estado();
+    for (std::size_t i = 0; i < d.situacoes.size() && i < d.cbSituacoes.size(); ++i)
+        if (d.situacoes[i] == situation) return d.cbSituacoes[i];
+    return nullptr;
+}
+
+void FORM1B(const std::optional<std::string>& items) {
+    DialogoForm1B& d = estado();
+    if (d.dlg) {
+        if (items && d.itens) {
+            // A given list is a free selection.
+            *d.vEscolha = Value(3.0);
+            if (d.escolha) d.escolha->uValor(Value(3.0));
+            aplicaEscolhaItens();
+            d.itens->cTexto(CPICTLISTA(*items, 80));
+        }
+        d.dlg->RecebeFoco();
+        return;
+    }
+    if (LATVOBSOLETA(2720) || LATVOBSOLETA(300)) return;
+    if (!OBASESIS || !OBASESIS->oCrit) return;
+    CRITDBF& crit = *OBASESIS->oCrit;
+    static const PARMSISTEMA semParametros;
+    const PARMSISTEMA& parms = OPARMSIS ? *OPARMSIS : semParametros;
+    const int numEx = OBASESIS->oCtrl
+                          ? static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number())
+                          : NEXSIS;
+    d.cDesignados = OBASESIS->oExam ? OBASESIS->oExam->cItensDesig(numEx) : std::string();
+    d.cDivergentes.clear();
+    if (SISPON* sp = sisPonForm()) sp->acItensDesig({}, {}, d.cDivergentes);
+    const bool dada = items && !dados::semBrancos(*items).empty();
+    const int escolha = nEscolhaItensForm1B(dada, d.cDesignados, d.cDivergentes);
+    d.vItens = std::make_shared<Value>(CPICTLISTA(dada ? *items : "TODOS", 80));
+    d.vEscolha = std::make_shared<Value>(static_cast<double>(escolha));
+    d.vSinais = std::make_shared<Value>(1.0);
+    d.vN1 = std::make_shared<Value>(true);
+    d.vN2 = std::make_shared<Value>(true);
+    d.vDepurados = std::make_shared<Value>(parms.lDepuraREX);
+    d.vAgrupa = std::make_shared<Value>(1.0);
+    d.vTPV = std::make_shared<Value>(true);
+    d.vVisualiza = std::make_shared<Value>(true);
+    int state = 1;
+    d.dlg = SWDIALOGO("Formulario1B", "Impressão do Formulário 1B"_w, true, false, nullptr,
+                      [] {
+                          DialogoForm1B& e = estado();
+                          if (e.imprimindo) return false;
+                          e = DialogoForm1B{};
+                          return true;
+                      },
+                      state);
+    CAIXADIALOGOVORLANE* dlg = d.dlg;
+
+    // The items: how they are chosen, and the field.
+    CAIXAGRUPO* gi = SWGRUPO(crit.cTxtSaySel(0, -1), true, dlg);
+    gi->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    d.escolha = SWRADIO({"Somente os indicados pelo "_w + parms.cIniEXSR,
+                         "Somente os com divergência significativa nas pontuações dos "_w +
+                             parms.cIniEX + "s",
+                         "Seleção livre"_w},
+                        Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vEscolha),
+                        [](const Array&) {
+                            aplicaEscolhaItens();
+                            return Value();
+                        },
+                        TAM_AUTO, true, gi,
+                        "Indique como deseja selecionar "_w + CTRADUZTOKEN("os itens") +
+                            " a imprimir");
+    d.escolha->InfoPos(POS_ESQUERDA, gi, 0, POS_TOPO, gi, 0);
+    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, gi, crit.cMsgGetSel(0, -1));
+    d.itens->InfoPos(POS_ESQUERDA, gi, 0, POS_ABAIXO, d.escolha, 4);
+    d.itens->InfoTam(TAM_ATEBORDA, 0, 0, 0);
+
+    // The signs and the plan levels.
+    CAIXAGRUPO* gs = SWGRUPO("Imprimir...", true, dlg);
+    gs->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, gi, 8);
+    RADIOMENU* sinais = SWRADIO({"... comentários com qualquer sinalização"_w,
+                                 "... somente comentários de Pontos Fortes"_w,
+                                 "... somente comentários de Oportunidades para Melhoria"_w},
+                                Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vSinais),
+                                {}, TAM_AUTO, true, gs, "Indique os tipos de comentários a imprimir"_w);
+    sinais->InfoPos(POS_ESQUERDA, gs, 0, POS_TOPO, gs, 0);
+    if (crit.nPlanos() > 1) d.nivel1 = CaixasNiveisForm(crit, gs, sinais, d.vN1, d.vN2);
+    CONTROLE* acima = gs;
+
+    // Depurated comments and their situations.
+    if (parms.lDepuraREX) {
+        CHECKBOX* dep = SWCHECKBOX(
+            "Utilizar comentários depurados"_w, vinculoForm(d.vDepurados),
+            [](const Array&) {
+                aplicaDepurados();
+                return Value();
+            },
+            TAM_AUTO, dlg,
+            "Assinale para listar comentários depurados em vez dos comentários individuais originais"_w);
+        dep->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+        d.grupoSit = SWGRUPO("Situações de depuração"_w, true, dlg);
+        d.grupoSit->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, dep, 4);
+        std::vector<std::string> textos;
+        OPCSITDEP(d.situacoes, textos);
+        CONTROLE* ant = nullptr;
+        for (std::size_t i = 0; i < d.situacoes.size(); ++i) {
+            d.vSituacoes.push_back(std::make_shared<Value>(true));
+            CHECKBOX* cb = SWCHECKBOX(textos[i], vinculoForm(d.vSituacoes.back()), {}, TAM_AUTO,
+                                      d.grupoSit,
+                                      "Assinale para incluir comentários assinalados com \""_w +
+                                          textos[i] + "\"");
+            if (ant)
+                cb->InfoPos(POS_DEPOIS, ant, 12, POS_CENTRO, ant, 0);
+            else
+                cb->InfoPos(POS_ESQUERDA, d.grupoSit, 0, POS_TOPO, d.grupoSit, 0);
+            d.cbSituacoes.push_back(cb);
+            ant = cb;
+        }
+        acima = d.grupoSit;
+    }
+
+    // The examiners, two to a row.
+    d.grupoExam = SWGRUPO(CTRADUZTOKEN("Examinadores"), true, dlg);
+    d.grupoExam->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+    {
+        std::vector<std::string> textos;
+        if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(d.examinadores, textos);
+        const std::vector<int> pontuam =
+            OBASESIS->oExam ? OBASESIS->oExam->anNumExPont(NCANDSIS) : std::vector<int>{};
+        std::vector<CONTROLE*> primeiros;
+        for (std::size_t i = 0; i < d.examinadores.size(); ++i) {
+            d.vExaminadores.push_back(std::make_shared<Value>(contem(pontuam, d.examinadores[i])));
+            CHECKBOX* cb = SWCHECKBOX(textos[i], vinculoForm(d.vExaminadores.back()), {}, TAM_AUTO,
+                                      d.grupoExam,
+                                      "Assinale para imprimir os comentários desse "_w + parms.cNomeEX);
+            if (i % 2 == 1) {
+                cb->InfoPos(POS_DEPOIS, d.cbExaminadores[i - 1], 12, POS_CENTRO,
+                            d.cbExaminadores[i - 1], 0);
+            } else if (i == 0) {
+                cb->InfoPos(POS_ESQUERDA, d.grupoExam, 0, POS_TOPO, d.grupoExam, 0);
+                primeiros.push_back(cb);
+            } else {
+                cb->InfoPos(POS_ESQUERDA, d.grupoExam, 0, POS_ABAIXO, d.cbExaminadores[i - 2], 2);
+                primeiros.push_back(cb);
+            }
+            d.cbExaminadores.push_back(cb);
+        }
+        if (primeiros.size() > 1) {
+            std::vector<CONTROLE*> outros(primeiros.begin() + 1, primeiros.end());
+            primeiros.front()->nMesmaLarg(outros, TAM_AUTO);
+        }
+    }
+    acima = d.grupoExam;
+
+    // The grouping, the verification points, the preview, the buttons.
+    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, nullptr, d.vVisualiza,
+                                  [] { imprimeDoDialogo(); });
+    aplicaEscolhaItens();
+    aplicaDepurados();
+    dlg->Abre(false, state);
+}
+
+} // namespace vorlap
