@@ -5,6 +5,7 @@
 #include "data/avcicrespdbf.h"
 #include "data/registros.h"
 #include "data/termos.h"
+#include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
 #include "support/files.h"
@@ -48,6 +49,9 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
     somenteLeitura_ = ::access(toPath(folder).c_str(), W_OK) != 0;
     acCodQitem.clear();
     anTipoQitem.clear();
+    // A questions file that could not be extracted is not created empty: it would stand in the
+    // way of every later extraction. The object then opens nothing and has no questions.
+    if (!LEHARQ(table::tableFileName(CCONCATDIR(folder, name)))) return *this;
     auto texto = [](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof()) return std::string();

@@ -212,5 +212,14 @@ TEST_F(Questionarios, OptionTextsAreReadNeverEvaluated) {
     p.Fim();
 }
 
+TEST_F(Questionarios, AMissingQuestionsFileIsNotCreatedEmpty) {
+    AVCICPERGDBF p;
+    p.Cria("QNADA", kDono);
+    EXPECT_TRUE(p.acCodQresp().empty());
+    EXPECT_FALSE(table::fileExists(fromPath(res_.path() / "QNADA.DBF")));
+    EXPECT_FALSE(table::fileExists(fromPath(res_.path() / "QNADA.dbf")));
+    p.Fim();
+}
+
 } // namespace
 } // namespace vorlap::test
