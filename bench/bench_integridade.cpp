@@ -79,16 +79,16 @@ struct Avaliacao {
         for (int e = 1; e <= 20; ++e)
             base.oExam->lAtzExam(100 + e, -1, "E" + std::to_string(e), "Nome", "", "", "", true,
                                  0, 0, "", 0);
-        auto plana = [&](const std::string& n, long count, bool memo) {
-            auto t = std::make_unique<SHAREDDBF>();
-            t->Cria(n, dir, camposComentario(), indicesComentario(n), {}, 100);
+        auto plana = [&]<class T = SHAREDDBF>(const std::string& n, long count, bool memo) {
+            auto t = std::make_unique<T>();
+            static_cast<SHAREDDBF&>(*t).Cria(n, dir, camposComentario(), indicesComentario(n), {}, 100);
             semeia(*t, count, memo);
             tabelas[n] = t.get();
             return t;
         };
         base.oPrat = plana("ComRex", 10000, true);
         base.oReqPrat = plana("ComRa", 2000, true);
-        base.oAPperg = plana("PonEx", 30 * 20, false);
+        base.oAPperg = plana.template operator()<AVCICPERGDBF>("PonEx", 30 * 20, false);
         tabelas["Exam"] = base.oExam.get();
     }
     ~Avaliacao() { base.Fim(); }

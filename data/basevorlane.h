@@ -7,10 +7,13 @@
 // the program are held as the base class; each becomes its own class's type as that class
 // joins.
 
+#include "data/avcicpergdbf.h"
+#include "data/avcicrespdbf.h"
 #include "data/comdepdbf.h"
 #include "data/comradbf.h"
 #include "data/comrexdbf.h"
 #include "data/configdbf.h"
+#include "data/concritdbf.h"
 #include "data/congerdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
@@ -18,6 +21,7 @@
 #include "data/histdiscdbf.h"
 #include "data/locais.h"
 #include "data/integridade.h"
+#include "data/introsdbf.h"
 #include "data/ponexdbf.h"
 #include "data/ponitemdbf.h"
 #include "data/ponverbase.h"
@@ -35,9 +39,9 @@ public:
     std::unique_ptr<COMREXDBF> oComRex;
     std::unique_ptr<COMDEPDBF> oComDep;
     std::unique_ptr<COMRADBF> oComRa;
-    std::unique_ptr<SHAREDDBF> oConCrit;
+    std::unique_ptr<CONCRITDBF> oConCrit;
     std::unique_ptr<CONGERDBF> oConGer;
-    std::unique_ptr<SHAREDDBF> oIntros;
+    std::unique_ptr<INTROSDBF> oIntros;
     std::unique_ptr<PONEXDBF> oPonEx;
     std::unique_ptr<PONITEMDBF> oPonItem;
     std::unique_ptr<HISTDISCDBF> oHistDisc;
@@ -46,10 +50,8 @@ public:
     std::unique_ptr<PONVERBASE> oPonVer; // the verification points (a PONVERDBF)
     std::unique_ptr<SHAREDDBF> oPrat, oReqPrat;
     std::unique_ptr<SHAREDDBF> oCateg, oCand, oExPon, oHistEx, oRecAvals, oRecAEC;
-    std::unique_ptr<SHAREDDBF> oAEXperg, oAEXresp;
-    std::unique_ptr<SHAREDDBF> oARGperg, oARGresp;
-    std::unique_ptr<SHAREDDBF> oASRperg, oASRresp;
-    std::unique_ptr<SHAREDDBF> oAPperg, oAPresp;
+    std::unique_ptr<AVCICPERGDBF> oAEXperg, oARGperg, oASRperg, oAPperg;
+    std::unique_ptr<AVCICRESPDBF> oAEXresp, oARGresp, oASRresp, oAPresp;
     std::unique_ptr<CONFIGDBF> oPosJan;
     std::unique_ptr<CONFIGDBF> oPosBrw;
 

@@ -395,21 +395,22 @@ bool EXAMDBF::lExclui(int area, long record) {
         COMREXDBF* comRex = oBase ? oBase->oComRex.get() : nullptr;
         COMRADBF* comRa = oBase ? oBase->oComRa.get() : nullptr;
         PONVERBASE* ponVer = oBase ? oBase->oPonVer.get() : nullptr;
-        // A table whose object is not open here (and the conclusions, whose class must clean
-        // the examiner's rows) keeps the examiner rather than leaving rows of nobody behind.
+        CONCRITDBF* conCrit = oBase ? oBase->oConCrit.get() : nullptr;
+        // A table whose object is not open here keeps the examiner rather than leaving rows of
+        // nobody behind.
         auto falta = [this](const char* file, const SHAREDDBF* object) {
             return !object && table::fileExists(table::resolveCase(CCONCATDIR(cDir, file)));
         };
         const bool blocked =
             falta("PONEX.DBF", ponEx) || falta("COMREX.DBF", comRex) ||
             falta("COMRA.DBF", comRa) || falta("PONVER.DBF", ponVer) ||
-            table::fileExists(table::resolveCase(CCONCATDIR(cDir, "CONCRIT.DBF")));
+            falta("CONCRIT.DBF", conCrit);
         if (!blocked) {
             AreaSelecionada selected;
             bool opened = true;
-            int areas[4] = {0, 0, 0, 0};
-            SHAREDDBF* const tables[4] = {ponEx, comRex, comRa, ponVer};
-            for (int i = 0; i < 4 && opened; ++i) {
+            int areas[5] = {0, 0, 0, 0, 0};
+            SHAREDDBF* const tables[5] = {ponEx, comRex, comRa, ponVer, conCrit};
+            for (int i = 0; i < 5 && opened; ++i) {
                 if (!tables[i]) continue;
                 areas[i] = tables[i]->nAbre(true);
                 opened = areas[i] > 0;
@@ -440,6 +441,15 @@ bool EXAMDBF::lExclui(int area, long record) {
                            ponVer->lExcluiVarios(cStrN(number, 5) + s.fieldGet("CODRA").text());
                 });
                 if (ok && ponVer) ok = ponVer->lExcluiVarios(std::string(), number);
+                // The examiner's conclusions pass to the folder's owner, emptied.
+                if (table::WorkArea* c = table::area(areas[4]); ok && c) {
+                    const std::string now = CDHATUAL();
+                    for (c->goTop(); ok && !c->eof(); c->skip())
+                        if (static_cast<int>(c->fieldGet("NUMEX").number()) == number)
+                            ok = c->fieldPut("NUMEX", owner) && GravaCripto(*c, "TEXTO", "") &&
+                                 c->fieldPut("DHATZ", now);
+                    ok = c->commit() && ok;
+                }
                 if (ok && caller->goTo(record)) {
                     done = caller->deleteRecord();
                     done = caller->commit() && done;
@@ -447,7 +457,7 @@ bool EXAMDBF::lExclui(int area, long record) {
                 caller->unlockRecord(record);
                 if (before > 0) caller->goTo(before);
             }
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 5; ++i)
                 if (areas[i] > 0) tables[i]->lFecha(areas[i]);
         }
         nDestrava(record);

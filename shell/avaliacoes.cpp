@@ -307,6 +307,16 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     // The table objects in their fixed order: every one after the criteria may read them, and
     // the comment, score and verification-point tables take the scoring object. A class that
     // is not part of the program yet leaves its member empty.
+    // A questionnaire whose file the type names: its questions, its answers, linked.
+    auto questionario = [&](const std::string& file, std::unique_ptr<AVCICPERGDBF>& perg,
+                            std::unique_ptr<AVCICRESPDBF>& resp) {
+        if (file.empty()) return;
+        perg = std::make_unique<AVCICPERGDBF>();
+        perg->Cria(file, examiner);
+        resp = std::make_unique<AVCICRESPDBF>();
+        resp->Cria(&b, perg.get(), folder, file + "-RESP", examiner);
+        perg->DefineResp(resp.get());
+    };
     struct Passo {
         const char* nome;
         std::function<void()> cria;
@@ -334,9 +344,22 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
              b.oComDep->Cria(&b, folder, examiner, OSISPON.get());
          }},
         {"oComRA", [] {}},
-        {"oConCrit", [] {}},
-        {"oConGer", [] {}},
-        {"oIntros", [] {}},
+        {"oConCrit",
+         [&] {
+             if (!p.lConCrit) return;
+             b.oConCrit = std::make_unique<CONCRITDBF>();
+             b.oConCrit->Cria(&b, folder, examiner);
+         }},
+        {"oConGer",
+         [&] {
+             b.oConGer = std::make_unique<CONGERDBF>();
+             b.oConGer->Cria(&b, folder, examiner, p.lIniConGer);
+         }},
+        {"oIntros",
+         [&] {
+             b.oIntros = std::make_unique<INTROSDBF>();
+             b.oIntros->Cria(&b, folder, examiner);
+         }},
         {"oPonEx",
          [&] {
              b.oPonEx = std::make_unique<PONEXDBF>();
@@ -350,10 +373,10 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
         {"oLocais", [] {}},
         {"oCargos", [] {}},
         {"oPonVer", [] {}},
-        {"oAEX", [] {}},
-        {"oARG", [] {}},
-        {"oASR", [] {}},
-        {"oAP", [] {}},
+        {"oAEX", [&] { questionario(p.cArqAEX, b.oAEXperg, b.oAEXresp); }},
+        {"oARG", [&] { questionario(p.cArqARG, b.oARGperg, b.oARGresp); }},
+        {"oASR", [&] { questionario(p.cArqASR, b.oASRperg, b.oASRresp); }},
+        {"oAP", [&] { questionario(p.cArqAP, b.oAPperg, b.oAPresp); }},
         {"oPosJan",
          [&] {
              b.oPosJan = std::make_unique<CONFIGDBF>();

@@ -17,15 +17,17 @@ bool CHKREGSBASICOS() {
     BASEVORLANE* b = OBASESIS;
     if (!b) return false;
     bool ok = true;
-    // The conclusions, the introductions and the questionnaires' answers check their records
-    // through their own table classes; a member still held as a plain table cannot be checked
-    // and is answered as not verified rather than passed over.
-    for (SHAREDDBF* semClasse : {static_cast<SHAREDDBF*>(b->oConGer.get()), b->oIntros.get(), b->oConCrit.get()})
-        if (semClasse) ok = false;
+    // Every check runs, whatever an earlier one answered; the answer says whether all passed.
+    if (b->oConGer) ok = b->oConGer->lChkReg(NCANDSIS) && ok;
+    if (b->oIntros) ok = b->oIntros->lChkReg(NCANDSIS) && ok;
+    if (b->oConCrit) ok = b->oConCrit->lChkRegs(NCANDSIS) && ok;
     if (b->oPonItem) ok = b->oPonItem->lChkRegs(NCANDSIS) && ok;
-    for (SHAREDDBF* semClasse :
-         {b->oAEXresp.get(), b->oARGresp.get(), b->oASRresp.get(), b->oAPresp.get()})
-        if (semClasse) ok = false;
+    // The colleagues' performance: every examiner of the team; the others: the folder's owner.
+    if (b->oAEXresp) ok = b->oAEXresp->lChkRegs() && ok;
+    const int owner =
+        b->oCtrl ? static_cast<int>(b->oCtrl->uValor("NUMEX", 0).number()) : 0;
+    for (AVCICRESPDBF* resp : {b->oARGresp.get(), b->oASRresp.get(), b->oAPresp.get()})
+        if (resp && owner != 0) ok = resp->lChkRegs(NCANDSIS, owner) && ok;
     return ok;
 }
 

@@ -45,12 +45,11 @@ TEST_F(RegistryTest, EndsPresentTablesInTheClosingOrder) {
     base.oCtrl = std::make_unique<Recorded<CTRLDBF>>("oCtrl");
     base.oCrit = std::make_unique<Recorded<CRITDBF>>("oCrit");
     base.oExam = std::make_unique<Recorded<EXAMDBF>>("oExam");
-    const std::pair<std::unique_ptr<SHAREDDBF>*, const char*> tables[] = {
-        {&base.oIntros, "oIntros"},
-        {&base.oAEXperg, "oAEXperg"}, {&base.oAEXresp, "oAEXresp"},
-        {&base.oAPperg, "oAPperg"},   {&base.oAPresp, "oAPresp"}};
-    for (const auto& [member, name] : tables)
-        *member = std::make_unique<Recorded<SHAREDDBF>>(name);
+    base.oIntros = std::make_unique<Recorded<INTROSDBF>>("oIntros");
+    base.oAEXperg = std::make_unique<Recorded<AVCICPERGDBF>>("oAEXperg");
+    base.oAEXresp = std::make_unique<Recorded<AVCICRESPDBF>>("oAEXresp");
+    base.oAPperg = std::make_unique<Recorded<AVCICPERGDBF>>("oAPperg");
+    base.oAPresp = std::make_unique<Recorded<AVCICRESPDBF>>("oAPresp");
     base.oLocais = std::make_unique<Recorded<LOCAISDBF>>("oLocais");
     base.oCargos = std::make_unique<Recorded<CARGOSDBF>>("oCargos");
     base.oComRex = std::make_unique<Recorded<COMREXDBF>>("oComRex");

@@ -96,9 +96,9 @@ struct AvaliacaoInteg {
         base.oComDep->Cria(&base, dir, 100, &pontuacao);
         base.oComRa = std::make_unique<COMRADBF>();
         base.oComRa->Cria(&base, dir, 100, &pontuacao);
-        if (type == 4003 || type == 4004) base.oConCrit = tabelaTeste("ConCrit", dir);
+        if (type == 4003 || type == 4004) base.oConCrit = comoTeste<CONCRITDBF>("ConCrit", dir);
         base.oConGer = comoTeste<CONGERDBF>("ConGer", dir);
-        base.oIntros = tabelaTeste("Intros", dir);
+        base.oIntros = comoTeste<INTROSDBF>("Intros", dir);
         base.oPonEx = std::make_unique<PONEXDBF>();
         base.oPonEx->Cria(&base, dir, 100, &pontuacao);
         base.oPonItem = std::make_unique<PONITEMDBF>();
@@ -117,14 +117,14 @@ struct AvaliacaoInteg {
             base.oPrat = tabelaTeste("Prat", dir);
             base.oReqPrat = tabelaTeste("ReqPrat", dir);
         }
-        base.oAEXperg = tabelaTeste("AEXperg", dir);
-        base.oAEXresp = tabelaTeste("AEXresp", dir);
-        base.oARGperg = tabelaTeste("ARGperg", dir);
-        base.oARGresp = tabelaTeste("ARGresp", dir);
-        base.oASRperg = tabelaTeste("ASRperg", dir);
-        base.oASRresp = tabelaTeste("ASRresp", dir);
-        base.oAPperg = tabelaTeste("APperg", dir);
-        base.oAPresp = tabelaTeste("APresp", dir);
+        base.oAEXperg = comoTeste<AVCICPERGDBF>("AEXperg", dir);
+        base.oAEXresp = comoTeste<AVCICRESPDBF>("AEXresp", dir);
+        base.oARGperg = comoTeste<AVCICPERGDBF>("ARGperg", dir);
+        base.oARGresp = comoTeste<AVCICRESPDBF>("ARGresp", dir);
+        base.oASRperg = comoTeste<AVCICPERGDBF>("ASRperg", dir);
+        base.oASRresp = comoTeste<AVCICRESPDBF>("ASRresp", dir);
+        base.oAPperg = comoTeste<AVCICPERGDBF>("APperg", dir);
+        base.oAPresp = comoTeste<AVCICRESPDBF>("APresp", dir);
         base.oPosJan = std::make_unique<CONFIGDBF>();
         base.oPosJan->Cria("PosJan", dir, 60);
         base.oPosBrw = std::make_unique<CONFIGDBF>();

@@ -268,6 +268,50 @@ TEST_F(AvaliacoesTest, OpeningRecordsTheSessionAndClosingEndsIt) {
     EXPECT_TRUE(LFECHADIR(false));
 }
 
+TEST_F(AvaliacoesTest, OpeningCreatesTheTeamTextsAndTheQuestionnairesWithTheirRecords) {
+    inicia();
+    for (const int type : {4001, 4003}) {
+        SCOPED_TRACE(type);
+        const std::string folder = criaPasta(std::to_string(type), 9, type);
+        ASSERT_TRUE(ABREDIR(folder, 9, 1, false));
+        BASEVORLANE& b = *OBASESIS;
+        EXPECT_EQ(b.oConCrit != nullptr, type == 4003);
+        ASSERT_NE(b.oConGer, nullptr);
+        ASSERT_NE(b.oIntros, nullptr);
+        EXPECT_FALSE(houveMensagem("Não foi possível verificar"_w));
+        auto registros = [](SHAREDDBF& t) {
+            const int area = t.nAbre();
+            const long n = area > 0 ? table::area(area)->recCount() : -1;
+            if (area > 0) t.lFecha(area);
+            return n;
+        };
+        EXPECT_EQ(registros(*b.oConGer), 1);
+        EXPECT_EQ(registros(*b.oIntros), 1);
+        if (b.oConCrit) {
+            EXPECT_EQ(registros(*b.oConCrit),
+                      static_cast<long>(b.oCrit->acCodCrit(0, 1).size()));
+        }
+        // Every questionnaire with its answer rows: the colleagues' for every examiner, the
+        // others for the folder's owner.
+        const std::pair<AVCICPERGDBF*, AVCICRESPDBF*> pairs[] = {
+            {b.oAEXperg.get(), b.oAEXresp.get()},
+            {b.oARGperg.get(), b.oARGresp.get()},
+            {b.oASRperg.get(), b.oASRresp.get()},
+            {b.oAPperg.get(), b.oAPresp.get()}};
+        for (const auto& [perg, resp] : pairs) {
+            ASSERT_NE(perg, nullptr);
+            ASSERT_NE(resp, nullptr);
+            EXPECT_EQ(perg->oDbfResp, resp);
+            EXPECT_EQ(resp->oDbfPerg, perg);
+            ASSERT_FALSE(perg->acCodQresp().empty()) << perg->cNome;
+            for (const std::string& code : perg->acCodQresp())
+                EXPECT_TRUE(resp->lTemResp(-1, 9, code)) << resp->cNome << " " << code;
+            EXPECT_EQ(registros(*resp), static_cast<long>(perg->acCodQresp().size()));
+        }
+        EXPECT_TRUE(LFECHADIR(false));
+    }
+}
+
 TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
     inicia();
     const std::string folder = criaPasta("777", 5, 4001);

@@ -61,11 +61,31 @@ TEST_F(IntegridadeShell, RunsWithTheMinimumRecordsStep) {
     ASSERT_FALSE(msgs.empty());
     EXPECT_EQ(msgs[0].texto, "Confirma verificação de integridade de dados?"_w);
     EXPECT_EQ(base.oCtrl->uValor("DTINTEG"), Value(table::today()));
-    // A member whose records cannot be checked yet makes the step fail and the pass stay due.
-    base.oIntros = std::make_unique<SHAREDDBF>();
-    base.oCtrl->NovoValor("DTINTEG", Date::fromYmd(2001, 2, 3));
+}
+
+TEST_F(IntegridadeShell, TheMinimumRecordsAreMadeAndAFailedCheckIsReported) {
+    const std::string folder = fromPath(dir.path());
+    base.oConGer = std::make_unique<CONGERDBF>();
+    base.oConGer->Cria(&base, folder, 100, false);
+    base.oIntros = std::make_unique<INTROSDBF>();
+    base.oIntros->Cria(&base, folder, 100);
+    base.oAPresp = std::make_unique<AVCICRESPDBF>();
+    base.oAPresp->Cria(&base, nullptr, folder, "NAP-RESP", 100);
+    base.oCtrl->NovoValor("NUMEX", 100);
+    EXPECT_TRUE(CHKREGSBASICOS());
+    for (SHAREDDBF* t : {static_cast<SHAREDDBF*>(base.oConGer.get()),
+                         static_cast<SHAREDDBF*>(base.oIntros.get())}) {
+        const int area = t->nAbre();
+        ASSERT_GT(area, 0);
+        EXPECT_EQ(table::area(area)->recCount(), 1) << t->cNome;
+        t->lFecha(area);
+    }
+    // The answers held open elsewhere cannot be checked: the step fails, the others still run.
+    const int held = base.oAPresp->nAbre();
+    ASSERT_GT(held, 0);
     EXPECT_FALSE(CHKREGSBASICOS());
-    base.oIntros.reset();
+    base.oAPresp->lFecha(held);
+    EXPECT_TRUE(CHKREGSBASICOS());
 }
 
 } // namespace
