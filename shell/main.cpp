@@ -1,4 +1,6 @@
 #include "data/helpdbf.h"
+#include "data/servicoseditores.h"
+#include "editors/trocapfom.h"
 #include "data/termos.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
@@ -25,6 +27,9 @@ std::unique_ptr<vorlap::HELPDBF> ajuda;
 void instalaSubsistemas() {
     using namespace vorlap;
     installScoring();
+    installEditorServices({[](const std::string& text, int& sign) {
+        return LTROCAPFOMPADROES(text, sign);
+    }});
     installFormEntries({[](const std::optional<std::string>& items, std::optional<int> examiner) {
                             FORM1(items, examiner);
                         },
