@@ -27,9 +27,9 @@ using namespace dados;
 
 namespace {
 
-constexpr int kTamLocal = 30;
-constexpr int kTamCargo = 15;
-constexpr int kTamContato = 25;
+constexpr int kTamLocal = kTamLocalPV;
+constexpr int kTamCargo = kTamCargoPV;
+constexpr int kTamContato = kTamContatoPV;
 
 Block mostra(std::function<Value(const table::WorkArea&)> f) {
     return [f = std::move(f)](const Array&) -> Value {

@@ -31,24 +31,10 @@ using namespace dados;
 
 namespace {
 
-constexpr int kTamLocal = 30;
-constexpr int kTamCargo = 15;
-constexpr int kTamContato = 25;
+constexpr int kTamLocal = kTamLocalPV;
+constexpr int kTamCargo = kTamCargoPV;
+constexpr int kTamContato = kTamContatoPV;
 constexpr int kLinhas = 4;
-
-// The length of a typed text as the checks count it: blanks and line breaks cut at both ends,
-// each line break inside one character.
-std::size_t nTamTexto(const std::string& text) {
-    std::string t;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        t += text[i];
-    }
-    const auto b = t.find_first_not_of(" \r\n\t");
-    if (b == std::string::npos) return 0;
-    const auto e = t.find_last_not_of(" \r\n\t");
-    return e - b + 1;
-}
 
 // A bound block over one text of one grid row.
 Block vinculoDet(std::shared_ptr<std::vector<DETPV>> rows, int row, std::string DETPV::*member,
@@ -71,6 +57,17 @@ std::string cMsgSemCodigos(int examiner) {
 
 } // namespace
 
+std::size_t dados::nTamTextoPV(const std::string& text) {
+    std::string t;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        t += text[i];
+    }
+    const auto b = t.find_first_not_of(" \r\n\t");
+    if (b == std::string::npos) return 0;
+    return t.find_last_not_of(" \r\n\t") - b + 1;
+}
+
 bool DETPV::lPreenchida() const {
     for (const std::string* s : {&cLocal, &cCargo, &cContato, &cGrupo})
         if (!semBrancos(*s).empty()) return true;
@@ -90,8 +87,9 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
     g.cIdent = "PonVerPV/" + cStrN(a->eof() ? 0 : static_cast<long>(nCampo(*a, "NUMEX")), 5) +
                (a->eof() ? std::string("   ") : cCampo(*a, "CODPV"));
     std::optional<std::string> topico = topic;
-    std::optional<int> plano = plan;
-    std::optional<int> sinal = sign;
+    // A missing plan or sign is -1 until the end.
+    int plano = plan ? *plan : -1;
+    int sinal = sign ? *sign : -1;
     std::string key = commentKey;
     std::string start;
     if (isNew) {
@@ -104,7 +102,7 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
         key = cCampo(*a, "NUMCODRA");
         topico = semBrancosDireita(cCampo(*a, "CODCRIT"));
         sinal = static_cast<int>(nCampo(*a, "PFOM"));
-        plano = std::nullopt;
+        plano = -1;
         g.cCodGrupo = cCampo(*a, "CODGRUPOPV");
         g.cTexto = cCampoDecripto(*a, "TEXTO");
         const std::string stored = cCampo(*a, "TEXTO");
@@ -139,12 +137,13 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
         if (c.ok() && lBusca(*c, g.cNumCodRa)) {
             topico = semBrancosDireita(cCampo(*c, "CODCRIT"));
             sinal = static_cast<int>(nCampo(*c, "PFOM"));
-            plano = std::nullopt;
+            plano = -1;
         }
     }
     g.cCodCrit = topico.value_or(std::string());
-    g.nPlano = plano ? *plano : (crit && !g.cCodCrit.empty() ? crit->nPlanoCrit(g.cCodCrit) : 1);
-    g.nPFOM = sinal.value_or(0);
+    g.nPlano = plano >= 0 ? plano
+                          : (crit && !g.cCodCrit.empty() ? crit->nPlanoCrit(g.cCodCrit) : 1);
+    g.nPFOM = sinal >= 0 ? sinal : 0;
     if (isNew) {
         g.cTexto = start;
         if (g.nPlano == 2 && crit && !g.cCodCrit.empty())
@@ -296,7 +295,7 @@ bool PONVERDBF::lGravaGrupoPV(int area, GRUPOPV& g) {
 bool PONVERDBF::lVrfEdtPVs(const std::string& text, const std::vector<DETPV>& rows,
                            const std::vector<long>& records, CONTROLE* textBox,
                            const CONTROLESDETPV& controls) {
-    if (nTamTexto(text) < 10) {
+    if (nTamTextoPV(text) < 10) {
         ALERTA("O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w);
         if (textBox) textBox->RecebeFoco();
         return false;

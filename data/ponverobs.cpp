@@ -46,17 +46,6 @@ std::string iniRG() {
     return OPARMSIS ? OPARMSIS->cIniRG : std::string("RG");
 }
 
-std::size_t nTamObs(const std::string& text) {
-    std::string t;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        t += text[i];
-    }
-    const auto b = t.find_first_not_of(" \r\n\t");
-    if (b == std::string::npos) return 0;
-    return t.find_last_not_of(" \r\n\t") - b + 1;
-}
-
 void foco(CONTROLE* c) {
     if (c) c->RecebeFoco();
 }
@@ -89,19 +78,23 @@ PAINELOV painelDe(CRITDBF* crit, const table::WorkArea& c) {
     return p;
 }
 
-// A bound block over a member of a shared value.
+// Stores a value handed to a bound block into a member of its type.
+template <typename M>
+void atribui(M& member, const Value& v) {
+    if constexpr (std::is_same_v<M, std::string>)
+        member = v.text();
+    else if constexpr (std::is_same_v<M, bool>)
+        member = v.logical();
+    else
+        member = static_cast<M>(v.number());
+}
+
+// A bound block over a member of the shared observation.
 template <typename T, typename M>
 Block vinculoMembro(std::shared_ptr<T> owner, M T::*member) {
     return [owner, member](const Array& args) -> Value {
         auto& v = (*owner).*member;
-        if (!args.empty() && !args[0].isNil()) {
-            if constexpr (std::is_same_v<M, std::string>)
-                v = args[0].text();
-            else if constexpr (std::is_same_v<M, bool>)
-                v = args[0].logical();
-            else
-                v = static_cast<M>(args[0].number());
-        }
+        if (!args.empty() && !args[0].isNil()) atribui(v, args[0]);
         return Value(v);
     };
 }
@@ -111,14 +104,7 @@ template <typename M>
 Block vinculoPainel(std::shared_ptr<OBSPV> o, int i, M PAINELOV::*member) {
     return [o, i, member](const Array& args) -> Value {
         auto& v = o->aPainel[static_cast<std::size_t>(i)].*member;
-        if (!args.empty() && !args[0].isNil()) {
-            if constexpr (std::is_same_v<M, std::string>)
-                v = args[0].text();
-            else if constexpr (std::is_same_v<M, bool>)
-                v = args[0].logical();
-            else
-                v = static_cast<M>(args[0].number());
-        }
+        if (!args.empty() && !args[0].isNil()) atribui(v, args[0]);
         return Value(v);
     };
 }
@@ -265,10 +251,10 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
             }
         }
     }
-    if (nTamObs(o.cTexto) < 10)
+    if (nTamTextoPV(o.cTexto) < 10)
         return recusa(
             "O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w, textBox);
-    const std::size_t obs = nTamObs(o.cObs);
+    const std::size_t obs = nTamTextoPV(o.cObs);
     if (obs > 0 && obs < 10)
         return recusa("A observação, quando informada, deve ter pelo menos 10 letras."_w,
                       observationBox);
@@ -295,10 +281,10 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
     table::WorkArea* a = table::area(area);
     if (!a || !oBase || !oBase->oComRa) return false;
     COMRADBF& ra = *oBase->oComRa;
+    AreaSelecionada caller;
     for (std::size_t i = 0; i < factors.size() && i < o.aPainel.size(); ++i)
         o.aPainel[i].cAtrib = factors[i];
     {
-        AreaSelecionada caller;
         table::selectArea(area);
         table::MemoSempreNovo fresh;
         const long before = a->recNo();
@@ -306,9 +292,9 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
             *this, *a, o.nReg,
             [&](table::WorkArea& w) {
                 bool r = GravaCripto(w, "TEXTO", o.cTexto);
-                r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(o.det.cLocal), 30)) && r;
-                r = GravaCripto(w, "CARGO", cPad(semBrancos(CMAIUSCULAS(o.det.cCargo)), 15)) && r;
-                r = GravaCripto(w, "CONTATO", cPad(semBrancos(o.det.cContato), 25)) && r;
+                r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(o.det.cLocal), kTamLocalPV)) && r;
+                r = GravaCripto(w, "CARGO", cPad(semBrancos(CMAIUSCULAS(o.det.cCargo)), kTamCargoPV)) && r;
+                r = GravaCripto(w, "CONTATO", cPad(semBrancos(o.det.cContato), kTamContatoPV)) && r;
                 r = w.fieldPut("GRUPO", cPad(CMAIUSCULAS(o.det.cGrupo), 1)) && r;
                 r = w.fieldPut("DTCONT", Value(CTOD(semBrancos(o.det.cData)))) && r;
                 r = w.fieldPut("DHATZ", Value(CDHATUAL())) && r;

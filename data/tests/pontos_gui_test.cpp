@@ -2,6 +2,7 @@
 // user would.
 
 #include "comentarios_fixture.h"
+#include "pontosfixture.h"
 
 #include "data/cargos.h"
 #include "data/locais.h"
@@ -13,6 +14,7 @@
 #include "toolkit/janela.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,13 +31,7 @@ class PontosDialogos : public ComentariosTest {
 protected:
     void SetUp() override {
         ComentariosTest::SetUp();
-        base().oLocais = std::make_unique<LOCAISDBF>();
-        base().oLocais->Cria(&base(), folder(), kEx);
-        base().oCargos = std::make_unique<CARGOSDBF>();
-        base().oCargos->Cria(&base(), folder(), kEx);
-        auto pv = std::make_unique<PONVERDBF>();
-        pv->Cria(&base(), folder(), kEx);
-        base().oPonVer = std::move(pv);
+        criaTabelasVisita(base(), folder(), kEx);
         for (const char* place : {"FABRICA", "SEDE"}) {
             const int area = base().oLocais->nAbre();
             ASSERT_TRUE(base().oLocais->lFimEdita(area, 0, place, true));
@@ -59,7 +55,7 @@ protected:
         QApplication::processEvents();
         ComentariosTest::TearDown();
     }
-    PONVERDBF& pv() { return *dynamic_cast<PONVERDBF*>(base().oPonVer.get()); }
+    PONVERDBF& pv() { return pontosDe(base()); }
 
     static void clica(QWidget* w, const char* caption) {
         for (auto* b : w->findChildren<QPushButton*>())
@@ -245,6 +241,55 @@ TEST_F(PontosDialogos, TheSignCheckChangesTheSignOfTheSavedComment) {
     pv().lFecha(area);
 }
 
+TEST_F(PontosDialogos, ANewSecondCommentJoinsTheOriginsGroupAndNuloVoidsTheOrigin) {
+    long origin = 0;
+    const std::string key = comentario("1.1", "-1", 3, "Comentário com texto bastante."_w, &origin);
+    const int area = pontoDoComentario(pv(), key, "SEDE");
+    const long record = table::area(area)->recNo();
+    ASSERT_TRUE(pv().lEditaObs(area, nullptr));
+    JANELA* dlg = nullptr;
+    ASSERT_TRUE(pv().lFocoEdicao(record, Value(), &dlg));
+    std::vector<BOTAOCOMBO*> combos;
+    procura(dlg, combos);
+    ASSERT_EQ(combos.size(), 9u);
+    combos[6]->uValor(Value(3));
+    combos[7]->uValor(Value(1));
+    auto memos = dlg->oC3->findChildren<QPlainTextEdit*>();
+    digita(memos[1], "Novo comentário escrito na visita.");
+    clica(dlg->oC3, "Ok");
+    QApplication::processEvents();
+    ASSERT_FALSE(pv().lFocoEdicao(record, Value()));
+    std::string originGroup;
+    {
+        AreaPropria c(ra(), 0);
+        c->goTo(origin);
+        originGroup = cCampo(*c, "CODGRUPORA");
+    }
+    // Opened again: the new comment is in the second panel; "Nulo" voids the origin.
+    table::area(area)->goTo(record);
+    ASSERT_TRUE(pv().lEditaObs(area, nullptr));
+    ASSERT_TRUE(pv().lFocoEdicao(record, Value(), &dlg));
+    memos = dlg->oC3->findChildren<QPlainTextEdit*>();
+    EXPECT_EQ(fromQString(memos[1]->toPlainText()), "Novo comentário escrito na visita."_w);
+    QCheckBox* nulo = nullptr;
+    for (auto* b : dlg->oC3->findChildren<QCheckBox*>())
+        if (b->text() == "Nulo") nulo = b;
+    ASSERT_NE(nulo, nullptr);
+    QTest::mouseClick(nulo, Qt::LeftButton);
+    clica(dlg->oC3, "Ok");
+    QApplication::processEvents();
+    EXPECT_FALSE(pv().lFocoEdicao(record, Value()));
+    AreaPropria c(ra(), 3);
+    ASSERT_TRUE(lBusca(*c, originGroup));
+    EXPECT_TRUE(c->fieldGet("IGNRA").logical());
+    c->skip();
+    ASSERT_FALSE(c->eof());
+    EXPECT_EQ(cCampo(*c, "CODGRUPORA").substr(0, 8), originGroup.substr(0, 8));
+    EXPECT_EQ(cCampoDecripto(*c, "TEXTO"), "Novo comentário escrito na visita."_w);
+    EXPECT_EQ(linhas().size(), 1u); // the point stays
+    pv().lFecha(area);
+}
+
 TEST_F(PontosDialogos, AnObservationOfFiveLettersIsRefusedAndAMissingOriginTold) {
     const std::string key = comentario("1.1", "-1", 3, "Comentário com texto bastante."_w);
     const int area = pontoDoComentario(pv(), key, "SEDE");
@@ -301,19 +346,8 @@ TEST_F(PontosDialogos, ARefusedCommentSaveKeepsEveryTextAndSavesOnceLater) {
     table::area(area)->setOrder(1);
     table::area(area)->goTop();
     const long record = table::area(area)->recNo();
-    const auto go = dir_.path() / "go";
     const auto done = dir_.path() / "done";
-    const int child = spawn([&] {
-        PONVERDBF t;
-        t.Cria(nullptr, folder(), 13);
-        const bool held = t.lTrava(2L);
-        writeFileBytes(go, "1");
-        waitForFile(done);
-        t.nDestrava(2L);
-        t.Fim();
-        return held;
-    });
-    waitForFile(go);
+    const int child = outraCopiaSegura(folder(), 2, done);
     ASSERT_TRUE(pv().lEditaObs(area, nullptr));
     JANELA* dlg = nullptr;
     ASSERT_TRUE(pv().lFocoEdicao(record, Value(), &dlg));

@@ -4,6 +4,7 @@
 // an independent xBase reader sees it.
 
 #include "comentarios_fixture.h"
+#include "pontosfixture.h"
 
 #include "data/cargos.h"
 #include "data/locais.h"
@@ -11,29 +12,12 @@
 #include "data/termos.h"
 #include "support/date.h"
 
-#include <cstdio>
 #include <set>
-#include <sstream>
 
 namespace vorlap::test {
 namespace {
 
 using namespace dados;
-
-// The location, contact and point tables beside the comment tables of one copy.
-void criaTabelasVisita(BASEVORLANE& base, const std::string& folder, int examiner) {
-    base.oLocais = std::make_unique<LOCAISDBF>();
-    base.oLocais->Cria(&base, folder, examiner);
-    base.oCargos = std::make_unique<CARGOSDBF>();
-    base.oCargos->Cria(&base, folder, examiner);
-    auto pv = std::make_unique<PONVERDBF>();
-    pv->Cria(&base, folder, examiner);
-    base.oPonVer = std::move(pv);
-}
-
-PONVERDBF& pontosDe(BASEVORLANE& base) {
-    return *dynamic_cast<PONVERDBF*>(base.oPonVer.get());
-}
 
 DETPV linha(const std::string& place, const std::string& role, const std::string& contact = "",
             const std::string& subgroup = "", const std::string& date = "") {
@@ -158,6 +142,29 @@ TEST_F(Pontos, TheIntegrityStepSkipsATableHeldByAnotherCopy) {
     ASSERT_TRUE(succeeded(child));
     EXPECT_TRUE(pv().ChkAtzPVs());
     EXPECT_EQ(linhas()[0].topic, "1.1-1");
+}
+
+TEST_F(Pontos, TheOriginCommentsTextShowsThroughTheRelation) {
+    const std::string key = comentario("1.1", "-1", 3);
+    direto(kEx, "001", key, "1.1-1", 1, 3);
+    direto(kEx, "002", "", "1.2-1", 2, 0);
+    const int area = pv().nAbre();
+    const int comments = pv().Relaciona(area);
+    ASSERT_GT(comments, 0);
+    EXPECT_EQ(pv().Relaciona(area), comments); // one relation at a time
+    const int column = pv().anIndCampo({"TEXTORA"}).at(0);
+    EXPECT_EQ(pv().cTitulo(column).rfind("Comentário do "_w, 0), 0u);
+    table::selectArea(area);
+    table::WorkArea* a = table::area(area);
+    a->goTo(1);
+    EXPECT_EQ(pv().bValor(column)({}).text(), "Comentário com texto bastante."_w);
+    a->goTo(2);
+    EXPECT_EQ(pv().bValor(column)({}).text(), "");
+    pv().FimRelacao();
+    EXPECT_EQ(pv().nComRaRel, 0);
+    a->goTo(1);
+    EXPECT_EQ(pv().bValor(column)({}).text(), "");
+    pv().lFecha(area);
 }
 
 TEST_F(Pontos, CountsOfTheVisitForms) {
@@ -390,6 +397,87 @@ TEST_F(Pontos, NoCodeLeftIsRefusedBeforeTheDialog) {
     EXPECT_EQ(ult("ULTGRUPOPV"), "");
 }
 
+TEST_F(Pontos, TheObservationChecks) {
+    const long r = direto(-1, "001", "", "1.2-1", 2, 0, 0, true, "00000001");
+    const int area = pv().nAbre();
+    table::area(area)->goTo(r);
+    OBSPV o;
+    ASSERT_TRUE(pv().lLeObs(area, o));
+    EXPECT_EQ(o.cIdent, "PonVerOV/   -1001");
+    EXPECT_FALSE(o.lOrigem);
+    EXPECT_EQ(o.aPainel[0].cItem, "1.2");
+    EXPECT_EQ(o.aPainel[0].cTopico, "-1");
+    EXPECT_FALSE(pv().lTrava(r)); // held by the dialog
+    const std::string ra = " para o comentário RA."_w;
+    struct Caso {
+        std::string obs;
+        int sign;
+        std::string panelText;
+        std::string message;
+    };
+    const std::vector<Caso> casos = {
+        {"Curta", 0, "", "A observação, quando informada, deve ter pelo menos 10 letras."_w},
+        {"", 0, "Um comentário novo.", "Indique sinalização para o comentário RA."_w},
+        {"Observação longa o bastante.", 2, "Curto", ""}, // the scoring object's refusal
+    };
+    for (const Caso& c : casos) {
+        messages_.clear();
+        OBSPV t = o;
+        t.cObs = c.obs;
+        t.aPainel[1].nPFOM = c.sign;
+        t.aPainel[1].cTexto = c.panelText;
+        EXPECT_FALSE(pv().lVrfEdtObs(t, {}, {}, nullptr, nullptr, nullptr, nullptr)) << c.obs;
+        EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
+                  c.message.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{c.message});
+    }
+    // A standard conformity point without any comment asks; "no" keeps the dialog.
+    installMessageSink([this](const Mensagem& m) {
+        messages_.push_back(m);
+        return 0;
+    });
+    messages_.clear();
+    EXPECT_FALSE(pv().lVrfEdtObs(o, {}, {}, nullptr, nullptr, nullptr, nullptr));
+    const auto q = shown(Mensagem::Tipo::Confirmacao);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].rfind("Você não informou nenhum comentário RA como resultado"_w, 0), 0u);
+    EXPECT_NE(q[0].find("\r\rDeseja continuar?"), std::string::npos);
+    pv().lFimEdtObs(o);
+    EXPECT_TRUE(pv().lTrava(r));
+    pv().nDestrava(r);
+    pv().lFecha(area);
+}
+
+TEST_F(Pontos, ACommentWrittenForAPointWithoutOriginCarriesItsGroup) {
+    const long r = direto(-1, "001", "", "1.1-1", 1, 0, 0, true, "00000001");
+    const int area = pv().nAbre();
+    table::area(area)->goTo(r);
+    OBSPV o;
+    ASSERT_TRUE(pv().lLeObs(area, o));
+    o.aPainel[1].nPFOM = 3;
+    o.aPainel[1].nIndReq = 1;
+    o.aPainel[1].cTexto = "Comentário escrito depois da visita."_w;
+    o.cObs = "Observado durante a visita.";
+    o.nSit = 3;
+    ASSERT_TRUE(pv().lVrfEdtObs(o, {}, {}, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(pv().lGravaObs(area, o, {}));
+    pv().lFimEdtObs(o);
+    {
+        AreaPropria c(ra(), 4);
+        ASSERT_TRUE(lBusca(*c, "00000001"));
+        EXPECT_EQ(cCampoDecripto(*c, "TEXTO"), "Comentário escrito depois da visita."_w);
+    }
+    // Opened again, the comment is in the first panel.
+    table::area(area)->goTo(r);
+    OBSPV again;
+    ASSERT_TRUE(pv().lLeObs(area, again));
+    EXPECT_EQ(again.aPainel[0].cTexto, "Comentário escrito depois da visita."_w);
+    EXPECT_EQ(again.cObs, "Observado durante a visita.");
+    EXPECT_EQ(again.nSit, 3);
+    pv().lFimEdtObs(again);
+    pv().lFecha(area);
+}
+
 // Each copy writes n points for examiner 12, from the moment the file `go` exists.
 bool escreveVarios(const std::string& folder, const std::filesystem::path& go, int n) {
     Copia c(folder, 12);
@@ -423,20 +511,9 @@ TEST_F(Pontos, TwoCopiesGiveDistinctCodes) {
 TEST_F(Pontos, ARenameWhileAnotherCopyHoldsAPointLeavesNoPlaceHalfReplaced) {
     for (const char* code : {"001", "002", "003"})
         direto(kEx, code, "", "1.1-1", 1, 3);
-    const auto go = dir_.path() / "go";
     const auto done = dir_.path() / "done";
     table::closeAllAreas();
-    const int child = spawn([&] {
-        PONVERDBF t;
-        t.Cria(nullptr, folder(), 13);
-        const bool held = t.lTrava(2L);
-        writeFileBytes(go, "1");
-        waitForFile(done);
-        t.nDestrava(2L);
-        t.Fim();
-        return held;
-    });
-    waitForFile(go);
+    const int child = outraCopiaSegura(folder(), 2, done);
     installMessageSink([this](const Mensagem& m) {
         messages_.push_back(m);
         return 0; // "no" to going on
@@ -451,51 +528,15 @@ TEST_F(Pontos, ARenameWhileAnotherCopyHoldsAPointLeavesNoPlaceHalfReplaced) {
         EXPECT_EQ(r.place, "CENTRAL");
 }
 
-std::string executa(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
-// The structure line and each record's deletion flag and values, as the xBase reader gives
-// them.
-std::vector<std::vector<std::string>> leXBase(const std::string& table,
-                                              const std::string& columns, std::string& fields) {
-    const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
-    const std::string out = executa("perl '" + script + "' '" + table + "' " + columns + " 2>&1");
-    std::vector<std::vector<std::string>> records;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("FIELDS|", 0) == 0) fields = line.substr(7);
-        if (line.rfind("REC|", 0) != 0) continue;
-        std::vector<std::string> values;
-        std::istringstream cells(line.substr(4));
-        for (std::string c; std::getline(cells, c, '|');) {
-            std::string v;
-            for (std::size_t i = 0; i + 1 < c.size(); i += 2)
-                v += static_cast<char>(std::stoi(c.substr(i, 2), nullptr, 16));
-            values.push_back(v);
-        }
-        records.push_back(values);
-    }
-    return records;
-}
-
 TEST_F(Pontos, TheTablesReadBackThroughAnIndependentReader) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
         << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
     ASSERT_TRUE(novoGrupo(pv(), {linha("Sede", "COLABORADOR", "Qualquer", "b", "05/03/24")},
                           "Verificar a rotina\r\nde compras."));
     table::closeAllAreas();
-    std::string fields;
-    const auto cargos = leXBase(file("CARGOS.dbf"), "NUMCAND CARGO CONTATO", fields);
-    EXPECT_EQ(fields, "NUMCAND:N:4:0|CARGO:C:15:0|CONTATO:C:25:0");
+    const LeituraXBase lc = leXBase(file("CARGOS.dbf"), "NUMCAND CARGO CONTATO");
+    EXPECT_EQ(lc.fields, "NUMCAND:N:4:0|CARGO:C:15:0|CONTATO:C:25:0");
+    const auto& cargos = lc.records;
     ASSERT_EQ(cargos.size(), 2u);
     EXPECT_EQ(cargos[0][1], "-1");
     EXPECT_EQ(cargos[0][2], "\xCB\xB9\xA4\xB5\xCA\xBB\x9E\xC9\xC8\xB7\x9E\xEA\xEE\xEE\xEE");
@@ -503,10 +544,10 @@ TEST_F(Pontos, TheTablesReadBackThroughAnIndependentReader) {
     EXPECT_EQ(cargos[1][2], CCRIPTO(cPad("COMUNICADOR", 15)));
     EXPECT_EQ(cargos[1][3], CCRIPTO(cPad("Quadro de avisos", 25)));
 
-    const auto pontos = leXBase(file("PONVER.dbf"),
-                                "NUMEX CODPV CODGRUPOPV LOCAL CARGO CONTATO GRUPO DTCONT TEXTO",
-                                fields);
-    EXPECT_EQ(fields,
+    const LeituraXBase lp = leXBase(
+        file("PONVER.dbf"), "NUMEX CODPV CODGRUPOPV LOCAL CARGO CONTATO GRUPO DTCONT TEXTO");
+    const auto& pontos = lp.records;
+    EXPECT_EQ(lp.fields,
               "NUMCAND:N:4:0|NUMEX:N:5:0|CODPV:C:3:0|CODGRUPOPV:C:8:0|PADRAO:L:1:0|"
               "NUMCODRA:C:8:0|CODCRIT:C:7:0|PLANO:N:1:0|PFOM:N:1:0|TEXTO:M:10:0|LOCAL:C:30:0|"
               "CARGO:C:15:0|CONTATO:C:25:0|DTCONT:D:8:0|GRUPO:C:1:0|OBS:M:10:0|SIT:N:1:0|"
