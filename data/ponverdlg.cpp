@@ -342,6 +342,12 @@ MOLDURA* PONVERDBF::oGetDetPV(CONTINENTE* parent, std::shared_ptr<std::vector<DE
     controls = CONTROLESDETPV{};
     for (int i = 0; i < rows; ++i)
         CamposDetPV(frame, values, i, controls);
+    // One width a column, so that the rows stay aligned.
+    for (std::vector<CONTROLE*>* column : {&controls.aoLocal, &controls.aoCargo,
+                                           &controls.aoContato, &controls.aoGrupo,
+                                           &controls.aoData})
+        if (column->size() > 1)
+            column->front()->nMesmaLarg({column->begin() + 1, column->end()}, TAM_AUTO);
     static const char* const titles[] = {"Local", "Cargo", "Contato", "SG", "Dt. Cont."};
     const std::vector<CONTROLE*>* columns[] = {&controls.aoLocal, &controls.aoCargo,
                                                &controls.aoContato, &controls.aoGrupo,
@@ -381,12 +387,10 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
         place->InfoPos(POS_ESQUERDA, frame, 0, POS_ABAIXO, above, dy);
     else
         place->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame, 20);
-    place->InfoTam(3, 1, 0, 0);
     CAIXAEDICAO* role = SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8,
                                 TAM_AUTO, false, false, frame, {},
                                 "Informe o Cargo do Contato para entrevista");
     role->InfoPos(POS_DEPOIS, place, 4, POS_CENTRO, place, 0);
-    role->InfoTam(3, 2, 0, 0);
     auto* roleChooser = (new COLEGACOMBO)->Cria(
         [role](const Array& v) -> Value {
             if (!v.empty()) {
@@ -403,7 +407,6 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
                                    TAM_AUTO, false, false, frame, {},
                                    "Informe o nome do Contato para entrevista");
     contact->InfoPos(POS_DEPOIS, roleChooser, 4, POS_CENTRO, role, 0);
-    contact->InfoTam(3, 3, 0, 0);
     auto* contactChooser = (new COLEGACOMBO)->Cria(
         [contact](const Array& v) -> Value {
             if (!v.empty()) {
@@ -456,7 +459,7 @@ bool PONVERDBF::lEditaPVs(bool isNew, JANELA* parent, int area, bool standard,
     CAIXAEDICAOMEMO* box = SWMEMO(vinculoDe(text), POS_ESQUERDA, -10, -3, false, dlg, {},
                                   "Ponto de Verificação"_w);
     box->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, label, 4);
-    box->InfoTam(1, 1, 1, 1);
+    box->InfoTam(TAM_ATEBORDA, 0, 1, 1);
     auto controls = std::make_shared<CONTROLESDETPV>();
     MOLDURA* grid = oGetDetPV(dlg, rows, kLinhas, *controls);
     grid->InfoPos(POS_CENTRO, dlg, 0, POS_ABAIXO, box, 8);

@@ -502,7 +502,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
             panel->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
         else
             panel->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, frames.back(), 4);
-        panel->InfoTam(1, 1, 3, i + 1);
+        panel->InfoTam(TAM_ATEBORDA, 0, 3, i + 1);
         frames.push_back(panel);
         CONTROLESOV& c = (*controls)[static_cast<std::size_t>(i)];
         PAINELOV& p = o->aPainel[static_cast<std::size_t>(i)];
@@ -568,7 +568,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
                       TAM_AUTO, panel, true, false, "Requisito",
                       "Clique para selecionar o Requisito abordado pelo comentário");
             req->InfoPos(POS_ESQUERDA, panel, 0, POS_ABAIXO, above, 4);
-            req->InfoTam(1, 1, 0, 0);
+            req->InfoTam(TAM_ATEBORDA, 0, 0, 0);
             above = req;
         }
         topic->bFuncao = [this, item, topic, sign, boxes, req](const Array&) -> Value {
@@ -580,7 +580,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
             origin ? "Comentário do "_w + iniRA() + " que deu origem ao PV"
                    : "Novo comentário do "_w + iniRA() + ", inspirado na Observação da Visita"_w);
         text->InfoPos(POS_ESQUERDA, panel, 0, POS_ABAIXO, above, 4);
-        text->InfoTam(1, 1, 1, 1);
+        text->InfoTam(TAM_ATEBORDA, 0, 1, 1);
         CONTROLE* left = nullptr;
         if (OPARMSIS && OPARMSIS->lUsaDestaque) {
             CHECKBOX* best = SWCHECKBOX(
@@ -615,13 +615,13 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
     // --- the point's panel
     MOLDURA* pvPanel = SWMOLDURA(3, true, dlg);
     pvPanel->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, frames.back(), 4);
-    pvPanel->InfoTam(1, 1, 3, 3);
+    pvPanel->InfoTam(TAM_ATEBORDA, 0, 3, 3);
     ROTULO* pvLabel = SWROTULO("Ponto de Verificação"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, pvPanel);
     pvLabel->InfoPos(POS_ESQUERDA, pvPanel, 0, POS_TOPO, pvPanel, 0);
     CAIXAEDICAOMEMO* pvText = SWMEMO(vinculoMembro(o, &OBSPV::cTexto), POS_ESQUERDA, -15, -3,
                                      false, pvPanel, {}, "Ponto de Verificação"_w);
     pvText->InfoPos(POS_ESQUERDA, pvPanel, 0, POS_ABAIXO, pvLabel, 4);
-    pvText->InfoTam(1, 1, 1, 1);
+    pvText->InfoTam(TAM_ATEBORDA, 0, 1, 1);
     auto detControls = std::make_shared<CONTROLESDETPV>();
     MOLDURA* grid = oGetDetPV(pvPanel, rows, 1, *detControls);
     grid->InfoPos(POS_ESQUERDA, pvPanel, 0, POS_ABAIXO, pvText, 4);
@@ -643,7 +643,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
     CAIXAEDICAOMEMO* obs = SWMEMO(vinculoMembro(o, &OBSPV::cObs), POS_ESQUERDA, -15, -3, false,
                                   pvPanel, {}, "Observação levantada na visita"_w);
     obs->InfoPos(POS_ESQUERDA, obsLabel, 0, POS_ABAIXO, obsLabel, 4);
-    obs->InfoTam(1, 1, 1, 1);
+    obs->InfoTam(TAM_ATEBORDA, 0, 1, 1);
 
     dlg->NovoGrupo();
     BOTAO* ok = nullptr;

@@ -264,10 +264,10 @@ void TABFORMREGCOMREX::MudouSubItem(const Value&) {
     } else {
         OPCOESPFOM(crit()->nPlanoCrit(code), texts, codes);
         texts.clear();
-        for (int k : codes) {
+        texts.reserve(codes.size());
+        for (int k : codes)
             texts.push_back(k == 0 ? std::string() : CPFOMPARAC(k));
-            values.push_back(Value(k));
-        }
+        values.assign(codes.begin(), codes.end());
     }
     oBotSinal->NovasOpcoes(texts, values, {});
     preencheReqs(code);
