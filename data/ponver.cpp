@@ -2,6 +2,9 @@
 
 #include "data/basevorlane.h"
 #include "data/blocos.h"
+#include "data/comradbf.h"
+#include "data/critdbf.h"
+#include "data/examdbf.h"
 #include "data/comentario.h"
 #include "data/parmsistema.h"
 #include "data/protecaoiniex.h"
@@ -16,15 +19,17 @@
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
 
+#include <algorithm>
+
 namespace vorlap {
 
 using namespace dados;
 
 namespace {
 
-constexpr int kTamLocal = 30;
-constexpr int kTamCargo = 15;
-constexpr int kTamContato = 25;
+constexpr int kTamLocal = kTamLocalPV;
+constexpr int kTamCargo = kTamCargoPV;
+constexpr int kTamContato = kTamContatoPV;
 
 Block mostra(std::function<Value(const table::WorkArea&)> f) {
     return [f = std::move(f)](const Array&) -> Value {
@@ -102,6 +107,10 @@ long troca(PONVERDBF& t, int order, const std::string& key,
 
 } // namespace
 
+std::string dados::cChaveGrupoPV(const table::WorkArea& a) {
+    return grupoPV(a);
+}
+
 std::string CNTXGRUPOPV() {
     const table::WorkArea* a = linhaAtual();
     if (!a || a->eof()) return std::string(193, ' ');
@@ -138,6 +147,17 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
         const std::string own =
             registry && registry->oExam ? registry->oExam->cIniciais(ex) : std::string();
         return CINIEXPROTEGIDA(ex, own);
+    });
+    nBlocoComRA = NREGBLOCO([this](const Array& args) -> Value {
+        // The origin comment's text through the relation; only the related area has one.
+        const table::WorkArea* a = linhaAtual();
+        const bool sortKey = !args.empty() && args[0].isLogical() && args[0].logical();
+        std::string text;
+        table::WorkArea* c = nComRaRel ? table::area(nComRaRel) : nullptr;
+        if (a && !a->eof() && c && a == table::area(nPonVerRel) && !c->eof() &&
+            !semBrancos(cCampo(*a, "NUMCODRA")).empty())
+            text = cTextoComentario(oBase, OSISPON.get(), *c);
+        return sortKey ? Value(CNTXMEMO(text)) : Value(text);
     });
     const std::string iniPV = cIniEx() + ".PV";
     const std::string iniRA = OPARMSIS ? OPARMSIS->cIniRA : std::string("RA");
@@ -207,6 +227,11 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
         {"CODRA", "V", 0, 0, codra, "Cód."_w + iniRA, 2, POS_CENTRO, POS_CENTRO, true,
          "right(NUMCODRA,3)", codra},
         campoComentario("PF/OM", blocks, n),
+        {"TEXTORA", "V", 0, 0,
+         [b = nBlocoComRA](const Array&) { return UEVALBLOCO(b); },
+         "Comentário do "_w + iniRA, 19, POS_ESQUERDA, POS_TOPO, false,
+         "uEvalBloco(" + std::to_string(nBlocoComRA) + ", .T.)",
+         [b = nBlocoComRA](const Array&) { return UEVALBLOCO(b, Value(true)); }},
     };
     SHAREDDBF::Cria(
         "PONVER", folder, std::move(fields),
@@ -218,14 +243,39 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
          {"PONVER6", "str(NUMCAND, 4) + str(NUMEX, 5) + CODPV"}},
         {{"Ordem de PVs por "_w + cNomeEx(), {"INIEX", "CODPV"}},
          {"Ordem de Comentários "_w + iniRA + " por " + cNomeEx(), {"INIEXRA", "CODRA"}},
-         {"Ordem do Formulário 6"_w, {"CRITE", "PF/OM", "CRITD", "INIEXRA", "CODRA"}},
+         {"Ordem do Formulário 6"_w, {"CRITE", "PF/OM", "CRITD", "INIEXRA", "CODRA", "TEXTORA"}},
          {"Ordem de Contatos por Local", {"LOCAL", "CARGO", "CONTATO", "CRITE", "CRITD", "PFOM"}}},
         user);
     return *this;
 }
 
+int PONVERDBF::Relaciona(int pvArea) {
+    if (nPonVerRel) return nComRaRel;
+    table::WorkArea* pv = table::area(pvArea);
+    if (!pv || !oBase || !oBase->oComRa) return 0;
+    AreaSelecionada caller;
+    const int c = oBase->oComRa->nAbre();
+    if (c <= 0) return 0;
+    table::area(c)->setOrder(1);
+    if (!pv->setRelation(c, "NUMCODRA")) {
+        oBase->oComRa->lFecha(c);
+        return 0;
+    }
+    nPonVerRel = pvArea;
+    nComRaRel = c;
+    return c;
+}
+
+void PONVERDBF::FimRelacao() {
+    if (!nPonVerRel) return;
+    if (table::WorkArea* pv = table::area(nPonVerRel)) pv->clearRelations();
+    if (oBase && oBase->oComRa) oBase->oComRa->lFecha(nComRaRel);
+    nPonVerRel = nComRaRel = 0;
+}
+
 void PONVERDBF::Fim() {
-    for (int* b : {&nBlocoIni, &nBlocoRAini}) {
+    FimRelacao();
+    for (int* b : {&nBlocoIni, &nBlocoRAini, &nBlocoComRA}) {
         if (*b) ELIMBLOCO(*b);
         *b = 0;
     }
@@ -367,9 +417,46 @@ bool PONVERDBF::lExcluiVarios(const std::string& prefix, int author) {
     return answer;
 }
 
+bool PONVERDBF::lExclui(int area, long record) {
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    const long before = a->recNo();
+    if (!a->goTo(record)) return false;
+    const bool standard =
+        a->fieldGet("PADRAO").logical() && static_cast<int>(nCampo(*a, "NUMEX")) == -1;
+    const std::string text = cCampoDecripto(*a, "TEXTO");
+    const std::string who = semBrancos(cCampoDecripto(*a, "CARGO")) + "/" +
+                            semBrancos(cCampoDecripto(*a, "CONTATO"));
+    if (before > 0) a->goTo(before);
+    if (standard) {
+        INFORMACAO(
+            "Esse é um PV padrão criado pelo sistema e, portanto, não pode ser excluído."_w);
+        return false;
+    }
+    if (!LCONFIRMACAO("Confirma a exclusão do Ponto de Verificação\r\r\""_w + text +
+                      "\"\r\rcom " + who + "\r\re sua respectiva observação?"_w))
+        return false;
+    bool done = false;
+    if (lTrava(record)) {
+        done = lGravaRegistro(
+            *this, *a, record, [](table::WorkArea& w) { return w.deleteRecord(); }, true);
+        nDestrava(record);
+        if (before > 0) a->goTo(before);
+    }
+    if (!done) {
+        ALERTA(
+            "O Ponto de Verificação não pôde ser excluído. Verifique se ele está aberto para edição em outra janela."_w);
+        return false;
+    }
+    NotificaAtz(area, record, 4);
+    return true;
+}
+
 bool PONVERDBF::lSinaliza(int area, long record, int situation) {
     table::WorkArea* a = table::area(area);
     if (!a) return false;
+    // The row's observation dialog is open: it comes to the front instead.
+    if (lFocoEdicao(record, Value())) return false;
     const long before = a->recNo();
     const bool ok = lGravaRegistro(*this, *a, record, [&](table::WorkArea& w) {
         const int now = static_cast<int>(nCampo(w, "SIT"));
@@ -408,6 +495,65 @@ long PONVERDBF::nTrocaContato(const std::string& oldRole, const std::string& old
         {{"CARGO", newRole}, {"CONTATO", newContact}},
         "A substituição de Cargo/Contato para entrevista ainda não foi concluída.\r\r"_w +
             "Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w);
+}
+
+bool PONVERDBF::lPVsPorCrit(std::vector<std::array<long, 4>>& counts, int candidate, int plan,
+                            const std::string& selection) {
+    counts.clear();
+    CRITDBF* crit = oBase ? oBase->oCrit.get() : nullptr;
+    if (!crit) return true;
+    const std::vector<std::string> criteria = crit->acCodCrit(plan, 1);
+    counts.assign(criteria.size(), {0, 0, 0, 0});
+    const std::size_t width = static_cast<std::size_t>(std::max(1, crit->nTamCodCrit(1)));
+    const std::vector<int> examiners =
+        oBase->oExam ? oBase->oExam->anNumExCand(candidate) : std::vector<int>{};
+    AreaPropria a(*this, 1);
+    if (!a.ok()) return true;
+    bool all = true;
+    for (const int ex : examiners) {
+        const std::string key = cStrN(ex, 5);
+        lBusca(*a, key, true);
+        for (; !a->eof() && static_cast<int>(nCampo(*a, "NUMEX")) == ex; a->skip()) {
+            if (static_cast<int>(nCampo(*a, "PLANO")) != plan) continue;
+            const std::string criterion = semBrancosDireita(cCampo(*a, "CODCRIT").substr(0, width));
+            if (!crit->lCodCritSel(criterion, selection)) continue;
+            const auto at = std::find(criteria.begin(), criteria.end(), criterion);
+            if (at == criteria.end()) continue;
+            auto& row = counts[static_cast<std::size_t>(at - criteria.begin())];
+            const int sit = static_cast<int>(nCampo(*a, "SIT"));
+            ++row[3];
+            if (sit >= 1 && sit <= 3)
+                ++row[static_cast<std::size_t>(sit - 1)];
+            else
+                all = false;
+        }
+    }
+    return all;
+}
+
+bool PONVERDBF::lPVsPorItem(int candidate, int planMask, const std::string& prefix, long& better,
+                            long& equal, long& worse, long& none, long& standard) {
+    better = equal = worse = none = standard = 0;
+    std::vector<int> examiners =
+        oBase && oBase->oExam ? oBase->oExam->anNumExCand(candidate) : std::vector<int>{};
+    examiners.push_back(-1);
+    AreaPropria a(*this, 0);
+    if (!a.ok()) return false;
+    for (a->goTop(); !a->eof(); a->skip()) {
+        if (cCampo(*a, "CODCRIT").compare(0, prefix.size(), prefix) != 0) continue;
+        const int plan = static_cast<int>(nCampo(*a, "PLANO"));
+        if ((plan & planMask) != planMask) continue;
+        const int author = static_cast<int>(nCampo(*a, "NUMEX"));
+        if (std::find(examiners.begin(), examiners.end(), author) == examiners.end()) continue;
+        switch (static_cast<int>(nCampo(*a, "SIT"))) {
+        case 1: ++better; break;
+        case 2: ++equal; break;
+        case 3: ++worse; break;
+        default: ++none; break;
+        }
+        if (a->fieldGet("PADRAO").logical()) ++standard;
+    }
+    return true;
 }
 
 void PONVERDBF::Conta(int plan, long& total, long& withoutSituation) {

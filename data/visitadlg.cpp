@@ -11,6 +11,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 
+#include <functional>
 #include <memory>
 
 namespace vorlap {
@@ -35,6 +36,26 @@ long registroDaEdicao(SHAREDDBF& t, bool isNew, int area) {
     if (t.lFocoEdicao(record, Value())) return -2;
     if (!t.lTrava(record)) return -1;
     return record;
+}
+
+// The Ok action of both dialogs: the check, then the write; a write refused keeps the dialog
+// open with what was typed (an existing entry takes its slot and edit again).
+Acao acaoOk(SHAREDDBF& t, CAIXADIALOGOVORLANE* dlg, std::shared_ptr<Edicao> ed,
+            std::function<bool()> verify, std::function<bool()> finish) {
+    return [&t, dlg, ed, verify = std::move(verify), finish = std::move(finish)] {
+        dlg->AtzVariavel();
+        if (!verify()) return;
+        ed->closed = true;
+        if (!finish()) {
+            const long record = ed->record;
+            if (record == 0 || t.lTrava(record)) {
+                if (record > 0) t.NovaEdicao(record, Value(), dlg);
+                ed->closed = false;
+                return;
+            }
+        }
+        dlg->lFim();
+    };
 }
 
 } // namespace
@@ -69,20 +90,11 @@ bool LOCAISDBF::lEdita(bool isNew, JANELA* owner, int area) {
     dlg->NovoGrupo();
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
-    SWBOTOKCAN(ok, cancel, dlg, [=, this] {
-        dlg->AtzVariavel();
-        if (!lVrfEdita(local->text(), edit, record, isNew)) return;
-        ed->closed = true;
-        if (!lFimEdita(area, record, local->text(), true)) {
-            // Kept open with what was typed; an existing entry takes its slot again.
-            if (record == 0 || lTrava(record)) {
-                if (record > 0) NovaEdicao(record, Value(), dlg);
-                ed->closed = false;
-                return;
-            }
-        }
-        dlg->lFim();
-    });
+    SWBOTOKCAN(ok, cancel, dlg,
+               acaoOk(
+                   *this, dlg, ed,
+                   [=, this] { return lVrfEdita(local->text(), edit, record, isNew); },
+                   [=, this] { return lFimEdita(area, record, local->text(), true); }));
     if (record > 0) NovaEdicao(record, Value(), dlg);
     dlg->Abre(false, state);
     return true;
@@ -141,20 +153,15 @@ bool CARGOSDBF::lEdita(bool isNew, JANELA* owner, int area) {
     dlg->NovoGrupo();
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
-    SWBOTOKCAN(ok, cancel, dlg, [=, this] {
-        dlg->AtzVariavel();
-        if (!lVrfEdita(cargo->text(), roleEdit, contato->text(), contactEdit, record, isNew))
-            return;
-        ed->closed = true;
-        if (!lFimEdita(area, record, cargo->text(), contato->text(), true)) {
-            if (record == 0 || lTrava(record)) {
-                if (record > 0) NovaEdicao(record, Value(), dlg);
-                ed->closed = false;
-                return;
-            }
-        }
-        dlg->lFim();
-    });
+    SWBOTOKCAN(
+        ok, cancel, dlg,
+        acaoOk(
+            *this, dlg, ed,
+            [=, this] {
+                return lVrfEdita(cargo->text(), roleEdit, contato->text(), contactEdit, record,
+                                 isNew);
+            },
+            [=, this] { return lFimEdita(area, record, cargo->text(), contato->text(), true); }));
     if (record > 0) NovaEdicao(record, Value(), dlg);
     dlg->Abre(false, state);
     return true;

@@ -455,7 +455,7 @@ bool TABFORMREGCOMREX::lValidaGrava() {
     }
     if (nReg == 0 || changed) {
         int sign = v.nPFOM;
-        if (LTROCAPFOM(v.cTexto, sign)) {
+        if (LTROCAPFOMPADROES(v.cTexto, sign)) {
             v.nPFOM = sign;
             oBotSinal->uValor(Value(sign));
         }

@@ -93,7 +93,7 @@ bool LPROVAVELOM(std::string_view text) {
     return LPROVAVELOM(text, ACPADROESOM());
 }
 
-bool LTROCAPFOM(const std::string& text, int& sign) {
+bool LTROCAPFOMPADROES(const std::string& text, int& sign) {
     if (sign != 1 && sign != 2 && sign != 3 && sign != 4) return false;
     const auto& phrases = ACPADROESOM();
     if (phrases.empty()) return false; // no list: nothing can be told

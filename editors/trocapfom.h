@@ -23,8 +23,9 @@ const std::vector<std::string>& ACPADROESOM();
 bool LPROVAVELOM(std::string_view text, const std::vector<std::string>& phrases);
 bool LPROVAVELOM(std::string_view text);
 
-// The check: true when the examiner changed the sign, which is then in `sign`.
-bool LTROCAPFOM(const std::string& text, int& sign);
+// The check: true when the examiner changed the sign, which is then in `sign`. Start-up
+// installs it as the data subsystem's LTROCAPFOM.
+bool LTROCAPFOMPADROES(const std::string& text, int& sign);
 
 namespace editores {
 // Forgets the loaded phrase list (tests, and a resource folder replaced at run time).

@@ -1,5 +1,7 @@
 #include "data/basevorlane.h"
 #include "data/helpdbf.h"
+#include "data/servicoseditores.h"
+#include "editors/trocapfom.h"
 #include "data/termos.h"
 #include "editors/janelaedicaocomrex.h"
 #include "exchange/gravacao.h"
@@ -35,6 +37,9 @@ std::unique_ptr<vorlap::HELPDBF> ajuda;
 void instalaSubsistemas() {
     using namespace vorlap;
     installScoring();
+    installEditorServices({[](const std::string& text, int& sign) {
+        return LTROCAPFOMPADROES(text, sign);
+    }});
     EntradasFormularios forms;
     forms.form1 = [](const std::optional<std::string>& items, std::optional<int> examiner) {
         FORM1(items, examiner);

@@ -2,56 +2,17 @@
 // (Debian's XBase perl module).
 
 #include "avaliacaofixture.h"
+#include "xbasefixture.h"
 #include "data/registros.h"
 #include "support/textutil.h"
-
-#include <cstdio>
-#include <sstream>
 
 namespace vorlap::test {
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
-std::string unhex(const std::string& h) {
-    if (h == "-") return "<undef>";
-    std::string out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-// The structure line and each record's values.
-struct Leitura {
-    std::string fields;
-    std::vector<std::vector<std::string>> records;
-};
+using Leitura = LeituraXBase;
 
 Leitura le(const std::string& table, const std::string& columns) {
-    const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
-    const std::string out = run("perl '" + script + "' '" + table + "' " + columns + " 2>&1");
-    Leitura r;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("FIELDS|", 0) == 0) r.fields = line.substr(7);
-        if (line.rfind("REC|", 0) != 0) continue;
-        std::vector<std::string> values;
-        std::istringstream cells(line.substr(4));
-        for (std::string c; std::getline(cells, c, '|');)
-            values.push_back(unhex(c));
-        r.records.push_back(values);
-    }
-    return r;
+    return leXBase(table, columns);
 }
 
 using XBaseTest = AvaliacaoTest;

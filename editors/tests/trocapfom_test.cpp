@@ -86,7 +86,7 @@ TEST_F(SignCheckTest, QuestionsByTheSideOfTheSign) {
         asked.clear();
         answer = c.button;
         int sign = c.sign;
-        EXPECT_EQ(LTROCAPFOM(c.text, sign), c.changed) << c.text << " " << c.sign;
+        EXPECT_EQ(LTROCAPFOMPADROES(c.text, sign), c.changed) << c.text << " " << c.sign;
         EXPECT_EQ(sign, c.after) << c.text << " " << c.sign;
         if (*c.first == 0) {
             EXPECT_TRUE(asked.empty()) << c.text << " " << c.sign;
@@ -102,14 +102,14 @@ TEST_F(SignCheckTest, QuestionsByTheSideOfTheSign) {
 TEST_F(SignCheckTest, QuestionTextAndCaptions) {
     phrases("{\"FALTA\"}");
     int sign = 2;
-    LTROCAPFOM("Falta X", sign);
+    LTROCAPFOMPADROES("Falta X", sign);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].texto, "Possível OM com sinal trocado:\r\n\r\n\"Falta X\""_w);
     EXPECT_EQ(asked[0].botoes,
               (std::vector<std::string>{"Manter como PF", "Mudar para OM -", "Mudar para OM - -"}));
     asked.clear();
     sign = 3;
-    LTROCAPFOM("Bom", sign);
+    LTROCAPFOMPADROES("Bom", sign);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].texto, "Possível PF com sinal trocado:\r\n\r\n\"Bom\""_w);
     EXPECT_EQ(asked[0].botoes,
@@ -123,9 +123,9 @@ TEST_F(SignCheckTest, WithoutAPhraseListNothingIsAsked) {
         if (content) phrases(content);
         asked.clear();
         int sign = 3;
-        EXPECT_FALSE(LTROCAPFOM("Processo bem definido.", sign));
+        EXPECT_FALSE(LTROCAPFOMPADROES("Processo bem definido.", sign));
         sign = 2;
-        EXPECT_FALSE(LTROCAPFOM("Falta de dados.", sign));
+        EXPECT_FALSE(LTROCAPFOMPADROES("Falta de dados.", sign));
         EXPECT_TRUE(asked.empty());
         // A file that is no array is removed, so that it is extracted again next time.
         if (content && std::string(content) == "not an array") {

@@ -1,0 +1,50 @@
+#pragma once
+// The reading of a table by an independent xBase reader (Debian's XBase perl module), for the
+// tests that check what the tables hold on disk.
+
+#include "testsupport/testsupport.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vorlap::test {
+
+// A table as an independent xBase reader (Debian's XBase perl module) sees it: the structure
+// line and, per record, its deletion flag and the asked columns.
+struct LeituraXBase {
+    std::string fields;
+    std::vector<std::vector<std::string>> records;
+};
+
+inline LeituraXBase leXBase(const std::string& table, const std::string& columns) {
+    const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
+    const std::string command = "perl '" + script + "' '" + table + "' " + columns + " 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    LeituraXBase r;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("FIELDS|", 0) == 0) r.fields = line.substr(7);
+        if (line.rfind("REC|", 0) != 0) continue;
+        std::vector<std::string> values;
+        std::istringstream cells(line.substr(4));
+        for (std::string c; std::getline(cells, c, '|');) {
+            std::string v = c == "-" ? "<undef>" : "";
+            for (std::size_t i = 0; c != "-" && i + 1 < c.size(); i += 2)
+                v += static_cast<char>(std::stoi(c.substr(i, 2), nullptr, 16));
+            values.push_back(v);
+        }
+        r.records.push_back(values);
+    }
+    return r;
+}
+
+} // namespace vorlap::test
