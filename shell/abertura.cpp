@@ -443,8 +443,11 @@ bool LATZOFFLINE(bool logout) {
     if (LATVOBSOLETA(1200)) return true;
     if (!OBASESIS || !OBASESIS->oExam) return true;
     EXAMDBF& exam = *OBASESIS->oExam;
-    double on = 0, off = 0;
-    exam.AtzSegsOnOff(on, off);
+    // The online seconds since the last count are added; the offline total is read as stored
+    // (the two-value form would replace it).
+    double on = 0;
+    exam.AtzSegsOnOff(on);
+    const double off = exam.nSegsOff;
     const std::string start = CSEGSPARAHHHMM(off);
     auto field = std::make_shared<Value>(start);
     int state = 1;

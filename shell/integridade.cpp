@@ -1,6 +1,7 @@
 #include "shell/integridade.h"
 
 #include "data/basevorlane.h"
+#include "data/congerdbf.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 
@@ -20,7 +21,8 @@ bool CHKREGSBASICOS() {
     // The conclusions, the introductions and the questionnaires' answers check their records
     // through their own table classes; a member still held as a plain table cannot be checked
     // and is answered as not verified rather than passed over.
-    for (SHAREDDBF* semClasse : {static_cast<SHAREDDBF*>(b->oConGer.get()), b->oIntros.get(), b->oConCrit.get()})
+    if (b->oConGer) ok = b->oConGer->lChkReg(NCANDSIS) && ok;
+    for (SHAREDDBF* semClasse : {b->oIntros.get(), b->oConCrit.get()})
         if (semClasse) ok = false;
     if (b->oPonItem) ok = b->oPonItem->lChkRegs(NCANDSIS) && ok;
     for (SHAREDDBF* semClasse :

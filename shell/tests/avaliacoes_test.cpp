@@ -459,7 +459,7 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
     EXPECT_EQ(OBASESIS, nullptr);
 }
 
-TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
     inicia();
     std::string cycle;
     bool locked = false;
@@ -473,7 +473,7 @@ TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
             cycle = c ? fromQString(c->text()) : "";
             locked = c && !c->isEnabled();
             clica(d, "Ok");
-            quando("Cadastramento do Avaliador criador da avaliação"_w, [](QWidget* e) {
+            quando("Cadastramento do Avaliador criador da avaliação"_w, [&](QWidget* e) {
                 // The initials and the other personal data; the number is given.
                 for (QLineEdit* edit : e->findChildren<QLineEdit*>())
                     if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
@@ -501,7 +501,7 @@ TEST_F(AvaliacoesTest, CancelledCreatorLeavesNoFolder) {
     EXPECT_FALSE(fs::exists(toPath(pasta() + "/Dados-456-001")));
 }
 
-TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
+TEST_F(AvaliacoesTest, OfflineTimeDialogShowsRefusesAndStores) {
     inicia();
     const std::string folder = criaPasta("606", 5, 4001);
     ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
@@ -512,11 +512,11 @@ TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
         auto* e = d->findChild<QLineEdit*>("offline");
         ASSERT_NE(e, nullptr);
         shown = fromQString(e->text());
-        digita(d, "offline", "00060");
+        digita(d, "offline", "000:60");
         clica(d, "Ok");
         EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
         EXPECT_EQ(fromQString(e->text()), "001:30");
-        digita(d, "offline", "99959");
+        digita(d, "offline", "999:59");
         clica(d, "Ok");
     });
     EXPECT_TRUE(LATZOFFLINE(false));
