@@ -179,12 +179,14 @@ void SELDIR(bool isNew) {
     s->panel[0] = SWMOLDURA(1, true, dlg);
     s->panel[0]->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[0], 2);
     MOLDURA* p1 = s->panel[0];
+    // A field at the top of its panel is placed first and its label centred on it: a field
+    // centred on a shorter label there would rise above the panel.
     ROTULO* lId = SWROTULO("Identificador da Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
-    lId->InfoPos(POS_ESQUERDA, p1, 0, POS_TOPO, p1, 0);
     s->id = SWTEXTO(liga(id), 1 | 2, -5, false, false, p1,
                     "Identificador da Candidata, geralmente fornecido pela coordenação do "_w
                     "processo de avaliação"_w);
-    s->id->InfoPos(POS_DEPOIS, lId, 4, POS_CENTRO, lId, 0);
+    s->id->InfoPos(POS_DEPOIS, lId, 4, POS_TOPO, p1, 0);
+    lId->InfoPos(POS_ESQUERDA, p1, 0, POS_CENTRO, s->id, 0);
     nomeia(s->id, "identificador");
     ROTULO* note = SWROTULO(
         CTRADUZTOKEN("Examinadores") +
@@ -225,12 +227,12 @@ void SELDIR(bool isNew) {
     MOLDURA* p2 = s->panel[1];
     p2->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[1], 2);
     ROTULO* lList = SWROTULO("Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p2);
-    lList->InfoPos(POS_ESQUERDA, p2, 0, POS_TOPO, p2, 0);
     Array listValues;
     for (std::size_t i = 0; i < names.size(); ++i) listValues.push_back(static_cast<double>(i + 1));
     s->list = SWCOMBOBOX(names, listValues, liga(chosen), -25, change, p2,
                          "Escolha uma de suas avaliações existentes neste computador"_w);
-    s->list->InfoPos(POS_DEPOIS, lList, 4, POS_CENTRO, lList, 0);
+    s->list->InfoPos(POS_DEPOIS, lList, 4, POS_TOPO, p2, 0);
+    lList->InfoPos(POS_ESQUERDA, p2, 0, POS_CENTRO, s->list, 0);
     nomeia(s->list, "lista");
     ROTULO* lInfo = SWROTULO("Tipo de avaliação:"_w + "\r" + "Início:"_w + "\r" + "Último acesso:"_w,
                              POS_DIREITA, TAM_AUTO, TAM_AUTO, p2);

@@ -6,6 +6,7 @@
 #include "data/configdbf.h"
 #include "data/examdbf.h"
 #include "data/parmsistema.h"
+#include "data/registros.h"
 #include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -485,6 +488,8 @@ TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
         });
     });
     SELDIR(true);
+    // Every dialog of the way fits on the screen.
+    EXPECT_FALSE(houveMensagem("A janela que será exibida a seguir aparecerá truncada"_w));
     EXPECT_EQ(cycle.rfind("Ciclo 2023", 0), 0u) << cycle;
     EXPECT_TRUE(locked);
     ASSERT_NE(OBASESIS, nullptr);
@@ -544,6 +549,109 @@ TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexe
     c.Cria(folder);
     EXPECT_TRUE(c.uValor("DTINTEG", Date::fromYmd(2000, 1, 1)).date().isEmpty());
     c.Fim();
+}
+
+// Runs a Perl XBase script over a table and answers its output.
+std::string leComXBase(const std::string& table, const std::string& fields) {
+    if (std::system("perl -MXBase -e 1 2>/dev/null") != 0) return "no XBase";
+    const std::string cmd = "perl -MXBase -e '"
+                            "my $t = XBase->new(name => $ARGV[0]) or die XBase->errstr;"
+                            "for my $i (0 .. $t->last_record) {"
+                            "  my @r = $t->get_record($i, split(/,/, $ARGV[1]));"
+                            "  next if $r[0]; shift @r;"
+                            "  print join(\"|\", map { defined $_ ? $_ : \"\" } @r), \"\\n\"; }' '" +
+                            table + "' '" + fields + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(AvaliacoesTest, ANewEvaluationGetsItsRowsAndVersionOnce) {
+    inicia();
+    const std::string folder = criaPasta("909", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    BASEVORLANE& b = *OBASESIS;
+    EXPECT_EQ(b.oCtrl->nInicDados() & 4, 4);
+    ASSERT_TRUE(b.oPonEx && b.oPonItem && b.oCrit);
+    const std::vector<std::string> items = b.oCrit->acCodCrit(1, -1);
+    ASSERT_FALSE(items.empty());
+    const std::string ponex = leComXBase(folder + "/PONEX.dbf", "NUMEX,PERC1,PERC2");
+    const std::string ponitem = leComXBase(folder + "/PONITEM.dbf", "CODCRIT");
+    std::size_t exRows = 0, itemRows = 0;
+    for (std::size_t at = 0; (at = ponex.find("7|-1|-1\n", at)) != std::string::npos; ++at) ++exRows;
+    for (char c : ponitem) itemRows += c == '\n';
+    EXPECT_EQ(exRows, items.size()) << ponex.substr(0, 300);
+    EXPECT_EQ(itemRows, items.size()) << ponitem.substr(0, 300);
+    const std::string ctrl = leComXBase(folder + "/CONTROLE.dbf", "PARAMETRO,VALOR");
+    EXPECT_NE(ctrl.find("VersaoInicial|26.00"), std::string::npos) << ctrl;
+    EXPECT_NE(ctrl.find("VERSAO|26.00"), std::string::npos) << ctrl;
+    EXPECT_NE(ctrl.find("EMUSO|.T."), std::string::npos) << ctrl;
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_NE(leComXBase(folder + "/CONTROLE.dbf", "PARAMETRO,VALOR").find("EMUSO|.F."),
+              std::string::npos);
+}
+
+TEST_F(AvaliacoesTest, StandardVerificationPointsOfPlanTwoGoOnAfterTheHighest) {
+    inicia();
+    const std::string folder = criaPasta("404", 7, 4003);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    BASEVORLANE& b = *OBASESIS;
+    ASSERT_TRUE(b.oCrit->lUsaPlano(2));
+    const std::vector<std::string> topics = b.oCrit->acCodCrit(2, -3);
+    ASSERT_GE(topics.size(), 3u);
+    resposta_ = 0; // "Não": nothing is added, the bit stays off
+    INICDADOS(2);
+    EXPECT_EQ(b.oCtrl->nInicDados() & 2, 0);
+    resposta_ = 1;
+    mensagens_.clear();
+    INICDADOS(2);
+    EXPECT_EQ(b.oCtrl->nInicDados() & 2, 2);
+    EXPECT_TRUE(houveMensagem("Deseja que o sistema crie PVs padrão agora?"_w) ||
+                std::any_of(mensagens_.begin(), mensagens_.end(), [](const Mensagem& m) {
+                    return m.texto.find("Deseja que o sistema crie PVs padrão agora?"_w) !=
+                           std::string::npos;
+                }));
+    EXPECT_TRUE(houveMensagem("O Vorlane inseriu " + std::to_string(topics.size()) +
+                              " PVs padrão de Conformidade em sua avaliação."_w));
+    const std::string fields = "NUMEX,CODPV,CODGRUPOPV,PADRAO,PLANO,DHATZ,CODCRIT";
+    std::string rows = leComXBase(folder + "/PONVER.dbf", fields);
+    std::string first = "-1|001|001001|1|2|20050101000000|" + topics[0];
+    EXPECT_EQ(rows.rfind(first, 0), 0u) << rows.substr(0, 400);
+    // The text is stored enciphered and reads back as the topic's.
+    {
+        dados::AreaPropria a(*b.oPonVer, 1);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 5) + "001"));
+        EXPECT_EQ(dados::cCampoDecripto(*a, "TEXTO"),
+                  b.oCrit->cNomeNivel(2, -3, false) + ": " + b.oCrit->cTextoCrit(topics[0]));
+        EXPECT_NE(a->fieldGet("TEXTO").text(), dados::cCampoDecripto(*a, "TEXTO"));
+        // The second topic's point goes away: a rerun gives its topic a new point numbered
+        // after the highest, never "001" again.
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 5) + "002"));
+        ASSERT_TRUE(a->lockRecord());
+        ASSERT_TRUE(a->deleteRecord());
+        ASSERT_TRUE(a->commit());
+        a->unlockAll();
+    }
+    mensagens_.clear();
+    INICDADOS(2);
+    EXPECT_TRUE(std::any_of(mensagens_.begin(), mensagens_.end(), [](const Mensagem& m) {
+        return m.texto.find("A criação desses PVs padrão já foi feita anteriormente."_w) !=
+               std::string::npos;
+    }));
+    EXPECT_TRUE(houveMensagem("O Vorlane inseriu 1 PVs padrão de Conformidade em sua avaliação."_w));
+    rows = leComXBase(folder + "/PONVER.dbf", fields);
+    const std::string again = "-1|" + CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) + "|001" +
+                              CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) +
+                              "|1|2|20050101000000|" + topics[1];
+    EXPECT_NE(rows.find(again), std::string::npos) << rows.substr(0, 600);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'),
+              static_cast<long>(topics.size()));
 }
 
 TEST(HorasOffline, FieldTextsAndTheirSeconds) {
