@@ -49,6 +49,16 @@ std::string padr(std::string text, std::size_t width) {
     return text;
 }
 
+// A label wrapped to a width of `widthInX` heights of "X", as tall as its wrapped lines.
+ROTULO* rotuloQuebrado(const std::string& text, int widthInX, CONTINENTE* panel) {
+    const int hx = panel->nAltX();
+    int width = widthInX * hx;
+    const int lines = std::max(1, static_cast<int>(ACLINTXTDLG(text, width, panel).size()));
+    ROTULO* label = SWROTULO(text, POS_ESQUERDA, widthInX * hx, lines * hx, panel);
+    label->lQuebraLinhas = true;
+    return label;
+}
+
 // Re-entry guard of the dialog's refresh.
 bool atualizando = false;
 
@@ -188,13 +198,12 @@ void SELDIR(bool isNew) {
     s->id->InfoPos(POS_DEPOIS, lId, 4, POS_TOPO, p1, 0);
     lId->InfoPos(POS_ESQUERDA, p1, 0, POS_CENTRO, s->id, 0);
     nomeia(s->id, "identificador");
-    ROTULO* note = SWROTULO(
+    ROTULO* note = rotuloQuebrado(
         CTRADUZTOKEN("Examinadores") +
             " que avaliam a mesma Candidata devem utilizar o mesmo identificador de Candidata em "
             "suas avaliações. "_w +
             "A equipe estipula esse identificador somente quando a coordenação não o fornece."_w,
-        POS_ESQUERDA, -30, TAM_AUTO, p1);
-    note->lQuebraLinhas = true;
+        30, p1);
     note->TrocaCores(std::nullopt, NRGB(240, 240, 224));
     note->InfoPos(POS_DEPOIS, s->id, 8, POS_TOPO, p1, 0);
     ROTULO* lName = SWROTULO("Nome da Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
@@ -250,13 +259,12 @@ void SELDIR(bool isNew) {
     s->panel[2] = SWMOLDURA(1, true, dlg);
     MOLDURA* p3 = s->panel[2];
     p3->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[2], 2);
-    ROTULO* restore = SWROTULO(
+    ROTULO* restore = rotuloQuebrado(
         "Esta opção permite recuperar os dados salvos em um arquivo de cópia de segurança, "_w
         "instalando ou substituindo uma avaliação sua neste computador. Utilize-a quando quiser "_w
         "continuar uma avaliação iniciada ou atualizada pela última vez em outro computador, ou"_w +
             " caso os dados de sua avaliação tenham sido perdidos."_w,
-        POS_ESQUERDA, -45, TAM_AUTO, p3);
-    restore->lQuebraLinhas = true;
+        45, p3);
     restore->InfoPos(POS_ESQUERDA, p3, 0, POS_TOPO, p3, 0);
     for (int k = 0; k < 3; ++k) s->opt[k]->bAcao(change);
     nomeia(s->opt[0], "opcao1");

@@ -28,11 +28,22 @@ protected:
         if (owner_) owner_->FormataTexto();
     }
     // The box holds its text padded with blanks to its full length, so the padding must give
-    // way to what is typed: a click in it or a key typed with the cursor in it puts the cursor
-    // after the last character typed, and a character typed into a full box takes the place of
-    // a trailing blank after the cursor.
+    // way to what is typed: a click in it or a focus given by the program puts the cursor after
+    // the last character typed, and a character typed into a full box takes the place of a
+    // trailing blank after the cursor.
     void mousePressEvent(QMouseEvent* e) override {
         QLineEdit::mousePressEvent(e);
+        cursorAfterText();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        // The keyboard's Tab selects the whole text; a focus given by the program leaves the
+        // cursor where the text ends.
+        if (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason &&
+            e->reason() != Qt::MouseFocusReason)
+            cursorAfterText();
+    }
+    void cursorAfterText() {
         if (hasSelectedText()) return;
         const QString t = text();
         int end = static_cast<int>(t.size());
@@ -44,11 +55,6 @@ protected:
         if (!typed.isEmpty() && typed.at(0).isPrint() && !hasSelectedText() && !isReadOnly() &&
             maxLength() > 0) {
             const QString t = text();
-            int typedEnd = static_cast<int>(t.size());
-            while (typedEnd > 0 && t.at(typedEnd - 1) == QLatin1Char(' ')) --typedEnd;
-            // A cursor left inside the padding (the box got the focus from the program) types
-            // after the text.
-            if (cursorPosition() > typedEnd) setCursorPosition(typedEnd);
             const int cursor = cursorPosition();
             int room = static_cast<int>(t.size() + typed.size()) - maxLength();
             int end = static_cast<int>(t.size());

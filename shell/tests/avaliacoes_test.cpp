@@ -173,6 +173,8 @@ TEST_F(AvaliacoesTest, OpenAsExaminerShowsBothRoadmapsWithTheSeniorsDisabled) {
     const std::string folder = criaPasta("123", 7, 4001);
     ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
     EXPECT_EQ(CDIRDADOS, folder);
+    // The offline steps' picture is one of the program's resources.
+    EXPECT_FALSE(houveMensagem("Não foi possível obter o arquivo de recurso"_w));
     const std::vector<std::string> menus = titulos();
     ASSERT_GE(menus.size(), 6u);
     const std::string examiner = CNOMECARGO(1) + " (" + CINICARGO(1) + ")";
