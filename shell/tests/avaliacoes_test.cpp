@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -403,7 +404,9 @@ void quando(const std::string& caption, std::function<void(QWidget*)> action) {
 void clica(QWidget* dlg, const char* caption) {
     for (auto* b : dlg->findChildren<QPushButton*>())
         if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
-            QTest::mouseClick(b, Qt::LeftButton);
+            // A click that leaves the focus where it is: the field is validated as typed,
+            // whether or not the busy machine's window manager moved the focus first.
+            b->click();
             return;
         }
     ADD_FAILURE() << "no button " << caption;
@@ -472,6 +475,9 @@ TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
         digita(dlg, "numeroExaminador", "7");
         clica(dlg, "Ok");
         quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            // The dialogs of the way take their natural size, well within a 1024 x 768 screen.
+            EXPECT_LT(d->width(), 1024);
+            EXPECT_LT(d->height(), 700);
             digita(d, "identificador", "123");
             digita(d, "nome", "Empresa Teste");
             auto* c = d->findChild<QLineEdit*>("ciclo");
@@ -479,6 +485,8 @@ TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
             locked = c && !c->isEnabled();
             clica(d, "Ok");
             quando("Cadastramento do Avaliador criador da avaliação"_w, [&](QWidget* e) {
+                EXPECT_LT(e->width(), 800);
+                EXPECT_LT(e->height(), 600);
                 // The initials and the other personal data; the number is given.
                 for (QLineEdit* edit : e->findChildren<QLineEdit*>())
                     if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
@@ -490,8 +498,6 @@ TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
         });
     });
     SELDIR(true);
-    // Every dialog of the way fits on the screen.
-    EXPECT_FALSE(houveMensagem("A janela que será exibida a seguir aparecerá truncada"_w));
     EXPECT_EQ(cycle.rfind("Ciclo 2023", 0), 0u) << cycle;
     EXPECT_TRUE(locked);
     ASSERT_NE(OBASESIS, nullptr);
@@ -534,6 +540,10 @@ TEST_F(AvaliacoesTest, OfflineTimeDialogShowsRefusesAndStores) {
     quando("Log out", [](QWidget* d) { clica(d, "Cancelar"); });
     EXPECT_FALSE(LFECHADIR(true));
     EXPECT_NE(OBASESIS, nullptr);
+    // Showing the dialog and cancelling it keeps the stored offline total.
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
+    OBASESIS->oExam->IniSegsOn();
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
 }
 
 TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexes) {
@@ -654,6 +664,43 @@ TEST_F(AvaliacoesTest, StandardVerificationPointsOfPlanTwoGoOnAfterTheHighest) {
     EXPECT_NE(rows.find(again), std::string::npos) << rows.substr(0, 600);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'),
               static_cast<long>(topics.size()));
+}
+
+TEST_F(AvaliacoesTest, DeveloperTranscriptFollowsTheRoadmapAndOfflineStepsExplainThemselves) {
+    inicia();
+    const std::string folder = criaPasta("515", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    LDEBUG() = true;
+    MENUPRINCIPAL();
+    LDEBUG() = false;
+    fs::current_path(before);
+    std::ifstream in(dir_.path() / "MenuPrincipal.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pad(8, ' ');
+    const std::string expected =
+        "\r\n" + CNOMECARGO(1) + " (" + CINICARGO(1) + ")\r\n" +
+        "    1. Avaliação individual\r\n"_w +
+        pad + "OFF 1. Estudo do RG da Candidata\r\n" +
+        pad + "    2. Produção de Comentários e Pontuação Individual do RAI\r\n"_w +
+        pad + "    3. Gravação de RAI para AVSR agregar com outros\r\n"_w +
+        "    2. Agregação, comparação e ajustes\r\n"_w +
+        pad + "    1. Recebimento de RAIs agregados para comparar avaliações\r\n"_w +
+        pad + "    2. Comparação de avaliações e ajustes no próprio RAI\r\n"_w +
+        pad + "    3. Gravação de RAIs ajustados para AVSR agregar\r\n"_w;
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << text.substr(0, 800);
+    // Eleven phases in each of the two roadmaps, and the senior's after the examiner's.
+    int phases = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n    ", at)) != std::string::npos; at += 2)
+        if (at + 6 < text.size() && text[at + 6] >= '1' && text[at + 6] <= '9') ++phases;
+    EXPECT_EQ(phases, 22);
+
+    mensagens_.clear();
+    ATVOFFLINE();
+    EXPECT_TRUE(houveMensagem(
+        "Essa é uma atividade offline, ou seja, uma atividade que dispensa o uso do Vorlane KEV "
+        "2023 para ser realizada.\rEla aparece no menu apenas para lembrar que deve ser feita."_w));
 }
 
 TEST(HorasOffline, FieldTextsAndTheirSeconds) {
