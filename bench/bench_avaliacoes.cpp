@@ -113,7 +113,10 @@ void BM_MotorListaELeControles(benchmark::State& state) {
         for (const auto& e : fs::directory_iterator(p.folder)) {
             if (!e.is_directory() || e.path().filename().string().rfind("Dados", 0) != 0) continue;
             table::selectArea(table::lowestFreeArea());
-            if (!table::useTable(fromPath(e.path() / "CONTROLE.DBF"))) continue;
+            if (!table::useTable(fromPath(e.path() / "CONTROLE.dbf"))) {
+                state.SkipWithError("a control table could not be opened");
+                return;
+            }
             table::WorkArea* a = table::currentArea();
             for (a->goTop(); !a->eof(); a->skip())
                 if (a->fieldGet("PARAMETRO").text().rfind("NUMEX ", 0) == 0) {

@@ -113,18 +113,20 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
     std::vector<CONTROLE*> labels;
     std::vector<CAIXAEDICAO*> edits;
     CONTROLE* previous = nullptr;
+    // The fields are stacked and each label centred on its field: the fields are taller than
+    // the labels, so a field centred on a label at the top of the group would rise above it.
     for (const Linha& r : rows) {
         ROTULO* label = SWROTULO(r.label, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, group);
-        if (previous)
-            label->InfoPos(POS_ESQUERDA, group, 0, POS_ABAIXO, previous, 4);
-        else
-            label->InfoPos(POS_ESQUERDA, group, 0, POS_TOPO, group, 0);
         CAIXAEDICAO* edit = SWTEXTO(vinculoDe(r.var), r.format, TAM_AUTO, false, false, group,
                                     r.status, r.tooltip);
-        edit->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
+        if (previous)
+            edit->InfoPos(POS_DEPOIS, label, 4, POS_ABAIXO, previous, 2);
+        else
+            edit->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, group, 0);
+        label->InfoPos(POS_ESQUERDA, group, 0, POS_CENTRO, edit, 0);
         labels.push_back(label);
         edits.push_back(edit);
-        previous = label;
+        previous = edit;
     }
     labels.front()->nMesmaLarg({labels.begin() + 1, labels.end()}, TAM_AUTO);
     if (!isNew || creator != 0) edits[1]->Desabilita();

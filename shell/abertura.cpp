@@ -49,6 +49,16 @@ std::string padr(std::string text, std::size_t width) {
     return text;
 }
 
+// A label wrapped to a width of `widthInX` heights of "X", as tall as its wrapped lines.
+ROTULO* rotuloQuebrado(const std::string& text, int widthInX, CONTINENTE* panel) {
+    const int hx = panel->nAltX();
+    int width = widthInX * hx;
+    const int lines = std::max(1, static_cast<int>(ACLINTXTDLG(text, width, panel).size()));
+    ROTULO* label = SWROTULO(text, POS_ESQUERDA, widthInX * hx, lines * hx, panel);
+    label->lQuebraLinhas = true;
+    return label;
+}
+
 // Re-entry guard of the dialog's refresh.
 bool atualizando = false;
 
@@ -179,20 +189,21 @@ void SELDIR(bool isNew) {
     s->panel[0] = SWMOLDURA(1, true, dlg);
     s->panel[0]->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[0], 2);
     MOLDURA* p1 = s->panel[0];
+    // A field at the top of its panel is placed first and its label centred on it: a field
+    // centred on a shorter label there would rise above the panel.
     ROTULO* lId = SWROTULO("Identificador da Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
-    lId->InfoPos(POS_ESQUERDA, p1, 0, POS_TOPO, p1, 0);
     s->id = SWTEXTO(liga(id), 1 | 2, -5, false, false, p1,
                     "Identificador da Candidata, geralmente fornecido pela coordenação do "_w
                     "processo de avaliação"_w);
-    s->id->InfoPos(POS_DEPOIS, lId, 4, POS_CENTRO, lId, 0);
+    s->id->InfoPos(POS_DEPOIS, lId, 4, POS_TOPO, p1, 0);
+    lId->InfoPos(POS_ESQUERDA, p1, 0, POS_CENTRO, s->id, 0);
     nomeia(s->id, "identificador");
-    ROTULO* note = SWROTULO(
+    ROTULO* note = rotuloQuebrado(
         CTRADUZTOKEN("Examinadores") +
             " que avaliam a mesma Candidata devem utilizar o mesmo identificador de Candidata em "
             "suas avaliações. "_w +
             "A equipe estipula esse identificador somente quando a coordenação não o fornece."_w,
-        POS_ESQUERDA, -30, TAM_AUTO, p1);
-    note->lQuebraLinhas = true;
+        30, p1);
     note->TrocaCores(std::nullopt, NRGB(240, 240, 224));
     note->InfoPos(POS_DEPOIS, s->id, 8, POS_TOPO, p1, 0);
     ROTULO* lName = SWROTULO("Nome da Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
@@ -225,12 +236,12 @@ void SELDIR(bool isNew) {
     MOLDURA* p2 = s->panel[1];
     p2->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[1], 2);
     ROTULO* lList = SWROTULO("Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p2);
-    lList->InfoPos(POS_ESQUERDA, p2, 0, POS_TOPO, p2, 0);
     Array listValues;
     for (std::size_t i = 0; i < names.size(); ++i) listValues.push_back(static_cast<double>(i + 1));
     s->list = SWCOMBOBOX(names, listValues, liga(chosen), -25, change, p2,
                          "Escolha uma de suas avaliações existentes neste computador"_w);
-    s->list->InfoPos(POS_DEPOIS, lList, 4, POS_CENTRO, lList, 0);
+    s->list->InfoPos(POS_DEPOIS, lList, 4, POS_TOPO, p2, 0);
+    lList->InfoPos(POS_ESQUERDA, p2, 0, POS_CENTRO, s->list, 0);
     nomeia(s->list, "lista");
     ROTULO* lInfo = SWROTULO("Tipo de avaliação:"_w + "\r" + "Início:"_w + "\r" + "Último acesso:"_w,
                              POS_DIREITA, TAM_AUTO, TAM_AUTO, p2);
@@ -248,13 +259,12 @@ void SELDIR(bool isNew) {
     s->panel[2] = SWMOLDURA(1, true, dlg);
     MOLDURA* p3 = s->panel[2];
     p3->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[2], 2);
-    ROTULO* restore = SWROTULO(
+    ROTULO* restore = rotuloQuebrado(
         "Esta opção permite recuperar os dados salvos em um arquivo de cópia de segurança, "_w
         "instalando ou substituindo uma avaliação sua neste computador. Utilize-a quando quiser "_w
         "continuar uma avaliação iniciada ou atualizada pela última vez em outro computador, ou"_w +
             " caso os dados de sua avaliação tenham sido perdidos."_w,
-        POS_ESQUERDA, -45, TAM_AUTO, p3);
-    restore->lQuebraLinhas = true;
+        45, p3);
     restore->InfoPos(POS_ESQUERDA, p3, 0, POS_TOPO, p3, 0);
     for (int k = 0; k < 3; ++k) s->opt[k]->bAcao(change);
     nomeia(s->opt[0], "opcao1");
@@ -443,8 +453,11 @@ bool LATZOFFLINE(bool logout) {
     if (LATVOBSOLETA(1200)) return true;
     if (!OBASESIS || !OBASESIS->oExam) return true;
     EXAMDBF& exam = *OBASESIS->oExam;
-    double on = 0, off = 0;
-    exam.AtzSegsOnOff(on, off);
+    // The online seconds since the last count are added; the offline total is read as stored
+    // (the two-value form would replace it).
+    double on = 0;
+    exam.AtzSegsOnOff(on);
+    const double off = exam.nSegsOff;
     const std::string start = CSEGSPARAHHHMM(off);
     auto field = std::make_shared<Value>(start);
     int state = 1;

@@ -1,13 +1,19 @@
 #include "shell/avaliacoes.h"
 
 #include "data/basevorlane.h"
+#include "data/cargos.h"
 #include "data/comdepdbf.h"
+#include "data/comradbf.h"
 #include "data/comrexdbf.h"
 #include "data/configdbf.h"
+#include "data/congerdbf.h"
+#include "data/locais.h"
+#include "data/ponver.h"
 #include "data/parmsistema.h"
 #include "data/protecaoiniex.h"
 #include "data/recortes.h"
 #include "data/sispon.h"
+#include "data/registros.h"
 #include "data/termos.h"
 #include "platform/table/dbf.h"
 #include "platform/table/workarea.h"
@@ -28,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -343,7 +350,11 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
              b.oComDep = std::make_unique<COMDEPDBF>();
              b.oComDep->Cria(&b, folder, examiner, OSISPON.get());
          }},
-        {"oComRA", [] {}},
+        {"oComRA",
+         [&] {
+             b.oComRa = std::make_unique<COMRADBF>();
+             b.oComRa->Cria(&b, folder, examiner, OSISPON.get());
+         }},
         {"oConCrit",
          [&] {
              if (!p.lConCrit) return;
@@ -370,9 +381,22 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
              b.oPonItem = std::make_unique<PONITEMDBF>();
              b.oPonItem->Cria(&b, folder, examiner, OSISPON.get());
          }},
-        {"oLocais", [] {}},
-        {"oCargos", [] {}},
-        {"oPonVer", [] {}},
+        {"oLocais",
+         [&] {
+             b.oLocais = std::make_unique<LOCAISDBF>();
+             b.oLocais->Cria(&b, folder, examiner);
+         }},
+        {"oCargos",
+         [&] {
+             b.oCargos = std::make_unique<CARGOSDBF>();
+             b.oCargos->Cria(&b, folder, examiner);
+         }},
+        {"oPonVer",
+         [&] {
+             auto points = std::make_unique<PONVERDBF>();
+             points->Cria(&b, folder, examiner);
+             b.oPonVer = std::move(points);
+         }},
         {"oAEX", [&] { questionario(p.cArqAEX, b.oAEXperg, b.oAEXresp); }},
         {"oARG", [&] { questionario(p.cArqARG, b.oARGperg, b.oARGresp); }},
         {"oASR", [&] { questionario(p.cArqASR, b.oASRperg, b.oASRresp); }},
@@ -489,7 +513,114 @@ void INICDADOS(int wanted) {
         flags |= 4;
         b.oCtrl->nInicDados(flags);
     }
-    // The standard verification points (bit 2) wait on the verification-point table.
+    if ((wanted & 2) && b.oCrit && b.oCrit->lUsaPlano(2) && b.oPonVer) {
+        if (PVSPADRAO(!(flags & 2)) < 0) return;
+        flags = b.oCtrl->nInicDados() | 2;
+        b.oCtrl->nInicDados(flags);
+    }
+}
+
+int PVSPADRAO(bool first) {
+    if (!OBASESIS || !OBASESIS->oCrit || !OBASESIS->oPonVer || !OPARMSIS) return -1;
+    BASEVORLANE& b = *OBASESIS;
+    CRITDBF& crit = *b.oCrit;
+    const std::string topics = crit.cNomeNivel(2, -3, true, true, false);
+    const std::string ra = OPARMSIS->cIniRA;
+    std::string question =
+        "Com o objetivo de assegurar que todos "_w + topics + " sejam comentados no " + ra +
+        " final, o " + UINFOAPP(1) +
+        " pode criar automaticamente Pontos de Verificação padrão para todos "_w + topics +
+        " que ainda não possuem comentários."_w + "\r\r";
+    if (first)
+        question += "Recomenda-se deixar o sistema criar esses PVs padrão somente quando o "_w + ra +
+                    " preliminar estiver pronto para a produção de PVs convencionais."_w + "\r\r" +
+                    "Deseja que o sistema crie PVs padrão agora?"_w;
+    else
+        question += "A criação desses PVs padrão já foi feita anteriormente."_w + "\r" +
+                    "Deseja que o sistema verifique se é pertinente criar outros PVs padrão agora?"_w;
+    if (!LCONFIRMACAO(question)) return -1;
+
+    const std::vector<std::string> codes = crit.acCodCrit(2, -3);
+    const std::string level = crit.cNomeNivel(2, -3, false);
+    // The topics that already have a team-report comment.
+    std::set<std::string> commented;
+    if (b.oComRa) {
+        dados::AreaPropria c(*b.oComRa, 6);
+        if (!c.ok()) return -1;
+        for (c->goTop(); !c->eof(); c->skip()) commented.insert(semBrancos(dados::cCampo(*c, "CODCRIT")));
+    }
+    dados::AreaPropria pv(*b.oPonVer, 1);
+    if (!pv.ok()) return -1;
+    // The standard points (examiner -1) hold one topic each; a later run goes on numbering after
+    // the highest of them, so that no two share a code.
+    const std::string standardKey = dados::cStrN(-1, 5);
+    auto lePadroes = [&pv, &standardKey](std::set<std::string>& topicsDone) {
+        int highest = 0;
+        topicsDone.clear();
+        for (dados::lBusca(*pv, standardKey, true);
+             !pv->eof() && static_cast<int>(dados::nCampo(*pv, "NUMEX")) == -1; pv->skip()) {
+            topicsDone.insert(semBrancos(dados::cCampo(*pv, "CODCRIT")));
+            const std::string code = semBrancos(dados::cCampo(*pv, "CODPV"));
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                highest = std::max(highest, std::stoi(code));
+        }
+        return highest;
+    };
+    std::set<std::string> standard;
+    lePadroes(standard);
+    int added = 0;
+    long last = 0;
+    bool exhausted = false;
+    for (const std::string& code : codes) {
+        if (exhausted) break;
+        if (commented.count(code) || standard.count(code)) continue;
+        std::string pvCode;
+        const long record = dados::nNovoRegistroSeFalta(
+            *b.oPonVer, *pv,
+            [&] {
+                // Asked again under the append lock: another copy may have added it meanwhile.
+                const int highest = lePadroes(standard);
+                if (standard.count(code)) return false;
+                if (highest >= 999) {
+                    exhausted = true;
+                    return false;
+                }
+                pvCode = CZEROSESQ(highest + 1, 3);
+                return true;
+            },
+            [&](table::WorkArea& w) {
+                bool ok = w.fieldPut("NUMCAND", -1);
+                ok = w.fieldPut("NUMEX", -1) && ok;
+                ok = w.fieldPut("CODPV", pvCode) && ok;
+                ok = w.fieldPut("CODGRUPOPV", "001" + pvCode) && ok;
+                ok = w.fieldPut("PADRAO", true) && ok;
+                ok = w.fieldPut("NUMCODRA", std::string()) && ok;
+                ok = w.fieldPut("CODCRIT", code) && ok;
+                ok = w.fieldPut("PLANO", 2) && ok;
+                ok = w.fieldPut("PFOM", 0) && ok;
+                ok = dados::GravaCripto(w, "TEXTO", level + ": " + crit.cTextoCrit(code)) && ok;
+                ok = dados::GravaCripto(w, "LOCAL", "") && ok;
+                ok = dados::GravaCripto(w, "CARGO", "") && ok;
+                ok = dados::GravaCripto(w, "CONTATO", "") && ok;
+                ok = w.fieldPut("SIT", 0) && ok;
+                ok = w.fieldPut("DHATZ", std::string("20050101000000")) && ok;
+                return ok;
+            });
+        if (record > 0) {
+            ++added;
+            last = record;
+            standard.insert(code);
+        } else if (record == 0) {
+            break; // the table refused the append: what was added stays, the rest waits
+        }
+    }
+    if (added > 0) {
+        pv->goTo(last);
+        b.oPonVer->NotificaAtz(pv.numero(), last, 1);
+    }
+    INFORMACAO("O Vorlane inseriu "_w + std::to_string(added) +
+               " PVs padrão de Conformidade em sua avaliação."_w);
+    return added;
 }
 
 void FORCAREORG(const std::string& base) {

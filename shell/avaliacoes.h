@@ -50,7 +50,12 @@ std::string CNOVODIR(const std::string& id, const std::string& name, int type,
 bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity);
 bool LFECHADIR(bool withLogout);
 void EXCLUIDIR();
+// The one-time initialisations: 4 the minimum records, 2 the standard verification points of
+// the plan-2 topics that have neither a team-report comment nor a standard point yet.
 void INICDADOS(int wanted);
+// Asks and adds those standard points: how many were added, or -1 when the examiner declined or
+// a table could not be opened.
+int PVSPADRAO(bool first);
 void FORCAREORG(const std::string& base);
 
 // The working-time dialog; false when cancelled.

@@ -6,6 +6,7 @@
 #include "shell/menus.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
+#include "support/gdi.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/menu.h"
@@ -86,8 +87,12 @@ void ITEMMENUCARGO(MENU* menu, const std::string& caption, Acao action, bool ena
     if (text.empty()) return;
     if (offline) {
         if (!figuraOffline()) {
-            figuraOffline() = BITMAP::Cria(CRECURSO("OfflineBmp.bmp"), false);
-            if (figuraOffline()) figuraOffline()->Mapeia(16, 16);
+            figuraOffline() = BITMAP::Cria(CRECURSO("OfflineBmp.bmp"), true);
+            if (figuraOffline()) {
+                figuraOffline()->Mapeia(16, 16);
+                // Magenta is the sheet's transparent colour.
+                figuraOffline()->SubstCor(kMagenta, W32_GETSYSCOLOR(15));
+            }
         }
         menu->NovoItem(text, [] { ATVOFFLINE(); }, {}, enabled, figuraOffline(), 1);
     } else {

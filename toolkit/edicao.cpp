@@ -7,6 +7,8 @@
 #include "toolkit/controles.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <algorithm>
 #include <cctype>
@@ -24,6 +26,48 @@ protected:
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
         if (owner_) owner_->FormataTexto();
+    }
+    // The box holds its text padded with blanks to its full length, so the padding must give
+    // way to what is typed: a click in it or a focus given by the program puts the cursor after
+    // the last character typed, and a character typed into a full box takes the place of a
+    // trailing blank after the cursor.
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        cursorAfterText();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        // The keyboard's Tab selects the whole text; a focus given by the program leaves the
+        // cursor where the text ends.
+        if (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason &&
+            e->reason() != Qt::MouseFocusReason)
+            cursorAfterText();
+    }
+    void cursorAfterText() {
+        if (hasSelectedText()) return;
+        const QString t = text();
+        int end = static_cast<int>(t.size());
+        while (end > 0 && t.at(end - 1) == QLatin1Char(' ')) --end;
+        if (cursorPosition() > end) setCursorPosition(end);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString typed = e->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !hasSelectedText() && !isReadOnly() &&
+            maxLength() > 0) {
+            const QString t = text();
+            const int cursor = cursorPosition();
+            int room = static_cast<int>(t.size() + typed.size()) - maxLength();
+            int end = static_cast<int>(t.size());
+            while (room > 0 && end > cursor && t.at(end - 1) == QLatin1Char(' ')) {
+                --end;
+                --room;
+            }
+            if (end < t.size()) {
+                setText(t.left(end));
+                setCursorPosition(cursor);
+            }
+        }
+        QLineEdit::keyPressEvent(e);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "data/configdbf.h"
 #include "data/examdbf.h"
 #include "data/parmsistema.h"
+#include "data/registros.h"
 #include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
@@ -35,10 +36,13 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +174,8 @@ TEST_F(AvaliacoesTest, OpenAsExaminerShowsBothRoadmapsWithTheSeniorsDisabled) {
     const std::string folder = criaPasta("123", 7, 4001);
     ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
     EXPECT_EQ(CDIRDADOS, folder);
+    // The offline steps' picture is one of the program's resources.
+    EXPECT_FALSE(houveMensagem("Não foi possível obter o arquivo de recurso"_w));
     const std::vector<std::string> menus = titulos();
     ASSERT_GE(menus.size(), 6u);
     const std::string examiner = CNOMECARGO(1) + " (" + CINICARGO(1) + ")";
@@ -442,7 +448,9 @@ void quando(const std::string& caption, std::function<void(QWidget*)> action) {
 void clica(QWidget* dlg, const char* caption) {
     for (auto* b : dlg->findChildren<QPushButton*>())
         if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
-            QTest::mouseClick(b, Qt::LeftButton);
+            // A click that leaves the focus where it is: the field is validated as typed,
+            // whether or not the busy machine's window manager moved the focus first.
+            b->click();
             return;
         }
     ADD_FAILURE() << "no button " << caption;
@@ -503,7 +511,7 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
     EXPECT_EQ(OBASESIS, nullptr);
 }
 
-TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
     inicia();
     std::string cycle;
     bool locked = false;
@@ -511,13 +519,18 @@ TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
         digita(dlg, "numeroExaminador", "7");
         clica(dlg, "Ok");
         quando("Abertura de avaliação"_w, [&](QWidget* d) {
+            // The dialogs of the way take their natural size, well within a 1024 x 768 screen.
+            EXPECT_LT(d->width(), 1024);
+            EXPECT_LT(d->height(), 700);
             digita(d, "identificador", "123");
             digita(d, "nome", "Empresa Teste");
             auto* c = d->findChild<QLineEdit*>("ciclo");
             cycle = c ? fromQString(c->text()) : "";
             locked = c && !c->isEnabled();
             clica(d, "Ok");
-            quando("Cadastramento do Avaliador criador da avaliação"_w, [](QWidget* e) {
+            quando("Cadastramento do Avaliador criador da avaliação"_w, [&](QWidget* e) {
+                EXPECT_LT(e->width(), 800);
+                EXPECT_LT(e->height(), 600);
                 // The initials and the other personal data; the number is given.
                 for (QLineEdit* edit : e->findChildren<QLineEdit*>())
                     if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
@@ -545,7 +558,7 @@ TEST_F(AvaliacoesTest, CancelledCreatorLeavesNoFolder) {
     EXPECT_FALSE(fs::exists(toPath(pasta() + "/Dados-456-001")));
 }
 
-TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
+TEST_F(AvaliacoesTest, OfflineTimeDialogShowsRefusesAndStores) {
     inicia();
     const std::string folder = criaPasta("606", 5, 4001);
     ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
@@ -556,11 +569,11 @@ TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
         auto* e = d->findChild<QLineEdit*>("offline");
         ASSERT_NE(e, nullptr);
         shown = fromQString(e->text());
-        digita(d, "offline", "00060");
+        digita(d, "offline", "000:60");
         clica(d, "Ok");
         EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
         EXPECT_EQ(fromQString(e->text()), "001:30");
-        digita(d, "offline", "99959");
+        digita(d, "offline", "999:59");
         clica(d, "Ok");
     });
     EXPECT_TRUE(LATZOFFLINE(false));
@@ -571,6 +584,10 @@ TEST_F(AvaliacoesTest, DISABLED_OfflineTimeDialogShowsRefusesAndStores) {
     quando("Log out", [](QWidget* d) { clica(d, "Cancelar"); });
     EXPECT_FALSE(LFECHADIR(true));
     EXPECT_NE(OBASESIS, nullptr);
+    // Showing the dialog and cancelling it keeps the stored offline total.
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
+    OBASESIS->oExam->IniSegsOn();
+    EXPECT_DOUBLE_EQ(OBASESIS->oExam->nSegsOff, 3599940.0);
 }
 
 TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexes) {
@@ -588,6 +605,146 @@ TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexe
     c.Cria(folder);
     EXPECT_TRUE(c.uValor("DTINTEG", Date::fromYmd(2000, 1, 1)).date().isEmpty());
     c.Fim();
+}
+
+// Runs a Perl XBase script over a table and answers its output.
+std::string leComXBase(const std::string& table, const std::string& fields) {
+    if (std::system("perl -MXBase -e 1 2>/dev/null") != 0) return "no XBase";
+    const std::string cmd = "perl -MXBase -e '"
+                            "my $t = XBase->new(name => $ARGV[0]) or die XBase->errstr;"
+                            "for my $i (0 .. $t->last_record) {"
+                            "  my @r = $t->get_record($i, split(/,/, $ARGV[1]));"
+                            "  next if $r[0]; shift @r;"
+                            "  print join(\"|\", map { defined $_ ? $_ : \"\" } @r), \"\\n\"; }' '" +
+                            table + "' '" + fields + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(AvaliacoesTest, ANewEvaluationGetsItsRowsAndVersionOnce) {
+    inicia();
+    const std::string folder = criaPasta("909", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    BASEVORLANE& b = *OBASESIS;
+    EXPECT_EQ(b.oCtrl->nInicDados() & 4, 4);
+    ASSERT_TRUE(b.oPonEx && b.oPonItem && b.oCrit);
+    const std::vector<std::string> items = b.oCrit->acCodCrit(1, -1);
+    ASSERT_FALSE(items.empty());
+    const std::string ponex = leComXBase(folder + "/PONEX.dbf", "NUMEX,PERC1,PERC2");
+    const std::string ponitem = leComXBase(folder + "/PONITEM.dbf", "CODCRIT");
+    std::size_t exRows = 0, itemRows = 0;
+    for (std::size_t at = 0; (at = ponex.find("7|-1|-1\n", at)) != std::string::npos; ++at) ++exRows;
+    for (char c : ponitem) itemRows += c == '\n';
+    EXPECT_EQ(exRows, items.size()) << ponex.substr(0, 300);
+    EXPECT_EQ(itemRows, items.size()) << ponitem.substr(0, 300);
+    const std::string ctrl = leComXBase(folder + "/CONTROLE.dbf", "PARAMETRO,VALOR");
+    EXPECT_NE(ctrl.find("VersaoInicial|26.00"), std::string::npos) << ctrl;
+    EXPECT_NE(ctrl.find("VERSAO|26.00"), std::string::npos) << ctrl;
+    EXPECT_NE(ctrl.find("EMUSO|.T."), std::string::npos) << ctrl;
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_NE(leComXBase(folder + "/CONTROLE.dbf", "PARAMETRO,VALOR").find("EMUSO|.F."),
+              std::string::npos);
+}
+
+TEST_F(AvaliacoesTest, StandardVerificationPointsOfPlanTwoGoOnAfterTheHighest) {
+    inicia();
+    const std::string folder = criaPasta("404", 7, 4003);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    BASEVORLANE& b = *OBASESIS;
+    ASSERT_TRUE(b.oCrit->lUsaPlano(2));
+    const std::vector<std::string> topics = b.oCrit->acCodCrit(2, -3);
+    ASSERT_GE(topics.size(), 3u);
+    resposta_ = 0; // "Não": nothing is added, the bit stays off
+    INICDADOS(2);
+    EXPECT_EQ(b.oCtrl->nInicDados() & 2, 0);
+    resposta_ = 1;
+    mensagens_.clear();
+    INICDADOS(2);
+    EXPECT_EQ(b.oCtrl->nInicDados() & 2, 2);
+    EXPECT_TRUE(houveMensagem("Deseja que o sistema crie PVs padrão agora?"_w) ||
+                std::any_of(mensagens_.begin(), mensagens_.end(), [](const Mensagem& m) {
+                    return m.texto.find("Deseja que o sistema crie PVs padrão agora?"_w) !=
+                           std::string::npos;
+                }));
+    EXPECT_TRUE(houveMensagem("O Vorlane inseriu " + std::to_string(topics.size()) +
+                              " PVs padrão de Conformidade em sua avaliação."_w));
+    const std::string fields = "NUMEX,CODPV,CODGRUPOPV,PADRAO,PLANO,DHATZ,CODCRIT";
+    std::string rows = leComXBase(folder + "/PONVER.dbf", fields);
+    std::string first = "-1|001|001001|1|2|20050101000000|" + topics[0];
+    EXPECT_EQ(rows.rfind(first, 0), 0u) << rows.substr(0, 400);
+    // The text is stored enciphered and reads back as the topic's.
+    {
+        dados::AreaPropria a(*b.oPonVer, 1);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 5) + "001"));
+        EXPECT_EQ(dados::cCampoDecripto(*a, "TEXTO"),
+                  b.oCrit->cNomeNivel(2, -3, false) + ": " + b.oCrit->cTextoCrit(topics[0]));
+        EXPECT_NE(a->fieldGet("TEXTO").text(), dados::cCampoDecripto(*a, "TEXTO"));
+        // The second topic's point goes away: a rerun gives its topic a new point numbered
+        // after the highest, never "001" again.
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 5) + "002"));
+        ASSERT_TRUE(a->lockRecord());
+        ASSERT_TRUE(a->deleteRecord());
+        ASSERT_TRUE(a->commit());
+        a->unlockAll();
+    }
+    mensagens_.clear();
+    INICDADOS(2);
+    EXPECT_TRUE(std::any_of(mensagens_.begin(), mensagens_.end(), [](const Mensagem& m) {
+        return m.texto.find("A criação desses PVs padrão já foi feita anteriormente."_w) !=
+               std::string::npos;
+    }));
+    EXPECT_TRUE(houveMensagem("O Vorlane inseriu 1 PVs padrão de Conformidade em sua avaliação."_w));
+    rows = leComXBase(folder + "/PONVER.dbf", fields);
+    const std::string again = "-1|" + CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) + "|001" +
+                              CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) +
+                              "|1|2|20050101000000|" + topics[1];
+    EXPECT_NE(rows.find(again), std::string::npos) << rows.substr(0, 600);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'),
+              static_cast<long>(topics.size()));
+}
+
+TEST_F(AvaliacoesTest, DeveloperTranscriptFollowsTheRoadmapAndOfflineStepsExplainThemselves) {
+    inicia();
+    const std::string folder = criaPasta("515", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    LDEBUG() = true;
+    MENUPRINCIPAL();
+    LDEBUG() = false;
+    fs::current_path(before);
+    std::ifstream in(dir_.path() / "MenuPrincipal.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pad(8, ' ');
+    const std::string expected =
+        "\r\n" + CNOMECARGO(1) + " (" + CINICARGO(1) + ")\r\n" +
+        "    1. Avaliação individual\r\n"_w +
+        pad + "OFF 1. Estudo do RG da Candidata\r\n" +
+        pad + "    2. Produção de Comentários e Pontuação Individual do RAI\r\n"_w +
+        pad + "    3. Gravação de RAI para AVSR agregar com outros\r\n"_w +
+        "    2. Agregação, comparação e ajustes\r\n"_w +
+        pad + "    1. Recebimento de RAIs agregados para comparar avaliações\r\n"_w +
+        pad + "    2. Comparação de avaliações e ajustes no próprio RAI\r\n"_w +
+        pad + "    3. Gravação de RAIs ajustados para AVSR agregar\r\n"_w;
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << text.substr(0, 800);
+    // Eleven phases in each of the two roadmaps, and the senior's after the examiner's.
+    int phases = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n    ", at)) != std::string::npos; at += 2)
+        if (at + 6 < text.size() && text[at + 6] >= '1' && text[at + 6] <= '9') ++phases;
+    EXPECT_EQ(phases, 22);
+
+    mensagens_.clear();
+    ATVOFFLINE();
+    EXPECT_TRUE(houveMensagem(
+        "Essa é uma atividade offline, ou seja, uma atividade que dispensa o uso do Vorlane KEV "
+        "2023 para ser realizada.\rEla aparece no menu apenas para lembrar que deve ser feita."_w));
 }
 
 TEST(HorasOffline, FieldTextsAndTheirSeconds) {

@@ -118,6 +118,50 @@ TEST_F(EditBox, ChangeBlockRunsOnEveryKeystroke) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(EditBox, TypingTakesThePlaceOfThePadding) {
+    auto* d = dialog();
+    Value initials = "    ";
+    Value name = "ab    ";
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(initials), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* n = (new CAIXAEDICAO)
+                  ->Cria(vinculo(name), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    auto* nameLine = static_cast<QLineEdit*>(n->oC3.data());
+    // A click inside the padding puts the cursor after the typed text.
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(line->width() - 4, line->height() / 2));
+    EXPECT_EQ(line->cursorPosition(), 0);
+    QTest::keyClicks(line, "ABCDE");
+    EXPECT_EQ(e->cTexto(), "ABCD"); // the box's length still holds
+    QTest::mouseClick(nameLine, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(nameLine->width() - 4, nameLine->height() / 2));
+    EXPECT_EQ(nameLine->cursorPosition(), 2);
+    QTest::keyClicks(nameLine, "c");
+    EXPECT_EQ(n->cTexto(), "abc   ");
+    // Typed in the middle, a character pushes the text into the padding.
+    nameLine->setCursorPosition(0);
+    QTest::keyClicks(nameLine, "x");
+    EXPECT_EQ(n->cTexto(), "xabc  ");
+    // A blank typed between words stays.
+    nameLine->setText("      ");
+    nameLine->setCursorPosition(0);
+    QTest::keyClicks(nameLine, "a b");
+    EXPECT_EQ(n->cTexto(), "a b   ");
+    // Focused by the program, with the cursor at the end of the padding.
+    line->setText("    ");
+    line->setCursorPosition(4);
+    QApplication::setActiveWindow(d->oC3);
+    n->RecebeFoco();
+    e->RecebeFoco();
+    QApplication::processEvents();
+    if (line->hasFocus()) {
+        QTest::keyClicks(line, "Z");
+        EXPECT_EQ(e->cTexto(), "Z   ");
+    }
+    d->Fim();
+}
+
 TEST_F(EditBox, PasswordShowsStars) {
     auto* d = dialog();
     Value v = "      ";
