@@ -158,14 +158,7 @@ bool CRITDBF::lBusca(const std::string& code) {
     if (code.empty()) return false;
     table::WorkArea* a = table::area(nAreaHlp);
     if (!a) return false;
-    const long record = a->recNo();
-    const int order = a->order();
-    a->setOrder(1);
-    std::string key = code.substr(0, kLargCodigoPainel);
-    key.resize(kLargCodigoPainel, ' ');
-    const bool found = a->seek(std::string_view(key)) && a->found();
-    if (!found) a->goTo(record);
-    a->setOrder(order);
+    const bool found = dados::lBuscaNaOrdem(*a, 1, code, kLargCodigoPainel);
     // The list learns where the area now stands.
     if (found && oBrw) oBrw->Situa();
     return found;

@@ -252,14 +252,7 @@ bool HELPDBF::lBusca(const std::string& topic) {
     if (topic.empty()) return false;
     table::WorkArea* a = table::area(nAreaJan);
     if (!a) return false;
-    const long record = a->recNo();
-    const int order = a->order();
-    a->setOrder(2);
-    std::string key = topic.substr(0, kTamID);
-    key.resize(kTamID, ' ');
-    const bool found = a->seek(std::string_view(key)) && a->found();
-    if (!found) a->goTo(record);
-    a->setOrder(order);
+    const bool found = dados::lBuscaNaOrdem(*a, 2, topic, kTamID);
     // The list learns where the area now stands, so that its rows stay the records they show.
     if (found && oBrw) oBrw->Situa();
     return found;

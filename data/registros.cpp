@@ -18,6 +18,16 @@ bool lBusca(table::WorkArea& a, std::string_view key, bool soft) {
     return a.seek(key, soft) && a.found();
 }
 
+bool lBuscaNaOrdem(table::WorkArea& a, int order, std::string_view code, int width) {
+    const long record = a.recNo();
+    const int before = a.order();
+    a.setOrder(order);
+    const bool found = lBusca(a, cPad(code, width));
+    if (!found) a.goTo(record);
+    a.setOrder(before);
+    return found;
+}
+
 std::string cStrN(long n, int width) {
     std::string s = std::to_string(n);
     if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');

@@ -46,6 +46,9 @@ private:
 
 // Seeks the key text in the active order; true when found.
 bool lBusca(table::WorkArea& a, std::string_view key, bool soft = false);
+// Seeks the code, padded or cut to the key's width, in the given order; the area stays on the
+// record found, or where it stood when nothing was found, and keeps its active order.
+bool lBuscaNaOrdem(table::WorkArea& a, int order, std::string_view code, int width);
 // str(n, width) of the key texts: right-aligned in the width.
 std::string cStrN(long n, int width);
 // The text padded with blanks (or cut) to the width.
