@@ -9,6 +9,8 @@
 // Call entries through `aciona` (or `funcaoIndisponivel` for a result-bearing entry that is
 // empty), never directly.
 
+#include "toolkit/mensagens.h" // funcaoIndisponivel
+
 #include <functional>
 #include <string>
 
@@ -87,10 +89,6 @@ struct Entradas {
 
 // The program's entry table.
 Entradas& entradas();
-
-// Asks the update gate with the code and, unless it blocks, tells that the function is not
-// available in this version of the program (application-information slot 1).
-void funcaoIndisponivel(int code);
 
 // Runs the entry when it is installed, else `funcaoIndisponivel`(code).
 template <class R, class... P, class... A>

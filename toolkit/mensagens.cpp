@@ -1,6 +1,7 @@
 #include "toolkit/mensagens.h"
 
 #include "support/qtext.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
 #include "toolkit/bitmap.h"
@@ -138,6 +139,11 @@ void ERRO(const std::string& message) {
         return;
     }
     MSGMODALOK("Erro", "Erro", 3, message, 16);
+}
+
+void funcaoIndisponivel(int code) {
+    if (LATVOBSOLETA(code)) return;
+    INFORMACAO("Esta função ainda não está disponível nesta versão do "_w + UINFOAPP(1) + ".");
 }
 
 bool LCONFIRMACAO(const std::string& message, int iconCell) {

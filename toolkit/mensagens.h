@@ -22,6 +22,10 @@ void ALERTA(const std::string& message);
 void ERRO(const std::string& message);
 // True when "Sim" was pressed.
 bool LCONFIRMACAO(const std::string& message, int iconCell = 4);
+// Asks the update gate with the activity code and, unless it blocks, tells that the function
+// is not available in this version of the program (application-information slot 1). Every
+// menu item, button or entry whose function is not in this build ends here.
+void funcaoIndisponivel(int code);
 // The number (from 1) of the button pressed.
 int NPERGMODAL(const std::string& id, const std::string& title, const std::string& message,
                const std::vector<std::string>& captions,
