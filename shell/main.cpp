@@ -25,6 +25,7 @@
 #include "toolkit/impressora.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -55,11 +56,15 @@ void instalaSubsistemas() {
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
     e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
+    // The option dialogs of the print menu, by print code; one line per form.
+    static const std::map<int, std::function<void()>> dialogosImpressao = {
+        {2700, [] { FORM1(std::nullopt, std::nullopt); }},
+        {2720, [] { FORM1B(std::nullopt); }},
+    };
     e.FORMULARIO = [](int code) {
-        if (code == 2700)
-            FORM1(std::nullopt, std::nullopt);
-        else if (code == 2720)
-            FORM1B(std::nullopt);
+        const auto it = dialogosImpressao.find(code);
+        if (it != dialogosImpressao.end())
+            it->second();
         else
             funcaoIndisponivel(code);
     };
