@@ -21,6 +21,8 @@
 #include "toolkit/mensagens.h"
 #include "toolkit/radio.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -40,6 +42,14 @@ Block liga(std::shared_ptr<Value> v) {
 
 void nomeia(CONTROLE* c, const char* name) {
     if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
+}
+
+// A field that takes digits only as they are typed or pasted: a letter never enters it. The
+// blanks are its padding.
+void soDigitos(CAIXAEDICAO* edit) {
+    if (auto* line = edit ? qobject_cast<QLineEdit*>(edit->oC3.data()) : nullptr)
+        line->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9 ]*")), line));
 }
 
 std::string nomeEx() { return OPARMSIS ? OPARMSIS->cNomeEX : std::string("Avaliador"); }
@@ -75,6 +85,7 @@ int NEXLOGIN(int fallback) {
     CAIXAEDICAO* edit = SWTEXTO(liga(number), 2 | 16, -3, false, false, dlg);
     edit->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
     nomeia(edit, "numeroExaminador");
+    soDigitos(edit);
     dlg->NovoGrupo();
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
@@ -198,6 +209,7 @@ void SELDIR(bool isNew) {
     s->id->InfoPos(POS_DEPOIS, lId, 4, POS_TOPO, p1, 0);
     lId->InfoPos(POS_ESQUERDA, p1, 0, POS_CENTRO, s->id, 0);
     nomeia(s->id, "identificador");
+    soDigitos(s->id);
     ROTULO* note = rotuloQuebrado(
         CTRADUZTOKEN("Examinadores") +
             " que avaliam a mesma Candidata devem utilizar o mesmo identificador de Candidata em "
@@ -437,10 +449,11 @@ void SELDIR(bool isNew) {
 
 // --- working time ---------------------------------------------------------------------------------
 
-bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous) {
+bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous,
+                    const std::optional<std::string>& typed) {
     double seconds = 0;
     bool empty = false;
-    if (LLEHHHMM(field->cTexto(), seconds, empty)) return true;
+    if (LLEHHHMM(typed ? *typed : field->cTexto(), seconds, empty)) return true;
     ALERTA("Informe o valor atualizado do tempo total de trabalho offline dedicado a esta "
            "avaliação no formato HHH:MM."_w +
            "\r" + "Ex: 001:30 = uma hora e meia");
@@ -481,21 +494,28 @@ bool LATZOFFLINE(bool logout) {
                                 "= uma hora e meia");
     edit->InfoPos(POS_DEPOIS, lNew, 4, POS_CENTRO, lNew, 0);
     nomeia(edit, "offline");
+    // The text as typed: leaving the box caps its minutes, and "000:60" must still be refused.
+    auto typed = std::make_shared<std::string>(start);
+    edit->bAcao([edit, typed] { *typed = edit->cTexto(); });
     dlg->NovoGrupo();
     bool accepted = false;
     double newOff = off;
     bool changed = false;
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
-    SWBOTOKCAN(ok, cancel, dlg, [&, dlg, edit] {
-        if (!LVRFATZOFFLINE(edit, start)) return;
+    SWBOTOKCAN(ok, cancel, dlg, [&, dlg, edit, typed] {
+        if (!LVRFATZOFFLINE(edit, start, *typed)) {
+            *typed = start;
+            return;
+        }
         dlg->AtzVariavel();
-        double seconds = 0;
-        bool empty = false;
-        LLEHHHMM(field->text(), seconds, empty);
-        // Written only when the field changed: a total above 999:59 is shown cut and must not
+        double seconds = 0, before = 0;
+        bool empty = false, none = false;
+        LLEHHHMM(*typed, seconds, empty);
+        LLEHHHMM(start, before, none);
+        // Written only when the value changed: a total above 999:59 is shown cut and must not
         // be stored cut.
-        if (!empty && field->text() != start) {
+        if (!empty && seconds != before) {
             newOff = seconds;
             changed = true;
         }

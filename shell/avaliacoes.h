@@ -9,6 +9,7 @@
 // by that lock: only when no other copy holds it does the opening warn of an abnormal end and
 // run the integrity pass, the closing clear EMUSO, and the deletion go on.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,11 @@ std::string CSEGSPARAHHHMM(double seconds);
 // Reads an "HHH:MM" field: false when invalid; `empty` when no digit was typed.
 bool LLEHHHMM(const std::string& text, double& seconds, bool& empty);
 
-// Validates the working-time field; an invalid one is warned of and set back to `previous`.
-bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous);
+// Validates the working-time field as it was typed (`typed`; the field's own text when not
+// given): the box caps the minutes at 59 when the focus leaves it, which must not turn a
+// refused entry into an accepted one. An invalid one is warned of and set back to `previous`.
+bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous,
+                    const std::optional<std::string>& typed = std::nullopt);
 
 // Whether two paths name the same folder (compared canonically).
 bool LMESMAPASTA(const std::string& a, const std::string& b);

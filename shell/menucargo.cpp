@@ -112,6 +112,9 @@ void TERMINAMENU() {
 }
 
 void MENUCARGO(MENU* menu, int role) {
+    // Every role's roadmap numbers its phases from 1: the senior's, built after the examiner's,
+    // must not go on from the examiner's last phase.
+    reiniciaMenuCargo();
     const PARMSISTEMA& p = *OPARMSIS;
     Entradas& e = entradas();
     const bool own = role == NCARGOSIS;

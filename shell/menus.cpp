@@ -269,15 +269,18 @@ std::string CENTRADACOMTXT(const std::string& code, int pfom, bool vv, const std
 
 namespace {
 
-// The comments of a table into a text file of the current folder; nothing happens when the
-// table is absent or the file cannot be created.
-void exportaComentarios(SHAREDDBF* table, const char* file, int onlyExaminer) {
+// The comments of a table into a text file of the current folder, in one of the table's
+// display orders; nothing happens when the table is absent or the file cannot be created.
+void exportaComentarios(SHAREDDBF* table, const char* file, int order, int onlyExaminer) {
     if (!table) return;
     std::FILE* f = std::fopen(file, "wb");
     if (!f) return;
     const int previous = table::selectedArea();
-    const int areaNo = table->nAbre(false, true);
-    if (table::WorkArea* a = areaNo > 0 ? table::area(areaNo) : nullptr) {
+    const int areaNo = table->nAbre();
+    table::WorkArea* a = areaNo > 0 ? table::area(areaNo) : nullptr;
+    const std::string key = table->cExpressao(table->anChaveOrd(order));
+    if (a && !key.empty() && !table->NtxTemp(areaNo, key)) a = nullptr;
+    if (a) {
         for (a->goTop(); !a->eof(); a->skip()) {
             if (onlyExaminer != 0 &&
                 static_cast<int>(a->fieldGet("NUMEX").number()) != onlyExaminer)
@@ -289,8 +292,8 @@ void exportaComentarios(SHAREDDBF* table, const char* file, int onlyExaminer) {
                 semEspacos(CDECRIPTO(a->fieldGet("TPV").text())));
             std::fwrite(entry.data(), 1, entry.size(), f);
         }
-        table->lFecha(areaNo);
     }
+    if (areaNo > 0) table->lFecha(areaNo);
     table::selectArea(previous);
     std::fclose(f);
     DEBUGBEEP(64);
@@ -302,12 +305,12 @@ void GERAREXTXT() {
     if (!OBASESIS) return;
     const int owner =
         OBASESIS->oCtrl ? static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", 0).number()) : 0;
-    exportaComentarios(OBASESIS->oComRex.get(), "Comentarios REX.txt", owner);
+    exportaComentarios(OBASESIS->oComRex.get(), "Comentarios REX.txt", 5, owner);
 }
 
 void GERARATXT() {
     if (!OBASESIS) return;
-    exportaComentarios(OBASESIS->oComRa.get(), "Comentarios RA.txt", 0);
+    exportaComentarios(OBASESIS->oComRa.get(), "Comentarios RA.txt", 3, 0);
 }
 
 void MENUIMPRESSAO() {

@@ -380,6 +380,31 @@ TEST_F(AvaliacoesTest, DeletionAsksAndRemovesTheFolder) {
     EXPECT_FALSE(fs::exists(toPath(folder)));
 }
 
+TEST_F(AvaliacoesTest, DeletionWithAWorkWindowOpenOnlyInforms) {
+    inicia();
+    const std::string folder = criaPasta("889", 5, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    CAIXADIALOGO* work = (new CAIXADIALOGO)
+                             ->Cria("Trabalho", 0, 0, TAM_AUTO, TAM_AUTO, 200, 100, 1, 2, 2, 8, 8,
+                                    OJANPRI, {}, [] { return true; });
+    work->Abre(false);
+    ASSERT_GT(OJANPRI->nJanelas(), 0);
+    mensagens_.clear();
+    EXCLUIDIR();
+    ASSERT_EQ(mensagens_.size(), 1u);
+    EXPECT_EQ(mensagens_[0].texto,
+              "Feche as janelas abertas antes de acionar a exclusão de avaliação."_w);
+    EXPECT_NE(OBASESIS, nullptr);
+    EXPECT_EQ(CDIRDADOS, folder);
+    EXPECT_TRUE(fs::exists(toPath(folder) / "CONTROLE.dbf"));
+    // Once the window is closed the deletion asks and goes on.
+    work->Fim();
+    ASSERT_EQ(OJANPRI->nJanelas(), 0);
+    EXCLUIDIR();
+    EXPECT_EQ(OBASESIS, nullptr);
+    EXPECT_FALSE(fs::exists(toPath(folder)));
+}
+
 TEST_F(AvaliacoesTest, FolderNamesTakeTheFirstFreeNumber) {
     inicia();
     const std::string base = pasta() + "/Dados-123-";
@@ -471,7 +496,8 @@ TEST_F(AvaliacoesTest, LogInRefusesBlankAndZeroAndStoresTheNumber) {
         digita(dlg, "numeroExaminador", "00000");
         clica(dlg, "Ok");
         EXPECT_TRUE(houveMensagem("O número de Avaliador é mandatório."_w));
-        digita(dlg, "numeroExaminador", "12");
+        digita(dlg, "numeroExaminador", "1x2");
+        EXPECT_EQ(dlg->findChild<QLineEdit*>("numeroExaminador")->text().trimmed(), "12");
         clica(dlg, "Ok");
     });
     EXPECT_EQ(NEXLOGIN(), 12);
@@ -493,7 +519,9 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
         quando("Abertura de avaliação"_w, [&](QWidget* d) {
             auto* option = d->findChild<QRadioButton*>("opcao1");
             checked = option && option->isChecked();
-            digita(d, "identificador", "12");
+            // Letters are refused as they are typed: "1a2" leaves "12", which is too short.
+            digita(d, "identificador", "1a2");
+            EXPECT_EQ(d->findChild<QLineEdit*>("identificador")->text().trimmed(), "12");
             clica(d, "Ok");
             EXPECT_TRUE(houveMensagem(
                 "Informe o identificador da Candidata com pelo menos três caracteres."_w));
@@ -571,10 +599,27 @@ TEST_F(AvaliacoesTest, OfflineTimeDialogShowsRefusesAndStores) {
         auto* e = d->findChild<QLineEdit*>("offline");
         ASSERT_NE(e, nullptr);
         shown = fromQString(e->text());
-        digita(d, "offline", "000:60");
-        clica(d, "Ok");
-        EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
-        EXPECT_EQ(fromQString(e->text()), "001:30");
+        // Refused whether or not the focus left the box first: leaving it caps the minutes
+        // at 59 as it shows them, but what was typed is checked.
+        for (const bool leaves : {false, true}) {
+            SCOPED_TRACE(leaves);
+            mensagens_.clear();
+            digita(d, "offline", "000:60");
+            if (leaves) {
+                // The focus events reach the box only in the active window.
+                QApplication::setActiveWindow(d->window());
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d->window()));
+                e->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([e] { return e->hasFocus(); }, 5000));
+                d->findChild<QPushButton*>()->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([e] { return !e->hasFocus(); }, 5000));
+                EXPECT_EQ(fromQString(e->text()), "000:59");
+            }
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
+            EXPECT_EQ(fromQString(e->text()), "001:30");
+            EXPECT_TRUE(d->isVisible());
+        }
         digita(d, "offline", "999:59");
         clica(d, "Ok");
     });
@@ -741,12 +786,152 @@ TEST_F(AvaliacoesTest, DeveloperTranscriptFollowsTheRoadmapAndOfflineStepsExplai
     for (std::size_t at = 0; (at = text.find("\r\n    ", at)) != std::string::npos; at += 2)
         if (at + 6 < text.size() && text[at + 6] >= '1' && text[at + 6] <= '9') ++phases;
     EXPECT_EQ(phases, 22);
+    const std::size_t senior = text.find("\r\n" + CNOMECARGO(2) + " (" + CINICARGO(2) + ")\r\n" +
+                                         "    1. Avaliação individual\r\n"_w);
+    ASSERT_NE(senior, std::string::npos);
+    EXPECT_GT(senior, text.find("    11. "_w));
 
     mensagens_.clear();
     ATVOFFLINE();
     EXPECT_TRUE(houveMensagem(
         "Essa é uma atividade offline, ou seja, uma atividade que dispensa o uso do Vorlane KEV "
         "2023 para ser realizada.\rEla aparece no menu apenas para lembrar que deve ser feita."_w));
+}
+
+// The developer exports list the comments in the display orders of their tables, whatever
+// order they were written in: the individual ones of the logged examiner by item, topic,
+// requirement and sign; the team's by item, strength or opportunity and topic.
+TEST_F(AvaliacoesTest, DeveloperExportsFollowTheDisplayOrders) {
+    inicia();
+    const std::string folder = criaPasta("616", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    BASEVORLANE& b = *OBASESIS;
+    ASSERT_TRUE(b.oComRex && b.oComRa && b.oCrit);
+    const std::vector<std::string> items = b.oCrit->acCodCrit(1, -1);
+    ASSERT_GE(items.size(), 2u);
+    const std::size_t width = static_cast<std::size_t>(b.oCrit->nTamCodCrit(-1));
+    auto topic = [&](std::size_t item, const char* letter) {
+        return dados::cPad(items[item], static_cast<int>(width)) + letter;
+    };
+    struct Linha {
+        int examiner;
+        std::string code, crit;
+        int pfom, req;
+        bool vv;
+        std::string text, tpv;
+    };
+    auto grava = [](SHAREDDBF& t, const char* codeField, const Linha& l) {
+        dados::AreaPropria a(t, 1);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(a->appendBlank());
+        EXPECT_TRUE(a->fieldPut("NUMCAND", -1));
+        EXPECT_TRUE(a->fieldPut("NUMEX", l.examiner));
+        EXPECT_TRUE(a->fieldPut(codeField, l.code));
+        EXPECT_TRUE(a->fieldPut("CODCRIT", l.crit));
+        EXPECT_TRUE(a->fieldPut("PFOM", l.pfom));
+        EXPECT_TRUE(a->fieldPut("INDREQ", l.req));
+        EXPECT_TRUE(a->fieldPut("CVV", l.vv));
+        EXPECT_TRUE(dados::GravaCripto(*a, "TEXTO", l.text));
+        EXPECT_TRUE(dados::GravaCripto(*a, "TPV", l.tpv));
+        EXPECT_TRUE(a->commit());
+        a->unlockAll();
+    };
+    // Written out of order; the other examiner's comment stays out of the individual export.
+    const Linha rex[] = {
+        {7, "001", topic(1, "a"), 1, 1, false, "Segundo item", ""},
+        {7, "002", topic(0, "b"), 3, 1, false, "Primeiro item, b", ""},
+        {8, "001", topic(0, "a"), 1, 1, false, "De outro", ""},
+        {7, "003", topic(0, "a"), 3, 2, false, "Primeiro item, a, segundo requisito", ""},
+        {7, "004", topic(0, "a"), 1, 1, true, "Primeiro item, a, primeiro requisito", "Nota"},
+    };
+    for (const Linha& l : rex) grava(*b.oComRex, "CODREX", l);
+    const Linha ra[] = {
+        {7, "001", topic(1, "a"), 1, 1, false, "RA segundo item", ""},
+        {7, "002", topic(0, "b"), 1, 1, false, "RA PF b", ""},
+        {7, "003", topic(0, "a"), 3, 1, false, "RA OM a", ""},
+        {8, "001", topic(0, "c"), 2, 1, false, "RA PF c", "Ver"},
+    };
+    for (const Linha& l : ra) grava(*b.oComRa, "CODRA", l);
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    GERAREXTXT();
+    GERARATXT();
+    fs::current_path(before);
+    auto esperado = [](const Linha& l) {
+        return CENTRADACOMTXT(l.crit, l.pfom, l.vv, l.text, l.tpv);
+    };
+    EXPECT_EQ(test::readFileBytes(dir_.path() / "Comentarios REX.txt"),
+              esperado(rex[4]) + esperado(rex[3]) + esperado(rex[1]) + esperado(rex[0]));
+    EXPECT_EQ(test::readFileBytes(dir_.path() / "Comentarios RA.txt"),
+              esperado(ra[1]) + esperado(ra[3]) + esperado(ra[2]) + esperado(ra[0]));
+    // The temporary orders went with their areas.
+    for (const auto& e : fs::directory_iterator(toPath(folder)))
+        EXPECT_NE(fromPath(e.path().filename()).rfind("Temp", 0), 0u) << e.path();
+}
+
+// The senior examiner's own roadmap is the one he can use: the examiner's is shown fully
+// disabled after his, and the transcript of a type without depuration follows the process.
+TEST_F(AvaliacoesTest, SeniorSeesHisRoadmapEnabledAfterTheExaminersDisabled) {
+    inicia();
+    const std::string folder = criaPasta("818", 7, 4003, 2);
+    ASSERT_TRUE(ABREDIR(folder, 7, 2, false));
+    const std::string examiner = CNOMECARGO(1) + " (" + CINICARGO(1) + ")";
+    const std::string senior = CNOMECARGO(2) + " (" + CINICARGO(2) + ")";
+    const std::vector<std::string> menus = titulos();
+    ASSERT_GE(menus.size(), 3u);
+    EXPECT_EQ(menus[1], examiner);
+    EXPECT_EQ(menus[2], senior);
+    int on = 0, off = 0;
+    coleta(menu(examiner), on, off);
+    EXPECT_EQ(on, 0);
+    EXPECT_GT(off, 10);
+    on = off = 0;
+    coleta(menu(senior), on, off);
+    EXPECT_GT(on, 10);
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(menu(senior)->actions().size(), 10);
+    EXPECT_FALSE(LATVLIBERADA(710));
+    EXPECT_TRUE(LATVLIBERADA(730));
+    EXPECT_TRUE(LATVLIBERADA(1010));
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    LDEBUG() = true;
+    MENUPRINCIPAL();
+    LDEBUG() = false;
+    fs::current_path(before);
+    const std::string text = test::readFileBytes(dir_.path() / "MenuPrincipal.txt");
+    const PARMSISTEMA& p = *OPARMSIS;
+    ASSERT_FALSE(p.lDepuraREX);
+    const std::string pad(8, ' ');
+    const std::string rx = p.cIniREX, ex = p.cIniEX, sr = p.cIniEXSR;
+    std::string expected = "\r\n" + senior + "\r\n" + "    1. Avaliação individual\r\n"_w +
+                           pad + "OFF 1. Estudo do " + p.cIniRG + " da Candidata\r\n" + pad +
+                           "    2. Produção de Comentários e Pontuação Individual do "_w + rx +
+                           "\r\n" + "    2. Agregação, comparação e ajustes\r\n"_w + pad +
+                           "    1. Agregação de "_w + rx + "s de outros " + ex + "s\r\n" + pad +
+                           "    2. Gravação de "_w + rx + "s agregados para " + ex +
+                           "s compararem avaliações\r\n"_w + pad +
+                           "    3. Comparação de avaliações e ajustes no próprio "_w + rx + "\r\n" +
+                           pad + "    4. Agregação de "_w + rx + "s ajustados de outros " + ex +
+                           "s\r\n";
+    if (p.lREXcoord)
+        expected += pad + "    5. Gravação de "_w + rx + "s ajustados para " + p.cNomeCoord + "\r\n";
+    expected += "    3. Preparação de reunião de consenso pré-visita\r\n"_w + pad +
+                "OFF 1. Reconfirmação de data da reunião de consenso pré-visita com "_w + ex +
+                "s e Coordenação\r\n"_w + pad + "    2. Recebimento de " + rx + "s ajustados de " +
+                sr + " anterior, se for o caso\r\n" + pad +
+                "    3. Análise de divergências para reunião de consenso pré-visita\r\n"_w;
+    const std::size_t at = text.find("\r\n" + senior + "\r\n");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+    EXPECT_GT(at, text.find("\r\n" + examiner + "\r\n"));
+    EXPECT_EQ(text.substr(at, expected.size()), expected);
+    // Ten phases in each roadmap.
+    int phases = 0;
+    for (std::size_t i = 0; (i = text.find("\r\n    ", i)) != std::string::npos; i += 2)
+        if (i + 6 < text.size() && text[i + 6] >= '1' && text[i + 6] <= '9') ++phases;
+    EXPECT_EQ(phases, 20);
 }
 
 TEST(HorasOffline, FieldTextsAndTheirSeconds) {
