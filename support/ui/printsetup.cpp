@@ -69,15 +69,24 @@ bool takeDefault() {
 
 bool W32_PRINTDLGSETUP(std::uintptr_t owner) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto printer =
-        kept().present
-            ? std::make_unique<QPrinter>(QPrinterInfo::printerInfo(kept().printer->printerName()),
-                                         QPrinter::HighResolution)
-            : std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (kept().present) printer->setPageLayout(kept().printer->pageLayout());
+    // The dialog starts from the kept printer: the same device, or the same file when a PDF
+    // file was chosen, with the same paper and orientation.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (kept().present) {
+        const QPrinter& old = *kept().printer;
+        if (old.outputFormat() == QPrinter::PdfFormat) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(old.outputFileName());
+        } else {
+            printer->setPrinterName(old.printerName());
+        }
+        printer->setPageLayout(old.pageLayout());
+    }
     QWidget* parent = owner ? QWidget::find(static_cast<WId>(owner)) : nullptr;
     QPrintDialog dialog(printer.get(), parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // Printing into a PDF file is a destination like any printer, and the only one on a
+    // machine without printers.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted) return false;
     keep(std::move(printer));

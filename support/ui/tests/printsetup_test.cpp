@@ -2,7 +2,12 @@
 #include "support/devicecontext.h"
 #include "support/ui/printsetup.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -78,4 +83,91 @@ TEST(PrinterSetup, APdfFileAsThePrinterTurnsPageByPageInOneJob) {
     if (QPrinterInfo::defaultPrinter().isNull()) {
         EXPECT_FALSE(W32_PRINTERINFORMATION(name, width, height, widthMm, heightMm, orientation));
     }
+}
+
+namespace {
+
+// Answers the next print set-up dialog once it is shown: the destination whose text holds
+// `destination` (empty: leave it), the output file (empty: leave it), then accepts or cancels.
+// What the dialog showed on arrival is handed back.
+struct Escolha {
+    QString destinoVisto, arquivoVisto;
+    bool atendido = false;
+};
+
+void respondeConfiguracao(Escolha& seen, const QString& destination, const QString& file,
+                          bool accept) {
+    QTimer::singleShot(0, [&seen, destination, file, accept] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            respondeConfiguracao(seen, destination, file, accept); // not shown yet
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* name = dialog->findChild<QLineEdit*>("filename");
+        if (printers) seen.destinoVisto = printers->currentText();
+        if (name) seen.arquivoVisto = name->text();
+        if (printers && !destination.isEmpty())
+            for (int i = 0; i < printers->count(); ++i)
+                if (printers->itemText(i).contains(destination)) printers->setCurrentIndex(i);
+        if (name && !file.isEmpty()) name->setText(file);
+        seen.atendido = true;
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+std::string nomeImpressora() {
+    std::string name(32, 'x');
+    long width = 0, height = 0, widthMm = 0, heightMm = 0, orientation = 0;
+    if (!W32_PRINTERINFORMATION(name, width, height, widthMm, heightMm, orientation)) return {};
+    return name.substr(0, name.find('\0'));
+}
+
+bool imprimeUmaPagina() {
+    PrinterDeviceContext* dc = W32_PRINTERDC();
+    if (!dc || W32_STARTDOC(dc, "job") <= 0 || W32_STARTPAGE(dc) <= 0) return false;
+    return W32_ENDPAGE(dc) > 0 && W32_ENDDOC(dc) > 0;
+}
+
+} // namespace
+
+TEST(PrinterSetup, APdfFileChosenInTheSetUpDialogIsKeptAndPrintedInto) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("printsetup-dlg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path pdf = dir / "saida.pdf";
+    usePdfPrinter("");
+
+    // Printing into a file is offered even where no printer exists.
+    Escolha first;
+    respondeConfiguracao(first, "PDF", QString::fromStdString(pdf.string()), true);
+    ASSERT_TRUE(W32_PRINTDLGSETUP(0));
+    ASSERT_TRUE(first.atendido);
+    EXPECT_EQ(nomeImpressora(), "PDF: saida.pdf");
+    EXPECT_TRUE(imprimeUmaPagina());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+
+    // Opened again, the dialog shows the kept file; a cancel keeps it as it was.
+    Escolha second;
+    respondeConfiguracao(second, {}, {}, false);
+    EXPECT_FALSE(W32_PRINTDLGSETUP(0));
+    EXPECT_TRUE(second.destinoVisto.contains("PDF")) << second.destinoVisto.toStdString();
+    EXPECT_EQ(second.arquivoVisto.toStdString(), pdf.string());
+    EXPECT_EQ(nomeImpressora(), "PDF: saida.pdf");
+
+    // Confirmed unchanged, the same file is still the printer.
+    Escolha third;
+    respondeConfiguracao(third, {}, {}, true);
+    ASSERT_TRUE(W32_PRINTDLGSETUP(0));
+    EXPECT_EQ(nomeImpressora(), "PDF: saida.pdf");
+    std::filesystem::remove(pdf);
+    EXPECT_TRUE(imprimeUmaPagina());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+
+    usePdfPrinter("");
+    std::filesystem::remove_all(dir);
 }
