@@ -313,6 +313,9 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
     const bool reqSemFator =
         n > 0 && c.nIndReq >= 1 && c.nIndReq <= n && kinds[static_cast<std::size_t>(c.nIndReq - 1)] != 1;
     if (semFatorPF || reqSemFator) c.cAtrib.clear();
+    // The stored field holds 10 factors: more are refused, never cut.
+    if (semBrancos(c.cAtrib).size() > 10)
+        return falha(CAMPO_FATORES, "Assinale no máximo 10 fatores de pontuação."_w);
     if (!scoring) return CAMPO_NENHUM;
     return scoring->nValidaCom(code, c.nPFOM, c.cTexto, c.cAtrib, c.nIndReq, silent);
 }

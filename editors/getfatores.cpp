@@ -2,6 +2,7 @@
 
 #include "data/critdbf.h"
 #include "data/sispon.h"
+#include "scoring/caixasfatores.h"
 #include "scoring/catalogo.h"
 #include "toolkit/controle.h"
 #include "toolkit/tabformbotoes.h"
@@ -25,17 +26,21 @@ TABFORMGETFATORES* TABFORMGETFATORES::Cria(TABFORMPORTACAMPOS* parent, SISPON* s
     oCrit_ = criteria;
     nDxBorda = nDyBorda = 0;
     const int n = scoring ? scoring->nMaxSubfats() : 0;
-    const int firstLine = n > 8 ? (n + 1) / 2 : n;
     acValFator.assign(static_cast<std::size_t>(n), {});
     alSelFixa.assign(static_cast<std::size_t>(n), Value());
     for (int i = 0; i < n; ++i) {
         auto* b = (new TABFORMBOTAOCHECK)->Cria(false, "X", {}, 2.6, this, true, false);
-        if (i == 0)
+        switch (lugarCaixa(i, n)) {
+        case LugarCaixa::Inicio:
             b->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);
-        else if (i == firstLine)
+            break;
+        case LugarCaixa::NovaLinha:
             b->InfoPos(POS_ESQUERDA, aoBot[0], 0, POS_ABAIXO, aoBot[0], 0);
-        else
+            break;
+        case LugarCaixa::Depois:
             b->InfoPos(POS_DEPOIS, aoBot.back(), 0, POS_TOPO, aoBot.back(), 0);
+            break;
+        }
         aoBot.push_back(b);
     }
     return this;

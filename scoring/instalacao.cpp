@@ -1,9 +1,17 @@
 #include "scoring/instalacao.h"
 
+#include "data/basevorlane.h"
+#include "data/critdbf.h"
+#include "scoring/estatro.h"
+#include "scoring/getfatores.h"
+#include "scoring/getponestatro.h"
 #include "scoring/percentuais.h"
 #include "scoring/sisponexc.h"
+#include "scoring/sisponpqa.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
+
+#include <cmath>
 
 namespace vorlap {
 
@@ -14,6 +22,10 @@ std::unique_ptr<SISPON> criaSisPon(int code, std::shared_ptr<CRITERIOSPON> crite
         return std::make_unique<SISPONRE>(std::move(criteria), std::move(readers));
     case 5:
         return std::make_unique<SISPONCCE>(std::move(criteria), std::move(readers));
+    case 7:
+        return std::make_unique<SISPONPQA>(std::move(criteria), std::move(readers), 1);
+    case 8:
+        return std::make_unique<SISPONPQA>(std::move(criteria), std::move(readers), 2);
     default:
         INFORMACAO("oCriaSisPon(): Usando sistema de pontuação dummy!"_w);
         return std::make_unique<SISPONBASE>(std::move(criteria), std::move(readers), "", "", 0, 0,
@@ -28,6 +40,14 @@ void installScoring() {
                           std::make_shared<LEITURASTABELAS>());
     };
     services.lehDetPonEstatRo = [](const Value& detail) { return lDetalheEstatistico(detail); };
+    services.criaGetFatores = [](CONTROLE* parent) { return criaGetFatoresCkb(parent); };
+    services.relEstatRo = [](const Value& detail, std::vector<std::string>& lines,
+                             std::vector<std::string>& values) {
+        const double total =
+            OBASESIS && OBASESIS->oCrit ? OBASESIS->oCrit->nTotalPontos() : 0;
+        linhasRelEstatRo(detail, ACIDFATESTATRO(), static_cast<int>(std::llround(total)), lines,
+                         values);
+    };
     installScoringServices(std::move(services));
 }
 

@@ -1,11 +1,14 @@
 #include "scoring/sisponexc.h"
 
 #include "scoring/catalogo.h"
+#include "scoring/getponestatro.h"
 #include "scoring/getponpercfatores.h"
 #include "scoring/percentuais.h"
 #include "scoring/proposta.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
+
+#include <cmath>
 
 namespace vorlap {
 
@@ -97,9 +100,20 @@ std::vector<std::string> SISPONEXC::acTxtSubPerc(int plan, const std::string& it
     return acTxtPartes(values);
 }
 
-EDITORPON* SISPONEXC::oGetPon(int, JANELA* dialog, const std::string& item, double,
+EDITORPON* SISPONEXC::oGetPon(int, JANELA* dialog, const std::string& item, double score,
                               const std::string& detail, int examiner, int candidate) {
-    if (!dialog || criterios().nTipoCrit(item) != 1) return nullptr; // results: its own editor
+    if (!dialog) return nullptr;
+    switch (criterios().nTipoCrit(item)) {
+    case 1:
+        break;
+    case 2:
+        return (new GETPONESTATRO)
+            ->Cria(dialog, item, score, detail, acIdFator(2),
+                   static_cast<int>(std::llround(criterios().nTotalPontos())),
+                   criterios().cTraduz("item"));
+    default:
+        return nullptr;
+    }
     std::vector<GETPONPERCFATORES::Fator> factors;
     for (const std::string& id : acIdFator(1))
         factors.push_back({id, CTEXTOFATOR(id, 1), anOpcPercFator(id)});

@@ -113,6 +113,9 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
         {com("1.1", "-1", 1, "Texto suficiente.", 0), 6, "Indique o Requisito abordado pelo comentário"_w},
         {com("1.1", "-1", 1, "Texto suficiente.", 3), 6, "Indique o Requisito abordado pelo comentário"_w},
         {com("1.1", "-1", 1, "Curto", 1), 4, ""},
+        // More factors than the stored field holds are refused, never cut.
+        {com("1.1", "-1", 3, "Texto suficiente.", 1, "ACDFGWYQSZ@"), 5,
+         "Assinale no máximo 10 fatores de pontuação."_w},
         // Topics without requirements take any index.
         {com("8.1", "-1", 1, "Texto suficiente.", 4), 0, ""},
     };

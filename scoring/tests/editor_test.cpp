@@ -182,9 +182,11 @@ TEST_F(EditorTest, ConsensusScoresOfTheCandidateOfferTheProposal) {
     EXPECT_EQ(g->nValPerc(), 85);
 }
 
-TEST_F(EditorTest, NoEditorOutsideProcessItems) {
+TEST_F(EditorTest, ResultsItemsHaveTheirOwnEditorAndOtherCodesNone) {
     d = dialog();
-    EXPECT_EQ(re.oGetPon(1, d, "2.1", -1, "", 7, 0), nullptr);
+    EDITORPON* e = re.oGetPon(1, d, "2.1", -1, "", 7, 0);
+    EXPECT_NE(e, nullptr);
+    EXPECT_EQ(dynamic_cast<GETPONPERCFATORES*>(e), nullptr);
     EXPECT_EQ(re.oGetPon(1, d, "", -1, "", 7, 0), nullptr);
 }
 

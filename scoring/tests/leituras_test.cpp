@@ -3,6 +3,7 @@
 // and the caller's selected area kept.
 
 #include "scoring/sisponexc.h"
+#include "scoring/sisponpqa.h"
 #include "scoring/tests/scoringfix.h"
 
 namespace vorlap::test {
@@ -37,6 +38,38 @@ TEST_F(LeiturasTest, ExaminerCommentsInIndexOrder) {
     EXPECT_TRUE(leituras->comentariosExaminador(9, "1.1").empty());
     EXPECT_TRUE(leituras->comentariosExaminador(7, "3.1").empty());
     EXPECT_TRUE(leituras->comentariosExaminador(7, "").empty());
+}
+
+TEST_F(LeiturasTest, PublicManagementWarningsFromTheExaminersComments) {
+    comRex(7, "1.1a", 1, 1, "A");
+    comRex(7, "1.1b", 1, 2, "A ");
+    comRex(8, "1.1a", 1, 3, "A"); // another examiner's opportunity
+    comRex(7, "1.2a", 1, 3, "A"); // another item
+    comRex(7, "2.1a", 1, 3, "c");
+    const int mine = base_.oExam->nAbre();
+    ASSERT_GT(mine, 0);
+    SISPONPQA pqa(crit, leituras, 1);
+    struct Case {
+        const char* item;
+        const char* detail;
+        Strings warnings;
+    } cases[] = {
+        {"1.1", "{60,-1,-1,-1}", {"<Item> 1.1 sem OM de Enfoque (Adeq, Proa)"}},
+        {"1.1", "{100,-1,-1,-1}", {}},
+        {"1.1", "", {}},
+        {"1.2", "{0,-1,-1,-1}", {}},
+        {"1.2", "{60,40,-1,-1}",
+         {"<Item> 1.2 sem PF de Enfoque (Adeq, Proa)",
+          "<Item> 1.2 sem comentários de Aplicação (Diss, Cont)"_w}},
+        {"2.1", "{-1,20,-1}", {"<Item> 2.1 sem PF de Tendência (Tend)"_w}},
+    };
+    for (const Case& c : cases) {
+        bool grave = true;
+        EXPECT_EQ(pqa.acTstPonREX(7, c.item, 50, c.detail, grave), c.warnings) << c.detail;
+        EXPECT_FALSE(grave);
+    }
+    EXPECT_EQ(table::selectedArea(), mine);
+    base_.oExam->lFecha(mine);
 }
 
 TEST_F(LeiturasTest, ProposalFromTheTablesLeavesTheSelectedAreaAlone) {

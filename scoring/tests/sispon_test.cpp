@@ -6,6 +6,7 @@
 #include "scoring/instalacao.h"
 #include "scoring/percentuais.h"
 #include "scoring/sisponexc.h"
+#include "scoring/sisponpqa.h"
 #include "scoring/tests/scoringfix.h"
 #include "support/valuetext.h"
 
@@ -175,7 +176,15 @@ TEST_F(SisponTest, FactoryAndFallback) {
         EXPECT_EQ(dynamic_cast<SISPONRE*>(s.get()) != nullptr, code == 4);
         EXPECT_EQ(dynamic_cast<SISPONCCE*>(s.get()) != nullptr, code == 5);
     }
-    for (int code : {0, 1, 2, 3, 6, 7, 8, 99, -1}) {
+    for (int code : {7, 8}) {
+        messages_.clear();
+        auto s = criaSisPon(code, crit, nullptr);
+        auto* pqa = dynamic_cast<SISPONPQA*>(s.get());
+        ASSERT_NE(pqa, nullptr) << code;
+        EXPECT_EQ(pqa->nNivel, code - 6);
+        EXPECT_TRUE(messages_.empty()) << code;
+    }
+    for (int code : {0, 1, 2, 3, 6, 99, -1}) {
         messages_.clear();
         auto s = criaSisPon(code, crit, nullptr);
         ASSERT_TRUE(s);
@@ -195,6 +204,37 @@ TEST_F(SisponTest, FactoryAndFallback) {
         std::string detail;
         EXPECT_FALSE(s->lAutoCalcPerc(1, 0, "1.1", score, detail));
     }
+}
+
+TEST_F(SisponTest, PublicManagementValuesAndTexts) {
+    SISPONPQA pqa(crit, nullptr, 2);
+    EXPECT_EQ(pqa.cIDgetPerc(1), "MacFat");
+    EXPECT_EQ(pqa.cIDgetPerc(2), "");
+    EXPECT_EQ(pqa.nTipoDetPon(1), 4);
+    EXPECT_EQ(pqa.nTipoDetPon(2), 0);
+    EXPECT_EQ(pqa.nConjFatores(), 1);
+    EXPECT_EQ(pqa.nMaxSubfats(), 9);
+    EXPECT_EQ(pqa.acIdFator(1), (Strings{"K", "L", "M", "N"}));
+    EXPECT_EQ(pqa.acIdFator(2), (Strings{"a", "=", "e"}));
+    EXPECT_EQ(pqa.acIdSubfat(1), (Strings{"A", "C", "F", "G", "D", "W", "Y", "Q", "S"}));
+    EXPECT_EQ(pqa.acIdSubfat(2), (Strings{"a", "c", "e"}));
+    EXPECT_EQ(pqa.cDetPonVazio(1, "1.1"), "{-1,-1,-1,-1}");
+    EXPECT_EQ(pqa.cDetPonVazio(1, "2.1"), "{-1,-1,-1}");
+    EXPECT_EQ(pqa.cDetPonVazio(1, ""), "{}");
+    EXPECT_EQ(pqa.cTxtPercDet(1, "1.1", 70, "{60,80,80,60}"), "70% (60%, 80%, 80%, 60%)");
+    EXPECT_EQ(pqa.cTxtPercDet(1, "2.1", 50, "{40,60,-1}"), "50% (40%, 60%, ---)");
+    EXPECT_EQ(pqa.cTxtPercDet(1, "1.1", -1, ""), "---");
+    EXPECT_EQ(pqa.cTxtPerc(1, "1.1", 70, "", false), " 70%");
+    EXPECT_EQ(pqa.cTxtPerc(1, "1.1", -1, "", false), "----");
+    EXPECT_FALSE(pqa.lTemAssistente("1.1a", 1));
+    double score = 0;
+    std::string detail;
+    EXPECT_FALSE(pqa.lAutoCalcPerc(1, 0, "1.1", score, detail));
+    EXPECT_EQ(pqa.oGetPon(1, nullptr, "1.1", 10, "", 1, 0), nullptr);
+    bool grave = true;
+    EXPECT_TRUE(pqa.acTstPonREX(1, "1.1", 70, "", grave).empty());
+    EXPECT_FALSE(grave);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(SisponTest, InstalledServices) {
