@@ -35,7 +35,6 @@ namespace vorlap {
 namespace {
 
 constexpr long kCinzaClaro = 15790320; // red, green and blue 240
-constexpr long kAzulClaro = 16769216;  // red 192, green 224, blue 255
 constexpr long kMagentaFolha = 0xFF00FF;
 constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + str(NUMEX, 5)";
 
@@ -183,10 +182,6 @@ COMREXDBF* JANELAEDICAOCOMREX::rex() const {
     return OBASESIS ? OBASESIS->oComRex.get() : nullptr;
 }
 
-CRITDBF* JANELAEDICAOCOMREX::crit() const {
-    return OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-}
-
 long JANELAEDICAOCOMREX::corLinha(int examiner) const {
     if (nTipo == 1) return kCinzaClaro;
     if (nTipo == 2 && examiner != nExDono) return kCinzaClaro;
@@ -196,6 +191,15 @@ long JANELAEDICAOCOMREX::corLinha(int examiner) const {
 
 bool JANELAEDICAOCOMREX::lMostra(int examiner) const {
     return nTipo != 1 || examiner == nExDono;
+}
+
+bool JANELAEDICAOCOMREX::lMostraRegistro(const table::WorkArea& a) const {
+    return lMostra(static_cast<int>(dados::nCampo(a, "NUMEX")));
+}
+
+void JANELAEDICAOCOMREX::aposMudanca() {
+    AtualizaBotPerc();
+    AtzSitComRexItem(cItem);
 }
 
 JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao afterClosing) {
@@ -226,13 +230,7 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
         capForm = "Form. 1B";
         break;
     }
-    acItens_ = c->acCodCrit(0, -1);
-    std::vector<std::string> nomes;
-    Array valores;
-    for (const auto& i : acItens_) {
-        nomes.push_back(i + " - " + c->cNomeCrit(i));
-        valores.push_back(Value(i));
-    }
+    if (!lColetaItens()) return nullptr;
 
     nAreaComRex = t->nAbre();
     if (nAreaComRex == 0) {
@@ -240,26 +238,10 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
         return nullptr;
     }
     t->NtxTemp(nAreaComRex, kChaveTemp);
-    lExibeCrits = true;
-    cItem = acItens_.empty() ? std::string() : acItens_.front();
     nExDono = nExLogado();
 
-    int x = 0, y = 0;
-    LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
-    const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO(id, title, false, true, owner, [this] { return lPodeFechar(); }, state);
-    oDlg_ = dlg;
-    if (semGeometria) {
-        ScreenMetrics& m = screenMetrics();
-        dlg->PosTam(64, 64, std::max(200, m.screenWidth() - 128),
-                    std::max(200, m.screenHeight() - 128));
-    }
-
-    oTabForm = (new TABFORM)->Cria(100, 200, dlg);
-    oTabForm->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    oTabForm->InfoTam(TAM_ATEBORDA, 0, 1, 1);
+    CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
     oTabForm->AcaoMudaReg([this](TABFORMREGISTRO*) {
         AtualizaBotoes();
         AtzSitComRexItem(cItem);
@@ -267,58 +249,10 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     oTabForm->AcaoDCliqEsq([this] { DCliqEsq(); });
 
     // The toolbar.
-    oGrp = SWMOLDURA(4, false, dlg);
-    oGrp->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, oTabForm, 4);
-    std::shared_ptr<BITMAP> cmd = folhaBotoesComando();
-    const std::string topicos = CTRADUZTOKEN("topicos");
-    auto botao = [&](int cell, Acao action, CONTROLE* before, int gap, const std::string& status,
-                     const std::string& tip) {
-        auto* b = (new BOTAOBITMAP)
-                      ->Cria(cmd, cell, {}, std::move(action), TAM_AUTO, TAM_AUTO, oGrp, false,
-                             false, status, tip);
-        if (before)
-            b->InfoPos(POS_DEPOIS, before, gap, POS_CENTRO, oGrp, 0);
-        else
-            b->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oGrp, 0);
-        return b;
-    };
-    oBotCrits = botao(
-        18, [this] { AlternaExibCrits(); }, nullptr, 0,
-        "Clique para ocultar "_w + topicos + " de avaliação"_w,
-        "Ocultar "_w + topicos + " de avaliação"_w);
-    CONTROLE* last = oBotCrits;
-    if (c->lUsaExplic) {
-        oBotExplic = botao(
-            19, [this] { ExibeExplicacao(); }, last, 0,
-            "Clique para exibir explicação sobre "_w + CTRADUZTOKEN("o topico") + " em evidência"_w,
-            "Exibir explicação sobre "_w + CTRADUZTOKEN("o topico"));
-        last = oBotExplic;
-    }
-    oBotAnt = botao(
-        13, [this] { MudaItem(crit()->cCodCritAnt(-1, cItem)); }, last, 0,
-        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação anterior"_w,
-        CTRADUZTOKEN("Item") + " anterior");
-    auto escolha = std::make_shared<Value>(Value(cItem));
-    oBotItem = SWCOMBOBOX(
-        // Item names can be long: the chooser keeps a fixed width and drops them in full.
-        nomes, valores, dados::vinculoDe(escolha), -25,
-        [this](const Array&) {
-            const Value v = oBotItem->uValor();
-            if (v.isText()) MudaItem(v.text());
-            return Value();
-        },
-        oGrp, "Clique para selecionar "_w + CTRADUZTOKEN("item") + " de avaliação"_w,
-        "Escolher " + CTRADUZTOKEN("Item"));
-    oBotItem->InfoPos(POS_DEPOIS, oBotAnt, 4, POS_CENTRO, oGrp, 0);
-    oBotSeg = botao(
-        14, [this] { MudaItem(crit()->cCodCritSeg(-1, cItem)); }, oBotItem, 4,
-        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação seguinte"_w,
-        CTRADUZTOKEN("Item") + " seguinte");
-    oBotAtz = botao(
-        20, [this] { CarregaRegistros(); }, oBotSeg, 0,
-        "Clique para atualizar a exibição comentários"_w, "Atualizar página"_w);
+    CONTROLE* last = criaBotoesTopicos();
+    last = criaBotoesItem(last, 0, 4, 4, "Escolher " + CTRADUZTOKEN("Item"));
     oBotNovo = botao(
-        1, [this] { NovoComentario(); }, oBotAtz, 8,
+        1, [this] { NovoComentario(); }, last, 8,
         "Clique para iniciar um novo comentário em branco"_w, "Novo comentário"_w);
     oBotSalvar = botao(
         3,
@@ -372,71 +306,6 @@ bool JANELAEDICAOCOMREX::validaEAtualiza() {
     return true;
 }
 
-void JANELAEDICAOCOMREX::AlternaExibCrits(std::optional<bool> show) {
-    if (!oTabForm->lValida()) return;
-    lExibeCrits = show.value_or(!lExibeCrits);
-    CarregaRegistros();
-    AtualizaBotoes(true);
-    AtzSitComRexItem(cItem);
-}
-
-void JANELAEDICAOCOMREX::ExibeExplicacao() {
-    if (auto* h = dynamic_cast<TABFORMREGCRIT*>(oTabForm->oRegFoco)) crit()->Ativa(h->cCodCrit());
-}
-
-void JANELAEDICAOCOMREX::MudaItem(const std::string& item) {
-    if (item.empty()) return;
-    if (oTabForm->lValida()) {
-        cItem = item;
-        oBotItem->uValor(Value(cItem), true);
-        AtualizaBotPerc();
-        CarregaRegistros();
-        AtzSitComRexItem(cItem);
-    } else {
-        oBotItem->uValor(Value(cItem), true);
-    }
-}
-
-void JANELAEDICAOCOMREX::CarregaRegistros() {
-    if (!oTabForm->lEsvazia()) return;
-    dados::AreaSelecionada keep;
-    table::WorkArea* a = table::area(nAreaComRex);
-    if (!a) return;
-    table::selectArea(nAreaComRex);
-    auto registros = [&](const std::string& key, auto&& belongs) {
-        std::vector<std::pair<long, int>> out;
-        dados::lBusca(*a, key, true);
-        for (; !a->eof(); a->skip()) {
-            const std::string code = dados::semBrancos(dados::cCampo(*a, "CODCRIT"));
-            if (!belongs(code)) break;
-            out.emplace_back(a->recNo(), static_cast<int>(dados::nCampo(*a, "NUMEX")));
-        }
-        return out;
-    };
-    auto adiciona = [&](const std::vector<std::pair<long, int>>& recs) {
-        for (const auto& [rec, ex] : recs)
-            if (lMostra(ex)) AdicionaRegComRex(rec);
-    };
-    if (lExibeCrits) {
-        for (const auto& sub : crit()->acSubCodCrit(cItem, 0, -3)) {
-            const std::string topic = cItem + sub;
-            AdicionaRegCrit(topic);
-            adiciona(registros(topic, [&](const std::string& code) { return code == topic; }));
-        }
-    } else {
-        adiciona(registros(cItem, [&](const std::string& code) { return comecaCom(code, cItem); }));
-    }
-    oTabForm->Atualiza();
-    oTabForm->Refresca();
-}
-
-TABFORMREGCRIT* JANELAEDICAOCOMREX::AdicionaRegCrit(const std::string& topic) {
-    auto* r = (new TABFORMREGCRIT)->Cria(oTabForm, crit(), topic);
-    r->nCorFundo(kAzulClaro);
-    oTabForm->AdicionaRegistro(r, false);
-    return r;
-}
-
 TABFORMREGCOMREX* JANELAEDICAOCOMREX::AdicionaRegComRex(long record) {
     auto* r = (new TABFORMREGCOMREX)
                   ->Cria(
@@ -452,19 +321,9 @@ TABFORMREGCOMREX* JANELAEDICAOCOMREX::AdicionaRegComRex(long record) {
 }
 
 void JANELAEDICAOCOMREX::AtualizaBotoes(bool topicsIcon) {
-    const std::string topicos = CTRADUZTOKEN("topicos");
-    if (topicsIcon && oBotCrits) {
-        oBotCrits->TrocaImagem(lExibeCrits ? 18 : 17);
-        const std::string verbo = lExibeCrits ? "ocultar " : "exibir ";
-        const std::string Verbo = lExibeCrits ? "Ocultar " : "Exibir ";
-        oBotCrits->cMensagem("Clique para "_w + verbo + topicos + " de avaliação"_w);
-        oBotCrits->cToolTip(Verbo + topicos + " de avaliação"_w);
-    }
+    if (topicsIcon) atzBotaoCrits();
+    atzBotaoExplic();
     TABFORMREGISTRO* cur = oTabForm ? oTabForm->oRegFoco : nullptr;
-    if (oBotExplic) {
-        auto* h = dynamic_cast<TABFORMREGCRIT*>(cur);
-        oBotExplic->Habilita(h && crit()->lCritTemExplic(h->cCodCrit()));
-    }
     if (oBotNovo) oBotNovo->Habilita(nTipo != 3);
     auto* row = dynamic_cast<TABFORMREGCOMREX*>(cur);
     const bool meu = row && (row->nReg == 0 || row->nEx == nExDono) && row->lPodeModif;

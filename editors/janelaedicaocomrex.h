@@ -8,7 +8,7 @@
 // score and form buttons, closing) first asks the page to validate the row; a refusal changes
 // nothing.
 
-#include "toolkit/janela.h"
+#include "editors/janelacomentarios.h"
 
 #include <QPointer>
 #include <functional>
@@ -33,34 +33,20 @@ class TABFORMREGCOMREX;
 class TABFORMREGCRIT;
 class TABFORMREGISTRO;
 
-class JANELAEDICAOCOMREX {
+class JANELAEDICAOCOMREX : public JANELACOMENTARIOS {
 public:
-    int nTipo = 1;
     int nAreaComRex = 0;
-    Acao bAvisaFim;
     int nExDono = 0;
-    bool lExibeCrits = true;
-    std::string cItem;
     int nAcaoPonEx = 0;
-    TABFORM* oTabForm = nullptr;
-    MOLDURA* oGrp = nullptr;
-    BOTAOBITMAP *oBotCrits = nullptr, *oBotExplic = nullptr, *oBotAnt = nullptr;
-    COMBOBOX* oBotItem = nullptr;
-    BOTAOBITMAP *oBotSeg = nullptr, *oBotAtz = nullptr, *oBotNovo = nullptr,
-                *oBotSalvar = nullptr, *oBotExcluir = nullptr;
+    BOTAOBITMAP *oBotNovo = nullptr, *oBotSalvar = nullptr, *oBotExcluir = nullptr;
     std::shared_ptr<BITMAP> oBmpSitComs;
     EXIBEBITMAP* oExbSitComs = nullptr;
     BOTAO *oBotPerc = nullptr, *oBotPont = nullptr, *oBotForm = nullptr, *oBotFechar = nullptr;
 
     // Builds, opens and fills the window; null when the comment table cannot be opened.
     JANELAEDICAOCOMREX* Cria(int type, JANELA* owner, Acao afterClosing);
-    void AlternaExibCrits(std::optional<bool> show = std::nullopt);
-    void ExibeExplicacao();
-    void MudaItem(const std::string& item);
-    void CarregaRegistros();
-    TABFORMREGCRIT* AdicionaRegCrit(const std::string& topic);
     TABFORMREGCOMREX* AdicionaRegComRex(long record);
-    void AtualizaBotoes(bool topicsIcon = false);
+    void AtualizaBotoes(bool topicsIcon = false) override;
     void AtzSitComRexItem(const std::string& item);
     void AtualizaBotPerc();
     void NovoComentario();
@@ -69,29 +55,27 @@ public:
     void AbreJanelaPerc();
     void AbreQuadroPont();
     void GeraForm();
-    bool lPodeFechar();
+    bool lPodeFechar() override;
 
-    CAIXADIALOGOVORLANE* dialogo() const { return oDlg_.data(); }
-    bool lFechado() const { return fechado_; }
-    // The item codes of the chooser, in order.
-    const std::vector<std::string>& acItens() const { return acItens_; }
     // The status image's cell (1 good count, 2 a warning) and its tool tip.
     int nCelSitComs() const { return nCelSit_; }
     const std::string& cDicaSitComs() const { return cDicaSit_; }
 
+protected:
+    int nAreaPagina() const override { return nAreaComRex; }
+    bool lMostraRegistro(const table::WorkArea& a) const override;
+    void AdicionaComentario(long record) override { AdicionaRegComRex(record); }
+    void aposMudanca() override;
+
 private:
     COMREXDBF* rex() const;
-    CRITDBF* crit() const;
     long corLinha(int examiner) const;
     bool validaEAtualiza();
     // The row is shown by the window's type.
     bool lMostra(int examiner) const;
 
-    QPointer<CAIXADIALOGOVORLANE> oDlg_;
-    std::vector<std::string> acItens_;
     int nCelSit_ = 1;
     std::string cDicaSit_;
-    bool fechado_ = false;
 };
 
 // Opens or brings forward the editor of the activity (1900, 1910, 1920).

@@ -3,6 +3,9 @@
 #include "data/servicoseditores.h"
 #include "editors/trocapfom.h"
 #include "data/termos.h"
+#include "editors/comdep.h"
+#include "editors/comra.h"
+#include "editors/conclusoes.h"
 #include "editors/janelaedicaocomrex.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
@@ -72,6 +75,11 @@ void instalaSubsistemas() {
     e.LCONFIGIMP = [](JANELA* owner) { return LCONFIGIMP(owner); };
 
     e.EDICAOCOMREX = [](int code) { EDICAOCOMREX(code); };
+    e.EDICAOCOMDEP = [](int code) { EDICAOCOMDEP(code); };
+    e.EDICAOCOMRA = [](int code) { EDICAOCOMRA(code); };
+    e.CONCRIT = [](int code) { CONCRIT(code); };
+    e.CONGER = [](int code) { CONGER(code); };
+    e.INTROGER = [](int code) { INTROGER(code); };
     e.QDPONT = [](int code) { QDPONT(code); };
     e.TOTAIS = [] { TOTAIS(); };
 

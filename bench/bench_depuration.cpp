@@ -1,0 +1,268 @@
+// The depuration and its copy into the team's report, over the criteria set "CRITRE" of the
+// built archive, beside a peer doing the same work in the same run:
+//  - a batch copy of 2,000 picked comments of about 600 characters of 8 examiners into an empty
+//    team report (each copy sought by its copy reference, its slot taken, validated, written
+//    with enciphered texts and committed), beside hand-written engine appends of the same
+//    enciphered fields;
+//  - opening the depuration editor on an item with 200 comments (import, temporary index,
+//    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
+#include "data/basevorlane.h"
+#include "data/comdepdbf.h"
+#include "data/comradbf.h"
+#include "data/comrexdbf.h"
+#include "data/configdbf.h"
+#include "data/examdbf.h"
+#include "data/parmsistema.h"
+#include "data/ponitemdbf.h"
+#include "data/registros.h"
+#include "editors/comdep.h"
+#include "editors/comdepcopia.h"
+#include "editors/comra.h"
+#include "editors/regcomentario.h"
+#include "platform/table/workarea.h"
+#include "support/archive/recursos.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/tabform.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vorlap;
+
+constexpr int kCopia = 2000;
+constexpr int kPagina = 200;
+constexpr int kExaminadores = 8;
+constexpr int kEx = 1;
+
+void ensureApp() {
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_depuration";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// About 600 characters of words, different for every comment.
+std::string comentario(int n) {
+    static const char* words[] = {"processo",    "de",        "melhoria",    "resultado",
+                                  "evidência",   "a",         "liderança",   "pratica",
+                                  "sistemático", "com",       "indicadores", "e",
+                                  "metas",       "definidas", "para"};
+    std::string t;
+    unsigned k = static_cast<unsigned>(n) * 7u + 3u;
+    while (t.size() < 600) {
+        k = k * 1103515245u + 12345u;
+        if (!t.empty()) t += ' ';
+        t += fromUtf8(words[(k >> 16) % 15]);
+    }
+    return t;
+}
+
+struct Stage {
+    fs::path dir;
+    std::string folder;
+    BASEVORLANE base;
+    std::string item, topic;
+    std::vector<std::string> textos;
+    Stage() {
+        ensureApp();
+        dir = fs::temp_directory_path() / ("vorlap_bench_depuration_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "dados");
+        fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip",
+                      fs::copy_options::overwrite_existing);
+        ShellServices s;
+        const std::string program = fromPath(dir);
+        s.programFolder = [program] { return program; };
+        installShellServices(s);
+        setResourceFolder(fromPath(dir / "Recursos"));
+        installMessageSink([](const Mensagem& m) {
+            // No initialisation of the results; yes to the copy.
+            return m.texto.find("inicializar"_w) != std::string::npos ? 2 : 1;
+        });
+        OPARMSIS = std::make_unique<PARMSISTEMA>();
+        OPARMSIS->nClasseAval = 1;
+        OPARMSIS->lDepuraREX = true;
+        OPARMSIS->cIniREX = "REX";
+        OPARMSIS->cIniRA = "RA";
+        NEXSIS = kEx;
+        folder = fromPath(dir / "dados");
+        base.Cria();
+        base.oCtrl = std::make_unique<CTRLDBF>();
+        base.oCtrl->Cria(folder);
+        base.oCrit = std::make_unique<CRITDBF>();
+        base.oCrit->Cria(&base, kEx, "CRITRE", "CODCRIT", true);
+        base.oExam = std::make_unique<EXAMDBF>();
+        base.oExam->Cria(&base, folder, kEx);
+        base.oComRex = std::make_unique<COMREXDBF>();
+        base.oComRex->Cria(&base, folder, kEx, nullptr);
+        base.oComDep = std::make_unique<COMDEPDBF>();
+        base.oComDep->Cria(&base, folder, kEx, nullptr);
+        base.oComRa = std::make_unique<COMRADBF>();
+        base.oComRa->Cria(&base, folder, kEx, nullptr);
+        OBASESIS = &base;
+        item = base.oCrit->acCodCrit(0, -1).front();
+        topic = item + base.oCrit->acSubCodCrit(item, 0, -3).front();
+        for (int i = 0; i < kCopia; ++i) textos.push_back(comentario(i));
+    }
+    ~Stage() {
+        fecha();
+        base.Fim();
+        OBASESIS = nullptr;
+        OPARMSIS.reset();
+        installShellServices({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static void fecha() {
+        if (JANELAEDICAOCOMDEP* w = janelaEdicaoComDep()) {
+            for (TABFORMREGISTRO* r : w->oTabForm->aoReg)
+                if (auto* c = dynamic_cast<TABFORMREGCOMENTARIO*>(r)) c->lPodeModif = false;
+            w->dialogo()->lFim();
+        }
+        if (JANELAEDICAOCOMRA* w = janelaEdicaoComRa()) {
+            for (TABFORMREGISTRO* r : w->oTabForm->aoReg)
+                if (auto* c = dynamic_cast<TABFORMREGCOMENTARIO*>(r)) c->lPodeModif = false;
+            w->dialogo()->lFim();
+        }
+        QApplication::processEvents();
+    }
+    // Empties a table's file of records.
+    static void esvazia(SHAREDDBF& t) {
+        t.lZap();
+    }
+    // n comments of the 8 examiners in the individual and depurated tables, all picked.
+    void preenche(int n) {
+        esvazia(*base.oComRex);
+        esvazia(*base.oComDep);
+        const int area = base.oComDep->nAbre();
+        table::WorkArea* a = table::area(area);
+        for (int i = 0; i < n; ++i) {
+            const long r = base.oComDep->nNovoRegistro(area);
+            a->fieldPut("NUMCAND", Value(-1));
+            a->fieldPut("NUMEX", Value(1 + i % kExaminadores));
+            a->fieldPut("CODREX", Value(dados::cStrN(1 + i / kExaminadores, 3)));
+            a->fieldPut("CODCRIT", Value(topic));
+            a->fieldPut("PFOM", Value(1 + i % 4));
+            a->fieldPut("INDREQ", Value(1));
+            a->fieldPut("SITDEP", Value(1));
+            a->fieldPut("SELRA", Value(true));
+            dados::GravaCripto(*a, "TEXTO", textos[static_cast<std::size_t>(i)]);
+            a->commit();
+            a->unlockRecord(r);
+            base.oComDep->nDestrava(r);
+        }
+        base.oComDep->lFecha(area);
+    }
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void BM_CopiaParaRA(benchmark::State& state) {
+    Stage& s = stage();
+    s.preenche(kCopia);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Stage::fecha();
+        Stage::esvazia(*s.base.oComRa);
+        state.ResumeTiming();
+        LCOMDEPCOPIA();
+        state.PauseTiming();
+        if (ultimaCopiaRA().nNovos != kCopia) {
+            state.SkipWithError("the copy did not copy every comment");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["comments"] = kCopia;
+}
+BENCHMARK(BM_CopiaParaRA)->Unit(benchmark::kMillisecond);
+
+// The peer: the same enciphered fields appended straight through the engine, one commit a
+// record, as the copy commits each.
+void BM_AnexosDiretos(benchmark::State& state) {
+    Stage& s = stage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Stage::esvazia(*s.base.oComRa);
+        state.ResumeTiming();
+        const int area = s.base.oComRa->nAbre();
+        table::WorkArea* a = table::area(area);
+        for (int i = 0; i < kCopia; ++i) {
+            a->lockAppend();
+            a->appendBlank();
+            const int ex = 1 + i % kExaminadores;
+            const std::string code = dados::cStrN(1 + i / kExaminadores, 3);
+            a->fieldPut("NUMCAND", Value(-1));
+            a->fieldPut("NUMEX", Value(kEx));
+            a->fieldPut("CODRA", Value(dados::cStrN(i + 1, 3)));
+            a->fieldPut("NUMCODREX", Value(dados::cStrN(ex, 5) + code));
+            a->fieldPut("CODCRIT", Value(s.topic));
+            a->fieldPut("PFOM", Value(1 + i % 4));
+            a->fieldPut("INDREQ", Value(1));
+            dados::GravaCripto(*a, "TEXTO", s.textos[static_cast<std::size_t>(i)]);
+            dados::GravaCripto(*a, "ASSIST", "");
+            dados::GravaCripto(*a, "TPV", "");
+            a->commit();
+            a->unlockAppend();
+        }
+        s.base.oComRa->lFecha(area);
+    }
+    state.counters["comments"] = kCopia;
+}
+BENCHMARK(BM_AnexosDiretos)->Unit(benchmark::kMillisecond);
+
+void BM_DepuracaoAbre(benchmark::State& state) {
+    Stage& s = stage();
+    Stage::fecha();
+    s.preenche(kPagina);
+    for (auto _ : state) {
+        EDICAOCOMDEP(2000);
+        JANELAEDICAOCOMDEP* w = janelaEdicaoComDep();
+        if (!w) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        w->oTabForm->completaLayout();
+        benchmark::DoNotOptimize(w->oTabForm->nAltPag);
+        state.PauseTiming();
+        Stage::fecha();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DepuracaoAbre)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTextEditSetPlainText(benchmark::State& state) {
+    Stage& s = stage();
+    QString all;
+    for (int i = 0; i < kPagina; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
+    for (auto _ : state) {
+        QPlainTextEdit e;
+        e.resize(1152, 896);
+        e.show();
+        e.setPlainText(all);
+        auto* layout = e.document()->documentLayout();
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
+    }
+}
+BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,315 @@
+#include "editors/comdep.h"
+
+#include "data/basevorlane.h"
+#include "data/comdepdbf.h"
+#include "data/configdbf.h"
+#include "data/critdbf.h"
+#include "data/examdbf.h"
+#include "data/parmsistema.h"
+#include "data/registros.h"
+#include "data/swbrowser.h"
+#include "data/termos.h"
+#include "editors/comdepcopia.h"
+#include "editors/conclusoes.h"
+#include "editors/janelas.h"
+#include "editors/regcomdep.h"
+#include "editors/regcrit.h"
+#include "platform/table/workarea.h"
+#include "scoring/entradasform.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/tabform.h"
+
+namespace vorlap {
+
+namespace {
+
+constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + str(NUMEX, 5)";
+constexpr long kCinzaClaro = 15790320;
+
+// The opener's state: the open window and its type.
+std::unique_ptr<JANELAEDICAOCOMDEP>& janelaAberta() {
+    static std::unique_ptr<JANELAEDICAOCOMDEP> w;
+    return w;
+}
+int nTipoAberto = 0;
+
+std::string iniREX() {
+    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
+}
+std::string iniRA() {
+    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
+}
+
+bool usaTabForm() {
+    return !OCONFIG || OCONFIG->uValor("UsaTabForm", true).logical();
+}
+
+} // namespace
+
+JANELAEDICAOCOMDEP* janelaEdicaoComDep() {
+    JANELAEDICAOCOMDEP* w = janelaAberta().get();
+    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+}
+
+void EDICAOCOMDEP(int activity) {
+    int type = 0;
+    switch (activity) {
+    case 2000: type = 1; break;
+    case 2020: type = 2; break;
+    case 2010: type = 3; break;
+    default:
+        ERRO("Atividade inválida para EdicaoComDep()"_w);
+        return;
+    }
+    if (LATVOBSOLETA(activity)) return;
+    if (auto& open = janelaAberta()) {
+        if (CAIXADIALOGOVORLANE* d = open->dialogo(); d && !open->lFechado()) {
+            d->nEstado(1);
+            d->RecebeFoco();
+            if (nTipoAberto == type) return;
+            if (!d->lFim()) return;
+        }
+        janelaAberta().reset();
+    }
+    if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
+    nTipoAberto = type;
+    if (!usaTabForm()) {
+        if (!OJANCOMDEP(activity, [] { nTipoAberto = 0; })) nTipoAberto = 0;
+        return;
+    }
+    auto w = std::make_unique<JANELAEDICAOCOMDEP>();
+    JANELAEDICAOCOMDEP* raw = w.get();
+    janelaAberta() = std::move(w);
+    if (!raw->Cria(type, JANELAAPLICATIVO::principal(), [raw] {
+            // Forgotten once the window has gone; the object lives until the next opening.
+            if (janelaAberta().get() == raw) nTipoAberto = 0;
+        })) {
+        janelaAberta().reset();
+        nTipoAberto = 0;
+    }
+}
+
+COMDEPDBF* JANELAEDICAOCOMDEP::dep() const {
+    return OBASESIS ? OBASESIS->oComDep.get() : nullptr;
+}
+
+bool JANELAEDICAOCOMDEP::lDepura() const {
+    return OPARMSIS && OPARMSIS->lDepuraREX;
+}
+
+bool JANELAEDICAOCOMDEP::lMostraRegistro(const table::WorkArea& a) const {
+    return lExibeTodos || LSITDEPVISIVEL(static_cast<int>(dados::nCampo(a, "SITDEP")));
+}
+
+JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao afterClosing) {
+    nTipo = type;
+    bAvisaFim = std::move(afterClosing);
+    COMDEPDBF* t = dep();
+    if (!crit() || !t) return nullptr;
+    const bool depura = lDepura();
+    std::string id, title;
+    switch (nTipo) {
+    case 1:
+        id = "ComDepEdita";
+        title = "Depuração de comentários "_w + iniREX();
+        break;
+    case 2:
+        id = "ComDepVisualiza";
+        title = "Visualização de comentários "_w + iniREX() + (depura ? " depurados" : "");
+        break;
+    default:
+        id = "ComDepCopia";
+        title = "Análise e escolha de comentários "_w + iniREX() +
+                (depura ? " depurados para " : " para ") + iniRA();
+        t->lVinculaComRa();
+        break;
+    }
+    if (!lColetaItens()) return nullptr;
+    nAreaComDep = t->nAbre();
+    if (nAreaComDep == 0) {
+        if (nTipo == 3) t->DesvinculaComRa();
+        ERRO("Não foi possível abrir a tabela de comentários."_w);
+        return nullptr;
+    }
+    t->NtxTemp(nAreaComDep, kChaveTemp);
+    lExibeTodos = false;
+
+    int state = 1;
+    CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
+    // The window's own use of the depuration bitmap; every row takes another.
+    oBmpSitDep = t->oBmpSitDep;
+    oTabForm->AcaoMudaReg([this](TABFORMREGISTRO*) { AtualizaBotoes(); });
+
+    // The toolbar.
+    CONTROLE* last = criaBotoesTopicos();
+    if (depura) {
+        oBotTodos = botao(
+            16, [this] { AlternaExibTodos(); }, last, 0,
+            "Clique para exibir comentários com qualquer situação de depuração"_w,
+            "Exibir comentários com qualquer situação de depuração"_w);
+        last = oBotTodos;
+    }
+    last = criaBotoesItem(last, 4, 4, 4, "Escolher " + CTRADUZTOKEN("item"));
+    oBotSalvar = botao(
+        3, [this] { oTabForm->lValida(); }, last, 8,
+        "Clique para salvar o comentário em edição"_w, "Salvar comentário"_w);
+    last = oBotSalvar;
+    if (depura && nTipo != 2) {
+        for (int k = 0; k <= 2; ++k) {
+            aoBotDep.push_back(oBotSitDep(k, last, k == 0 ? 8 : 0));
+            last = aoBotDep.back();
+        }
+    }
+
+    // The bottom buttons, the last ("Fechar") in the bottom-right corner.
+    dlg->NovoGrupo();
+    std::vector<std::pair<std::string, Acao>> botoes;
+    if (nTipo != 3) {
+        if (LFORMLIBERADO(2540))
+            botoes.emplace_back("Intro. Geral", [] { INTROGER(2540); });
+        else if (LFORMLIBERADO(2560))
+            botoes.emplace_back("Intro. Geral", [] { INTROGER(2560); });
+        botoes.emplace_back("Form. 1B", [this] { GeraForm(1); });
+        if (nTipo == 2) botoes.emplace_back("Form. 3R", [this] { GeraForm(2); });
+    } else {
+        botoes.emplace_back("Copiar ESTE", [this] { CopiaParaRA(false); });
+        botoes.emplace_back("Copiar TODOS", [this] { CopiaParaRA(true); });
+    }
+    BOTAO* fechar = SWBOTSAI(dlg);
+    BOTAO* next = fechar;
+    std::vector<BOTAO*> criados;
+    for (auto it = botoes.rbegin(); it != botoes.rend(); ++it) {
+        BOTAO* b = SWBOTAO(it->first, it->second, -6, dlg);
+        b->InfoPos(POS_ANTES, next, 4, POS_BASE, dlg, 0);
+        criados.insert(criados.begin(), b);
+        next = b;
+    }
+    aoBotPadrao = criados;
+    aoBotPadrao.push_back(fechar);
+    if (nTipo == 3) oBotCopiaUm = aoBotPadrao.front();
+
+    dlg->Abre(false, state);
+    CarregaRegistros();
+    AtualizaBotoes(true, true);
+    return this;
+}
+
+BOTAO* JANELAEDICAOCOMDEP::oBotPadrao(const std::string& caption) const {
+    for (BOTAO* b : aoBotPadrao)
+        if (b && b->cTexto() == caption) return b;
+    return nullptr;
+}
+
+BOTAOBITMAP* JANELAEDICAOCOMDEP::oBotSitDep(int situation, CONTROLE* before, int gap) {
+    const std::string texto = "\"" + CDEPPARAC(situation) + "\"";
+    return botao(
+        21 + situation, [this, situation] { AtribuiSitDep(situation); }, before, gap,
+        "Clique para sinalizar o comentário selecionado como "_w + texto,
+        "Sinalizar comentário como "_w + texto);
+}
+
+void JANELAEDICAOCOMDEP::AlternaExibTodos(std::optional<bool> all) {
+    if (!oTabForm->lValida()) return;
+    lExibeTodos = all.value_or(!lExibeTodos);
+    CarregaRegistros();
+    AtualizaBotoes(false, true);
+}
+
+TABFORMREGCOMDEP* JANELAEDICAOCOMDEP::AdicionaRegComDep(long record) {
+    COMDEPDBF* t = dep();
+    auto* r = (new TABFORMREGCOMDEP)
+                  ->Cria(
+                      oTabForm, t, nAreaComDep, record, oBmpSitDep,
+                      [this](TABFORMREGCOMDEP*) { AtualizaBotoes(); }, nTipo != 2,
+                      nTipo == 3 && t ? t->nComRaRel : 0);
+    long cor = kCinzaClaro;
+    if (OBASESIS && OBASESIS->oExam) cor = OBASESIS->oExam->nCorEx(r->nEx);
+    r->nCorFundo(cor);
+    oTabForm->AdicionaRegistro(r, false);
+    return r;
+}
+
+void JANELAEDICAOCOMDEP::AtualizaBotoes(bool topicsIcon, bool situationsIcon) {
+    if (topicsIcon) atzBotaoCrits();
+    if (situationsIcon && oBotTodos) {
+        if (lExibeTodos) {
+            oBotTodos->TrocaImagem(15);
+            oBotTodos->cMensagem("Clique para exibir somente comentários com situação de "_w
+                                 "depuração favorável"_w);
+            oBotTodos->cToolTip(
+                "Exibir somente comentários com situação de depuração favorável"_w);
+        } else {
+            oBotTodos->TrocaImagem(16);
+            oBotTodos->cMensagem(
+                "Clique para exibir comentários com qualquer situação de depuração"_w);
+            oBotTodos->cToolTip("Exibir comentários com qualquer situação de depuração"_w);
+        }
+    }
+    atzBotaoExplic();
+    const bool comentario =
+        dynamic_cast<TABFORMREGCOMDEP*>(oTabForm ? oTabForm->oRegFoco : nullptr) != nullptr;
+    if (oBotSalvar) oBotSalvar->Habilita(comentario);
+    for (BOTAOBITMAP* b : aoBotDep) b->Habilita(comentario);
+    if (oBotCopiaUm) oBotCopiaUm->Habilita(comentario);
+}
+
+void JANELAEDICAOCOMDEP::AtribuiSitDep(int situation) {
+    auto* r = dynamic_cast<TABFORMREGCOMDEP*>(oTabForm->oRegFoco);
+    if (!r) return;
+    r->AtribuiSitDep(situation);
+    oTabForm->lValida();
+}
+
+void JANELAEDICAOCOMDEP::GeraForm(int which) {
+    if (!oTabForm->lValida()) return;
+    if (which == 1)
+        ACIONAFORM("FORM1B", cItem, std::nullopt);
+    else
+        ACIONAFORM("FORM3R", cItem, std::nullopt);
+}
+
+void JANELAEDICAOCOMDEP::CopiaParaRA(bool all) {
+    if (!oTabForm->lValida()) return;
+    if (all) {
+        if (!LCOMDEPCOPIA(std::nullopt)) return;
+        // The page may have gone while the copy's messages were up.
+        if (fechado_ || !oTabForm) return;
+        for (TABFORMREGISTRO* reg : oTabForm->aoReg)
+            if (auto* r = dynamic_cast<TABFORMREGCOMDEP*>(reg)) r->AtzSitRA();
+        oTabForm->Refresca();
+        return;
+    }
+    auto* r = dynamic_cast<TABFORMREGCOMDEP*>(oTabForm->oRegFoco);
+    if (!r) return;
+    if (LCOMDEPCOPIA(r->nReg) && !fechado_) {
+        r->AtzSitRA();
+        oTabForm->Refresca();
+    }
+}
+
+bool JANELAEDICAOCOMDEP::lPodeFechar() {
+    if (fechado_) return true;
+    // A copy under way walks this window's comments.
+    if (lCopiaComDepEmCurso()) return false;
+    if (!oTabForm->lEsvazia()) return false;
+    if (COMDEPDBF* t = dep()) {
+        if (nAreaComDep) {
+            t->FimNtxTemp(nAreaComDep);
+            t->lFecha(nAreaComDep);
+        }
+        if (nTipo == 3) t->DesvinculaComRa();
+    }
+    nAreaComDep = 0;
+    oBmpSitDep.reset();
+    fechado_ = true;
+    if (bAvisaFim) bAvisaFim();
+    return true;
+}
+
+} // namespace vorlap

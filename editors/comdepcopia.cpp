@@ -1,0 +1,264 @@
+#include "editors/comdepcopia.h"
+
+#include "data/basevorlane.h"
+#include "data/comdepdbf.h"
+#include "data/comradbf.h"
+#include "data/parmsistema.h"
+#include "data/ponitemdbf.h"
+#include "data/registros.h"
+#include "data/termos.h"
+#include "editors/comra.h"
+#include "editors/regcomentario.h"
+#include "platform/table/workarea.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "support/ui/window.h"
+#include "toolkit/controles.h"
+#include "toolkit/dlgedttxt.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QWidget>
+
+namespace vorlap {
+
+namespace {
+
+bool copiando = false;
+ResultadoCopiaRA ultimo;
+
+std::function<void(int)>& bip() {
+    static std::function<void(int)> b = [](int kind) { W32_MESSAGEBEEP(kind); };
+    return b;
+}
+std::function<void(int)>& passo() {
+    static std::function<void(int)> s;
+    return s;
+}
+
+std::string iniREX() {
+    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
+}
+std::string iniRA() {
+    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
+}
+bool depura() {
+    return OPARMSIS && OPARMSIS->lDepuraREX;
+}
+
+struct Flag {
+    bool& f;
+    explicit Flag(bool& flag) : f(flag) { f = true; }
+    ~Flag() { f = false; }
+};
+
+// The progress of a batch: modal over every window, so that nothing else takes input while
+// the copy lets window messages through.
+class Progresso {
+public:
+    Progresso(int total) {
+        ROTULO* label = nullptr;
+        dlg_ = ODLGMEDPROG(JANELAAPLICATIVO::principal(), label, gauge_,
+                           "Cópia de comentários para o "_w + iniRA(), nullptr, 1,
+                           "Copiando comentários..."_w, std::max(total, 1));
+        label_ = label;
+        if (dlg_ && dlg_->oC3) {
+            dlg_->oC3->setWindowModality(Qt::ApplicationModal);
+            dlg_->Abre(false);
+        }
+    }
+    ~Progresso() {
+        if (dlg_) dlg_->Fim();
+    }
+    void mostra(int done, int added, int updated) {
+        if (gauge_) gauge_->nValor(done);
+        if (label_)
+            label_->cTexto(std::to_string(added) + " novo(s), "_w + std::to_string(updated) +
+                           " atualizado(s)"_w);
+    }
+
+private:
+    CAIXADIALOGO* dlg_ = nullptr;
+    ROTULO* label_ = nullptr;
+    MEDIDOR* gauge_ = nullptr;
+};
+
+} // namespace
+
+bool lCopiaComDepEmCurso() {
+    return copiando;
+}
+
+const ResultadoCopiaRA& ultimaCopiaRA() {
+    return ultimo;
+}
+
+void instalaBipCopiaRA(std::function<void(int)> beep) {
+    bip() = beep ? std::move(beep) : [](int kind) { W32_MESSAGEBEEP(kind); };
+}
+
+void instalaPassoCopiaRA(std::function<void(int)> step) {
+    passo() = std::move(step);
+}
+
+bool LCOMDEPCOPIA(std::optional<long> record) {
+    // A copy never runs inside another (the batch lets window messages through).
+    if (copiando) return true;
+    if (!OBASESIS || !OBASESIS->oComDep || !OBASESIS->oComRa) return true;
+    COMDEPDBF& dep = *OBASESIS->oComDep;
+    COMRADBF& ra = *OBASESIS->oComRa;
+    PONITEMDBF* pon = OBASESIS->oPonItem.get();
+    const bool lote = !record.has_value();
+    ultimo = {};
+
+    if (lote) {
+        if (pon && pon->lPodeInicEstatRO(NCANDSIS) &&
+            LCONFIRMACAO("A avaliação de situação dos Resultados Organizacionais no "_w + iniRA() +
+                         " ainda está vazia.\r\rDeseja inicializar a avaliação de situação dos "_w
+                         "Resultados Organizacionais no "_w +
+                         iniRA() + " com seus dados do " + iniREX() + "?")) {
+            pon->InicEstatRO(NCANDSIS, NEXSIS);
+            INFORMACAO("Inicialização da avaliação de situação dos Resultados Organizacionais "_w
+                       "concluída.\rA cópia de comentários "_w +
+                       iniREX() + " para o " + iniRA() + " será tratada a seguir."_w);
+        }
+        if (!LCONFIRMACAO(
+                "ATENÇÃO!\r\rTodos os comentários "_w + iniREX() + (depura() ? " depurados" : "") +
+                " para " + CTRADUZTOKEN("todos os itens") + " de avaliação assinalados com "_w +
+                "\"Sel. " + iniRA() + "\" serão copiados para o "_w + iniRA() + ". " +
+                "Comentários assinalados que já tiverem sido copiados anteriormente "_w
+                "substituirão suas cópias no "_w +
+                iniRA() + ". " +
+                "Cópias de comentários que não estiverem (mais) assinalados NÃO serão "_w
+                "removidas do "_w +
+                iniRA() + ".\r\rRecomenda-se fechar janelas que exibam comentários do "_w +
+                iniRA() + " para evitar que a cópia seja interrompida.\r\r"_w
+                          "Tem certeza de que deseja fazer a cópia agora?"))
+            return false;
+    }
+
+    Flag running(copiando);
+    dados::AreaSelecionada keep;
+    const int aRa = ra.nAbre();
+    const int aDep = aRa > 0 ? dep.nAbre() : 0;
+    table::WorkArea* r = aRa > 0 ? table::area(aRa) : nullptr;
+    table::WorkArea* d = aDep > 0 ? table::area(aDep) : nullptr;
+    if (!r || !d) {
+        if (aDep > 0) dep.lFecha(aDep);
+        if (aRa > 0) ra.lFecha(aRa);
+        ALERTA(dados::cMsgFalhaGravacao());
+        return true;
+    }
+    r->setOrder(2);
+
+    std::vector<long> registros;
+    if (lote) {
+        dep.NtxTemp(aDep, dep.cExpressao(dep.anChaveOrd(5)));
+        for (d->goTop(); !d->eof(); d->skip())
+            if (!d->deleted() && d->fieldGet("SELRA").logical()) registros.push_back(d->recNo());
+        dep.FimNtxTemp(aDep);
+    } else {
+        registros.push_back(*record);
+    }
+
+    std::unique_ptr<Progresso> progresso;
+    if (lote) progresso = std::make_unique<Progresso>(static_cast<int>(registros.size()));
+
+    CRITDBF* crit = OBASESIS->oCrit.get();
+    int feitos = 0;
+    for (const long rec : registros) {
+        if (!d->goTo(rec) || d->deleted()) continue;
+        const int ex = static_cast<int>(dados::nCampo(*d, "NUMEX"));
+        const std::string chave = dados::cStrN(ex, 5) + dados::cCampo(*d, "CODREX");
+        COMENTARIO c = TABFORMREGCOMENTARIO::leRegistro(*d, crit);
+        c.cAssist = dados::cCampoDecripto(*d, "ASSIST");
+
+        long alvo = 0;
+        bool travado = false;   // the target's slot in the lock file
+        bool anexando = false;  // the table's append lock, for a new copy
+        if (dados::lBusca(*r, chave)) {
+            alvo = r->recNo();
+        } else {
+            // Another program copy may be appending the same copy right now: seek again
+            // under the append lock, which it holds until its copy is born.
+            if (r->lockAppend()) {
+                anexando = true;
+                if (dados::lBusca(*r, chave)) {
+                    alvo = r->recNo();
+                    r->unlockAppend();
+                    anexando = false;
+                }
+            }
+        }
+        if (alvo > 0) {
+            while (!(travado = ra.lTrava(alvo))) {
+                if (!LCONFIRMACAO("A cópia de comentários para o "_w + iniRA() +
+                                  " foi interrompida, pois há pelo menos um comentário alvo do "_w +
+                                  iniRA() + " aberto em outra janela. " +
+                                  "Para que a cópia possa continuar, tal janela precisa ser "_w
+                                  "fechada.\r\rDeseja que a cópia continue?"_w)) {
+                    ultimo.lInterrompida = true;
+                    break;
+                }
+            }
+            if (ultimo.lInterrompida) break;
+        }
+        std::string code, group;
+        long target = alvo;
+        int field = CAMPO_NENHUM;
+        bool written = false;
+        const bool ok = ra.lValidaGrava(code, group, chave, std::string(), c, false, aRa, target,
+                                        field, alvo == 0, true, !lote, written);
+        if (anexando) r->unlockAppend();
+        if (travado) ra.nDestrava(alvo);
+        if (ok && written) {
+            if (alvo == 0)
+                ++ultimo.nNovos;
+            else
+                ++ultimo.nAtualizados;
+            const std::string item = dados::semBrancosDireita(c.cItem);
+            if (ultimo.acItens.empty() || ultimo.acItens.back() != item)
+                ultimo.acItens.push_back(item);
+        } else if (!ok) {
+            ++ultimo.nNaoCopiados;
+            qInfo().noquote() << "copy to the team report: comment" << toQString(chave)
+                              << "not copied (field" << field << ")";
+        }
+        ++feitos;
+        if (progresso) progresso->mostra(feitos, ultimo.nNovos, ultimo.nAtualizados);
+        if (passo()) passo()(feitos);
+        QApplication::processEvents();
+    }
+    progresso.reset();
+
+    if (ultimo.nNovos + ultimo.nAtualizados > 0) {
+        ra.NotificaAtz(aRa, 0, 5);
+        ultimo.lNotificou = true;
+    }
+    dep.lFecha(aDep);
+    ra.lFecha(aRa);
+
+    if (lote) {
+        if (pon && !ultimo.acItens.empty()) pon->AutoCalcArray(NCANDSIS, ultimo.acItens, true);
+        std::string msg = "Cópia de comentários "_w + iniREX() +
+                          (depura() ? " depurados para " : " para ") + iniRA() +
+                          (ultimo.lInterrompida ? " interrompida." : " concluída."_w) + "\r\r" +
+                          std::to_string(ultimo.nNovos) +
+                          " comentário(s) novo(s) adicionado(s) ao "_w + iniRA() + "\r" +
+                          std::to_string(ultimo.nAtualizados) +
+                          " comentário(s) já existente(s) atualizado(s)"_w;
+        if (ultimo.nNaoCopiados > 0)
+            msg += "\r" + std::to_string(ultimo.nNaoCopiados) +
+                   " comentário(s) assinalado(s) não copiado(s)."_w;
+        msg += "\r\rA janela de comentários "_w + iniRA() + " será exibida após o Ok."_w;
+        INFORMACAO(msg);
+        EDICAOCOMRA(2100);
+    } else if (ultimo.nNovos + ultimo.nAtualizados > 0) {
+        if (bip()) bip()(64);
+    }
+    return true;
+}
+
+} // namespace vorlap

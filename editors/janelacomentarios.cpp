@@ -1,0 +1,214 @@
+#include "editors/janelacomentarios.h"
+
+#include "data/basevorlane.h"
+#include "data/critdbf.h"
+#include "data/recortes.h"
+#include "data/registros.h"
+#include "data/swbrowser.h"
+#include "data/termos.h"
+#include "editors/regcrit.h"
+#include "platform/table/workarea.h"
+#include "support/text1252.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/metrics.h"
+#include "toolkit/radio.h"
+#include "toolkit/recursos.h"
+#include "toolkit/tabform.h"
+
+#include <algorithm>
+
+namespace vorlap {
+
+namespace {
+
+constexpr long kAzulClaro = 16769216; // red 192, green 224, blue 255
+
+bool comecaCom(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+CRITDBF* JANELACOMENTARIOS::crit() const {
+    return OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+}
+
+bool JANELACOMENTARIOS::lColetaItens() {
+    CRITDBF* c = crit();
+    if (!c) return false;
+    acItens_ = c->acCodCrit(0, -1);
+    nomesItens_.clear();
+    for (const auto& i : acItens_)
+        nomesItens_.push_back(i + " - " + c->cNomeCrit(i));
+    lExibeCrits = true;
+    cItem = acItens_.empty() ? std::string() : acItens_.front();
+    return true;
+}
+
+CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id,
+                                                    const std::string& title, JANELA* owner,
+                                                    int& state) {
+    int x = 0, y = 0;
+    LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
+    const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
+    state = 1;
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        id, title, false, true, owner,
+        [this] { return lPodeFechar(); },
+        state);
+    oDlg_ = dlg;
+    if (semGeometria) {
+        ScreenMetrics& m = screenMetrics();
+        dlg->PosTam(64, 64, std::max(200, m.screenWidth() - 128),
+                    std::max(200, m.screenHeight() - 128));
+    }
+    oTabForm = (new TABFORM)->Cria(100, 200, dlg);
+    oTabForm->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    oTabForm->InfoTam(TAM_ATEBORDA, 0, 1, 1);
+    oGrp = SWMOLDURA(4, false, dlg);
+    oGrp->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, oTabForm, 4);
+    return dlg;
+}
+
+BOTAOBITMAP* JANELACOMENTARIOS::botao(int cell, Acao action, CONTROLE* before, int gap,
+                                      const std::string& status, const std::string& tip) {
+    auto* b = (new BOTAOBITMAP)
+                  ->Cria(folhaBotoesComando(), cell, {}, std::move(action), TAM_AUTO, TAM_AUTO,
+                         oGrp, false, false, status, tip);
+    if (before)
+        b->InfoPos(POS_DEPOIS, before, gap, POS_CENTRO, oGrp, 0);
+    else
+        b->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oGrp, 0);
+    return b;
+}
+
+CONTROLE* JANELACOMENTARIOS::criaBotoesTopicos() {
+    const std::string topicos = CTRADUZTOKEN("topicos");
+    oBotCrits = botao(
+        18, [this] { AlternaExibCrits(); }, nullptr, 0,
+        "Clique para ocultar "_w + topicos + " de avaliação"_w,
+        "Ocultar "_w + topicos + " de avaliação"_w);
+    CONTROLE* last = oBotCrits;
+    if (crit()->lUsaExplic) {
+        oBotExplic = botao(
+            19, [this] { ExibeExplicacao(); }, last, 0,
+            "Clique para exibir explicação sobre "_w + CTRADUZTOKEN("o topico") + " em evidência"_w,
+            "Exibir explicação sobre "_w + CTRADUZTOKEN("o topico"));
+        last = oBotExplic;
+    }
+    return last;
+}
+
+CONTROLE* JANELACOMENTARIOS::criaBotoesItem(CONTROLE* last, int gapPrevious, int gapChooser,
+                                            int gapNext, const std::string& chooserTip) {
+    oBotAnt = botao(
+        13, [this] { MudaItem(crit()->cCodCritAnt(-1, cItem)); }, last, gapPrevious,
+        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação anterior"_w,
+        CTRADUZTOKEN("Item") + " anterior");
+    Array valores;
+    for (const auto& i : acItens_) valores.push_back(Value(i));
+    auto escolha = std::make_shared<Value>(Value(cItem));
+    oBotItem = SWCOMBOBOX(
+        // Item names can be long: the chooser keeps a fixed width and drops them in full.
+        nomesItens_, valores, dados::vinculoDe(escolha), -25,
+        [this](const Array&) {
+            const Value v = oBotItem->uValor();
+            if (v.isText()) MudaItem(v.text());
+            return Value();
+        },
+        oGrp, "Clique para selecionar "_w + CTRADUZTOKEN("item") + " de avaliação"_w, chooserTip);
+    oBotItem->InfoPos(POS_DEPOIS, oBotAnt, gapChooser, POS_CENTRO, oGrp, 0);
+    oBotSeg = botao(
+        14, [this] { MudaItem(crit()->cCodCritSeg(-1, cItem)); }, oBotItem, gapNext,
+        "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação seguinte"_w,
+        CTRADUZTOKEN("Item") + " seguinte");
+    oBotAtz = botao(
+        20, [this] { CarregaRegistros(); }, oBotSeg, 0,
+        "Clique para atualizar a exibição comentários"_w, "Atualizar página"_w);
+    return oBotAtz;
+}
+
+void JANELACOMENTARIOS::AlternaExibCrits(std::optional<bool> show) {
+    if (!oTabForm->lValida()) return;
+    lExibeCrits = show.value_or(!lExibeCrits);
+    CarregaRegistros();
+    AtualizaBotoes(true);
+    aposMudanca();
+}
+
+void JANELACOMENTARIOS::ExibeExplicacao() {
+    if (auto* h = dynamic_cast<TABFORMREGCRIT*>(oTabForm->oRegFoco)) crit()->Ativa(h->cCodCrit());
+}
+
+void JANELACOMENTARIOS::MudaItem(const std::string& item) {
+    if (item.empty()) return;
+    if (oTabForm->lValida()) {
+        cItem = item;
+        oBotItem->uValor(Value(cItem), true);
+        CarregaRegistros();
+        aposMudanca();
+    } else {
+        oBotItem->uValor(Value(cItem), true);
+    }
+}
+
+void JANELACOMENTARIOS::CarregaRegistros() {
+    if (!oTabForm->lEsvazia()) return;
+    dados::AreaSelecionada keep;
+    const int area = nAreaPagina();
+    table::WorkArea* a = table::area(area);
+    if (!a) return;
+    table::selectArea(area);
+    auto registros = [&](const std::string& key, auto&& belongs) {
+        std::vector<long> out;
+        dados::lBusca(*a, key, true);
+        for (; !a->eof(); a->skip()) {
+            const std::string code = dados::semBrancos(dados::cCampo(*a, "CODCRIT"));
+            if (!belongs(code)) break;
+            if (lMostraRegistro(*a)) out.push_back(a->recNo());
+        }
+        return out;
+    };
+    auto adiciona = [&](const std::vector<long>& recs) {
+        for (const long rec : recs) AdicionaComentario(rec);
+    };
+    if (lExibeCrits) {
+        for (const auto& sub : crit()->acSubCodCrit(cItem, 0, -3)) {
+            const std::string topic = cItem + sub;
+            AdicionaRegCrit(topic);
+            adiciona(registros(topic, [&](const std::string& code) { return code == topic; }));
+        }
+    } else {
+        adiciona(registros(cItem, [&](const std::string& code) { return comecaCom(code, cItem); }));
+    }
+    oTabForm->Atualiza();
+    oTabForm->Refresca();
+}
+
+TABFORMREGCRIT* JANELACOMENTARIOS::AdicionaRegCrit(const std::string& topic) {
+    auto* r = (new TABFORMREGCRIT)->Cria(oTabForm, crit(), topic);
+    r->nCorFundo(kAzulClaro);
+    oTabForm->AdicionaRegistro(r, false);
+    return r;
+}
+
+void JANELACOMENTARIOS::atzBotaoCrits() {
+    if (!oBotCrits) return;
+    const std::string topicos = CTRADUZTOKEN("topicos");
+    oBotCrits->TrocaImagem(lExibeCrits ? 18 : 17);
+    const std::string verbo = lExibeCrits ? "ocultar " : "exibir ";
+    const std::string Verbo = lExibeCrits ? "Ocultar " : "Exibir ";
+    oBotCrits->cMensagem("Clique para "_w + verbo + topicos + " de avaliação"_w);
+    oBotCrits->cToolTip(Verbo + topicos + " de avaliação"_w);
+}
+
+void JANELACOMENTARIOS::atzBotaoExplic() {
+    if (!oBotExplic) return;
+    auto* h = dynamic_cast<TABFORMREGCRIT*>(oTabForm ? oTabForm->oRegFoco : nullptr);
+    oBotExplic->Habilita(h && crit()->lCritTemExplic(h->cCodCrit()));
+}
+
+} // namespace vorlap

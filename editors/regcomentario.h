@@ -1,0 +1,91 @@
+#pragma once
+// TABFORMREGCOMENTARIO: what the comment rows of the three comment tables (individual,
+// depurated, team report) share on the record-form page: the first line (item, topic, sign,
+// factors, "V V", "Melhores"), the requirement box, the text and the note, the reactions to
+// item, topic and sign, the state refresh, and the steps of a save that do not depend on the
+// table. Each table's row adds its title line, its own values and its write.
+
+#include "data/comentario.h"
+#include "toolkit/tabformcampo.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vorlap {
+
+class CRITDBF;
+class SISPON;
+class TABFORMBOTAOCHECK;
+class TABFORMBOTAOCOMBO;
+class TABFORMCAIXAEDICAOMEMO;
+class TABFORMGETFATORES;
+class TABFORMGRUPO;
+class Value;
+
+namespace table {
+class WorkArea;
+}
+
+class TABFORMREGCOMENTARIO : public TABFORMREGISTRO {
+public:
+    long nReg = 0;
+    std::string cItemDefault;
+    bool lPodeModif = true;
+    bool lAtzEstado = false;
+    int nNumCand = -1;
+    int nEx = 0;
+    std::string cAssist;
+    TABFORMGRUPO* oGrp = nullptr;
+    TABFORMBOTAOCOMBO *oBotItem = nullptr, *oBotSubItem = nullptr, *oBotSinal = nullptr;
+    TABFORMGETFATORES* oGetFatores = nullptr;
+    TABFORMBOTAOCHECK *oBotVV = nullptr, *oBotDestaq = nullptr;
+    TABFORMBOTAOCOMBO* oBotReq = nullptr;
+    TABFORMCAIXAEDICAOMEMO *oGetTexto = nullptr, *oGetNPV = nullptr;
+
+    long nCorFundo(std::optional<long> colour = std::nullopt) override;
+    std::string cCodCrit() const;
+    void MudouItem(const Value& item);
+    void MudouSubItem(const Value& topic);
+    void MudouSinal(const Value& sign);
+    void AtzEstado();
+    void AtzExibFats();
+
+    // The row's current values as the table takes them.
+    COMENTARIO oValores() const;
+    int nSinal() const;
+
+    // The comment of the area's current record.
+    static COMENTARIO leRegistro(const table::WorkArea& a, CRITDBF* criteria);
+
+protected:
+    CRITDBF* crit() const;
+    // Builds the fields; the first line goes below `above` (the top of the row when null).
+    void criaCampos(TABFORM* page, SISPON* scoring, TABFORMCAMPO* above);
+    // Puts the values into the fields in their order (each list follows the one before it)
+    // and remembers them as the values read.
+    void preencheValores(const COMENTARIO& v);
+    // What the table's row adds to the state refresh (its own boxes), and the editor's action.
+    virtual void habilitaExtras(bool) {}
+    virtual void avisaEstado() {}
+    // The save's steps before the write: a row that may not be edited has nothing to save
+    // (false), else the fields read, tags replaced, the factor rule and the "V V" mark.
+    bool lPreparaGravacao(COMENTARIO& v);
+    // A new row holding nothing but its item and topic.
+    static bool lVazio(const COMENTARIO& v);
+    // The sign check, run when the row is new or its text or side changed.
+    void trocaSinal(COMENTARIO& v, bool changed);
+    void focaCampo(int field);
+    // The record as written becomes the row's view of it.
+    void releRegistro(int area);
+    // Before writing over the record: has somebody else changed or deleted it since the row
+    // read it? `equal` compares the values read with the stored ones. Answers 1 to go on, 2
+    // to write a new comment instead (only where `mayAppend`), 0 to stop.
+    int nConfereRegistro(int area, const std::function<bool(const COMENTARIO&, bool&)>& equal,
+                         bool mayAppend);
+
+    bool carregando_ = false;
+    COMENTARIO lido_; // the record's values as the row read or last wrote them
+};
+
+} // namespace vorlap

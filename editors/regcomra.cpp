@@ -1,0 +1,197 @@
+#include "editors/regcomra.h"
+
+#include "data/basevorlane.h"
+#include "data/comradbf.h"
+#include "data/critdbf.h"
+#include "data/parmsistema.h"
+#include "data/ponverbase.h"
+#include "data/protecaoiniex.h"
+#include "data/registros.h"
+#include "data/configdbf.h"
+#include "platform/table/workarea.h"
+#include "support/text1252.h"
+#include "support/numtext.h"
+#include "support/textutil.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformbotoes.h"
+#include "toolkit/tabformmemo.h"
+
+namespace vorlap {
+
+namespace {
+
+std::string iniREX() {
+    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
+}
+std::string iniRA() {
+    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
+}
+
+int nExLogado() {
+    if (OBASESIS && OBASESIS->oCtrl) {
+        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
+        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
+    }
+    return NEXSIS;
+}
+
+} // namespace
+
+TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area, long record,
+                                       const std::string& startCode, AcaoEstado stateAction,
+                                       bool mayEdit, bool mayVoid, bool lookUpPVs) {
+    TABFORMREGISTRO::Cria(page);
+    oComRA = table;
+    nAreaComRA = area;
+    nReg = record;
+    lPodeAnular = mayVoid;
+    lBuscaPVs = lookUpPVs;
+    carregando_ = true;
+    CRITDBF* c = crit();
+
+    COMENTARIO v;
+    if (nReg == 0) {
+        nNumCand = -1;
+        nEx = nExLogado();
+        cCodRa = "000";
+        cCodGrupoRA.clear();
+        cNumCodREX.clear();
+        cCodGrupoPV.clear();
+        lNulo = false;
+        if (!startCode.empty() && c) {
+            v.cItem = c->cSuperCodCrit(startCode);
+            v.cTopico = c->cSubCodCrit(startCode);
+            if (v.cItem.empty()) v.cItem = startCode;
+        }
+    } else if (table::WorkArea* a = table::area(area); a && a->goTo(nReg)) {
+        nNumCand = static_cast<int>(dados::nCampo(*a, "NUMCAND"));
+        nEx = static_cast<int>(dados::nCampo(*a, "NUMEX"));
+        cCodRa = dados::cCampo(*a, "CODRA");
+        cCodGrupoRA = dados::semBrancosDireita(dados::cCampo(*a, "CODGRUPORA"));
+        cNumCodREX = dados::semBrancosDireita(dados::cCampo(*a, "NUMCODREX"));
+        cCodGrupoPV = dados::semBrancosDireita(dados::cCampo(*a, "CODGRUPOPV"));
+        lNulo = a->fieldGet("IGNRA").logical();
+        cAssist = dados::cCampoDecripto(*a, "ASSIST");
+        v = leRegistro(*a, c);
+    }
+    v.cAssist = cAssist;
+
+    oRotTitulo = (new TABFORMROTULO)->Cria("", 0, 36, this);
+    TABFORMCAMPO* above = oRotTitulo;
+    if (lPodeAnular) {
+        oBotNulo = (new TABFORMBOTAOCHECK)->Cria(lNulo, "Nulo", {}, TAM_AUTO, this, true, false);
+        oBotNulo->InfoPos(POS_DIREITA, this, 0, POS_TOPO, this, 0);
+        oBotNulo->cToolTip("Anula comentário sem perder PVs");
+        oRotTitulo->InfoPos(POS_ESQUERDA, this, 0, POS_CENTRO, oBotNulo, 0);
+        above = oBotNulo;
+    } else {
+        oRotTitulo->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);
+    }
+    criaCampos(page, table ? table->oSisPon : nullptr, above);
+
+    cItemDefault = v.cItem;
+    lPodeModif = mayEdit;
+    AtzTitulo();
+    preencheValores(v);
+    AtzEstado();
+    carregando_ = false;
+    bAcaoEstado = std::move(stateAction);
+    return this;
+}
+
+const std::string& TABFORMREGCOMRA::cTitulo() const {
+    return oRotTitulo->cTxt;
+}
+
+bool TABFORMREGCOMRA::lAnulado() const {
+    return oBotNulo ? oBotNulo->lVal : lNulo;
+}
+
+void TABFORMREGCOMRA::AtzTitulo() {
+    if (!oRotTitulo) return;
+    std::string t;
+    if (nReg == 0) {
+        t = "Novo comentário "_w + iniRA();
+    } else {
+        t = "Comentário "_w + iniRA() + " " + cCodRa + " de " +
+            dados::semBrancos(CINIEXPROTEGIDA(nEx));
+        if (!cNumCodREX.empty()) {
+            const std::string code =
+                cNumCodREX.size() >= 3 ? cNumCodREX.substr(cNumCodREX.size() - 3) : cNumCodREX;
+            const int source = static_cast<int>(VAL(cNumCodREX.substr(0, 5)));
+            t += "   (cópia de comentário "_w + iniREX() + " " + code + " de " +
+                 dados::semBrancos(CINIEXPROTEGIDA(source)) + ")";
+        }
+        if (lBuscaPVs && OBASESIS && OBASESIS->oPonVer &&
+            OBASESIS->oPonVer->lComRaTemPV(nEx, cCodRa))
+            t += "   (possui PVs)";
+    }
+    oRotTitulo->cTexto(t);
+    if (oTabForm && !carregando_) oTabForm->RedimensionaRegistro(this);
+}
+
+void TABFORMREGCOMRA::habilitaExtras(bool mayEdit) {
+    if (oBotNulo) oBotNulo->Habilita(mayEdit);
+}
+
+bool TABFORMREGCOMRA::lValidaGrava() {
+    COMENTARIO v;
+    if (!lPreparaGravacao(v)) return true;
+    const bool voided = lAnulado();
+    bool changed = true;
+    if (nReg == 0) {
+        if (lVazio(v) && !voided) return true;
+    } else if (oComRA->lRegIgual(nAreaComRA, nReg, v, voided, changed)) {
+        return true;
+    }
+    trocaSinal(v, changed);
+    const int go = nConfereRegistro(
+        nAreaComRA,
+        [this](const COMENTARIO& read, bool& ch) {
+            return oComRA->lRegIgual(nAreaComRA, nReg, read, lNulo, ch);
+        },
+        true);
+    if (go == 0) return false;
+    if (go == 2) {
+        nReg = 0;
+        cCodRa = "000";
+        cCodGrupoRA.clear();
+        nNumCand = -1;
+    }
+    std::string code;
+    std::string group = cCodGrupoRA;
+    long record = nReg;
+    int field = CAMPO_NENHUM;
+    bool written = false;
+    if (oComRA->lValidaGrava(code, group, cNumCodREX, cCodGrupoPV, v, voided, nAreaComRA, record,
+                             field, true, false, true, written)) {
+        if (nReg == 0) {
+            nReg = record;
+            cCodRa = code;
+            nNumCand = NCANDSIS;
+        }
+        cCodGrupoRA = group;
+        lNulo = voided;
+        lido_ = v;
+        releRegistro(nAreaComRA);
+        AtzTitulo();
+        return true;
+    }
+    focaCampo(field);
+    return false;
+}
+
+bool TABFORMREGCOMRA::lExclui() {
+    if (!lPodeModif) return false;
+    if (nReg != 0) {
+        if (!oComRA->lExclui(nAreaComRA, nReg)) return false;
+    } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
+               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w)) {
+        return false;
+    }
+    if (oTabForm) oTabForm->ExcluiRegistro(this, true);
+    return true;
+}
+
+} // namespace vorlap
