@@ -4,6 +4,9 @@
 #include "editors/trocapfom.h"
 #include "data/termos.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/equipe.h"
+#include "editors/janelas.h"
+#include "editors/visita.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
@@ -21,6 +24,7 @@
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
+#include "shell/servicos.h"
 #include "toolkit/janela.h"
 #include "toolkit/impressora.h"
 
@@ -74,6 +78,13 @@ void instalaSubsistemas() {
     e.EDICAOCOMREX = [](int code) { EDICAOCOMREX(code); };
     e.QDPONT = [](int code) { QDPONT(code); };
     e.TOTAIS = [] { TOTAIS(); };
+    e.REGPVSOVS = [](int code) { REGPVSOVS(code); };
+    e.CADLOC = [] { CADLOC(); };
+    e.CADCONT = [] { CADCONT(); };
+    e.CADEX = [] { CADEX(); };
+    e.DESIG = [] { DESIG(); };
+    instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
+                           [](int kind) { DEBUGBEEP(kind); }, {}});
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();
