@@ -206,8 +206,9 @@ void DESIG() {
         l.anEx.push_back(static_cast<int>(nCampo(*a, "NUMEX")));
         nomes.push_back(semBrancos(cCampoDecripto(*a, "NOMEX")));
         l.flags.push_back(std::make_shared<Value>(a->fieldGet("USAPONT").logical()));
-        l.itens.push_back(std::make_shared<Value>(
-            CPICTLISTA(semBrancosDireita(cCampoDecripto(*a, "ITENS")), kTamItens, true)));
+        // Shown from its start: the box pads it to the width again when it is read.
+        l.itens.push_back(std::make_shared<Value>(semBrancosDireita(
+            CPICTLISTA(semBrancosDireita(cCampoDecripto(*a, "ITENS")), kTamItens, true))));
     }
     a->goTop();
 
@@ -284,8 +285,8 @@ void DESIGAUTO() {
     const std::vector<std::string> lists = OSISPON->acItensDesig(l.anEx, selected, all);
     for (std::size_t i = 0; i < l.anEx.size(); ++i) {
         if (!selected[i]) continue;
-        const std::string list =
-            CPICTLISTA(i < lists.size() ? lists[i] : std::string(), kTamItens, true);
+        const std::string list = semBrancosDireita(
+            CPICTLISTA(i < lists.size() ? lists[i] : std::string(), kTamItens, true));
         *l.itens[i] = Value(list);
         if (l.gets[i]) l.gets[i]->cTexto(list);
     }
