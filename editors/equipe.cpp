@@ -206,9 +206,8 @@ void DESIG() {
         l.anEx.push_back(static_cast<int>(nCampo(*a, "NUMEX")));
         nomes.push_back(semBrancos(cCampoDecripto(*a, "NOMEX")));
         l.flags.push_back(std::make_shared<Value>(a->fieldGet("USAPONT").logical()));
-        // Shown from its start: the box pads it to the width again when it is read.
-        l.itens.push_back(std::make_shared<Value>(semBrancosDireita(
-            CPICTLISTA(semBrancosDireita(cCampoDecripto(*a, "ITENS")), kTamItens, true))));
+        l.itens.push_back(std::make_shared<Value>(
+            CPICTLISTA(semBrancosDireita(cCampoDecripto(*a, "ITENS")), kTamItens, true)));
     }
     a->goTop();
 
@@ -243,7 +242,8 @@ void DESIG() {
         CAIXAEDICAO* get =
             SWTEXTO(vinculoDe(l.itens[i]), 32 + 64, -20, false, false, dlg,
                     sel + " para o " + nomeEx() + " estudar para o consenso separados por espaço."_w);
-        get->nTamTexto = kTamItens;
+        // The box takes its length from the padded list and shows the list from its start.
+        get->cTexto(semBrancosDireita(texto(*l.itens[i])));
         get->InfoPos(POS_DEPOIS, ck, 4, POS_ABAIXO, above, 4);
         get->InfoTam(TAM_ATEBORDA, 0, 0, 0);
         ck->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, get, 0);
@@ -285,10 +285,10 @@ void DESIGAUTO() {
     const std::vector<std::string> lists = OSISPON->acItensDesig(l.anEx, selected, all);
     for (std::size_t i = 0; i < l.anEx.size(); ++i) {
         if (!selected[i]) continue;
-        const std::string list = semBrancosDireita(
-            CPICTLISTA(i < lists.size() ? lists[i] : std::string(), kTamItens, true));
+        const std::string list =
+            CPICTLISTA(i < lists.size() ? lists[i] : std::string(), kTamItens, true);
         *l.itens[i] = Value(list);
-        if (l.gets[i]) l.gets[i]->cTexto(list);
+        if (l.gets[i]) l.gets[i]->cTexto(semBrancosDireita(list));
     }
 }
 
