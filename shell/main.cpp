@@ -7,6 +7,9 @@
 #include "editors/comra.h"
 #include "editors/conclusoes.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/equipe.h"
+#include "editors/janelas.h"
+#include "editors/visita.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
@@ -24,6 +27,7 @@
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
+#include "shell/servicos.h"
 #include "toolkit/janela.h"
 #include "toolkit/impressora.h"
 
@@ -82,6 +86,13 @@ void instalaSubsistemas() {
     e.INTROGER = [](int code) { INTROGER(code); };
     e.QDPONT = [](int code) { QDPONT(code); };
     e.TOTAIS = [] { TOTAIS(); };
+    e.REGPVSOVS = [](int code) { REGPVSOVS(code); };
+    e.CADLOC = [] { CADLOC(); };
+    e.CADCONT = [] { CADCONT(); };
+    e.CADEX = [] { CADEX(); };
+    e.DESIG = [] { DESIG(); };
+    instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
+                           [](int kind) { DEBUGBEEP(kind); }, {}});
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();

@@ -1,0 +1,84 @@
+// The visit and team windows over a small evaluation, to look at (not a test):
+// "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig".
+
+#include "comentarios_fixture.h"
+
+#include "data/cargos.h"
+#include "data/examdbf.h"
+#include "data/locais.h"
+#include "data/parmsistema.h"
+#include "data/ponver.h"
+#include "editors/equipe.h"
+#include "editors/janelas.h"
+#include "editors/visita.h"
+
+#include <QApplication>
+
+using namespace vorlap;
+using namespace vorlap::test;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "ovs";
+    TempDir dir;
+    const std::string folder = fromPath(dir.path());
+    setResourceFolder(folder);
+    if (!escreveCritTst(dir.path())) return 1;
+    NEXSIS = 12;
+    Copia c(folder, 12);
+    OBASESIS = &c.base;
+    c.base.oCtrl->LogIn(12, 1);
+    OPARMSIS = std::make_unique<PARMSISTEMA>();
+    OPARMSIS->cIniRA = "RA";
+    OPARMSIS->cNomeEX = "Examinador";
+    for (int n : {12, 20, 30})
+        c.base.oExam->lAtzExam(n, -1, "E" + std::to_string(n), "Examinador " + std::to_string(n),
+                               "", "", "", n != 20, 0, 0, n == 12 ? "1.1" : "", 0);
+    c.base.oLocais = std::make_unique<LOCAISDBF>();
+    c.base.oLocais->Cria(&c.base, folder, 12);
+    c.base.oCargos = std::make_unique<CARGOSDBF>();
+    c.base.oCargos->Cria(&c.base, folder, 12);
+    auto owned = std::make_unique<PONVERDBF>();
+    PONVERDBF& pv = *owned;
+    pv.Cria(&c.base, folder, 12);
+    c.base.oPonVer = std::move(owned);
+    for (const char* place : {"SEDE", "FABRICA", "ARMAZEM CENTRAL"}) {
+        const int area = c.base.oLocais->nAbre();
+        c.base.oLocais->lFimEdita(area, 0, place, true);
+        c.base.oLocais->lFecha(area);
+    }
+    const int ca = c.base.oComRa->nAbre();
+    std::string code, group;
+    long rec = 0;
+    int field = 0;
+    bool written = false;
+    COMENTARIO com;
+    com.cItem = "1.1";
+    com.cTopico = "-1";
+    com.nPFOM = 3;
+    com.nIndReq = 1;
+    com.cTexto = "Não há evidência de que os valores sejam revistos periodicamente."_w;
+    c.base.oComRa->lValidaGrava(code, group, "", "", com, false, ca, rec, field, true, true,
+                                false, written);
+    c.base.oComRa->lFecha(ca);
+    const std::string key = dados::cStrN(12, 5) + code;
+    const int area = pv.nAbre();
+    GRUPOPV g;
+    pv.lLeGrupoPV(true, area, false, key, {}, {}, {}, "", g);
+    g.cTexto = "Verificar como e quando os valores são revistos e comunicados."_w;
+    g.aDet[0] = DETPV{"SEDE", "GERENTE RH", "Ana Souza", "A", "05/03/24"};
+    g.aDet[1] = DETPV{"FABRICA", "COLABORADOR", "Qualquer", "B", ""};
+    pv.lGravaGrupoPV(area, g);
+    pv.lFecha(area);
+    if (mode == "pvs") {
+        REGPVSOVS(2400, key);
+        return 0;
+    }
+    if (mode == "std") REGPVSOVS(2410);
+    if (mode == "ovs") REGPVSOVS(2420);
+    if (mode == "loc") CADLOC();
+    if (mode == "cont") CADCONT();
+    if (mode == "cadex") CADEX();
+    if (mode == "desig") DESIG();
+    return app.exec();
+}
