@@ -10,6 +10,7 @@
 #include "reports/formularios.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "support/valuetext.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
@@ -50,6 +51,7 @@ bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::s
     SISPON* sp = sisPonForm();
     const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
     const bool hasSit = a->fieldPos("SITDEP") > 0;
+    const bool report = a->fieldPos("CODRA") > 0;
     for (a->goTop(); !a->eof(); a->skip()) {
         // Every column of the record is read here, at once: another copy rewriting it later
         // changes nothing of what this one prints.
@@ -57,7 +59,11 @@ bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::s
         c.cTopico = dados::semBrancosDireita(dados::cCampo(*a, "CODCRIT"));
         c.cItem = crit ? crit->cSuperCodCrit(c.cTopico) : c.cTopico;
         c.cSubCod = CTRIMSUBCOD(crit ? crit->cSubCodCrit(c.cTopico) : std::string());
-        c.cCodigo = dados::cCampo(*a, "CODREX");
+        c.cCodigo = dados::cCampo(*a, report ? "CODRA" : "CODREX");
+        if (report) {
+            c.lNulo = a->fieldGet("IGNRA").logical();
+            c.cNumCodRex = dados::semBrancosDireita(dados::cCampo(*a, "NUMCODREX"));
+        }
         c.nPFOM = static_cast<int>(dados::nCampo(*a, "PFOM"));
         c.nIndReq = static_cast<int>(dados::nCampo(*a, "INDREQ"));
         c.nExaminador = static_cast<int>(dados::nCampo(*a, "NUMEX"));
@@ -132,7 +138,8 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
                         const std::shared_ptr<Value>& grouping,
                         const std::shared_ptr<Value>& withPoints,
                         const std::shared_ptr<Value>& bestOnly,
-                        const std::shared_ptr<Value>& preview, std::function<void()> print) {
+                        const std::shared_ptr<Value>& preview, std::function<void()> print,
+                        const std::shared_ptr<Value>& withNull) {
     const std::string npv = OPARMSIS ? OPARMSIS->cIniNPV : std::string();
     CAIXAGRUPO* ga = SWGRUPO("Agrupar comentários..."_w, true, dlg);
     ga->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
@@ -152,6 +159,13 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
             "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
         dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
         acima = dest;
+    }
+    if (withNull) {
+        CHECKBOX* nulos = SWCHECKBOX(
+            "Imprimir também comentários marcados como 'Nulos'"_w, vinculoForm(withNull), {},
+            TAM_AUTO, dlg, "Assinale para incluir comentários marcados como 'Nulos' no formulário"_w);
+        nulos->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+        acima = nulos;
     }
     CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(preview),
                                {}, TAM_AUTO, dlg,
@@ -201,7 +215,10 @@ void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
                 cortado = true;
                 break;
             }
-            ContinuaForm(c);
+            if (l.bContinua)
+                l.bContinua();
+            else
+                ContinuaForm(c);
             c.FimPagina();
             grupo = g;
             line = l.bPagina(item, com.nPFOM);
@@ -280,6 +297,40 @@ void GeraPorRequisito(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
         l.bRodape(item);
         c.FimPagina();
     }
+}
+
+bool PaginasEstatRo(IMPRESSORAEMF& c, const std::string& item, const std::string& detail,
+                    const std::function<void()>& head) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit || crit->nTipoCrit(item) != 2) return false;
+    const Value detalhe = UVALOREXP(detail);
+    std::vector<std::string> linhas, valores;
+    if (!LEHDETPONESTATRO(detalhe) || !RELESTATRO(detalhe, linhas, valores) || linhas.empty())
+        return false;
+    valores.resize(linhas.size());
+    ContinuaForm(c);
+    c.FimPagina();
+    head();
+    double line = 9;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const std::string& l = linhas[i];
+        const double passo = l.empty() ? 0.75 : l == "\r" ? 1.5 : 1;
+        // The report goes on on another statistics page rather than over the foot.
+        if (line + passo > 79 && !l.empty() && l != "\r") {
+            ContinuaForm(c);
+            c.FimPagina();
+            head();
+            line = 9;
+        }
+        if (l.empty() || l == "\r") {
+            line += passo;
+            continue;
+        }
+        c.Texto(line, 1, l);
+        if (!valores[i].empty()) c.TextoAlin(line, 117, 3, 1, valores[i]);
+        line += 1;
+    }
+    return true;
 }
 
 } // namespace vorlap::formularios

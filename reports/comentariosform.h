@@ -34,7 +34,9 @@ struct ComentarioForm {
     int nExaminador = 0;
     int nSitDep = 0;
     bool lVV = false;
-    std::string cTexto; // the printed text
+    bool lNulo = false;     // a report comment marked null (IGNRA)
+    std::string cNumCodRex; // a report comment's source: examiner in five digits + code
+    std::string cTexto;     // the printed text
 };
 
 // The scoring object that words the comments: the open evaluation's, else the table's.
@@ -78,7 +80,8 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dialog, CONTROLE* above,
                         const std::shared_ptr<Value>& grouping,
                         const std::shared_ptr<Value>& withPoints,
                         const std::shared_ptr<Value>& bestOnly,
-                        const std::shared_ptr<Value>& preview, std::function<void()> print);
+                        const std::shared_ptr<Value>& preview, std::function<void()> print,
+                        const std::shared_ptr<Value>& withNull = nullptr);
 
 // A dialog variable held by the dialog's state: the block answers it, or stores its argument.
 Block vinculoForm(const std::shared_ptr<Value>& variable);
@@ -96,6 +99,8 @@ struct LayoutPorSinal {
     std::function<void(double line, const ComentarioForm& comment)> bMarcas;
     // The foot of the item's last page.
     std::function<void(const std::string& item)> bRodape;
+    // "Continua..." on a page the item goes on from (empty: at line 80, column 110).
+    std::function<void()> bContinua;
 };
 // The comments, in the order of their item and sign group, page by page: a new item starts a
 // page; a comment that does not fit moves whole to a new page after "Continua...", or is cut on
@@ -115,6 +120,13 @@ struct LayoutPorRequisito {
 };
 void GeraPorRequisito(IMPRESSORAEMF& canvas, const std::vector<ComentarioForm>& comments,
                       const LayoutPorRequisito& layout);
+
+// The statistics pages of a results item whose score detail is a results-statistics detail:
+// "Continua..." at the foot of the page left, then the report's lines from line 9 under the
+// head `head` draws, going on on another such page rather than over the foot. Nothing when the
+// detail is not one or no report is installed; true when pages were drawn.
+bool PaginasEstatRo(IMPRESSORAEMF& canvas, const std::string& item, const std::string& detail,
+                    const std::function<void()>& head);
 
 } // namespace formularios
 } // namespace vorlap

@@ -175,35 +175,8 @@ void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     }
     // No score record: the text of no score, never the zero of a record read past the end.
     if (!achou) det = sp ? sp->cDetPonVazio(1, item) : std::string();
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (achou && crit && crit->nTipoCrit(item) == 2) {
-        const Value detalhe = UVALOREXP(det);
-        std::vector<std::string> linhas, valores;
-        if (LEHDETPONESTATRO(detalhe) && RELESTATRO(detalhe, linhas, valores) && !linhas.empty()) {
-            ContinuaForm(c);
-            c.FimPagina();
-            FORM1PAGESTATRO(c, item, examiner);
-            double line = 9;
-            for (std::size_t i = 0; i < linhas.size(); ++i) {
-                const std::string& l = linhas[i];
-                const double passo = l.empty() ? 0.75 : l == "\r" ? 1.5 : 1;
-                // The report goes on on another statistics page rather than over the foot.
-                if (line + passo > 79 && !l.empty() && l != "\r") {
-                    ContinuaForm(c);
-                    c.FimPagina();
-                    FORM1PAGESTATRO(c, item, examiner);
-                    line = 9;
-                }
-                if (l.empty() || l == "\r") {
-                    line += passo;
-                    continue;
-                }
-                c.Texto(line, 1, l);
-                if (!valores[i].empty()) c.TextoAlin(line, 117, 3, 1, valores[i]);
-                line += 1;
-            }
-        }
-    }
+    if (achou)
+        PaginasEstatRo(c, item, det, [&c, &item, examiner] { FORM1PAGESTATRO(c, item, examiner); });
     const std::string rotulo = revisto ? "Pontuação revista: "_w : "Pontuação: "_w;
     c.TextoAlin(80, 1, c.nCols, 1, rotulo + (sp ? sp->cTxtPercDet(1, item, perc, det) : ""));
 }

@@ -128,7 +128,7 @@ bool lRoteiroForm(const RoteiroForm& road) {
         road.bGerador(*canvas, nada);
     }
     canvas->Fim(nada);
-    if (nada || canvas->nPaginas() == 0) {
+    if (nada || (canvas->nPaginas() == 0 && !road.lPreviewSemPaginas)) {
         canvas.reset();
         MATADIRTEMP(pasta);
         INFORMACAO(road.cNadaSelecionavel.empty() ? cMsgNenhumComentario()

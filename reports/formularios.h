@@ -50,6 +50,8 @@ struct RoteiroForm {
     std::function<void()> bFocoItens;
     // The message when nothing was selectable.
     std::string cNadaSelecionavel;
+    // A drawing of no page goes to the preview all the same, which says it found none.
+    bool lPreviewSemPaginas = false;
 };
 // Obtains the canvas, draws under the wait window, closes the last page, and then deletes the
 // folder and says why when nothing was selectable, else shows the preview or prints at once.

@@ -1,4 +1,5 @@
 #include "data/basevorlane.h"
+#include "data/congerdbf.h"
 #include "data/helpdbf.h"
 #include "data/servicoseditores.h"
 #include "editors/trocapfom.h"
@@ -16,6 +17,13 @@
 #include "exchange/servicos.h"
 #include "reports/form1.h"
 #include "reports/form1b.h"
+#include "reports/form16.h"
+#include "reports/form1a.h"
+#include "reports/form4c.h"
+#include "reports/form4v.h"
+#include "reports/form6.h"
+#include "reports/form7.h"
+#include "reports/form8.h"
 #include "reports/formularios.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
@@ -55,6 +63,19 @@ void instalaSubsistemas() {
     forms.form1B = [](const std::optional<std::string>& items, std::optional<int>) {
         FORM1B(items);
     };
+    forms.outros["FORM6"] = [](const std::optional<std::string>& items, std::optional<int>) {
+        FORM6(items);
+    };
+    forms.outros["FORM1A"] = [](const std::optional<std::string>& items,
+                                std::optional<int> examiner) { FORM1A(items, examiner); };
+    forms.outros["FORM7"] = [](const std::optional<std::string>& items, std::optional<int>) {
+        FORM7(items);
+    };
+    forms.outros["FORM4C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM4C(); };
+    forms.outros["FORM4V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM4V(); };
+    forms.outros["FORM16"] = [](const std::optional<std::string>& items,
+                                std::optional<int> examiner) { FORM16(items, examiner); };
+    FORM8() = [] { DIALOGOFORM8(); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -67,6 +88,13 @@ void instalaSubsistemas() {
     static const std::map<int, std::function<void()>> dialogosImpressao = {
         {2700, [] { FORM1(std::nullopt, std::nullopt); }},
         {2720, [] { FORM1B(std::nullopt); }},
+        {2890, [] { FORM6(std::nullopt); }},
+        {2710, [] { FORM1A(std::nullopt, std::nullopt); }},
+        {2800, [] { FORM4C(); }},
+        {2810, [] { FORM4V(); }},
+        {2910, [] { FORM7(std::nullopt); }},
+        {2920, [] { DIALOGOFORM8(); }},
+        {2960, [] { FORM16(std::nullopt, std::nullopt); }},
     };
     e.FORMULARIO = [](int code) {
         const auto it = dialogosImpressao.find(code);

@@ -1,0 +1,391 @@
+#include "reports/form16.h"
+
+#include "data/basevorlane.h"
+#include "data/comradbf.h"
+#include "data/comrexdbf.h"
+#include "data/parmsistema.h"
+#include "data/ponexdbf.h"
+#include "data/ponitemdbf.h"
+#include "data/protecaoiniex.h"
+#include "data/registros.h"
+#include "data/sispon.h"
+#include "data/termos.h"
+#include "reports/canvas.h"
+#include "reports/form1.h"
+#include "reports/form6.h"
+#include "reports/formularios.h"
+#include "support/colour.h"
+#include "support/gdi.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/radio.h"
+#include "toolkit/recursos.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace vorlap {
+
+using namespace formularios;
+
+namespace {
+
+std::string nomeItem(const std::string& item) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+}
+
+// A number in five digits with leading zeros.
+std::string cCincoDigitos(int n) {
+    std::string s = std::to_string(n);
+    return s.size() < 5 ? std::string(5 - s.size(), '0') + s : s;
+}
+
+std::string prefixo(const ComentarioForm& c) {
+    return "(" + c.cSubCod + " " + CPFOMPARAC(c.nPFOM) + ") ";
+}
+
+// An item's place in the criteria tree's order.
+std::function<std::size_t(const std::string&)> posicaoItem() {
+    auto pos = std::make_shared<std::map<std::string, std::size_t>>();
+    if (CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr) {
+        const std::vector<std::string> itens = crit->acCodCrit(0, -1);
+        for (std::size_t i = 0; i < itens.size(); ++i) pos->emplace(dados::semBrancos(itens[i]), i);
+    }
+    return [pos](const std::string& item) {
+        const auto it = pos->find(item);
+        return it == pos->end() ? pos->size() : it->second;
+    };
+}
+
+// The order of the walk: item in the criteria tree's order, sign group, topic.
+void ordena(std::vector<ComentarioForm>& v) {
+    const auto p = posicaoItem();
+    std::stable_sort(v.begin(), v.end(), [&p](const ComentarioForm& a, const ComentarioForm& b) {
+        return std::make_tuple(p(a.cItem), nGrupoPFOM(a.nPFOM), a.cTopico) <
+               std::make_tuple(p(b.cItem), nGrupoPFOM(b.nPFOM), b.cTopico);
+    });
+}
+
+} // namespace
+
+void LEFORM16(int candidate, int examiner, int levels, const std::string& items, bool bestOnly,
+              std::vector<ComentarioForm>& own, std::vector<ComentarioForm>& report) {
+    own.clear();
+    report.clear();
+    if (!OBASESIS || !OBASESIS->oComRex || !OBASESIS->oComRa) return;
+    LFORM1FILTRO(candidate, examiner, levels, items, bestOnly);
+    lLeComentarios(*OBASESIS->oComRex, "Ordem do Formulário 1 por PF/OM"_w, "lForm1Filtro()", false,
+                   {}, own);
+    for (ComentarioForm& c : own) c.cTexto = prefixo(c) + c.cTexto;
+    LFORM6FILTRO(candidate, levels, items, bestOnly, false);
+    lLeComentarios(*OBASESIS->oComRa, "Ordem do Formulário 6 por PF/OM"_w, "lForm6Filtro()", false,
+                   {}, report);
+    const std::string rex = OPARMSIS ? OPARMSIS->cIniREX : std::string();
+    const std::string ex = OPARMSIS ? OPARMSIS->cIniEX : std::string();
+    for (ComentarioForm& c : report) {
+        std::string origem;
+        // The first five characters name the examiner the comment was copied from.
+        const int n = c.cNumCodRex.size() >= 5 ? std::atoi(c.cNumCodRex.substr(0, 5).c_str()) : 0;
+        if (n > 0) {
+            origem = "(" + rex + " de " + ex + " " + cCincoDigitos(n) + " - " +
+                     dados::semBrancos(CINIEXPROTEGIDA(n)) + ") ";
+        }
+        c.cTexto = prefixo(c) + origem + c.cTexto;
+    }
+    ordena(own);
+    ordena(report);
+}
+
+double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
+    c.NovaPagina();
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    const std::string ra = OPARMSIS ? OPARMSIS->cIniRA : std::string();
+    CabecalhoForm(c, "16",
+                  "COMENTÁRIOS INDIVIDUAIS VS. DO "_w + CMAIUSCULAS(ra) + " (" +
+                      CMAIUSCULAS(nomeEx) + " Nº"_w + cCincoDigitos(examiner) + ")");
+    // The score line: the examiner's revised score, the mean, the consensus and the visit.
+    std::string individual, consenso, visita;
+    double med = -1;
+    if (OBASESIS && OBASESIS->oPonEx)
+        individual = OBASESIS->oPonEx->cTextoPerc(0, true, true, examiner, item);
+    if (OBASESIS && OBASESIS->oPonItem) {
+        PONITEMDBF& t = *OBASESIS->oPonItem;
+        dados::AreaPropria a(t, 1);
+        if (a.ok() && dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7))) {
+            med = dados::nCampo(*a, "MED");
+            auto estagio = [&](const char* perc, const char* hora, int stage) {
+                const bool tem = dados::nCampo(*a, perc) >= 0 &&
+                                 !dados::semBrancos(dados::cCampo(*a, hora)).empty();
+                return tem ? dados::semBrancos(t.cTextoPerc(a.numero(), stage, true)) : std::string();
+            };
+            consenso = estagio("PERCC1", "DHATZ1", 1);
+            visita = estagio("PERCC2", "DHATZ2", 2);
+        }
+    }
+    const std::string media = med < 0 ? "-----" : CSTRPERC(med, 5, 1) + "%";
+    const std::string pontos = "Pontuação Individual: "_w + dados::semBrancos(individual) +
+                               "  Média: "_w + media + "  Consenso: " + consenso + "  Visita: " +
+                               visita;
+    c.TextoAlin(6, 1, c.nCols, 1, pontos);
+    const double resta = static_cast<double>(c.nCols) -
+                         static_cast<double>(c.nLargTexto(pontos)) / std::max(1, c.nLargChr) - 2;
+    c.TextoTruncado(6, 1, std::max(0.0, resta), 0,
+                    CTRADUZTOKEN("Item") + ": " + item + " " + nomeItem(item));
+    c.LinhaHor(7.5);
+    c.Linha(7.5, 81, 80, 81);
+    c.LinhaHor(80);
+    return 8;
+}
+
+void FORM16CAIXA(IMPRESSORAEMF& c, double line, double column) {
+    const int x1 = c.nXcol(column + 0.1), x2 = c.nXcol(column + 0.9);
+    const int y1 = c.nYlin(line + 0.2), y2 = c.nYlin(line + 0.8);
+    c.CaixaCheia(y1 + 2, x1 + 2, y2 + 2, x2 + 2, PINCELWIN32::Cria(NRGB(192, 192, 192), true), true);
+    c.Caixa(y1, x1, y2, x2, CANETAWIN32::Cria(kPenSolid, 0, 0, true), true);
+    c.CaixaCheia(y1 + 1, x1 + 1, y2 - 1, x2 - 1, PINCELWIN32::Cria(NRGB(255, 255, 255), true), true);
+}
+
+void FORM16FIMITEM(IMPRESSORAEMF& c, double line, const std::string& item, int examiner) {
+    if (line + 7 > 79) {
+        c.FimPagina();
+        line = FORM16PAG(c, item, examiner);
+    } else {
+        c.LinhaHor(line + 0.5, 1, 81);
+        line += 1;
+    }
+    c.Texto(line, 1, "Minha auto-avaliação. Preciso rever:"_w);
+    const std::string rg = OPARMSIS ? OPARMSIS->cIniRG : std::string();
+    const std::string caixas[] = {"Análise Crítica do "_w + rg, "Redação de Comentários"_w,
+                                  "Sinalização de Comentários"_w, "Sistema de Pontuação"_w};
+    double l = line + 2;
+    for (const std::string& t : caixas) {
+        FORM16CAIXA(c, l, 1);
+        c.Texto(l, 3, t);
+        l += 1;
+    }
+    c.FimPagina();
+}
+
+void GERAFORM16(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
+                const std::vector<ComentarioForm>& report, int examiner, bool& nothing) {
+    nothing = own.empty() && report.empty();
+    if (nothing) return;
+    const std::array<const std::vector<ComentarioForm>*, 2> col{&own, &report};
+    std::array<std::size_t, 2> prox{0, 0};
+    std::array<double, 2> lin{8, 8};
+    std::array<int, 2> grupo{0, 0};
+    std::array<bool, 2> tem{false, false};
+    std::string item;
+    bool escreveu = true;
+    const auto pos = posicaoItem();
+    auto proximo = [&](int k) -> const ComentarioForm* {
+        const auto& v = *col[static_cast<std::size_t>(k)];
+        const std::size_t i = prox[static_cast<std::size_t>(k)];
+        return i < v.size() ? &v[i] : nullptr;
+    };
+    while (proximo(0) || proximo(1)) {
+        // The current topic: the smaller of the two next ones (by the walk's order).
+        const ComentarioForm* a = proximo(0);
+        const ComentarioForm* b = proximo(1);
+        const ComentarioForm* atual =
+            !a ? b : !b ? a : std::make_pair(pos(a->cItem), a->cTopico) <= std::make_pair(pos(b->cItem), b->cTopico) ? a : b;
+        if (atual->cItem != item) {
+            if (!item.empty()) FORM16FIMITEM(c, lin[0], item, examiner);
+            item = atual->cItem;
+            lin[0] = lin[1] = FORM16PAG(c, item, examiner);
+            for (int k = 0; k < 2; ++k) {
+                const ComentarioForm* p = proximo(k);
+                grupo[static_cast<std::size_t>(k)] = p && p->cItem == item ? nGrupoPFOM(p->nPFOM) : 0;
+                tem[static_cast<std::size_t>(k)] = false;
+            }
+        } else if (!escreveu) {
+            c.FimPagina();
+            lin[0] = lin[1] = FORM16PAG(c, item, examiner);
+            tem = {false, false};
+        }
+        escreveu = false;
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t u = static_cast<std::size_t>(k);
+            const ComentarioForm* p = proximo(k);
+            if (!p || p->cItem != item) continue;
+            const std::vector<std::string> ls = c.acLinTexto(p->cTexto, 79.0);
+            const bool novoGrupo = nGrupoPFOM(p->nPFOM) != grupo[u];
+            const double precisa = static_cast<double>(ls.size()) + (novoGrupo || tem[u] ? 1 : 0);
+            bool corta = false;
+            if (lin[u] + precisa > 79) {
+                if (tem[u]) continue;
+                corta = true;
+            }
+            if (novoGrupo) {
+                if (k == 0)
+                    c.LinhaHor(lin[u] + 0.5, 1, 81);
+                else
+                    c.LinhaHor(lin[u] + 0.5, 81, std::nullopt);
+                lin[u] += 1;
+                grupo[u] = nGrupoPFOM(p->nPFOM);
+            } else if (tem[u]) {
+                lin[u] += 1;
+            }
+            lin[u] = EscreveLinhas(c, lin[u], k == 0 ? 1 : 82, ls, corta);
+            tem[u] = true;
+            ++prox[u];
+            escreveu = true;
+        }
+        if (!escreveu && !tem[0] && !tem[1]) break; // never loops on an empty page
+    }
+    if (!item.empty()) FORM16FIMITEM(c, lin[0], item, examiner);
+}
+
+bool IMPFORM16(const OpcoesForm16& o) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    if (niveis < 0) return false;
+    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
+    RoteiroForm r;
+    r.cCodigo = "16";
+    r.lVisualiza = o.lVisualiza;
+    r.bFocoItens = [&o] {
+        if (o.oItens) o.oItens->RecebeFoco();
+    };
+    r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
+        std::vector<ComentarioForm> own, report;
+        LEFORM16(NCANDSIS, o.nExaminador, niveis, o.cItens, o.lSoDestaques, own, report);
+        // The means through the item scores' own update: a row another copy holds keeps its
+        // stored mean and the print goes on.
+        if (!own.empty() || !report.empty())
+            if (OBASESIS->oPonItem) OBASESIS->oPonItem->lAtualiza(NCANDSIS);
+        GERAFORM16(c, own, report, o.nExaminador, nothing);
+    };
+    return lRoteiroForm(r);
+}
+
+// --- the dialog ---------------------------------------------------------------------------------
+
+namespace {
+
+struct DialogoForm16 {
+    CAIXADIALOGOVORLANE* dlg = nullptr;
+    CAIXAEDICAO* itens = nullptr;
+    COMBOBOX* exam = nullptr;
+    CHECKBOX* nivel1 = nullptr;
+    BOTAO* imprimir = nullptr;
+    bool imprimindo = false;
+    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vDestaque, vVisualiza;
+};
+DialogoForm16& estado() {
+    static DialogoForm16 d;
+    return d;
+}
+
+void imprimeDoDialogo() {
+    DialogoForm16& d = estado();
+    if (!d.dlg || d.imprimindo) return;
+    d.dlg->AtzVariavel();
+    OpcoesForm16 o;
+    o.cItens = d.vItens->text();
+    o.nExaminador = static_cast<int>(d.vExam->number());
+    o.lNivel1 = d.vN1->logical();
+    o.lNivel2 = d.vN2->logical();
+    o.lSoDestaques = d.vDestaque->logical();
+    o.lVisualiza = d.vVisualiza->logical();
+    o.oNivel1 = d.nivel1;
+    o.oItens = d.itens;
+    d.imprimindo = true;
+    if (d.imprimir) d.imprimir->Desabilita();
+    IMPFORM16(o);
+    DialogoForm16& depois = estado();
+    depois.imprimindo = false;
+    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
+}
+
+} // namespace
+
+CAIXADIALOGOVORLANE* dialogoForm16() {
+    return estado().dlg;
+}
+
+void FORM16(const std::optional<std::string>& items, std::optional<int> examiner) {
+    DialogoForm16& d = estado();
+    if (d.dlg) {
+        if (items && d.itens) d.itens->cTexto(CPICTLISTA(*items, 60));
+        if (examiner && d.exam) d.exam->uValor(Value(*examiner));
+        d.dlg->RecebeFoco();
+        return;
+    }
+    if (LATVOBSOLETA(2960) || LATVOBSOLETA(300)) return;
+    if (!OBASESIS || !OBASESIS->oCrit) return;
+    CRITDBF& crit = *OBASESIS->oCrit;
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    int ex = examiner.value_or(0);
+    if (ex == 0 && OBASESIS->oCtrl)
+        ex = static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number());
+    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
+    if (dados::semBrancos(d.vItens->text()).empty()) *d.vItens = Value(CPICTLISTA("TODOS", 60));
+    d.vExam = std::make_shared<Value>(static_cast<double>(ex));
+    d.vN1 = std::make_shared<Value>(true);
+    d.vN2 = std::make_shared<Value>(true);
+    d.vDestaque = std::make_shared<Value>(false);
+    d.vVisualiza = std::make_shared<Value>(true);
+    int state = 1;
+    d.dlg = SWDIALOGO("Formulario16", "Impressão do Formulário 16"_w, true, false, nullptr,
+                      [] {
+                          DialogoForm16& e = estado();
+                          if (e.imprimindo) return false;
+                          e = DialogoForm16{};
+                          return true;
+                      },
+                      state);
+    CAIXADIALOGOVORLANE* dlg = d.dlg;
+    ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
+    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
+    ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
+    rotItens->nMesmaLarg({rotEx}, TAM_AUTO);
+    std::vector<int> numeros;
+    std::vector<std::string> textos;
+    if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
+    Array valores;
+    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
+    d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
+                        "Selecione o "_w + nomeEx);
+    d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
+    CONTROLE* acima = rotEx;
+    if (crit.nPlanos() > 1) {
+        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
+        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
+        acima = g;
+    }
+    if (OPARMSIS && OPARMSIS->lUsaDestaque) {
+        CHECKBOX* dest = SWCHECKBOX(
+            "Imprimir somente comentários de melhores práticas/resultados"_w,
+            vinculoForm(d.vDestaque), {}, TAM_AUTO, dlg,
+            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
+        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+        acima = dest;
+    }
+    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
+                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
+                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
+    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+    dlg->NovoGrupo();
+    BOTAO* impressora = nullptr;
+    BOTAO* fechar = nullptr;
+    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    dlg->Abre(false, state);
+}
+
+} // namespace vorlap
