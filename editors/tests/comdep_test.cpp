@@ -815,3 +815,33 @@ TEST_F(Depuracao, DISABLED_MostraUmaJanela) {
 }
 
 } // namespace
+
+namespace {
+
+// While a batch runs, the depuration window refuses to close and a second copy does not
+// start inside the first.
+TEST_F(Depuracao, NothingClosesOrCopiesAgainUnderARunningCopy) {
+    preparaQuatro();
+    EDICAOCOMDEP(2010);
+    JANELAEDICAOCOMDEP* w = janelaEdicaoComDep();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> closed, nested;
+    instalaPassoCopiaRA([&](int) {
+        EXPECT_TRUE(lCopiaComDepEmCurso());
+        closed.push_back(w->dialogo()->lFim());
+        nested.push_back(LCOMDEPCOPIA());
+    });
+    answers = {1};
+    w->CopiaParaRA(true);
+    instalaPassoCopiaRA({});
+    EXPECT_EQ(closed, std::vector<bool>(4, false));
+    EXPECT_EQ(nested, std::vector<bool>(4, true));
+    EXPECT_EQ(ultimaCopiaRA().nNovos, 4);
+    EXPECT_EQ(conta(ra()), 4);
+    EXPECT_FALSE(lCopiaComDepEmCurso());
+    // After the copy the window still shows its rows, now copied as they are.
+    ASSERT_EQ(janelaEdicaoComDep(), w);
+    for (TABFORMREGCOMDEP* r : linhasDep()) EXPECT_EQ(r->nCelSitRA(), 10);
+}
+
+} // namespace
