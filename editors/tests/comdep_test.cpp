@@ -160,6 +160,28 @@ protected:
                 return dados::cStrN(kOutro, 5) + dados::cCampo(*a, "CODREX");
         return {};
     }
+    // n picked depurated comments of the examiner, written straight into the table.
+    void enche(int n) {
+        const int area = dep().nAbre();
+        table::WorkArea* a = table::area(area);
+        ASSERT_NE(a, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const long r = dep().nNovoRegistro(area);
+            ASSERT_GT(r, 0);
+            a->fieldPut("NUMCAND", Value(NCANDSIS));
+            a->fieldPut("NUMEX", Value(kEx));
+            a->fieldPut("CODREX", Value(dados::cStrN(i + 1, 3)));
+            a->fieldPut("CODCRIT", Value(std::string(i % 2 ? "1.1-1" : "1.1-2")));
+            a->fieldPut("PFOM", Value(3));
+            a->fieldPut("INDREQ", Value(1));
+            a->fieldPut("SELRA", Value(true));
+            dados::GravaCripto(*a, "TEXTO", "Comentário de número "_w + std::to_string(i) + ".");
+            a->commit();
+            a->unlockRecord(r);
+            dep().nDestrava(r);
+        }
+        dep().lFecha(area);
+    }
     std::vector<TABFORMREGCOMDEP*> linhasDep() {
         std::vector<TABFORMREGCOMDEP*> out;
         if (JANELAEDICAOCOMDEP* w = janelaEdicaoComDep())
@@ -596,10 +618,7 @@ TEST_F(Depuracao, AnotherConclusionsActivityClosesTheOpenOne) {
 // Two program copies copying the same picked comments at once leave one copy per comment.
 TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
     constexpr int kN = 200;
-    for (int i = 0; i < kN; ++i)
-        novo(i % 2 ? "-1" : "-2", 3, "Comentário de número "_w + std::to_string(i) + ".");
-    dep().ImportaREX();
-    for (long r = 1; r <= kN; ++r) marca(r);
+    enche(kN);
     const auto go = dir_.path() / "go";
     auto filho = [&] {
         return spawn([&] {
@@ -632,10 +651,7 @@ TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
 // duplicates.
 TEST_F(Depuracao, AKilledCopyIsCompletedByARerun) {
     constexpr int kN = 500;
-    for (int i = 0; i < kN; ++i)
-        novo(i % 2 ? "-1" : "-2", 3, "Comentário de número "_w + std::to_string(i) + ".");
-    dep().ImportaREX();
-    for (long r = 1; r <= kN; ++r) marca(r);
+    enche(kN);
     const pid_t child = spawn([&] {
         Copia c(folder(), kEx);
         OBASESIS = &c.base;
