@@ -84,10 +84,10 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
     }
     if (depura) {
         std::vector<std::string> texts;
-        Array values;
+        Array values(3);
         for (int k = 0; k <= 2; ++k) {
             texts.push_back(CDEPPARAC(k));
-            values.push_back(Value(k));
+            values[static_cast<std::size_t>(k)] = Value(k);
         }
         oBotSitDep = (new TABFORMBOTAOCOMBO)
                          ->Cria(
