@@ -1,6 +1,6 @@
 // The depuration and its copy into the team's report, over the criteria set "CRITRE" of the
 // built archive, beside a peer doing the same work in the same run:
-//  - a batch copy of 2,000 picked comments of about 600 characters of 8 examiners into an empty
+//  - a batch copy of 960 picked comments of about 600 characters of 8 examiners into an empty
 //    team report (each copy sought by its copy reference, its slot taken, validated, written
 //    with enciphered texts and committed), beside hand-written engine appends of the same
 //    enciphered fields;
@@ -41,7 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vorlap;
 
-constexpr int kCopia = 2000;
+// A team member gives at most 999 codes in the team report, so one copy holds 960 comments.
+constexpr int kCopia = 960;
 constexpr int kPagina = 200;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;

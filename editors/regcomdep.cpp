@@ -71,7 +71,7 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
     oRotTitulo = (new TABFORMROTULO)
                      ->Cria("Comentário "_w + iniREX() + " " + cCodRex + " de " +
                                 dados::semBrancos(CINIEXPROTEGIDA(nEx)),
-                            0, 12, this);
+                            POS_ESQUERDA, TAM_AUTO, this);
     if (lastImage)
         oRotTitulo->InfoPos(POS_DEPOIS, lastImage, 8, POS_CENTRO, lastImage, 0);
     else
@@ -84,15 +84,15 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
     }
     if (depura) {
         std::vector<std::string> texts;
-        Array values;
+        Array values(3);
         for (int k = 0; k <= 2; ++k) {
             texts.push_back(CDEPPARAC(k));
-            values.push_back(Value(k));
+            values[static_cast<std::size_t>(k)] = Value(k);
         }
         oBotSitDep = (new TABFORMBOTAOCOMBO)
                          ->Cria(
                              Value(nSitDep), texts, values, {},
-                             [this](const Value&) { AtzImgSitDep(); }, 10, this, true, false);
+                             [this](const Value&) { AtzImgSitDep(); }, TAM_AUTO, this, true, false);
         if (oBotSelRA)
             oBotSitDep->InfoPos(POS_ANTES, oBotSelRA, 8, POS_TOPO, this, 0);
         else

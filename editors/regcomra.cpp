@@ -77,7 +77,7 @@ TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area,
     }
     v.cAssist = cAssist;
 
-    oRotTitulo = (new TABFORMROTULO)->Cria("", 0, 36, this);
+    oRotTitulo = (new TABFORMROTULO)->Cria("", POS_ESQUERDA, -36, this);
     TABFORMCAMPO* above = oRotTitulo;
     if (lPodeAnular) {
         oBotNulo = (new TABFORMBOTAOCHECK)->Cria(lNulo, "Nulo", {}, TAM_AUTO, this, true, false);

@@ -22,6 +22,7 @@
 #include "toolkit/controles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +159,28 @@ protected:
             if (dados::nCampo(*a, "NUMEX") == kOutro)
                 return dados::cStrN(kOutro, 5) + dados::cCampo(*a, "CODREX");
         return {};
+    }
+    // n picked depurated comments of the examiner, written straight into the table.
+    void enche(int n) {
+        const int area = dep().nAbre();
+        table::WorkArea* a = table::area(area);
+        ASSERT_NE(a, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const long r = dep().nNovoRegistro(area);
+            ASSERT_GT(r, 0);
+            a->fieldPut("NUMCAND", Value(NCANDSIS));
+            a->fieldPut("NUMEX", Value(kEx));
+            a->fieldPut("CODREX", Value(dados::cStrN(i + 1, 3)));
+            a->fieldPut("CODCRIT", Value(std::string(i % 2 ? "1.1-1" : "1.1-2")));
+            a->fieldPut("PFOM", Value(3));
+            a->fieldPut("INDREQ", Value(1));
+            a->fieldPut("SELRA", Value(true));
+            dados::GravaCripto(*a, "TEXTO", "Comentário de número "_w + std::to_string(i) + ".");
+            a->commit();
+            a->unlockRecord(r);
+            dep().nDestrava(r);
+        }
+        dep().lFecha(area);
     }
     std::vector<TABFORMREGCOMDEP*> linhasDep() {
         std::vector<TABFORMREGCOMDEP*> out;
@@ -595,10 +618,7 @@ TEST_F(Depuracao, AnotherConclusionsActivityClosesTheOpenOne) {
 // Two program copies copying the same picked comments at once leave one copy per comment.
 TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
     constexpr int kN = 200;
-    for (int i = 0; i < kN; ++i)
-        novo(i % 2 ? "-1" : "-2", 3, "Comentário de número "_w + std::to_string(i) + ".");
-    dep().ImportaREX();
-    for (long r = 1; r <= kN; ++r) marca(r);
+    enche(kN);
     const auto go = dir_.path() / "go";
     auto filho = [&] {
         return spawn([&] {
@@ -631,10 +651,7 @@ TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
 // duplicates.
 TEST_F(Depuracao, AKilledCopyIsCompletedByARerun) {
     constexpr int kN = 500;
-    for (int i = 0; i < kN; ++i)
-        novo(i % 2 ? "-1" : "-2", 3, "Comentário de número "_w + std::to_string(i) + ".");
-    dep().ImportaREX();
-    for (long r = 1; r <= kN; ++r) marca(r);
+    enche(kN);
     const pid_t child = spawn([&] {
         Copia c(folder(), kEx);
         OBASESIS = &c.base;
@@ -661,6 +678,186 @@ TEST_F(Depuracao, AKilledCopyIsCompletedByARerun) {
     EXPECT_EQ(ultimaCopiaRA().nNovos, kN - 250);
     EXPECT_EQ(ultimaCopiaRA().nAtualizados, 250);
     EXPECT_EQ(conta(ra()), kN);
+}
+
+} // namespace
+
+namespace {
+
+// The copy on disk: the engine reads it back, the text is enciphered, and the independent
+// xBase reader sees every copy reference.
+TEST_F(Depuracao, TheCopyOnDiskIsReadBackByTheEngineAndTheXBaseReader) {
+    preparaQuatro();
+    answers = {1};
+    ASSERT_TRUE(LCOMDEPCOPIA());
+    fecha();
+    {
+        dados::AreaPropria a(ra(), 0);
+        ASSERT_TRUE(a.ok());
+        a->goTop();
+        ASSERT_FALSE(a->eof());
+        const std::string raw = a->fieldGet("TEXTO").text();
+        EXPECT_NE(raw, dados::cCampoDecripto(*a, "TEXTO"));
+        EXPECT_EQ(dados::cCampo(*a, "NUMCODREX").size(), 8u);
+    }
+    namespace fs = std::filesystem;
+    std::string dbf, ntx;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+        std::string n = e.path().filename().string();
+        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (n == "COMRA.DBF") dbf = e.path().string();
+        if (n == "COMRA1.NTX") ntx = e.path().string();
+    }
+    ASSERT_FALSE(dbf.empty());
+    ASSERT_FALSE(ntx.empty());
+    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
+    const std::string cmd =
+        "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODRA NUMCODREX 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    auto campos = [](const std::string& line) {
+        std::vector<std::string> f;
+        std::size_t s0 = 0, s1;
+        while ((s1 = line.find('|', s0)) != std::string::npos) {
+            f.push_back(line.substr(s0, s1 - s0));
+            s0 = s1 + 1;
+        }
+        f.push_back(line.substr(s0));
+        return f;
+    };
+    // The column of the copy reference, from the reader's field list.
+    std::size_t col = 0;
+    {
+        const std::size_t at = out.find("FIELDS|");
+        ASSERT_NE(at, std::string::npos) << out;
+        const auto names = campos(out.substr(at, out.find('\n', at) - at));
+        for (std::size_t k = 1; k < names.size(); ++k)
+            if (names[k].rfind("NUMCODREX:", 0) == 0) col = k + 1; // after REC and the flag
+        ASSERT_GT(col, 0u) << out;
+    }
+    std::vector<std::string> refs;
+    std::size_t pos = 0;
+    while ((pos = out.find("REC|", pos)) != std::string::npos) {
+        const std::size_t end = out.find('\n', pos);
+        const auto f = campos(out.substr(pos, end - pos));
+        pos = end;
+        if (f.size() > col && f[1] == "0") refs.push_back(f[col]);
+    }
+    std::sort(refs.begin(), refs.end());
+    std::vector<std::string> expected;
+    for (const auto& [ref, c] : copias()) expected.push_back(dados::semBrancos(ref));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(refs.size(), 4u) << out;
+    std::vector<std::string> trimmed;
+    for (const auto& r : refs) trimmed.push_back(dados::semBrancos(r));
+    std::sort(trimmed.begin(), trimmed.end());
+    EXPECT_EQ(trimmed, expected) << out;
+}
+
+// A team-report comment saved by the other program copy after this page read it: the row's
+// save asks before writing over it.
+TEST_F(Depuracao, TheSecondSaveOfOneTeamCommentMeetsTheLostUpdateQuestion) {
+    preparaQuatro();
+    answers = {1};
+    ASSERT_TRUE(LCOMDEPCOPIA());
+    fecha();
+    EDICAOCOMRA(2100);
+    JANELAEDICAOCOMRA* w = janelaEdicaoComRa();
+    ASSERT_NE(w, nullptr);
+    TABFORMREGCOMRA* r = linhasRa().at(0);
+    const long rec = r->nReg;
+    const pid_t child = spawn([&] {
+        Copia c(folder(), kEx);
+        const int a = c.base.oComRa->nAbre();
+        table::WorkArea* wa = table::area(a);
+        if (!wa || !wa->goTo(rec)) return false;
+        COMENTARIO v = TABFORMREGCOMENTARIO::leRegistro(*wa, c.base.oCrit.get());
+        v.cTexto = "Salvo pela outra cópia do programa.";
+        std::string code, group = dados::semBrancos(dados::cCampo(*wa, "CODGRUPORA"));
+        long record = rec;
+        int field = 0;
+        bool written = false;
+        const bool ok = c.base.oComRa->lValidaGrava(
+            code, group, dados::cCampo(*wa, "NUMCODREX"), "", v, false, a, record, field, true,
+            true, false, written);
+        c.base.oComRa->lFecha(a);
+        return ok && written;
+    });
+    ASSERT_TRUE(succeeded(child));
+    ASSERT_TRUE(w->oTabForm->lPassaFocoCampo(r->oGetTexto));
+    r->oGetTexto->cTexto("Salvo por esta janela depois.");
+    messages_.clear();
+    answers = {3}; // "Cancelar"
+    EXPECT_FALSE(w->oTabForm->lValida());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].tipo, Mensagem::Tipo::Pergunta);
+    EXPECT_NE(messages_[0].texto.find("alterado em outra janela"), std::string::npos);
+    EXPECT_EQ(r->oGetTexto->cTxt, "Salvo por esta janela depois.");
+    answers = {1}; // "Sim": replace
+    EXPECT_TRUE(w->oTabForm->lValida());
+    dados::AreaPropria a(ra(), 0);
+    ASSERT_TRUE(a->goTo(rec));
+    EXPECT_EQ(dados::cCampoDecripto(*a, "TEXTO"), "Salvo por esta janela depois.");
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: opens one window on the sample comments and keeps it up for a while, to look
+// at on a display. VORLAP_JANELA names the activity (2010 unless given).
+TEST_F(Depuracao, DISABLED_MostraUmaJanela) {
+    preparaQuatro();
+    answers = {1};
+    ASSERT_TRUE(LCOMDEPCOPIA());
+    fecha();
+    const char* env = std::getenv("VORLAP_JANELA");
+    const int activity = env ? std::atoi(env) : 2010;
+    if (activity >= 2100 && activity < 2200)
+        EDICAOCOMRA(activity);
+    else
+        EDICAOCOMDEP(activity);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 25000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 100);
+        ::usleep(20000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// While a batch runs, the depuration window refuses to close and a second copy does not
+// start inside the first.
+TEST_F(Depuracao, NothingClosesOrCopiesAgainUnderARunningCopy) {
+    preparaQuatro();
+    EDICAOCOMDEP(2010);
+    JANELAEDICAOCOMDEP* w = janelaEdicaoComDep();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> closed, nested;
+    instalaPassoCopiaRA([&](int) {
+        EXPECT_TRUE(lCopiaComDepEmCurso());
+        closed.push_back(w->dialogo()->lFim());
+        nested.push_back(LCOMDEPCOPIA());
+    });
+    answers = {1};
+    w->CopiaParaRA(true);
+    instalaPassoCopiaRA({});
+    EXPECT_EQ(closed, std::vector<bool>(4, false));
+    EXPECT_EQ(nested, std::vector<bool>(4, true));
+    EXPECT_EQ(ultimaCopiaRA().nNovos, 4);
+    EXPECT_EQ(conta(ra()), 4);
+    EXPECT_FALSE(lCopiaComDepEmCurso());
+    // After the copy the window still shows its rows, now copied as they are.
+    ASSERT_EQ(janelaEdicaoComDep(), w);
+    for (TABFORMREGCOMDEP* r : linhasDep()) EXPECT_EQ(r->nCelSitRA(), 10);
 }
 
 } // namespace
