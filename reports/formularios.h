@@ -50,6 +50,11 @@ struct RoteiroForm {
     std::function<void()> bFocoItens;
     // The message when nothing was selectable.
     std::string cNadaSelecionavel;
+    // A grid the form computes (0: the table's).
+    int nColunas = 0, nLinhas = 0;
+    // Runs once the canvas is had, before the pages are drawn (the table forms close their
+    // dialog there).
+    std::function<void()> bAposCanvas;
 };
 // Obtains the canvas, draws under the wait window, closes the last page, and then deletes the
 // folder and says why when nothing was selectable, else shows the preview or prints at once.
