@@ -39,15 +39,6 @@ SISPON* sisPon() {
     return formularios::sisPonForm();
 }
 
-bool tiraMarca(std::string& text) {
-    std::string t = semBrancosDireita(text);
-    if (!t.empty() && t.back() == '*') {
-        t.pop_back();
-        text = semBrancosDireita(t);
-        return true;
-    }
-    return false;
-}
 
 Value campoCtx(expr::Context* ctx, std::string_view name) {
     if (!ctx) return Value();
@@ -225,7 +216,7 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
         c.TextoTruncado(linha, 1, cols.largDesc, 0, crit.cDescCrit(crit.cSuperCodCrit(code, 0)));
         std::vector<std::string> detalhes(ex.size() + 1);
         auto escreve = [&](double col, double w, std::string texto) {
-            if (tiraMarca(texto)) {
+            if (lTiraMarca(texto)) {
                 c.Texto(linha, col + w, "*");
                 marcada = true;
             }

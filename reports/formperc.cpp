@@ -44,15 +44,6 @@ std::vector<std::string> fatoresDoItem(const CRITDBF& crit, int plan, const std:
     return s->acIdFator(crit.nTipoCrit(item));
 }
 
-bool tiraMarca(std::string& text) {
-    std::string t = semBrancosDireita(text);
-    if (!t.empty() && t.back() == '*') {
-        t.pop_back();
-        text = semBrancosDireita(t);
-        return true;
-    }
-    return false;
-}
 
 std::string textoVazio(const std::string& item) {
     SISPON* s = sisPon();
@@ -254,7 +245,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
         std::vector<std::string> detalhes(nCols);
         auto escreve = [&](std::size_t k, std::string texto, long long P) {
-            if (tiraMarca(texto)) {
+            if (lTiraMarca(texto)) {
                 c.Texto(linha, inicio(k) + largura(k), "*");
                 if (act.bMarcaPagina) act.bMarcaPagina();
             }

@@ -56,16 +56,6 @@ std::vector<std::string> fatoresDoItem(const CRITDBF& crit, int plan, const std:
     return s->acIdFator(crit.nTipoCrit(item));
 }
 
-// A percentage text and its mark: the trailing "*" is taken off.
-bool tiraMarca(std::string& text) {
-    std::string t = semBrancosDireita(text);
-    if (!t.empty() && t.back() == '*') {
-        t.pop_back();
-        text = semBrancosDireita(t);
-        return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -206,7 +196,7 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
         const long long P = nDecimosDe(perc ? perc() : -1);
         const std::string det = detailLiteral ? detailLiteral() : std::string();
         std::string texto = percText ? percText() : std::string();
-        const bool marca = tiraMarca(texto);
+        const bool marca = lTiraMarca(texto);
         c.TextoAlin(linha, kColB, kLargB, 1, texto);
         if (marca) c.Texto(linha, kColMarca, "*");
         if (P < 0) {

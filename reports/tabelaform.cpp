@@ -89,6 +89,18 @@ void ContinuaTabela(IMPRESSORAEMF& c, double line, double columns) {
     c.TextoAlin(line, 1, columns, 1, "Continua...");
 }
 
+bool lTiraMarca(std::string& text) {
+    auto direita = [&text] {
+        const std::size_t fim = text.find_last_not_of(' ');
+        text.erase(fim == std::string::npos ? 0 : fim + 1);
+    };
+    direita();
+    if (text.empty() || text.back() != '*') return false;
+    text.pop_back();
+    direita();
+    return true;
+}
+
 std::string cRodapeComNota(const std::string& base, const std::string& note) {
     if (note.empty()) return base;
     return base.empty() ? note : base + "\r\n" + note;

@@ -51,6 +51,9 @@ void RodapeTabela(IMPRESSORAEMF& canvas, double lastLine, double columns,
 // "Continua..." right-aligned over the columns at the line.
 void ContinuaTabela(IMPRESSORAEMF& canvas, double line, double columns);
 
+// A column text without its trailing blanks and its trailing mark "*"; true when it had the mark.
+bool lTiraMarca(std::string& text);
+
 // A note added to a base footnote: the base, a line break when the base is not empty, the note.
 std::string cRodapeComNota(const std::string& base, const std::string& note);
 
