@@ -106,7 +106,9 @@ public:
     };
     std::vector<std::vector<T>> paginas;
     bool extTextOut(int x, int y, unsigned, const QRect*, std::string_view text) override {
-        if (text == "Formulário 3C"_w || paginas.empty()) paginas.emplace_back();
+        // The page head writes the evaluation's name, then the form's name.
+        if (paginas.empty() || (text == "Formulário 3C"_w && paginas.back().size() > 1))
+            paginas.emplace_back();
         paginas.back().push_back({x, y, std::string(text)});
         return true;
     }
@@ -204,15 +206,14 @@ BENCHMARK(BM_Form3C)->Unit(benchmark::kMillisecond);
 void BM_Form3C_Peer(benchmark::State& state) {
     ensureApp();
     Stage& s = stage();
-    static Textos textos = [&s] {
-        Textos t;
+    static Textos textos;
+    if (textos.paginas.empty()) {
         IMPRESSORAEMF c;
         c.Cria({}, kW, kH, 7, 0, 0, 0, NFPERCCOLS(s.examinadores), NLINSF3C(true), nullptr);
-        c.DesenhaEm(&t);
+        c.DesenhaEm(&textos);
         GERAFORM3C(c, NCANDSIS, s.examinadores, 0, true, {}, {});
         c.Fim();
-        return t;
-    }();
+    }
     QFont font("Liberation Sans");
     font.setPixelSize(kH / NLINSF3C(true));
     for (auto _ : state) {
