@@ -120,8 +120,10 @@ bool lRoteiroForm(const RoteiroForm& road) {
     std::string pasta;
     std::string titulo = cNomeFormulario(f->cCodigo);
     std::unique_ptr<IMPRESSORAEMF> canvas =
-        SWIMPWMF(pasta, titulo, f->cPrefixo, f->nColunas, f->nLinhas, f->lRetrato);
+        SWIMPWMF(pasta, titulo, f->cPrefixo, road.nColunas > 0 ? road.nColunas : f->nColunas,
+                 road.nLinhas > 0 ? road.nLinhas : f->nLinhas, f->lRetrato);
     if (!canvas) return false; // the folder function has told the examiner
+    if (road.bAposCanvas) road.bAposCanvas();
     bool nada = false;
     {
         JanelaAguarde aguarde;

@@ -52,6 +52,11 @@ struct RoteiroForm {
     std::string cNadaSelecionavel;
     // A drawing of no page goes to the preview all the same, which says it found none.
     bool lPreviewSemPaginas = false;
+    // A grid the form computes (0: the table's).
+    int nColunas = 0, nLinhas = 0;
+    // Runs once the canvas is had, before the pages are drawn (the table forms close their
+    // dialog there).
+    std::function<void()> bAposCanvas;
 };
 // Obtains the canvas, draws under the wait window, closes the last page, and then deletes the
 // folder and says why when nothing was selectable, else shows the preview or prints at once.

@@ -24,6 +24,10 @@
 #include "reports/form6.h"
 #include "reports/form7.h"
 #include "reports/form8.h"
+#include "reports/form3r.h"
+#include "reports/formconf.h"
+#include "reports/formperc.h"
+#include "reports/formpont.h"
 #include "reports/formularios.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
@@ -76,6 +80,15 @@ void instalaSubsistemas() {
     forms.outros["FORM16"] = [](const std::optional<std::string>& items,
                                 std::optional<int> examiner) { FORM16(items, examiner); };
     FORM8() = [] { DIALOGOFORM8(); };
+    forms.outros["FORM2"] = [](const std::optional<std::string>&, std::optional<int> ex) { FORM2(ex); };
+    forms.outros["FORM5M"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5M(); };
+    forms.outros["FORM5C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5C(); };
+    forms.outros["FORM5V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5V(); };
+    forms.outros["FORM3"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3(); };
+    forms.outros["FORM3M"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3M(); };
+    forms.outros["FORM3C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3C(); };
+    forms.outros["FORM3V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3V(); };
+    forms.outros["FORM3R"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3R(); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -95,6 +108,18 @@ void instalaSubsistemas() {
         {2910, [] { FORM7(std::nullopt); }},
         {2920, [] { DIALOGOFORM8(); }},
         {2960, [] { FORM16(std::nullopt, std::nullopt); }},
+        {2730, [] { FORM2(); }},
+        {2840, [] { FORM5M(); }},
+        {2830, [] { FORM5C(); }},
+        {2850, [] { FORM5V(); }},
+        {2750, [] { FORM3(); }},
+        {2770, [] { FORM3M(); }},
+        {2760, [] { FORM3C(); }},
+        {2790, [] { FORM3V(); }},
+        {2780, [] { FORM3R(); }},
+        {2740, [] { FORM2F(); }},
+        {2860, [] { FORM5F(); }},
+        {2861, [] { FORM5FAT(); }},
     };
     e.FORMULARIO = [](int code) {
         const auto it = dialogosImpressao.find(code);
