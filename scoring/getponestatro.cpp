@@ -42,10 +42,8 @@ GETPONESTATRO* GETPONESTATRO::Cria(CONTINENTE* dialog, const std::string& item, 
     }
     NovoGrupo();
     oSayPerc = SWROTULO("", POS_CENTRO, TAM_AUTO, TAM_AUTO, this);
-    if (!aoGrpFat.empty())
-        oSayPerc->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, aoGrpFat.back(), 8);
-    else
-        oSayPerc->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, oSaySelFat, 8);
+    // At the bottom: the frame's height search keeps it clear of the tallest group.
+    oSayPerc->InfoPos(POS_ESQUERDA, this, 0, POS_BASE, this, 0);
     oSayPerc->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     for (std::size_t i = 0; i < acIdFat.size(); ++i)
         lCalc(i + 1);
@@ -86,6 +84,9 @@ void GETPONESTATRO::CriaCtrl(std::size_t pos) {
     const std::string& id = acIdFat[pos - 1];
     const EntradaEstat& entry = entradas_[pos - 1];
     MOLDURA* grp = SWMOLDURA(3, true, this);
+    // A label and its field stand in groups of their own: the width keeps them apart, while
+    // the rows stand closer than a group's gap.
+    grp->Espacamentos(std::nullopt, std::nullopt, 8, 0);
     if (!aoBotSelFat.empty())
         grp->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, aoBotSelFat.front(), 4);
     else
@@ -112,7 +113,7 @@ void GETPONESTATRO::CriaCtrl(std::size_t pos) {
     }
     grp->NovoGrupo();
     ROTULO* result = SWROTULO("", POS_DIREITA, TAM_AUTO, TAM_AUTO, grp);
-    result->InfoPos(POS_ESQUERDA, grp, 0, POS_ABAIXO, above, 8);
+    result->InfoPos(POS_ESQUERDA, grp, 0, POS_BASE, grp, 0);
     result->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     aoGrpFat.push_back(grp);
     aoSayFat.push_back(heading);

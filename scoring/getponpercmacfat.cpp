@@ -85,13 +85,12 @@ void GETPONPERCMACFAT::CriaSayCbxGet(const std::vector<int>& levels, std::size_t
         values.emplace_back(level);
     }
     CAIXAEDICAOMEMO* desc =
-        SWMEMO(vinculo(acDescPerc[index]), POS_ESQUERDA, 20, 3, true, this,
+        SWMEMO(vinculo(acDescPerc[index]), POS_ESQUERDA, -20, -3, true, this,
                "Descrição do percentual de "_w + name + " escolhido para " + texts.cOItem);
     if (aoGetDesc.empty())
         desc->InfoPos(POS_DIREITA, this, 0, POS_TOPO, this, 0);
     else
         desc->InfoPos(POS_DIREITA, aoGetDesc.back(), 0, POS_ABAIXO, aoGetDesc.back(), 4);
-    desc->InfoTam(1, 1, static_cast<int>(nMacFats), static_cast<int>(index) + 1);
     COMBOBOX* cbx = SWCOMBOBOX(
         labels, values, vinculo(anPercMacFat[index]), -2.5,
         [this, index](const Array&) -> Value {

@@ -70,6 +70,9 @@ TEST_F(NiveisTest, LevelsDescriptionsAndResult) {
     EXPECT_EQ(g->aoGetDesc[0]->cMensagem(),
               "Descrição do percentual de Enfoque escolhido para <o item>"_w);
     EXPECT_EQ(g->oSayPerc->cTexto(), "Percentual resultante: ----");
+    // The editor keeps the dialog at a screen's size.
+    EXPECT_LT(d->oC3->width(), 1000);
+    EXPECT_LT(d->oC3->height(), 700);
     const int levels[] = {60, 80, 80, 60};
     for (std::size_t i = 0; i < 4; ++i)
         escolhe(g, i, levels[i]);
@@ -189,6 +192,8 @@ TEST_F(EstatRoTest, NewItemThenEveryCount) {
     EXPECT_EQ(g->aoGet.count("IEF8x"), 0u); // not asked at 500
     EXPECT_EQ(g->aoGet.count("IENL"), 1u);
     EXPECT_EQ(g->cValDetPon(), CDETESTATVAZIO());
+    EXPECT_LT(d->oC3->width(), 1000);
+    EXPECT_LT(d->oC3->height(), 700);
 
     const std::vector<std::pair<std::string, std::string>> counts{
         {"ISHR", "10"}, {"IEF", "6"}, {"IESHN", "4"}, {"IEEF", "3"},
