@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -539,9 +540,7 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
     EXPECT_EQ(OBASESIS, nullptr);
 }
 
-// Passes alone and beside the toolkit's tests, but hangs after the creator's dialog when ctest
-// runs it beside the other shell tests: off until what they share is found.
-TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
     inicia();
     std::string cycle;
     bool locked = false;
@@ -562,12 +561,21 @@ TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
                 EXPECT_LT(e->width(), 800);
                 EXPECT_LT(e->height(), 600);
                 // The initials and the other personal data; the number is given.
+                // Typed whether or not the dialog's window is active yet: on a busy machine
+                // the focus may not have reached a field when the keys arrive.
                 for (QLineEdit* edit : e->findChildren<QLineEdit*>())
                     if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
                         edit->setFocus();
                         QTest::keyClicks(edit, "ABC");
+                        EXPECT_EQ(edit->text().trimmed(), "ABC");
                     }
+                const QPointer<QWidget> dialog(e);
                 clica(e, "Ok");
+                // A refused record leaves the dialog open: the test fails instead of waiting.
+                if (dialog && dialog->isVisible()) {
+                    ADD_FAILURE() << "the creator's record was refused";
+                    clica(e, "Cancelar");
+                }
             });
         });
     });
