@@ -55,8 +55,19 @@ protected:
         if (!typed.isEmpty() && typed.at(0).isPrint() && !hasSelectedText() && !isReadOnly() &&
             maxLength() > 0) {
             const QString t = text();
-            const int cursor = cursorPosition();
+            int cursor = cursorPosition();
             int room = static_cast<int>(t.size() + typed.size()) - maxLength();
+            // A full box whose cursor stands at its very end, past the padding (the End key,
+            // or a focus that never reached the box to place the cursor): there is no blank
+            // after the cursor to give way, so the character goes right after the text instead
+            // of being lost.
+            int textEnd = static_cast<int>(t.size());
+            while (textEnd > 0 && t.at(textEnd - 1) == QLatin1Char(' '))
+                --textEnd;
+            if (room > 0 && cursor == t.size() && cursor > textEnd) {
+                cursor = textEnd;
+                setCursorPosition(cursor);
+            }
             int end = static_cast<int>(t.size());
             while (room > 0 && end > cursor && t.at(end - 1) == QLatin1Char(' ')) {
                 --end;

@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,6 +240,16 @@ TEST_F(AvaliacoesTest, PrintItemsFollowTypeAndRole) {
     EXPECT_FALSE(LATVLIBERADA(710)); // a senior never writes his individual report
     EXPECT_EQ(impressao("AEX"), "enabled");
     EXPECT_EQ(impressao("ASR"), "disabled");
+    EXPECT_EQ(impressao("5Fat"), "absent");
+    ASSERT_TRUE(LFECHADIR(false));
+    // The second edition adds the factors' summary.
+    NTIPOAPP(2);
+    INFOAPP(aInfoEdicao(2));
+    ASSERT_TRUE(ABREDIR(folder, 7, 2, false));
+    EXPECT_EQ(impressao("7"), "enabled");
+    EXPECT_EQ(impressao("AEX"), "enabled");
+    EXPECT_EQ(impressao("ASR"), "disabled");
+    EXPECT_EQ(impressao("5Fat"), "enabled");
 }
 
 TEST_F(AvaliacoesTest, OpeningRecordsTheSessionAndClosingEndsIt) {
@@ -365,6 +376,31 @@ TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
     c.Cria(folder);
     EXPECT_FALSE(c.lEmUso());
     c.Fim();
+}
+
+// An opening that fails halfway puts back what it had changed and lets the folder go.
+TEST_F(AvaliacoesTest, AFailedOpeningPutsEverythingBack) {
+    inicia();
+    const std::string good = criaPasta("717", 5, 4003);
+    const std::string bad = criaPasta("718", 5, 4001);
+    ASSERT_TRUE(OCONFIG->NovoValor("UltDirDados", good));
+    ASSERT_TRUE(test::writeFileBytes(toPath(bad) / "CONTROLE.dbf", "not a table"));
+    mensagens_.clear();
+    EXPECT_FALSE(ABREDIR(bad, 5, 1, false));
+    EXPECT_EQ(OBASESIS, nullptr);
+    EXPECT_TRUE(CDIRDADOS.empty());
+    EXPECT_EQ(NEXSIS, 0);
+    EXPECT_EQ(NCARGOSIS, 0);
+    ASSERT_NE(OPARMSIS, nullptr);
+    EXPECT_EQ(OPARMSIS->nTipoAval, 0);
+    EXPECT_EQ(OCONFIG->uValor("UltDirDados", "").text(), good);
+    EXPECT_TRUE(houveMensagem("Não foi possível abrir a avaliação da pasta "_w + bad + "."));
+    std::vector<int> released = atividadesLiberadas();
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{100, 200, 400, 500, 600, 610, 1000, 1700}));
+    EXPECT_FALSE(LOUTRACOPIAUSA(bad));
+    ASSERT_TRUE(ABREDIR(good, 5, 1, false));
+    EXPECT_EQ(OPARMSIS->nTipoAval, 4003);
 }
 
 TEST_F(AvaliacoesTest, DeletionAsksAndRemovesTheFolder) {
@@ -528,6 +564,23 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
             digita(d, "identificador", "123");
             clica(d, "Ok");
             EXPECT_TRUE(houveMensagem("Informe o nome da Candidata da nova avaliação."_w));
+            // A type without a fixed cycle name leaves the cycle to be typed.
+            digita(d, "nome", "Empresa");
+            PARMSISTEMA free;
+            free.Cria(4001);
+            ASSERT_TRUE(free.cNomeCiclo.empty());
+            QRadioButton* freeType = nullptr;
+            for (QRadioButton* r : d->findChildren<QRadioButton*>())
+                if (r->text() == toQString(free.cNomeAval)) freeType = r;
+            ASSERT_NE(freeType, nullptr);
+            freeType->click();
+            auto* cycle = d->findChild<QLineEdit*>("ciclo");
+            ASSERT_NE(cycle, nullptr);
+            EXPECT_TRUE(cycle->isEnabled());
+            EXPECT_TRUE(cycle->text().trimmed().isEmpty());
+            clica(d, "Ok");
+            EXPECT_TRUE(houveMensagem("Preencha o campo 'Ciclo de avaliação' com o nome do prêmio."_w +
+                                      "\r" + "Ex: Prêmio Hipotético da Qualidade 2023"_w));
             clica(d, "Cancelar");
         });
     });
@@ -539,9 +592,7 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
     EXPECT_EQ(OBASESIS, nullptr);
 }
 
-// Passes alone and beside the toolkit's tests, but hangs after the creator's dialog when ctest
-// runs it beside the other shell tests: off until what they share is found.
-TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
+TEST_F(AvaliacoesTest, NewEvaluationThroughTheDialogsOpensIt) {
     inicia();
     std::string cycle;
     bool locked = false;
@@ -562,12 +613,21 @@ TEST_F(AvaliacoesTest, DISABLED_NewEvaluationThroughTheDialogsOpensIt) {
                 EXPECT_LT(e->width(), 800);
                 EXPECT_LT(e->height(), 600);
                 // The initials and the other personal data; the number is given.
+                // Typed whether or not the dialog's window is active yet: on a busy machine
+                // the focus may not have reached a field when the keys arrive.
                 for (QLineEdit* edit : e->findChildren<QLineEdit*>())
                     if (edit->isEnabled() && edit->text().trimmed().isEmpty()) {
                         edit->setFocus();
                         QTest::keyClicks(edit, "ABC");
+                        EXPECT_EQ(edit->text().trimmed(), "ABC");
                     }
+                const QPointer<QWidget> dialog(e);
                 clica(e, "Ok");
+                // A refused record leaves the dialog open: the test fails instead of waiting.
+                if (dialog && dialog->isVisible()) {
+                    ADD_FAILURE() << "the creator's record was refused";
+                    clica(e, "Cancelar");
+                }
             });
         });
     });

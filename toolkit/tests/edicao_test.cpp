@@ -148,6 +148,16 @@ TEST_F(EditBox, TypingTakesThePlaceOfThePadding) {
     nameLine->setCursorPosition(0);
     QTest::keyClicks(nameLine, "a b");
     EXPECT_EQ(n->cTexto(), "a b   ");
+    // The cursor at the very end of a full box's padding, with no focus given to place it
+    // (a window not yet active): what is typed goes after the text, nothing is lost.
+    line->setText("A   ");
+    line->setCursorPosition(4);
+    QTest::keyClicks(line, "BC");
+    EXPECT_EQ(e->cTexto(), "ABC ");
+    nameLine->setText("ab c  ");
+    nameLine->setCursorPosition(6);
+    QTest::keyClicks(nameLine, "d");
+    EXPECT_EQ(n->cTexto(), "ab cd ");
     // Focused by the program, with the cursor at the end of the padding.
     line->setText("    ");
     line->setCursorPosition(4);
