@@ -244,7 +244,8 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     cItem = acItens_.empty() ? std::string() : acItens_.front();
     nExDono = nExLogado();
 
-    int x = 0, y = 0;
+    // Nothing stored leaves the position as it was given: centred, as a new dialog's.
+    int x = POS_CENTRO, y = POS_CENTRO;
     LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
     const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
     int state = 1;
