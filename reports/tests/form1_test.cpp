@@ -292,6 +292,9 @@ TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
     }
     CAIXADIALOGOVORLANE* dlg = dialogoForm1();
     ASSERT_NE(dlg, nullptr);
+    // Laid out: every control found its place at a width the screen holds.
+    EXPECT_LT(dlg->nLarg, 1280);
+    EXPECT_LT(dlg->nAlt, 1024);
     // A second call puts its item into the open dialog and opens no other.
     FORM1("8.1");
     EXPECT_EQ(dialogoForm1(), dlg);
