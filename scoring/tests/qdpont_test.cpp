@@ -194,6 +194,27 @@ TEST_F(Grade, AScoreSavedOutsideTheGridAsksToReopenAnItemGrid) {
     base().oPonEx->oSisPon = before;
 }
 
+TEST_F(Grade, AScoringSystemWithoutAScoreEditorSaysSoOnOk) {
+    ASSERT_TRUE(base().oPonEx->lChkRegsEx(NCANDSIS, kEx));
+    bool ficou = false;
+    QTimer::singleShot(0, [&ficou] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        for (const char* caption : {"Ok", "Cancelar"})
+            for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+                if (b->text() == caption) {
+                    b->click();
+                    if (std::string(caption) == "Ok") ficou = dlg->isVisible();
+                    break;
+                }
+    });
+    EXPECT_FALSE(LQDPONTATZPERC(kEx, "1.1", false, nullptr));
+    EXPECT_TRUE(ficou);
+    const auto notices = shown(Mensagem::Tipo::Informacao);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("Esta função ainda não está disponível"_w, 0), 0u) << notices[0];
+}
+
 TEST_F(Grade, TheTotalsDialogShowsTheFiguresAndClosesWithOk) {
     for (int sign : {1, 2, 3}) {
         COMENTARIO c = com("1.1", "-1", sign, "Comentário de teste suficiente."_w);
