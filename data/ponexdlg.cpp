@@ -82,6 +82,11 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
     SWBOTOKCAN(ok, cancel, dlg, [=, this] {
+        // A scoring system that has no score editor yet says so rather than ignore the press.
+        if (!frame) {
+            funcaoIndisponivel(revised ? 2210 : 2200);
+            return;
+        }
         if (!lVrfEdita(examiner, code, revised, frame)) return;
         // Written here, so that a failed write keeps the dialog open with the score.
         if (!lFimEdita(area, record, revised, frame, true)) return;

@@ -82,6 +82,11 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
     SWBOTOKCAN(ok, cancel, dlg, [=, this] {
+        // A scoring system that has no score editor yet says so rather than ignore the press.
+        if (!frame) {
+            funcaoIndisponivel(stage == 2 ? 2250 : 2230);
+            return;
+        }
         box->AtzVariavel();
         const std::string text = discussion->text();
         if (!lVrfEdita(candidate, stage, proposer, frame, box, text, code, range, stage1)) return;

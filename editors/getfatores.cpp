@@ -29,7 +29,7 @@ TABFORMGETFATORES* TABFORMGETFATORES::Cria(TABFORMPORTACAMPOS* parent, SISPON* s
     acValFator.assign(static_cast<std::size_t>(n), {});
     alSelFixa.assign(static_cast<std::size_t>(n), Value());
     for (int i = 0; i < n; ++i) {
-        auto* b = (new TABFORMBOTAOCHECK)->Cria(false, "X", {}, 2.6, this, true, false);
+        auto* b = (new TABFORMBOTAOCHECK)->Cria(false, "X", {}, -2.6, this, true, false);
         switch (lugarCaixa(i, n)) {
         case LugarCaixa::Inicio:
             b->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);

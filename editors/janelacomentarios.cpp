@@ -51,7 +51,8 @@ bool JANELACOMENTARIOS::lColetaItens() {
 CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id,
                                                     const std::string& title, JANELA* owner,
                                                     int& state) {
-    int x = 0, y = 0;
+    // Nothing stored leaves the position as it was given: centred, as a new dialog's.
+    int x = POS_CENTRO, y = POS_CENTRO;
     LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
     const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
     state = 1;

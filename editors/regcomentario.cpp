@@ -92,18 +92,18 @@ void TABFORMREGCOMENTARIO::criaCampos(TABFORM*, SISPON* scoring, TABFORMCAMPO* a
     oBotItem = (new TABFORMBOTAOCOMBO)
                    ->Cria(
                        values.empty() ? Value(std::string()) : values.front(), texts, values, descs,
-                       [this](const Value& v) { MudouItem(v); }, 1.5, oGrp, true, false);
+                       [this](const Value& v) { MudouItem(v); }, -1.5, oGrp, true, false);
     oBotItem->cToolTip(CTRADUZTOKEN("Item"));
     oBotSubItem = (new TABFORMBOTAOCOMBO)
                       ->Cria(
                           Value(std::string()), {""}, {Value(std::string())}, {},
-                          [this](const Value& v) { MudouSubItem(v); }, 2, oGrp, true, false);
+                          [this](const Value& v) { MudouSubItem(v); }, -2, oGrp, true, false);
     oBotSubItem->InfoPos(POS_DEPOIS, oBotItem, 4, POS_TOPO, oBotItem, 0);
     oBotSubItem->cToolTip(CTRADUZTOKEN("Topico"));
     oBotSinal = (new TABFORMBOTAOCOMBO)
                     ->Cria(
                         Value(0), {""}, {Value(0)}, {}, [this](const Value& v) { MudouSinal(v); },
-                        1.5, oGrp, true, false);
+                        -1.5, oGrp, true, false);
     oBotSinal->InfoPos(POS_DEPOIS, oBotSubItem, 4, POS_TOPO, oBotSubItem, 0);
     oBotSinal->cToolTip("Sinalização de PF ou OM"_w);
     oGetFatores = (new TABFORMGETFATORES)->Cria(oGrp, scoring, c);
@@ -126,18 +126,18 @@ void TABFORMREGCOMENTARIO::criaCampos(TABFORM*, SISPON* scoring, TABFORMCAMPO* a
         oBotReq = (new TABFORMBOTAOCOMBO)
                       ->Cria(
                           Value(0), {""}, {Value(0)}, {}, [this](const Value&) { AtzExibFats(); },
-                          30, this, true, false);
+                          -30, this, true, false);
         oBotReq->Centro(false);
         oBotReq->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, oGrp, 4);
         oBotReq->InfoTam(TAM_ATEBORDA, 0, 0, 0);
         oBotReq->cToolTip("Requisito");
         below = oBotReq;
     }
-    oGetTexto = (new TABFORMCAIXAEDICAOMEMO)->Cria("", 2, this, false);
+    oGetTexto = (new TABFORMCAIXAEDICAOMEMO)->Cria("", -2, this, false);
     oGetTexto->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, below, 4);
     oGetTexto->InfoTam(TAM_ATEBORDA, 0, TAM_PROPRIO, 0);
     oGetTexto->cToolTip("Comentário"_w);
-    oGetNPV = (new TABFORMCAIXAEDICAOMEMO)->Cria("", 2, this, false);
+    oGetNPV = (new TABFORMCAIXAEDICAOMEMO)->Cria("", -2, this, false);
     oGetNPV->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, oGetTexto, 4);
     oGetNPV->InfoTam(TAM_ATEBORDA, 0, TAM_PROPRIO, 0);
     oGetNPV->cToolTip(parms ? parms->cNomeNPV : std::string());

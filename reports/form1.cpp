@@ -340,11 +340,10 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
                       state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
-    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
+    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_TOPO, dlg, 0);
+    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, d.itens, 0);
     ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
     rotItens->nMesmaLarg({rotEx}, TAM_AUTO);
     std::vector<int> numeros;
     std::vector<std::string> textos;
@@ -354,8 +353,11 @@ void FORM1(const std::optional<std::string>& items, std::optional<int> examiner)
     for (int n : numeros) valores.emplace_back(static_cast<double>(n));
     d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
                         "Selecione o "_w + nomeEx);
-    d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
-    CONTROLE* acima = rotEx;
+    // Each field below the one before and its label centred beside it: a field taller than
+    // its label never reaches into the next line.
+    d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_ABAIXO, d.itens, 6);
+    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, d.exam, 0);
+    CONTROLE* acima = d.exam;
     if (crit.nPlanos() > 1) {
         CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);

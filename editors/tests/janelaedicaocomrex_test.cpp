@@ -123,6 +123,21 @@ TEST_F(Editor, OpensOnTheFirstItemWithItsTopicsAndCaptions) {
     EXPECT_EQ(janelaEdicaoComRex(), w);
 }
 
+TEST_F(Editor, WithoutAStoredPlaceItOpensAtTheScreensMarginAndStaysThere) {
+    JANELAEDICAOCOMREX* w = abre(1900);
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    JANELA* d = w->dialogo();
+    // 64 from the screen's corner, the screen less 128 each way (never under the minimum).
+    const int largura = std::max(1280 - 128, d->nLargMin);
+    const int altura = std::max(1024 - 128, d->nAltMin);
+    EXPECT_EQ(d->nX, 64);
+    EXPECT_EQ(d->nY, 64);
+    EXPECT_EQ(d->nLarg, largura);
+    EXPECT_EQ(d->nAlt, altura);
+    EXPECT_EQ(d->oC3->geometry(), QRect(64, 64, largura, altura));
+}
+
 TEST_F(Editor, TheExaminersRoadSavesTypedTextWhenTheItemChanges) {
     JANELAEDICAOCOMREX* w = abre();
     ASSERT_NE(w, nullptr);

@@ -1,4 +1,5 @@
 #include "data/comentario.h"
+#include "editors/getfatores.h"
 #include "linhas_fixture.h"
 
 using namespace vorlap;
@@ -15,6 +16,23 @@ TEST_F(Linhas, ANewRowWithItemAndTopicOnlyIsLeftWithoutWriting) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(r->nReg, 0);
+}
+
+TEST_F(Linhas, TheFirstLinesBoxesAreAsWideAsTheirShareOfCharacterHeights) {
+    auto* r = row(0, "1.1-1");
+    const int h = page->nAltChr;
+    ASSERT_GT(h, 0);
+    struct Caso {
+        const char* what;
+        TABFORMCAMPO* field;
+        double heights;
+    };
+    std::vector<Caso> casos = {{"item", r->oBotItem, 1.5}, {"topic", r->oBotSubItem, 2},
+                               {"sign", r->oBotSinal, 1.5}};
+    for (TABFORMBOTAOCHECK* b : r->oGetFatores->aoBot) // none under this scoring object
+        casos.push_back({"factor", b, 2.6});
+    for (const Caso& c : casos)
+        EXPECT_GE(c.field->nLargMin, static_cast<int>(c.heights * h)) << c.what;
 }
 
 TEST_F(Linhas, ANoteAloneTicksVVAndFailsOnTheSign) {

@@ -14,8 +14,16 @@
 #include "toolkit/janela.h"
 #include "support/shellservices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <filesystem>
 
@@ -284,6 +292,9 @@ TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
     }
     CAIXADIALOGOVORLANE* dlg = dialogoForm1();
     ASSERT_NE(dlg, nullptr);
+    // Laid out: every control found its place at a width the screen holds.
+    EXPECT_LT(dlg->nLarg, 1280);
+    EXPECT_LT(dlg->nAlt, 1024);
     // A second call puts its item into the open dialog and opens no other.
     FORM1("8.1");
     EXPECT_EQ(dialogoForm1(), dlg);
@@ -295,6 +306,93 @@ TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
     // Closing clears the flag; the next call opens a new dialog.
     dlg->lFim();
     EXPECT_EQ(dialogoForm1(), nullptr);
+}
+
+// The printer set-up dialog, once shown, is answered with printing into the given PDF file.
+void escolhePdfNaConfiguracao(const QString& file) {
+    QTimer::singleShot(0, [file] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            escolhePdfNaConfiguracao(file);
+            return;
+        }
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            for (int i = 0; i < printers->count(); ++i)
+                if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+        if (auto* name = dialog->findChild<QLineEdit*>("filename")) name->setText(file);
+        dialog->accept();
+    });
+}
+
+QAbstractButton* botao(JANELA* dlg, const QString& caption) {
+    for (QAbstractButton* b : dlg->forma()->findChildren<QAbstractButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+// Where no printer exists, the examiner chooses a PDF file in the printer set-up of the form's
+// dialog and prints: the file holds the form. The road runs in a child process of this test
+// program, so that the printer chosen there stays the child's.
+TEST_F(Form1Test, APdfFileChosenInTheDialogsPrinterSetUpReceivesTheForm) {
+    const char* filho = getenv("FORM1_PDF_ESCOLHIDO");
+    if (!filho) {
+        const std::string pdf = (dir_.path() / "escolhido.pdf").string();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FORM1_PDF_ESCOLHIDO", QString::fromStdString(pdf));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Form1Test.APdfFileChosenInTheDialogsPrinterSetUpReceivesTheForm"});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(p.exitCode(), 0);
+        const QString i = saida("pdfinfo", pdf);
+        EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+1\\b"))) << i.toStdString();
+        const QString t = saida("pdftotext", pdf);
+        for (const char* want :
+             {"Formulário 1", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS (EXAMINADOR Nº12)",
+              "Os valores da organização são divulgados.", "PV: Ver a ata da reunião."})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+        return;
+    }
+    // The child.
+    const std::string pdf = filho;
+    grava("1.1", "-1", 1, "Os valores da organização são divulgados."_w, 1, true,
+          "Ver a ata da reunião."_w);
+    base().oCtrl->NovoValor("CICLO", Value(CCRIPTO("Ciclo 2023")));
+    installTextMeasurer(nullptr);
+    usePdfPrinter("");
+    messages_.clear();
+    std::string name;
+    int w = 0, h = 0, wmm = 0, hmm = 0;
+    bool portrait = true;
+    INFOIMP(true, name, w, h, wmm, hmm, portrait);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        // No printer: the warning, and pages can still be prepared.
+        EXPECT_TRUE(name.empty());
+        EXPECT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
+    }
+    FORM1("1.1", kEx);
+    CAIXADIALOGOVORLANE* dlg = dialogoForm1();
+    ASSERT_NE(dlg, nullptr);
+    QAbstractButton* impressora = botao(dlg, "Impressora...");
+    QAbstractButton* imprimir = botao(dlg, "Imprimir");
+    QAbstractButton* visualiza = botao(dlg, toQString("Visualizar formulário antes de imprimi-lo"_w));
+    ASSERT_TRUE(impressora && imprimir && visualiza);
+    escolhePdfNaConfiguracao(QString::fromStdString(pdf));
+    impressora->click();
+    INFOIMP(false, name, w, h, wmm, hmm, portrait);
+    EXPECT_EQ(name, "PDF: " + std::filesystem::path(pdf).filename().string());
+    messages_.clear();
+    visualiza->click(); // printed at once, without the preview
+    imprimir->click();
+    for (const auto& m : messages_)
+        EXPECT_EQ(m.tipo, Mensagem::Tipo::Aguarde) << m.texto;
+    EXPECT_EQ(dialogoForm1(), dlg); // the dialog stays open
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    dlg->lFim();
+    usePdfPrinter("");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The score grid and the totals over a real evaluation's tables, offscreen: the activity
 // check, one grid at a time (the same activity repositions, another replaces it), the form
-// buttons of each grid, and the totals' figures.
+// buttons of each grid, a grid that refuses to be replaced, the notice of a score saved
+// outside an item grid, and the totals' figures and dialog.
 
 #include "comentarios_fixture.h"
 #include "guifix.h"
@@ -9,8 +10,13 @@
 #include "scoring/totaisgerais.h"
 #include "support/qtext.h"
 
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 using namespace vorlap;
@@ -21,6 +27,52 @@ namespace {
 struct Janelas : GuiTest {
     void TestBody() override {}
 };
+
+// A score editor that answers a fixed complete score.
+class EditorFixo : public EDITORPON {
+public:
+    explicit EditorFixo(JANELA* dlg) : rotulo_(SWROTULO("70%", POS_CENTRO, TAM_AUTO, TAM_AUTO, dlg)) {}
+    bool lVerifica() override { return true; }
+    double nValPerc() override { return 70; }
+    std::string cValDetPon() override { return ""; }
+    CONTROLE* oControle() override { return rotulo_; }
+
+private:
+    ROTULO* rotulo_;
+};
+
+class PontuacaoComEditor : public PontuacaoContaOM {
+public:
+    EDITORPON* oGetPon(int, JANELA* dlg, const std::string&, double, const std::string&, int,
+                       int) override {
+        editor = std::make_unique<EditorFixo>(dlg);
+        return editor.get();
+    }
+    std::unique_ptr<EditorFixo> editor;
+};
+
+// Presses the button of the given caption in the modal window once it is shown.
+void clicaNoModal(const QString& caption, std::string* title = nullptr,
+                  std::string* labels = nullptr) {
+    QTimer::singleShot(0, [caption, title, labels] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) {
+            clicaNoModal(caption, title, labels);
+            return;
+        }
+        if (title) *title = fromQString(dlg->windowTitle());
+        if (labels)
+            for (QLabel* l : dlg->findChildren<QLabel*>())
+                *labels += fromQString(l->text()) + "\n";
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            if (b->text() == caption) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+        dlg->close();
+    });
+}
 
 class Grade : public ComentariosTest {
 protected:
@@ -82,6 +134,104 @@ TEST_F(Grade, OneGridAtATime) {
     // Closing forgets it.
     oQdPontJanela()->lFim();
     EXPECT_EQ(nQdPontAtividade(), 0);
+}
+
+TEST_F(Grade, AGridThatRefusesToCloseIsNotReplaced) {
+    QDPONT(2200);
+    ASSERT_EQ(nQdPontAtividade(), 2200);
+    bool podeFechar = false;
+    CAIXADIALOGO* dono = gui->dialog(1, oQdPontJanela(), [&podeFechar] { return podeFechar; });
+    ASSERT_NE(dono, nullptr);
+    QDPONT(2230, "1.1");
+    EXPECT_EQ(nQdPontAtividade(), 2200);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
+              std::vector<std::string>{
+                  "Feche essa janela de pontuações para poder acionar a função desejada."_w});
+    // Once it agrees, the other grid takes its place.
+    podeFechar = true;
+    QDPONT(2230, "1.1");
+    EXPECT_EQ(nQdPontAtividade(), 2230);
+}
+
+TEST_F(Grade, AScoreSavedOutsideTheGridAsksToReopenAnItemGrid) {
+    ASSERT_TRUE(base().oPonEx->lChkRegsEx(NCANDSIS, kEx));
+    PontuacaoComEditor pontuacao;
+    pontuacao.base = &base();
+    SISPON* before = base().oPonEx->oSisPon;
+    base().oPonEx->oSisPon = &pontuacao;
+    struct Caso {
+        int activity; // 0: no grid open
+        std::string notice;
+    };
+    const std::string reabre = " precisa ser fechado e reaberto para refletir essa alteração."_w;
+    const std::vector<Caso> casos = {
+        {0, ""},
+        {2200, ""},
+        {2210, ""},
+        {2220, "O quadro de pontuações agregadas"_w + reabre},
+        {2230, "O quadro de pontuações de Consenso"_w + reabre},
+        {2250, "O quadro de pontuações de Consenso Pós-Visita"_w + reabre},
+    };
+    for (const Caso& c : casos) {
+        if (JANELA* g = oQdPontJanela()) g->lFim();
+        if (c.activity) QDPONT(c.activity);
+        ASSERT_EQ(nQdPontAtividade(), c.activity);
+        messages_.clear();
+        clicaNoModal("Ok");
+        EXPECT_TRUE(LQDPONTATZPERC(kEx, "1.1", false, nullptr)) << c.activity;
+        const auto notices = shown(Mensagem::Tipo::Informacao);
+        if (c.notice.empty())
+            EXPECT_TRUE(notices.empty()) << c.activity << ": " << notices.front();
+        else
+            EXPECT_EQ(notices, std::vector<std::string>{c.notice}) << c.activity;
+    }
+    // Nothing saved (cancelled): no notice, with the grid still open.
+    messages_.clear();
+    clicaNoModal("Cancelar");
+    EXPECT_FALSE(LQDPONTATZPERC(kEx, "1.1", false, nullptr));
+    EXPECT_TRUE(shown(Mensagem::Tipo::Informacao).empty());
+    if (JANELA* g = oQdPontJanela()) g->lFim();
+    base().oPonEx->oSisPon = before;
+}
+
+TEST_F(Grade, AScoringSystemWithoutAScoreEditorSaysSoOnOk) {
+    ASSERT_TRUE(base().oPonEx->lChkRegsEx(NCANDSIS, kEx));
+    bool ficou = false;
+    QTimer::singleShot(0, [&ficou] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        for (const char* caption : {"Ok", "Cancelar"})
+            for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+                if (b->text() == caption) {
+                    b->click();
+                    if (std::string(caption) == "Ok") ficou = dlg->isVisible();
+                    break;
+                }
+    });
+    EXPECT_FALSE(LQDPONTATZPERC(kEx, "1.1", false, nullptr));
+    EXPECT_TRUE(ficou);
+    const auto notices = shown(Mensagem::Tipo::Informacao);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("Esta função ainda não está disponível"_w, 0), 0u) << notices[0];
+}
+
+TEST_F(Grade, TheTotalsDialogShowsTheFiguresAndClosesWithOk) {
+    for (int sign : {1, 2, 3}) {
+        COMENTARIO c = com("1.1", "-1", sign, "Comentário de teste suficiente."_w);
+        c.lCVV = true;
+        ASSERT_GT(novoRex(c), 0);
+    }
+    std::string title, labels;
+    clicaNoModal("Ok", &title, &labels);
+    TOTAIS();
+    EXPECT_EQ(title, "Totais Gerais da avaliação"_w);
+    for (const std::string& part :
+         {"Pasta de dados da avaliação:"_w, "Comentários REX:"_w, "Pontuações Individuais:"_w,
+          "Do total de 3 comentário(s) assinalado(s) para verificar na visita,"_w,
+          "67% (2) é (são) de PF(s) e 33% (1) é (são) de OM(s)."_w, "Não produzida"_w,
+          "Tempo online (calculado):"_w})
+        EXPECT_NE(labels.find(part), std::string::npos) << part << " in " << labels;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(Grade, TheFormButtonsOfEachGrid) {
