@@ -4,6 +4,7 @@
 #include "editors/trocapfom.h"
 #include "data/termos.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/avalciclo.h"
 #include "editors/equipe.h"
 #include "editors/janelas.h"
 #include "editors/visita.h"
@@ -83,6 +84,7 @@ void instalaSubsistemas() {
     e.CADCONT = [] { CADCONT(); };
     e.CADEX = [] { CADEX(); };
     e.DESIG = [] { DESIG(); };
+    e.REGAVALCICLO = [](int code) { REGAVALCICLO(code); };
     instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
                            [](int kind) { DEBUGBEEP(kind); }, {}});
 
