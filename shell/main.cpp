@@ -8,6 +8,7 @@
 #include "editors/comra.h"
 #include "editors/conclusoes.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/avalciclo.h"
 #include "editors/equipe.h"
 #include "editors/janelas.h"
 #include "editors/visita.h"
@@ -144,6 +145,7 @@ void instalaSubsistemas() {
     e.CADCONT = [] { CADCONT(); };
     e.CADEX = [] { CADEX(); };
     e.DESIG = [] { DESIG(); };
+    e.REGAVALCICLO = [](int code) { REGAVALCICLO(code); };
     instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
                            [](int kind) { DEBUGBEEP(kind); }, {}});
 

@@ -1,5 +1,5 @@
 // The visit and team windows over a small evaluation, to look at (not a test):
-// "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig".
+// "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig|arg|aex".
 
 #include "comentarios_fixture.h"
 
@@ -8,6 +8,9 @@
 #include "data/locais.h"
 #include "data/parmsistema.h"
 #include "data/ponver.h"
+#include "data/avcicpergdbf.h"
+#include "data/avcicrespdbf.h"
+#include "editors/avalciclo.h"
 #include "editors/equipe.h"
 #include "editors/janelas.h"
 #include "editors/visita.h"
@@ -80,5 +83,38 @@ int main(int argc, char** argv) {
     if (mode == "cont") CADCONT();
     if (mode == "cadex") CADEX();
     if (mode == "desig") DESIG();
+    if (mode == "arg" || mode == "aex") {
+        const std::string path = fromPath(dir.path() / "QDEMO.DBF");
+        (void)table::createTable(path, {{"CODQ", 'C', 3, 0},
+                                  {"TIPOQ", 'N', 1, 0},
+                                  {"TEXTO", 'M', 10, 0},
+                                  {"OPCOES", 'M', 10, 0},
+                                  {"PERCS", 'M', 10, 0}});
+        table::selectArea(table::lowestFreeArea());
+        (void)table::useTable(path, "ESCRITA", true, false);
+        table::WorkArea* a = table::currentArea();
+        const std::vector<std::vector<std::string>> qs = {
+            {"001", "1", "Clareza do relato", "", ""},
+            {"002", "2", "O relato descreve os processos de forma clara?",
+             "{\"Plenamente\", \"Em parte\", \"Não\"}"_w, "{100, 50, 0}"},
+            {"003", "4", "Comentários gerais sobre o relato."_w, "", ""}};
+        for (const auto& q : qs)
+            (void)(a->appendBlank() && a->fieldPut("CODQ", q[0]) && a->fieldPut("TIPOQ", std::stoi(q[1])) &&
+                a->fieldPut("TEXTO", Value::memo(q[2])) && a->fieldPut("OPCOES", Value::memo(q[3])) &&
+                a->fieldPut("PERCS", Value::memo(q[4])));
+        (void)a->commit();
+        table::closeArea(a->number());
+        OPARMSIS->cIniRG = "RG";
+        auto& perg = mode == "arg" ? c.base.oARGperg : c.base.oAEXperg;
+        auto& resp = mode == "arg" ? c.base.oARGresp : c.base.oAEXresp;
+        perg = std::make_unique<AVCICPERGDBF>();
+        perg->Cria("QDEMO", 12);
+        resp = std::make_unique<AVCICRESPDBF>();
+        resp->Cria(&c.base, perg.get(), folder, "QDEMO-RESP", 12);
+        perg->DefineResp(resp.get());
+        resp->lChkRegs(NCANDSIS, mode == "arg" ? 12 : 20);
+        resp->lChkRegs(NCANDSIS, 30);
+        REGAVALCICLO(mode == "arg" ? 2610 : 2620);
+    }
     return app.exec();
 }

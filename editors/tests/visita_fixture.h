@@ -43,7 +43,7 @@ protected:
         instalaServicosVisita({[this](int wanted) { preparos.push_back(wanted); }, {},
                                [this](int kind) { bipes.push_back(kind); }});
         EntradasFormularios f;
-        for (const char* name : {"FORM9", "FORM9R"}) {
+        for (const char* name : {"FORM9", "FORM9R", "FORMAVAL", "FORMAVEX"}) {
             const std::string n = name;
             f.outros[n] = [this, n](const std::optional<std::string>& items,
                                     std::optional<int> examiner) {
