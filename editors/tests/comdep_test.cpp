@@ -562,10 +562,11 @@ TEST_F(Depuracao, PVsNeedsACommentRowAndForm9ByItemsOnAHeader) {
     TABFORMREGCOMRA* r = linhasRa().at(0);
     ASSERT_TRUE(w->oTabForm->lPassaFocoCampo(r->oGetTexto));
     EXPECT_TRUE(w->oBotPVs->lHabilitado());
-    // The visit windows are not in this build: the not-available message.
+    // The visit windows are in this build: no not-available message (their own tests open
+    // the PVs of a comment).
     messages_.clear();
     w->GeraPVs();
-    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(Depuracao, TypeOneEditsAnotherMembersComment) {
