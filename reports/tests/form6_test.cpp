@@ -378,6 +378,9 @@ TEST_F(Form6Test, AnotherCopySavingReportCommentsMeanwhile) {
         const auto coms = le(false);
         for (const auto& c : coms) {
             const std::string texto = c.cTexto.substr(0, c.cTexto.rfind(" (AB-"));
+            // A record the other copy has appended but not yet filled reads blank; a text is
+            // never half of one and half of another.
+            if (texto.find_first_not_of(' ') == std::string::npos) continue;
             EXPECT_TRUE(inteiros.count(texto)) << texto;
         }
         GERAFORM6(canvas, coms, "");
