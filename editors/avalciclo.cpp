@@ -231,9 +231,8 @@ bool CELULAAVALCICLO::Conteudo(long record) {
     anPercs = {-1};
     if (nTipoQ == 2)
         LEOPCOES(q->fieldGet("OPCOES").text(), q->fieldGet("PERCS").text(), options, anPercs);
-    Array values;
-    for (std::size_t i = 0; i < options.size(); ++i)
-        values.push_back(Value(static_cast<double>(i)));
+    Array values(options.size());
+    for (std::size_t i = 0; i < options.size(); ++i) values[i] = static_cast<double>(i);
     const int shown = nOpcao >= 0 && static_cast<std::size_t>(nOpcao) < options.size() ? nOpcao : 0;
     oCbxOpcao->NovasOpcoes(options, values, {}, Value(static_cast<double>(shown)), true);
     oGetTexto->cTexto(cCodQ + " - " + q->fieldGet("TEXTO").text());
