@@ -166,7 +166,9 @@ void TOTAIS() {
     valores->InfoPos(POS_DEPOIS, rotulos, 4, POS_TOPO, rotulos, 0);
     dlg->NovoGrupo();
     BOTAO* ok = SWBOTAO("Ok", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
-    ok->InfoPos(POS_CENTRO, dlg, 0, POS_BASE, dlg, 0);
+    // Below the frame, one group gap apart, so the search for the smallest size grows the
+    // dialog downwards rather than sideways.
+    ok->InfoPos(POS_CENTRO, dlg, 0, POS_ABAIXO, quadro, dlg->nDyGrupo);
     dlg->Abre(true, state);
 }
 

@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -53,19 +55,24 @@ public:
 
 // Presses the button of the given caption in the modal window once it is shown.
 void clicaNoModal(const QString& caption, std::string* title = nullptr,
-                  std::string* labels = nullptr) {
-    QTimer::singleShot(0, [caption, title, labels] {
+                  std::string* labels = nullptr, QRect* dialog = nullptr, QRect* frame = nullptr,
+                  QRect* button = nullptr) {
+    QTimer::singleShot(0, [caption, title, labels, dialog, frame, button] {
         QWidget* dlg = QApplication::activeModalWidget();
         if (!dlg) {
-            clicaNoModal(caption, title, labels);
+            clicaNoModal(caption, title, labels, dialog, frame, button);
             return;
         }
         if (title) *title = fromQString(dlg->windowTitle());
         if (labels)
             for (QLabel* l : dlg->findChildren<QLabel*>())
                 *labels += fromQString(l->text()) + "\n";
+        if (dialog) *dialog = dlg->geometry();
+        if (frame)
+            if (QFrame* f = dlg->findChild<QFrame*>()) *frame = f->geometry();
         for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
             if (b->text() == caption) {
+                if (button) *button = b->geometry();
                 b->click();
                 return;
             }
@@ -222,9 +229,14 @@ TEST_F(Grade, TheTotalsDialogShowsTheFiguresAndClosesWithOk) {
         ASSERT_GT(novoRex(c), 0);
     }
     std::string title, labels;
-    clicaNoModal("Ok", &title, &labels);
+    QRect dialog, frame, button;
+    clicaNoModal("Ok", &title, &labels, &dialog, &frame, &button);
     TOTAIS();
     EXPECT_EQ(title, "Totais Gerais da avaliação"_w);
+    // The dialog is as wide as its frame, with "Ok" centred below it.
+    EXPECT_LE(dialog.width(), frame.width() + 16);
+    EXPECT_GE(button.top(), frame.bottom());
+    EXPECT_LE(std::abs(button.center().x() - frame.center().x()), 2);
     for (const std::string& part :
          {"Pasta de dados da avaliação:"_w, "Comentários REX:"_w, "Pontuações Individuais:"_w,
           "Do total de 3 comentário(s) assinalado(s) para verificar na visita,"_w,
