@@ -6,6 +6,7 @@
 #include "data/registros.h"
 #include "data/swbrowser.h"
 #include "data/termos.h"
+#include "editors/regcomentario.h"
 #include "editors/regcrit.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
@@ -72,6 +73,28 @@ CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id,
     oGrp = SWMOLDURA(4, false, dlg);
     oGrp->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, oTabForm, 4);
     return dlg;
+}
+
+void JANELACOMENTARIOS::posicaoNovoComentario(std::string& start, int& position) const {
+    CRITDBF* c = crit();
+    start = cItem;
+    position = static_cast<int>(oTabForm->aoReg.size()) + 1;
+    TABFORMREGISTRO* cur = oTabForm->oRegFoco;
+    if (!cur) return;
+    position = oTabForm->nIndRegistro(cur) + 1;
+    std::string code;
+    if (auto* h = dynamic_cast<TABFORMREGCRIT*>(cur))
+        code = h->cCodCrit();
+    else if (auto* r = dynamic_cast<TABFORMREGCOMENTARIO*>(cur))
+        code = r->cCodCrit();
+    if (code.empty() || !c) return;
+    const std::string item = c->cSuperCodCrit(code);
+    if (!c->lCodCritValido(item, 0, c->nNivel(-1)))
+        start = cItem;
+    else if (!c->lCodCritValido(code, 0, c->nNivel(-3)))
+        start = item;
+    else
+        start = code;
 }
 
 BOTAOBITMAP* JANELACOMENTARIOS::botao(int cell, Acao action, CONTROLE* before, int gap,

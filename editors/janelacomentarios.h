@@ -72,6 +72,10 @@ protected:
     // page and the toolbar frame below it.
     CAIXADIALOGOVORLANE* criaDialogo(const std::string& id, const std::string& title,
                                      JANELA* owner, int& state);
+    // Where "Novo" puts a new comment row: after the focused row (else at the end), under
+    // the focused row's topic when it is valid at this level, else its item, else the current
+    // item.
+    void posicaoNovoComentario(std::string& start, int& position) const;
     BOTAOBITMAP* botao(int cell, Acao action, CONTROLE* before, int gap,
                        const std::string& status, const std::string& tip);
     // The topics and (when the criteria have them) explanation buttons; `after` is called

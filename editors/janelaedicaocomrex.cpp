@@ -352,26 +352,9 @@ void JANELAEDICAOCOMREX::NovoComentario() {
     if (nTipo == 3) return;
     if (!oTabForm->lValida()) return;
     AtzSitComRexItem(cItem);
-    CRITDBF* c = crit();
-    std::string start = cItem;
-    int position = static_cast<int>(oTabForm->aoReg.size()) + 1;
-    if (TABFORMREGISTRO* cur = oTabForm->oRegFoco) {
-        position = oTabForm->nIndRegistro(cur) + 1;
-        std::string code;
-        if (auto* h = dynamic_cast<TABFORMREGCRIT*>(cur))
-            code = h->cCodCrit();
-        else if (auto* r = dynamic_cast<TABFORMREGCOMREX*>(cur))
-            code = r->cCodCrit();
-        if (!code.empty()) {
-            const std::string item = c->cSuperCodCrit(code);
-            if (!c->lCodCritValido(item, 0, c->nNivel(-1)))
-                start = cItem;
-            else if (!c->lCodCritValido(code, 0, c->nNivel(-3)))
-                start = item;
-            else
-                start = code;
-        }
-    }
+    std::string start;
+    int position = 0;
+    posicaoNovoComentario(start, position);
     auto* r = (new TABFORMREGCOMREX)
                   ->Cria(
                       oTabForm, rex(), nAreaComRex, 0, start,
