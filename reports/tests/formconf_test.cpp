@@ -8,6 +8,11 @@
 #include "support/ui/printsetup.h"
 #include "toolkit/impressora.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+
 namespace vorlap::test {
 namespace {
 
@@ -102,6 +107,51 @@ TEST_F(FormConfTest, TeamReportSkipsIgnoredCommentsAndFactorsCountThem) {
     F5FATCONTA("1.2", {"a", "b", "c"}, fortes, oms);
     EXPECT_EQ(fortes, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(oms, (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(FormConfTest, AllThreePrintedIntoPdfs) {
+    ASSERT_GT(grava("1.2", "-1", 1, "Relação com partes interessadas."_w), 0);
+    ASSERT_GT(grava("1.2", "-2", 3, "Falta sistemática de avaliação."_w), 0);
+    ASSERT_GT(novoRa(com("1.2", "-1", 1, "Relação com partes interessadas."_w, 1, "ab"), false), 0);
+    installTextMeasurer(nullptr);
+    struct Caso {
+        const char* form;
+        std::function<bool()> imprime;
+        const char* titulo;
+        const char* linha;
+    } casos[] = {
+        {"2F", [] { return IMPFORM2F(kEx, false, nullptr); },
+         "QUADRO-RESUMO DOS PERCENTUAIS INDIVIDUAIS DE ALINHAMENTO", "1.2 Texto do item 1.2 1 1 0"},
+        {"5F", [] { return IMPFORM5F(false, nullptr); },
+         "QUADRO-RESUMO DOS PERCENTUAIS DE ALINHAMENTO", "1.2 Texto do item 1.2 1 0 0"},
+        {"5Fat", [] { return IMPFORM5FAT(false, nullptr); },
+         "QUADRO-RESUMO DE FATORES DE PONTUAÇÃO POR", nullptr},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.form);
+        const std::string pdf = (dir_.path() / (std::string("f") + k.form + ".pdf")).string();
+        usePdfPrinter(pdf);
+        INFOIMP(true);
+        EXPECT_TRUE(k.imprime());
+        usePdfPrinter("");
+        INFOIMP(true);
+        EXPECT_EQ(nImpressoesEmCurso(), 0);
+        QProcess info;
+        info.start("pdfinfo", {QString::fromStdString(pdf)});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString i = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+1\\b"))) << i.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(t.contains(QString::fromUtf8(k.titulo))) << t.toStdString();
+        if (k.linha) {
+            bool achou = false;
+            for (const QString& l : linhasPdf(t)) achou |= l.startsWith(QString::fromUtf8(k.linha));
+            EXPECT_TRUE(achou) << t.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -112,6 +112,10 @@ TEST_F(FormPercTest, PrintedIntoPdfs) {
          "Totais em pontos 54.6 69.0 57.8 57.8"},
         {"3C", [] { return IMPFORM3C({12, 34}, false, false, nullptr); },
          "Totais em pontos 54.6 69.0 64.2"},
+        // No post-visit consensus in the example: only the frame of the totals is checked.
+        {"3V", [] { return IMPFORM3V({12, 34}, false, false, nullptr); }, nullptr},
+        {"3R", [] { return IMPFORM3R({12, 34}, 2, false, false, nullptr); },
+         "8.1 Resultados econômicos 65.5%* 73.5% 70.0% 69.5 8.0 50.0 15.0"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.form);
@@ -125,7 +129,10 @@ TEST_F(FormPercTest, PrintedIntoPdfs) {
         const QString info = saida("pdfinfo", pdf);
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
         const QString t = saida("pdftotext", pdf);
-        EXPECT_TRUE(linhasPdf(t).contains(QString::fromUtf8(k.total))) << t.toStdString();
+        if (k.total)
+            EXPECT_TRUE(linhasPdf(t).contains(QString::fromUtf8(k.total))) << t.toStdString();
+        else
+            EXPECT_TRUE(t.contains("Totais em pontos")) << t.toStdString();
         EXPECT_TRUE(t.contains(QString::fromUtf8("Formulário ") + k.form)) << t.toStdString();
     }
 }
