@@ -54,7 +54,6 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
     };
     if (o.lExaminador) {
         ROTULO* rot = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-        abaixo(rot, 0);
         std::vector<int> numeros;
         std::vector<std::string> textos;
         if (OBASESIS && OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
@@ -63,7 +62,11 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
         for (int n : numeros) valores.emplace_back(static_cast<double>(n));
         d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
                             "Selecione o "_w + nomeEx);
-        d.exam->InfoPos(POS_DEPOIS, rot, 4, POS_CENTRO, rot, 0);
+        // The field at the top and its label centred beside it: the field, taller than its
+        // label, neither rises above the dialog nor reaches into the line below.
+        d.exam->InfoPos(POS_DEPOIS, rot, 4, POS_TOPO, dlg, 0);
+        rot->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, d.exam, 0);
+        acima = d.exam;
     }
     if (o.lOrdenacao) {
         CAIXAGRUPO* g = SWGRUPO("Ordenação"_w, true, dlg);

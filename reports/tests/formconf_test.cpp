@@ -3,11 +3,16 @@
 // factors cited by the team report.
 #include "reports/tests/tabelasfixture.h"
 
+#include "reports/dialogotabela.h"
 #include "reports/formconf.h"
+#include "reports/formpont.h"
 #include "reports/formularios.h"
+#include "toolkit/janela.h"
 #include "support/ui/printsetup.h"
 #include "toolkit/impressora.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -107,6 +112,39 @@ TEST_F(FormConfTest, TeamReportSkipsIgnoredCommentsAndFactorsCountThem) {
     F5FATCONTA("1.2", {"a", "b", "c"}, fortes, oms);
     EXPECT_EQ(fortes, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(oms, (std::vector<int>{1, 1, 0}));
+}
+
+// Each option dialog is as large as its controls, and every control lies inside it, below the
+// one before: the examiner field beside its label once made the dialog grow to the screen.
+TEST_F(FormConfTest, OptionDialogsFitTheirControls) {
+    struct Caso {
+        const char* form;
+        std::function<void()> abre;
+        std::function<CAIXADIALOGOVORLANE*()> dialogo;
+    } casos[] = {
+        {"2F", [] { FORM2F(kEx); }, [] { return dialogoTabela("2F"); }},
+        {"5F", [] { FORM5F(); }, [] { return dialogoTabela("5F"); }},
+        {"2", [] { FORM2(kEx); }, [] { return dialogoFormPont("2"); }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.form);
+        k.abre();
+        CAIXADIALOGOVORLANE* dlg = k.dialogo();
+        ASSERT_NE(dlg, nullptr);
+        QWidget* w = dlg->forma();
+        EXPECT_LT(w->width(), 700);
+        EXPECT_LT(w->height(), 300);
+        const QRect dentro = w->rect();
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisible()) continue;
+            EXPECT_TRUE(dentro.contains(c->geometry())) << c->metaObject()->className();
+        }
+        if (QComboBox* combo = w->findChild<QComboBox*>()) {
+            for (QCheckBox* b : w->findChildren<QCheckBox*>())
+                EXPECT_GE(b->geometry().top(), combo->geometry().bottom());
+        }
+        dlg->Fim();
+    }
 }
 
 TEST_F(FormConfTest, AllThreePrintedIntoPdfs) {
