@@ -7,6 +7,9 @@
 #include "data/comdepdbf.h"
 #include "data/comradbf.h"
 #include "data/concritdbf.h"
+#include "data/ponexdbf.h"
+#include "data/ponitemdbf.h"
+#include "data/sispon.h"
 #include "data/termos.h"
 #include "editors/comdep.h"
 #include "editors/comdepcopia.h"
@@ -17,6 +20,7 @@
 #include "editors/regcrit.h"
 #include "linhas_fixture.h"
 #include "scoring/entradasform.h"
+#include "scoring/percentuais.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
@@ -386,6 +390,70 @@ TEST_F(Depuracao, BatchCopyCountsMessagesAndReCopy) {
     EXPECT_EQ(c2[ref].grupo, c1[ref].grupo);
     EXPECT_EQ(c2[ref].texto, "Valores definidos e revistos.");
     EXPECT_FALSE(c2[ref].nulo);
+}
+
+// While the team's results situation of every results item is still empty, the batch first
+// offers to fill it from the examiner's own revised scores; once filled, it asks no more.
+TEST_F(Depuracao, AnEmptyResultsSituationIsOfferedOnceBeforeTheBatch) {
+    preparaQuatro();
+    ScoringServices servicos;
+    servicos.lehDetPonEstatRo = [](const Value& v) { return lDetalheEstatistico(v); };
+    installScoringServices(std::move(servicos));
+    struct Desinstala {
+        ~Desinstala() { installScoringServices({}); }
+    } desinstala;
+    PONITEMDBF& pon = *base().oPonItem;
+    PONEXDBF& ponEx = *base().oPonEx;
+    ASSERT_TRUE(pon.lChkRegs(NCANDSIS));
+    ASSERT_TRUE(ponEx.lChkRegsEx(NCANDSIS, kEx));
+    const std::string vazio = CDETESTATVAZIO();
+    const std::string chaveItem = dados::cStrN(NCANDSIS, 4) + dados::cPad("8.1", 7);
+    auto registro = [](SHAREDDBF& t, int order, const std::string& key) {
+        dados::AreaPropria a(t, order);
+        return a.ok() && dados::lBusca(*a, key) ? a->recNo() : 0L;
+    };
+    const long recItem = registro(pon, 1, chaveItem);
+    ASSERT_GT(recItem, 0);
+    grava(recItem, [&](table::WorkArea& w) {
+        w.fieldPut("DETPONC1", Value(vazio));
+        for (const char* h : {"DHATZ1", "DHATZ2", "DHATZ3"}) w.fieldPut(h, Value(std::string()));
+    }, &pon);
+    const long recEx =
+        registro(ponEx, 2, dados::cStrN(NCANDSIS, 4) + dados::cStrN(kEx, 5) + dados::cPad("8.1", 7));
+    ASSERT_GT(recEx, 0);
+    grava(recEx, [&](table::WorkArea& w) {
+        w.fieldPut("PERC2", Value(50.0));
+        w.fieldPut("DETPON2", Value(vazio));
+    }, &ponEx);
+    ASSERT_TRUE(pon.lPodeInicEstatRO(NCANDSIS));
+
+    answers = {1, 1, 1}; // fill the situation, acknowledge, copy
+    EXPECT_TRUE(LCOMDEPCOPIA());
+    const auto t = texts();
+    ASSERT_GE(t.size(), 3u);
+    EXPECT_EQ(t[0], "A avaliação de situação dos Resultados Organizacionais no RA ainda está "
+                    "vazia.\r\rDeseja inicializar a avaliação de situação dos Resultados "
+                    "Organizacionais no RA com seus dados do REX?"_w);
+    EXPECT_EQ(t[1], "Inicialização da avaliação de situação dos Resultados Organizacionais "
+                    "concluída.\rA cópia de comentários REX para o RA será tratada a seguir."_w);
+    EXPECT_EQ(t[2].rfind("ATENÇÃO!"_w, 0), 0u);
+    {
+        dados::AreaPropria a(pon, 1);
+        ASSERT_TRUE(dados::lBusca(*a, chaveItem));
+        for (const char* f : {"PERCC1", "PERCC2", "PERCC3"}) EXPECT_EQ(dados::nCampo(*a, f), 50) << f;
+        for (const char* f : {"DETPONC1", "DETPONC2", "DETPONC3"})
+            EXPECT_EQ(dados::semBrancosDireita(dados::cCampo(*a, f)), vazio) << f;
+        EXPECT_EQ(dados::semBrancos(dados::cCampo(*a, "DHATZ1")).size(), 14u);
+    }
+    EXPECT_FALSE(pon.lPodeInicEstatRO(NCANDSIS));
+
+    // Filled: the next batch goes straight to its own question.
+    fecha();
+    messages_.clear();
+    answers = {1};
+    EXPECT_TRUE(LCOMDEPCOPIA());
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts()[0].rfind("ATENÇÃO!"_w, 0), 0u);
 }
 
 TEST_F(Depuracao, NothingPickedReportsZeroNotifiesNothingAndOpensTheReport) {
