@@ -456,6 +456,34 @@ TEST_F(Depuracao, AnEmptyResultsSituationIsOfferedOnceBeforeTheBatch) {
     EXPECT_EQ(texts()[0].rfind("ATENÇÃO!"_w, 0), 0u);
 }
 
+// The batch's question and report under the parameters of each kind of evaluation: the
+// excellence model depurates the individual comments, the public-management one does not.
+TEST_F(Depuracao, TheBatchSpeaksOfDepuratedCommentsOnlyWhereTheyAreDepurated) {
+    struct Caso {
+        int tipo;
+        const char* pergunta;
+        const char* fim;
+    } casos[] = {
+        {4001, "Todos os comentários RAI depurados para todos os itens de avaliação",
+         "Cópia de comentários RAI depurados para RA concluída."},
+        {4003, "Todos os comentários RAI para todos os itens de avaliação",
+         "Cópia de comentários RAI para RA concluída."},
+    };
+    preparaQuatro();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tipo);
+        OPARMSIS->Cria(k.tipo);
+        fecha();
+        messages_.clear();
+        answers = {1};
+        EXPECT_TRUE(LCOMDEPCOPIA());
+        const auto t = texts();
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_NE(t.front().find(fromUtf8(k.pergunta)), std::string::npos) << t.front();
+        EXPECT_EQ(t.back().rfind(fromUtf8(k.fim), 0), 0u) << t.back();
+    }
+}
+
 TEST_F(Depuracao, NothingPickedReportsZeroNotifiesNothingAndOpensTheReport) {
     novo("-1", 2, "Valores definidos e divulgados.");
     dep().ImportaREX();
