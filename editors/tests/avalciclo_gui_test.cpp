@@ -3,6 +3,7 @@
 // colleague evaluated, and an answer held by another program copy when the window closes.
 
 #include "visita_fixture.h"
+#include "xbasefixture.h"
 
 #include "data/avcicpergdbf.h"
 #include "data/avcicrespdbf.h"
@@ -207,6 +208,19 @@ TEST_F(AvalCiclo, HeadingsOptionsTheEmptyOptionAndUnchangedSaves) {
         AreaPropria a(resp(), 1);
         ASSERT_TRUE(lBusca(*a, cChaveResposta(kCand, kEx, "002")));
         EXPECT_EQ(cCampo(*a, "TEXTO").find("apresenta"), std::string::npos);
+    }
+    // Another reader of the table sees the empty option's -1 and the text only enciphered.
+    {
+        const LeituraXBase x = leXBase(fromPath(dir_.path() / "QARG-RESP.dbf"), "CODQ PERC TEXTO");
+        bool visto = false;
+        for (const auto& r : x.records) {
+            ASSERT_EQ(r.size(), 4u) << x.fields;
+            if (r[0] != "0" || r[1] != "002") continue;
+            visto = true;
+            EXPECT_EQ(std::stod(r[2]), -1.0) << r[2];
+            EXPECT_EQ(r[3], CCRIPTO("Ótima apresentação, clara e objetiva."_w));
+        }
+        EXPECT_TRUE(visto) << x.fields;
     }
     // A comment question: no option; moving on saves the answer shown.
     ASSERT_TRUE(vai(c, "003"));

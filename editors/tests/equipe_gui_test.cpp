@@ -8,6 +8,7 @@
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "editors/equipe.h"
+#include "xbasefixture.h"
 #include "toolkit/controles.h"
 
 #include <QCheckBox>
@@ -127,6 +128,17 @@ TEST_F(Equipe, AnEmptyListIsNenhumAndTheItemsAreStoredEnciphered) {
     const std::string raw = itensCrus(12);
     EXPECT_EQ(raw.size(), 80u);
     EXPECT_EQ(raw.find("NENHUM"), std::string::npos);
+    // Another reader of the table sees the lists only enciphered.
+    const LeituraXBase x = leXBase(fromPath(dir_.path() / "EXAM.dbf"), "NUMEX ITENS");
+    ASSERT_FALSE(x.records.empty()) << x.fields;
+    for (const auto& r : x.records) {
+        ASSERT_EQ(r.size(), 3u) << x.fields;
+        if (r[1] == "12") {
+            EXPECT_EQ(r[2], raw);
+        }
+        EXPECT_EQ(r[2].find("NENHUM"), std::string::npos);
+        EXPECT_EQ(r[2].find("1.2"), std::string::npos);
+    }
 }
 
 TEST_F(Equipe, AnInvalidListIsToldWithTheFocusOnItAndNothingWritten) {
