@@ -6,6 +6,7 @@
 #include "data/critdbf.h"
 #include "data/parmsistema.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
@@ -84,24 +85,26 @@ COMDEPDBF& COMDEPDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     oSisPon = scoring;
     nComRaRel = 0;
     const int n = registry && registry->oCrit ? registry->oCrit->nTamCodCrit(-1) : 3;
-    const BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    blocks.oFolhaGeral = &oBmpGeral;
     nBlocoTexto = blocks.nBlocoTexto;
     nBlocoIni = blocks.nBlocoIni;
     nBlocoSit = NREGBLOCO([this](const Array&) -> Value { return CZEROSESQ(nBmpSitRA(), 2); });
     std::vector<CAMPODBF> fields;
     for (const char* name : kCampos13) fields.push_back(campoComentario(name, blocks, n));
     const Block nada = [](const Array&) -> Value { return std::string(); };
-    fields.push_back({"SITDEP", "N", 1, 0, mostra([](const table::WorkArea& a) -> Value {
-                          return 1 + static_cast<int>(nCampo(a, "SITDEP"));
+    fields.push_back({"SITDEP", "N", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
+                          return valorCelula(oBmpSitDep, 1 + static_cast<int>(nCampo(a, "SITDEP")));
                       }),
                       "Sit. Dep.", 2, POS_CENTRO, POS_CENTRO, true, "str(SITDEP,1)", nada});
-    fields.push_back({"SELRA", "L", 1, 0, mostra([](const table::WorkArea& a) -> Value {
-                          return a.fieldGet("SELRA").logical() ? 2 : 1;
+    fields.push_back({"SELRA", "L", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
+                          return valorCelula(oBmpGeral, a.fieldGet("SELRA").logical() ? 2 : 1);
                       }),
                       "Sel.", 2, POS_CENTRO, POS_CENTRO, true, "iif(SELRA,'1','0')", nada});
     for (const char* name : {"CRITE", "CRITD", "INIEX", "PF/OM"})
         fields.push_back(campoComentario(name, blocks, n));
-    fields.push_back({"SITRA", "V", 0, 0, [this](const Array&) -> Value { return nBmpSitRA(); },
+    fields.push_back({"SITRA", "V", 0, 0,
+                      [this](const Array&) -> Value { return valorCelula(oBmpSitDep, nBmpSitRA()); },
                       "RA", 2, POS_CENTRO, POS_CENTRO, true, CCHAMABLOCO(nBlocoSit), nada});
     SHAREDDBF::Cria("COMDEP", folder, std::move(fields),
                     {{"COMDEP1", "str(NUMEX, 5) + CODREX"},

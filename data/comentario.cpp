@@ -9,6 +9,7 @@
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
+#include "toolkit/tabela.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
@@ -368,9 +369,9 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
     auto texto = [](std::string field) {
         return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
     };
-    auto celula = [](const char* field) {
-        return mostra([field](const table::WorkArea& a) -> Value {
-            return a.fieldGet(field).logical() ? 2 : 1;
+    auto celula = [folha = blocks.oFolhaGeral](const char* field) {
+        return mostra([field, folha](const table::WorkArea& a) -> Value {
+            return valorCelula(folha ? *folha : nullptr, a.fieldGet(field).logical() ? 2 : 1);
         });
     };
     if (nm == "NUMCAND")

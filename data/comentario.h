@@ -141,6 +141,8 @@ struct BlocosComentario {
     int nBlocoIni = 0;   // the protected initials of the examiner
     BASEVORLANE* oBase = nullptr;
     SISPON* oSisPon = nullptr;
+    // The table's sheet "BrowserGeral.bmp", read when a picture column is drawn.
+    const std::shared_ptr<BITMAP>* oFolhaGeral = nullptr;
 };
 BlocosComentario registraBlocosComentario(BASEVORLANE* registry, SISPON* scoring);
 void eliminaBlocosComentario(BlocosComentario& blocks);

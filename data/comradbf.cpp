@@ -7,6 +7,7 @@
 #include "data/ponitemdbf.h"
 #include "data/ponverbase.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
@@ -44,7 +45,8 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
     oBase = registry;
     oSisPon = scoring;
     const int n = registry && registry->oCrit ? registry->oCrit->nTamCodCrit(-1) : 3;
-    const BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    blocks.oFolhaGeral = &oBmpGeral;
     nBlocoTexto = blocks.nBlocoTexto;
     nBlocoIni = blocks.nBlocoIni;
     nBlocoTemPV = NREGBLOCO([this](const Array&) -> Value {
@@ -62,11 +64,11 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
         const std::string k = cPad(cCampo(a, "NUMCODREX"), 8);
         return k.substr(0, 5) + "-" + k.substr(5, 3);
     });
-    auto ign = mostra([](const table::WorkArea& a) -> Value {
-        return a.fieldGet("IGNRA").logical() ? 3 : 2;
+    auto ign = mostra([this](const table::WorkArea& a) -> Value {
+        return valorCelula(oBmpGeral, a.fieldGet("IGNRA").logical() ? 3 : 2);
     });
-    const Block temPV = [b = nBlocoTemPV](const Array&) -> Value {
-        return UEVALBLOCO(b).text() == "1" ? 2 : 1;
+    const Block temPV = [this, b = nBlocoTemPV](const Array&) -> Value {
+        return valorCelula(oBmpGeral, UEVALBLOCO(b).text() == "1" ? 2 : 1);
     };
     const Block nada = [](const Array&) -> Value { return std::string(); };
     std::vector<CAMPODBF> fields;

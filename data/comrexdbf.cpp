@@ -6,6 +6,7 @@
 #include "data/parmsistema.h"
 #include "data/ponexdbf.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
@@ -29,7 +30,8 @@ COMREXDBF& COMREXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     oBase = registry;
     oSisPon = scoring;
     const int n = tamItem(registry);
-    const BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    BlocosComentario blocks = registraBlocosComentario(registry, scoring);
+    blocks.oFolhaGeral = &oBmpGeral;
     nBlocoTexto = blocks.nBlocoTexto;
     nBlocoIni = blocks.nBlocoIni;
     std::vector<CAMPODBF> fields;

@@ -3,6 +3,7 @@
 #include "data/basevorlane.h"
 #include "data/protecaoiniex.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/termos.h"
 #include "platform/table/fileio.h"
 #include "support/files.h"
@@ -79,8 +80,8 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
         pessoal("EMAIL", 40, "e-mail", 15),
         // The picture cell: 2 when the scores count, 3 when not.
         {"USAPONT", "L", 1, 0,
-         mostra([](const table::WorkArea& a) -> Value {
-             return a.fieldGet("USAPONT").logical() ? 2 : 3;
+         mostra([this](const table::WorkArea& a) -> Value {
+             return valorCelula(oBmp, a.fieldGet("USAPONT").logical() ? 2 : 3);
          }),
          "Pont.", 40.0 / 15, POS_CENTRO, POS_CENTRO, true, "iif(USAPONT,'1','0')",
          [](const Array&) -> Value { return std::string(); }},

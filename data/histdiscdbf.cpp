@@ -4,6 +4,7 @@
 #include "data/blocos.h"
 #include "data/protecaoiniex.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "support/text1252.h"
@@ -70,7 +71,9 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
     auto num = show([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
     });
-    auto opinion = show([](const table::WorkArea& a) -> Value { return nCampo(a, "PARECER"); });
+    auto opinion = show([this](const table::WorkArea& a) -> Value {
+        return valorCelula(oBmpParecer, static_cast<int>(nCampo(a, "PARECER")));
+    });
     auto text = show([](const table::WorkArea& a) -> Value {
         std::string t = cCampoDecripto(a, "TEXTO");
         for (char& c : t)

@@ -5,6 +5,7 @@
 #include "data/parmsistema.h"
 #include "data/protecaoiniex.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "support/numtext.h"
@@ -231,7 +232,9 @@ CAMPODBF PONITEMDBF::aCampoPercEx(int k) {
 }
 
 CAMPODBF PONITEMDBF::aCampoParEx(int k) {
-    Block b = [n = nBlocoParEx, k](const Array&) { return UEVALBLOCO(n, k); };
+    Block b = [this, n = nBlocoParEx, k](const Array&) {
+        return valorCelula(oBmpParecer, static_cast<int>(UEVALBLOCO(n, k).number()));
+    };
     return {"PARECER" + std::to_string(k), "V", 0, 0, b, "", 2, POS_CENTRO, POS_CENTRO, true,
             "uEvalBloco(" + std::to_string(nBlocoParEx) + "," + std::to_string(k) + ")",
             [](const Array&) -> Value { return std::string(); }};

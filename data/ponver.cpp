@@ -9,6 +9,7 @@
 #include "data/parmsistema.h"
 #include "data/protecaoiniex.h"
 #include "data/registros.h"
+#include "toolkit/tabela.h"
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "platform/expr/expr.h"
@@ -169,8 +170,9 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
             return cSemQuebras(semBrancosDireita(cCampoDecripto(a, field)));
         });
     };
-    auto celula = mostra(
-        [](const table::WorkArea& a) -> Value { return a.fieldGet("PADRAO").logical() ? 2 : 1; });
+    auto celula = mostra([this](const table::WorkArea& a) -> Value {
+        return valorCelula(oBmpGeral, a.fieldGet("PADRAO").logical() ? 2 : 1);
+    });
     auto zeros5 = mostra([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
     });
@@ -246,6 +248,7 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
          {"Ordem do Formulário 6"_w, {"CRITE", "PF/OM", "CRITD", "INIEXRA", "CODRA", "TEXTORA"}},
          {"Ordem de Contatos por Local", {"LOCAL", "CARGO", "CONTATO", "CRITE", "CRITD", "PFOM"}}},
         user);
+    oBmpGeral = carregaFolha("BrowserGeral.bmp", 17, 17);
     return *this;
 }
 
@@ -279,6 +282,7 @@ void PONVERDBF::Fim() {
         if (*b) ELIMBLOCO(*b);
         *b = 0;
     }
+    oBmpGeral.reset();
     SHAREDDBF::Fim();
 }
 

@@ -28,6 +28,7 @@ class WorkArea;
 namespace vorlap {
 
 class BASEVORLANE;
+class BITMAP;
 class CONTINENTE;
 class CONTROLE;
 class JANELA;
@@ -215,6 +216,7 @@ public:
     void Fim() override;
 
 private:
+    std::shared_ptr<BITMAP> oBmpGeral; // "BrowserGeral.bmp", 17 x 17 cells
     int nBlocoIni = 0;
     int nBlocoRAini = 0;
     int nBlocoComRA = 0;

@@ -7,6 +7,7 @@
 #include "testsupport/faults.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
+#include "toolkit/tabela.h"
 
 namespace vorlap::test {
 namespace {
@@ -662,6 +663,80 @@ TEST_F(ComentariosTest, DeletingAnExaminerDeletesHisCommentsAndTheirPoints) {
     int ig;
     ra().Conta(t, v, ig, pf, pfv, om, omv);
     EXPECT_EQ(t, 0);
+}
+
+} // namespace
+} // namespace vorlap::test
+
+namespace vorlap::test {
+namespace {
+
+// The picture cell a table's column shows on one record: the cell number, or 0 when the
+// column's value is not a cell of a picture sheet (a bare number is painted as a colour).
+int celulaDe(SHAREDDBF& t, const std::string& column, long record) {
+    const int area = t.nAbre();
+    dados::AreaSelecionada previous;
+    int cell = 0;
+    if (table::WorkArea* a = table::area(area); a && a->goTo(record)) {
+        table::selectArea(area);
+        const std::vector<int> col = t.anIndCampo({column});
+        const Value v = col.empty() ? Value() : t.bValor(col[0])({});
+        if (v.isArray() && v.size() >= 2 && v.at(1).isObject() &&
+            dynamic_cast<VALORBITMAP*>(v.at(1).object().get()) && v.at(2).isNumber())
+            cell = static_cast<int>(v.at(2).number());
+    }
+    t.lFecha(area);
+    return cell;
+}
+
+void escreve(SHAREDDBF& t, long record, const char* field, bool value) {
+    dados::AreaPropria a(t, 0);
+    ASSERT_TRUE(a->goTo(record));
+    ASSERT_TRUE(a->lockRecord(record));
+    a->fieldPut(field, Value(value));
+    ASSERT_TRUE(a->commit());
+    a->unlockRecord(record);
+}
+
+TEST_F(ComentariosTest, PictureColumnsShowCellsOfTheirSheets) {
+    ASSERT_TRUE(base().oExam->lAtzExam(kEx, -1, "AB", "Ana", "", "", "", true));
+    long exam = 0;
+    {
+        dados::AreaPropria a(*base().oExam, 1);
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(kEx, 5)));
+        exam = a->recNo();
+    }
+    const long rexRec = novoRex(com("1.1", "-1", 2, "Valores definidos."));
+    ASSERT_GT(rexRec, 0);
+    long raRec = 0;
+    {
+        dados::AreaPropria a(ra(), 0);
+        a->appendBlank();
+        raRec = a->recNo();
+        a->fieldPut("NUMEX", Value(kEx));
+        a->fieldPut("IGNRA", Value(true));
+        ASSERT_TRUE(a->commit());
+        a->unlockRecord(raRec);
+    }
+    struct Caso {
+        SHAREDDBF* tabela;
+        const char* coluna;
+        long registro;
+        const char* campo; // written false, then true
+        int falso, verdadeiro;
+    } casos[] = {
+        {base().oExam.get(), "USAPONT", exam, "USAPONT", 3, 2},
+        {&rex(), "CVV", rexRec, "CVV", 1, 2},
+        {&rex(), "DESTAQUE", rexRec, "DESTAQUE", 1, 2},
+        {&ra(), "IGNRA", raRec, "IGNRA", 2, 3},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.coluna);
+        escreve(*k.tabela, k.registro, k.campo, false);
+        EXPECT_EQ(celulaDe(*k.tabela, k.coluna, k.registro), k.falso);
+        escreve(*k.tabela, k.registro, k.campo, true);
+        EXPECT_EQ(celulaDe(*k.tabela, k.coluna, k.registro), k.verdadeiro);
+    }
 }
 
 } // namespace
