@@ -23,7 +23,8 @@ namespace vorlap {
 namespace dados {
 
 std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight) {
-    auto sheet = BITMAP::Cria(CCONCATDIR(CDIRRECURSOS(), file), true);
+    // From the resource archive when the resource folder does not have it yet.
+    auto sheet = BITMAP::Cria(CRECURSO(file), true);
     if (sheet) sheet->Mapeia(cellWidth, cellHeight);
     return sheet;
 }

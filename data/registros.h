@@ -93,7 +93,8 @@ namespace vorlap {
 class BITMAP;
 }
 namespace vorlap::dados {
-// A picture sheet of the resource folder cut into cells; null when it cannot be loaded.
+// A picture sheet of the resource folder (extracted from the resource archive when missing)
+// cut into cells; null when it cannot be loaded.
 std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight);
 // A variable that a control reads without an argument and writes with one.
 Block vinculoDe(std::shared_ptr<Value> variable);

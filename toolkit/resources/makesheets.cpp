@@ -20,7 +20,7 @@ const QRgb kMagenta = qRgb(255, 0, 255);
 
 // A cell drawn smoothly, then made hard-edged: pixels mostly covered keep their colour, the
 // others become magenta, so that no pink fringe shows once magenta is replaced.
-QImage drawCell(const Draw& draw, int width, int height) {
+QImage drawCell(const Draw& draw, int width, int height, QRgb background) {
     QImage cell(width, height, QImage::Format_ARGB32);
     cell.fill(Qt::transparent);
     {
@@ -34,7 +34,7 @@ QImage drawCell(const Draw& draw, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const QRgb c = cell.pixel(x, y);
-            QRgb v = qAlpha(c) >= 128 ? qRgb(qRed(c), qGreen(c), qBlue(c)) : kMagenta;
+            QRgb v = qAlpha(c) >= 128 ? qRgb(qRed(c), qGreen(c), qBlue(c)) : background;
             if (qAlpha(c) >= 128 && v == kMagenta) v = qRgb(254, 0, 255);
             out.setPixel(x, y, v);
         }
@@ -44,7 +44,8 @@ QImage drawCell(const Draw& draw, int width, int height) {
 bool writeSheet(const Sheet& sheet, const QDir& dir) {
     QImage image(sheet.cellWidth * sheet.columns, sheet.cellHeight * sheet.rows,
                  QImage::Format_RGB32);
-    image.fill(kMagenta);
+    const QRgb background = sheet.magentaReplaced ? kMagenta : qRgb(255, 255, 255);
+    image.fill(background);
     QPainter p(&image);
     for (const Cell& cell : sheet.cells) {
         const int i = cell.number - 1;
@@ -54,7 +55,7 @@ bool writeSheet(const Sheet& sheet, const QDir& dir) {
             return false;
         }
         p.drawImage((i % sheet.columns) * sheet.cellWidth, (i / sheet.columns) * sheet.cellHeight,
-                    drawCell(cell.draw, sheet.cellWidth, sheet.cellHeight));
+                    drawCell(cell.draw, sheet.cellWidth, sheet.cellHeight, background));
     }
     p.end();
     return image.convertToFormat(QImage::Format_RGB888)
@@ -63,7 +64,7 @@ bool writeSheet(const Sheet& sheet, const QDir& dir) {
 
 // A 32 x 32, 16-colour icon file: 766 bytes. Magenta cells are the transparent ones.
 bool writeIcon(const Icon& icon, const QDir& dir) {
-    QImage cell = drawCell(icon.draw, 32, 32).convertToFormat(QImage::Format_ARGB32);
+    QImage cell = drawCell(icon.draw, 32, 32, kMagenta).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             if ((cell.pixel(x, y) & 0xFFFFFF) == (kMagenta & 0xFFFFFF))

@@ -846,7 +846,8 @@ std::vector<Sheet> sheets() {
             {9, "not copied to the team report", [](QPainter& p) { docMark(p, kGrey, "", true); }},
             {10, "copy still equal", [](QPainter& p) { docMark(p, kGreen, "="); }},
             {11, "copy differs", [](QPainter& p) { docMark(p, kOrange, "\u2260"); }},
-        }});
+        },
+        false});
 
     all.push_back(Sheet{"BrowserGeral.bmp",
                         17,
@@ -857,7 +858,8 @@ std::vector<Sheet> sheets() {
                             {1, "empty box", [](QPainter& p) { tickBox(p, 0); }},
                             {2, "ticked box", [](QPainter& p) { tickBox(p, 1); }},
                             {3, "voided", [](QPainter& p) { tickBox(p, 2); }},
-                        }});
+                        },
+        false});
 
     all.push_back(
         Sheet{"ConsensoRemoto.bmp",
@@ -878,7 +880,8 @@ std::vector<Sheet> sheets() {
                        mark(p, kRed, "");
                        cross(p, {10, 10, 12, 12}, Qt::white, 4);
                    }},
-              }});
+              },
+        false});
 
     // Beside the offline steps of the role menus: work done away from the program.
     all.push_back(Sheet{"OfflineBmp.bmp",

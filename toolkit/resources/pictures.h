@@ -22,6 +22,9 @@ struct Sheet {
     int cellWidth, cellHeight;
     int columns, rows;
     std::vector<Cell> cells; // cells not listed stay transparent (magenta)
+    // Whether the program replaces magenta when it loads the sheet. The sheets it draws as
+    // they are (the browsers' picture columns) get a white background instead.
+    bool magentaReplaced = true;
 };
 
 std::vector<Sheet> sheets();
