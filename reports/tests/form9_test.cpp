@@ -550,7 +550,13 @@ TEST_F(Form9TTest, PrintedIntoPdfs) {
         EXPECT_EQ(OCONFIG->uValor("MinutosPorPV").number(), 7);
     }
     {
-        const auto [t, info] = imprime("form9t", [&] { return IMPFORM9T(false, 0, false, nullptr); });
+        // Printed from its dialog: the dialog closes once the canvas is had; the print stays
+        // counted until its end.
+        FORM9T();
+        ASSERT_NE(dialogoForm9T(), nullptr);
+        const auto [t, info] =
+            imprime("form9t", [&] { return IMPFORM9T(false, 0, false, dialogoForm9T()); });
+        EXPECT_EQ(dialogoForm9T(), nullptr);
         for (const std::string& want :
              {"Formulário 9T"_w, "QUADRO-RESUMO DAS SINALIZAÇÕES DOS PONTOS DE VERIFICAÇÃO"_w,
               "Total Geral"_w, "*: Considerados somente PFs e OMs que deram origem a PVs"_w})
@@ -574,6 +580,7 @@ TEST_F(Form9Test, TheDialogsOpenOnceWithTheirFieldsPerMode) {
     };
     QLineEdit* numero = campo("007");
     ASSERT_NE(numero, nullptr) << "a second call changes nothing";
+    if (const char* png = getenv("FORM9_LOOK1")) dlg->forma()->grab().save(png);
     EXPECT_TRUE(numero->isVisibleTo(dlg->forma()));
     QLineEdit* itens = campo(QString("TODOS").leftJustified(80));
     ASSERT_NE(itens, nullptr);
@@ -593,6 +600,7 @@ TEST_F(Form9Test, TheDialogsOpenOnceWithTheirFieldsPerMode) {
 
     FORM9(false);
     ASSERT_NE(dialogoForm9(false), nullptr);
+    if (const char* png = getenv("FORM9_LOOK9")) dialogoForm9(false)->forma()->grab().save(png);
     std::set<QString> radios;
     for (QRadioButton* r : dialogoForm9(false)->forma()->findChildren<QRadioButton*>())
         radios.insert(r->text());
