@@ -278,10 +278,10 @@ void JANELAEDICAOCOMRA::GeraForm(int which) {
     case 2:
     case 3: {
         const std::string form = which == 3 ? "FORM9R" : "FORM9";
-        // With a row: the PVs of that comment (its code, with its examiner); without an
-        // examiner the form goes by items.
+        // With a row: the PVs of that comment (its code, with its examiner: "FORM9COM"); without
+        // an examiner the form goes by items.
         if (r)
-            ACIONAFORM(form, r->cCodRa, r->nEx);
+            ACIONAFORM(form + "COM", r->cCodRa, r->nEx);
         else
             ACIONAFORM(form, cItem, std::nullopt);
         break;

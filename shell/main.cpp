@@ -25,6 +25,8 @@
 #include "reports/form6.h"
 #include "reports/form7.h"
 #include "reports/form8.h"
+#include "reports/form9.h"
+#include "reports/form9t.h"
 #include "reports/form3r.h"
 #include "reports/formconf.h"
 #include "reports/formperc.h"
@@ -90,6 +92,10 @@ void instalaSubsistemas() {
     forms.outros["FORM3C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3C(); };
     forms.outros["FORM3V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3V(); };
     forms.outros["FORM3R"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3R(); };
+    forms.outros["FORM9"] = [](const std::optional<std::string>& pv, std::optional<int> ex) { FORM9PV(false, pv, ex); };
+    forms.outros["FORM9R"] = [](const std::optional<std::string>& pv, std::optional<int> ex) { FORM9PV(true, pv, ex); };
+    forms.outros["FORM9COM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(false, c, ex); };
+    forms.outros["FORM9RCOM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(true, c, ex); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -121,6 +127,9 @@ void instalaSubsistemas() {
         {2740, [] { FORM2F(); }},
         {2860, [] { FORM5F(); }},
         {2861, [] { FORM5FAT(); }},
+        {2930, [] { FORM9(false); }},
+        {2940, [] { FORM9(true); }},
+        {2950, [] { FORM9T(); }},
     };
     e.FORMULARIO = [](int code) {
         const auto it = dialogosImpressao.find(code);
