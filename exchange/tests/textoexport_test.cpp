@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace vorlap::test {
 namespace {
@@ -636,6 +637,68 @@ TEST_F(TextoExportTest, StageOfTheTeamReport) {
     EXPECT_EQ(nEtapaRATexto(NCANDSIS), 2);
     EXPECT_NE(raTexto().find("Total de Pontos"), std::string::npos);
 }
+
+#ifndef _WIN32
+// Another copy rewrites the team comments and adds new ones while this one exports the team's
+// report again and again: every exported comment is one whole text, the old or the new.
+TEST_F(TextoExportTest, AnotherCopySavingCommentsMeanwhile) {
+    notas();
+    auto velho = [](int i) { return "Texto antigo do comentário número "_w + std::to_string(i) + "."; };
+    auto novo = [](int i) {
+        return "Texto novo, bem mais longo, que substitui o do comentário número "_w +
+               std::to_string(i) + " por inteiro.";
+    };
+    std::vector<std::string> codes;
+    for (int i = 0; i < 20; ++i) codes.push_back(novoRa("1.1", "-1", 1, velho(i), 1));
+    const auto started = dir_.path() / "started";
+    const pid_t child = spawn([&] {
+        Copia c(folder(), kEx);
+        writeFileBytes(started, "1");
+        const int area = c.base.oComRa->nAbre();
+        bool ok = true;
+        for (int round = 0; round < 3 && ok; ++round)
+            for (int i = 0; i < 20 && ok; ++i) {
+                std::string code = codes[static_cast<std::size_t>(i)];
+                std::string group;
+                long rec = i + 1;
+                int field = 0;
+                bool written = false;
+                ok = c.base.oComRa->lValidaGrava(code, group, "", "",
+                                                 com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)),
+                                                 false, area, rec, field, true, true, false, written);
+                std::string outro, g2;
+                long r0 = 0;
+                ok = ok && c.base.oComRa->lValidaGrava(outro, g2, "", "",
+                                                       com("1.1", "-1", 1, novo(100 + i)), false,
+                                                       area, r0, field, true, true, false, written);
+            }
+        c.base.oComRa->lFecha(area);
+        return ok;
+    });
+    waitForFile(started);
+    std::set<std::string> inteiros;
+    for (int i = 0; i < 20; ++i) {
+        inteiros.insert(velho(i));
+        inteiros.insert(novo(i));
+    }
+    for (int i = 100; i < 120; ++i) inteiros.insert(novo(i));
+    for (int vez = 0; vez < 10; ++vez) {
+        for (const std::string& l : linhas(raTexto())) {
+            if (l.rfind("  ++ ", 0) != 0) continue;
+            const std::string texto = l.substr(5);
+            // A record the other copy has appended but not yet filled reads blank; a text is
+            // never half of one and half of another.
+            if (texto.find_first_not_of(' ') == std::string::npos) continue;
+            EXPECT_TRUE(inteiros.count(texto)) << texto;
+        }
+    }
+    ASSERT_TRUE(succeeded(child));
+    // Once the other copy is done, every comment is exported: 20 rewritten and 60 new.
+    int n = 0;
+    for (const std::string& l : linhas(raTexto())) n += l.rfind("  ++ ", 0) == 0;
+    EXPECT_EQ(n, 80);
+}
+#endif
 
 // --- a failing disk --------------------------------------------------------------------------------
 
