@@ -679,8 +679,9 @@ void REXTEXTO() {
     const int candidate = NCANDSIS;
     const int examiner = NEXSIS;
     const std::string nomeCand = cNomeCandidatoForm();
+    // The name as stored is padded to its field: the line ends with the name itself.
     const std::string nomeEx =
-        OBASESIS->oExam ? OBASESIS->oExam->cNomeEx(examiner) : std::string();
+        OBASESIS->oExam ? semBrancosDireita(OBASESIS->oExam->cNomeEx(examiner)) : std::string();
     const std::string ini = OPARMSIS->cIniREX;
     LGERATEXTO("UltArqREXtexto",
                geradorEmArquivo([=](SaidaTexto& out) {

@@ -817,7 +817,7 @@ TEST_F(ExportacaoTest, IndividualReportWrittenToTheChosenFile) {
     ASSERT_EQ(titulos, std::vector<std::string>{toUtf8("Gravação de REX em formato texto"_w)});
     EXPECT_EQ(tables->configTab.valores.at("UltArqREXtexto"), Value(caminho));
     const std::string bytes = readFileBytes(toPath(caminho));
-    EXPECT_EQ(bytes, geraRex(12, base().oExam->cNomeEx(12)));
+    EXPECT_EQ(bytes, geraRex(12, "Nome AB"));
     // Every line ends in CRLF: no CR or LF alone.
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
@@ -827,7 +827,8 @@ TEST_F(ExportacaoTest, IndividualReportWrittenToTheChosenFile) {
             EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << i;
         }
     }
-    EXPECT_NE(bytes.find("Examinador 00012 Nome AB"), std::string::npos);
+    // The stored name without the blanks that pad it.
+    EXPECT_EQ(linhas(bytes).at(3), "Examinador 00012 Nome AB");
     EXPECT_FALSE(lExportandoTexto());
 }
 
