@@ -668,51 +668,60 @@ bool lPodeFecharExportacaoTexto() {
     return false;
 }
 
-void REXTEXTO() {
-    if (LATVOBSOLETA(1500)) return;
+namespace {
+
+// The start shared by the two exports: the update gate, a running export, an open evaluation;
+// then the frame with the settings key, the notice, the report's initials in the title and the
+// wait text, and the report under the mark of a running export.
+void exporta(int activity, const std::string& key, const std::string& notice,
+             const std::string& initials, const std::function<bool(SaidaTexto&)>& report) {
+    if (LATVOBSOLETA(activity)) return;
     if (lExportandoTexto()) {
         INFORMACAO(cMsgAguardeExportacao());
         return;
     }
     if (!OBASESIS || !OBASESIS->oCrit || !OPARMSIS) return;
     ExportacaoEmCurso emCurso;
+    LGERATEXTO(key, geradorEmArquivo(report), notice + "\r\r" + cAvisoSigilo(),
+               "Gravação de "_w + initials + " em formato texto",
+               "Exportando " + initials + " para texto...");
+}
+
+} // namespace
+
+void REXTEXTO() {
+    if (!OBASESIS || !OPARMSIS) {
+        exporta(1500, {}, {}, {}, {});
+        return;
+    }
     const int candidate = NCANDSIS;
     const int examiner = NEXSIS;
     const std::string nomeCand = cNomeCandidatoForm();
     // The name as stored is padded to its field: the line ends with the name itself.
     const std::string nomeEx =
         OBASESIS->oExam ? semBrancosDireita(OBASESIS->oExam->cNomeEx(examiner)) : std::string();
-    const std::string ini = OPARMSIS->cIniREX;
-    LGERATEXTO("UltArqREXtexto",
-               geradorEmArquivo([=](SaidaTexto& out) {
-                   return LGERAREXTEXTO(out, candidate, examiner, nomeCand, nomeEx, false);
-               }),
-               "Esta função grava o conteúdo dos Formulários 1 e 2 em um arquivo texto que pode "
-               "ser aberto por qualquer editor de textos."_w +
-                   "\r\r" + cAvisoSigilo(),
-               "Gravação de "_w + ini + " em formato texto", "Exportando " + ini + " para texto...");
+    exporta(1500, "UltArqREXtexto",
+            "Esta função grava o conteúdo dos Formulários 1 e 2 em um arquivo texto que pode "
+            "ser aberto por qualquer editor de textos."_w,
+            OPARMSIS->cIniREX, [=](SaidaTexto& out) {
+                return LGERAREXTEXTO(out, candidate, examiner, nomeCand, nomeEx, false);
+            });
 }
 
 void RATEXTO() {
-    if (LATVOBSOLETA(1510)) return;
-    if (lExportandoTexto()) {
-        INFORMACAO(cMsgAguardeExportacao());
+    if (!OBASESIS || !OPARMSIS) {
+        exporta(1510, {}, {}, {}, {});
         return;
     }
-    if (!OBASESIS || !OBASESIS->oCrit || !OPARMSIS) return;
-    ExportacaoEmCurso emCurso;
     const int candidate = NCANDSIS;
     const std::string nomeCand = cNomeCandidatoForm();
-    const std::string ini = OPARMSIS->cIniRA;
-    LGERATEXTO("UltArqRAtexto",
-               geradorEmArquivo([=](SaidaTexto& out) {
-                   return LGERARATEXTO(out, candidate, 0, nomeCand, 1, true, false);
-               }),
-               "Esta função grava o conteúdo dos Formulários 5x, 6"_w +
-                   (OPARMSIS->lConCrit ? ", 7" : "") +
-                   " e 8 em um arquivo texto que pode ser aberto por qualquer editor de textos." +
-                   "\r\r" + cAvisoSigilo(),
-               "Gravação de "_w + ini + " em formato texto", "Exportando " + ini + " para texto...");
+    exporta(1510, "UltArqRAtexto",
+            "Esta função grava o conteúdo dos Formulários 5x, 6"_w +
+                (OPARMSIS->lConCrit ? ", 7" : "") +
+                " e 8 em um arquivo texto que pode ser aberto por qualquer editor de textos.",
+            OPARMSIS->cIniRA, [=](SaidaTexto& out) {
+                return LGERARATEXTO(out, candidate, 0, nomeCand, 1, true, false);
+            });
 }
 
 } // namespace vorlap

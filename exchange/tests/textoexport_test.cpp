@@ -636,6 +636,13 @@ TEST_F(TextoExportTest, StageOfTheTeamReport) {
     consenso("PERCC2", 75.0, 35.0, 70.0);
     EXPECT_EQ(nEtapaRATexto(NCANDSIS), 2);
     EXPECT_NE(raTexto().find("Total de Pontos"), std::string::npos);
+    // The final stage, with the technical revision: its own percentages, the post-visit heading.
+    OPARMSIS->lRevTecnica = true;
+    consenso("PERCC3", 90.0, 35.0, 70.0);
+    EXPECT_EQ(nEtapaRATexto(NCANDSIS), 3);
+    const std::vector<std::string> l = linhas(raTexto());
+    EXPECT_EQ(l[5], "QUADRO-RESUMO DAS PONTUAÇÕES DE CONSENSO PÓS-VISITA"_w);
+    EXPECT_EQ(l[11], tab("1.1 Governança"_w, " 30.0", "90%", " 27.0"));
 }
 
 #ifndef _WIN32
