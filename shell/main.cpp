@@ -16,6 +16,7 @@
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
+#include "exchange/textoexport.h"
 #include "reports/form1.h"
 #include "reports/form1b.h"
 #include "reports/form16.h"
@@ -140,6 +141,12 @@ void instalaSubsistemas() {
     };
     e.podeFecharAvaliacao = [] { return lPodeFecharAvaliacao(); };
     e.LCONFIGIMP = [](JANELA* owner) { return LCONFIGIMP(owner); };
+    e.REXTEXTO = [] { REXTEXTO(); };
+    e.RATEXTO = [] { RATEXTO(); };
+    // The closing also waits for a text export being written.
+    e.podeFecharAvaliacao = [antes = e.podeFecharAvaliacao] {
+        return (!antes || antes()) && lPodeFecharExportacaoTexto();
+    };
 
     e.EDICAOCOMREX = [](int code) { EDICAOCOMREX(code); };
     e.EDICAOCOMDEP = [](int code) { EDICAOCOMDEP(code); };
