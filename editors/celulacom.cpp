@@ -188,7 +188,7 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
         oBotReq = (new BOTAOCOMBO)
                       ->Cria(vinculoDe(vReq_), {"(Escolha " + CTRADUZTOKEN("Topico") + ")"},
                              {Value(0)}, {}, aoMudar([this] { AtzExibFats(); }), -30, TAM_AUTO,
-                             oGrp, true, false, "Selecione o Requisito abordado pelo comentário",
+                             oGrp, true, false, "Selecione o Requisito abordado pelo comentário"_w,
                              "Requisito");
         oBotReq->Centro(false);
         oBotReq->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ABAIXO, above, 4);
@@ -587,7 +587,7 @@ void CELULACOM::EditaTPV() {
     CAIXADIALOGOVORLANE* dlg =
         SWDIALOGO(cIdDlgTPV(),
                   std::string(editable ? "Edição"_w : "Visualização"_w) + " de " + nomeNPV() +
-                      " de um comentário " + iniREX(),
+                      " de um comentário "_w + iniREX(),
                   true, true, owner, {}, state);
     CAIXAEDICAOMEMO* memo = SWMEMO(
         vinculoDe(vNote), POS_ESQUERDA, -30, -3, !editable, dlg,
@@ -822,7 +822,7 @@ CELULACOMRA* CELULACOMRA::Cria(JANELA* dialog, SWBROWSER* browser, COMRADBF* tab
                    ->Cria("Nulo", vinculoDe(vNulo_), {}, TAM_AUTO, TAM_AUTO, this,
                           "Assinale para impedir que o comentário apareça no "_w + iniRA() +
                               " sem eliminar seus PVs",
-                          "Inibir comentário sem perder PVs/OVs");
+                          "Inibir comentário sem perder PVs/OVs"_w);
     oCkbNulo->InfoPos(POS_DIREITA, this, 0, POS_BASE, this, 0);
     if (oCkbDestaq) oCkbDestaq->InfoPos(POS_DIREITA, this, 0, POS_ACIMA, oCkbNulo, 4);
     esticaMoldura(oGrp, true);

@@ -3,6 +3,7 @@
 // new button, the reactions of the choosers, the depuration and team-report cells, a comment
 // held by another program copy, and a killed program.
 
+#include "dialogofix.h"
 #include "linhas_fixture.h"
 
 #include "data/swbrowser.h"
@@ -333,6 +334,117 @@ TEST_F(Celulas, AKilledProgramLosesAtMostTheCommentInTheCell) {
     }
     EXPECT_NE(out.find("REC|"), std::string::npos) << out;
     EXPECT_NE(out.find("|12|001"), std::string::npos) << out;
+}
+
+TEST_F(Celulas, TheFactorBoxesFollowTheSignAndTheRequirementKind) {
+    ASSERT_NE(cel->oGetAtrib, nullptr);
+    OPARMSIS->lPFsemFator = true;
+    cel->oBotItem->uValor(Value(std::string("1.1")));
+    cel->oBotTop->uValor(Value(std::string("-1")));
+    struct Caso {
+        int sign;
+        bool shown;
+    };
+    for (const Caso c : {Caso{1, false}, Caso{2, false}, Caso{3, true}, Caso{4, true}}) {
+        cel->oBotSinal->uValor(Value(c.sign));
+        EXPECT_EQ(cel->oGetAtrib->lVisivel(true), c.shown) << c.sign;
+    }
+    OPARMSIS->lPFsemFator = false;
+    cel->oBotSinal->uValor(Value(1));
+    EXPECT_TRUE(cel->oGetAtrib->lVisivel(true));
+    // A requirement whose kind is not the first hides them.
+    std::vector<int> classes;
+    std::vector<std::string> reqs;
+    base().oCrit->InfoReqsCrit("1.1-1", classes, reqs);
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        cel->oBotReq->uValor(Value(static_cast<int>(i + 1)));
+        EXPECT_EQ(cel->oGetAtrib->lVisivel(true), classes[i] == 1) << i;
+    }
+}
+
+TEST_F(Celulas, TheNoteIsEditedInItsDialogOrOnlyViewed) {
+    preenche(cel, "-1", 3, "Não há indicadores de desempenho."_w);
+    cel->oCkbCVV->lValor(true);
+    noDialogo(
+        "ComREXTPV",
+        [](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Edição de Nota para PV de um comentário REX"_w);
+            BOTAO* copy = botao(d, "Copiar texto do comentário"_w);
+            ASSERT_NE(copy, nullptr);
+            QTest::mouseClick(copy->oC3.data(), Qt::LeftButton);
+            QTest::mouseClick(botao(d, "Ok")->oC3.data(), Qt::LeftButton);
+        },
+        [this] { cel->EditaTPV(); });
+    EXPECT_EQ(cel->cTPV, "Não há indicadores de desempenho."_w);
+    ASSERT_TRUE(cel->lSalva());
+    const long rec = cel->nReg;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); },
+                                   true));
+    }
+    ASSERT_TRUE(move(cel, 0));
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_TRUE(cel->oBotTPV->lHabilitado(true));
+    noDialogo(
+        "ComREXTPV",
+        [](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Visualização de Nota para PV de um comentário REX"_w);
+            EXPECT_EQ(botao(d, "Copiar texto do comentário"_w), nullptr);
+            const auto memos = todos<CAIXAEDICAOMEMO>(d);
+            ASSERT_EQ(memos.size(), 1u);
+            EXPECT_EQ(memos[0]->cTexto(), "Não há indicadores de desempenho."_w);
+            EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(memos[0]->oC3.data())->isReadOnly());
+            QTest::mouseClick(botao(d, "Ok")->oC3.data(), Qt::LeftButton);
+        },
+        [this] { cel->EditaTPV(); });
+}
+
+// A cell whose load lock failed silently compares with what it loaded before writing.
+TEST_F(Celulas, WithoutItsLockTheCellNeverOverwritesAChangeMadeElsewhere) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    ASSERT_TRUE(move(cel, rec));
+    rex().nDestrava(rec);
+    cel->lTravado = false;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec,
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Gravado em outra janela."); },
+            true));
+    }
+    digita(cel->oGetTexto, "Texto desta janela.");
+    // "Cancelar": nothing written, the text kept.
+    answers = {3};
+    EXPECT_FALSE(cel->lSalva());
+    EXPECT_EQ(shown(Mensagem::Tipo::Pergunta).size(), 1u);
+    EXPECT_EQ(textoGravado(rec), "Gravado em outra janela.");
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto desta janela.");
+    // "Não": this text becomes a new comment.
+    answers = {2};
+    ASSERT_TRUE(cel->lSalva());
+    EXPECT_NE(cel->nReg, rec);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(textoGravado(rec), "Gravado em outra janela.");
+    EXPECT_EQ(textoGravado(cel->nReg), "Texto desta janela.");
+    // Deleted elsewhere: said, and saved as a new comment.
+    const long second = cel->nReg;
+    rex().nDestrava(second);
+    cel->lTravado = false;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, second,
+                                   [](table::WorkArea& w) { return w.deleteRecord(); }, true));
+    }
+    digita(cel->oGetTexto, "Texto que não se perde."_w);
+    messages_.clear();
+    ASSERT_TRUE(cel->lSalva());
+    EXPECT_EQ(texts().front(),
+              "O comentário foi excluído em outra janela. Ele será gravado como um novo "_w
+              "comentário."_w);
+    EXPECT_NE(cel->nReg, second);
+    EXPECT_EQ(textoGravado(cel->nReg), "Texto que não se perde."_w);
 }
 
 // --- depurated and team-report cells ---------------------------------------------------------
