@@ -209,7 +209,7 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                        "Assinale para indicar que o comentário aborda uma das melhores práticas "_w
                        "ou um dos melhores resultados da Candidata"_w,
                        "Uma das melhores práticas ou um dos melhores resultados"_w);
-        oCkbDestaq->InfoPos(POS_DIREITA, this, 0, POS_BASE, this, 0);
+        oCkbDestaq->InfoPos(POS_DEPOIS, oGrp, 8, POS_BASE, oGrp, 0);
     }
 }
 
@@ -690,8 +690,8 @@ CELULACOMDEP* CELULACOMDEP::Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* 
                            "Assinale para permitir que o comentário seja copiado para o "_w +
                                iniRA() + " pela função de cópia em lotes"_w,
                            "Comentário selecionado para copiar para o "_w + iniRA());
-    oCkbSelRA->InfoPos(POS_DIREITA, this, 0, POS_BASE, this, 0);
-    if (oCkbDestaq) oCkbDestaq->InfoPos(POS_DIREITA, this, 0, POS_ACIMA, oCkbSelRA, 4);
+    oCkbSelRA->InfoPos(POS_DEPOIS, oGrp, 8, POS_BASE, oGrp, 0);
+    if (oCkbDestaq) oCkbDestaq->InfoPos(POS_ESQUERDA, oCkbSelRA, 0, POS_ACIMA, oCkbSelRA, 4);
     if (OPARMSIS && OPARMSIS->lDepuraREX) {
         std::vector<int> codes;
         std::vector<std::string> texts;
@@ -708,11 +708,10 @@ CELULACOMDEP* CELULACOMDEP::Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* 
                                 "comentário"_w,
                                 "Situação de depuração"_w);
         oBotSitDep->Centro(false);
+        // The situation at the frame's bottom, the text 4 above it.
+        oGetTexto->InfoTam(TAM_ATEBORDA, 0, 0, 0);
         oSaySitDep->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oBotSitDep, 0);
-        oBotSitDep->InfoPos(POS_DEPOIS, oSaySitDep, 4, POS_BASE, oGrp, 0);
-        oGetTexto->InfoTam(TAM_ATEBORDA, 0, 1, 1);
-        // The text stands 4 above the situation.
-        oGetTexto->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ABAIXO, oBotReq ? oBotReq : oBotItem, 4);
+        oBotSitDep->InfoPos(POS_DEPOIS, oSaySitDep, 4, POS_ABAIXO, oGetTexto, 4);
     }
     esticaMoldura(oGrp, true);
     carregaNovo();
@@ -823,8 +822,8 @@ CELULACOMRA* CELULACOMRA::Cria(JANELA* dialog, SWBROWSER* browser, COMRADBF* tab
                           "Assinale para impedir que o comentário apareça no "_w + iniRA() +
                               " sem eliminar seus PVs",
                           "Inibir comentário sem perder PVs/OVs"_w);
-    oCkbNulo->InfoPos(POS_DIREITA, this, 0, POS_BASE, this, 0);
-    if (oCkbDestaq) oCkbDestaq->InfoPos(POS_DIREITA, this, 0, POS_ACIMA, oCkbNulo, 4);
+    oCkbNulo->InfoPos(POS_DEPOIS, oGrp, 8, POS_BASE, oGrp, 0);
+    if (oCkbDestaq) oCkbDestaq->InfoPos(POS_ESQUERDA, oCkbNulo, 0, POS_ACIMA, oCkbNulo, 4);
     esticaMoldura(oGrp, true);
     if (oBotNovo) oBotNovo->Habilita(allowNew);
     carregaNovo();
