@@ -6,6 +6,7 @@
 #include "data/comrexdbf.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
+#include "data/filtrocom.h"
 #include "data/parmsistema.h"
 #include "data/ponexdbf.h"
 #include "data/recortes.h"
@@ -150,6 +151,17 @@ std::string itemDe(const std::string& code) {
     return c ? dados::semBrancos(c->cSuperCodCrit(trimmed)) : trimmed;
 }
 
+void repoeLista(JANELALISTACOM& w);
+
+// The item the filter bar shows ("" with the specific filter on).
+std::string itemBarra(const JANELALISTACOM& w, bool depurated) {
+    SWBROWSER* b = w.oBrw.data();
+    if (!b || !OBASESIS) return {};
+    const ESTADOFILTROCOM e =
+        dados::estadoFiltroCom(b->uParmEditFiltro(), depurated, OBASESIS->oCrit.get());
+    return e.lFiltro ? std::string() : e.cItem;
+}
+
 // Saves the cell; true when it saved or had nothing to save. After the save the list is put
 // back on the cell's record (a notification sent while saving may have moved it).
 bool salvaCelula(JANELALISTACOM& w) {
@@ -276,6 +288,7 @@ BOTAO* botaoColuna(JANELALISTACOM& w, std::vector<CONTROLE*>& coluna, const std:
                    Acao action, const std::string& message = {}, const std::string& tip = {}) {
     BOTAO* b = SWBOTAO(caption, std::move(action), -6, w.oDlg.data(), message, tip);
     coluna.push_back(b);
+    w.aoBotColuna.push_back(b);
     return b;
 }
 
@@ -399,7 +412,7 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
                                                 : fabricasCelula().ra;
     if (fabrica) w.oCel = fabrica(w, novos, edita);
     if (w.oCel.oCtrl) {
-        w.oCel.oCtrl->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, brw->oGrp ? brw->oGrp : brw->oDlb,
+        w.oCel.oCtrl->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, brw->oGrp ? static_cast<CONTROLE*>(brw->oGrp) : brw->oDlb,
                               8);
         w.oCel.oCtrl->InfoTam(1, 1, 0, 0);
     }
@@ -477,6 +490,7 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
         }
     }
     w.oBotFechar = SWBOTSAI(dlg);
+    w.aoBotColuna.push_back(w.oBotFechar);
     CONTROLE* below = w.oBotFechar;
     for (auto it = coluna.rbegin(); it != coluna.rend(); ++it) {
         CONTROLE* c = *it;
@@ -829,11 +843,13 @@ bool LCOMRELACAO(int action) {
         if (!salvaCelula(*w)) return false;
         const std::string form = action == 6 ? "FORM9R" : "FORM9";
         const Alvo a = alvo(*w, "CODRA");
-        if (listaVazia(*w) || a.nReg == 0 || a.nEx == 0)
-            ACIONAFORM(form, itemDe(a.cCod).empty() ? std::nullopt
-                                                    : std::optional<std::string>(itemDe(a.cCod)),
+        if (listaVazia(*w) || a.nReg == 0 || a.nEx == 0) {
+            // By items: the comment's item, else the item the list shows.
+            std::string item = itemDe(a.cCod);
+            if (item.empty()) item = itemBarra(*w, false);
+            ACIONAFORM(form, item.empty() ? std::nullopt : std::optional<std::string>(item),
                        std::nullopt);
-        else
+        } else
             ACIONAFORM(form, a.cCodigo, a.nEx);
         return true;
     }

@@ -106,6 +106,7 @@ struct JANELALISTACOM {
     BOTAO* oBotPVs = nullptr;
     std::vector<BOTAO*> aoBotForm;
     BOTAO* oBotFechar = nullptr;
+    std::vector<BOTAO*> aoBotColuna; // every button of the column, top to bottom
     int nAtvPont = 0; // score grid of 2100
     // The depuration window's situation column.
     MOLDURA* oGrpSit = nullptr;
