@@ -145,8 +145,6 @@ protected:
 
     void carregaNovo();
     void focaCampo();
-    // Moves a new comment's key and title to the record just created.
-    void assumeNovo(long record, const std::string& code);
 
     std::shared_ptr<Value> vItem_, vTop_, vSinal_, vCVV_, vReq_, vTexto_, vDestaque_;
     COMENTARIO lido_;    // the record's values as the cell read or last wrote them
@@ -169,6 +167,8 @@ public:
 protected:
     SHAREDDBF* tabela() const override;
     bool lPodeModificar() const override;
+    void leExtras(const table::WorkArea& a) override;
+    void limpaExtras() override { cCodRex = "000"; }
     bool lIgual(long record, const COMENTARIO& v, bool& changed) override;
     bool lGrava(const COMENTARIO& v, long& record, int& field, bool lock) override;
     bool lExcluiRegistro() override;

@@ -422,7 +422,7 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
     std::vector<CONTROLE*> coluna;
     if (t == Tabela::Rex) {
         if (activity != 1920) {
-            w.oRotPerc = SWROTULO("Pont.", POS_DIREITA, 0, 0, dlg);
+            w.oRotPerc = SWROTULO("Pont.", POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
             coluna.push_back(w.oRotPerc);
             w.oBotPerc = botaoColuna(
                 w, coluna, "?", [] { LCOMINDACAO(1); },
@@ -624,7 +624,7 @@ std::string cLegendaPerc(const std::string& item, const std::string& scoreText) 
 }
 
 FABRICASCELULA& fabricasCelula() {
-    static FABRICASCELULA f;
+    static FABRICASCELULA f{celulaListaRex, celulaListaDep, celulaListaRa};
     return f;
 }
 

@@ -138,14 +138,17 @@ bool LCOMRELACAO(int action);
 BOTAOBITMAP* OBOTSITDEP(JANELALISTACOM* window, MOLDURA* frame, int situation,
                         const std::string& text, CONTROLE* above);
 
-// The cells of the three tables; start-up leaves them empty until the cells are built, and
-// the windows then show the list without a cell. For tests and the cells' module.
+// The cells of the three tables as the windows build them (replaceable for tests; an empty
+// one leaves the window without a cell).
 using FabricaCelula = std::function<CELULALISTA(JANELALISTACOM& window, bool newAllowed,
                                                 bool editAllowed)>;
 struct FABRICASCELULA {
     FabricaCelula rex, dep, ra;
 };
 FABRICASCELULA& fabricasCelula();
+CELULALISTA celulaListaRex(JANELALISTACOM& window, bool newAllowed, bool editAllowed);
+CELULALISTA celulaListaDep(JANELALISTACOM& window, bool newAllowed, bool editAllowed);
+CELULALISTA celulaListaRa(JANELALISTACOM& window, bool newAllowed, bool editAllowed);
 
 // The message beep of the windows (16 error, 48 warning); replaceable for tests.
 void instalaBipListaCom(std::function<void(int)> beep);

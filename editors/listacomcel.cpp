@@ -27,7 +27,11 @@ CELULALISTA comum(CELULACOM* cell) {
     QPointer<CELULACOM> p = cell;
     c.oCtrl = cell;
     c.conteudo = [p](long record) {
-        if (p && !p->Conteudo(record) && p) p->VoltaLista();
+        // Refused: the list goes back to the cell's comment, the focus to the faulty field.
+        if (p && !p->Conteudo(record) && p) {
+            p->VoltaLista();
+            p->RecebeFoco();
+        }
     };
     c.salva = [p] { return !p || p->lSalva(false); };
     c.registro = [p] { return p ? p->nReg : 0L; };

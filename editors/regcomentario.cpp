@@ -6,6 +6,7 @@
 #include "data/registros.h"
 #include "data/termos.h"
 #include "editors/getfatores.h"
+#include "editors/regrascom.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
@@ -27,20 +28,8 @@ int inteiro(const Value& v) {
     return v.isNumber() ? static_cast<int>(v.number()) : 0;
 }
 
-// The item names of the chooser: every row offers every item, so a page of many rows would
-// read the criteria table once per item and row. The names come from the criteria set of the
-// program's resources, which the program never changes; they are kept per resource folder
-// and set.
-std::string nomeItem(CRITDBF* c, const std::string& item) {
-    static std::map<std::string, std::string> nomes;
-    const std::string key = CDIRRECURSOS() + '\0' + c->cNomeConjCrit() + '\0' + item;
-    auto it = nomes.find(key);
-    if (it == nomes.end()) it = nomes.emplace(key, c->cNomeCrit(item)).first;
-    return it->second;
-}
-
 bool temSinalPF(int sign) {
-    return sign == 1 || sign == 2;
+    return regrascom::lSinalPF(sign);
 }
 
 } // namespace
@@ -76,22 +65,11 @@ void TABFORMREGCOMENTARIO::criaCampos(TABFORM*, SISPON* scoring, TABFORMCAMPO* a
         oGrp->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, above, 4);
     else
         oGrp->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);
-    std::vector<std::string> items = c ? c->acCodCrit(0, -1) : std::vector<std::string>{};
-    std::vector<std::string> texts, descs;
-    Array values;
-    if (items.size() > 1) {
-        texts.push_back("");
-        values.push_back(Value(std::string()));
-        descs.push_back("");
-    }
-    for (const auto& i : items) {
-        texts.push_back(i);
-        values.push_back(Value(i));
-        descs.push_back(nomeItem(c, i));
-    }
+    const regrascom::Opcoes items = regrascom::opcoesItem(c);
     oBotItem = (new TABFORMBOTAOCOMBO)
                    ->Cria(
-                       values.empty() ? Value(std::string()) : values.front(), texts, values, descs,
+                       items.valores.empty() ? Value(std::string()) : items.valores.front(),
+                       items.textos, items.valores, items.descricoes,
                        [this](const Value& v) { MudouItem(v); }, -1.5, oGrp, true, false);
     oBotItem->cToolTip(CTRADUZTOKEN("Item"));
     oBotSubItem = (new TABFORMBOTAOCOMBO)
@@ -177,21 +155,9 @@ int TABFORMREGCOMENTARIO::nSinal() const {
 void TABFORMREGCOMENTARIO::MudouItem(const Value& item) {
     lAtzEstado = true;
     {
-        std::vector<std::string> texts, descs;
-        Array values;
-        std::vector<std::string> subs;
-        if (!item.text().empty() && crit()) subs = crit()->acSubCodCrit(item.text(), 0, -3);
-        if (subs.size() != 1) {
-            texts.push_back("");
-            values.push_back(Value(std::string()));
-        }
-        for (const auto& s : subs) {
-            if (s.empty()) continue;
-            texts.push_back(CTRIMSUBCOD(s));
-            values.push_back(Value(s));
-        }
+        const regrascom::Opcoes o = regrascom::opcoesTopico(crit(), item.text());
         // Keeps the current topic when offered, else the first choice (its reaction fires).
-        oBotSubItem->NovasOpcoes(texts, values, descs);
+        oBotSubItem->NovasOpcoes(o.textos, o.valores, o.descricoes);
     }
     AtzEstado();
     if (!carregando_ && !item.text().empty() && !cItemDefault.empty() &&
@@ -205,47 +171,12 @@ void TABFORMREGCOMENTARIO::MudouItem(const Value& item) {
 void TABFORMREGCOMENTARIO::MudouSubItem(const Value&) {
     lAtzEstado = true;
     const std::string code = cCodCrit();
-    std::vector<std::string> texts;
-    std::vector<int> codes;
-    Array values;
-    if (oBotSubItem->uValor().text().empty() || !crit()) {
-        texts.push_back("");
-        values.push_back(Value(0));
-    } else {
-        OPCOESPFOM(crit()->nPlanoCrit(code), texts, codes);
-        texts.clear();
-        values.resize(codes.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            const int k = codes[i];
-            texts.push_back(k == 0 ? std::string() : CPFOMPARAC(k));
-            values[i] = Value(k);
-        }
-    }
-    oBotSinal->NovasOpcoes(texts, values, {});
+    const bool noTopic = oBotSubItem->uValor().text().empty();
+    const regrascom::Opcoes signs = regrascom::opcoesSinal(crit(), code, noTopic);
+    oBotSinal->NovasOpcoes(signs.textos, signs.valores, {});
     if (oBotReq) {
-        std::vector<std::string> rtexts;
-        Array rvalues;
-        if (oBotSubItem->uValor().text().empty()) {
-            rtexts.push_back("(Escolha " + CTRADUZTOKEN("Topico") + ")");
-            rvalues.push_back(Value(0));
-        } else {
-            std::vector<int> classes;
-            std::vector<std::string> reqs;
-            if (crit()) crit()->InfoReqsCrit(code, classes, reqs);
-            if (reqs.empty()) {
-                rtexts.push_back("(" + CTRADUZTOKEN("Topico") + " sem Requisitos)");
-                rvalues.push_back(Value(0));
-            } else {
-                rtexts.push_back("(Selecione o PG, Complemento ou Evidência comentado)"_w);
-                rvalues.push_back(Value(0));
-                for (std::size_t i = 0; i < reqs.size(); ++i) {
-                    const int cls = i < classes.size() ? classes[i] : 0;
-                    rtexts.push_back(CRITDBF::cPrefixoReq(cls) + " " + reqs[i]);
-                    rvalues.push_back(Value(static_cast<int>(i + 1)));
-                }
-            }
-        }
-        oBotReq->NovasOpcoes(rtexts, rvalues, {}, Value(0));
+        const regrascom::Opcoes reqs = regrascom::opcoesRequisito(crit(), code, noTopic);
+        oBotReq->NovasOpcoes(reqs.textos, reqs.valores, {}, Value(0));
     }
     AtzEstado();
 }
@@ -279,18 +210,8 @@ void TABFORMREGCOMENTARIO::AtzEstado() {
 }
 
 void TABFORMREGCOMENTARIO::AtzExibFats() {
-    bool hide = OPARMSIS && OPARMSIS->lPFsemFator && temSinalPF(nSinal());
-    if (!hide && oBotReq && crit()) {
-        const int n = inteiro(oBotReq->uValor());
-        if (n > 0) {
-            std::vector<int> classes;
-            std::vector<std::string> reqs;
-            crit()->InfoReqsCrit(cCodCrit(), classes, reqs);
-            if (n <= static_cast<int>(classes.size()) &&
-                classes[static_cast<std::size_t>(n - 1)] != 1)
-                hide = true;
-        }
-    }
+    const bool hide = regrascom::lEscondeFatores(crit(), cCodCrit(), nSinal(),
+                                                 oBotReq ? inteiro(oBotReq->uValor()) : 0);
     oGetFatores->Exibe(!hide);
     if (oTabForm && !carregando_) oTabForm->RedimensionaRegistro(this);
 }
@@ -340,44 +261,27 @@ void TABFORMREGCOMENTARIO::focaCampo(int field) {
 bool TABFORMREGCOMENTARIO::lPreparaGravacao(COMENTARIO& v) {
     if (!lPodeModif) return false;
     v = oValores();
-    // Requirement tags and the blanks around the texts.
-    if (CRITDBF* c = crit()) {
-        std::string t = v.cTexto;
-        if (c->lSubstTagReq(v.cItem, v.cTopico, v.nIndReq, t) && t != v.cTexto) {
-            v.cTexto = t;
-            oGetTexto->cTexto(t);
-        }
-        std::string n = v.cTPV;
-        if (c->lSubstTagReq(v.cItem, v.cTopico, v.nIndReq, n) && n != v.cTPV) {
-            v.cTPV = n;
-            oGetNPV->cTexto(n);
-        }
-    }
+    // Requirement tags.
+    bool textChanged = false, noteChanged = false;
+    regrascom::SubstTags(crit(), v, textChanged, noteChanged);
+    if (textChanged) oGetTexto->cTexto(v.cTexto);
+    if (noteChanged) oGetNPV->cTexto(v.cTPV);
     // Strengths carry no factors under that rule; opportunities and "not applicable" keep
     // theirs.
-    if (OPARMSIS && OPARMSIS->lPFsemFator && temSinalPF(v.nPFOM) && !v.cAtrib.empty()) {
+    if (regrascom::lDescartaFatores(v.nPFOM) && !v.cAtrib.empty()) {
         v.cAtrib.clear();
         oGetFatores->Atualiza(std::string(), std::string());
     }
-    if (oBotVV && !oBotVV->lVal && !v.cTPV.empty()) {
-        oBotVV->lValor(true, true);
-        v.lCVV = true;
-    }
+    if (oBotVV && regrascom::lMarcaCVV(v)) oBotVV->lValor(true, true);
     return true;
 }
 
 bool TABFORMREGCOMENTARIO::lVazio(const COMENTARIO& v) {
-    return v.nPFOM == 0 && v.cAtrib.empty() && !v.lDestaque && v.nIndReq == 0 &&
-           v.cTexto.empty() && !v.lCVV && v.cTPV.empty();
+    return regrascom::lVazio(v);
 }
 
 void TABFORMREGCOMENTARIO::trocaSinal(COMENTARIO& v, bool changed) {
-    if (nReg != 0 && !changed) return;
-    int sign = v.nPFOM;
-    if (LTROCAPFOMPADROES(v.cTexto, sign)) {
-        v.nPFOM = sign;
-        oBotSinal->uValor(Value(sign));
-    }
+    if (regrascom::lTrocaSinal(v, nReg == 0, changed)) oBotSinal->uValor(Value(v.nPFOM));
 }
 
 void TABFORMREGCOMENTARIO::releRegistro(int area) {
@@ -390,42 +294,7 @@ void TABFORMREGCOMENTARIO::releRegistro(int area) {
 
 int TABFORMREGCOMENTARIO::nConfereRegistro(
     int area, const std::function<bool(const COMENTARIO&, bool&)>& equal, bool mayAppend) {
-    if (nReg == 0) return 1;
-    table::WorkArea* a = table::area(area);
-    if (!a) return 1; // the table reports what it cannot reach
-    bool deleted = false;
-    {
-        const long before = a->recNo();
-        deleted = !a->goTo(nReg) || a->deleted();
-        if (before > 0) a->goTo(before);
-    }
-    if (deleted) {
-        if (!mayAppend) {
-            ALERTA("O comentário foi excluído em outra janela."_w);
-            return 0;
-        }
-        ALERTA("O comentário foi excluído em outra janela. Ele será gravado como um "_w
-               "novo comentário."_w);
-        return 2;
-    }
-    bool changed = false;
-    if (equal(lido_, changed)) return 1;
-    // Written elsewhere since this row read it: replace it, or keep both.
-    if (!mayAppend) {
-        const int answer = NPERGMODAL(
-            "", "Atenção"_w,
-            "O comentário foi alterado em outra janela depois que esta página foi carregada.\r\n"_w
-            "Deseja substituir o comentário gravado pelo desta página?"_w,
-            {"Sim", "Cancelar"}, {}, 4);
-        return answer == 1 ? 1 : 0;
-    }
-    const int answer = NPERGMODAL(
-        "", "Atenção"_w,
-        "O comentário foi alterado em outra janela depois que esta página foi carregada.\r\n"_w
-        "Deseja substituir o comentário gravado pelo desta página?\r\n\r\n"_w
-        "Sim: substitui o comentário gravado\r\nNão: grava este texto como um novo comentário"_w,
-        {"Sim", "Não"_w, "Cancelar"}, {}, 4);
-    return answer == 1 ? 1 : answer == 2 ? 2 : 0;
+    return regrascom::nConfereRegistro(area, nReg, lido_, equal, mayAppend, "página"_w);
 }
 
 } // namespace vorlap

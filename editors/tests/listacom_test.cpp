@@ -10,11 +10,15 @@
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/celulacom.h"
 #include "editors/listacom.h"
+#include "scoring/qdpont.h"
+#include "testsupport/testsupport.h"
 #include "linhas_fixture.h"
 #include "scoring/entradasform.h"
 #include "support/colour.h"
 #include "toolkit/bitmap.h"
+#include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/recursos.h"
 #include "toolkit/radio.h"
@@ -22,6 +26,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -86,6 +94,7 @@ protected:
     }
     // Closes whatever the cell holds.
     void fechaForcado(JANELALISTACOM* w) {
+        if (CELULACOM* c = cel(w)) c->lPodeModif = false;
         w->oDlg->lFim();
     }
     static JANELALISTACOM* abre(int activity) {
@@ -96,6 +105,31 @@ protected:
         else
             EDICAOCOMRA(activity);
         return activity < 2000 ? listaComInd() : activity < 2100 ? listaComDep() : listaComRel();
+    }
+    static CELULACOM* cel(JANELALISTACOM* w) { return dynamic_cast<CELULACOM*>(w->oCel.oCtrl); }
+    static void digita(CAIXAEDICAOMEMO* m, const std::string& text1252) {
+        auto* e = qobject_cast<QPlainTextEdit*>(m->oC3.data());
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        for (const QChar c : toQString(text1252))
+            QTest::sendKeyEvent(QTest::KeyAction::Click, e, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+    static void preenche(CELULACOM* c, const std::string& topic, int sign,
+                         const std::string& text) {
+        c->oBotItem->uValor(Value(std::string("1.1")));
+        c->oBotTop->uValor(Value(topic));
+        c->oBotSinal->uValor(Value(sign));
+        if (c->oBotReq) c->oBotReq->uValor(Value(1));
+        digita(c->oGetTexto, text);
+    }
+    static std::string textoCel(CELULACOM* c) { return c->oGetTexto->cTexto(); }
+    std::string gravado(SHAREDDBF& t, long rec) {
+        dados::AreaPropria a(t, 1);
+        a->goTo(rec);
+        return dados::cCampoDecripto(*a, "TEXTO");
     }
     static std::vector<std::string> colunas(JANELALISTACOM* w) {
         return w->oDbf->acNome(w->oBrw->anIndCampo);
@@ -218,6 +252,11 @@ TEST_F(Listas, EachActivityOpensItsWindowFromTheOpeners) {
         JANELALISTACOM* w = abre(c.activity);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->nAtividade, c.activity);
+        if (const char* olhar = std::getenv("VORLAP_OLHAR")) {
+            QApplication::processEvents();
+            w->oDlg->oC3->grab().save(QString::fromLocal8Bit(olhar) +
+                                      QString::number(c.activity) + ".png");
+        }
         EXPECT_EQ(w->oDlg->cIdent, c.dialog);
         EXPECT_EQ(fromQString(w->oDlg->oC3->windowTitle()), c.title);
         EXPECT_EQ(w->oTipo.cIdBrowser, c.browser);
@@ -420,6 +459,214 @@ TEST_F(Listas, ClosingRunsTheAfterClosingActionOnce) {
     ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
     // The opener forgot the window: the same activity opens a new one.
     EXPECT_NE(abre(1920), nullptr);
+}
+
+TEST_F(Listas, ARefusedSaveStopsEveryActionThatSavesFirstAndKeepsTheText) {
+    const long rex = novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados."));
+    ASSERT_GT(rex, 0);
+    struct Caso {
+        int activity;
+        std::vector<std::function<bool()>> saving;
+    };
+    const std::vector<Caso> casos = {
+        {1900, {[] { return LCOMINDACAO(1); }, [] { return LCOMINDACAO(4); }}},
+        {2100, {[] { return LCOMRELACAO(4); }, [] { return LCOMRELACAO(5); },
+                [] { return LCOMRELACAO(6); }}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.activity);
+        JANELALISTACOM* w = abre(k.activity);
+        ASSERT_NE(w, nullptr);
+        CELULACOM* c = cel(w);
+        ASSERT_NE(c, nullptr);
+        // A new comment with only an item and a text: the sign is missing.
+        c->Conteudo(0);
+        c->oBotItem->uValor(Value(std::string("1.1")));
+        digita(c->oGetTexto, "Há ações isoladas de melhoria."_w);
+        messages_.clear();
+        for (const auto& action : k.saving) {
+            EXPECT_FALSE(action());
+            EXPECT_EQ(textoCel(c), "Há ações isoladas de melhoria."_w);
+            EXPECT_EQ(c->nReg, 0);
+        }
+        EXPECT_EQ(messages_.size(), k.saving.size());
+        // Closing is refused too; the window stays with the text.
+        EXPECT_FALSE(w->oDlg->lFim());
+        EXPECT_EQ(abre(k.activity), w);
+        EXPECT_EQ(textoCel(c), "Há ações isoladas de melhoria."_w);
+        EXPECT_TRUE(pedidos.empty());
+        fechaForcado(w);
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Listas, TheScoreGridOpensWithoutSavingTheCell) {
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    JANELALISTACOM* w = abre(1900);
+    ASSERT_NE(w, nullptr);
+    CELULACOM* c = cel(w);
+    c->Conteudo(0);
+    c->oBotItem->uValor(Value(std::string("1.2")));
+    digita(c->oGetTexto, "Texto em digitação."_w);
+    EXPECT_TRUE(LCOMINDACAO(2));
+    EXPECT_EQ(nQdPontAtividade(), 2200);
+    EXPECT_EQ(textoCel(c), "Texto em digitação."_w);
+    EXPECT_EQ(c->nReg, 0);
+    if (JANELA* g = oQdPontJanela()) g->lFim();
+    // The form takes the item of the comment in the cell, not the list's row (1.1).
+    c->oBotTop->uValor(Value(std::string("-1")));
+    c->oBotSinal->uValor(Value(2));
+    if (c->oBotReq) c->oBotReq->uValor(Value(1));
+    pedidos.clear();
+    EXPECT_TRUE(LCOMINDACAO(4));
+    ASSERT_GT(c->nReg, 0);
+    EXPECT_EQ(pedidos, std::vector<std::string>{"FORM1A 1.2 12"});
+}
+
+TEST_F(Listas, TheCellAlwaysShowsTheCurrentRow) {
+    cores();
+    const long mine = novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados."));
+    const long his = novoDe(7, "-1", 3, "Outro examinador comenta aqui.");
+    // 1910: the other examiner's comment is read-only in the cell.
+    JANELALISTACOM* w = abre(1910);
+    ASSERT_NE(w, nullptr);
+    CELULACOM* c = cel(w);
+    for (int r = 1; r <= w->oBrw->nLinhas; ++r) {
+        w->oBrw->oDlb->MoveParaLinha(r);
+        EXPECT_EQ(c->nReg, table::area(w->nArea)->recNo());
+        EXPECT_EQ(c->lPodeModif, c->nReg == mine) << r;
+    }
+    EXPECT_TRUE(c->nReg == mine || c->nReg == his);
+    ASSERT_TRUE(w->oDlg->lFim());
+    // 1900: deleting the last comment leaves a blank new comment.
+    w = abre(1900);
+    ASSERT_NE(w, nullptr);
+    c = cel(w);
+    EXPECT_EQ(c->nReg, mine);
+    answers = {1};
+    EXPECT_TRUE(c->lExclui());
+    EXPECT_EQ(w->oBrw->nLinhas, 0);
+    EXPECT_EQ(c->nReg, 0);
+    EXPECT_EQ(c->cTitulo(), "Novo comentário RIE"_w);
+    EXPECT_EQ(w->oBotPerc->cTexto(), "%...");
+    // A notification while a new comment is typed keeps its text.
+    c->oBotItem->uValor(Value(std::string("1.1")));
+    digita(c->oGetTexto, "Texto em digitação."_w);
+    ASSERT_GT(novoRex(com("1.1", "-2", 3, "Riscos ainda sem avaliação."_w)), 0);
+    EXPECT_EQ(w->oBrw->nLinhas, 1);
+    EXPECT_EQ(textoCel(c), "Texto em digitação."_w);
+    EXPECT_EQ(c->nReg, 0);
+}
+
+TEST_F(Listas, TheOkSituationTicksTheSelectionAndSavesAtOnce) {
+    OPARMSIS->lDepuraREX = true;
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    JANELALISTACOM* w = abre(2000);
+    ASSERT_NE(w, nullptr);
+    auto* c = dynamic_cast<CELULACOMDEP*>(cel(w));
+    ASSERT_NE(c, nullptr);
+    ASSERT_GT(c->nReg, 0);
+    EXPECT_TRUE(w->oGrpSit->lVisivel(true));
+    w->aoBotSit.at(1)->bAcao();
+    dados::AreaPropria a(dep(), 1);
+    a->goTo(c->nReg);
+    EXPECT_EQ(dados::nCampo(*a, "SITDEP"), 1);
+    EXPECT_TRUE(a->fieldGet("SELRA").logical());
+    EXPECT_TRUE(c->lSelRA);
+    // Set aside: unticked, and the list (hiding set-aside comments) moves on.
+    w->aoBotSit.at(2)->bAcao();
+    a->goTo(c->nReg ? c->nReg : 1);
+    a->goTo(1);
+    EXPECT_EQ(dados::nCampo(*a, "SITDEP"), 2);
+    EXPECT_FALSE(a->fieldGet("SELRA").logical());
+}
+
+TEST_F(Listas, ACommentShownByTheOtherCopyRefusesThisCopysSave) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    ASSERT_GT(rec, 0);
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const pid_t child = spawn([&] {
+        // The other copy's list shows the comment in its cell, which holds its lock.
+        JANELALISTACOM* w = abre(1900);
+        if (!w || !cel(w) || cel(w)->nReg != rec || !cel(w)->lTravado) return false;
+        // It appends two comments of its own meanwhile.
+        if (novoRex(com("1.2", "-1", 2, "Primeiro acréscimo da outra cópia."_w)) == 0) return false;
+        if (novoRex(com("1.2", "-1", 3, "Segundo acréscimo da outra cópia."_w)) == 0) return false;
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        fechaForcado(w);
+        return true;
+    });
+    waitForFile(held);
+    JANELALISTACOM* w = abre(1900);
+    ASSERT_NE(w, nullptr);
+    CELULACOM* c = cel(w);
+    ASSERT_EQ(c->nReg, rec);
+    EXPECT_FALSE(c->lTravado);
+    digita(c->oGetTexto, "Texto original salvo. Acréscimo."_w);
+    messages_.clear();
+    EXPECT_FALSE(LCOMINDACAO(4));
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts().back(), "Não é possível gravar o comentário.\rVerifique se ele está aberto em "
+                              "outra janela."_w);
+    EXPECT_EQ(textoCel(c), "Texto original salvo. Acréscimo."_w);
+    EXPECT_EQ(gravado(rex(), rec), "Texto original salvo.");
+    writeFileBytes(done, "1");
+    ASSERT_TRUE(succeeded(child));
+    // The other copy's appends appear after a refresh (the bar on their item).
+    w->bExibeItem("1.2");
+    EXPECT_EQ(w->oBrw->nLinhas, 2);
+    // Released: the comment shown was saved when the list moved to the other item.
+    EXPECT_EQ(gravado(rex(), rec), "Texto original salvo. Acréscimo."_w);
+    EXPECT_EQ(textoCel(c), "Primeiro acréscimo da outra cópia."_w);
+}
+
+TEST_F(Listas, AKilledProgramLosesOnlyTheCommentInTheCell) {
+    const pid_t child = spawn([&] {
+        JANELALISTACOM* w = abre(1900);
+        if (!w || !cel(w)) return false;
+        CELULACOM* c = cel(w);
+        preenche(c, "-1", 2, "Primeiro comentário completo."_w);
+        // Moving off it saves it; another new comment is being typed when killed.
+        if (!c->Conteudo(0) || c->nReg != 0) return false;
+        preenche(c, "-2", 3, "Segundo comentário em digitação."_w);
+        ::kill(::getpid(), SIGKILL);
+        return true;
+    });
+    EXPECT_FALSE(succeeded(child));
+    rex().nDestrava();
+    std::vector<std::string> read;
+    {
+        dados::AreaPropria a(rex(), 1);
+        for (a->goTop(); !a->eof(); a->skip())
+            read.push_back(dados::cCampoDecripto(*a, "TEXTO"));
+    }
+    EXPECT_EQ(read, std::vector<std::string>{"Primeiro comentário completo."_w});
+    // The independent xBase reader sees the one whole record.
+    namespace fs = std::filesystem;
+    std::string dbf, ntx;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+        std::string n = e.path().filename().string();
+        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (n == "COMREX.DBF") dbf = e.path().string();
+        if (n == "COMREX1.NTX") ntx = e.path().string();
+    }
+    ASSERT_FALSE(dbf.empty());
+    ASSERT_FALSE(ntx.empty());
+    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
+    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODREX 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_NE(out.find("REC|"), std::string::npos) << out;
+    std::size_t recs = 0;
+    for (std::size_t pos = 0; (pos = out.find("REC|", pos)) != std::string::npos; ++pos) ++recs;
+    EXPECT_EQ(recs, 1u) << out;
 }
 
 } // namespace

@@ -1,0 +1,539 @@
+// The comment edit cells under a list of comments: loading and saving as the list moves,
+// refused saves that keep the text and put the list back, comments of other examiners, the
+// new button, the reactions of the choosers, the depuration and team-report cells, a comment
+// held by another program copy, and a killed program.
+
+#include "dialogofix.h"
+#include "linhas_fixture.h"
+
+#include "data/swbrowser.h"
+#include "editors/celulacom.h"
+#include "scoring/getfatores.h"
+#include "support/colour.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/combo.h"
+#include "toolkit/controles.h"
+
+#include <QPlainTextEdit>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+namespace vorlap::test {
+namespace {
+
+using namespace dados;
+
+class Celulas : public LinhasTest {
+protected:
+    void SetUp() override {
+        LinhasTest::SetUp();
+        OPARMSIS->cIniREX = "REX";
+        OPARMSIS->cIniRA = "RA";
+        OPARMSIS->cNomeNPV = "Nota para PV";
+        table::area(area)->setOrder(1);
+        table::area(area)->goTop();
+        brw = (new SWBROWSER)
+                  ->Cria("TstCel", &rex(), area, rex().anIndCampo({"CODREX", "TEXTO"}), -40, -5,
+                         std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {},
+                         std::nullopt, {}, {}, {}, {}, d);
+        cel = (new CELULACOMREX)->Cria(d, brw, &rex(), area, true);
+    }
+    void TearDown() override {
+        if (cel) {
+            cel->lPodeModif = false; // text the test left typed is not to be saved now
+            cel->Fim();
+        }
+        LinhasTest::TearDown();
+    }
+    static void digita(CAIXAEDICAOMEMO* m, const std::string& text1252) {
+        auto* e = qobject_cast<QPlainTextEdit*>(m->oC3.data());
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        for (const QChar c : toQString(text1252))
+            QTest::sendKeyEvent(QTest::KeyAction::Click, e, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+    // Fills the cell with a comment of item 1.1.
+    void preenche(CELULACOM* c, const std::string& topic, int sign, const std::string& text) {
+        c->oBotItem->uValor(Value(std::string("1.1")));
+        c->oBotTop->uValor(Value(topic));
+        c->oBotSinal->uValor(Value(sign));
+        if (c->oBotReq) c->oBotReq->uValor(Value(1));
+        digita(c->oGetTexto, text);
+    }
+    // Moves the list's area to the record and lets the cell follow.
+    bool move(CELULACOM* c, long record) {
+        table::WorkArea* a = table::area(c->nAreaCom);
+        if (record == 0)
+            a->goBottom(), a->skip();
+        else
+            a->goTo(record);
+        return c->SegueLista();
+    }
+    std::string textoGravado(long record) {
+        AreaPropria a(rex(), 1);
+        a->goTo(record);
+        return cCampoDecripto(*a, "TEXTO");
+    }
+
+    SWBROWSER* brw = nullptr;
+    CELULACOMREX* cel = nullptr;
+};
+
+TEST_F(Celulas, ABlankNewCommentWritesNothingAndOneWithOnlyAnItemIsRefused) {
+    EXPECT_EQ(cel->nReg, 0);
+    EXPECT_EQ(cel->cTitulo(), "Novo comentário REX"_w);
+    EXPECT_EQ(cel->nCorTitulo(), NRGB(0, 64, 255));
+    EXPECT_TRUE(cel->lTituloNegrito());
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(messages_.empty());
+    // An item alone: the move is refused, the focus goes to the missing topic.
+    cel->oBotItem->uValor(Value(std::string("1.1")));
+    EXPECT_FALSE(cel->Conteudo(0));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(cel->nCampoFoco, CAMPO_TOPICO);
+    EXPECT_EQ(cel->oBotItem->uValor().text(), "1.1");
+    EXPECT_FALSE(messages_.empty());
+}
+
+TEST_F(Celulas, TypedTextIsSavedWhenTheListMovesAndReadBack) {
+    preenche(cel, "-1", 2, "Ações sistemáticas e avaliação anual."_w);
+    ASSERT_TRUE(cel->lSalva(true));
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].texto);
+    ASSERT_GT(cel->nReg, 0);
+    const long first = cel->nReg;
+    EXPECT_TRUE(cel->lTravado);
+    EXPECT_EQ(cel->cTitulo(), "Comentário REX 00012-001"_w);
+    EXPECT_EQ(cel->nCorTitulo(), NRGB(0, 0, 0));
+    EXPECT_FALSE(cel->lTituloNegrito());
+    // A second one through the new button.
+    cel->oBotNovo->bAcao();
+    EXPECT_EQ(cel->nReg, 0);
+    EXPECT_FALSE(cel->lTravado);
+    preenche(cel, "-2", 3, "Não há indicadores de desempenho."_w);
+    // Moving the list to the first saves the new one and shows the first, with its lock.
+    ASSERT_TRUE(move(cel, first));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(cel->nReg, first);
+    EXPECT_TRUE(cel->lTravado);
+    const COMENTARIO v = cel->oValores();
+    EXPECT_EQ(v.cItem + v.cTopico, "1.1-1");
+    EXPECT_EQ(v.nPFOM, 2);
+    EXPECT_EQ(v.nIndReq, 1);
+    EXPECT_EQ(v.cTexto, "Ações sistemáticas e avaliação anual."_w);
+    EXPECT_TRUE(cel->lPodeModif);
+    // The record as stored, enciphered.
+    EXPECT_EQ(textoGravado(first), "Ações sistemáticas e avaliação anual."_w);
+    // Unchanged: nothing is written again.
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Celulas, ARefusedSaveKeepsTheTextTheFocusAndPutsTheListBack) {
+    const long a = novoRex(com("1.1", "-1", 2, "Primeiro comentário salvo."_w));
+    const long b = novoRex(com("1.1", "-2", 3, "Segundo comentário salvo."_w));
+    ASSERT_GT(b, 0);
+    ASSERT_TRUE(move(cel, a));
+    digita(cel->oGetTexto, "Curto");
+    // The scoring object refuses texts under ten characters.
+    EXPECT_FALSE(move(cel, b));
+    EXPECT_EQ(cel->nReg, a);
+    EXPECT_EQ(table::area(area)->recNo(), a);
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Curto");
+    EXPECT_EQ(cel->nCampoFoco, CAMPO_TEXTO);
+    EXPECT_EQ(textoGravado(a), "Primeiro comentário salvo."_w);
+    // Mended, the move goes on.
+    digita(cel->oGetTexto, "Texto corrigido e longo.");
+    EXPECT_TRUE(move(cel, b));
+    EXPECT_EQ(cel->nReg, b);
+    EXPECT_EQ(textoGravado(a), "Texto corrigido e longo.");
+}
+
+TEST_F(Celulas, AnotherExaminersCommentIsReadOnlyAndNeverWritten) {
+    const long rec = novoRex(com("1.1", "-1", 3, "Comentário de um colega."_w));
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); },
+                                   true));
+    }
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_FALSE(cel->lPodeModif);
+    EXPECT_EQ(cel->cTitulo(), "Comentário REX 00030-001"_w);
+    for (CONTROLE* c : std::vector<CONTROLE*>{cel->oBotSalvar, cel->oBotExcluir, cel->oBotItem,
+                                              cel->oBotTop, cel->oBotSinal, cel->oCkbCVV,
+                                              cel->oBotReq})
+        EXPECT_FALSE(c->lHabilitado(true));
+    EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(cel->oGetTexto->oC3.data())->isReadOnly());
+    cel->oGetTexto->cTexto("Alterado por engano.");
+    EXPECT_TRUE(cel->lSalva(true));
+    EXPECT_EQ(textoGravado(rec), "Comentário de um colega."_w);
+}
+
+TEST_F(Celulas, TheNewButtonAsksOnlyWhenTextWouldBeLost) {
+    // Empty: reset without a question.
+    cel->oBotItem->uValor(Value(std::string("1.1")));
+    cel->oBotNovo->bAcao();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(cel->oBotItem->uValor().text(), "");
+    // With text: "Não" keeps it, "Sim" discards it; nothing is written either way.
+    preenche(cel, "-1", 2, "Texto que ainda não foi salvo."_w);
+    answers = {0};
+    cel->oBotNovo->bAcao();
+    EXPECT_EQ(shown(Mensagem::Tipo::Confirmacao),
+              std::vector<std::string>{"Deseja mesmo desistir do novo comentário?"_w});
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto que ainda não foi salvo."_w);
+    answers = {1};
+    cel->oBotNovo->bAcao();
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "");
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(Celulas, TheChoosersReactAsTheRowsDo) {
+    cel->oBotItem->uValor(Value(std::string("1.1")));
+    // Without a topic: one requirement choice, disabled.
+    EXPECT_EQ(cel->oBotReq->acOpcoes.size(), 1u);
+    EXPECT_FALSE(cel->oBotReq->lHabilitado(true));
+    cel->oBotTop->uValor(Value(std::string("-1")));
+    ASSERT_GT(cel->oBotReq->acOpcoes.size(), 1u);
+    EXPECT_TRUE(cel->oBotReq->lHabilitado(true));
+    cel->oBotReq->uValor(Value(1));
+    // A topic change puts the requirement back to 0.
+    cel->oBotTop->uValor(Value(std::string("-2")));
+    EXPECT_EQ(cel->oBotReq->uValor().number(), 0);
+    // "Melhores": enabled for strengths; another sign unticks it.
+    cel->oBotSinal->uValor(Value(1));
+    EXPECT_TRUE(cel->oCkbDestaq->lHabilitado(true));
+    cel->oCkbDestaq->lValor(true);
+    cel->oBotSinal->uValor(Value(3));
+    EXPECT_FALSE(cel->oCkbDestaq->lValor());
+    EXPECT_FALSE(cel->oCkbDestaq->lHabilitado(true));
+    // "V V" enables the note button.
+    EXPECT_FALSE(cel->oBotTPV->lHabilitado(true));
+    cel->oCkbCVV->lValor(true);
+    EXPECT_TRUE(cel->oBotTPV->lHabilitado(true));
+}
+
+TEST_F(Celulas, AStoredBestMarkIsNeverUntickedAtLoad) {
+    COMENTARIO c = com("1.1", "-1", 3, "Oportunidade marcada como melhor.");
+    const long rec = novoRex(c);
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("DESTAQUE", true); },
+                                   true));
+    }
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_TRUE(cel->oCkbDestaq->lValor());
+    EXPECT_TRUE(cel->lSalva());
+    AreaPropria a(rex(), 1);
+    a->goTo(rec);
+    EXPECT_TRUE(a->fieldGet("DESTAQUE").logical());
+}
+
+TEST_F(Celulas, ACommentHeldByAnotherCopyIsLoadedWithoutItsLockAndKeepsTheTypedText) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const auto tried = dir_.path() / "tried";
+    const pid_t child = spawn([&] {
+        Copia c(folder(), kEx);
+        if (!c.base.oComRex->lTrava(rec)) return false; // its cell shows the comment
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        c.base.oComRex->nDestrava(rec);
+        // Now the parent's cell holds it: this copy cannot take it.
+        writeFileBytes(tried, "1");
+        return true;
+    });
+    waitForFile(held);
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_FALSE(cel->lTravado);
+    EXPECT_TRUE(messages_.empty());
+    digita(cel->oGetTexto, "Texto original salvo. Acréscimo."_w);
+    EXPECT_FALSE(cel->lSalva());
+    const auto said = texts();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Não é possível gravar o comentário.\rVerifique se ele está aberto em "
+                           "outra janela."_w);
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto original salvo. Acréscimo."_w);
+    EXPECT_EQ(textoGravado(rec), "Texto original salvo.");
+    writeFileBytes(done, "1");
+    ASSERT_TRUE(succeeded(child));
+    // Released: the same cell saves.
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(textoGravado(rec), "Texto original salvo. Acréscimo."_w);
+}
+
+TEST_F(Celulas, TheCellHoldsTheShownCommentsLockAgainstAnotherCopy) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    // The other copy's cell shows the comment.
+    const pid_t child = spawn([&] {
+        if (!move(cel, rec) || !cel->lTravado) return false;
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        // Moving away releases it.
+        return move(cel, 0) && !cel->lTravado;
+    });
+    waitForFile(held);
+    EXPECT_FALSE(rex().lTrava(rec));
+    // This copy's cell loads it silently without the lock; its save is refused.
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_FALSE(cel->lTravado);
+    digita(cel->oGetTexto, "Texto desta cópia."_w);
+    EXPECT_FALSE(cel->lSalva());
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto desta cópia."_w);
+    writeFileBytes(done, "1");
+    ASSERT_TRUE(succeeded(child));
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(textoGravado(rec), "Texto desta cópia."_w);
+}
+
+TEST_F(Celulas, AKilledProgramLosesAtMostTheCommentInTheCell) {
+    const pid_t child = spawn([&] {
+        preenche(cel, "-1", 2, "Comentário salvo ao mover a lista."_w);
+        if (!move(cel, 0)) return false; // past the end: a new comment, the first saved
+        preenche(cel, "-2", 3, "Comentário sendo digitado."_w);
+        ::kill(::getpid(), SIGKILL);
+        return true;
+    });
+    EXPECT_FALSE(succeeded(child));
+    rex().nDestrava();
+    {
+        AreaPropria a(rex(), 1);
+        std::vector<std::string> read;
+        for (a->goTop(); !a->eof(); a->skip())
+            read.push_back(cCampoDecripto(*a, "TEXTO"));
+        EXPECT_EQ(read, std::vector<std::string>{"Comentário salvo ao mover a lista."_w});
+    }
+    // The independent xBase reader sees the record whole.
+    namespace fs = std::filesystem;
+    std::string dbf, ntx;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+        std::string n = e.path().filename().string();
+        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (n == "COMREX.DBF") dbf = e.path().string();
+        if (n == "COMREX1.NTX") ntx = e.path().string();
+    }
+    ASSERT_FALSE(dbf.empty());
+    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
+    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODREX 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_NE(out.find("REC|"), std::string::npos) << out;
+    EXPECT_NE(out.find("|12|001"), std::string::npos) << out;
+}
+
+TEST_F(Celulas, TheFactorBoxesFollowTheSignAndTheRequirementKind) {
+    ASSERT_NE(cel->oGetAtrib, nullptr);
+    OPARMSIS->lPFsemFator = true;
+    cel->oBotItem->uValor(Value(std::string("1.1")));
+    cel->oBotTop->uValor(Value(std::string("-1")));
+    struct Caso {
+        int sign;
+        bool shown;
+    };
+    for (const Caso c : {Caso{1, false}, Caso{2, false}, Caso{3, true}, Caso{4, true}}) {
+        cel->oBotSinal->uValor(Value(c.sign));
+        EXPECT_EQ(cel->oGetAtrib->lVisivel(true), c.shown) << c.sign;
+    }
+    OPARMSIS->lPFsemFator = false;
+    cel->oBotSinal->uValor(Value(1));
+    EXPECT_TRUE(cel->oGetAtrib->lVisivel(true));
+    // A requirement whose kind is not the first hides them.
+    std::vector<int> classes;
+    std::vector<std::string> reqs;
+    base().oCrit->InfoReqsCrit("1.1-1", classes, reqs);
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        cel->oBotReq->uValor(Value(static_cast<int>(i + 1)));
+        EXPECT_EQ(cel->oGetAtrib->lVisivel(true), classes[i] == 1) << i;
+    }
+}
+
+TEST_F(Celulas, TheNoteIsEditedInItsDialogOrOnlyViewed) {
+    preenche(cel, "-1", 3, "Não há indicadores de desempenho."_w);
+    cel->oCkbCVV->lValor(true);
+    noDialogo(
+        "ComREXTPV",
+        [](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Edição de Nota para PV de um comentário REX"_w);
+            BOTAO* copy = botao(d, "Copiar texto do comentário"_w);
+            ASSERT_NE(copy, nullptr);
+            QTest::mouseClick(copy->oC3.data(), Qt::LeftButton);
+            QTest::mouseClick(botao(d, "Ok")->oC3.data(), Qt::LeftButton);
+        },
+        [this] { cel->EditaTPV(); });
+    EXPECT_EQ(cel->cTPV, "Não há indicadores de desempenho."_w);
+    ASSERT_TRUE(cel->lSalva());
+    const long rec = cel->nReg;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); },
+                                   true));
+    }
+    ASSERT_TRUE(move(cel, 0));
+    ASSERT_TRUE(move(cel, rec));
+    EXPECT_TRUE(cel->oBotTPV->lHabilitado(true));
+    noDialogo(
+        "ComREXTPV",
+        [](CAIXADIALOGOVORLANE* d) {
+            EXPECT_EQ(d->cTexto(), "Visualização de Nota para PV de um comentário REX"_w);
+            EXPECT_EQ(botao(d, "Copiar texto do comentário"_w), nullptr);
+            const auto memos = todos<CAIXAEDICAOMEMO>(d);
+            ASSERT_EQ(memos.size(), 1u);
+            EXPECT_EQ(memos[0]->cTexto(), "Não há indicadores de desempenho."_w);
+            EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(memos[0]->oC3.data())->isReadOnly());
+            QTest::mouseClick(botao(d, "Ok")->oC3.data(), Qt::LeftButton);
+        },
+        [this] { cel->EditaTPV(); });
+}
+
+// A cell whose load lock failed silently compares with what it loaded before writing.
+TEST_F(Celulas, WithoutItsLockTheCellNeverOverwritesAChangeMadeElsewhere) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    ASSERT_TRUE(move(cel, rec));
+    rex().nDestrava(rec);
+    cel->lTravado = false;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec,
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Gravado em outra janela."); },
+            true));
+    }
+    digita(cel->oGetTexto, "Texto desta janela.");
+    // "Cancelar": nothing written, the text kept.
+    answers = {3};
+    EXPECT_FALSE(cel->lSalva());
+    EXPECT_EQ(shown(Mensagem::Tipo::Pergunta).size(), 1u);
+    EXPECT_EQ(textoGravado(rec), "Gravado em outra janela.");
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto desta janela.");
+    // "Não": this text becomes a new comment.
+    answers = {2};
+    ASSERT_TRUE(cel->lSalva());
+    EXPECT_NE(cel->nReg, rec);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(textoGravado(rec), "Gravado em outra janela.");
+    EXPECT_EQ(textoGravado(cel->nReg), "Texto desta janela.");
+    // Deleted elsewhere: said, and saved as a new comment.
+    const long second = cel->nReg;
+    rex().nDestrava(second);
+    cel->lTravado = false;
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(rex(), *a, second,
+                                   [](table::WorkArea& w) { return w.deleteRecord(); }, true));
+    }
+    digita(cel->oGetTexto, "Texto que não se perde."_w);
+    messages_.clear();
+    ASSERT_TRUE(cel->lSalva());
+    EXPECT_EQ(texts().front(),
+              "O comentário foi excluído em outra janela. Ele será gravado como um novo "_w
+              "comentário."_w);
+    EXPECT_NE(cel->nReg, second);
+    EXPECT_EQ(textoGravado(cel->nReg), "Texto que não se perde."_w);
+}
+
+// --- depurated and team-report cells ---------------------------------------------------------
+
+class CelulasDep : public Celulas {
+protected:
+    void SetUp() override {
+        Celulas::SetUp();
+        OPARMSIS->lDepuraREX = true;
+        ASSERT_GT(novoRex(com("1.1", "-1", 2, "Comentário a depurar.")), 0);
+        dep().ImportaREX();
+        areaDep = dep().nAbre();
+        table::area(areaDep)->setOrder(1);
+        table::area(areaDep)->goTop();
+        celDep = (new CELULACOMDEP)->Cria(d, nullptr, &dep(), areaDep, true);
+    }
+    void TearDown() override {
+        celDep->lPodeModif = false;
+        celDep->Fim();
+        dep().lFecha(areaDep);
+        Celulas::TearDown();
+    }
+    int areaDep = 0;
+    CELULACOMDEP* celDep = nullptr;
+};
+
+TEST_F(CelulasDep, SituationOneTicksTheSelectionAndTwoUnticksIt) {
+    EXPECT_EQ(celDep->cTitulo(), "...");
+    EXPECT_TRUE(celDep->lSalva()); // nothing loaded: nothing to do
+    ASSERT_TRUE(celDep->SegueLista());
+    ASSERT_GT(celDep->nReg, 0);
+    EXPECT_EQ(celDep->cTitulo(), "Comentário REX 00012-001"_w);
+    EXPECT_TRUE(celDep->lTravado);
+    ASSERT_NE(celDep->oBotSitDep, nullptr);
+    celDep->oBotSitDep->uValor(Value(1));
+    EXPECT_TRUE(celDep->oCkbSelRA->lValor());
+    celDep->oBotSitDep->uValor(Value(2));
+    EXPECT_FALSE(celDep->oCkbSelRA->lValor());
+    celDep->Situacao(1);
+    EXPECT_TRUE(celDep->oCkbSelRA->lValor());
+    ASSERT_TRUE(celDep->lSalva());
+    AreaPropria a(dep(), 1);
+    a->goTo(celDep->nReg);
+    EXPECT_EQ(nCampo(*a, "SITDEP"), 1);
+    EXPECT_TRUE(a->fieldGet("SELRA").logical());
+    // Released and taken again around a copy.
+    celDep->DestravaReg();
+    EXPECT_FALSE(celDep->lTravado);
+    EXPECT_TRUE(celDep->RetravaReg());
+}
+
+class CelulasRA : public Celulas {
+protected:
+    void SetUp() override {
+        Celulas::SetUp();
+        areaRa = ra().nAbre();
+        celRa = (new CELULACOMRA)->Cria(d, nullptr, &ra(), areaRa, true, true);
+    }
+    void TearDown() override {
+        celRa->lPodeModif = false;
+        celRa->Fim();
+        ra().lFecha(areaRa);
+        Celulas::TearDown();
+    }
+    int areaRa = 0;
+    CELULACOMRA* celRa = nullptr;
+};
+
+TEST_F(CelulasRA, TheTitleNamesTheIndividualCommentACopyCameFrom) {
+    EXPECT_EQ(celRa->cTitulo(), "Novo comentário RA"_w);
+    std::string code, group;
+    long rec = 0;
+    int field = 0;
+    bool written = false;
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "   34005", "",
+                                  com("1.1", "-1", 2, "Comentário copiado do colega."), false,
+                                  areaRa, rec, field, true, false, false, written));
+    table::area(areaRa)->goTo(rec);
+    ASSERT_TRUE(celRa->SegueLista());
+    EXPECT_EQ(celRa->cTitulo(), "Comentário RA 00012-001   (cópia de REX 00034-005)"_w);
+    // "Nulo" counts as content of a new comment.
+    table::area(areaRa)->goBottom();
+    table::area(areaRa)->skip();
+    ASSERT_TRUE(celRa->SegueLista());
+    EXPECT_EQ(celRa->nReg, 0);
+    EXPECT_TRUE(celRa->lSalva());
+    celRa->oCkbNulo->lValor(true);
+    EXPECT_FALSE(celRa->lSalva()); // voided but without item: refused, not dropped
+}
+
+} // namespace
+} // namespace vorlap::test
