@@ -8,6 +8,7 @@
 #include "data/swbrowser.h"
 #include "data/termos.h"
 #include "editors/comdep.h"
+#include "editors/comdepcopia.h"
 #include "editors/comra.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/celulacom.h"
@@ -667,6 +668,43 @@ TEST_F(Listas, AKilledProgramLosesOnlyTheCommentInTheCell) {
     std::size_t recs = 0;
     for (std::size_t pos = 0; (pos = out.find("REC|", pos)) != std::string::npos; ++pos) ++recs;
     EXPECT_EQ(recs, 1u) << out;
+}
+
+TEST_F(Listas, TheBatchCopyReleasesTheCellsLockAndKnowsWhenItCannotTakeItBack) {
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    dep().ImportaREX();
+    {
+        const int da = dep().nAbre();
+        int field = 0;
+        bool written = false;
+        ASSERT_TRUE(dep().lValidaGrava(com("1.1", "-1", 2, "Valores definidos e divulgados."), 1,
+                                       true, da, 1, field, true, true, written));
+        dep().lFecha(da);
+    }
+    JANELALISTACOM* w = abre(2010);
+    ASSERT_NE(w, nullptr);
+    auto* c = dynamic_cast<CELULACOMDEP*>(cel(w));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->nReg, 1);
+    ASSERT_TRUE(c->lTravado);
+    // "<< Copiar este": released around the copy and taken back.
+    EXPECT_TRUE(LCOMDEPACAO(2));
+    EXPECT_TRUE(c->lTravado);
+    dados::AreaPropria a(ra(), 1);
+    long n = 0;
+    for (a->goTop(); !a->eof(); a->skip()) ++n;
+    EXPECT_EQ(n, 1);
+    // "Copiar...": another window takes the comment while the batch runs; the cell learns it
+    // no longer holds the lock.
+    auto other = std::make_unique<Copia>(folder(), 7);
+    instalaPassoCopiaRA([&](int) { other->base.oComDep->lTrava(1); });
+    EXPECT_TRUE(LCOMDEPACAO(3));
+    instalaPassoCopiaRA({});
+    EXPECT_FALSE(c->lTravado);
+    EXPECT_EQ(listaComDep(), w);
+    EXPECT_EQ(w->oBrw->nLinhas, 1);
+    other->base.oComDep->nDestrava(1);
+    other.reset();
 }
 
 } // namespace
