@@ -2,7 +2,8 @@
 // characters of 8 examiners on one item of the criteria set "CRITRE" of the built archive:
 // the down arrow through every row (the grid repainted, the cell loading the row's comment,
 // the score caption), beside a QTableView over the same rows held in memory that sets a
-// QPlainTextEdit to the row's text on every move, in the same run.
+// QPlainTextEdit to the row's text on every move, in the same run; and the list without its
+// cell, to tell the two apart.
 #include "data/basevorlane.h"
 #include "data/comrexdbf.h"
 #include "data/configdbf.h"
@@ -158,10 +159,15 @@ Stage& stage() {
     return s;
 }
 
-void BM_ListaAgregadaSeta(benchmark::State& state) {
+// With `cell` false the list runs without its edit cell: the browser and the caption alone.
+void setaLista(benchmark::State& state, bool cell) {
     stage();
     if (JANELALISTACOM* w = listaComInd()) w->oDlg->lFim();
-    if (!OJANCOMIND(1920, {})) {
+    const FabricaCelula keep = fabricasCelula().rex;
+    if (!cell) fabricasCelula().rex = {};
+    JANELA* opened = OJANCOMIND(1920, {});
+    fabricasCelula().rex = keep;
+    if (!opened) {
         state.SkipWithError("the list did not open");
         return;
     }
@@ -192,7 +198,15 @@ void BM_ListaAgregadaSeta(benchmark::State& state) {
                                                benchmark::Counter::kIsRate |
                                                    benchmark::Counter::kInvert);
 }
+void BM_ListaAgregadaSeta(benchmark::State& state) {
+    setaLista(state, true);
+}
 BENCHMARK(BM_ListaAgregadaSeta)->Unit(benchmark::kMillisecond);
+
+void BM_ListaAgregadaSetaSemCelula(benchmark::State& state) {
+    setaLista(state, false);
+}
+BENCHMARK(BM_ListaAgregadaSetaSemCelula)->Unit(benchmark::kMillisecond);
 
 // The peer: the same rows in memory in a QTableView, the row's text set into a
 // QPlainTextEdit on every move.
