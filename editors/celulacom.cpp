@@ -303,6 +303,8 @@ bool CELULACOM::Conteudo(long record) {
 }
 
 void CELULACOM::carregaNovo() {
+    if (lTravado)
+        if (SHAREDDBF* t = tabela()) t->nDestrava(nReg);
     nReg = 0;
     lTravado = false;
     nNumCand = -1;
@@ -537,18 +539,19 @@ bool CELULACOM::lExclui() {
         return true;
     }
     SHAREDDBF* t = tabela();
-    if (lTravado && t) t->nDestrava(nReg);
+    const long record = nReg;
+    if (lTravado && t) t->nDestrava(record);
     lTravado = false;
     bool deleted = false;
     {
         Marca m(lExcluindo);
         deleted = lExcluiRegistro();
     }
-    if (!deleted && t) lTravado = t->lTrava(nReg);
-    if (deleted) {
-        // The list's notification moves it to a neighbour row, which loads it here; until
-        // then the cell shows a blank new comment and never writes the deleted one.
-        nReg = 0;
+    if (!deleted) {
+        if (t && nReg == record) lTravado = t->lTrava(record);
+    } else if (nReg == record) {
+        // The list's notification moves it to a neighbour row, which it loads here; a list
+        // that did not move leaves a blank new comment, never the deleted one.
         Marca c(carregando_);
         carregaNovo();
     }

@@ -194,6 +194,25 @@ TEST_F(Celulas, TheNewButtonAsksOnlyWhenTextWouldBeLost) {
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(Celulas, DeletingAsksAndARefusedDeleteKeepsTheCommentAndItsLock) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Comentário a excluir."_w));
+    ASSERT_TRUE(move(cel, rec));
+    ASSERT_TRUE(cel->lTravado);
+    answers = {0};
+    cel->oBotExcluir->bAcao();
+    EXPECT_EQ(shown(Mensagem::Tipo::Confirmacao).size(), 1u);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(cel->nReg, rec);
+    EXPECT_TRUE(cel->lTravado);
+    answers = {1};
+    cel->oBotExcluir->bAcao();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(cel->nReg, 0);
+    EXPECT_FALSE(cel->lTravado);
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(Celulas, TheChoosersReactAsTheRowsDo) {
     cel->oBotItem->uValor(Value(std::string("1.1")));
     // Without a topic: one requirement choice, disabled.
