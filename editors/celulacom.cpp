@@ -181,7 +181,8 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                          "Assinale para indicar comentário para verificação em visita"_w,
                          "Comentário para Verificação em Visita"_w);
     oCkbCVV->InfoPos(POS_ANTES, oBotTPV, 4, POS_CENTRO, oBotTPV, 0);
-    oGrp->NovoGrupo();
+    // No group apart for the rows below: the note button may stand taller than the item's
+    // drop-down, and the rows below it are placed under the drop-down.
 
     CONTROLE* above = oBotItem;
     if (c && c->lUsaReqs) {

@@ -12,6 +12,7 @@
 #include "editors/comdepcopia.h"
 #include "editors/conclusoes.h"
 #include "editors/janelas.h"
+#include "editors/listacom.h"
 #include "editors/regcomdep.h"
 #include "editors/regcrit.h"
 #include "platform/table/workarea.h"
@@ -76,6 +77,11 @@ void EDICAOCOMDEP(int activity) {
             if (!d->lFim()) return;
         }
         janelaAberta().reset();
+    }
+    // The list window of the same type only comes forward, without importing again.
+    if (JANELALISTACOM* l = listaComDep(); l && l->nAtividade == activity) {
+        OJANCOMDEP(activity, {});
+        return;
     }
     if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
     nTipoAberto = type;

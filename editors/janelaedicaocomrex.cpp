@@ -7,6 +7,7 @@
 #include "data/registros.h"
 #include "data/swbrowser.h"
 #include "data/termos.h"
+#include "editors/janelas.h"
 #include "editors/regcomrex.h"
 #include "editors/regcrit.h"
 #include "editors/sitcomrex.h"
@@ -166,8 +167,10 @@ void EDICAOCOMREX(int activity) {
         janelaAberta().reset();
     }
     nTipoAberto = type;
-    // The list window of the older layout belongs to the comment lists; until it exists the
-    // page serves both settings.
+    if (OCONFIG && !OCONFIG->uValor("UsaTabForm", true).logical()) {
+        if (!OJANCOMIND(activity, [] { nTipoAberto = 0; })) nTipoAberto = 0;
+        return;
+    }
     auto w = std::make_unique<JANELAEDICAOCOMREX>();
     JANELAEDICAOCOMREX* raw = w.get();
     janelaAberta() = std::move(w);
