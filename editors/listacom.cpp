@@ -850,7 +850,7 @@ bool LCOMRELACAO(int action) {
             ACIONAFORM(form, item.empty() ? std::nullopt : std::optional<std::string>(item),
                        std::nullopt);
         } else
-            ACIONAFORM(form, a.cCodigo, a.nEx);
+            ACIONAFORM(form + "COM", a.cCodigo, a.nEx); // the PVs of that comment
         return true;
     }
     case 8:

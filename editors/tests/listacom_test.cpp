@@ -71,7 +71,7 @@ protected:
         EntradasFormularios forms;
         forms.indisponivel = [] {};
         forms.liberada = [](int) { return true; };
-        for (const char* f : {"FORM1A", "FORM3R", "FORM6", "FORM9", "FORM9R", "FORM16"})
+        for (const char* f : {"FORM1A", "FORM3R", "FORM6", "FORM9", "FORM9R", "FORM9COM", "FORM9RCOM", "FORM16"})
             forms.outros[f] = [this, f](const std::optional<std::string>& items,
                                         std::optional<int> ex) {
                 pedidos.push_back(std::string(f) + " " + items.value_or("-") + " " +
