@@ -27,6 +27,8 @@
 #include "reports/form8.h"
 #include "reports/form3r.h"
 #include "reports/formconf.h"
+#include "reports/formaval.h"
+#include "reports/grafico.h"
 #include "reports/formperc.h"
 #include "reports/formpont.h"
 #include "reports/formularios.h"
@@ -45,6 +47,7 @@
 #include "toolkit/impressora.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -90,6 +93,8 @@ void instalaSubsistemas() {
     forms.outros["FORM3C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3C(); };
     forms.outros["FORM3V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3V(); };
     forms.outros["FORM3R"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3R(); };
+    forms.outros["FORMAVAL"] = [](const std::optional<std::string>& code, std::optional<int>) { FORMAVAL(code ? std::atoi(code->c_str()) : 0); };
+    forms.outros["FORMAVEX"] = [](const std::optional<std::string>&, std::optional<int> ex) { FORMAVEX(ex); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -121,6 +126,11 @@ void instalaSubsistemas() {
         {2740, [] { FORM2F(); }},
         {2860, [] { FORM5F(); }},
         {2861, [] { FORM5FAT(); }},
+        {3020, [] { GRAFICO3(); }},
+        {3100, [] { FORMAVAL(3100); }},
+        {3110, [] { FORMAVEX(); }},
+        {3120, [] { FORMAVAL(3120); }},
+        {3130, [] { FORMAVAL(3130); }},
     };
     e.FORMULARIO = [](int code) {
         const auto it = dialogosImpressao.find(code);
