@@ -104,6 +104,9 @@ protected:
             (*r)->Cria(&base(), p->get(), folder(), std::string(name) + "-RESP", kEx);
             (*p)->DefineResp(r->get());
         }
+        // The protection of colleagues' names only where a test asks for it.
+        ATZPROTINIEX(false, 1);
+        messages_.clear();
     }
     void examinador(int n, const std::string& ini, const std::string& nome) {
         ASSERT_TRUE(base().oExam->lAtzExam(n, NCANDSIS, ini, nome, "", "", "", true, 0, 0, "", 0));
@@ -353,6 +356,12 @@ TEST_F(FormAvalTest, TheDialogsOpenOnceWithTheirCaptions) {
         EXPECT_EQ(todos->isChecked(), !one);
         if (const char* png = getenv("FORMAVAL_COPIA_PNG"))
             d->forma()->grab().save(QString::fromUtf8(png) + QString::number(chosen) + ".png");
+        // The examiner choice follows the buttons.
+        QTest::mouseClick(todos, Qt::LeftButton);
+        EXPECT_FALSE(combo->isEnabled());
+        for (QRadioButton* r : d->forma()->findChildren<QRadioButton*>())
+            if (r != todos) QTest::mouseClick(r, Qt::LeftButton);
+        EXPECT_TRUE(combo->isEnabled());
         FORMAVEX(34);
         EXPECT_EQ(dialogoFormAval(3110), d);
         d->lFim();
@@ -437,11 +446,8 @@ TEST_F(FormAvalTest, PrintedIntoAPdf) {
 
     const QString aex = saida("pdftotext", pdfAex);
     EXPECT_TRUE(saida("pdfinfo", pdfAex).contains(QRegularExpression("Pages:\\s+2\\b")));
-    // Three examiners: the colleagues' names are protected.
-    EXPECT_TRUE(aex.contains(QString::fromUtf8("Examinador 00034 - (não disponível) (avaliado)")))
-        << aex.toStdString();
-    EXPECT_TRUE(aex.contains(QString::fromUtf8("Examinador 00056 - (não disponível) (avaliado)")))
-        << aex.toStdString();
+    EXPECT_TRUE(aex.contains("Examinador 00034 - Carlos Dias (avaliado)")) << aex.toStdString();
+    EXPECT_TRUE(aex.contains("Examinador 00056 - Eva Franco (avaliado)")) << aex.toStdString();
     EXPECT_TRUE(saida("pdftotext", pdfAsr).contains("Examinador 00012 - Ana Branco (avaliador)"));
     EXPECT_TRUE(a.contains("Ciclo 2023"));
     EXPECT_TRUE(saida("pdftotext", pdfAp).contains(QString::fromUtf8("Avaliação do Processo")));
