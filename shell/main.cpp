@@ -30,6 +30,8 @@
 #include "reports/form9t.h"
 #include "reports/form3r.h"
 #include "reports/formconf.h"
+#include "reports/formaval.h"
+#include "reports/grafico.h"
 #include "reports/formperc.h"
 #include "reports/formpont.h"
 #include "reports/formularios.h"
@@ -48,6 +50,7 @@
 #include "toolkit/impressora.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -97,6 +100,8 @@ void instalaSubsistemas() {
     forms.outros["FORM9R"] = [](const std::optional<std::string>& pv, std::optional<int> ex) { FORM9PV(true, pv, ex); };
     forms.outros["FORM9COM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(false, c, ex); };
     forms.outros["FORM9RCOM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(true, c, ex); };
+    forms.outros["FORMAVAL"] = [](const std::optional<std::string>& code, std::optional<int>) { FORMAVAL(code ? std::atoi(code->c_str()) : 0); };
+    forms.outros["FORMAVEX"] = [](const std::optional<std::string>&, std::optional<int> ex) { FORMAVEX(ex); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -131,6 +136,11 @@ void instalaSubsistemas() {
         {2930, [] { FORM9(false); }},
         {2940, [] { FORM9(true); }},
         {2950, [] { FORM9T(); }},
+        {3020, [] { GRAFICO3(); }},
+        {3100, [] { FORMAVAL(3100); }},
+        {3110, [] { FORMAVEX(); }},
+        {3120, [] { FORMAVAL(3120); }},
+        {3130, [] { FORMAVAL(3130); }},
     };
     e.FORMULARIO = [](int code) {
         const auto it = dialogosImpressao.find(code);
