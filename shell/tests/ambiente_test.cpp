@@ -243,6 +243,51 @@ TEST_F(AmbienteTest, ForgettingPositionsHoldsEvenWhenCancelled) {
     base.oPosBrw->Fim();
 }
 
+TEST_F(AmbienteTest, AnotherSystemFontIsStoredAndBecomesTheDialogFont) {
+    std::string face;
+    int size = 0;
+    bool bold = false, italic = false;
+    SWFONTE(nullptr, face, size, bold, italic);
+    const std::string faceBefore = face;
+    const int sizeBefore = size;
+    const bool boldBefore = bold, italicBefore = italic;
+    quando(kTitulo, [&](QWidget* dlg) {
+        // The button beside the description of the system font.
+        QLabel* description = dlg->findChild<QLabel*>("FonteSistema");
+        QPushButton* configure =
+            description ? description->parentWidget()->findChild<QPushButton*>() : nullptr;
+        if (!configure) {
+            ADD_FAILURE() << "no Configurar... beside the system font";
+            clica(dlg, "Cancelar");
+            return;
+        }
+        quando("Seleção de fonte"_w, [](QWidget* chooser) {
+            for (auto* c : chooser->findChildren<QCheckBox*>())
+                if (c->text() == "Negrito") c->click();
+            clica(chooser, "Ok");
+        });
+        configure->click();
+        EXPECT_TRUE(dlg->findChild<QLabel*>("FonteSistema")->text().contains(
+            QString::fromUtf8(boldBefore ? "Negrito: Não" : "Negrito: Sim")));
+        clica(dlg, "Ok");
+    });
+    AMBIENTETRAB();
+    const Value stored = config_.uValor("FonteSistema");
+    ASSERT_TRUE(stored.isArray());
+    ASSERT_EQ(stored.array().size(), 4u);
+    EXPECT_EQ(stored.array()[2].logical(), !boldBefore);
+    face.clear();
+    SWFONTE(nullptr, face, size, bold, italic);
+    EXPECT_EQ(bold, !boldBefore);
+    EXPECT_EQ(menus_ + barras_, 0);
+    // The defaults of the other tests come back.
+    face = faceBefore;
+    size = sizeBefore;
+    bold = boldBefore;
+    italic = italicBefore;
+    SWFONTE(nullptr, face, size, bold, italic);
+}
+
 TEST(DescricaoFonte, WritesFaceSizeBoldAndItalic) {
     EXPECT_EQ(cDescricaoFonte("Arial", 15, false, true),
               "Face: Arial\rTamanho: 15, Negrito: Não, Itálico: Sim"_w);
