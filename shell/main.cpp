@@ -39,9 +39,11 @@
 #include "scoring/instalacao.h"
 #include "scoring/qdpont.h"
 #include "scoring/totaisgerais.h"
+#include "shell/ambiente.h"
 #include "shell/aplicativo.h"
 #include "shell/atualizacoes.h"
 #include "shell/avaliacoes.h"
+#include "shell/dbfutil.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
@@ -172,6 +174,9 @@ void instalaSubsistemas() {
     e.CADEX = [] { CADEX(); };
     e.DESIG = [] { DESIG(); };
     e.REGAVALCICLO = [](int code) { REGAVALCICLO(code); };
+    e.AMBIENTETRAB = [] { AMBIENTETRAB(); };
+    e.SOBRE = [] { SOBRE(); };
+    e.GERADORTABELA = [] { DBFUTIL(); };
     instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
                            [](int kind) { DEBUGBEEP(kind); }, {}});
 

@@ -1,14 +1,18 @@
 #include "shell/tabelatexto.h"
 
+#include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "support/date.h"
 #include "support/files.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vorlap {
 
@@ -102,6 +106,9 @@ private:
     }
     bool header(Lines& file);
     bool fields(Lines& file);
+    bool create();
+    // The memo file beside the table: its name with ".DBT".
+    std::string memoDaTabela() const { return table_.substr(0, table_.size() - 4) + ".DBT"; }
     bool records(Lines& file);
 
     const DbfAnswer& answer_;
@@ -122,7 +129,43 @@ bool Runner::header(Lines& file) {
     if (name.empty()) return stop("Erro: Falta nome para tabela DBF após #DBF"_w);
     if (name.size() < 4 || name.substr(name.size() - 4) != ".DBF") name += ".DBF";
     table_ = CCONCATDIR(CREMOVEARQ(script_), name);
+    // A table or memo file of that name (found in any letter case) is never touched.
     if (LEHARQ(table_)) return stop("Erro: Arquivo " + table_ + " já existe"_w);
+    if (const std::string memo = memoDaTabela(); LEHARQ(memo))
+        return stop("Erro: Arquivo " + memo + " já existe"_w);
+    return true;
+}
+
+bool Runner::create() {
+    // Built under a passing name, the table takes its own name only where nothing has it: two
+    // copies running one script at once leave one table, and the other answers "já existe".
+    static int serial = 0;
+    const std::string passing = CCONCATDIR(CREMOVEARQ(table_), "~dbf" + std::to_string(::getpid()) +
+                                                                   "_" + std::to_string(++serial) +
+                                                                   ".DBF");
+    const std::string passingMemo = passing.substr(0, passing.size() - 4) + ".dbt";
+    const std::string memo = memoDaTabela();
+    bool hasMemo = false;
+    for (const table::FieldDef& f : structure_) hasMemo = hasMemo || f.type == 'M';
+    if (auto created = table::createTable(passing, structure_); !created)
+        return stop("Erro: " + created.error().message);
+    auto discard = [&] {
+        table::removeFile(passing);
+        if (hasMemo) table::removeFile(passingMemo);
+    };
+    if (hasMemo && !table::renameNoReplace(passingMemo, memo)) {
+        const bool taken = errno == EEXIST;
+        discard();
+        return stop(taken ? "Erro: Arquivo " + memo + " já existe"_w
+                          : "Erro: Arquivo " + memo + " não pôde ser criado"_w);
+    }
+    if (!table::renameNoReplace(passing, table_)) {
+        const bool taken = errno == EEXIST;
+        if (hasMemo) table::removeFile(memo); // ours: it had no name before
+        discard();
+        return stop(taken ? "Erro: Arquivo " + table_ + " já existe"_w
+                          : "Erro: Arquivo " + table_ + " não pôde ser criado"_w);
+    }
     return true;
 }
 
@@ -143,8 +186,7 @@ bool Runner::fields(Lines& file) {
         structure_.push_back({name, type.back(), width, decimals});
     }
     if (structure_.empty()) return stop("Erro: Nenhum campo definido para tabela DBF");
-    if (auto created = table::createTable(table_, structure_); !created)
-        return stop("Erro: " + created.error().message);
+    if (!create()) return false;
     area_ = table::lowestFreeArea();
     table::selectArea(area_);
     if (!table::useTable(table_, "DBFMAKE", true)) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vorlap;
 using vorlap::test::TempDir;
@@ -158,6 +159,64 @@ TEST(TableScript, NextWord) {
     text = "  ";
     EXPECT_EQ(CPROXPAL(text), "");
     EXPECT_EQ(text, "");
+}
+
+TEST(TableScript, ATableOrMemoFileOfThatNameInAnyCaseIsLeftAlone) {
+    const std::string text = script({"#DBF T", "A C 3", "N M 10", "#FIMDBF", "#REG", "A 1"});
+    for (const char* existing : {"t.dbf", "T.DBT", "t.dbt"}) {
+        TempDir dir;
+        writeFileBytes(dir / existing, "not a table");
+        const ScriptRun r = runScript(dir, text);
+        EXPECT_FALSE(r.ok) << existing;
+        ASSERT_FALSE(r.answer.empty());
+        const char* named = std::string(existing).ends_with("dbf") ? "T.DBF" : "T.DBT";
+        EXPECT_EQ(r.answer.back(), "Erro: Arquivo " + fromPath(dir / named) + " já existe"_w);
+        EXPECT_EQ(vorlap::test::readFileBytes(dir / existing), "not a table");
+        EXPECT_FALSE(fs::exists(dir / "T.DBF")) << existing;
+        // Nothing passing is left behind.
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 2) << existing; // the script and the existing file
+    }
+}
+
+TEST(TableScript, TwoCopiesRunningOneScriptLeaveOneTable) {
+    for (int round = 0; round < 5; ++round) {
+        TempDir dir;
+        std::string text = "#DBF PAR\r\nA C 3\r\nN M 10\r\n#FIMDBF\r\n";
+        for (int i = 0; i < 50; ++i)
+            text += "#REG\r\nA " + std::to_string(i) + "\r\nN #MEMO\r\nnota\r\n#FIMMEMO\r\n";
+        writeFileBytes(dir / "s.txt", text);
+        const fs::path go = dir / "go";
+        auto child = [&](const char* out) {
+            return vorlap::test::spawn([&dir, &go, out] {
+                while (!fs::exists(go)) usleep(200);
+                std::string last;
+                CRIADBF([&](const std::string& l) { last = l; }, fromPath(dir / "s.txt"));
+                return writeFileBytes(dir / out, last);
+            });
+        };
+        const int a = child("a.out");
+        const int b = child("b.out");
+        writeFileBytes(go, "");
+        EXPECT_TRUE(vorlap::test::succeeded(a));
+        EXPECT_TRUE(vorlap::test::succeeded(b));
+        const std::string answers[2] = {vorlap::test::readFileBytes(dir / "a.out"),
+                                        vorlap::test::readFileBytes(dir / "b.out")};
+        const std::string exists = "Erro: Arquivo " + fromPath(dir / "PAR.DBF") + " já existe"_w;
+        const std::string memoExists = "Erro: Arquivo " + fromPath(dir / "PAR.DBT") + " já existe"_w;
+        int normal = 0, refused = 0;
+        for (const std::string& s : answers) {
+            normal += s == "Término normal"_w;
+            refused += s == exists || s == memoExists;
+        }
+        EXPECT_EQ(normal, 1) << answers[0] << " / " << answers[1];
+        EXPECT_EQ(refused, 1) << answers[0] << " / " << answers[1];
+        EXPECT_EQ(rows(dir / "PAR.DBF").size(), 50u);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 6); // script, go, two answers, table and memo
+    }
 }
 
 } // namespace
