@@ -38,6 +38,8 @@
 #include "shell/atualizacoes.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
+#include "shell/instalador.h"
+#include "shell/ortografia.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
@@ -146,6 +148,11 @@ void instalaSubsistemas() {
     e.CADEX = [] { CADEX(); };
     e.DESIG = [] { DESIG(); };
     e.REGAVALCICLO = [](int code) { REGAVALCICLO(code); };
+    e.INSTALA = [](const std::string& installer, const std::string& resources,
+                   std::function<void(const std::string&)> afterCopy) {
+        INSTALA(installer, resources, std::move(afterCopy));
+    };
+    e.LORTOGRAFIA = [] { LORTOGRAFIA(); };
     instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
                            [](int kind) { DEBUGBEEP(kind); }, {}});
 
