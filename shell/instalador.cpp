@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QScreen>
 #include <algorithm>
 #include <cerrno>
@@ -289,7 +290,12 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
     dlg->Abre(true, state, [baseField] {
         baseField->RecebeFoco();
         // The start of a long path in view, not its padding.
-        if (auto* edit = qobject_cast<QLineEdit*>(baseField->oC3.data())) edit->setCursorPosition(0);
+        if (auto* edit = qobject_cast<QLineEdit*>(baseField->oC3.data()))
+            QTimer::singleShot(0, edit, [edit] {
+                const int at = edit->cursorPosition();
+                edit->setCursorPosition(0);
+                edit->setCursorPosition(at);
+            });
     });
 
     const std::string target = CPASTAINSTALACAO(semBrancos(base->text()));

@@ -33,6 +33,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <map>
@@ -631,7 +632,12 @@ bool LORTOGRAFIA() {
     dlg->Abre(true, state, [campoApp] {
         campoApp->RecebeFoco();
         // The start of a long path in view, not its padding.
-        if (auto* edit = qobject_cast<QLineEdit*>(campoApp->oC3.data())) edit->setCursorPosition(0);
+        if (auto* edit = qobject_cast<QLineEdit*>(campoApp->oC3.data()))
+            QTimer::singleShot(0, edit, [edit] {
+                const int at = edit->cursorPosition();
+                edit->setCursorPosition(0);
+                edit->setCursorPosition(at);
+            });
     });
     if (!*confirmed) return false;
 

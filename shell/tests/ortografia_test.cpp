@@ -322,6 +322,20 @@ TEST_F(RevisaoTest, OnlyTheExaminersOwnAndNeverIgnoredTeamComments) {
     EXPECT_NE(std::find(tags.begin(), tags.end(), "ComREX_00077001"), tags.end());
 }
 
+TEST_F(RevisaoTest, ARecordAnotherCopyHoldsIsSkippedAndNamed) {
+    Copia outra(folder(), 13);
+    ASSERT_TRUE(outra.base.oComRex->lTrava(c1_));
+    const std::string before = texto(c1_);
+    revisa(kCorrige);
+    EXPECT_EQ(texto(c1_), before);
+    EXPECT_EQ(texto(c2_), "Bom trabalho da organização com riscos."_w);
+    const std::string last = messages_.back().texto;
+    EXPECT_EQ(last.rfind("A revisão foi concluída."_w, 0), 0u);
+    EXPECT_NE(last.find("[ComREX_00012" + cod1_ + "]"), std::string::npos);
+    EXPECT_EQ(last.find("[ComREX_00012" + cod2_ + "]"), std::string::npos);
+    outra.base.oComRex->nDestrava(c1_);
+}
+
 TEST_F(RevisaoTest, TheDialogChecksItsChoicesAndFollowsItsBoxes) {
     bool checked = false;
     quando("Verificação Ortográfica"_w, [&](QWidget* dlg) {
