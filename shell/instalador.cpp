@@ -292,9 +292,9 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
         // The start of a long path in view, not its padding.
         if (auto* edit = qobject_cast<QLineEdit*>(baseField->oC3.data()))
             QTimer::singleShot(0, edit, [edit] {
-                const int at = edit->cursorPosition();
+                const int end = static_cast<int>(edit->text().trimmed().size());
                 edit->setCursorPosition(0);
-                edit->setCursorPosition(at);
+                edit->setCursorPosition(end);
             });
     });
 

@@ -634,9 +634,9 @@ bool LORTOGRAFIA() {
         // The start of a long path in view, not its padding.
         if (auto* edit = qobject_cast<QLineEdit*>(campoApp->oC3.data()))
             QTimer::singleShot(0, edit, [edit] {
-                const int at = edit->cursorPosition();
+                const int end = static_cast<int>(edit->text().trimmed().size());
                 edit->setCursorPosition(0);
-                edit->setCursorPosition(at);
+                edit->setCursorPosition(end);
             });
     });
     if (!*confirmed) return false;
