@@ -29,8 +29,15 @@ std::unique_ptr<CONFIGDBF>& configuracao() {
     return config;
 }
 
+std::vector<std::string>& componentes() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 // Every named component must be in the program folder; the first one missing is reported.
+// The list is remembered for the installer, which copies the same components.
 bool LCHKDLLS(const std::vector<std::string>& names) {
+    componentes() = names;
     for (const std::string& name : names) {
         const std::string path = CCONCATDIR(CDIREXE(), name);
         if (!LEHARQ(path)) {
@@ -78,6 +85,10 @@ void defineFonte(CONFIGDBF& config) {
 }
 
 } // namespace
+
+const std::vector<std::string>& componentesRequeridos() {
+    return componentes();
+}
 
 bool INICIO(const std::string& programFolder, bool installer) {
     if (!programFolder.empty()) defineDirExe(programFolder);

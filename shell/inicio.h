@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorlap {
 
@@ -26,6 +27,9 @@ inline std::shared_ptr<BITMAP> OBMPDECGDE;  // large decorations, 47 x 47
 // not checked, and neither the settings nor the font are touched. A program folder longer
 // than 80 characters is refused.
 bool INICIO(const std::string& programFolder = {}, bool installer = false);
+
+// The components that start-up required in the program folder (the installer copies them).
+const std::vector<std::string>& componentesRequeridos();
 
 // Gives back what INICIO took: the settings are closed and the sheets released. Safe to call
 // when start-up failed or twice.

@@ -45,6 +45,8 @@
 #include "shell/avaliacoes.h"
 #include "shell/dbfutil.h"
 #include "shell/entradas.h"
+#include "shell/instalador.h"
+#include "shell/ortografia.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
@@ -177,6 +179,11 @@ void instalaSubsistemas() {
     e.AMBIENTETRAB = [] { AMBIENTETRAB(); };
     e.SOBRE = [] { SOBRE(); };
     e.GERADORTABELA = [] { DBFUTIL(); };
+    e.INSTALA = [](const std::string& installer, const std::string& resources,
+                   std::function<void(const std::string&)> afterCopy) {
+        INSTALA(installer, resources, std::move(afterCopy));
+    };
+    e.LORTOGRAFIA = [] { LORTOGRAFIA(); };
     instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
                            [](int kind) { DEBUGBEEP(kind); }, {}});
 

@@ -347,10 +347,13 @@ std::string CNOMEEXEDOC(std::string_view document) {
 bool LABREDOC(std::string_view document, std::string_view fallback, int show) {
     std::string program = CNOMEEXEDOC(document);
     if (program.empty()) program = CTRIMCRLF(fallback);
-    if (program.empty()) return false;
     // The document as the file system names it, so the program finds it whatever its case.
     const std::string path = fromPath(nativePath(document));
-    return W32_WINEXEC(quoteProgram(program) + " " + quoteArgument(path), show);
+    if (!program.empty() && W32_WINEXEC(quoteProgram(program) + " " + quoteArgument(path), show))
+        return true;
+    // Without a program of its own, the desktop's opener hands the document on where there
+    // is one.
+    return W32_WINEXEC("xdg-open " + quoteArgument(path), show);
 }
 
 } // namespace vorlap

@@ -75,7 +75,8 @@ bool LTROCAICONE(std::string_view file, std::string_view oldIcon, std::string_vi
 bool LINFOVOLUME(std::string_view drive, std::string& name, long& serial, long& maxComponentLength,
                  long& flags, std::string& fileSystemName);
 std::string CNOMEEXEDOC(std::string_view document);
-// Hands the document to its program, or to the fallback program when it has none.
+// Hands the document to its program, or to the fallback program when it has none; failing
+// both, to the desktop's opener where there is one.
 bool LABREDOC(std::string_view document, std::string_view fallback, int show = 1);
 
 } // namespace vorlap

@@ -83,7 +83,8 @@ bool W32_GETWINDOWSDIRECTORY(std::string& buffer, long size);
 
 // The volume that holds the root (a drive root, a mount point or any folder on the volume):
 // its label, serial number (a signed 32-bit number), longest name component, file-system
-// flags and file-system name. The numbers are stored only on success.
+// flags and file-system name. The numbers are stored only on success. A volume of a network
+// file system has no serial number of its own: its serial is 0, as a network drive's is.
 bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nameSize, long& serial,
                               long& maxComponentLength, long& flags, std::string& fileSystemName,
                               long fileSystemNameSize);
@@ -99,6 +100,10 @@ enum : int {
     kDriveRamDisk = 6,
 };
 int W32_GETDRIVETYPE(std::string_view root);
+
+// Whether a file system of the type (as the mount table names it: "nfs4", "cifs", ...) lives on
+// another machine.
+bool isRemoteFileSystem(std::string_view type);
 
 // --- plain file calls -----------------------------------------------------------------------
 // A handle is a small number, -1 for none. The open mode is an access (read, write, read and

@@ -399,11 +399,22 @@ bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nam
     name[label.size()] = '\0';
     std::copy(fsName.begin(), fsName.end(), fileSystemName.begin());
     fileSystemName[fsName.size()] = '\0';
-    serial = static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(vfs.f_fsid)));
+    serial = isRemoteFileSystem(mount.fileSystem)
+                 ? 0
+                 : static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(vfs.f_fsid)));
     maxComponentLength = static_cast<long>(vfs.f_namemax);
     // Case-sensitive search, case-preserved names, names in Unicode; read-only volume.
     flags = 0x1 | 0x2 | 0x4 | ((vfs.f_flag & ST_RDONLY) ? 0x80000 : 0);
     return true;
+}
+
+bool isRemoteFileSystem(std::string_view type) {
+    static const char* const remote[] = {"nfs",   "nfs4",      "cifs",       "smb3",
+                                         "smbfs", "9p",        "fuse.sshfs", "afs",
+                                         "ceph",  "glusterfs", "davfs",      "fuse.rclone"};
+    for (const char* kind : remote)
+        if (type == kind) return true;
+    return false;
 }
 
 int W32_GETDRIVETYPE(std::string_view root) {
@@ -413,11 +424,7 @@ int W32_GETDRIVETYPE(std::string_view root) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDriveNoRootDir;
     Mount mount;
     if (!mountOf(path, mount)) return kDriveUnknown;
-    static const char* const remote[] = {"nfs",   "nfs4",      "cifs",       "smb3",
-                                         "smbfs", "9p",        "fuse.sshfs", "afs",
-                                         "ceph",  "glusterfs", "davfs",      "fuse.rclone"};
-    for (const char* kind : remote)
-        if (mount.fileSystem == kind) return kDriveRemote;
+    if (isRemoteFileSystem(mount.fileSystem)) return kDriveRemote;
     if (mount.fileSystem == "iso9660" || mount.fileSystem == "udf") return kDriveCdRom;
     if (mount.fileSystem == "tmpfs" || mount.fileSystem == "ramfs") return kDriveRamDisk;
     if (mount.source.rfind("/dev/", 0) == 0) {

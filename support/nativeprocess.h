@@ -35,10 +35,13 @@ inline constexpr int kShowNormal = 1;
 // the program was started.
 bool W32_WINEXEC(std::string_view commandLine, int show);
 
-// The program that opens the document with the desktop's default application for its kind
-// ("xdg-open" on the search path); true when the document exists and such a program was
-// found and fitted the caller's buffer (at most 260 characters). The default folder is
-// accepted for the platform's sake.
+// The program of the desktop's default application for the document's kind (the MIME type of
+// its name, or of its contents when the name tells nothing; the default application recorded
+// for that type, asked of "xdg-mime"; the program of that entry's Exec line), whose process
+// lasts while the document is open in it; never the desktop's opener, which hands the document
+// on and ends at once. True when the document exists and such a program was found and fitted
+// the caller's buffer (at most 260 characters). The default folder is accepted for the
+// platform's sake.
 bool W32_FINDEXECUTABLE(std::string_view document, std::string_view defaultFolder,
                         std::string& buffer);
 

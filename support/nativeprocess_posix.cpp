@@ -4,10 +4,15 @@
 #include "support/nativeprocess.h"
 #include "support/text1252.h"
 
+#include <QMimeDatabase>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -119,6 +124,180 @@ std::string searchPath(const std::string& name) {
     return {};
 }
 
+// The standard output of a program run to its end with the arguments (UTF-8), its standard
+// error discarded; false when it could not start, failed, or ran longer than a few seconds.
+bool outputOf(const std::string& program, const std::vector<std::string>& args,
+              std::string& output) {
+    const std::string file = searchPath(program);
+    if (file.empty()) return false;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> all{file};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    output.clear();
+    bool timedOut = false;
+    for (int waited = 0;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (++waited > 100) { // ten seconds
+                timedOut = true;
+                break;
+            }
+            continue;
+        }
+        char chunk[4096];
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        output.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string firstLine(const std::string& text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+std::string environmentOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+// The value of a key of a desktop entry's main group, its escapes undone.
+std::string desktopEntryValue(const std::string& file, const std::string& key) {
+    std::ifstream in(file);
+    std::string line;
+    bool inMain = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inMain = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMain || line.compare(0, key.size(), key) != 0) continue;
+        std::size_t at = key.size();
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at >= line.size() || line[at] != '=') continue;
+        ++at;
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        std::string value;
+        for (std::size_t i = at; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const char c = line[++i];
+                value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+            } else {
+                value += line[i];
+            }
+        }
+        return value;
+    }
+    return {};
+}
+
+// The program of an Exec value: its first argument, quoted or not.
+std::string programOfExec(const std::string& exec) {
+    std::size_t i = exec.find_first_not_of(' ');
+    if (i == std::string::npos) return {};
+    std::string program;
+    if (exec[i] == '"') {
+        for (++i; i < exec.size() && exec[i] != '"'; ++i) {
+            if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
+            program += exec[i];
+        }
+    } else {
+        const std::size_t end = exec.find(' ', i);
+        program = exec.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    }
+    return program;
+}
+
+bool isProgram(const std::string& file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// The desktop entry file of an identifier in the data folders ("vendor-app.desktop" may also
+// be "vendor/app.desktop").
+std::string desktopEntryFile(const std::string& id) {
+    const std::string home = environmentOr("HOME", "");
+    std::string folders = environmentOr("XDG_DATA_HOME", home + "/.local/share") + ":" +
+                          environmentOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder.front() != '/') continue;
+        const std::string plain = folder + "/applications/" + id;
+        struct stat st;
+        if (::stat(plain.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return plain;
+        const std::size_t dash = id.find('-');
+        if (dash != std::string::npos) {
+            const std::string nested =
+                folder + "/applications/" + id.substr(0, dash) + "/" + id.substr(dash + 1);
+            if (::stat(nested.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return nested;
+        }
+    }
+    return {};
+}
+
+// The program of the desktop's default application for the document's kind: the MIME type of
+// its name (its contents when the name tells nothing), the default application the desktop
+// records for that type, and the program of that entry's Exec line. Never the desktop's
+// opener, whose process ends as soon as it has handed the document on: callers wait for the
+// program they start.
+std::filesystem::path defaultProgramOf(const std::filesystem::path& document) {
+    // The name decides where it is known, as the desktop's file managers do.
+    std::string type;
+    const QMimeDatabase mimes;
+    const QMimeType byName = mimes.mimeTypeForFile(QString::fromStdString(document.string()),
+                                                   QMimeDatabase::MatchExtension);
+    if (byName.isValid() && !byName.isDefault())
+        type = byName.name().toStdString();
+    else if (outputOf("xdg-mime", {"query", "filetype", document.string()}, type))
+        type = firstLine(type);
+    if (type.empty()) return {};
+    std::string id;
+    if (!outputOf("xdg-mime", {"query", "default", type}, id)) return {};
+    id = firstLine(id);
+    if (id.empty() || id.find('/') != std::string::npos) return {};
+    const std::string entry = desktopEntryFile(id);
+    if (entry.empty()) return {};
+    std::string program = programOfExec(desktopEntryValue(entry, "Exec"));
+    if (program.empty()) return {};
+    if (program.find('/') == std::string::npos) program = searchPath(program);
+    if (program.empty() || !isProgram(program)) return {};
+    return program;
+}
+
 } // namespace
 
 bool W32_WINEXEC(std::string_view commandLine, int /*show*/) {
@@ -133,7 +312,7 @@ bool W32_WINEXEC(std::string_view commandLine, int /*show*/) {
 bool W32_FINDEXECUTABLE(std::string_view document, std::string_view /*defaultFolder*/,
                         std::string& buffer) {
     if (!W32_ISFILE(document)) return false;
-    const std::string opener = fromPath(searchPath("xdg-open"));
+    const std::string opener = fromPath(defaultProgramOf(nativePath(document)));
     const std::size_t room = std::min<std::size_t>(buffer.size(), 261);
     if (opener.empty() || opener.size() >= room) return false;
     std::copy(opener.begin(), opener.end(), buffer.begin());

@@ -187,6 +187,15 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Creates the missing folders of an absolute path, each with mode 0700.
+void makeFolders(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/') continue;
+        const std::string part = path.substr(0, at);
+        if (!isFolder(part) && ::mkdir(part.c_str(), 0700) != 0) return;
+    }
+}
+
 // --- desktop entries ------------------------------------------------------------------------
 // A string value: backslash and control characters escaped.
 std::string escapeValue(const std::string& text) {
@@ -292,6 +301,10 @@ TENPAK_EXPORT int Tenpak_CreateShortcut(const char* linkFile, const char* target
 // does not exist or its path does not fit.
 TENPAK_EXPORT int Tenpak_GetSpecialFolderPath(int csidl, char* buffer) {
     const std::string path = specialFolder(csidl);
+    // A fresh account has no folder of menu entries yet: it is made (with its missing parents,
+    // private to the user), as the desktop does when it first installs an entry. No other
+    // folder is ever created here.
+    if (csidl == 0x02 && !path.empty() && !isFolder(path)) makeFolders(path);
     if (path.empty() || !isFolder(path)) return 0;
     return putPath(buffer, path) ? 1 : 0;
 }

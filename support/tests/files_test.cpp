@@ -513,6 +513,19 @@ TEST(Files, ReplacingAnIconImage) {
     EXPECT_FALSE(LTROCAICONE(base + "/prog", base + "/old.ico", base + "/new.ico")); // gone
 }
 
+TEST(Files, NetworkFileSystemsAreKnownByTheirType) {
+    struct C {
+        const char* type;
+        bool remote;
+    };
+    const C cases[] = {{"nfs", true},      {"nfs4", true},   {"cifs", true},   {"smb3", true},
+                       {"fuse.sshfs", true}, {"9p", true},   {"davfs", true},  {"ext4", false},
+                       {"tmpfs", false},   {"btrfs", false}, {"overlay", false}, {"NFS", false},
+                       {"", false},        {"fuse", false}};
+    for (const C& c : cases)
+        EXPECT_EQ(isRemoteFileSystem(c.type), c.remote) << c.type;
+}
+
 TEST(Files, VolumeOfAFolder) {
     TempDir dir;
     std::string name = "x", fsName = "x";

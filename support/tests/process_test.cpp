@@ -110,8 +110,18 @@ TEST(Processes, WinExecStartsWithoutWaiting) {
 
 TEST(Documents, OpenedWithTheDesktopsProgramOrTheFallback) {
     TempDir dir;
-    // A stand-in for the desktop's opener on the search path: it records its arguments.
+    // A default application for plain texts under a temporary desktop configuration: its
+    // program, found on the search path, records its arguments.
     fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "data" / "applications");
+    fs::create_directories(dir / "cfg");
+    const fs::path revisor = dir / "bin" / "revisor";
+    ASSERT_TRUE(
+        writeFileBytes(revisor, "#!/bin/sh\nexec '" + std::string(HELPER_ARGS) + "' \"$@\"\n"));
+    fs::permissions(revisor, fs::perms::owner_exec, fs::perm_options::add);
+    ASSERT_TRUE(writeFileBytes(dir / "data" / "applications" / "teste-revisor.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Revisor\n"
+                               "Exec=revisor %f\n"));
     const fs::path opener = dir / "bin" / "xdg-open";
     ASSERT_TRUE(
         writeFileBytes(opener, "#!/bin/sh\nexec '" + std::string(HELPER_ARGS) + "' \"$@\"\n"));
@@ -119,11 +129,21 @@ TEST(Documents, OpenedWithTheDesktopsProgramOrTheFallback) {
     fs::create_directories(dir / "Docs");
     ASSERT_TRUE(writeFileBytes(dir / "Docs" / "Relatório Final.TXT", "text"));
     const std::string document = fromPath(dir.path()) + fromUtf8("/docs/relatório final.txt");
+    const Environment desktop("XDG_CURRENT_DESKTOP", "");
+    const Environment session("DESKTOP_SESSION", "");
+    const Environment data("XDG_DATA_HOME", (dir / "data").string());
+    const Environment dirs("XDG_DATA_DIRS", (dir / "none").string());
+    const Environment config("XDG_CONFIG_HOME", (dir / "cfg").string());
+    const Environment configDirs("XDG_CONFIG_DIRS", (dir / "none").string());
+    const std::string path = (dir / "bin").string() + ":/usr/bin:/bin";
 
     {
-        const Environment path("PATH", (dir / "bin").string());
+        // The desktop's default program for the kind, never its opener.
+        ASSERT_TRUE(writeFileBytes(dir / "cfg" / "mimeapps.list",
+                                   "[Default Applications]\ntext/plain=teste-revisor.desktop\n"));
+        const Environment p("PATH", path);
         const Environment out("HELPER_OUT", (dir / "opened").string());
-        EXPECT_EQ(CNOMEEXEDOC(document), fromPath(opener));
+        EXPECT_EQ(CNOMEEXEDOC(document), fromPath(revisor));
         EXPECT_EQ(CNOMEEXEDOC(fromPath(dir / "none.txt")), "");
         EXPECT_TRUE(LABREDOC(document, ""));
         waitForFile(dir / "opened");
@@ -131,7 +151,18 @@ TEST(Documents, OpenedWithTheDesktopsProgramOrTheFallback) {
                   std::vector<std::string>{(dir / "Docs" / "Relatório Final.TXT").string()});
     }
     {
-        const Environment path("PATH", (dir / "nothing").string());
+        // No default program: none is named, and opening goes through the desktop's opener.
+        fs::remove(dir / "cfg" / "mimeapps.list");
+        const Environment p("PATH", path);
+        const Environment out("HELPER_OUT", (dir / "handed").string());
+        EXPECT_EQ(CNOMEEXEDOC(document), "");
+        EXPECT_TRUE(LABREDOC(document, ""));
+        waitForFile(dir / "handed");
+        EXPECT_EQ(received(dir / "handed"),
+                  std::vector<std::string>{(dir / "Docs" / "Relatório Final.TXT").string()});
+    }
+    {
+        const Environment p("PATH", (dir / "nothing").string());
         const Environment out("HELPER_OUT", (dir / "fallback").string());
         EXPECT_EQ(CNOMEEXEDOC(document), "");
         EXPECT_FALSE(LABREDOC(document, ""));

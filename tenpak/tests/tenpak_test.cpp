@@ -161,6 +161,34 @@ TEST(Tenpak, SpecialFoldersAreTheUsersStandardFolders) {
     EXPECT_EQ(buffer[0], ' ');
 }
 
+TEST(Tenpak, TheMenuEntriesFolderOfAFreshAccountIsCreatedTheDesktopNever) {
+    Library library;
+    const auto find = library.find<GetSpecialFolderPath>("Tenpak_GetSpecialFolderPath");
+    ASSERT_NE(find, nullptr);
+    TempDir dir;
+    const Environment home("HOME", dir.path().string());
+    const Environment config("XDG_CONFIG_HOME", (dir / "cfg").string());
+    const Environment data("XDG_DATA_HOME", (dir / "novo" / "dados").string());
+    char buffer[261];
+    std::memset(buffer, ' ', sizeof buffer);
+    ASSERT_NE(find(0x02, buffer), 0);
+    const fs::path applications = dir / "novo" / "dados" / "applications";
+    EXPECT_EQ(std::string(buffer), applications.string());
+    struct stat st;
+    ASSERT_EQ(::stat(applications.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((dir / "novo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Asked again, the folder is found as it is.
+    std::memset(buffer, ' ', sizeof buffer);
+    EXPECT_NE(find(0x02, buffer), 0);
+    // The desktop folder is never made.
+    std::memset(buffer, ' ', sizeof buffer);
+    EXPECT_EQ(find(0x10, buffer), 0);
+    EXPECT_FALSE(fs::exists(dir / "Desktop"));
+}
+
 TEST(Tenpak, FolderBrowserNeedsARunningApplication) {
     Library library;
     const auto browse = library.find<BrowseForFolder>("Tenpak_BrowseForFolder");

@@ -1,0 +1,90 @@
+#pragma once
+// The orthography review: chosen texts of the open evaluation (individual comments, comments of
+// the team's report, conclusions per criterion, the general conclusion) are written, each under
+// an identifier line, into a review document in a temporary folder of the program folder; a
+// program of the examiner's choice (by default the desktop's program for documents) works on a
+// copy of it; what the examiner changed is written back into the records it came from.
+//
+// The document is UTF-8 with CR LF line ends, as the desktop's editors expect; it is read back
+// with CR, LF or CR LF line ends. Each portion of the revised copy is paired with the same
+// portion of the original: only changed portions are written, and a portion that holds a
+// character the evaluation cannot store, or whose record another copy holds, is not written
+// and is named in the final message. A text that holds a line of the identifier's shape is
+// never put in the document.
+
+#include <string>
+#include <vector>
+
+namespace vorlap {
+
+class CAIXAEDICAO;
+class CONTROLE;
+
+// The line begins with "[" and ends with "]".
+bool LEHLINID(const std::string& line);
+
+// One text portion: its tag (the identifier line without its brackets, "ComREX_00123007") and
+// its plain text (Windows-1252, CR LF between lines).
+struct PorcaoRevisao {
+    std::string cTag;
+    std::string cTexto;
+    bool lRepresentavel = true; // false: the revised text holds a character outside the code page
+};
+
+// What the examiner chose in the dialog.
+struct SelecaoRevisao {
+    bool lIndividuais = false;
+    std::string cCodsIndividuais = "TODOS";
+    bool lSoProprios = true;
+    bool lEquipe = false;
+    std::string cCodsEquipe = "TODOS";
+    bool lConclusoes = false;
+    std::string cCodsConclusoes = "TODOS";
+    bool lGeral = false;
+};
+
+// The portions of the open evaluation that the choice selects, in the document's order; the
+// tags of texts left out because they hold an identifier-shaped line go to `leftOut`.
+std::vector<PorcaoRevisao> aPorcoesRevisao(const SelecaoRevisao& choice,
+                                           std::vector<std::string>& leftOut);
+
+// The marker line of a moment: "[Rev_" + yyyymmdd + hh:mm:ss + "]".
+std::string cMarcadorRevisao(int year, int month, int day, int hour, int minute, int second);
+
+// The document's bytes: the marker, the portions, the marker again, in UTF-8 with CR LF.
+std::string cDocumentoRevisao(const std::string& marker, const std::vector<PorcaoRevisao>& portions);
+
+// Reads a document's bytes back: false when they are not valid UTF-8 or the first line is not
+// the marker. Each portion's text is trimmed as written back (leading blanks and line breaks,
+// trailing blanks, line breaks and NULs); reading stops at the closing marker or at the end.
+bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
+                         std::vector<PorcaoRevisao>& portions);
+
+// What writing back did.
+struct ResultadoRevisao {
+    int nGravadas = 0;
+    std::vector<std::string> acNaoGravadas; // tags: unrepresentable text or a record held elsewhere
+};
+
+// Writes each revised portion that differs from its original (and is not empty) into its
+// record, enciphered, under the record's lock; time stamps are left as they were.
+ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
+                              const std::vector<PorcaoRevisao>& revised);
+
+// The review dialog "VerifOrtografica1" (activity 1400); true when it was confirmed.
+bool LORTOGRAFIA();
+
+// The dialog's checks: something ticked, valid code lists, an existing program file that can be
+// run. False after the message, with the focus on the field at fault.
+bool LVRFORTOG(bool individual, CONTROLE* individualField, bool team, CONTROLE* teamField,
+               bool conclusions, CONTROLE* conclusionsField, bool general,
+               CAIXAEDICAO* programField);
+
+// Writes the document, has it reviewed by the program and reads it back.
+void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice);
+
+// Starts the program on the document and waits in the popup "Revisão ortográfica manual" until
+// "Concluir" is clicked.
+void REVMANUAL(const std::string& program, const std::string& document);
+
+} // namespace vorlap

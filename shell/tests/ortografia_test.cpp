@@ -1,0 +1,377 @@
+// The orthography review: the document's layout read back as the desktop's editors save it,
+// and whole reviews of a real evaluation in which the review program is a small script.
+#include "data/tests/comentarios_fixture.h"
+
+#include "shell/ortografia.h"
+#include "shell/servicos.h"
+#include "support/files.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "toolkit/mensagens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace vorlap::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMarcador = "[Rev_2026121301:02:03]";
+
+TEST(Ortografia, IdentifierLines) {
+    struct C {
+        const char* line;
+        bool id;
+    };
+    const C cases[] = {{"[ComREX_00123007]", true}, {"[]", true},    {"[x", false},
+                       {" [x]", false},             {"[x] ", false}, {"", false},
+                       {"]", false},                {"[", false}};
+    for (const C& c : cases)
+        EXPECT_EQ(LEHLINID(c.line), c.id) << c.line;
+    EXPECT_EQ(cMarcadorRevisao(2026, 12, 13, 1, 2, 3), kMarcador);
+}
+
+TEST(Ortografia, TheDocumentIsUtf8WithCrLfAndReadsBackWhateverTheLineEnds) {
+    const std::vector<PorcaoRevisao> portions = {
+        {"ComREX_00123007", "A organizaçao tem €.\r\nSegunda linha."_w},
+        {"ConGer_1", ""},
+    };
+    const std::string doc = cDocumentoRevisao(kMarcador, portions);
+    EXPECT_EQ(doc, kMarcador + "\r\n\r\n[ComREX_00123007]\r\n\r\nA organizaçao tem €.\r\nSegunda "
+                               "linha.\r\n\r\n[ConGer_1]\r\n\r\n\r\n\r\n" +
+                       kMarcador + "\r\n");
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        std::string other;
+        for (char c : doc) {
+            if (c == '\r') continue;
+            if (c == '\n')
+                other += end;
+            else
+                other += c;
+        }
+        std::vector<PorcaoRevisao> back;
+        ASSERT_TRUE(lLeDocumentoRevisao(other, kMarcador, back));
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0].cTag, "ComREX_00123007");
+        EXPECT_EQ(back[0].cTexto, "A organizaçao tem €.\r\nSegunda linha."_w);
+        EXPECT_TRUE(back[0].lRepresentavel);
+        EXPECT_EQ(back[1].cTag, "ConGer_1");
+        EXPECT_EQ(back[1].cTexto, "");
+    }
+}
+
+TEST(Ortografia, DocumentsThatCannotBeReadBack) {
+    std::vector<PorcaoRevisao> back;
+    const std::string body = "\r\n[ConGer_1]\r\n\r\nTexto\r\n";
+    // Another first line; Latin-1 bytes, which are not UTF-8.
+    EXPECT_FALSE(lLeDocumentoRevisao("[Rev_x]" + body + kMarcador, kMarcador, back));
+    EXPECT_FALSE(lLeDocumentoRevisao(kMarcador + "\r\n[ConGer_1]\r\n\xe7\xe3o\r\n", kMarcador, back));
+    EXPECT_FALSE(lLeDocumentoRevisao("", kMarcador, back));
+    // A byte-order mark is taken; a document without its closing marker reads to its end.
+    ASSERT_TRUE(lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].cTexto, "Texto");
+    // A character outside the code page marks its portion only.
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[ComRA_00001001]\r\nseta \xE2\x86\x92\r\n"
+                                                "[ComRA_00001002]\r\nbom\r\n" + kMarcador,
+                                    kMarcador, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_FALSE(back[0].lRepresentavel);
+    EXPECT_TRUE(back[1].lRepresentavel);
+    // Leading blanks and line breaks go, trailing blanks, line breaks and NULs too.
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[X_1]\r\n\r\n   a  b \r\n\r\n" + std::string(1, '\0') +
+                                        "\r\n" + kMarcador,
+                                    kMarcador, back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].cTexto, "a  b");
+}
+
+// Runs the action on the modal window of the title once it shows.
+void quando(const std::string& caption, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(30);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, action, polls] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (++*polls == 3000) {
+            ADD_FAILURE() << "no window " << caption;
+            timer->stop();
+            return;
+        }
+        if (!w || w->windowTitle() != toQString(caption)) return;
+        timer->stop();
+        timer->deleteLater();
+        action(w);
+    });
+    timer->start();
+}
+
+void clica(QWidget* dlg, const char* caption) {
+    for (auto* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption;
+}
+
+class RevisaoTest : public ComentariosTest {
+protected:
+    void SetUp() override {
+        ComentariosTest::SetUp();
+        installShellFunctions();
+        defineDirExe(folder());
+        installMessageSink([this](const Mensagem& m) {
+            messages_.push_back(m);
+            return resposta_;
+        });
+        c1_ = novoRex(com("1.1", "-1", 3, "A organizaçao não define\r\nseus valores."_w), &cod1_);
+        c2_ = novoRex(com("1.1", "-2", 1, "  Bom trabalho da organizaçao com riscos."_w), &cod2_);
+        ASSERT_GT(c1_, 0);
+        ASSERT_GT(c2_, 0);
+        dh1_ = dhatz(c1_);
+        messages_.clear();
+    }
+    void TearDown() override {
+        defineDirExe({});
+        ComentariosTest::TearDown();
+    }
+    std::string texto(long record) {
+        dados::AreaPropria a(rex(), 1);
+        a->goTo(record);
+        return dados::cCampoDecripto(*a, "TEXTO");
+    }
+    std::string dhatz(long record) {
+        dados::AreaPropria a(rex(), 1);
+        a->goTo(record);
+        return dados::cCampo(*a, "DHATZ");
+    }
+    // A review program: a shell script working on the document given as its argument.
+    std::string script(const std::string& body) {
+        const fs::path path = dir_ / "revisor.sh";
+        writeFileBytes(path, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+        return fromPath(path);
+    }
+    // Reviews the examiner's individual comments with the script; "Concluir" once it ended.
+    void revisa(const std::string& body) {
+        const std::string program = script(body);
+        quando("Revisão ortográfica manual"_w, [](QWidget* popup) {
+            // The script has a few seconds; the popup waits for the click anyway.
+            QTimer::singleShot(1500, popup, [popup] { clica(popup, "Concluir"); });
+        });
+        SelecaoRevisao choice;
+        choice.lIndividuais = true;
+        ORTOGCONT(program, choice);
+    }
+    bool houve(const std::string& text) const {
+        for (const Mensagem& m : messages_)
+            if (m.texto.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool pastasTemporarias() const {
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            if (e.path().filename().string().rfind("Temp-", 0) == 0) return true;
+        return false;
+    }
+
+    int resposta_ = 1;
+    long c1_ = 0, c2_ = 0;
+    std::string cod1_, cod2_, dh1_;
+};
+
+const char* const kCorrige = "sed -i 's/organizaçao/organização/g' \"$1\"";
+
+TEST_F(RevisaoTest, TheCorrectedWordIsStoredAndTheRestLeftAsItWas) {
+    revisa(kCorrige);
+    EXPECT_EQ(texto(c1_), "A organização não define\r\nseus valores."_w);
+    // The second comment changed too: written without its leading blanks.
+    EXPECT_EQ(texto(c2_), "Bom trabalho da organização com riscos."_w);
+    EXPECT_EQ(dhatz(c1_), dh1_);
+    EXPECT_TRUE(houve("Deseja efetivar as alterações feitas na revisão?"_w));
+    EXPECT_EQ(messages_.back().texto, "A revisão foi concluída."_w);
+    EXPECT_FALSE(pastasTemporarias());
+}
+
+TEST_F(RevisaoTest, TheDocumentCarriesTheTagsOfTheExaminersComments) {
+    // The script keeps a copy of the document it was given.
+    revisa("cp \"$1\" '" + (dir_ / "visto.txt").string() + "'");
+    const std::string seen = readFileBytes(dir_ / "visto.txt");
+    EXPECT_NE(seen.find("\r\n[ComREX_00012" + cod1_ + "]\r\n\r\nA organizaçao não define\r\nseus "
+                        "valores.\r\n"),
+              std::string::npos);
+    EXPECT_EQ(seen.rfind("[Rev_", 0), 0u);
+    // Nothing changed: nothing written, nothing asked.
+    EXPECT_EQ(messages_.back().texto, "A revisão foi concluída e nenhuma correção foi feita."_w);
+    EXPECT_FALSE(houve("Deseja efetivar"));
+    EXPECT_FALSE(pastasTemporarias());
+}
+
+TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
+    struct C {
+        std::string body;
+        std::string last;      // the last message
+        bool corrected;        // the first comment holds the correction afterwards
+    };
+    const std::string rewrite =
+        std::string(kCorrige) + "; sed -i 's/\\[ComREX_00012" + cod1_ + "\\]/[ComREX_00099" +
+        cod1_ + "]/' \"$1\"";
+    const C cases[] = {
+        // LF-only lines are read as well.
+        {std::string(kCorrige) + "; sed -i 's/\\r$//' \"$1\"", "A revisão foi concluída."_w, true},
+        // A rewritten tag: that portion goes nowhere; the other one is written.
+        {rewrite, "A revisão foi concluída."_w, false},
+        // Latin-1: not the document's format, nothing written.
+        {std::string(kCorrige) + "; iconv -f UTF-8 -t LATIN1 \"$1\" > \"$1.l\" && mv \"$1.l\" \"$1\"",
+         "O formato do documento com o resultado da revisão é inválido."_w, false},
+        // A program that ends at once: the documents are equal.
+        {"true", "A revisão foi concluída e nenhuma correção foi feita."_w, false},
+        // The examiner emptied every text: nothing changes.
+        {"sed -i '/^[^[]/d' \"$1\"",
+         "A revisão foi concluída e nenhuma correção foi feita."_w, false},
+    };
+    const std::string before1 = texto(c1_);
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.body);
+        messages_.clear();
+        revisa(c.body);
+        ASSERT_FALSE(messages_.empty());
+        EXPECT_EQ(messages_.back().texto, c.last);
+        EXPECT_EQ(texto(c1_), c.corrected ? "A organização não define\r\nseus valores."_w : before1);
+        EXPECT_FALSE(pastasTemporarias());
+        // Each case starts from the stored texts of before.
+        const int area = rex().nAbre();
+        table::area(area)->goTo(c1_);
+        dados::lGravaRegistro(rex(), *table::area(area), c1_, [&](table::WorkArea& w) {
+            return dados::GravaCripto(w, "TEXTO", before1);
+        });
+        table::area(area)->goTo(c2_);
+        dados::lGravaRegistro(rex(), *table::area(area), c2_, [&](table::WorkArea& w) {
+            return dados::GravaCripto(w, "TEXTO", "  Bom trabalho da organizaçao com riscos."_w);
+        });
+        rex().lFecha(area);
+    }
+}
+
+TEST_F(RevisaoTest, RefusingToApplyWritesNothing) {
+    resposta_ = 0;
+    const std::string before = texto(c1_);
+    revisa(kCorrige);
+    EXPECT_TRUE(houve("Deseja efetivar as alterações feitas na revisão?"_w));
+    EXPECT_EQ(texto(c1_), before);
+    EXPECT_FALSE(pastasTemporarias());
+}
+
+TEST_F(RevisaoTest, ATextWithAnIdentifierShapedLineIsLeftOutAndNamed) {
+    std::string code;
+    const long rec =
+        novoRex(com("1.1", "-1", 3, "Texto da organizaçao\r\n[ComRA_00123001]\r\nresto."_w), &code);
+    ASSERT_GT(rec, 0);
+    const std::string before = texto(rec);
+    messages_.clear();
+    revisa(kCorrige);
+    EXPECT_EQ(texto(rec), before);
+    EXPECT_EQ(texto(c1_), "A organização não define\r\nseus valores."_w);
+    EXPECT_NE(messages_.back().texto.find("[ComREX_00012" + code + "]"), std::string::npos);
+}
+
+TEST_F(RevisaoTest, OnlyTheExaminersOwnAndNeverIgnoredTeamComments) {
+    // Another examiner's comment, and team comments one of them ignored.
+    const int area = rex().nAbre();
+    table::WorkArea& a = *table::area(area);
+    ASSERT_TRUE(a.appendBlank());
+    a.fieldPut("NUMEX", Value(77));
+    a.fieldPut("CODREX", Value(std::string("001")));
+    a.fieldPut("NUMCAND", Value(-1));
+    a.fieldPut("CODCRIT", Value(std::string("1.1-1")));
+    dados::GravaCripto(a, "TEXTO", "Do outro.");
+    a.commit();
+    rex().lFecha(area);
+    const int ra = this->ra().nAbre();
+    table::WorkArea& b = *table::area(ra);
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(b.appendBlank());
+        b.fieldPut("NUMEX", Value(kEx));
+        b.fieldPut("CODRA", Value(std::string(i == 1 ? "001" : "002")));
+        b.fieldPut("NUMCAND", Value(-1));
+        b.fieldPut("CODCRIT", Value(std::string("1.1-1")));
+        b.fieldPut("IGNRA", Value(i == 2));
+        dados::GravaCripto(b, "TEXTO", i == 1 ? "Da equipe." : "Ignorado.");
+    }
+    b.commit();
+    this->ra().lFecha(ra);
+
+    SelecaoRevisao choice;
+    choice.lIndividuais = true;
+    choice.lEquipe = true;
+    std::vector<std::string> leftOut;
+    std::vector<std::string> tags;
+    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut)) tags.push_back(p.cTag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"ComREX_00012" + cod1_, "ComREX_00012" + cod2_,
+                                              "ComRA_00012001"}));
+    choice.lSoProprios = false;
+    tags.clear();
+    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut)) tags.push_back(p.cTag);
+    EXPECT_EQ(tags.size(), 4u);
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "ComREX_00077001"), tags.end());
+}
+
+TEST_F(RevisaoTest, ARecordAnotherCopyHoldsIsSkippedAndNamed) {
+    Copia outra(folder(), 13);
+    ASSERT_TRUE(outra.base.oComRex->lTrava(c1_));
+    const std::string before = texto(c1_);
+    revisa(kCorrige);
+    EXPECT_EQ(texto(c1_), before);
+    EXPECT_EQ(texto(c2_), "Bom trabalho da organização com riscos."_w);
+    const std::string last = messages_.back().texto;
+    EXPECT_EQ(last.rfind("A revisão foi concluída."_w, 0), 0u);
+    EXPECT_NE(last.find("[ComREX_00012" + cod1_ + "]"), std::string::npos);
+    EXPECT_EQ(last.find("[ComREX_00012" + cod2_ + "]"), std::string::npos);
+    outra.base.oComRex->nDestrava(c1_);
+}
+
+TEST_F(RevisaoTest, TheDialogChecksItsChoicesAndFollowsItsBoxes) {
+    bool checked = false;
+    quando("Verificação Ortográfica"_w, [&](QWidget* dlg) {
+        auto* codes = dlg->findChild<QLineEdit*>("codigosIndividuais");
+        auto* own = dlg->findChild<QCheckBox*>("soProprios");
+        auto* individual = dlg->findChild<QCheckBox*>("individuais");
+        auto* program = dlg->findChild<QLineEdit*>("aplicativo");
+        ASSERT_TRUE(codes && own && individual && program);
+        EXPECT_FALSE(codes->isEnabled());
+        EXPECT_FALSE(own->isEnabled());
+        EXPECT_EQ(codes->text().trimmed(), "TODOS");
+        clica(dlg, "Ok");
+        EXPECT_TRUE(houve("Você não selecionou nada para revisar."_w));
+        individual->click();
+        EXPECT_TRUE(codes->isEnabled());
+        EXPECT_TRUE(own->isEnabled());
+        EXPECT_TRUE(own->isChecked());
+        program->setFocus();
+        program->selectAll();
+        program->insert("/nao/existe");
+        clica(dlg, "Ok");
+        EXPECT_TRUE(houve("O aplicativo /nao/existe não foi localizado."_w));
+        // A file that cannot be run is no program either.
+        writeFileBytes(dir_ / "texto.txt", "x");
+        program->selectAll();
+        program->insert(toQString(fromPath(dir_ / "texto.txt")));
+        clica(dlg, "Ok");
+        EXPECT_TRUE(houve("O aplicativo "_w + fromPath(dir_ / "texto.txt") + " não foi localizado."_w));
+        if (const char* capture = std::getenv("VORLAP_CAPTURA"))
+            dlg->grab().save(QString::fromUtf8(capture));
+        checked = true;
+        clica(dlg, "Cancelar");
+    });
+    EXPECT_FALSE(LORTOGRAFIA());
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace vorlap::test
