@@ -143,6 +143,8 @@ bool nomeStaging(const std::string& name, bool old) {
     return !old || name.substr(15) == "-a";
 }
 
+} // namespace
+
 // A new staging folder of the program folder, created exclusively and claimed.
 std::string criaStaging() {
     const std::string base = programFolder();
@@ -170,6 +172,12 @@ void descartaStaging(const std::string& staging) {
     releaseFolder(staging);
 }
 
+bool copiaConferida(const std::string& from, const std::string& to) {
+    return copiaArquivo(from, to) && LARQSIGUAIS(from, to);
+}
+
+namespace {
+
 std::string cargoNome(int role) {
     const auto& f = servicosIntercambio().nomeCargo;
     return f ? f(role) : CNOMECARGO(role);
@@ -185,6 +193,65 @@ bool emOutraCopia(const std::string& folder) {
 }
 
 } // namespace
+
+bool fechaStaging(const std::string& staging, const std::string& target) {
+    for (const auto& [name, isFolder] : entradas(staging))
+        if (!isFolder && !sincronizaArquivo(CCONCATDIR(staging, name))) return false;
+    return escreveJournal(staging, target.empty() ? std::string() : CREMOVECAMINHO(target),
+                          kFaseCopia);
+}
+
+bool trocaStaging(const std::string& staging, const std::string& target) {
+    const std::string base = programFolder();
+    const std::string targetName = CREMOVECAMINHO(target);
+    auto falha = [&] {
+        descartaStaging(staging);
+        return false;
+    };
+    // The target's backups go with the new content.
+    const std::string targetBackup = CCONCATDIR(target, "Backup");
+    const std::string stagingBackup = CCONCATDIR(staging, "Backup");
+    const bool hadBackup = LEHDIR(targetBackup);
+    if (hadBackup && !table::renameNoReplace(targetBackup, stagingBackup))
+        return falha();
+    table::syncFolder(target);
+    table::syncFolder(staging);
+    auto giveBack = [&] {
+        if (hadBackup && table::renameNoReplace(stagingBackup, targetBackup))
+            table::syncFolder(target);
+    };
+    std::string old;
+    if (table::renameExchange(staging, target)) {
+        old = staging; // now the replaced content
+    } else if (errno == EINVAL) {
+        // No one-step swap here: the verified staging is marked to roll forward, then the
+        // target steps aside and the staging takes its name.
+        old = staging + "-a";
+        if (!escreveJournal(staging, targetName, kFaseTroca) ||
+            !table::renameNoReplace(target, old)) {
+            escreveJournal(staging, targetName, kFaseCopia);
+            giveBack();
+            return falha();
+        }
+        table::syncFolder(base);
+        if (!table::renameNoReplace(staging, target)) {
+            // The target's name is free and the staging verified: recovery rolls it forward.
+            releaseFolder(staging);
+            RECUPERARESTAURACOES();
+            if (!LEHDIR(target)) return false;
+        }
+    } else {
+        giveBack();
+        return falha();
+    }
+    table::syncFolder(base);
+    releaseFolder(staging);
+    table::removeFile(CCONCATDIR(target, kJournal));
+    table::syncFolder(target);
+    if (LEHDIR(old)) apagaPasta(old);
+    table::syncFolder(base);
+    return true;
+}
 
 void defineDialogoRestauracao(DialogoRestauracao d) {
     dialogo() = std::move(d);
@@ -279,10 +346,8 @@ bool restauraPasta(const std::string& tempFolder, const ValoresArquivo& v, int w
         ctrl.Fim();
         if (!ok) return fail(copyFailed);
     }
-    for (const auto& [name, isFolder] : entradas(staging))
-        if (!isFolder && !sincronizaArquivo(CCONCATDIR(staging, name))) return fail(copyFailed);
-    const std::string targetName = way == 2 || way == 4 ? CREMOVECAMINHO(target) : std::string();
-    if (!escreveJournal(staging, targetName, kFaseCopia)) return fail(copyFailed);
+    if (!fechaStaging(staging, way == 2 || way == 4 ? target : std::string()))
+        return fail(copyFailed);
 
     if (way == 1 || way == 3) {
         std::string dest;
@@ -305,51 +370,11 @@ bool restauraPasta(const std::string& tempFolder, const ValoresArquivo& v, int w
         return true;
     }
 
-    // Ways 2 and 4: the target's backups go with the new content.
-    const std::string targetBackup = CCONCATDIR(target, "Backup");
-    const std::string stagingBackup = CCONCATDIR(staging, "Backup");
-    const bool hadBackup = LEHDIR(targetBackup);
-    if (hadBackup && !table::renameNoReplace(targetBackup, stagingBackup))
-        return fail(copyFailed);
-    table::syncFolder(target);
-    table::syncFolder(staging);
-    auto giveBack = [&] {
-        if (hadBackup && table::renameNoReplace(stagingBackup, targetBackup))
-            table::syncFolder(target);
-    };
-    std::string old;
-    if (table::renameExchange(staging, target)) {
-        old = staging; // now the replaced content
-    } else if (errno == EINVAL) {
-        // No one-step swap here: the verified staging is marked to roll forward, then the
-        // target steps aside and the staging takes its name.
-        old = staging + "-a";
-        if (!escreveJournal(staging, targetName, kFaseTroca) ||
-            !table::renameNoReplace(target, old)) {
-            escreveJournal(staging, targetName, kFaseCopia);
-            giveBack();
-            return fail(copyFailed);
-        }
-        table::syncFolder(base);
-        if (!table::renameNoReplace(staging, target)) {
-            // The target's name is free and the staging verified: recovery rolls it forward.
-            releaseFolder(staging);
-            RECUPERARESTAURACOES();
-            if (!LEHDIR(target)) {
-                ERRO(copyFailed);
-                return false;
-            }
-        }
-    } else {
-        giveBack();
-        return fail(copyFailed);
+    // Ways 2 and 4.
+    if (!trocaStaging(staging, target)) {
+        ERRO(copyFailed);
+        return false;
     }
-    table::syncFolder(base);
-    releaseFolder(staging);
-    table::removeFile(CCONCATDIR(target, kJournal));
-    table::syncFolder(target);
-    if (LEHDIR(old)) apagaPasta(old);
-    table::syncFolder(base);
     restored = target;
     return true;
 }

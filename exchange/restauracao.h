@@ -67,6 +67,21 @@ std::string nomePastaRestaurada(const std::string& candidateId);
 // Resolves every staging folder that no running copy holds.
 void RECUPERARESTAURACOES();
 
+// The staging road that the restore and the merges share. A new staging folder of the program
+// folder, created exclusively and claimed by this copy; "" when none could be made.
+std::string criaStaging();
+// Removes a staging folder with everything in it and lets go of its claim.
+void descartaStaging(const std::string& staging);
+// A whole copy, durable before it answers, then compared byte for byte with its source.
+bool copiaConferida(const std::string& from, const std::string& to);
+// Makes every file of a verified staging durable and writes its journal naming the target it
+// is to replace ("" for a new folder); from here on start-up recovery knows what it is.
+bool fechaStaging(const std::string& staging, const std::string& target);
+// Puts a journaled staging in the place of the target in one step (or in two renames that
+// recovery rolls forward), with the target's "Backup" carried over, then deletes the old
+// content. False with the target as it was and the staging gone.
+bool trocaStaging(const std::string& staging, const std::string& target);
+
 // A merge purpose (1010 to 1091) against the open evaluation.
 void recebeDados(int purpose, int role, const std::string& tempFolder, const ValoresArquivo& v,
                  const std::function<void()>& afterAction);

@@ -88,6 +88,14 @@ struct ServicosIntercambio {
     // The examiner's online and offline seconds stored before a write. Empty: through the open
     // evaluation's examiners table.
     std::function<void()> atzSegsOnOff;
+    // A registry of an evaluation's tables over a folder (a merge's staging), made as the
+    // opening makes it but without windows or log-in stamps, set as OBASESIS while no
+    // evaluation is open; false when it could not be made. Empty: the merges refuse.
+    std::function<bool(const std::string& folder, int examiner, int role)> criaRegistro;
+    // Ends that registry and clears what it set.
+    std::function<void()> fimRegistro;
+    // The integrity pass of the open evaluation, run without asking. Empty: nothing.
+    std::function<void()> integridade;
 };
 
 void instalaServicosIntercambio(ServicosIntercambio servicos);

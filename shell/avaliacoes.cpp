@@ -259,61 +259,10 @@ void limpaGlobais() {
     CINIEXFACIL();
 }
 
-} // namespace
-
-bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
-    if (OBASESIS) return false; // one evaluation at a time: callers close first
-    JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
-    EstadoAnterior before;
-    if (config()) before.ultDir = config()->uValor("UltDirDados", "").text();
-
-    CDIRDADOS = folder;
-    if (config()) config()->NovoValor("UltDirDados", folder);
-    NEXSIS = examiner;
-    NCARGOSIS = role;
-    OBASESIS = new BASEVORLANE;
-    OBASESIS->Cria();
-    BASEVORLANE& b = *OBASESIS;
-
-    auto falha = [&](const std::string& why) {
-        if (wait) wait->lFim();
-        b.Fim();
-        limpaGlobais();
-        if (config()) config()->NovoValor("UltDirDados", before.ultDir);
-        soltaMarcador();
-        APARENCIA();
-        ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" + why);
-        return false;
-    };
-
-    const int marker = abreMarcador(folder);
-    if (marker < 0) return falha("A pasta não pode ser gravada."_w);
-    const bool alone = sozinho(marker);
-    if (!alone) ::flock(marker, LOCK_SH);
-    marcador() = marker;
-
-    b.oCtrl = std::make_unique<CTRLDBF>();
-    b.oCtrl->Cria(folder);
-    if (!b.oCtrl->LogIn(examiner, role))
-        return falha("A tabela de controle da avaliação não pode ser gravada."_w);
-
-    if (LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty()) {
-        const std::string id = semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text()));
-        if (id == CIDCANDORIG) {
-            b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
-            INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
-        }
-    }
-
-    const int type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
-    auto parms = std::make_unique<PARMSISTEMA>();
-    parms->Cria(type);
-    OPARMSIS = std::move(parms);
-    const PARMSISTEMA& p = *OPARMSIS;
-
-    // The table objects in their fixed order: every one after the criteria may read them, and
-    // the comment, score and verification-point tables take the scoring object. A class that
-    // is not part of the program yet leaves its member empty.
+// The table objects of an evaluation in their fixed order: every one after the criteria may
+// read them, and the comment, score and verification-point tables take the scoring object. A
+// class that is not part of the program yet leaves its member empty.
+void criaTabelas(BASEVORLANE& b, const std::string& folder, int examiner, const PARMSISTEMA& p) {
     // A questionnaire whose file the type names: its questions, its answers, linked.
     auto questionario = [&](const std::string& file, std::unique_ptr<AVCICPERGDBF>& perg,
                             std::unique_ptr<AVCICRESPDBF>& resp) {
@@ -413,6 +362,61 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
          }},
     };
     for (const Passo& s : passos) s.cria();
+}
+
+} // namespace
+
+bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
+    if (OBASESIS) return false; // one evaluation at a time: callers close first
+    JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
+    EstadoAnterior before;
+    if (config()) before.ultDir = config()->uValor("UltDirDados", "").text();
+
+    CDIRDADOS = folder;
+    if (config()) config()->NovoValor("UltDirDados", folder);
+    NEXSIS = examiner;
+    NCARGOSIS = role;
+    OBASESIS = new BASEVORLANE;
+    OBASESIS->Cria();
+    BASEVORLANE& b = *OBASESIS;
+
+    auto falha = [&](const std::string& why) {
+        if (wait) wait->lFim();
+        b.Fim();
+        limpaGlobais();
+        if (config()) config()->NovoValor("UltDirDados", before.ultDir);
+        soltaMarcador();
+        APARENCIA();
+        ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" + why);
+        return false;
+    };
+
+    const int marker = abreMarcador(folder);
+    if (marker < 0) return falha("A pasta não pode ser gravada."_w);
+    const bool alone = sozinho(marker);
+    if (!alone) ::flock(marker, LOCK_SH);
+    marcador() = marker;
+
+    b.oCtrl = std::make_unique<CTRLDBF>();
+    b.oCtrl->Cria(folder);
+    if (!b.oCtrl->LogIn(examiner, role))
+        return falha("A tabela de controle da avaliação não pode ser gravada."_w);
+
+    if (LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty()) {
+        const std::string id = semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text()));
+        if (id == CIDCANDORIG) {
+            b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
+            INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
+        }
+    }
+
+    const int type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
+    auto parms = std::make_unique<PARMSISTEMA>();
+    parms->Cria(type);
+    OPARMSIS = std::move(parms);
+    const PARMSISTEMA& p = *OPARMSIS;
+
+    criaTabelas(b, folder, examiner, p);
     if (b.oExam) {
         const int examArea = b.oExam->nAbre();
         if (examArea == 0) return falha("A tabela de " + p.cNomeEX + "s não pode ser aberta."_w);
@@ -462,6 +466,35 @@ bool LFECHADIR(bool withLogout) {
     soltaMarcador();
     APARENCIA();
     return true;
+}
+
+bool CRIAREGISTRO(const std::string& folder, int examiner, int role) {
+    if (OBASESIS) return false;
+    CDIRDADOS = folder;
+    NEXSIS = examiner;
+    NCARGOSIS = role;
+    OBASESIS = new BASEVORLANE;
+    OBASESIS->Cria();
+    BASEVORLANE& b = *OBASESIS;
+    b.oCtrl = std::make_unique<CTRLDBF>();
+    b.oCtrl->Cria(folder);
+    const int type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
+    auto parms = std::make_unique<PARMSISTEMA>();
+    parms->Cria(type);
+    OPARMSIS = std::move(parms);
+    criaTabelas(b, folder, examiner, *OPARMSIS);
+    const int examArea = b.oExam ? b.oExam->nAbre() : 0;
+    if (examArea == 0 || type == 0) {
+        FIMREGISTRO();
+        return false;
+    }
+    b.oExam->lFecha(examArea);
+    return true;
+}
+
+void FIMREGISTRO() {
+    if (OBASESIS) OBASESIS->Fim();
+    limpaGlobais();
 }
 
 bool LOUTRACOPIAUSA(const std::string& folder) {

@@ -75,6 +75,13 @@ bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous,
 // Whether two paths name the same folder (compared canonically).
 bool LMESMAPASTA(const std::string& a, const std::string& b);
 
+// A registry of the evaluation's tables over a folder, made by the same creation table as the
+// opening but without windows, log-in stamps or start-up work, set as OBASESIS (with the type's
+// parameters and scoring object) while no evaluation is open; false, with nothing set, when
+// it could not be made. FIMREGISTRO ends it and clears what it set.
+bool CRIAREGISTRO(const std::string& folder, int examiner, int role);
+void FIMREGISTRO();
+
 // Whether another live copy of the program holds the evaluation of the folder open.
 bool LOUTRACOPIAUSA(const std::string& folder);
 

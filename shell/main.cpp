@@ -14,6 +14,7 @@
 #include "editors/visita.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
+#include "exchange/mesclagem.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "exchange/textoexport.h"
@@ -229,6 +230,12 @@ void instalaSubsistemas() {
     };
     s.fechaDir = [](bool logOut) { return !entradas().LFECHADIR || entradas().LFECHADIR(logOut); };
     s.avisoNaoDisponivel = [] { funcaoIndisponivel(0); };
+    s.rotinaLeitura = [](const LeituraRecebida& r) { return RECEBEMESCLA(r); };
+    s.criaRegistro = [](const std::string& folder, int examiner, int role) {
+        return CRIAREGISTRO(folder, examiner, role);
+    };
+    s.fimRegistro = [] { FIMREGISTRO(); };
+    s.integridade = [] { if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false); };
     instalaServicosIntercambio(std::move(s));
 }
 

@@ -1,0 +1,895 @@
+// Merges between two real examiner folders made by the opening's creation table: A (examiner
+// 1, creator) receives what B (examiner 2, same candidate and type) wrote with the data-file
+// writer, through the reading road of the menus. Hostile files, a full team, a declined
+// backup, another copy holding A, and crashes at every step of the application.
+#include "data/basevorlane.h"
+#include "data/comentario.h"
+#include "data/configdbf.h"
+#include "data/examdbf.h"
+#include "data/parmsistema.h"
+#include "data/registros.h"
+#include "data/termos.h"
+#include "exchange/gravacao.h"
+#include "exchange/leitura.h"
+#include "exchange/mesclagem.h"
+#include "exchange/restauracao.h"
+#include "exchange/servicos.h"
+#include "exchange/sincpvs.h"
+#include "platform/table/workarea.h"
+#include "shell/avaliacoes.h"
+#include "shell/entradas.h"
+#include "shell/inicio.h"
+#include "shell/servicos.h"
+#include "support/files.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "support/ui/filedialog.h"
+#include "support/valuetext.h"
+#include "testsupport/faults.h"
+#include "testsupport/sampledata.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/mensagens.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <iostream>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace vorlap {
+namespace {
+
+namespace fs = std::filesystem;
+using Tabelas = std::map<std::string, std::vector<std::string>>;
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> listagem(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string rel = fs::relative(it->path(), root).string();
+        out[rel] = it->is_directory() ? std::string("<dir>") : test::readFileBytes(it->path());
+    }
+    return out;
+}
+
+// The kept rows of the named tables as value texts, read with the engine.
+Tabelas linhas(const std::string& folder, const std::vector<std::string>& names) {
+    Tabelas out;
+    const int saved = table::selectedArea();
+    for (const std::string& name : names) {
+        const int n = table::lowestFreeArea();
+        table::selectArea(n);
+        if (!table::useTable(folder + "/" + name + ".DBF", "VER", false, true)) {
+            out[name].push_back("<does not open>");
+            continue;
+        }
+        table::WorkArea* a = table::currentArea();
+        std::vector<std::string>& rows = out[name];
+        for (a->goTop(); !a->eof(); a->skip()) {
+            std::string row;
+            for (int p = 1; p <= a->fieldCount(); ++p) row += "|" + CSTRCOMPILAVEL(a->fieldGet(p));
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        table::closeArea(n);
+    }
+    table::selectArea(saved);
+    return out;
+}
+
+long conta(const std::string& folder, const std::string& name, int examiner) {
+    long n = 0;
+    const int saved = table::selectedArea();
+    const int area = table::lowestFreeArea();
+    table::selectArea(area);
+    if (!table::useTable(folder + "/" + name + ".DBF", "CONTA", false, true)) return -1;
+    table::WorkArea* a = table::currentArea();
+    for (a->goTop(); !a->eof(); a->skip())
+        if (static_cast<int>(a->fieldGet("NUMEX").number()) == examiner) ++n;
+    table::closeArea(area);
+    table::selectArea(saved);
+    return n;
+}
+
+std::vector<std::string> stagings(const std::string& base) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(base)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("Restauracao-", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
+
+std::size_t backups(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder + "/Backup", ec)) return 0;
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder + "/Backup"), fs::directory_iterator()));
+}
+
+// Which verification point wins: the synchronisation takes equal stamps as newer and lets an
+// open point give way to a verified one; the replacement wants a strictly later stamp.
+TEST(VerificationPoints, NewestWinsRules) {
+    struct Caso {
+        bool localSit;
+        const char* localStamp;
+        bool fileSit;
+        const char* fileStamp;
+        bool sincroniza, substitui;
+    };
+    const Caso casos[] = {
+        {false, "20230101100000", false, "20230101100000", true, false},
+        {false, "20230101100000", true, "20220101000000", true, false},
+        {true, "20230101100000", false, "20240101000000", false, true},
+        {true, "20230101100000", true, "20230101100000", true, false},
+        {true, "20230101100000", true, "20220101000000", false, false},
+        {false, "20230101100000", false, "20220101000000", false, false},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(pvTomado(c.localSit, c.localStamp, c.fileSit, c.fileStamp), c.sincroniza)
+            << c.localSit << "/" << c.localStamp << " " << c.fileSit << "/" << c.fileStamp;
+        EXPECT_EQ(pvSubstituido(c.localStamp, c.fileStamp), c.substitui) << c.fileStamp;
+    }
+}
+
+QWidget* janela(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+}
+
+// Runs the step on the dialog of that caption once it is shown.
+void quandoAberta(const QString& title, std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [title, step] {
+        if (QWidget* f = janela(title))
+            step(f);
+        else
+            quandoAberta(title, step);
+    });
+}
+
+template <class W>
+W* filhoComTexto(QWidget* form, const std::string& text) {
+    for (W* w : form->findChildren<W*>())
+        if (w->text() == toQString(text)) return w;
+    return nullptr;
+}
+
+// The key of an item's first topic in the type's criteria tree.
+std::string topico(const std::string& item) {
+    const auto topics = OBASESIS->oCrit->acSubCodCrit(item, 0, -3);
+    return topics.empty() ? item : item + topics.front();
+}
+
+class Mesclagem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installShellFunctions();
+        NVERSAOSIS(26);
+        NTIPOAPP(1);
+        INFOAPP(aInfoEdicao(1));
+        sinkAntes_ = installMessageSink([this](const Mensagem& m) {
+            if (m.tipo == Mensagem::Tipo::Aguarde) return 1;
+            mensagens_.push_back(m);
+            if (m.tipo == Mensagem::Tipo::Confirmacao || m.tipo == Mensagem::Tipo::Pergunta) {
+                if (respostas_.empty()) return 1;
+                const int r = respostas_.front();
+                respostas_.pop_front();
+                return r;
+            }
+            return 1;
+        });
+        fs::create_directories(dir_.path());
+        fs::copy_file(VORLAP_RECURSOS_CIP, dir_.path() / "Recursos.cip");
+        fs::copy_file(VORLAP_TENPAK_LIB, dir_.path() / "libTenpak.so");
+        ASSERT_TRUE(INICIO(base()));
+        if (!fs::exists(dir_.path() / "Atualizacoes.def"))
+            test::writeFileBytes(dir_.path() / "Atualizacoes.def",
+                                 "{26.00,4,{-1},{4003,4004,4002,4001}}\r\n");
+        instalaAvaliacoes();
+        ServicosIntercambio s;
+        s.pastaAberta = [] { return CDIRDADOS; };
+        s.abreDir = [](const std::string& folder, int examiner, int role, bool integrity) {
+            return ABREDIR(folder, examiner, role, integrity);
+        };
+        s.fechaDir = [](bool logOut) { return LFECHADIR(logOut); };
+        s.abertaEmOutraCopia = [](const std::string& folder) { return LOUTRACOPIAUSA(folder); };
+        s.traduzToken = [](const std::string& word) { return CTRADUZTOKEN(word); };
+        s.rotinaLeitura = [](const LeituraRecebida& r) { return RECEBEMESCLA(r); };
+        s.criaRegistro = [](const std::string& folder, int examiner, int role) {
+            return CRIAREGISTRO(folder, examiner, role);
+        };
+        s.fimRegistro = [] { FIMREGISTRO(); };
+        instalaServicosIntercambio(std::move(s));
+
+        a_ = criaPasta(1);
+        b_ = criaPasta(2);
+        // B: comments with accents, a long text and a note for the verification points, and
+        // scores.
+        ASSERT_TRUE(ABREDIR(b_, 2, 1, false));
+        comenta("1.1", "Ação de melhoria contínua "_w + test::sampleText(640, 3), "PV sobre ação"_w);
+        comenta("1.2", "Força: liderança é exemplar."_w, "");
+        comenta("1.1", "Outra observação com acentuação: é, ç, ã."_w, "");
+        ASSERT_TRUE(LFECHADIR(false));
+        arquivoB_ = fromPath(keep_.path() / "b.bd");
+        ASSERT_TRUE(LCIPDIRDADOS(arquivoB_, b_, true));
+        // A: a comment of its own.
+        ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+        comenta("1.1", "Comentário de A."_w, "");
+    }
+    void TearDown() override {
+        if (OBASESIS) LFECHADIR(false);
+        FIMINICIO();
+        table::closeAllAreas();
+        table::selectArea(1);
+        instalaServicosIntercambio({});
+        setFileDialogRunner({});
+        installMessageSink(std::move(sinkAntes_));
+        defineDirExe({});
+    }
+    std::string base() const { return fromPath(dir_.path()); }
+
+    std::string criaPasta(int examiner) {
+        const std::string folder = CNOMENOVODIR("12345", true);
+        EXPECT_FALSE(folder.empty());
+        CTRLDBF ctrl;
+        ctrl.Cria(folder);
+        EXPECT_TRUE(ctrl.Inicializa("12345", "Candidata Ação"_w, 4001, "Ciclo 2023", examiner, 1, false));
+        ctrl.Fim();
+        EXAMDBF exam;
+        exam.Cria(nullptr, folder, examiner);
+        EXPECT_TRUE(exam.lAtzExam(examiner, -1, "E"_w + std::to_string(examiner),
+                                  "Examinador Nº "_w + std::to_string(examiner)));
+        exam.Fim();
+        return folder;
+    }
+
+    void comenta(const std::string& item, const std::string& text, const std::string& tpv) {
+        COMENTARIO c;
+        c.cItem = item;
+        // The first topic of the item, as the criteria tree of the type has it.
+        const auto topics = OBASESIS->oCrit->acSubCodCrit(item, 0, -3);
+        ASSERT_FALSE(topics.empty()) << item;
+        c.cTopico = topics.front();
+        c.nPFOM = 1;
+        c.nIndReq = 1;
+        c.cTexto = text;
+        c.cTPV = tpv;
+        c.lCVV = !tpv.empty();
+        COMREXDBF& t = *OBASESIS->oComRex;
+        const int area = t.nAbre();
+        ASSERT_GT(area, 0);
+        std::string code;
+        long rec = 0;
+        int field = -1;
+        bool written = false;
+        EXPECT_TRUE(t.lValidaGrava(code, c, area, rec, field, true, true, written)) << field;
+        EXPECT_TRUE(written);
+        t.lFecha(area);
+    }
+
+    void escolhe(const std::string& file) {
+        setFileDialogRunner([file, n = 0](const FileDialogRequest&, std::string& chosen) mutable {
+            if (n++ > 0) return false;
+            chosen = file;
+            return true;
+        });
+    }
+    // A reads the file for the purpose through the menus' road.
+    void recebe(const std::string& file, int purpose = 1010) {
+        escolhe(file);
+        LEDISCO(purpose, 1, 1);
+    }
+    std::vector<std::string> textos(Mensagem::Tipo kind) const {
+        std::vector<std::string> out;
+        for (const Mensagem& m : mensagens_)
+            if (m.tipo == kind) out.push_back(m.texto);
+        return out;
+    }
+    bool houve(const std::string& text) const {
+        for (const Mensagem& m : mensagens_)
+            if (m.texto == text) return true;
+        return false;
+    }
+    std::string ultimo() const { return mensagens_.empty() ? std::string() : mensagens_.back().texto; }
+
+    // B's file written again after an edit of its tables with the engine.
+    std::string arquivoEditado(const std::string& name,
+                               const std::function<void(const std::string& folder)>& edit) {
+        const std::string copy = fromPath(keep_.path() / ("b-" + name));
+        fs::copy(b_, copy, fs::copy_options::recursive);
+        edit(copy);
+        table::selectArea(1);
+        const std::string file = fromPath(keep_.path() / (name + ".bd"));
+        EXPECT_TRUE(LCIPDIRDADOS(file, copy, true));
+        return file;
+    }
+
+    test::TempDir dir_;
+    test::TempDir keep_;
+    std::string a_, b_, arquivoB_;
+    std::vector<Mensagem> mensagens_;
+    std::deque<int> respostas_;
+    MessageSink sinkAntes_;
+};
+
+// Edits the first kept row of a table (or the row the test picks) with the engine.
+void editaTabela(const std::string& path, const std::function<void(table::WorkArea&)>& edit) {
+    const int saved = table::selectedArea();
+    const int n = table::lowestFreeArea();
+    table::selectArea(n);
+    ASSERT_TRUE(table::useTable(path, "EDITA", true));
+    edit(*table::currentArea());
+    table::currentArea()->commit();
+    table::closeArea(n);
+    table::selectArea(saved);
+}
+
+TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
+    const Tabelas antes = linhas(a_, {"COMREX"});
+    for (int round = 1; round <= 2; ++round) {
+        mensagens_.clear();
+        recebe(arquivoB_);
+        ASSERT_TRUE(OBASESIS) << round;
+        EXPECT_EQ(CDIRDADOS, a_);
+        const auto infos = textos(Mensagem::Tipo::Informacao);
+        ASSERT_EQ(infos.size(), 2u) << round << " " << ultimo();
+        EXPECT_EQ(infos[0].rfind("O Vorlane fez uma cópia de segurança automática dos seus dados.\r"
+                                 "Caso o resultado do recebimento de dados "_w +
+                                     OPARMSIS->cIniREX +
+                                     " não seja satisfatório, você poderá recorrer a este arquivo "
+                                     "para voltar à situação anterior:\r"_w + a_ + "/Backup/",
+                                 0),
+                  0u)
+            << infos[0];
+        EXPECT_EQ(infos[1], "Recebimento de dados "_w + OPARMSIS->cIniREX + " concluído.\r3 "
+                            "comentário(s) recebido(s)."_w);
+        EXPECT_EQ(backups(a_), static_cast<std::size_t>(round));
+    }
+    EXPECT_TRUE(stagings(base()).empty());
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "COMREX", 2), 3);
+    EXPECT_EQ(conta(a_, "COMREX", 1), 1);
+    // B's comments arrive whole, memos too.
+    const Tabelas deB = linhas(b_, {"COMREX"});
+    Tabelas agora = linhas(a_, {"COMREX"});
+    for (const std::string& row : deB.at("COMREX"))
+        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row), agora["COMREX"].end());
+    for (const std::string& row : antes.at("COMREX"))
+        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row), agora["COMREX"].end());
+    // One score row per item for the sender, as for the owner.
+    EXPECT_GT(conta(a_, "PONEX", 2), 0);
+    EXPECT_EQ(conta(a_, "PONEX", 2), conta(a_, "PONEX", 1));
+    CTRLDBF ctrl;
+    ctrl.Cria(a_);
+    EXPECT_EQ(ctrl.uValor("NUMEXSR", 0).number(), 1);
+    ctrl.Fim();
+    EXAMDBF exam;
+    exam.Cria(nullptr, a_, 1);
+    EXPECT_TRUE(exam.lExisteExam(2));
+    EXPECT_EQ(dados::semBrancos(exam.cIniciais(2)), "E2");
+    exam.Fim();
+}
+
+struct Hostil {
+    const char* nome;
+    std::function<void(const std::string& folder)> edita;
+    std::string motivo; // the start of the reason line
+    const char* tabela; // the file named
+};
+
+TEST_F(Mesclagem, HostileFilesAreRefusedAndLeaveTheEvaluationUntouched) {
+    const std::vector<Hostil> casos = {
+        {"semcomrex", [](const std::string& f) {
+             for (const char* n : {"COMREX.DBF", "COMREX.DBT", "COMREX.dbf", "COMREX.dbt"}) fs::remove(f + "/" + n);
+         },
+         "Tabelas ausentes: COMREX", nullptr},
+        {"repetido",
+         [](const std::string& f) {
+             editaTabela(f + "/COMREX.DBF", [](table::WorkArea& a) {
+                 a.goTo(1);
+                 const Value code = a.fieldGet("CODREX");
+                 a.goTo(2);
+                 a.fieldPut("CODREX", code);
+             });
+         },
+         "Registros repetidos (COMREX, registro 2)", "COMREX"},
+        {"carimbo",
+         [](const std::string& f) {
+             editaTabela(f + "/COMREX.DBF", [](table::WorkArea& a) {
+                 a.goTo(1);
+                 a.fieldPut("DHATZ", Value("2023"));
+             });
+         },
+         "Data de atualização inválida (COMREX, registro 1)"_w, "COMREX"},
+        {"codigo",
+         [](const std::string& f) {
+             editaTabela(f + "/COMREX.DBF", [](table::WorkArea& a) {
+                 a.goTo(1);
+                 a.fieldPut("CODCRIT", Value("9.9"));
+             });
+         },
+         "Código desconhecido: 9.9 (COMREX, registro 1)"_w, "COMREX"},
+        {"percentual",
+         [](const std::string& f) {
+             editaTabela(f + "/PONEX.DBF", [](table::WorkArea& a) {
+                 a.goTop();
+                 a.fieldPut("PERC1", Value(150));
+             });
+         },
+         "Percentual inválido (PONEX, registro 1)"_w, "PONEX"},
+        {"detalhe",
+         [](const std::string& f) {
+             editaTabela(f + "/PONEX.DBF", [](table::WorkArea& a) {
+                 a.goTop();
+                 a.fieldPut("DETPON1", Value("QOUT(1)"));
+             });
+         },
+         "Detalhe de pontuação inválido (PONEX, registro 1)"_w, "PONEX"},
+        {"remetente",
+         [](const std::string& f) {
+             editaTabela(f + "/EXAM.DBF", [](table::WorkArea& a) {
+                 for (a.goTop(); !a.eof(); a.skip())
+                     if (a.fieldGet("NUMEX").number() == 2) a.deleteRecord();
+             });
+         },
+         "Remetente ausente do cadastro de equipe: 00002", "EXAM"},
+    };
+    ASSERT_TRUE(LFECHADIR(false));
+    const auto antes = listagem(a_);
+    ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    for (const Hostil& c : casos) {
+        const std::string file = arquivoEditado(c.nome, c.edita);
+        mensagens_.clear();
+        recebe(file);
+        ASSERT_FALSE(mensagens_.empty()) << c.nome;
+        const std::string& m = mensagens_.back().texto;
+        EXPECT_EQ(mensagens_.back().tipo, Mensagem::Tipo::Alerta) << c.nome;
+        EXPECT_EQ(m.rfind("O arquivo ", 0), 0u) << c.nome;
+        if (c.tabela) {
+            EXPECT_NE(m.find(std::string("/") + c.tabela + ".DBF não contém os dados esperados.\r"_w),
+                      std::string::npos)
+                << c.nome << ": " << m;
+        }
+        EXPECT_NE(m.find(" não contém os dados esperados.\r"_w + c.motivo + "\rNada foi alterado "
+                         "na sua avaliação."_w),
+                  std::string::npos)
+            << c.nome << ": " << m;
+        EXPECT_TRUE(stagings(base()).empty()) << c.nome;
+    }
+    ASSERT_TRUE(LFECHADIR(false));
+    // Opening and closing stamp the control and examiners tables; the rest is as it was, and
+    // no backup was made.
+    auto depois = listagem(a_);
+    EXPECT_EQ(backups(a_), 0u);
+    auto semCarimbos = [](std::map<std::string, std::string> l) {
+        for (auto it = l.begin(); it != l.end();)
+            it = it->first.rfind("CONTROLE", 0) == 0 || it->first.rfind("EXAM", 0) == 0 ? l.erase(it) : std::next(it);
+        return l;
+    };
+    EXPECT_TRUE(semCarimbos(depois) == semCarimbos(antes));
+}
+
+TEST_F(Mesclagem, RefusalsBeforeTheBackupChangeNoByte) {
+    // A full team: fifteen others beside the owner, and the sender is new.
+    for (int n = 3; n <= 17; ++n) ASSERT_TRUE(OBASESIS->oExam->lAtzExam(n * 10, NCANDSIS, std::string("X"), std::string("Y")));
+    const auto antes = listagem(a_);
+    recebe(arquivoB_);
+    EXPECT_EQ(ultimo(), "Não é possível continuar o recebimento de dados pois a equipe desta "
+                        "avaliação já atingiu o limite de 16 "_w +
+                            CTRADUZTOKEN("Examinadores") + ".");
+    EXPECT_TRUE(listagem(a_) == antes);
+}
+
+TEST_F(Mesclagem, WithoutABackupTheQuestionAndNoChangesNothing) {
+    // No backup can be written.
+    const std::string backup = a_ + "/Backup";
+    const auto previous = table::setFileFaultHook([backup](table::FileOp op, std::string_view path) {
+        const bool writes = op != table::FileOp::Remove;
+        return writes && std::string_view(path).rfind(backup, 0) == 0 ? EIO : 0;
+    });
+    const Tabelas antes = linhas(a_, {"COMREX", "PONEX"});
+    respostas_ = {0};
+    recebe(arquivoB_);
+    const auto perguntas = textos(Mensagem::Tipo::Confirmacao);
+    ASSERT_EQ(perguntas.size(), 1u) << ultimo();
+    EXPECT_EQ(perguntas[0], "Não foi possível fazer uma cópia de segurança automática dos seus "
+                            "dados.\rDeseja continuar o recebimento de dados "_w +
+                                OPARMSIS->cIniREX + " assim mesmo?");
+    EXPECT_EQ(linhas(a_, {"COMREX", "PONEX"}), antes);
+    // "Sim" goes on without one.
+    respostas_ = {1};
+    recebe(arquivoB_);
+    table::setFileFaultHook(previous);
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "COMREX", 2), 3);
+    EXPECT_EQ(backups(a_), 0u);
+}
+
+// Before the journal of the staging is written, the merge writes nothing under the
+// evaluation's folder but its backup and the closing's stamps of the session.
+TEST_F(Mesclagem, NothingUnderTheEvaluationIsWrittenBeforeTheJournal) {
+    std::vector<std::pair<int, std::string>> ops;
+    const auto previous = table::setFileFaultHook([&ops](table::FileOp op, std::string_view path) {
+        ops.emplace_back(static_cast<int>(op), std::string(path));
+        return 0;
+    });
+    recebe(arquivoB_);
+    table::setFileFaultHook(previous);
+    std::size_t journal = ops.size();
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (ops[i].second.find("/Restauracao-") != std::string::npos &&
+            ops[i].second.find("Restauracao.jnl") != std::string::npos) {
+            journal = i;
+            break;
+        }
+    ASSERT_LT(journal, ops.size());
+    for (std::size_t i = 0; i < journal; ++i) {
+        const std::string& p = ops[i].second;
+        if (p.rfind(a_ + "/", 0) != 0) continue;
+        const std::string name = p.substr(a_.size() + 1);
+        const bool allowed = name.rfind("Backup", 0) == 0 || name.rfind("CONTROLE.", 0) == 0 ||
+                             name.rfind("EXAM.", 0) == 0 || matchesMask(name, "*.dbl");
+        EXPECT_TRUE(allowed) << i << " " << ops[i].first << " " << name;
+    }
+}
+
+TEST_F(Mesclagem, AnotherCopyHoldingTheEvaluationRefusesAndChangesNoTable) {
+    ASSERT_TRUE(LFECHADIR(false));
+    const Tabelas antes = linhas(a_, {"COMREX", "PONEX"});
+    const fs::path ready = keep_.path() / "pronto";
+    const fs::path stop = keep_.path() / "fim";
+    // Another copy of the program: a process holding A's session marker as an opening does.
+    const int other = test::spawn([&] {
+        const int fd = ::open((a_ + "/SESSAO.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_SH) != 0) return false;
+        test::writeFileBytes(ready, "1");
+        for (int i = 0; i < 600 && !fs::exists(stop); ++i) ::usleep(50000);
+        return true;
+    });
+    test::waitForFile(ready);
+    ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    mensagens_.clear();
+    recebe(arquivoB_);
+    test::writeFileBytes(stop, "1");
+    EXPECT_TRUE(test::succeeded(other));
+    ASSERT_FALSE(mensagens_.empty());
+    EXPECT_TRUE(houve("A avaliação "_w + a_ + " está aberta em outra cópia do "_w + UINFOAPP(1) + "."));
+    EXPECT_TRUE(OBASESIS) << "opened again";
+    EXPECT_TRUE(stagings(base()).empty());
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(linhas(a_, {"COMREX", "PONEX"}), antes);
+}
+
+
+// Depurated comments of "1.1 2": those of item 1.1 and of every item of criterion 2, of all
+// examiners, are replaced by the file's; nothing else changes.
+TEST_F(Mesclagem, DepuratedCommentsOfTheListedItemsAreReplaced) {
+    const std::string t11 = topico("1.1"), t21 = topico("2.1"), t31 = topico("3.1");
+    auto depurado = [](int ex, const char* code, const std::string& crit) {
+        return [=](table::WorkArea& a) {
+            a.appendBlank();
+            a.fieldPut("NUMCAND", Value(-1));
+            a.fieldPut("NUMEX", Value(ex));
+            a.fieldPut("CODREX", Value(std::string(code)));
+            a.fieldPut("CODCRIT", Value(crit));
+            a.fieldPut("TEXTO", Value::memo("Depurado "_w + code));
+        };
+    };
+    ASSERT_TRUE(LFECHADIR(false));
+    editaTabela(a_ + "/COMDEP.DBF", depurado(1, "001", t11));
+    editaTabela(a_ + "/COMDEP.DBF", depurado(1, "002", t31));
+    editaTabela(a_ + "/COMDEP.DBF", depurado(3, "003", t21));
+    const std::string file = arquivoEditado("dep", [&](const std::string& f) {
+        editaTabela(f + "/COMDEP.DBF", depurado(2, "101", t11));
+        editaTabela(f + "/COMDEP.DBF", depurado(2, "102", t21));
+        editaTabela(f + "/COMDEP.DBF", depurado(2, "103", t31));
+    });
+    ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    const QString title = toQString("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados");
+    quandoAberta(title, [](QWidget* f) {
+        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selecaodepurados.png");
+        QLineEdit* list = f->findChild<QLineEdit*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->text().trimmed(), "TODOS");
+        list->selectAll();
+        QTest::keyClicks(list, "1.1 2");
+        QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+    });
+    recebe(file, 1020);
+    ASSERT_TRUE(houve("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados concluído.\r2 "
+                      "comentário(s) depurado(s) recebido(s)."_w))
+        << ultimo();
+    ASSERT_TRUE(LFECHADIR(false));
+    Tabelas dep = linhas(a_, {"COMDEP"});
+    const std::vector<std::string> codes = dep["COMDEP"];
+    auto tem = [&](int ex, const char* code) {
+        const std::string key = "|" + std::to_string(ex) + "|\"" + code + "\"";
+        return std::any_of(codes.begin(), codes.end(), [&](const std::string& r) { return r.find(key) != std::string::npos; });
+    };
+    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_FALSE(tem(1, "001"));
+    EXPECT_TRUE(tem(1, "002"));
+    EXPECT_FALSE(tem(3, "003"));
+    EXPECT_TRUE(tem(2, "101"));
+    EXPECT_TRUE(tem(2, "102"));
+    EXPECT_FALSE(tem(2, "103"));
+}
+
+// Ticked stage-1 consensus scores fill the later stages only where no later stamp exists;
+// "Ok" with nothing ticked keeps the dialog.
+TEST_F(Mesclagem, ConsensusScoresFillTheLaterStagesWithoutStamps) {
+    const std::string file = arquivoEditado("cons", [](const std::string& f) {
+        editaTabela(f + "/PONITEM.DBF", [](table::WorkArea& a) {
+            for (a.goTop(); !a.eof(); a.skip()) {
+                a.fieldPut("PERCC1", Value(50));
+                a.fieldPut("DHATZ1", Value("20230101100000"));
+            }
+        });
+    });
+    ASSERT_TRUE(LFECHADIR(false));
+    // One local row already has a post-visit stamp.
+    editaTabela(a_ + "/PONITEM.DBF", [](table::WorkArea& a) {
+        a.goTop();
+        a.fieldPut("PERCC2", Value(70));
+        a.fieldPut("DHATZ2", Value("20230201100000"));
+    });
+    ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    int vezes = 0;
+    std::function<void(QWidget*)> passo = [&](QWidget* f) {
+        if (vezes++ == 0) {
+            if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selconsenso.png");
+            QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+            quandoAberta(toQString("Integração de dados do consenso"_w), passo);
+            return;
+        }
+        QCheckBox* scores = filhoComTexto<QCheckBox>(f, "Pontuações de Consenso (todas)"_w);
+        ASSERT_NE(scores, nullptr);
+        scores->click();
+        QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+    };
+    quandoAberta(toQString("Integração de dados do consenso"_w), passo);
+    recebe(file, 1050);
+    EXPECT_TRUE(houve("Você não selecionou nada."_w));
+    ASSERT_TRUE(houve("Integração de dados do consenso concluída."_w)) << ultimo();
+    ASSERT_TRUE(LFECHADIR(false));
+    table::selectArea(1);
+    ASSERT_TRUE(table::useTable(a_ + "/PONITEM.DBF", "PI", false, true));
+    table::WorkArea* a = table::currentArea();
+    a->goTop();
+    EXPECT_EQ(a->fieldGet("PERCC1").number(), 50);
+    EXPECT_EQ(a->fieldGet("PERCC2").number(), 70); // a later stamp keeps its score
+    for (a->skip(); !a->eof(); a->skip()) {
+        EXPECT_EQ(a->fieldGet("PERCC1").number(), 50);
+        EXPECT_EQ(a->fieldGet("PERCC2").number(), 50);
+        EXPECT_EQ(a->fieldGet("PERCC3").number(), 50);
+    }
+    table::closeArea();
+}
+
+// Verification points of another examiner, twice: the second time every one is updated and
+// none is new; with "only with a situation" the open ones stay out.
+TEST_F(Mesclagem, VerificationPointsTwiceAreAllUpdatedAndNoneNew) {
+    const std::string t11 = topico("1.1");
+    auto comRA = [t11](table::WorkArea& a) {
+        a.appendBlank();
+        a.fieldPut("NUMCAND", Value(-1));
+        a.fieldPut("NUMEX", Value(2));
+        a.fieldPut("CODRA", Value("001"));
+        a.fieldPut("CODGRUPORA", Value("00002001a"));
+        a.fieldPut("CODCRIT", Value(t11));
+        a.fieldPut("TEXTO", Value::memo("Comentário da equipe"_w));
+        a.fieldPut("DHATZ", Value("20230101100000"));
+    };
+    auto pv = [t11](const char* code, int sit, const char* ref) {
+        return [=](table::WorkArea& a) {
+            a.appendBlank();
+            a.fieldPut("NUMCAND", Value(-1));
+            a.fieldPut("NUMEX", Value(2));
+            a.fieldPut("CODPV", Value(std::string(code)));
+            a.fieldPut("CODCRIT", Value(t11));
+            a.fieldPut("SIT", Value(sit));
+            a.fieldPut("NUMCODRA", Value(std::string(ref)));
+            a.fieldPut("DHATZ", Value("20230101100000"));
+        };
+    };
+    const std::string file = arquivoEditado("pvs", [&](const std::string& f) {
+        editaTabela(f + "/COMRA.DBF", comRA);
+        editaTabela(f + "/PONVER.DBF", pv("001", 0, ""));
+        editaTabela(f + "/PONVER.DBF", pv("002", 1, ""));
+        editaTabela(f + "/PONVER.DBF", pv("003", 0, "    2001"));
+        editaTabela(f + "/PONVER.DBF", pv("004", 0, "    2999")); // its comment is not in the file
+    });
+    auto mensagem = [](int upd, int neu, int cupd, int cnew) {
+        return "Recebimento de arquivo com PVs/OVs de outro "_w + OPARMSIS->cNomeEX +
+               " concluído.\r\rPVs/OVs atualizados: "_w + std::to_string(upd) +
+               "\rPVs/OVs novos recebidos: " + std::to_string(neu) + "\r\rComentários "_w +
+               OPARMSIS->cIniRA + " atualizados: " + std::to_string(cupd) + "\rComentários "_w +
+               OPARMSIS->cIniRA + " novos recebidos: " + std::to_string(cnew);
+    };
+    recebe(file, 1080);
+    EXPECT_TRUE(houve(mensagem(0, 1, 0, 0))) << ultimo();
+    recebe(file, 1070);
+    EXPECT_TRUE(houve(mensagem(1, 2, 0, 1))) << ultimo();
+    recebe(file, 1070);
+    EXPECT_TRUE(houve(mensagem(3, 0, 1, 0))) << ultimo();
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "PONVER", 2), 3);
+    EXPECT_EQ(conta(a_, "COMRA", 2), 1);
+    // The file's team came along.
+    EXAMDBF exam;
+    exam.Cria(nullptr, a_, 1);
+    EXPECT_TRUE(exam.lExisteExam(2));
+    exam.Fim();
+}
+
+// The examiner-performance answers: refused while the sender is not in the team; then a
+// file option and a new text come in once, and a second time nothing is new.
+TEST_F(Mesclagem, PerformanceAnswersComeInOnce) {
+    recebe(arquivoB_, 1091);
+    EXPECT_TRUE(houve("Não faz sentido tentar ler dados de Avaliação de Desempenho dos "_w +
+                      CTRADUZTOKEN("Examinadores") + " registrados pelo " + OPARMSIS->cNomeEX +
+                      " 00002, pois ele não faz parte da sua atual equipe."_w))
+        << ultimo();
+    recebe(arquivoB_, 1010);
+    const std::string file = arquivoEditado("aex", [](const std::string& f) {
+        editaTabela(f + "/NAEX-RESP.DBF", [](table::WorkArea& a) {
+            for (a.goTop(); !a.eof(); a.skip())
+                if (a.fieldGet("NUMEX").number() == 2) {
+                    a.fieldPut("OPCAO", Value(3));
+                    a.fieldPut("PERC", Value(50));
+                    a.fieldPut("TEXTO", Value::memo(CCRIPTO("Muito bom")));
+                    break;
+                }
+        });
+    });
+    const std::string done = "Integração de dados de Avaliação de Desempenho dos "_w +
+                             CTRADUZTOKEN("Examinadores") + " concluída."_w;
+    mensagens_.clear();
+    recebe(file, 1091);
+    EXPECT_TRUE(houve(done)) << ultimo();
+    mensagens_.clear();
+    recebe(file, 1091);
+    EXPECT_TRUE(houve(done + "\rNenhum dado novo foi importado.")) << ultimo();
+}
+
+// The complete evaluation: refused while the own examiner is not in the file's team; then the
+// file's tables replace the evaluation's whole.
+TEST_F(Mesclagem, CompleteEvaluationNeedsTheOwnExaminerAndReplacesTheTables) {
+    recebe(arquivoB_, 1090);
+    EXPECT_TRUE(houve("O Vorlane não encontrou seus dados no cadastro de equipe da avaliação "
+                      "fornecida.\rVocê não pode fazer o recebimento dessa avaliação completa se o "_w +
+                      OPARMSIS->cNomeEXSR + " não tiver agregado seus dados."_w))
+        << ultimo();
+    const std::string file = arquivoEditado("tudo", [](const std::string& f) {
+        EXAMDBF exam;
+        exam.Cria(nullptr, f, 2);
+        EXPECT_TRUE(exam.lAtzExam(1, -1, std::string("OUTRO"), std::string("Outro nome")));
+        exam.Fim();
+    });
+    mensagens_.clear();
+    escolhe(file);
+    LEDISCO(1090, 2, 1);
+    EXPECT_TRUE(houve("Recebimento de arquivo completo concluído."_w)) << ultimo();
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(linhas(a_, {"COMREX", "PONEX", "COMDEP"}), linhas(b_, {"COMREX", "PONEX", "COMDEP"}));
+    EXAMDBF exam;
+    exam.Cria(nullptr, a_, 1);
+    // The own row keeps its personal data.
+    EXPECT_EQ(dados::semBrancos(exam.cIniciais(1)), "E1");
+    EXPECT_TRUE(exam.lExisteExam(2));
+    exam.Fim();
+}
+
+// A crash at sampled steps of the whole reading, then the recovery of the next start: A holds
+// its old tables or the merged ones, each whole, with every backup and no staging.
+TEST_F(Mesclagem, CrashAtAnyStepLeavesTheOldOrTheNewEvaluation) {
+    ASSERT_TRUE(LFECHADIR(false));
+    const std::vector<std::string> merged = {"COMREX", "PONEX"};
+    const Tabelas antes = linhas(a_, merged);
+    const std::string pristine = fromPath(keep_.path() / "pristineA");
+    fs::copy(a_, pristine, fs::copy_options::recursive);
+    auto reset = [&] {
+        fs::remove_all(a_);
+        fs::copy(pristine, a_, fs::copy_options::recursive);
+        for (const auto& e : fs::directory_iterator(base())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("Temp-", 0) == 0 || name.rfind("Restauracao-", 0) == 0)
+                fs::remove_all(e.path());
+        }
+    };
+    auto run = [&] {
+        if (!ABREDIR(a_, 1, 1, false)) return false;
+        recebe(arquivoB_);
+        return LFECHADIR(false);
+    };
+    // The counting run notes where the staging's journal is written and where it is swapped.
+    long total = 0, journal = 0, swap = 0;
+    {
+        const int counter = test::spawn([&] {
+            long n = 0, j = 0, w = 0;
+            const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
+                ++n;
+                if (!j && path.find("Restauracao.jnl") != std::string_view::npos) j = n;
+                if (!w && (op == table::FileOp::RenameExchange || op == table::FileOp::RenameNoReplace) &&
+                    path.find("/Restauracao-") != std::string_view::npos)
+                    w = n;
+                return 0;
+            });
+            const bool ok = run();
+            table::setFileFaultHook(previous);
+            test::writeFileBytes(keep_.path() / "total",
+                                 std::to_string(n) + " " + std::to_string(j) + " " + std::to_string(w));
+            return ok;
+        });
+        ASSERT_TRUE(test::succeeded(counter));
+        std::istringstream in(test::readFileBytes(keep_.path() / "total"));
+        in >> total >> journal >> swap;
+    }
+    const Tabelas depois = linhas(a_, merged);
+    ASSERT_NE(depois, antes);
+    ASSERT_GT(total, 10);
+    auto check = [&](const std::string& when, std::size_t minBackups) {
+        RECUPERARESTAURACOES();
+        ASSERT_TRUE(fs::is_directory(a_)) << when;
+        const Tabelas now = linhas(a_, merged);
+        EXPECT_TRUE(now == antes || now == depois) << when;
+        for (const auto& e : fs::directory_iterator(a_))
+            if (matchesMask(e.path().filename().string(), "*.DBF")) {
+                EXPECT_TRUE(tabelaAbreLimpa(e.path().string())) << when << " " << e.path();
+            }
+        EXPECT_GE(backups(a_), minBackups) << when;
+        EXPECT_TRUE(stagings(base()).empty()) << when;
+    };
+    // Every step from the journal to just past the swap, and a spread of the others.
+    ASSERT_GT(journal, 0);
+    ASSERT_GT(swap, journal);
+    std::vector<long> steps;
+    const long stride = std::max(1L, total / 25);
+    for (long n = 1; n <= total; n += stride) steps.push_back(n);
+    for (long n = journal - 2; n <= swap + 12; ++n) steps.push_back(n);
+    for (long n : steps) {
+        reset();
+        const int pid = test::spawn([&] {
+            test::FileFaults crash(n, test::FileFaults::Kind::Crash);
+            run();
+            return true;
+        });
+        test::succeeded(pid);
+        check("step " + std::to_string(n), 0);
+    }
+    // Killed at seeded moments.
+    std::mt19937 random(38);
+    for (int i = 0; i < 12; ++i) {
+        reset();
+        const int pid = test::spawn([&] { return run(); });
+        ::usleep(std::uniform_int_distribution<int>(0, 1500000)(random));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        check("kill " + std::to_string(i), 0);
+    }
+}
+
+} // namespace
+} // namespace vorlap
