@@ -204,6 +204,18 @@ std::string cNotaGrafico3(const std::vector<int>& notCounted) {
     return "OBS: " + CTRADUZTOKEN("Examinadores") + " " + lista + " não considerados"_w;
 }
 
+namespace {
+
+// A series of letter symbols, its values still to come.
+SerieGrafico serieLetra(const std::string& letter, const std::string& legend) {
+    SerieGrafico s;
+    s.simbolo.cLetra = letter;
+    s.cLegenda = legend;
+    return s;
+}
+
+} // namespace
+
 Grafico DadosGrafico3(bool cores) {
     Grafico g;
     BASEVORLANE* b = OBASESIS;
@@ -213,25 +225,28 @@ Grafico DadosGrafico3(bool cores) {
     bool c1 = false, c2 = false, c3 = false;
     if (b->oPonItem) b->oPonItem->TemConsenso(cand, c1, c2, c3);
     std::string campo2 = "MDNA";
-    g.series.push_back({{"M"}, "Média"_w, 0, {}});
+    g.series.push_back(serieLetra("M", "Média"_w));
     if (c2)
         campo2 = "PERCC2";
     else if (c1)
         campo2 = "PERCC1";
     if (c1 || c2)
-        g.series.push_back({{"©"_w}, "Consenso", 0, {}});
+        g.series.push_back(serieLetra("©"_w, "Consenso"));
     else
-        g.series.push_back({{"N"}, "Mediana", 0, {}});
+        g.series.push_back(serieLetra("N", "Mediana"));
     const int sr = nExSrAval();
     for (std::size_t k = 0; k < exs.size(); ++k) {
         const int serie = static_cast<int>(k) + 3;
-        g.series.push_back({{std::string(1, static_cast<char>(62 + serie))},
-                            CZEROSESQ(exs[k], 5) + (exs[k] == sr ? " (Sr)" : ""), 0, {}});
+        g.series.push_back(serieLetra(std::string(1, static_cast<char>(62 + serie)),
+                                      CZEROSESQ(exs[k], 5) + (exs[k] == sr ? " (Sr)" : "")));
     }
     for (std::size_t k = 0; k < g.series.size(); ++k) {
         const int serie = static_cast<int>(k) + 1;
         g.series[k].nCor = nCorSerieGrafico(serie);
-        if (cores) g.series[k].simbolo = {{}, nCorSerieGrafico(serie)};
+        if (cores) {
+            g.series[k].simbolo.cLetra.clear();
+            g.series[k].simbolo.nCor = nCorSerieGrafico(serie);
+        }
     }
     // The statistics made current; a record another copy holds keeps its stored figures.
     if (b->oPonItem) b->oPonItem->lAtualiza(cand);
