@@ -115,7 +115,7 @@ struct Programa {
         exam.Fim();
         auto comment = [](int examiner) {
             return [examiner](table::WorkArea& w, long i) {
-                char code[4];
+                char code[8];
                 std::snprintf(code, sizeof code, "%03ld", i % 1000);
                 w.fieldPut("NUMCAND", Value(-1));
                 w.fieldPut("NUMEX", Value(examiner));
@@ -131,7 +131,7 @@ struct Programa {
         preenche(b + "/PONVER.DBF", 2000, [](table::WorkArea& w, long i) {
             w.fieldPut("NUMCAND", Value(-1));
             w.fieldPut("NUMEX", Value(2 + static_cast<int>(i / 900)));
-            char code[4];
+            char code[8];
             std::snprintf(code, sizeof code, "%03ld", i % 900);
             w.fieldPut("CODPV", Value(std::string(code)));
             w.fieldPut("CODCRIT", Value("1.1"));
@@ -268,7 +268,7 @@ void BM_SINCPVS_2000_sqlite(benchmark::State& state) {
                            "WHERE excluded.DHATZ >= DHATZ",
                            -1, &st, nullptr);
         for (long i = 0; i < 2000; ++i) {
-            char code[4];
+            char code[8];
             std::snprintf(code, sizeof code, "%03ld", i % 900);
             sqlite3_bind_int(st, 1, 2 + static_cast<int>(i / 900));
             sqlite3_bind_text(st, 2, code, -1, SQLITE_TRANSIENT);
