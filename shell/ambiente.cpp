@@ -214,6 +214,7 @@ void AMBIENTETRAB() {
 
     int state = 1;
     bool stored = false;
+    int chosen[4] = {0, 0, 0, 0};
     CAIXADIALOGOVORLANE* dlg =
         SWDIALOGO("AmbienteTrabalho", "Configurações do Ambiente de Trabalho"_w, true, false,
                   OJANPRI, {}, state);
@@ -295,6 +296,7 @@ void AMBIENTETRAB() {
     SWBOTOKCAN(ok, cancel, dlg, [&] {
         dlg->AtzVariavel();
         if (!LVRFAMB(fields[0], fields[1], fields[2], fields[3])) return;
+        for (int i = 0; i < 4; ++i) chosen[i] = margemDoCampo(fields[i]);
         stored = true;
         dlg->lFim();
     });
@@ -308,8 +310,7 @@ void AMBIENTETRAB() {
         after[i] = v.isLogical() ? v.logical() : before[i];
     }
     Array marginValues;
-    for (int i = 0; i < 4; ++i)
-        marginValues.push_back(Value(static_cast<double>(VAL(trim(margin[i]->text())))));
+    for (int i = 0; i < 4; ++i) marginValues.emplace_back(static_cast<double>(chosen[i]));
     if (OCONFIG) {
         for (int i = 0; i < kNumOpcoes; ++i) OCONFIG->NovoValor(kOpcoes[i].key, after[i]);
         OCONFIG->NovoValor("FonteSistema", systemFont->valor());
