@@ -291,6 +291,9 @@ std::filesystem::path defaultProgramOf(const std::filesystem::path& document) {
     if (id.empty() || id.find('/') != std::string::npos) return {};
     const std::string entry = desktopEntryFile(id);
     if (entry.empty()) return {};
+    // A program meant to run in a terminal has none here: started from the window it would
+    // sit on the program's own input and output (a console editor), so it is not the answer.
+    if (desktopEntryValue(entry, "Terminal") == "true") return {};
     std::string program = programOfExec(desktopEntryValue(entry, "Exec"));
     if (program.empty()) return {};
     if (program.find('/') == std::string::npos) program = searchPath(program);

@@ -151,6 +151,16 @@ TEST(Documents, OpenedWithTheDesktopsProgramOrTheFallback) {
                   std::vector<std::string>{(dir / "Docs" / "Relatório Final.TXT").string()});
     }
     {
+        // A default program meant for a terminal would sit on our own input: not named.
+        ASSERT_TRUE(writeFileBytes(dir / "data" / "applications" / "teste-console.desktop",
+                                   "[Desktop Entry]\nType=Application\nName=Console\n"
+                                   "Exec=revisor %f\nTerminal=true\n"));
+        ASSERT_TRUE(writeFileBytes(dir / "cfg" / "mimeapps.list",
+                                   "[Default Applications]\ntext/plain=teste-console.desktop\n"));
+        const Environment p("PATH", path);
+        EXPECT_EQ(CNOMEEXEDOC(document), "");
+    }
+    {
         // No default program: none is named, and opening goes through the desktop's opener.
         fs::remove(dir / "cfg" / "mimeapps.list");
         const Environment p("PATH", path);
