@@ -771,8 +771,20 @@ protected:
             return !caminho.empty();
         });
         caminho = folder() + "/exportado.txt";
+        // The finished file is opened as the desktop would: here by an opener that only
+        // leaves, so no real program of the machine starts under the tests.
+        const std::filesystem::path bin = dir_.path() / "bin";
+        std::filesystem::create_directories(bin);
+        const std::filesystem::path opener = bin / "xdg-open";
+        ASSERT_TRUE(writeFileBytes(opener, "#!/bin/sh\nexit 0\n"));
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        ambiente.emplace_back(std::make_unique<Environment>("PATH", bin.string() + ":/usr/bin:/bin"));
+        for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            ambiente.emplace_back(std::make_unique<Environment>(v, (dir_.path() / "nada").string()));
     }
     void TearDown() override {
+        ambiente.clear();
         setFileDialogRunner({});
         installShellServices({});
         entradas().REXTEXTO = nullptr;
@@ -797,6 +809,7 @@ protected:
     std::string caminho;
     std::vector<std::string> titulos;
     std::function<void()> aoEscolher;
+    std::vector<std::unique_ptr<Environment>> ambiente;
 };
 
 TEST_F(ExportacaoTest, BlockedActivityStopsBeforeTheNotice) {
