@@ -3,6 +3,7 @@
 // page into the grid's image beside a QTableView over the same rows held in memory and paged
 // the same way, and a search that matches nothing (a full circle) beside a plain loop over the
 // same table through the raw engine that reads the columns, upper-cases and tests the patterns.
+#include "bench/benchcomum.h"
 #include "data/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
@@ -34,16 +35,7 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kWidth = 800, kHeight = 600;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_browser";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_browser"); }
 
 std::string campo(const char* name) {
     table::WorkArea* a = table::currentArea();

@@ -3,6 +3,7 @@
 // one, beside a hand-written peer doing the same work in the same run: the engine reading the
 // same records, deciphering each text, wrapping it with QTextLayout to its column and drawing
 // the pages with QPainter into one QPicture per page.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comrexdbf.h"
 #include "data/critdbf.h"
@@ -39,16 +40,7 @@ constexpr int kComentarios = 600;
 constexpr int kItens = 40;
 constexpr int kW = 6600, kH = 4800, kCols = 200, kLines = 60;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_compare";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_compare"); }
 
 std::string comentario(int n) {
     static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",

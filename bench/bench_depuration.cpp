@@ -6,6 +6,7 @@
 //    enciphered fields;
 //  - opening the depuration editor on an item with 200 comments (import, temporary index,
 //    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comdepdbf.h"
 #include "data/comradbf.h"
@@ -47,32 +48,9 @@ constexpr int kPagina = 200;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_depuration";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_depuration"); }
 
-// About 600 characters of words, different for every comment.
-std::string comentario(int n) {
-    static const char* words[] = {"processo",    "de",        "melhoria",    "resultado",
-                                  "evidência",   "a",         "liderança",   "pratica",
-                                  "sistemático", "com",       "indicadores", "e",
-                                  "metas",       "definidas", "para"};
-    std::string t;
-    unsigned k = static_cast<unsigned>(n) * 7u + 3u;
-    while (t.size() < 600) {
-        k = k * 1103515245u + 12345u;
-        if (!t.empty()) t += ' ';
-        t += fromUtf8(words[(k >> 16) % 15]);
-    }
-    return t;
-}
+using vorlap::bench::comentario;
 
 struct Stage {
     fs::path dir;

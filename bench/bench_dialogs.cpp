@@ -3,6 +3,7 @@
 // own line breaking (QTextLayout) in the same font and width, in the same run. The measurer
 // keeps the widths it has measured: the cold run gives it an empty one every iteration, as a
 // message shown for the first time has; the warm one keeps it, as a message shown again has.
+#include "bench/benchcomum.h"
 #include "support/textmeasure.h"
 #include "toolkit/dialogos.h"
 
@@ -14,16 +15,7 @@
 
 namespace {
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_dialogs";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_dialogs"); }
 
 constexpr int kWidth = 1280 * 6 / 10;
 

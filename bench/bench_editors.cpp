@@ -6,6 +6,7 @@
 //    the same 200 texts into a QPlainTextEdit of the same size and its full layout;
 //  - typing one character and its Backspace in the middle of the middle comment of the open
 //    editor, beside the same in the middle of the same text in the QPlainTextEdit.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/parmsistema.h"
 #include "data/registros.h"
@@ -38,32 +39,9 @@ using namespace vorlap;
 constexpr int kComentarios = 200;
 constexpr int kEx = 7;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_editors";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_editors"); }
 
-// About 600 characters of words, different for every comment.
-std::string comentario(int n) {
-    static const char* words[] = {"processo",    "de",        "melhoria",    "resultado",
-                                  "evidência",   "a",         "liderança",   "pratica",
-                                  "sistemático", "com",       "indicadores", "e",
-                                  "metas",       "definidas", "para"};
-    std::string t;
-    unsigned k = static_cast<unsigned>(n) * 7u + 3u;
-    while (t.size() < 600) {
-        k = k * 1103515245u + 12345u;
-        if (!t.empty()) t += ' ';
-        t += fromUtf8(words[(k >> 16) % 15]);
-    }
-    return t;
-}
+using vorlap::bench::comentario;
 
 struct Stage {
     fs::path dir;

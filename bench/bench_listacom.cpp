@@ -4,6 +4,7 @@
 // the score caption), beside a QTableView over the same rows held in memory that sets a
 // QPlainTextEdit to the row's text on every move, in the same run; and the list without its
 // cell, to tell the two apart.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comrexdbf.h"
 #include "data/configdbf.h"
@@ -42,32 +43,9 @@ constexpr int kLinhas = 1000;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_listacom";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_listacom"); }
 
-// About 600 characters of words, different for every comment.
-std::string comentario(int n) {
-    static const char* words[] = {"processo",    "de",        "melhoria",    "resultado",
-                                  "evidência",   "a",         "liderança",   "pratica",
-                                  "sistemático", "com",       "indicadores", "e",
-                                  "metas",       "definidas", "para"};
-    std::string t;
-    unsigned k = static_cast<unsigned>(n) * 7u + 3u;
-    while (t.size() < 600) {
-        k = k * 1103515245u + 12345u;
-        if (!t.empty()) t += ' ';
-        t += fromUtf8(words[(k >> 16) % 15]);
-    }
-    return t;
-}
+using vorlap::bench::comentario;
 
 void seta(QWidget* w) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

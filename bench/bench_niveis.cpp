@@ -2,6 +2,7 @@
 // detail written again, beside hand-written C++ parsing and printing the same text; the
 // editor built and laid out in a dialog, beside the same labels, fields and buttons in a plain
 // QGridLayout.
+#include "bench/benchcomum.h"
 #include "scoring/estatro.h"
 #include "scoring/getponestatro.h"
 #include "support/valuetext.h"
@@ -24,16 +25,7 @@ const char* kDetalhe = R"({{"m",100,{10,6,-1,4,3}},{"j",80,{10,4,-1,5,1,-1,0,-1}
                        R"({"l",60,{8,2,-1,3,0,-1}},{"n",80,{5,2,3,0}}})";
 const std::vector<std::string> kFatores{"m", "j", "l", "n"};
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_niveis";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_niveis"); }
 
 void BM_DetalheRegras(benchmark::State& state) {
     using namespace vorlap;

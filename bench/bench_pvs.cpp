@@ -4,6 +4,7 @@
 // run: the engine reading the same records, deciphering each text, sorting them, finding each
 // PV's comment, wrapping the texts with QTextLayout and drawing the sheets with QPainter into
 // one QPicture per page.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comradbf.h"
 #include "data/critdbf.h"
@@ -41,16 +42,7 @@ constexpr int kPVs = 1000;
 constexpr int kComentarios = 200;
 constexpr int kW = 4800, kH = 6600, kCols = 132, kLines = 75;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_pvs";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_pvs"); }
 
 std::string texto(const char* head, int n, std::size_t size) {
     static const char* words[] = {"Verificar", "os", "registros", "de", "treinamento", "e",

@@ -1,6 +1,7 @@
 // The report canvas: a Form-1-like page (80 wrapped lines of 103 columns, rules and boxes)
 // drawn through IMPRESSORAEMF into a page file, beside the same calls with QPainter into a
 // QPicture; and the line breaker on a 4,000-character comment beside QTextLayout, in one run.
+#include "bench/benchcomum.h"
 #include "reports/canvas.h"
 #include "support/text1252.h"
 #include "toolkit/recursos.h"
@@ -19,16 +20,7 @@ using namespace vorlap;
 
 namespace {
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_reports";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_reports"); }
 
 std::string comentario(std::size_t length) {
     static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",

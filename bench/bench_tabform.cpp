@@ -8,6 +8,7 @@
 // first page of a session does; the warm ones keep it. The first screen is the layout and one
 // paint, beside QPlainTextEdit::setPlainText and one paint: both lay out only what the screen
 // shows and leave the rest for later. The layout runs lay out every row.
+#include "bench/benchcomum.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textmeasure.h"
@@ -31,16 +32,7 @@ namespace {
 constexpr int kRows = 500;
 constexpr int kWidth = 900, kHeight = 700;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_tabform";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_tabform"); }
 
 // About 600 characters of words, different for every row.
 std::string comment(int n) {

@@ -2,6 +2,7 @@
 // archive, 16 examiners and 4 macro-factors per item, drawn by its generator into its page
 // files to the last one, beside a peer placing the same strings at the same points with
 // QPainter into one QPicture per page.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/configdbf.h"
 #include "data/critdbf.h"
@@ -38,16 +39,7 @@ constexpr int kEx = 12;
 constexpr int kExaminadores = 16;
 constexpr int kW = 4800, kH = 6600;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_tables";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_tables"); }
 
 // Percentages detailed by four macro-factors, worded as the excellence model words them.
 class Pontuacao4 : public SISPON {

@@ -2,6 +2,7 @@
 // characters on 40 items of the shipped set "CRITRE", written to a file by its generator, beside
 // a hand-written peer doing the core of the same work in the same run: the engine reading the
 // same records, deciphering each text and writing it as a line to a file.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comradbf.h"
 #include "data/critdbf.h"
@@ -35,16 +36,7 @@ constexpr int kExaminadores = 20;
 constexpr int kPorExaminador = 500;
 constexpr int kItens = 40;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_textoexport";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_textoexport"); }
 
 std::string comentario(int n) {
     static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",

@@ -1,5 +1,6 @@
 // A dialog of 50 controls built and laid out by the toolkit, beside the same widgets in a
 // plain QGridLayout, in the same run.
+#include "bench/benchcomum.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 
@@ -14,16 +15,7 @@ namespace {
 
 constexpr int kRows = 25; // a label and an edit box per row: 50 controls
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_toolkit";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_toolkit"); }
 
 void BM_ToolkitDialog(benchmark::State& state) {
     ensureApp();

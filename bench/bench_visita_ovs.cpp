@@ -5,6 +5,7 @@
 // same run:
 //  - the same browser over the same points without the relation to the comments;
 //  - a QTableView over the joined rows held in memory, paged and painted the same way.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/comradbf.h"
 #include "data/configdbf.h"
@@ -48,16 +49,7 @@ constexpr int kPontos = 5000;
 constexpr int kEx = 7;
 constexpr int kWidth = 1000, kHeight = 700;
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_visita_ovs";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { vorlap::bench::garanteAplicacao("bench_visita_ovs"); }
 
 std::string textoComentario(int i) {
     return "Comentário "_w + std::to_string(i) +
