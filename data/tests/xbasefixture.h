@@ -4,7 +4,9 @@
 
 #include "testsupport/testsupport.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,35 @@ inline LeituraXBase leXBase(const std::string& table, const std::string& columns
         r.records.push_back(values);
     }
     return r;
+}
+
+// What the independent reader (platform/table/tests/xbase_read.pl) prints of a table of the
+// folder and one of its indexes, both named in any letter case ("COMREX", "COMREX1"): a line
+// "FIELDS|...", one "REC|deleted|values..." per record, then "IDX|..." in index order. Empty
+// when either file is missing.
+inline std::string saidaXBaseComIndice(const std::filesystem::path& folder, const std::string& table,
+                                       const std::string& index, const std::string& keyFields) {
+    std::string dbf, ntx;
+    auto upper = [](std::string n) {
+        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return n;
+    };
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string n = upper(e.path().filename().string());
+        if (n == upper(table) + ".DBF") dbf = e.path().string();
+        if (n == upper(index) + ".NTX") ntx = e.path().string();
+    }
+    if (dbf.empty() || ntx.empty()) return {};
+    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
+    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' " + keyFields + " 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 } // namespace vorlap::test

@@ -3,6 +3,7 @@
 // new button, the reactions of the choosers, the depuration and team-report cells, a comment
 // held by another program copy, and a killed program.
 
+#include "xbasefixture.h"
 #include "dialogofix.h"
 #include "linhas_fixture.h"
 
@@ -333,24 +334,8 @@ TEST_F(Celulas, AKilledProgramLosesAtMostTheCommentInTheCell) {
         EXPECT_EQ(read, std::vector<std::string>{"Comentário salvo ao mover a lista."_w});
     }
     // The independent xBase reader sees the record whole.
-    namespace fs = std::filesystem;
-    std::string dbf, ntx;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-        std::string n = e.path().filename().string();
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (n == "COMREX.DBF") dbf = e.path().string();
-        if (n == "COMREX1.NTX") ntx = e.path().string();
-    }
-    ASSERT_FALSE(dbf.empty());
-    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODREX 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string out = saidaXBaseComIndice(dir_.path(), "COMREX", "COMREX1", "NUMEX CODREX");
+    ASSERT_FALSE(out.empty());
     EXPECT_NE(out.find("REC|"), std::string::npos) << out;
     EXPECT_NE(out.find("|12|001"), std::string::npos) << out;
 }

@@ -4,6 +4,7 @@
 // lost, held targets, skipped comments), the copy read back from disk, two program copies
 // copying at once, and a copy killed halfway.
 
+#include "xbasefixture.h"
 #include "data/comdepdbf.h"
 #include "data/comradbf.h"
 #include "data/concritdbf.h"
@@ -797,26 +798,8 @@ TEST_F(Depuracao, TheCopyOnDiskIsReadBackByTheEngineAndTheXBaseReader) {
         EXPECT_NE(raw, dados::cCampoDecripto(*a, "TEXTO"));
         EXPECT_EQ(dados::cCampo(*a, "NUMCODREX").size(), 8u);
     }
-    namespace fs = std::filesystem;
-    std::string dbf, ntx;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-        std::string n = e.path().filename().string();
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (n == "COMRA.DBF") dbf = e.path().string();
-        if (n == "COMRA1.NTX") ntx = e.path().string();
-    }
-    ASSERT_FALSE(dbf.empty());
-    ASSERT_FALSE(ntx.empty());
-    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd =
-        "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODRA NUMCODREX 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string out = saidaXBaseComIndice(dir_.path(), "COMRA", "COMRA1", "NUMEX CODRA NUMCODREX");
+    ASSERT_FALSE(out.empty());
     auto campos = [](const std::string& line) {
         std::vector<std::string> f;
         std::size_t s0 = 0, s1;

@@ -2,6 +2,7 @@
 // activity, the examiner's road (new comment, typed accented text, saved when the item
 // changes), the count status, the score caption, moving between items, and a killed program.
 
+#include "xbasefixture.h"
 #include "data/termos.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcrit.h"
@@ -345,25 +346,8 @@ TEST_F(Editor, AKilledProgramLosesOnlyTheRowBeingTyped) {
                                               "Comentário número 2 com ação."_w,
                                               "Comentário número 3 com ação."_w}));
     // So does the independent xBase reader.
-    namespace fs = std::filesystem;
-    std::string dbf, ntx;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-        std::string n = e.path().filename().string();
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (n == "COMREX.DBF") dbf = e.path().string();
-        if (n == "COMREX1.NTX") ntx = e.path().string();
-    }
-    ASSERT_FALSE(dbf.empty());
-    ASSERT_FALSE(ntx.empty());
-    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODREX 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string out = saidaXBaseComIndice(dir_.path(), "COMREX", "COMREX1", "NUMEX CODREX");
+    ASSERT_FALSE(out.empty());
     // Its key expressions are the engine's own; the reader sees the records.
     std::vector<std::string> codes;
     std::size_t pos = 0;

@@ -3,6 +3,7 @@
 // named orders and buttons; row colours read back from the painted grid; the score caption;
 // the beeps of actions without a comment.
 
+#include "xbasefixture.h"
 #include "data/configdbf.h"
 #include "dialogofix.h"
 #include "data/swbrowser.h"
@@ -645,25 +646,8 @@ TEST_F(Listas, AKilledProgramLosesOnlyTheCommentInTheCell) {
     }
     EXPECT_EQ(read, std::vector<std::string>{"Primeiro comentário completo."_w});
     // The independent xBase reader sees the one whole record.
-    namespace fs = std::filesystem;
-    std::string dbf, ntx;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-        std::string n = e.path().filename().string();
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (n == "COMREX.DBF") dbf = e.path().string();
-        if (n == "COMREX1.NTX") ntx = e.path().string();
-    }
-    ASSERT_FALSE(dbf.empty());
-    ASSERT_FALSE(ntx.empty());
-    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' NUMEX CODREX 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string out = saidaXBaseComIndice(dir_.path(), "COMREX", "COMREX1", "NUMEX CODREX");
+    ASSERT_FALSE(out.empty());
     EXPECT_NE(out.find("REC|"), std::string::npos) << out;
     std::size_t recs = 0;
     for (std::size_t pos = 0; (pos = out.find("REC|", pos)) != std::string::npos; ++pos) ++recs;
