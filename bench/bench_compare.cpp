@@ -60,13 +60,7 @@ struct Stage {
         dir = fs::temp_directory_path() / ("vorlap_bench_compare_" + std::to_string(::getpid()));
         fs::create_directories(dir / "dados");
         fs::create_directories(dir / "paginas");
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip",
-                      fs::copy_options::overwrite_existing);
-        ShellServices s;
-        const std::string folder = fromPath(dir);
-        s.programFolder = [folder] { return folder; };
-        installShellServices(s);
-        setResourceFolder(fromPath(dir / "Recursos"));
+        vorlap::bench::preparaPastaPrograma(dir, VORLAP_RECURSOS_CIP);
         base.Cria();
         base.oCrit = std::make_unique<CRITDBF>();
         base.oCrit->Cria(&base, kEx, "CRITRE", "CODCRIT", true);

@@ -4,6 +4,7 @@
 //   C++ that walks the same table, tests the code prefixes itself and sorts what it kept;
 // - building the tree of the shipped set "CRITRE" (CRITDBF::Cria, the set already extracted)
 //   beside a raw engine walk that reads every field of every record in code order.
+#include "bench/benchcomum.h"
 #include "data/basevorlane.h"
 #include "data/critdbf.h"
 #include "data/shareddbf.h"
@@ -34,13 +35,7 @@ struct Stage {
     Stage() {
         dir = fs::temp_directory_path() / ("vorlap_bench_crit_" + std::to_string(::getpid()));
         fs::create_directories(dir / "dados");
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip",
-                      fs::copy_options::overwrite_existing);
-        ShellServices s;
-        const std::string folder = fromPath(dir);
-        s.programFolder = [folder] { return folder; };
-        installShellServices(s);
-        setResourceFolder(fromPath(dir / "Recursos"));
+        vorlap::bench::preparaPastaPrograma(dir, VORLAP_RECURSOS_CIP);
         base.Cria();
         base.oCrit = std::make_unique<CRITDBF>();
         base.oCrit->Cria(&base, 1, "CRITRE", "CODCRIT", true);

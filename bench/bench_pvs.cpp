@@ -62,13 +62,7 @@ struct Stage {
         dir = fs::temp_directory_path() / ("vorlap_bench_pvs_" + std::to_string(::getpid()));
         fs::create_directories(dir / "dados");
         fs::create_directories(dir / "paginas");
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip",
-                      fs::copy_options::overwrite_existing);
-        ShellServices s;
-        const std::string folder = fromPath(dir);
-        s.programFolder = [folder] { return folder; };
-        installShellServices(s);
-        setResourceFolder(fromPath(dir / "Recursos"));
+        vorlap::bench::preparaPastaPrograma(dir, VORLAP_RECURSOS_CIP);
         const std::string dados = fromPath(dir / "dados");
         base.Cria();
         base.oCrit = std::make_unique<CRITDBF>();

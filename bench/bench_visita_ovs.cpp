@@ -71,13 +71,7 @@ struct Stage {
         ensureApp();
         dir = fs::temp_directory_path() / ("vorlap_bench_visita_ovs_" + std::to_string(::getpid()));
         fs::create_directories(dir / "dados");
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip",
-                      fs::copy_options::overwrite_existing);
-        ShellServices s;
-        const std::string folder = fromPath(dir);
-        s.programFolder = [folder] { return folder; };
-        installShellServices(s);
-        setResourceFolder(fromPath(dir / "Recursos"));
+        vorlap::bench::preparaPastaPrograma(dir, VORLAP_RECURSOS_CIP);
         installMessageSink([](const Mensagem&) { return 1; });
         OPARMSIS = std::make_unique<PARMSISTEMA>();
         OPARMSIS->Cria(4001);

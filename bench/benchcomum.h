@@ -2,9 +2,13 @@
 // What the benchmark programs share: their one offscreen application and the comment texts
 // they measure.
 
+#include "support/archive/recursos.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <string>
 
 namespace vorlap::bench {
@@ -35,6 +39,18 @@ inline std::string comentario(int n) {
         t += fromUtf8(words[(k >> 16) % 15]);
     }
     return t;
+}
+
+// A program folder for a benchmark: the built resource archive copied in, the shell told where
+// the program is, resources taken from its "Recursos" folder.
+inline void preparaPastaPrograma(const std::filesystem::path& dir, const char* archive) {
+    std::filesystem::copy_file(archive, dir / "Recursos.cip",
+                               std::filesystem::copy_options::overwrite_existing);
+    ShellServices s;
+    const std::string folder = fromPath(dir);
+    s.programFolder = [folder] { return folder; };
+    installShellServices(s);
+    setResourceFolder(fromPath(dir / "Recursos"));
 }
 
 } // namespace vorlap::bench
