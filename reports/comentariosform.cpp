@@ -167,10 +167,18 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
         nulos->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
         acima = nulos;
     }
+    return RodapeDialogoForm(dlg, acima, 4, preview, std::move(print));
+}
+
+BOTAO* RodapeDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
+                         const std::shared_ptr<Value>& preview, std::function<void()> print) {
     CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(preview),
                                {}, TAM_AUTO, dlg,
                                "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
+    if (above)
+        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, above, gap);
+    else
+        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     dlg->NovoGrupo();
     BOTAO* impressora = nullptr;
     BOTAO* imprimir = nullptr;

@@ -86,6 +86,12 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dialog, CONTROLE* above,
 // A dialog variable held by the dialog's state: the block answers it, or stores its argument.
 Block vinculoForm(const std::shared_ptr<Value>& variable);
 
+// The foot every form dialog ends with: the preview box `gap` below `above` (at the dialog's
+// top without one), bound to `preview`, then a new group with "Imprimir", "Impressora..." and
+// "Fechar"; "Imprimir" runs `print`. Answers the "Imprimir" button.
+BOTAO* RodapeDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
+                         const std::shared_ptr<Value>& preview, std::function<void()> print);
+
 // How a comment form lays an item's comments out by sign group.
 struct LayoutPorSinal {
     double nLargura = 103;     // wrap width in columns

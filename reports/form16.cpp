@@ -377,14 +377,7 @@ void FORM16(const std::optional<std::string>& items, std::optional<int> examiner
         dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
         acima = dest;
     }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    d.imprimir = RodapeDialogoForm(dlg, acima, 4, d.vVisualiza, [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

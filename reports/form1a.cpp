@@ -500,14 +500,7 @@ void FORM1A(const std::optional<std::string>& items, std::optional<int> examiner
         d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
         acima = g;
     }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    d.imprimir = RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

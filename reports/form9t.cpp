@@ -213,17 +213,7 @@ void FORM9T() {
         r->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
         acima = g;
     }
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               formularios::vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    if (acima)
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-    else
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [] { imprimeDoDialogo(); });
+    d.imprimir = formularios::RodapeDialogoForm(dlg, acima, 4, d.vVisualiza, [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

@@ -427,17 +427,7 @@ void abreDialogo(int code, const std::string& id, const std::string& caption,
                       state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = top ? top(dlg, d) : nullptr;
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    if (acima)
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    else
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg, [code] { imprimeDoDialogo(code); });
+    d.imprimir = formularios::RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [code] { imprimeDoDialogo(code); });
     dlg->Abre(false, state);
 }
 

@@ -102,18 +102,7 @@ void AbreDialogoTexto(const std::string& code, int activity,
                       state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = top ? top(dlg, d) : nullptr;
-    CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o formulário na tela e opcionalmente imprimi-lo"_w);
-    if (acima)
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-    else
-        vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    dlg->NovoGrupo();
-    BOTAO* impressora = nullptr;
-    BOTAO* fechar = nullptr;
-    SWBOTIMPSAI(impressora, d.imprimir, fechar, dlg,
-                [code, print] { imprimeDoDialogo(code, print); });
+    d.imprimir = RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [code, print] { imprimeDoDialogo(code, print); });
     dlg->Abre(false, state);
 }
 
