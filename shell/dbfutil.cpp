@@ -13,7 +13,6 @@
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <memory>
 
@@ -89,8 +88,6 @@ CAIXADIALOGOVORLANE* DBFUTIL() {
     s->field->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
     s->field->InfoTam(1, 1, 0, 0);
     nomeia(s->field, "arquivo");
-    // The path is seen from its start, not from the blanks that pad it.
-    if (auto* line = qobject_cast<QLineEdit*>(s->field->oC3.data())) line->setCursorPosition(0);
     QPointer<CAIXADIALOGOVORLANE> self = dlg;
     BOTAO* submit = SWBOTAO(
         "Submeter",

@@ -21,8 +21,6 @@
 #include "toolkit/recursos.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QTimer>
 #include <QScreen>
 #include <algorithm>
 #include <cerrno>
@@ -289,13 +287,6 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
     });
     dlg->Abre(true, state, [baseField] {
         baseField->RecebeFoco();
-        // The start of a long path in view, not its padding.
-        if (auto* edit = qobject_cast<QLineEdit*>(baseField->oC3.data()))
-            QTimer::singleShot(0, edit, [edit] {
-                const int end = static_cast<int>(edit->text().trimmed().size());
-                edit->setCursorPosition(0);
-                edit->setCursorPosition(end);
-            });
     });
 
     const std::string target = CPASTAINSTALACAO(semBrancos(base->text()));

@@ -32,8 +32,6 @@
 #include "toolkit/radio.h"
 
 #include <QDateTime>
-#include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <map>
@@ -631,13 +629,6 @@ bool LORTOGRAFIA() {
     });
     dlg->Abre(true, state, [campoApp] {
         campoApp->RecebeFoco();
-        // The start of a long path in view, not its padding.
-        if (auto* edit = qobject_cast<QLineEdit*>(campoApp->oC3.data()))
-            QTimer::singleShot(0, edit, [edit] {
-                const int end = static_cast<int>(edit->text().trimmed().size());
-                edit->setCursorPosition(0);
-                edit->setCursorPosition(end);
-            });
     });
     if (!*confirmed) return false;
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <algorithm>
 #include <cctype>
 
@@ -48,7 +49,14 @@ protected:
         const QString t = text();
         int end = static_cast<int>(t.size());
         while (end > 0 && t.at(end - 1) == QLatin1Char(' ')) --end;
-        if (cursorPosition() > end) setCursorPosition(end);
+        if (cursorPosition() <= end) return;
+        // Through the start, painted there, so that the box scrolls back to show the text
+        // rather than the padding the cursor came from (the box scrolls only as it paints,
+        // and a window not yet shown is not painted).
+        setCursorPosition(0);
+        QPixmap scratch(1, 1);
+        render(&scratch);
+        setCursorPosition(end);
     }
     void keyPressEvent(QKeyEvent* e) override {
         const QString typed = e->text();

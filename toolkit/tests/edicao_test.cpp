@@ -172,6 +172,29 @@ TEST_F(EditBox, TypingTakesThePlaceOfThePadding) {
     d->Fim();
 }
 
+// A long padded box focused by the program shows its text from the start, not the padding it
+// held in view before the cursor was put after the text.
+TEST_F(EditBox, AFocusedLongBoxShowsItsTextFromTheStart) {
+    auto* d = dialog();
+    Value list = std::string("TODOS") + std::string(75, ' ');
+    auto* e = (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    line->setCursorPosition(80); // where setting the text leaves it
+    line->grab();                // painted so, the padding in view
+    QApplication::setActiveWindow(d->oC3);
+    e->RecebeFoco();
+    QApplication::processEvents();
+    if (line->hasFocus()) {
+        EXPECT_EQ(line->cursorPosition(), 5);
+        line->grab();
+        // The cursor stands after the whole word on screen, not after its last letter.
+        EXPECT_GT(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                  line->fontMetrics().horizontalAdvance("TODO"));
+    }
+    d->Fim();
+}
+
 TEST_F(EditBox, PasswordShowsStars) {
     auto* d = dialog();
     Value v = "      ";
