@@ -93,6 +93,13 @@ private:
     QPointer<CAIXAEDICAO> owner_;
 };
 
+// Sets the box's text. A box without the focus shows its text from the start, as it is read,
+// rather than the trailing padding the cursor would be left after.
+void poeTexto(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+}
+
 std::string padTo(std::string text, int length) {
     text.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
     return text;
@@ -238,7 +245,7 @@ CAIXAEDICAO* CAIXAEDICAO::Cria(Block variable, int alignment, int format, double
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }"));
     }
     edit->setMaxLength(std::max(nTamTexto, 0));
-    edit->setText(toQString(value));
+    poeTexto(edit, toQString(value));
     FormataTexto();
     cToolTip(tooltip);
     cMensagem(statusMessage);
@@ -251,7 +258,7 @@ CAIXAEDICAO* CAIXAEDICAO::Cria(Block variable, int alignment, int format, double
 std::string CAIXAEDICAO::cTexto(const std::optional<std::string>& text) {
     if (!oC3) return {};
     auto* edit = static_cast<QLineEdit*>(oC3.data());
-    if (text) edit->setText(toQString(*text));
+    if (text) poeTexto(edit, toQString(*text));
     return padTo(fromQString(edit->text()), nTamTexto);
 }
 
@@ -260,7 +267,7 @@ void CAIXAEDICAO::FormataTexto(const std::optional<std::string>& text) {
     auto* edit = static_cast<QLineEdit*>(oC3.data());
     const std::string current = fromQString(edit->text());
     const std::string result = formata(text ? *text : current, nFormato, nTamTexto, nDecimais);
-    if (result != current) edit->setText(toQString(result));
+    if (result != current) poeTexto(edit, toQString(result));
 }
 
 void CAIXAEDICAO::CalcTamMin() {

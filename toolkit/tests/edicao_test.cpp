@@ -195,6 +195,31 @@ TEST_F(EditBox, AFocusedLongBoxShowsItsTextFromTheStart) {
     d->Fim();
 }
 
+TEST_F(EditBox, ALongBoxWithoutTheFocusShowsItsTextFromTheStart) {
+    auto* d = dialog();
+    Value list = std::string("TODOS") + std::string(75, ' ');
+    Value other = "x";
+    auto* outra = (new CAIXAEDICAO)->Cria(vinculo(other), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO,
+                                          false, false, d);
+    auto* e = (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    outra->RecebeFoco();
+    QApplication::processEvents();
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    ASSERT_FALSE(line->hasFocus());
+    // As created, and as given a new text by the program.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) e->cTexto(std::string("1.1 2") + std::string(75, ' '));
+        line->grab();
+        EXPECT_EQ(line->cursorPosition(), 0) << round;
+        EXPECT_LT(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                  line->fontMetrics().horizontalAdvance("T"))
+            << round;
+    }
+    d->Fim();
+}
+
 TEST_F(EditBox, PasswordShowsStars) {
     auto* d = dialog();
     Value v = "      ";
