@@ -4,6 +4,7 @@
 // same records in the same order, deciphering each text, wrapping it with QTextLayout and
 // drawing the pages with QPainter into one QPicture per page.
 #include "bench/benchcomum.h"
+#include "bench/palcocomentarios.h"
 #include "data/basevorlane.h"
 #include "data/comrexdbf.h"
 #include "data/critdbf.h"
@@ -41,72 +42,12 @@ constexpr int kW = 4800, kH = 6600, kCols = 120, kLines = 80;
 
 void ensureApp() { vorlap::bench::garanteAplicacao("bench_forms"); }
 
-std::string comentario(int n) {
-    static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",
-                                  "sistematizadas,", "com", "indicadores", "e", "metas",
-                                  "coerentes", "com", "as", "estratégias."};
-    std::string s = "Comentário " + std::to_string(n) + ": ";
-    for (std::size_t i = static_cast<std::size_t>(n); s.size() < 600; ++i)
-        s += fromUtf8(words[i % 15]) + " ";
-    s.resize(600);
-    return s;
-}
 
-struct Stage {
-    fs::path dir;
-    BASEVORLANE base;
-    Stage() {
-        dir = fs::temp_directory_path() / ("vorlap_bench_forms_" + std::to_string(::getpid()));
-        fs::create_directories(dir / "dados");
-        fs::create_directories(dir / "paginas");
-        vorlap::bench::preparaPastaPrograma(dir, VORLAP_RECURSOS_CIP);
-        base.Cria();
-        base.oCrit = std::make_unique<CRITDBF>();
-        base.oCrit->Cria(&base, kEx, "CRITRE", "CODCRIT", true);
-        OBASESIS = &base;
-        // The first 40 items that have topics, with their topics.
-        std::map<std::string, std::vector<std::string>> porItem;
-        std::vector<std::string> itens;
-        for (const auto& t : base.oCrit->acCodCrit(0, -3)) {
-            if (t.empty() || t.back() == '*') continue;
-            const std::string item = base.oCrit->cSuperCodCrit(t);
-            if (item.empty() || item == t) continue;
-            if (!porItem.count(item)) {
-                if (static_cast<int>(itens.size()) == kItens) continue;
-                itens.push_back(item);
-            }
-            porItem[item].push_back(t);
-        }
-        base.oComRex = std::make_unique<COMREXDBF>();
-        base.oComRex->Cria(&base, fromPath(dir / "dados"), kEx, nullptr);
-        const int area = base.oComRex->nAbre(true);
-        table::WorkArea* a = table::area(area);
-        for (int i = 0; i < kComentarios; ++i) {
-            const auto& topicos = porItem[itens[static_cast<std::size_t>(i) % itens.size()]];
-            char code[4];
-            std::snprintf(code, sizeof code, "%03d", i % 1000);
-            a->appendBlank();
-            a->fieldPut("NUMCAND", Value(NCANDSIS));
-            a->fieldPut("NUMEX", Value(kEx));
-            a->fieldPut("CODREX", Value(std::string(code)));
-            a->fieldPut("CODCRIT", Value(topicos[static_cast<std::size_t>(i / kItens) % topicos.size()]));
-            a->fieldPut("PFOM", Value(1 + i % 5));
-            a->fieldPut("INDREQ", Value(1 + i % 3));
-            a->fieldPut("TEXTO", Value::memo(CCRIPTO(comentario(i))));
-        }
-        a->commit();
-        base.oComRex->lFecha(area);
-    }
-    ~Stage() {
-        OBASESIS = nullptr;
-        base.Fim();
-        installShellServices({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string pagina(int n) const {
-        return fromPath(dir / "paginas" / ("Form1-" + std::to_string(n) + ".emf"));
-    }
+struct Stage : vorlap::bench::PalcoComentarios {
+    Stage()
+        : PalcoComentarios("bench_forms", VORLAP_RECURSOS_CIP, kEx, kComentarios, kItens,
+                           [](int) { return kEx; }) {}
+    std::string pagina(int n) const { return PalcoComentarios::pagina("Form1", n); }
 };
 
 Stage& stage() {

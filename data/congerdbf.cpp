@@ -67,6 +67,34 @@ bool lTextoConclusaoOk(const std::string& text) {
     return semBrancos(MEMOTRAN(text)).size() >= 10;
 }
 
+bool lSalvaConclusao(SHAREDDBF& table, int area, long record, const std::string& text,
+                     const std::string& backup, ROTULO* label) {
+    AreaSelecionada caller;
+    table::WorkArea* a = table::area(area);
+    if (!a) return false;
+    table::selectArea(area);
+    const long before = a->recNo();
+    const bool real = !text.empty();
+    const std::string now = CDHATUAL();
+    // A real save empties the backup too: kept, it would come back after a crash as
+    // "recovered" typing older than the saved text.
+    const bool ok = lGravaRegistro(
+        table, *a, record,
+        [&](table::WorkArea& w) {
+            if (!real) return GravaCripto(w, "BKPTEXTO", backup);
+            return w.fieldPut("NUMEX", NEXSIS) && GravaCripto(w, "TEXTO", text) &&
+                   w.fieldPut("DHATZ", now) && GravaCripto(w, "BKPTEXTO", "");
+        },
+        true);
+    if (before > 0) a->goTo(before);
+    if (!ok) return false;
+    if (real) {
+        if (label) label->cTexto(cCabecalhoConclusao(NEXSIS, now));
+        table.NotificaAtz(area, record, 2);
+    }
+    return true;
+}
+
 std::string cCabecalhoConclusao(int examiner, const std::string& stamp) {
     if (examiner == 0) return {};
     return "Ex: " + cinco(examiner) + " - " + semBrancos(CINIEXPROTEGIDA(examiner)) +
@@ -135,28 +163,7 @@ bool CONGERDBF::lVrfEdita(const std::string& text) {
 
 bool CONGERDBF::Salva(int area, long record, const std::string& text, const std::string& backup,
                       ROTULO* label) {
-    AreaSelecionada caller;
-    table::WorkArea* a = table::area(area);
-    if (!a) return false;
-    table::selectArea(area);
-    const long before = a->recNo();
-    const bool real = !text.empty();
-    const std::string now = CDHATUAL();
-    const bool ok = lGravaRegistro(
-        *this, *a, record,
-        [&](table::WorkArea& w) {
-            if (!real) return GravaCripto(w, "BKPTEXTO", backup);
-            return w.fieldPut("NUMEX", NEXSIS) && GravaCripto(w, "TEXTO", text) &&
-                   w.fieldPut("DHATZ", now) && GravaCripto(w, "BKPTEXTO", "");
-        },
-        true);
-    if (before > 0) a->goTo(before);
-    if (!ok) return false;
-    if (real) {
-        if (label) label->cTexto(cCabecalhoConclusao(NEXSIS, now));
-        NotificaAtz(area, record, 2);
-    }
-    return true;
+    return lSalvaConclusao(*this, area, record, text, backup, label);
 }
 
 bool CONGERDBF::lFimEdita(int area, long record, int previousArea) {

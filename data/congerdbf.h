@@ -25,6 +25,11 @@ std::function<void()>& FORM8();
 bool lTextoConclusaoOk(const std::string& text);
 // The header of an editor: who saved last and when ("" for a text never saved).
 std::string cCabecalhoConclusao(int examiner, const std::string& stamp);
+// Saves a conclusion's record of the table: the text (a real save, stamped with the logged
+// examiner, emptying the backup, the header shown on the label and the change notified) or,
+// with an empty text, the backup alone. True when committed.
+bool lSalvaConclusao(SHAREDDBF& table, int area, long record, const std::string& text,
+                     const std::string& backup, ROTULO* label);
 // The header of a text brought back from its backup.
 std::string cCabecalhoRecuperado();
 

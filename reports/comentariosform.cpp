@@ -2,6 +2,8 @@
 
 #include "data/basevorlane.h"
 #include "data/comrexdbf.h"
+#include "data/critdbf.h"
+#include "data/examdbf.h"
 #include "data/parmsistema.h"
 #include "data/registros.h"
 #include "data/sispon.h"
@@ -185,6 +187,43 @@ BOTAO* RodapeDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
     BOTAO* fechar = nullptr;
     SWBOTIMPSAI(impressora, imprimir, fechar, dlg, std::move(print));
     return imprimir;
+}
+
+COMBOBOX* ComboExaminadoresForm(CONTINENTE* parent, const std::shared_ptr<Value>& examiner,
+                                const std::string& statusText) {
+    std::vector<int> numeros;
+    std::vector<std::string> textos;
+    if (OBASESIS && OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
+    Array valores;
+    valores.reserve(numeros.size());
+    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
+    return SWCOMBOBOX(textos, valores, vinculoForm(examiner), TAM_AUTO, {}, parent, statusText);
+}
+
+CONTROLE* CamposItensForm(CAIXADIALOGOVORLANE* dlg, const CRITDBF& crit,
+                          const std::shared_ptr<Value>& items, CAIXAEDICAO*& itemsBox,
+                          const std::shared_ptr<Value>& examiner, COMBOBOX** examinerBox,
+                          const std::string& examinerStatus) {
+    ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    itemsBox = SWTEXTO(vinculoForm(items), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
+    itemsBox->InfoPos(POS_DEPOIS, rotItens, 4, POS_TOPO, dlg, 0);
+    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, itemsBox, 0);
+    if (!examiner) return itemsBox;
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
+    rotItens->nMesmaLarg({rotEx}, TAM_AUTO);
+    COMBOBOX* exam = ComboExaminadoresForm(dlg, examiner, examinerStatus);
+    exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_ABAIXO, itemsBox, 6);
+    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, exam, 0);
+    if (examinerBox) *examinerBox = exam;
+    return exam;
+}
+
+void ReabreDialogoForm(CAIXADIALOGOVORLANE* dlg, CAIXAEDICAO* itemsBox, COMBOBOX* examinerBox,
+                       const std::optional<std::string>& items, std::optional<int> examiner) {
+    if (items && itemsBox) itemsBox->cTexto(CPICTLISTA(*items, 60));
+    if (examiner && examinerBox) examinerBox->uValor(Value(*examiner));
+    dlg->RecebeFoco();
 }
 
 Block vinculoForm(const std::shared_ptr<Value>& variable) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace vorlap {
 
 class BOTAO;
 class CAIXADIALOGOVORLANE;
+class CAIXAEDICAO;
 class CHECKBOX;
+class COMBOBOX;
 class CONTINENTE;
 class CONTROLE;
 class CRITDBF;
@@ -91,6 +94,26 @@ Block vinculoForm(const std::shared_ptr<Value>& variable);
 // "Fechar"; "Imprimir" runs `print`. Answers the "Imprimir" button.
 BOTAO* RodapeDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
                          const std::shared_ptr<Value>& preview, std::function<void()> print);
+
+// The team's examiners in a combo box bound to `examiner`, their numbers as the values.
+COMBOBOX* ComboExaminadoresForm(CONTINENTE* parent, const std::shared_ptr<Value>& examiner,
+                                const std::string& statusText);
+
+// The rows a comment form's dialog starts with: the list of items (label and field bound to
+// `items`) and, when `examiner` is given, the examiner's combo box below it, whose label is the
+// examiner's noun. Each field stands below the one before, its label centred beside it, so
+// that a field taller than its label neither rises above the dialog nor reaches into the next
+// row. Answers the last field.
+CONTROLE* CamposItensForm(CAIXADIALOGOVORLANE* dlg, const CRITDBF& criteria,
+                          const std::shared_ptr<Value>& items, CAIXAEDICAO*& itemsBox,
+                          const std::shared_ptr<Value>& examiner = nullptr,
+                          COMBOBOX** examinerBox = nullptr,
+                          const std::string& examinerStatus = {});
+
+// A form's dialog asked for again while open: it takes the items and the examiner given, and
+// the focus.
+void ReabreDialogoForm(CAIXADIALOGOVORLANE* dlg, CAIXAEDICAO* itemsBox, COMBOBOX* examinerBox,
+                       const std::optional<std::string>& items, std::optional<int> examiner);
 
 // How a comment form lays an item's comments out by sign group.
 struct LayoutPorSinal {

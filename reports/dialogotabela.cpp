@@ -20,6 +20,7 @@
 
 namespace vorlap {
 
+using formularios::ComboExaminadoresForm;
 using formularios::vinculoForm;
 
 std::string cCaixaDetalhe() {
@@ -54,14 +55,7 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
     };
     if (o.lExaminador) {
         ROTULO* rot = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-        std::vector<int> numeros;
-        std::vector<std::string> textos;
-        if (OBASESIS && OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
-        Array valores;
-        valores.reserve(numeros.size());
-        for (int n : numeros) valores.emplace_back(static_cast<double>(n));
-        d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
-                            "Selecione o "_w + nomeEx);
+        d.exam = ComboExaminadoresForm(dlg, d.vExam, "Selecione o "_w + nomeEx);
         // The field at the top and its label centred beside it: the field, taller than its
         // label, neither rises above the dialog nor reaches into the line below.
         d.exam->InfoPos(POS_DEPOIS, rot, 4, POS_TOPO, dlg, 0);

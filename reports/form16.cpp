@@ -11,6 +11,7 @@
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "reports/canvas.h"
+#include "reports/dialogotabela.h"
 #include "reports/form1.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
@@ -318,21 +319,15 @@ CAIXADIALOGOVORLANE* dialogoForm16() {
 void FORM16(const std::optional<std::string>& items, std::optional<int> examiner) {
     DialogoForm16& d = estado();
     if (d.dlg) {
-        if (items && d.itens) d.itens->cTexto(CPICTLISTA(*items, 60));
-        if (examiner && d.exam) d.exam->uValor(Value(*examiner));
-        d.dlg->RecebeFoco();
+        ReabreDialogoForm(d.dlg, d.itens, d.exam, items, examiner);
         return;
     }
     if (LATVOBSOLETA(2960) || LATVOBSOLETA(300)) return;
     if (!OBASESIS || !OBASESIS->oCrit) return;
     CRITDBF& crit = *OBASESIS->oCrit;
-    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    int ex = examiner.value_or(0);
-    if (ex == 0 && OBASESIS->oCtrl)
-        ex = static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", Value(0.0)).number());
     d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
-    if (dados::semBrancos(d.vItens->text()).empty()) *d.vItens = Value(CPICTLISTA("TODOS", 60));
-    d.vExam = std::make_shared<Value>(static_cast<double>(ex));
+    const int ex = examiner.value_or(0);
+    d.vExam = std::make_shared<Value>(static_cast<double>(ex != 0 ? ex : nExaminadorAval()));
     d.vN1 = std::make_shared<Value>(true);
     d.vN2 = std::make_shared<Value>(true);
     d.vDestaque = std::make_shared<Value>(false);
@@ -347,22 +342,9 @@ void FORM16(const std::optional<std::string>& items, std::optional<int> examiner
                       },
                       state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
-    ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
-    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
-    ROTULO* rotEx = SWROTULO(nomeEx, POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    rotEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, rotItens, 6);
-    rotItens->nMesmaLarg({rotEx}, TAM_AUTO);
-    std::vector<int> numeros;
-    std::vector<std::string> textos;
-    if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
-    Array valores;
-    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
-    d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, dlg,
-                        "Selecione o "_w + nomeEx);
-    d.exam->InfoPos(POS_DEPOIS, rotEx, 4, POS_CENTRO, rotEx, 0);
-    CONTROLE* acima = rotEx;
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    CONTROLE* acima =
+        CamposItensForm(dlg, crit, d.vItens, d.itens, d.vExam, &d.exam, "Selecione o "_w + nomeEx);
     if (crit.nPlanos() > 1) {
         CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);

@@ -326,15 +326,13 @@ CAIXADIALOGOVORLANE* dialogoForm6() {
 void FORM6(const std::optional<std::string>& items) {
     DialogoForm6& d = estado();
     if (d.dlg) {
-        if (items && d.itens) d.itens->cTexto(CPICTLISTA(*items, 60));
-        d.dlg->RecebeFoco();
+        ReabreDialogoForm(d.dlg, d.itens, nullptr, items, std::nullopt);
         return;
     }
     if (LATVOBSOLETA(2890) || LATVOBSOLETA(300)) return;
     if (!OBASESIS || !OBASESIS->oCrit) return;
     CRITDBF& crit = *OBASESIS->oCrit;
     d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
-    if (dados::semBrancos(d.vItens->text()).empty()) *d.vItens = Value(CPICTLISTA("TODOS", 60));
     d.vN1 = std::make_shared<Value>(true);
     d.vN2 = std::make_shared<Value>(true);
     d.vAgrupa = std::make_shared<Value>(1.0);
@@ -352,11 +350,7 @@ void FORM6(const std::optional<std::string>& items) {
                       },
                       state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
-    ROTULO* rotItens = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    rotItens->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, dlg, crit.cMsgGetSel(0, -1));
-    d.itens->InfoPos(POS_DEPOIS, rotItens, 4, POS_CENTRO, rotItens, 0);
-    CONTROLE* acima = rotItens;
+    CONTROLE* acima = CamposItensForm(dlg, crit, d.vItens, d.itens);
     if (crit.nPlanos() > 1) {
         CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);

@@ -625,6 +625,7 @@ bool FORM9OK(OpcoesForm9& o) {
 
 namespace {
 
+using formularios::ComboExaminadoresForm;
 using formularios::vinculoForm;
 
 struct DialogoForm9 {
@@ -780,13 +781,7 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.rotNumPV->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotItens, 6);
     d.rotCodCom->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotItens, 6);
 
-    std::vector<int> numeros;
-    std::vector<std::string> textos;
-    if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
-    Array valores;
-    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
-    d.exam = SWCOMBOBOX(textos, valores, vinculoForm(d.vExam), TAM_AUTO, {}, g,
-                        ex + " que criou o comentário ou o PV"_w);
+    d.exam = ComboExaminadoresForm(g, d.vExam, ex + " que criou o comentário ou o PV"_w);
     d.exam->InfoPos(POS_DEPOIS, d.rotExam, 4, POS_CENTRO, d.rotExam, 0);
     d.numPV = SWTEXTO(vinculoForm(d.vNumPV), 1, -3, false, false, g, "Número do PV. Ex: 001"_w);
     d.numPV->InfoPos(POS_DEPOIS, d.rotNumPV, 4, POS_CENTRO, d.rotNumPV, 0);

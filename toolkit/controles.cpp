@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 namespace vorlap {
@@ -388,7 +390,18 @@ void COMBOBOX::CalcTamMin() {
     }
     const int x = nAltX();
     const int v = screenMetrics().vScrollWidth();
-    nLargMin = tamMinRegra(nRegraLargMin, widest, x, 8 + v);
+    // Room beside the text for the frame and the arrow: a scroll bar's width and a margin, or
+    // what the style draws around the text when it takes more, so the widest option is read whole.
+    int chrome = 8 + v;
+    if (auto* combo = qobject_cast<QComboBox*>(oC3.data())) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        const QSize around = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt,
+                                                              QSize(widest, x), combo);
+        chrome = std::max(chrome, around.width() - widest);
+    }
+    nLargMin = tamMinRegra(nRegraLargMin, widest, x, chrome);
     nAltMin = x + 8; // the height rule is the number of lines of the list
     raise(this);
 }

@@ -125,7 +125,9 @@ TEST_F(Controls, MinimumSizeTable) {
              return (new COMBOBOX)
                  ->Cria({"um", "quatro"}, {1, 4}, vinculo(choice), TAM_AUTO, 10, {}, c);
          },
-         67, 21},
+         // "quatro" and the room the style draws around it (its frame and arrow take more
+         // than a scroll bar's width and a margin)
+         72, 21},
         {"gauge", [](CONTINENTE* c) { return (new MEDIDOR)->Cria(0, 100, TAM_AUTO, TAM_AUTO, c); },
          17, 16},
         {"gauge -2", [](CONTINENTE* c) { return (new MEDIDOR)->Cria(0, 100, -2, -1, c); }, 26, 13},
