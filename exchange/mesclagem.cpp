@@ -604,7 +604,8 @@ void LERA(const std::string& folder, int sender) {
     if (!OBASESIS || !LCONFEREMESCLA(1040, folder, sender)) return;
     if (!LEQUIPEACEITA(sender)) return;
     const PARMSISTEMA neutros;
-    const PARMSISTEMA& p = OPARMSIS ? *OPARMSIS : neutros;
+    // A copy: the registry, and its parameters, are made again by the application.
+    const PARMSISTEMA p = OPARMSIS ? *OPARMSIS : neutros;
     SelecaoRA sel;
     if (!LSELRA("Recebimento de dados " + p.cIniRA,
                 "Indique quais porções do "_w + p.cIniRA +
@@ -664,7 +665,8 @@ void LETUDO(int role, const std::string& folder, int sender, bool protection,
             const std::function<void()>& afterAction) {
     if (!OBASESIS || !LCONFEREMESCLA(1090, folder, sender)) return;
     const PARMSISTEMA neutros;
-    const PARMSISTEMA& p = OPARMSIS ? *OPARMSIS : neutros;
+    // A copy: the registry, and its parameters, are made again by the application.
+    const PARMSISTEMA p = OPARMSIS ? *OPARMSIS : neutros;
     const EquipeArquivo team = equipeArquivo(folder, examinadorProprio());
     if (team.total > kLimiteEquipe) {
         avisaEquipeArquivo();

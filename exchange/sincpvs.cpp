@@ -219,8 +219,7 @@ bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& cou
             fc.a->goTo(record);
             if (!dados::lBusca(*lc, chave(*fc.a, "CODRA"))) {
                 const bool ok = acrescenta(*lc, fc.numero(), true) &&
-                                (!newGroup || lc->fieldPut("CODGRUPORA", Value(*newGroup))) &&
-                                lc->commit();
+                                (!newGroup || lc->fieldPut("CODGRUPORA", Value(*newGroup)));
                 lc->unlockRecord(lc->recNo());
                 if (!ok) return false;
                 ++counts.comentariosNovos;
@@ -232,7 +231,7 @@ bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& cou
             if (!lc->lockRecord(rec)) return false;
             const Value kept = lc->fieldGet("CODGRUPORA");
             const bool ok = COPIACOMRA(fc.numero(), lc.numero()) &&
-                            lc->fieldPut("CODGRUPORA", kept) && lc->commit();
+                            lc->fieldPut("CODGRUPORA", kept);
             lc->unlockRecord(rec);
             if (!ok) return false;
             ++counts.comentariosAtualizados;
@@ -271,12 +270,13 @@ bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& cou
                 }
             } else {
                 const std::string pvGroup = cCampo(*fp.a, "CODGRUPOPV");
-                // The local group of the point group's comments, when there is one.
+                // The local group of the point group's comments, when there is one (a point
+                // of no group has none).
                 std::string localGroup;
-                {
+                if (!semBrancos(pvGroup).empty()) {
                     lc->setOrder(0);
                     for (lc->goTop(); !lc->eof(); lc->skip())
-                        if (cCampo(*lc, "CODGRUPOPV") == pvGroup && !semBrancos(pvGroup).empty()) {
+                        if (cCampo(*lc, "CODGRUPOPV") == pvGroup) {
                             localGroup = cCampo(*lc, "CODGRUPORA").substr(0, 8);
                             break;
                         }
@@ -301,8 +301,11 @@ bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& cou
                 if (!acrescenta(*lp, fp.numero(), false)) return false;
                 ++counts.pvsNovos;
             }
-            if (!lp->commit()) return false;
         }
+        // The pass runs on a merge's staging, which is made durable whole before it is swapped
+        // in: the tables are written through to the disk once, at the end. A write that failed
+        // on the way is reported here.
+        if (!lc->commit() || !lp->commit()) return false;
     }
     if (b.oLocais) b.oLocais->Importa(folder);
     if (b.oCargos) b.oCargos->Importa(folder);

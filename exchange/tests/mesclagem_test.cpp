@@ -891,5 +891,388 @@ TEST_F(Mesclagem, CrashAtAnyStepLeavesTheOldOrTheNewEvaluation) {
     }
 }
 
+// The kept rows of a team-report or verification-point table by author and code ("1/001"),
+// each with its text and stamp.
+std::map<std::string, std::string> porChave(const std::string& folder, const std::string& name,
+                                            const char* code) {
+    std::map<std::string, std::string> out;
+    const int saved = table::selectedArea();
+    const int n = table::lowestFreeArea();
+    table::selectArea(n);
+    if (table::useTable(folder + "/" + name + ".DBF", "CHAVE", false, true)) {
+        table::WorkArea* a = table::currentArea();
+        for (a->goTop(); !a->eof(); a->skip())
+            out[std::to_string(static_cast<int>(a->fieldGet("NUMEX").number())) + "/" +
+                dados::semBrancos(a->fieldGet(code).text())] =
+                a->fieldGet("TEXTO").text() + "|" + a->fieldGet("DHATZ").text();
+        table::closeArea(n);
+    } else {
+        out["<does not open>"];
+    }
+    table::selectArea(saved);
+    return out;
+}
+
+// The general conclusion's text, deciphered.
+std::string conclusaoGeral(const std::string& folder) {
+    const int saved = table::selectedArea();
+    const int n = table::lowestFreeArea();
+    table::selectArea(n);
+    std::string text = "<does not open>";
+    if (table::useTable(folder + "/CONGER.DBF", "CG", false, true)) {
+        table::WorkArea* a = table::currentArea();
+        a->goTop();
+        text = a->eof() ? std::string("<empty>") : dados::cCampoDecripto(*a, "TEXTO");
+        table::closeArea(n);
+    }
+    table::selectArea(saved);
+    return text;
+}
+
+const char* const kAntes = "20230101100000";
+const char* const kDepois = "20240101100000";
+
+// A team-report comment of an examiner, alone in its group.
+std::function<void(table::WorkArea&)> comentarioRA(int ex, const char* code, const std::string& crit,
+                                                   const std::string& text, const char* stamp) {
+    return [=](table::WorkArea& a) {
+        a.appendBlank();
+        a.fieldPut("NUMCAND", Value(-1));
+        a.fieldPut("NUMEX", Value(ex));
+        a.fieldPut("CODRA", Value(std::string(code)));
+        a.fieldPut("CODGRUPORA", Value("0000" + std::to_string(ex) + code + "a"));
+        a.fieldPut("CODCRIT", Value(crit));
+        a.fieldPut("TEXTO", Value::memo(text));
+        a.fieldPut("DHATZ", Value(std::string(stamp)));
+    };
+}
+
+// A verification point raised from the comment `ref` (author in five places + code), or from
+// none when `ref` is empty.
+std::function<void(table::WorkArea&)> pontoRA(int ex, const char* code, const std::string& crit,
+                                              const std::string& ref, const std::string& text,
+                                              const char* stamp) {
+    return [=](table::WorkArea& a) {
+        a.appendBlank();
+        a.fieldPut("NUMCAND", Value(-1));
+        a.fieldPut("NUMEX", Value(ex));
+        a.fieldPut("CODPV", Value(std::string(code)));
+        a.fieldPut("CODCRIT", Value(crit));
+        a.fieldPut("NUMCODRA", Value(ref));
+        a.fieldPut("TEXTO", Value::memo(text));
+        a.fieldPut("DHATZ", Value(std::string(stamp)));
+    };
+}
+
+std::string refRA(int ex, const char* code) {
+    return dados::cStrN(ex, 5) + code;
+}
+
+std::function<void(table::WorkArea&)> conclusao(int ex, const std::string& text) {
+    return [=](table::WorkArea& a) {
+        a.goTop();
+        if (a.eof()) {
+            a.appendBlank();
+            a.fieldPut("NUMCAND", Value(-1));
+        }
+        a.fieldPut("NUMEX", Value(ex));
+        a.fieldPut("TEXTO", Value::memo(CCRIPTO(text)));
+        a.fieldPut("DHATZ", Value(std::string(kAntes)));
+    };
+}
+
+// A row added to a settings table.
+std::function<void(table::WorkArea&)> ajuste(const char* key) {
+    return [=](table::WorkArea& a) {
+        a.appendBlank();
+        a.fieldPut("PARAMETRO", Value(std::string(key)));
+    };
+}
+
+// The team report on both sides. A: its comments 001 and 002 of item 1.1 and 003 of item 1.2,
+// each with the point raised from it, a point raised from no comment, and its general
+// conclusion. The file (B's, listing A's examiner in its team): A's comment 001 and its point
+// revised later, B's comment 001 of item 1.1 and 002 of item 1.2 with their points, B's
+// general conclusion, and questionnaire answers and window settings of its own.
+class MesclagemRA : public Mesclagem {
+protected:
+    void SetUp() override {
+        Mesclagem::SetUp();
+        if (HasFatalFailure()) return;
+        t11_ = topico("1.1");
+        t12_ = topico("1.2");
+        ASSERT_TRUE(LFECHADIR(false));
+        editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "001", t11_, "RA 1 de A", kAntes));
+        editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "002", t11_, "RA 2 de A", kAntes));
+        editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "003", t12_, "RA 3 de A", kAntes));
+        for (const char* code : {"001", "002", "003"})
+            editaTabela(a_ + "/PONVER.DBF", pontoRA(1, code, t11_, refRA(1, code),
+                                                    "PV "_w + code + " de A", kAntes));
+        editaTabela(a_ + "/PONVER.DBF", pontoRA(1, "004", t12_, "", "PV 004 de A", kAntes));
+        editaTabela(a_ + "/CONGER.DBF", conclusao(1, "Conclusão geral de A"_w));
+        arquivoRA_ = arquivoEditado("ra", [&](const std::string& f) {
+            editaTabela(f + "/COMRA.DBF", comentarioRA(1, "001", t11_, "RA 1 de A revisto", kDepois));
+            editaTabela(f + "/COMRA.DBF", comentarioRA(2, "001", t11_, "RA 1 de B", kAntes));
+            editaTabela(f + "/COMRA.DBF", comentarioRA(2, "002", t12_, "RA 2 de B", kAntes));
+            editaTabela(f + "/PONVER.DBF", pontoRA(1, "001", t11_, refRA(1, "001"),
+                                                   "PV 001 de A revisto", kDepois));
+            editaTabela(f + "/PONVER.DBF", pontoRA(2, "001", t11_, refRA(2, "001"), "PV 001 de B", kAntes));
+            editaTabela(f + "/PONVER.DBF", pontoRA(2, "002", t12_, refRA(2, "002"), "PV 002 de B", kAntes));
+            editaTabela(f + "/CONGER.DBF", conclusao(2, "Conclusão geral de B"_w));
+            int answers = 0;
+            editaTabela(f + "/NAEX-RESP.DBF", [&answers](table::WorkArea& a) {
+                for (a.goTop(); !a.eof(); a.skip(), ++answers) a.fieldPut("OPCAO", Value(3));
+            });
+            EXPECT_GT(answers, 0);
+            editaTabela(f + "/PosJan.DBF", ajuste("JANELADOARQUIVO"));
+            editaTabela(f + "/PosBrw.DBF", ajuste("BROWSEDOARQUIVO"));
+            EXAMDBF exam;
+            exam.Cria(nullptr, f, 2);
+            EXPECT_TRUE(exam.lAtzExam(1, -1, std::string("OUTRO"), std::string("Outro nome")));
+            exam.Fim();
+        });
+        pristine_ = fromPath(keep_.path() / "pristineRA");
+        fs::copy(a_, pristine_, fs::copy_options::recursive);
+    }
+    // A as the fixture made it, opened for the role.
+    void restaura(int role) {
+        if (OBASESIS) {
+            ASSERT_TRUE(LFECHADIR(false));
+        }
+        fs::remove_all(a_);
+        fs::copy(pristine_, a_, fs::copy_options::recursive);
+        ASSERT_TRUE(ABREDIR(a_, 1, role, false));
+        mensagens_.clear();
+    }
+    std::string t11_, t12_, arquivoRA_, pristine_;
+};
+
+// Team-report parts, replace mode: what is ticked becomes the file's and nothing else changes.
+// Replacing item 1.1's comments deletes the points of the 1.1 comments the file no longer
+// holds, takes a point whose file stamp is later, and keeps the points of other items.
+TEST_F(MesclagemRA, TeamReportPartsReplaceWhatIsTicked) {
+    using Linhas = std::map<std::string, std::string>;
+    auto as = [](const char* text, const char* stamp) { return std::string(text) + "|" + stamp; };
+    const Linhas comA = {{"1/001", as("RA 1 de A", kAntes)},
+                         {"1/002", as("RA 2 de A", kAntes)},
+                         {"1/003", as("RA 3 de A", kAntes)}};
+    const Linhas pvA = {{"1/001", as("PV 001 de A", kAntes)},
+                        {"1/002", as("PV 002 de A", kAntes)},
+                        {"1/003", as("PV 003 de A", kAntes)},
+                        {"1/004", as("PV 004 de A", kAntes)}};
+    struct Caso {
+        const char* nome;
+        const char* lista; // the comments' list, ticked; nullptr leaves the box unticked
+        bool geral;
+        std::vector<std::string> comentariosFora, pontosFora; // keys gone
+        Linhas comentariosNovos, pontosNovos;                 // keys added or overwritten
+        bool conclusaoDeB; // the general conclusion is the file's
+        std::string fecho; // the closing's lines after its first
+    };
+    const std::vector<Caso> casos = {
+        {"item 1.1", "1.1", false, {"1/002"}, {"1/002"},
+         {{"1/001", as("RA 1 de A revisto", kDepois)}, {"2/001", as("RA 1 de B", kAntes)}},
+         {{"1/001", as("PV 001 de A revisto", kDepois)}, {"2/001", as("PV 001 de B", kAntes)}},
+         false, "\r2 comentário(s) recebido(s)"_w},
+        {"conclusão geral", nullptr, true, {}, {}, {}, {}, true, "\rConclusão Geral substituída"_w},
+        {"critério 1 e conclusão geral", "1", true, {"1/002", "1/003"}, {"1/002", "1/003"},
+         {{"1/001", as("RA 1 de A revisto", kDepois)},
+          {"2/001", as("RA 1 de B", kAntes)},
+          {"2/002", as("RA 2 de B", kAntes)}},
+         {{"1/001", as("PV 001 de A revisto", kDepois)},
+          {"2/001", as("PV 001 de B", kAntes)},
+          {"2/002", as("PV 002 de B", kAntes)}},
+         true, "\r3 comentário(s) recebido(s)\rConclusão Geral substituída"_w},
+    };
+    const std::string ra = OPARMSIS->cIniRA;
+    const QString title = toQString("Recebimento de dados " + ra);
+    bool first = true;
+    for (const Caso& c : casos) {
+        restaura(1);
+        // The first time "Ok" with nothing ticked is refused and the dialog stays.
+        int vezes = first ? 0 : 1;
+        std::function<void(QWidget*)> passo = [&](QWidget* f) {
+            QCheckBox* comments = filhoComTexto<QCheckBox>(f, "Comentários do "_w + ra);
+            QCheckBox* general = filhoComTexto<QCheckBox>(f, "Conclusão Geral"_w);
+            QLineEdit* list = f->findChild<QLineEdit*>();
+            ASSERT_TRUE(comments && general && list) << c.nome;
+            if (vezes++ == 0) {
+                if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selecaora.png");
+                EXPECT_FALSE(comments->isChecked());
+                EXPECT_FALSE(general->isChecked());
+                EXPECT_EQ(list->text().trimmed(), "TODOS");
+                EXPECT_FALSE(list->isEnabled());
+                QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+                quandoAberta(title, passo);
+                return;
+            }
+            if (c.lista) {
+                comments->click();
+                EXPECT_TRUE(list->isEnabled()) << c.nome;
+                list->selectAll();
+                QTest::keyClicks(list, c.lista);
+            }
+            if (c.geral) general->click();
+            QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+        };
+        quandoAberta(title, passo);
+        recebe(arquivoRA_, 1040);
+        EXPECT_EQ(houve("Você não selecionou nada."_w), first) << c.nome;
+        first = false;
+        ASSERT_TRUE(houve("Recebimento de dados " + ra + " de " + OPARMSIS->cIniEXRL +
+                          " concluído.\r"_w + c.fecho))
+            << c.nome << ": " << ultimo();
+        ASSERT_TRUE(LFECHADIR(false));
+        Linhas com = comA, pv = pvA;
+        for (const std::string& k : c.comentariosFora) com.erase(k);
+        for (const std::string& k : c.pontosFora) pv.erase(k);
+        for (const auto& [k, v] : c.comentariosNovos) com[k] = v;
+        for (const auto& [k, v] : c.pontosNovos) pv[k] = v;
+        EXPECT_EQ(porChave(a_, "COMRA", "CODRA"), com) << c.nome;
+        EXPECT_EQ(porChave(a_, "PONVER", "CODPV"), pv) << c.nome;
+        EXPECT_EQ(conclusaoGeral(a_), c.conclusaoDeB ? "Conclusão geral de B"_w : "Conclusão geral de A"_w)
+            << c.nome;
+        EXPECT_EQ(conta(a_, "EXAM", 2), 1) << c.nome; // the sender's record came along
+        EXPECT_EQ(backups(a_), 1u) << c.nome;
+        EXPECT_TRUE(stagings(base()).empty()) << c.nome;
+    }
+}
+
+// The complete evaluation received by an examiner while examiners write the team report
+// (preserve mode): with nothing ticked the whole team report becomes the file's; with the
+// general conclusion ticked the local one stays. The control table, the questionnaires and
+// the window settings are never taken from the file, and the own row of the team keeps its
+// personal data.
+TEST_F(MesclagemRA, CompleteEvaluationPreservingTheTicked) {
+    const Tabelas ajustes = linhas(a_, {"PosJan", "PosBrw"});
+    const std::map<std::string, std::string> comFile = {
+        {"1/001", "RA 1 de A revisto|"_w + kDepois},
+        {"2/001", "RA 1 de B|"_w + kAntes},
+        {"2/002", "RA 2 de B|"_w + kAntes}};
+    for (const bool geral : {false, true}) {
+        restaura(1);
+        ASSERT_TRUE(OPARMSIS->lEXfazRA);
+        const int respostasAntes = static_cast<int>(linhas(a_, {"NAEX-RESP"}).at("NAEX-RESP").size());
+        quandoAberta(toQString("Recebimento de avaliação completa"_w), [geral](QWidget* f) {
+            QLineEdit* list = f->findChild<QLineEdit*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->text().trimmed(), "NENHUM");
+            EXPECT_FALSE(list->isEnabled());
+            if (geral) filhoComTexto<QCheckBox>(f, "Conclusão Geral"_w)->click();
+            QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+        });
+        escolhe(arquivoRA_);
+        LEDISCO(1090, 1, 1);
+        ASSERT_TRUE(houve("Recebimento de arquivo completo concluído."_w)) << geral << ": " << ultimo();
+        EXPECT_FALSE(houve("Você não selecionou nada."_w));
+        // The senior mark is the sender's; the control table is still A's.
+        EXPECT_EQ(OBASESIS->oCtrl->uValor("NUMEXSR", 0).number(), 2);
+        EXPECT_EQ(OBASESIS->oCtrl->uValor("NUMEX", 0).number(), 1);
+        ASSERT_TRUE(LFECHADIR(false));
+        const auto com = porChave(a_, "COMRA", "CODRA");
+        EXPECT_EQ(com, comFile) << geral;
+        const auto pv = porChave(a_, "PONVER", "CODPV");
+        EXPECT_EQ(pv.count("1/002") + pv.count("1/003"), 0u) << geral;
+        EXPECT_EQ(pv.count("1/001") ? pv.at("1/001") : "", "PV 001 de A revisto|"_w + kDepois);
+        EXPECT_EQ(pv.count("2/001") + pv.count("2/002"), 2u) << geral;
+        EXPECT_EQ(conclusaoGeral(a_), geral ? "Conclusão geral de A"_w : "Conclusão geral de B"_w);
+        // Questionnaire answers and window settings stay A's.
+        const auto respostas = linhas(a_, {"NAEX-RESP"}).at("NAEX-RESP");
+        EXPECT_GE(static_cast<int>(respostas.size()), respostasAntes);
+        table::selectArea(1);
+        ASSERT_TRUE(table::useTable(a_ + "/NAEX-RESP.DBF", "R", false, true));
+        for (table::currentArea()->goTop(); !table::currentArea()->eof(); table::currentArea()->skip())
+            EXPECT_NE(table::currentArea()->fieldGet("OPCAO").number(), 3) << geral;
+        table::closeArea();
+        EXPECT_EQ(linhas(a_, {"PosJan", "PosBrw"}), ajustes) << geral;
+        EXAMDBF exam;
+        exam.Cria(nullptr, a_, 1);
+        EXPECT_EQ(dados::semBrancos(exam.cIniciais(1)), "E1");
+        exam.Fim();
+        ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    }
+}
+
+// Post-visit consensus data: ticked scores fill PERCC2 and, where no stage-3 stamp exists,
+// PERCC3; the stage-1 scores stay; a file row missing here is skipped; "Ok" with nothing
+// ticked keeps the dialog; the senior mark follows only the senior examiner's role.
+TEST_F(Mesclagem, PostVisitConsensusScoresAndTheSeniorMark) {
+    const std::string file = arquivoEditado("visita", [](const std::string& f) {
+        editaTabela(f + "/PONITEM.DBF", [](table::WorkArea& a) {
+            a.goTop();
+            const Value crit = a.fieldGet("CODCRIT");
+            for (; !a.eof(); a.skip()) {
+                a.fieldPut("PERCC1", Value(40));
+                a.fieldPut("PERCC2", Value(60));
+                a.fieldPut("DHATZ2", Value("20230301100000"));
+            }
+            // A row of another candidate, which A does not hold.
+            a.appendBlank();
+            a.fieldPut("NUMCAND", Value(7));
+            a.fieldPut("CODCRIT", crit);
+            a.fieldPut("PERCC2", Value(99));
+            a.fieldPut("DHATZ2", Value("20230301100000"));
+        });
+    });
+    ASSERT_TRUE(LFECHADIR(false));
+    // The first local row already has a stage-3 stamp; the senior mark is someone else's.
+    editaTabela(a_ + "/PONITEM.DBF", [](table::WorkArea& a) {
+        a.goTop();
+        a.fieldPut("PERCC3", Value(80));
+        a.fieldPut("DHATZ3", Value("20230401100000"));
+    });
+    {
+        CTRLDBF ctrl;
+        ctrl.Cria(a_);
+        ASSERT_TRUE(ctrl.NovoValor("NUMEXSR", Value(9)));
+        ctrl.Fim();
+    }
+    const Tabelas antes = linhas(a_, {"PONITEM"});
+    struct Caso {
+        int cargo;
+        bool nadaPrimeiro; // "Ok" with nothing ticked first
+        int senior;        // NUMEXSR after
+    };
+    const QString title = toQString("Integração de dados do consenso"_w);
+    for (const Caso& c : {Caso{1, true, 9}, Caso{2, false, 1}}) {
+        ASSERT_TRUE(ABREDIR(a_, 1, c.cargo, false));
+        mensagens_.clear();
+        int vezes = c.nadaPrimeiro ? 0 : 1;
+        std::function<void(QWidget*)> passo = [&](QWidget* f) {
+            if (vezes++ == 0) {
+                QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+                quandoAberta(title, passo);
+                return;
+            }
+            EXPECT_EQ(filhoComTexto<QCheckBox>(f, "Pontuações de Consenso (todas)"_w), nullptr);
+            QCheckBox* scores = filhoComTexto<QCheckBox>(f, "Pontuações de Consenso Pós-Visita (todas)"_w);
+            ASSERT_NE(scores, nullptr);
+            ASSERT_NE(filhoComTexto<QCheckBox>(f, "Discussões de Consenso Pós-Visita (todas)"_w), nullptr);
+            scores->click();
+            QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+        };
+        quandoAberta(title, passo);
+        escolhe(file);
+        LEDISCO(1060, c.cargo, 1);
+        EXPECT_EQ(houve("Você não selecionou nada."_w), c.nadaPrimeiro) << c.cargo;
+        ASSERT_TRUE(houve("Integração de dados do consenso concluída."_w)) << ultimo();
+        EXPECT_EQ(OBASESIS->oCtrl->uValor("NUMEXSR", 0).number(), c.senior) << c.cargo;
+        ASSERT_TRUE(LFECHADIR(false));
+        EXPECT_EQ(linhas(a_, {"PONITEM"}).at("PONITEM").size(), antes.at("PONITEM").size());
+        table::selectArea(1);
+        ASSERT_TRUE(table::useTable(a_ + "/PONITEM.DBF", "PI", false, true));
+        table::WorkArea* a = table::currentArea();
+        bool first = true;
+        for (a->goTop(); !a->eof(); a->skip(), first = false) {
+            EXPECT_NE(a->fieldGet("NUMCAND").number(), 7);
+            EXPECT_NE(a->fieldGet("PERCC1").number(), 40); // stage 1 not ticked
+            EXPECT_EQ(a->fieldGet("PERCC2").number(), 60);
+            EXPECT_EQ(a->fieldGet("DHATZ2").text(), "20230301100000");
+            EXPECT_EQ(a->fieldGet("PERCC3").number(), first ? 80 : 60); // a later stamp keeps its score
+        }
+        table::closeArea();
+    }
+}
+
 } // namespace
 } // namespace vorlap

@@ -478,6 +478,49 @@ TEST_F(AreaTest, AnExclusiveAreaWritesEverythingItKeptBack) {
     EXPECT_EQ(vorlap::test::readFileBytes(dir_ / "many.dbf").back(), '\x1a');
 }
 
+// What an exclusive area keeps back reaches the files in the same bytes whether it commits
+// after every record or once at the end of a long pass (records, memos, index pages, header).
+TEST_F(AreaTest, CommittingOnceWritesTheSameBytesAsCommittingEveryRecord) {
+    auto pass = [&](const std::string& name, bool everyRecord) {
+        WorkArea* a = createAndOpen(name, {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}, {"TEXTO", 'M', 10, 0}},
+                                    true);
+        ASSERT_TRUE(a->createIndex(file(name + "1"), "CODE"));
+        ASSERT_TRUE(a->createIndex(file(name + "2"), "str(N, 7) + CODE"));
+        ASSERT_EQ(a->openIndex(file(name + "1")), IndexStatus::Ok);
+        ASSERT_EQ(a->openIndex(file(name + "2")), IndexStatus::Ok);
+        a->setOrder(1);
+        for (int i = 1; i <= 3000; ++i) {
+            const std::string key = STR((i * 7919) % 2003, 8, 0); // every key comes back
+            if (a->seek(std::string_view(key))) {
+                // Present: overwritten, now and then deleted.
+                ASSERT_TRUE(a->fieldPut(2, Value(i)));
+                ASSERT_TRUE(a->fieldPut(3, Value::memo(std::string(static_cast<std::size_t>(i % 700), 'x'))));
+                if (i % 97 == 0) {
+                    ASSERT_TRUE(a->deleteRecord());
+                }
+            } else {
+                ASSERT_TRUE(a->appendBlank());
+                ASSERT_TRUE(a->fieldPut(1, Value(key)));
+                ASSERT_TRUE(a->fieldPut(2, Value(-i)));
+                ASSERT_TRUE(a->fieldPut(3, Value::memo("texto " + key)));
+            }
+            if (everyRecord) {
+                ASSERT_TRUE(a->commit());
+            }
+        }
+        ASSERT_TRUE(a->commit());
+        closeAllAreas();
+        selectArea(1);
+    };
+    pass("each", true);
+    pass("once", false);
+    for (const char* ext : {".dbf", ".dbt", "1.ntx", "2.ntx"}) {
+        const std::string each = readFileBytes(dir_ / (std::string("each") + ext));
+        ASSERT_GT(each.size(), 0u) << ext;
+        EXPECT_TRUE(each == readFileBytes(dir_ / (std::string("once") + ext))) << ext;
+    }
+}
+
 TEST_F(AreaTest, ReadOnlyAreasDoNotWrite) {
     sample();
     closeAllAreas();
