@@ -175,6 +175,8 @@ void setaLista(benchmark::State& state, bool cell) {
     state.counters["row"] = benchmark::Counter(static_cast<double>(rows),
                                                benchmark::Counter::kIsRate |
                                                    benchmark::Counter::kInvert);
+    // Closed here, while the toolkit's own statics live (the stage ends after them).
+    if (JANELALISTACOM* open = listaComInd()) open->oDlg->lFim();
 }
 void BM_ListaAgregadaSeta(benchmark::State& state) {
     setaLista(state, true);

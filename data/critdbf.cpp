@@ -258,6 +258,7 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
     somenteLeitura_ = pastaSomenteLeitura(folder);
     if (!carregaDef(name + ".DEF")) LERROFATAL("Falha de processamento de arquivo DEF");
     abrevs_ = aaCarregaAbrevs();
+    reqsCrit_.clear();
 
     // The tree starts empty.
     nFlagsPlano = 0;
@@ -808,9 +809,16 @@ void CRITDBF::InfoReqsCrit(std::string_view code, std::vector<int>& classes,
                            std::vector<std::string>& texts) {
     classes.clear();
     texts.clear();
+    const std::string wanted = semBrancos(code);
+    if (auto it = reqsCrit_.find(wanted); it != reqsCrit_.end()) {
+        classes = it->second.classes;
+        texts = it->second.texts;
+        return;
+    }
     std::string req;
-    if (!leCampo(code, "REQ", req) || vazio(req)) return;
-    static_cast<void>(lParseReqs(cExpandeAbrevs(req, abrevs_), classes, texts));
+    if (!leCampo(code, "REQ", req)) return; // not found, or the table did not open: asked again
+    if (!vazio(req)) static_cast<void>(lParseReqs(cExpandeAbrevs(req, abrevs_), classes, texts));
+    reqsCrit_[wanted] = ReqsCrit{classes, texts};
 }
 
 bool CRITDBF::lSubstTagReq(std::string_view item, std::string_view subCode, int n,

@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,6 +198,13 @@ private:
     bool somenteLeitura_ = false; // the resource folder cannot be written
     ListaAbrevs abrevs_;
     std::vector<ReqsLidos> reqsLidos_; // while the tree is read
+    // The requirements of the codes asked so far: the table is not written after Cria, and
+    // the comment cells ask for them on every comment they load.
+    struct ReqsCrit {
+        std::vector<int> classes;
+        std::vector<std::string> texts;
+    };
+    std::map<std::string, ReqsCrit, std::less<>> reqsCrit_;
 };
 
 } // namespace vorlap

@@ -248,6 +248,7 @@ bool CELULACOM::Conteudo(long record) {
     if (lSalvando) return true;
     if (record != 0 && record == nReg) return true;
     if (!lSalva()) return false;
+    nExLogado_ = nExLogado();
     SHAREDDBF* t = tabela();
     if (lTravado && t) t->nDestrava(nReg);
     lTravado = false;
@@ -308,7 +309,8 @@ void CELULACOM::carregaNovo() {
     nReg = 0;
     lTravado = false;
     nNumCand = -1;
-    nEx = nExLogado();
+    nExLogado_ = nExLogado();
+    nEx = nExLogado_;
     cCodRex = "000";
     limpaExtras();
     oBotItem->uValor(Value(std::string()), true);
@@ -657,7 +659,7 @@ void CELULACOMREX::leExtras(const table::WorkArea& a) {
 }
 
 bool CELULACOMREX::lPodeModificar() const {
-    return nReg == 0 || nEx == nExLogado();
+    return nReg == 0 || nEx == nExLogado_;
 }
 
 bool CELULACOMREX::lIgual(long record, const COMENTARIO& v, bool& changed) {

@@ -148,6 +148,7 @@ protected:
 
     std::shared_ptr<Value> vItem_, vTop_, vSinal_, vCVV_, vReq_, vTexto_, vDestaque_;
     COMENTARIO lido_;    // the record's values as the cell read or last wrote them
+    int nExLogado_ = 0;  // the examiner logged in, read again at every load
     bool carregando_ = false;
     bool fimFeito_ = false;
     long nCorTitulo_ = 0;

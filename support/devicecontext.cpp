@@ -586,25 +586,37 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
         paragraphs.push_back(std::move(cur));
     }
 
+    // Drawn clipped, lines that would start below the box are not laid out: nothing of them
+    // shows (the height answered then ends with the first such line).
+    const bool clipped = !(flags & kDtCalcRect) && !(flags & kDtNoClip) && !single;
+    const auto full = [&](const std::vector<Line>& ls) {
+        return clipped && static_cast<int>(ls.size()) * lineH >= rect.height();
+    };
     std::vector<Line> lines;
     for (const std::string& p : paragraphs) {
+        if (full(lines)) break;
         Line whole = (flags & kDtNoPrefix) ? Line{p, -1} : stripPrefix(p);
-        if (single || !(flags & kDtWordBreak) || width(whole.text) <= boxW) {
+        if (single || !(flags & kDtWordBreak) || whole.text.empty()) {
             lines.push_back(std::move(whole));
             continue;
         }
-        // Word wrap at blanks; a word wider than the box stands alone on its line.
+        // Word wrap at blanks; a word wider than the box stands alone on its line. The
+        // prefixes up to each blank are measured until one is too wide; the whole rest only
+        // when every one of them fits.
         std::string_view rest = whole.text;
         int offset = 0;
-        while (!rest.empty()) {
+        while (!rest.empty() && !full(lines)) {
             std::size_t cut = rest.size();
-            if (width(rest) > boxW) {
-                std::size_t lastFit = std::string_view::npos;
-                for (std::size_t i = 0; i < rest.size(); ++i)
-                    if (rest[i] == ' ' && width(rest.substr(0, i)) <= boxW)
-                        lastFit = i;
-                    else if (rest[i] == ' ')
-                        break;
+            std::size_t lastFit = std::string_view::npos;
+            bool over = false;
+            for (std::size_t i = 0; i < rest.size(); ++i)
+                if (rest[i] == ' ' && width(rest.substr(0, i)) <= boxW) {
+                    lastFit = i;
+                } else if (rest[i] == ' ') {
+                    over = true;
+                    break;
+                }
+            if (over || width(rest) > boxW) {
                 if (lastFit != std::string_view::npos && lastFit > 0) {
                     cut = lastFit;
                 } else {
@@ -699,9 +711,16 @@ bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
     case kSrcCopy: {
         if (!source || !source->image()) return false;
         const QPoint s = source->devicePoint(sourceX, sourceY);
-        // A copy, as source and target may be the same bitmap.
-        const QImage part = source->image()->copy(s.x(), s.y(), width, height);
-        return stretchImage(x, y, width, height, part, 0, 0, width, height);
+        const QImage* from = source->image();
+        // Straight from the source, unless source and target are the same bitmap or the span
+        // leaves the source (a copy then, black outside it).
+        const bool same =
+            from == image_.get() || (image_ && from->cacheKey() == image_->cacheKey());
+        if (same || !from->rect().contains(QRect(s.x(), s.y(), width, height))) {
+            const QImage part = from->copy(s.x(), s.y(), width, height);
+            return stretchImage(x, y, width, height, part, 0, 0, width, height);
+        }
+        return stretchImage(x, y, width, height, *from, s.x(), s.y(), width, height);
     }
     default:
         return false;

@@ -155,9 +155,11 @@ void TABELA::criaObjetos() {
 
 void TABELA::apagaObjetos() {
     dcTela_.reset();
+    dcMem_.reset();
+    nLargMem_ = nAltMem_ = nDpiMem_ = 0;
     for (HGDIOBJ* h : {&hPenFundo, &hPenClaro, &hPenEscuro, &hPenPreto, &hPenSel1, &hPenSel2,
                        &hBruFundo, &hBruArea, &hBruSel, &hBruCinza, &hBruBot, &hBmpTela_,
-                       &hFonte_}) {
+                       &hBmpMem_, &hFonte_}) {
         if (*h) W32_DELETEOBJECT(*h);
         *h = 0;
     }
@@ -478,14 +480,46 @@ void TABELA::ScrollVer(std::optional<int> firstRow) {
     int v = firstRow ? *firstRow : (oBarraVer ? oBarraVer->value() : nPrimLinTela);
     v = std::clamp(v, 1, std::max(1, maiorPrimLinha()));
     if (v != nPrimLinTela) {
+        const int delta = v - nPrimLinTela;
         nPrimLinTela = v;
-        DesenhaTabela(nullptr, false);
+        if (!rolaImagem(delta)) DesenhaTabela(nullptr, false);
     }
     if (firstRow && oBarraVer) {
         const QSignalBlocker block(oBarraVer.data());
         oBarraVer->setValue(nPrimLinTela);
     }
     lProcScroll = false;
+}
+
+// A scroll by fewer rows than the screen holds, on a screen full of rows: the rows still shown
+// move in the window's image and only the rows brought into view are painted, then the
+// current row again when it is shown outside them (they may have painted over its frame,
+// whose lines it shares with its neighbours). False when the grid must be painted whole.
+bool TABELA::rolaImagem(int delta) {
+    const int k = std::abs(delta);
+    if (!telaValida_ || pintando_ || lSuspensa || nIndPrimCol == 0 || nAltLinha <= 0 ||
+        k == 0 || k >= nLinsTela - 1)
+        return false;
+    const int first = nPrimLinTela, last = nPrimLinTela + nLinsTela - 1;
+    if (last > nLinhas) return false;
+    DeviceContext* tela = dcTela();
+    if (!tela || !tela->image()) return false;
+    // The rows' band in the window's image: from the line above the first row to the line
+    // under the last one (the strip below it stays as it is).
+    const int top = nAltBotao + 2;
+    const int height = nLinsTela * nAltLinha + 1;
+    const int shift = k * nAltLinha;
+    if (delta > 0)
+        tela->bitBlt(1, top, nLargView, height - shift, tela, 1, top + shift, kSrcCopy);
+    else
+        tela->bitBlt(1, top + shift, nLargView, height - shift, tela, 1, top, kSrcCopy);
+    const int r1 = delta > 0 ? last - k + 1 : first;
+    const int r2 = delta > 0 ? last : first + k - 1;
+    DesenhaTabela(nullptr, false, r1, r2);
+    if (nLinAtual >= first && nLinAtual <= last && (nLinAtual < r1 || nLinAtual > r2))
+        DesenhaTabela(nullptr, false, nLinAtual);
+    entregaSpan(1, top, 1 + nLargView, top + height);
+    return true;
 }
 
 void TABELA::ScrollHor(std::optional<int> offset) {
@@ -786,10 +820,8 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
         dc->draw3DRect(0, 0, nLarg - 1, nAlt - 1, hPenEscuro, hPenClaro);
         return;
     }
-    std::unique_ptr<DeviceContext> mem = W32_CREATECOMPATIBLEDC(dc);
-    const HGDIOBJ bmp = mem ? W32_CREATECOMPATIBLEBITMAP(dc, nLargView, bmpH) : 0;
-    if (!bmp) return;
-    mem->selectObject(bmp);
+    DeviceContext* mem = dcMemoria(dc, nLargView, bmpH);
+    if (!mem) return;
     if (hFonte_) mem->selectObject(hFonte_);
     mem->setBkMode(kTransparent);
 
@@ -797,7 +829,7 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
     if (recompute || nIndPrimCol == 0) {
         calculaColunas();
         if (nIndPrimCol > 0) {
-            DesenhaBotoes(mem.get(), 0, false);
+            DesenhaBotoes(mem, 0, false);
             int first = -1, last = -1;
             for (int i = nIndPrimCol; i <= nIndUltCol; ++i) {
                 const int c = anIndCol[static_cast<std::size_t>(i - 1)];
@@ -897,16 +929,34 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
     }
     if (cabecalho) {
         const int w = cabecalho->second - cabecalho->first + 1;
-        dc->bitBlt(1 + cabecalho->first, 1, w, nAltBotao + 2, mem.get(), cabecalho->first, 0,
+        dc->bitBlt(1 + cabecalho->first, 1, w, nAltBotao + 2, mem, cabecalho->first, 0,
                    kSrcCopy);
         if (janela) entregaSpan(1 + cabecalho->first, 1, 1 + cabecalho->first + w, nAltBotao + 3);
     }
     const int top = std::clamp(bandTop, 0, bmpH - 1);
     const int bottom = std::clamp(bandBottom, top, bmpH - 1);
-    dc->bitBlt(1, 1 + top, nLargView, bottom - top + 1, mem.get(), 0, top, kSrcCopy);
+    dc->bitBlt(1, 1 + top, nLargView, bottom - top + 1, mem, 0, top, kSrcCopy);
     if (janela) entregaSpan(1, 1 + top, 1 + nLargView, 2 + bottom);
-    mem.reset();
-    W32_DELETEOBJECT(bmp);
+}
+
+DeviceContext* TABELA::dcMemoria(DeviceContext* reference, int width, int height) {
+    const int dpi = reference ? reference->dpiX() * 65536 + reference->dpiY() : 0;
+    if (dcMem_ && nLargMem_ == width && nAltMem_ == height && nDpiMem_ == dpi)
+        return dcMem_.get();
+    dcMem_.reset();
+    if (hBmpMem_) W32_DELETEOBJECT(hBmpMem_);
+    hBmpMem_ = 0;
+    nLargMem_ = nAltMem_ = nDpiMem_ = 0;
+    std::unique_ptr<DeviceContext> mem = W32_CREATECOMPATIBLEDC(reference);
+    if (!mem) return nullptr;
+    hBmpMem_ = W32_CREATECOMPATIBLEBITMAP(reference, width, height);
+    if (!hBmpMem_) return nullptr;
+    mem->selectObject(hBmpMem_);
+    dcMem_ = std::move(mem);
+    nLargMem_ = width;
+    nAltMem_ = height;
+    nDpiMem_ = dpi;
+    return dcMem_.get();
 }
 
 // --- ending --------------------------------------------------------------------------------------

@@ -189,12 +189,19 @@ private:
     void criaObjetos();
     void apagaObjetos();
     DeviceContext* dcTela();
+    DeviceContext* dcMemoria(DeviceContext* reference, int width, int height);
+    bool rolaImagem(int delta);
     void entregaSpan(int left, int top, int right, int bottom);
     void pintaCelula(DeviceContext& dc, int col, int y, const Value& value, long textColour,
                      long background);
 
     std::unique_ptr<DeviceContext> dcTela_;
     HGDIOBJ hBmpTela_ = 0;
+    // The memory bitmap rows are painted in before they go to the window's image, kept while
+    // its size and resolution stay (a move of the current row paints two rows or scrolls).
+    std::unique_ptr<DeviceContext> dcMem_;
+    HGDIOBJ hBmpMem_ = 0;
+    int nLargMem_ = 0, nAltMem_ = 0, nDpiMem_ = 0;
     bool telaValida_ = false;
     bool pintando_ = false;
     HGDIOBJ hFonte_ = 0;

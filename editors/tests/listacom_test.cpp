@@ -17,20 +17,31 @@
 #include "scoring/qdpont.h"
 #include "testsupport/testsupport.h"
 #include "linhas_fixture.h"
+#include "pontosfixture.h"
+#include "data/ponver.h"
+#include "data/sispon.h"
+#include "data/blocos.h"
+#include "editors/visita.h"
 #include "scoring/entradasform.h"
 #include "support/colour.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
 #include "toolkit/recursos.h"
 #include "toolkit/radio.h"
 #include "toolkit/tabela.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 using namespace vorlap;
@@ -38,9 +49,31 @@ using namespace vorlap::test;
 
 namespace {
 
-// Score texts as "55,0%", "---" for none.
+// A score editor that answers a fixed complete score.
+class EditorFixo : public EDITORPON {
+public:
+    EditorFixo(JANELA* dlg, double score)
+        : score_(score), rotulo_(SWROTULO("70%", POS_CENTRO, TAM_AUTO, TAM_AUTO, dlg)) {}
+    bool lVerifica() override { return true; }
+    double nValPerc() override { return score_; }
+    std::string cValDetPon() override { return ""; }
+    CONTROLE* oControle() override { return rotulo_; }
+
+private:
+    double score_;
+    ROTULO* rotulo_;
+};
+
+// Score texts as "55,0%", "---" for none; the score dialog answers `nota`.
 class PontuacaoComTexto : public PontuacaoContaOM {
 public:
+    double nota = 70;
+    std::unique_ptr<EditorFixo> editor;
+    EDITORPON* oGetPon(int, JANELA* dlg, const std::string&, double, const std::string&, int,
+                       int) override {
+        editor = std::make_unique<EditorFixo>(dlg, nota);
+        return editor.get();
+    }
     std::string cTxtPerc(int, const std::string&, double perc, const std::string&, bool) override {
         if (perc < 0) return "---";
         char buf[32];
@@ -180,9 +213,9 @@ protected:
         ASSERT_TRUE(base().oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
                                            NRGB(140, 200, 250)));
     }
-    // Writes the examiner's individual score of the item through an area of its own and
-    // notifies, as a second window does.
-    void poePerc(const std::string& item, double perc) {
+    // Writes the examiner's individual score of the item (PERC1, or the revised PERC2) through
+    // an area of its own and notifies, as a second window does.
+    void poePerc(const std::string& item, double perc, const char* field = "PERC1") {
         ASSERT_TRUE(base().oPonEx->lChkRegsEx(-1, kEx));
         const int a = base().oPonEx->nAbre();
         table::WorkArea* w = table::area(a);
@@ -195,11 +228,80 @@ protected:
         ASSERT_TRUE(found);
         const long rec = w->recNo();
         ASSERT_TRUE(w->lockRecord(rec));
-        w->fieldPut("PERC1", Value(perc));
+        w->fieldPut(field, Value(perc));
         w->commit();
         w->unlockRecord(rec);
         base().oPonEx->NotificaAtz(a, rec, 2);
         base().oPonEx->lFecha(a);
+    }
+
+    // Presses the button of the given caption in the modal window once it is shown; `inside`
+    // runs first, with the window up.
+    // Gives up after a few seconds without a modal window.
+    static void clicaNoModal(const QString& caption, std::function<void()> inside = {},
+                             int attempts = 500) {
+        QTimer::singleShot(10, [caption, inside, attempts] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            if (!dlg) {
+                if (attempts > 0)
+                    clicaNoModal(caption, inside, attempts - 1);
+                else
+                    ADD_FAILURE() << "no modal window for " << caption.toStdString();
+                return;
+            }
+            if (inside) inside();
+            for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+                if (b->text() == caption) {
+                    b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << caption.toStdString();
+            dlg->close();
+        });
+    }
+    // A team-report comment of the logged examiner; its record and code.
+    long novoRa(const COMENTARIO& c, std::string& code) {
+        const int a = ra().nAbre();
+        std::string group;
+        long rec = 0;
+        int field = 0;
+        bool written = false;
+        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, a, rec, field, true, true,
+                                      false, written));
+        ra().lFecha(a);
+        return rec;
+    }
+    // A verification point of the team-report comment of that key.
+    void novoPV(const std::string& key) {
+        PONVERDBF& pv = pontosDe(base());
+        const int a = pv.nAbre();
+        GRUPOPV g;
+        EXPECT_TRUE(pv.lLeGrupoPV(true, a, false, key, {}, {}, {}, "", g));
+        g.cTexto = "Verificar o procedimento de compras.";
+        g.aDet[0] = DETPV{"SEDE", "GERENTE", "Ana", " ", ""};
+        EXPECT_TRUE(pv.lGravaGrupoPV(a, g));
+        pv.lFecha(a);
+    }
+    static std::size_t coluna(JANELALISTACOM* w, const std::string& name) {
+        const std::vector<std::string> cols = colunas(w);
+        return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), name) - cols.begin());
+    }
+    // Watches what the grid paints in a column of bitmap cells: record -> cell painted last.
+    static std::shared_ptr<std::map<long, int>> vigiaColuna(JANELALISTACOM* w,
+                                                            const std::string& name) {
+        auto painted = std::make_shared<std::map<long, int>>();
+        Block& column = w->oBrw->oDlb->abColValor.at(coluna(w, name));
+        const Block original = column;
+        const int area = w->nArea;
+        column = [painted, original, area](const Array& p) {
+            const Value v = original(p);
+            const table::WorkArea* a = table::area(area);
+            if (a && !a->eof())
+                (*painted)[a->recNo()] =
+                    v.isArray() && v.size() >= 2 ? static_cast<int>(v.at(2).number()) : 0;
+            return v;
+        };
+        return painted;
     }
 
     CONFIGDBF config;
@@ -432,6 +534,117 @@ TEST_F(Listas, TheScoreCaptionFollowsTheListAndTheScores) {
     // A score written by a second area: the scores' notification refreshes the caption.
     poePerc("1.1", 55);
     EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 55,0%");
+}
+
+TEST_F(Listas, TheScoreSavedThroughTheScoreButtonAndWrittenElsewhereShowsInTheCaption) {
+    ASSERT_TRUE(base().oPonEx->lChkRegsEx(-1, kEx));
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    struct Caso {
+        int activity;
+        const char* field; // the score each list shows
+    };
+    for (const Caso k : {Caso{1900, "PERC1"}, Caso{1910, "PERC2"}}) {
+        SCOPED_TRACE(k.activity);
+        JANELALISTACOM* w = abre(k.activity);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->oBotPerc, nullptr);
+        EXPECT_EQ(w->oBotPerc->cTexto().substr(0, 6), "1.1 - ");
+        // The caption's button saves the cell, then edits the score of the comment's item.
+        texto.nota = k.activity == 1900 ? 70 : 62.5;
+        std::string title;
+        clicaNoModal("Ok", [&title] {
+            title = fromQString(QApplication::activeModalWidget()->windowTitle());
+        });
+        QTest::mouseClick(w->oBotPerc->oC3.data(), Qt::LeftButton);
+        const std::string expected = std::string(k.activity == 1910 ? "Pontuação revista do "_w
+                                                                    : "Pontuação do "_w) +
+                                     "Examinador 00012 - ";
+        EXPECT_EQ(title.substr(0, expected.size()), expected);
+        EXPECT_EQ(title.substr(title.size() - 4), " 1.1") << title;
+        EXPECT_EQ(w->oBotPerc->cTexto(),
+                  k.activity == 1900 ? "1.1 - 70,0%" : "1.1 - 62,5%");
+        // A score written by another area of the table: the notification refreshes it.
+        poePerc("1.1", 55, k.field);
+        EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 55,0%");
+        // The other score does not show in this list.
+        poePerc("1.1", 40, k.activity == 1900 ? "PERC2" : "PERC1");
+        EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 55,0%");
+        ASSERT_TRUE(w->oDlg->lFim());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Listas, ThePVsOfTheTeamReportGoByExaminerAndCodeAndTheListShowsTheirChange) {
+    criaTabelasVisita(base(), folder(), kEx);
+    std::string codeA, codeB;
+    const long recA = novoRa(com("1.1", "-1", 3, "Comentário com texto bastante."_w), codeA);
+    const long recB = novoRa(com("1.1", "-2", 2, "Outro comentário com texto."_w), codeB);
+    ASSERT_GT(recA, 0);
+    ASSERT_GT(recB, 0);
+    const std::string keyA = dados::cStrN(kEx, 5) + codeA;
+    const std::string keyB = dados::cStrN(kEx, 5) + codeB;
+    ASSERT_EQ(keyA.substr(0, 5), "   12");
+    JANELALISTACOM* w = abre(2110);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->oBrw->nLinhas, 2);
+    CELULACOM* c = cel(w);
+    TABELA* g = w->oBrw->oDlb;
+    // The rows of the two comments; the cell on B.
+    int rowA = 0, rowB = 0;
+    for (int r = 1; r <= 2; ++r) {
+        g->MoveParaLinha(r);
+        (c->nReg == recA ? rowA : rowB) = r;
+    }
+    ASSERT_TRUE(rowA && rowB);
+    g->MoveParaLinha(rowB);
+    ASSERT_EQ(c->cCodRex, codeB);
+    // "PVs?" painted: neither comment has a PV (cell 1).
+    const auto painted = vigiaColuna(w, "PVS");
+    g->Refresca();
+    EXPECT_EQ(*painted, (std::map<long, int>{{recA, 1}, {recB, 1}}));
+    painted->clear();
+    // "PVs": the window of the comment the cell shows, found by its examiner in five
+    // characters and its code; a PV is given to each comment meanwhile.
+    std::string labels;
+    int activity = 0;
+    long shown = -1;
+    clicaNoModal("Fechar", [&] {
+        activity = nAtividadePVsOVs();
+        for (QLabel* l : QApplication::activeModalWidget()->findChildren<QLabel*>())
+            labels += fromQString(l->text()) + "\n";
+        novoPV(keyB);
+        novoPV(keyA);
+        QApplication::processEvents();
+        if (SWBROWSER* b = oBrowserPVsOVs()) {
+            b->Situa(true);
+            shown = b->nLinhas;
+        }
+    });
+    QTest::mouseClick(w->oBotPVs->oC3.data(), Qt::LeftButton);
+    EXPECT_EQ(activity, 2400);
+    EXPECT_NE(labels.find("Cód: "_w + codeB), std::string::npos) << labels;
+    EXPECT_EQ(labels.find("Cód: "_w + codeA), std::string::npos) << labels;
+    EXPECT_EQ(shown, 1); // only this comment's PV
+    EXPECT_EQ(oJanelaPVsOVs(), nullptr);
+    // Closed: the list was painted again, both rows with a PV (cell 2), the cell still on B.
+    EXPECT_EQ(listaComRel(), w);
+    EXPECT_EQ(*painted, (std::map<long, int>{{recA, 2}, {recB, 2}}));
+    EXPECT_EQ(c->nReg, recB);
+    // A double click on a row (the grid's mouse handlers) opens the same window for that row's
+    // comment.
+    labels.clear();
+    clicaNoModal("Fechar", [&] {
+        for (QLabel* l : QApplication::activeModalWidget()->findChildren<QLabel*>())
+            labels += fromQString(l->text()) + "\n";
+    });
+    const QPoint at(g->anColX.at(coluna(w, "TEXTO")) + 4,
+                    g->nAltBotao + 2 + (rowA - g->nPrimLinTela) * g->nAltLinha + 4);
+    g->CliqEsq(at.x(), at.y());
+    g->SoltaEsq(at.x(), at.y());
+    g->DClique(at.x(), at.y());
+    EXPECT_EQ(c->nReg, recA);
+    EXPECT_NE(labels.find("Cód: "_w + codeA), std::string::npos) << labels;
+    EXPECT_TRUE(bipes.empty());
 }
 
 TEST_F(Listas, ActionsWithoutACommentOnlyBeep) {

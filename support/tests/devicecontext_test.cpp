@@ -255,6 +255,59 @@ TEST(DeviceContextText, OpaqueBackgroundAndClipping) {
     W32_DELETEOBJECT(font);
 }
 
+TEST(DeviceContextText, AWrappedTextClippedToItsBoxShowsWhatATallerBoxShows) {
+    // The lines below a clipped box are not laid out; what shows of the text is the same.
+    const HGDIOBJ font =
+        W32_CREATEFONT(-12, 0, 0, 0, 400, false, false, false, 0, 0, 0, 2, 0, "Arial");
+    const std::string text =
+        "Os valores foram definidos e divulgados a todos os colaboradores, com revisoes "
+        "anuais conduzidas pela direcao\r\nHa acoes isoladas de melhoria sem padrao definido "
+        "nem acompanhamento sistematico dos resultados alcancados";
+    for (const int boxH : {10, 25, 40, 41}) {
+        SCOPED_TRACE(boxH);
+        Canvas small(120, 120), tall(120, 120);
+        for (Canvas* c : {&small, &tall}) {
+            c->dc->selectObject(font);
+            c->dc->setBkMode(kTransparent);
+        }
+        small.dc->drawText(text, 2, 3, 110, 3 + boxH, kDtWordBreak);
+        tall.dc->drawText(text, 2, 3, 110, 118, kDtWordBreak);
+        bool ink = false;
+        // (The clip leaves out the box's last pixel row, as it does any text's.)
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                if (y == 2 + boxH) continue;
+                const long expected = y < 2 + boxH ? tall.at(x, y) : Canvas::kWhite;
+                ASSERT_EQ(small.at(x, y), expected) << x << "," << y;
+                ink = ink || expected != Canvas::kWhite;
+            }
+        EXPECT_TRUE(ink);
+    }
+    W32_DELETEOBJECT(font);
+}
+
+TEST(DeviceContextPixels, CopiesFromAnotherBitmapAndWithinTheSameOne) {
+    Canvas a(8, 8), b(8, 8);
+    for (int y = 0; y < 8; ++y)
+        a.dc->fillRectColor(0, y, 8, y + 1, y * 20);
+    // From another bitmap, straight; a span leaving the source is black outside it.
+    ASSERT_TRUE(b.dc->bitBlt(1, 1, 4, 3, a.dc.get(), 2, 3, kSrcCopy));
+    EXPECT_EQ(b.at(1, 1), 60);
+    EXPECT_EQ(b.at(4, 3), 100);
+    EXPECT_EQ(b.at(5, 1), Canvas::kWhite);
+    ASSERT_TRUE(b.dc->bitBlt(0, 5, 2, 3, a.dc.get(), 0, 6, kSrcCopy));
+    EXPECT_EQ(b.at(0, 5), 120);
+    EXPECT_EQ(b.at(0, 6), 140);
+    EXPECT_EQ(b.at(0, 7), 0);
+    // Within one bitmap, overlapping: rows moved up by two, then down by three.
+    ASSERT_TRUE(a.dc->bitBlt(0, 0, 8, 6, a.dc.get(), 0, 2, kSrcCopy));
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(a.at(3, y), (y + 2) * 20) << y;
+    ASSERT_TRUE(a.dc->bitBlt(0, 3, 8, 5, a.dc.get(), 0, 0, kSrcCopy));
+    for (int y = 3; y < 8; ++y)
+        EXPECT_EQ(a.at(3, y), (y - 3 + 2) * 20) << y;
+}
+
 TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
     EXPECT_EQ(mappedFontFamily("Arial"), "Liberation Sans");
     EXPECT_EQ(mappedFontFamily("arial"), "Liberation Sans");

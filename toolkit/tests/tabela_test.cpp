@@ -207,6 +207,69 @@ TEST_F(Grid, DownOnTheLastRowShownScrollsByOne) {
     EXPECT_EQ(g->oBarraVer->value(), 2);
 }
 
+TEST_F(Grid, ScrollingShowsWhatAWholePaintingShows) {
+    // Rows in colours of their own, with wrapped text two lines high: after every move the
+    // window shows what the grid painted whole shows.
+    CAIXADIALOGO* d = dialog();
+    g = (new TABELA)->Cria(
+        0,
+        [this](int r) {
+            row = r;
+            return Value(Array{Value(static_cast<double>(0x203040 * (r % 3))),
+                               Value(static_cast<double>(0x80C0F0 - 0x101010 * (r % 7)))});
+        },
+        0, 0, d);
+    for (int n = 1; n <= 2; ++n)
+        g->DefineColuna("C" + std::to_string(n), "Coluna " + std::to_string(n), POS_ESQUERDA,
+                        POS_TOPO, n == 1, 90, [this, n](const Array&) {
+                            return Value("Linha " + std::to_string(row) + " coluna " +
+                                         std::to_string(n) + " com texto que quebra");
+                        });
+    g->DefineAltLinha(2);
+    g->PosTam(0, 0, 260, 200);
+    g->AtzConteudo(40, 1);
+    focus(true);
+    ASSERT_GE(g->nLinsTela, 4);
+    const auto confere = [&](const char* what) {
+        const QImage moved = w()->grab().toImage();
+        g->Refresca();
+        const QImage whole = w()->grab().toImage();
+        EXPECT_TRUE(moved == whole) << what << " at row " << g->nLinAtual << ", first "
+                                    << g->nPrimLinTela;
+    };
+    for (int i = 0; i < g->nLinsTela + 3; ++i) {
+        QTest::keyClick(w(), Qt::Key_Down);
+        confere("down");
+    }
+    for (int i = 0; i < g->nLinsTela + 3; ++i) {
+        QTest::keyClick(w(), Qt::Key_Up);
+        confere("up");
+    }
+    // The scroll bar by two rows, with the current row shown, and away from it.
+    g->ScrollVer(g->nPrimLinTela + 2);
+    confere("bar down");
+    g->ScrollVer(g->nPrimLinTela - 2);
+    confere("bar up");
+    // A row brought into view next to the current row, below it and above it.
+    g->MoveParaLinha(g->nPrimLinTela + g->nLinsTela - 1);
+    confere("last shown");
+    g->ScrollVer(g->nPrimLinTela + 1);
+    confere("bar under the current row");
+    g->MoveParaLinha(g->nPrimLinTela);
+    confere("first shown");
+    g->ScrollVer(g->nPrimLinTela - 1);
+    confere("bar over the current row");
+    g->ScrollVer(20);
+    confere("bar far");
+    g->ScrollVer(21);
+    confere("bar one");
+    QTest::keyClick(w(), Qt::Key_End);
+    confere("end");
+    focus(false);
+    QTest::keyClick(w(), Qt::Key_Up);
+    confere("unfocused");
+}
+
 TEST_F(Grid, LeftAndRightScrollOnlyWhenColumnsDoNotFit) {
     make(5);
     QTest::keyClick(w(), Qt::Key_Right);
