@@ -9,6 +9,7 @@
 #include "support/textmeasure.h"
 
 #include "support/qtext.h"
+#include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "support/textutil.h"
 
@@ -48,6 +49,13 @@ class FormTest : public ComentariosTest {
 protected:
     void SetUp() override {
         ComentariosTest::SetUp();
+        // The program folder, where the temporary folders are made, is the test's own: other
+        // test programs running at the same time make and remove theirs beside the executable.
+        savedShell_ = shellServices();
+        ShellServices s = savedShell_;
+        const std::string pasta = folder();
+        s.programFolder = [pasta] { return pasta; };
+        installShellServices(s);
         installTextMeasurer(std::make_shared<FixedTextMeasurer>(10, 20));
         savedParms_ = std::move(OPARMSIS);
         OPARMSIS = std::make_unique<PARMSISTEMA>();
@@ -60,6 +68,7 @@ protected:
         canvas.Fim(true);
         OPARMSIS = std::move(savedParms_);
         installTextMeasurer(nullptr);
+        installShellServices(savedShell_);
         ComentariosTest::TearDown();
     }
     long grava(const std::string& item, const std::string& topic, int sign,
@@ -108,6 +117,7 @@ protected:
     IMPRESSORAEMF canvas;
     Registro log;
     std::unique_ptr<PARMSISTEMA> savedParms_;
+    ShellServices savedShell_;
 };
 
 } // namespace vorlap::test
