@@ -337,26 +337,8 @@ TEST_F(FormPontTest, AnotherCopyHoldingAnItemPrintsItsStoredMean) {
     pontuacao.comDetalhe = false;
     // A stale mean stored in 8.1's record, which the other copy holds while 5M prints.
     poeItem("8.1", {{"MED", 50.0}});
-    long record = 0;
-    {
-        dados::AreaPropria a(*base().oPonItem, 1);
-        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad("8.1", 7)));
-        record = a->recNo();
-    }
     const auto done = dir_.path() / "fim";
-    const auto go = dir_.path() / "segura";
-    const std::string pasta = folder();
-    const int child = spawn([&] {
-        PONITEMDBF t;
-        t.Cria(nullptr, pasta, 34, nullptr);
-        const bool held = t.lTrava(record);
-        writeFileBytes(go, "1");
-        waitForFile(done);
-        t.nDestrava(record);
-        t.Fim();
-        return held;
-    });
-    waitForFile(go);
+    const int child = outraCopiaSegura("8.1", done);
     grade(100, 60);
     messages_.clear();
     GERAFORM5M(*tabela, NCANDSIS, 1, {}, {});

@@ -219,26 +219,8 @@ TEST_F(GraficoDados, ThePixelsOfTheGaps) {
 TEST_F(GraficoDados, AnotherCopyHoldingAnItemKeepsItsStoredMean) {
     poeItem("8.1", {{"MED", 50.0}});
     poeItem("1.1", {{"MED", 10.0}});
-    long record = 0;
-    {
-        dados::AreaPropria a(*base().oPonItem, 1);
-        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad("8.1", 7)));
-        record = a->recNo();
-    }
     const auto done = dir_.path() / "fim";
-    const auto go = dir_.path() / "segura";
-    const std::string pasta = folder();
-    const int child = spawn([&] {
-        PONITEMDBF t;
-        t.Cria(nullptr, pasta, 34, nullptr);
-        const bool held = t.lTrava(record);
-        writeFileBytes(go, "1");
-        waitForFile(done);
-        t.nDestrava(record);
-        t.Fim();
-        return held;
-    });
-    waitForFile(go);
+    const int child = outraCopiaSegura("8.1", done);
     grade(150, 60);
     messages_.clear();
     const Grafico g = DadosGrafico3(false);

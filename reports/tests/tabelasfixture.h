@@ -111,6 +111,30 @@ protected:
             return ok;
         }));
     }
+    // Another program copy, a child process, holding the item's record of the item scores
+    // locked until the file `done` appears. Answers the child once it holds the record.
+    int outraCopiaSegura(const std::string& item, const std::filesystem::path& done) {
+        long record = 0;
+        {
+            dados::AreaPropria a(*base().oPonItem, 1);
+            EXPECT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7)));
+            record = a->recNo();
+        }
+        const auto go = dir_.path() / "segura";
+        const std::string pasta = folder();
+        const int child = spawn([&] {
+            PONITEMDBF t;
+            t.Cria(nullptr, pasta, 34, nullptr);
+            const bool held = t.lTrava(record);
+            writeFileBytes(go, "1");
+            waitForFile(done);
+            t.nDestrava(record);
+            t.Fim();
+            return held;
+        });
+        waitForFile(go);
+        return child;
+    }
     // The worked evaluation.
     void avaliacaoExemplo() {
         examinador(12, "AB");
