@@ -36,6 +36,15 @@ function(_vorlap_test_prefix out)
   set(${out} "${rel}." PARENT_SCOPE)
 endfunction()
 
+# Test programs start once per test: linked at a fixed address, the loader has no relocations
+# of their own to apply, a third of a sanitized program's start-up (their code stays
+# position-independent, as Qt requires).
+function(_vorlap_test_program_options target)
+  if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # vorlap_test(<name> SOURCES ... LIBS ... [GUI])
 # A GoogleTest executable whose cases become ctest tests named after the folder.
 # GUI tests get a QApplication on the offscreen platform and run without the leak checker (their
@@ -46,8 +55,10 @@ function(vorlap_test name)
     return()
   endif()
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/opcoessanitizer.cpp)
+  add_executable(${name} ${T_SOURCES})
   vorlap_target_options(${name})
+  _vorlap_test_program_options(${name})
+  target_link_libraries(${name} PRIVATE vorlap_opcoes_sanitizer)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport vorlap_testsupport_guimain
                           Qt6::Widgets Qt6::Test)
@@ -70,6 +81,7 @@ function(vorlap_fuzz name)
   if(VORLAP_TESTS)
     add_executable(${name}_replay ${F_SOURCE})
     vorlap_target_options(${name}_replay)
+    _vorlap_test_program_options(${name}_replay)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS} vorlap_fuzz_replay)
     _vorlap_test_prefix(prefix)
     add_test(NAME "${prefix}fuzz.${name}" COMMAND ${name}_replay ${F_CORPUS})

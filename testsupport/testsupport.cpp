@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <system_error>
 #include <unistd.h>
@@ -40,7 +39,17 @@ fs::path fixturePath(const std::string& relative) {
 
 std::string readFileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in) return {};
+    // In blocks, not a character at a time: some files are the built program, hundreds of
+    // megabytes in a sanitized build.
+    std::string bytes;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 bool writeFileBytes(const fs::path& file, const std::string& bytes) {
