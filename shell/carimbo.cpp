@@ -20,6 +20,10 @@ std::string etiqueta(const std::string& name) {
 // Reads the whole file from its start; false on a read error.
 bool leTudo(int fd, std::string& bytes) {
     bytes.clear();
+    // Room for the whole file at once: the program file runs to hundreds of megabytes.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
