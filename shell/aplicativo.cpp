@@ -37,26 +37,23 @@ std::string pastaDoPrograma() {
 
 } // namespace
 
-int MAIN(int argc, char** argv) {
+bool INICIAPROGRAMA(const std::string& first, const std::string& second,
+                    const std::string& programFolder) {
     installShellFunctions();
     NVERSAOSIS(26);
-    instalaRedesDeSeguranca();
-
-    const std::string first = palavraDeComando(argc > 1 ? argv[1] : nullptr);
-    const std::string second = palavraDeComando(argc > 2 ? argv[2] : nullptr);
 
     // The program folder is the current folder: files of the developer mode land there, never
     // where the program was started from.
-    defineDirExe(pastaDoPrograma());
+    defineDirExe(programFolder.empty() ? pastaDoPrograma() : programFolder);
     if (!CDIREXE().empty()) QDir::setCurrent(toQString(CDIREXE()));
 
     const Partida partida = decidePartida(first, second);
     INFOAPP(aInfoEdicao(partida.edicao));
     atualizaRedesDeSeguranca();
 
-    if (!INICIO({}, partida.instalador)) {
+    if (!INICIO(programFolder, partida.instalador)) {
         FIMINICIO();
-        return 1;
+        return false;
     }
     atualizaRedesDeSeguranca();
     const std::string title = UINFOAPP(1);
@@ -73,9 +70,7 @@ int MAIN(int argc, char** argv) {
                        });
             });
         });
-        const int status = QApplication::exec();
-        FIMINICIO();
-        return status;
+        return true;
     }
 
     // Restores that a killed program left half done are settled before any evaluation opens.
@@ -84,9 +79,23 @@ int MAIN(int argc, char** argv) {
     CRIAAREAPRINCIPAL();
     const int state = POSICIONAJANPRI();
     window->Abre(state, [state] { JANPRIINI(state); });
-    const int status = QApplication::exec();
+    return true;
+}
+
+void ENCERRAPROGRAMA() {
     FIMINICIO();
     OJANPRI = nullptr;
+}
+
+int MAIN(int argc, char** argv) {
+    installShellFunctions();
+    NVERSAOSIS(26);
+    instalaRedesDeSeguranca();
+    const std::string first = palavraDeComando(argc > 1 ? argv[1] : nullptr);
+    const std::string second = palavraDeComando(argc > 2 ? argv[2] : nullptr);
+    if (!INICIAPROGRAMA(first, second)) return 1;
+    const int status = QApplication::exec();
+    ENCERRAPROGRAMA();
     return status;
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The built program in a temporary program folder under a virtual X server: its main window
-# appears under the edition's title (xwininfo finds it) and the tip of the day is closed; "Sair" of the "Arquivo" menu, reached
+# appears under the edition's title (xwininfo finds it), the tip of the day follows within 10
+# seconds and is closed; "Sair" of the "Arquivo" menu, reached
 # from the keyboard, closes it (or its close box, when a busy machine lost those keys); the
 # program ends with status 0 after storing the window's geometry.
 #   programa_xvfb.sh <program folder of the build> <fechajanela helper>
@@ -22,14 +23,17 @@ for i in $(seq 1 480); do
   sleep 0.5
 done
 [ $found = 1 ] || { echo "no window 'Vorlane KEV 2023'"; kill $pid 2>/dev/null; exit 1; }
-# The tip of the day comes a second after the window: the examiner closes it first.
-for i in $(seq 1 40); do
+# The tip of the day comes a second after the window: within 10 seconds, or the start went
+# wrong. The examiner closes it first.
+tip=""
+for i in $(seq 1 20); do
   tip=$(xdotool search --name '^Dica - ' getwindowname %@ 2>/dev/null | head -1)
   [ -n "$tip" ] && break
   kill -0 $pid 2>/dev/null || break
   sleep 0.5
 done
-[ -n "$tip" ] && "$dir/fechajanela" "$tip"
+[ -n "$tip" ] || { echo "no tip of the day within 10 s"; kill $pid 2>/dev/null; exit 1; }
+"$dir/fechajanela" "$tip"
 sleep 2
 w=$(xdotool search --name '^Vorlane KEV 2023$' | head -1)
 # "Sair" of "Arquivo" from the keyboard: the menu's last item.

@@ -1,0 +1,625 @@
+#include "programa/tests/percurso.h"
+
+#include "data/basevorlane.h"
+#include "data/configdbf.h"
+#include "data/parmsistema.h"
+#include "platform/table/workarea.h"
+#include "shell/aplicativo.h"
+#include "shell/janelaprincipal.h"
+#include "shell/servicos.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
+#include "toolkit/menu.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+
+namespace vorlap::percurso {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A caption as the user reads it: the doubled "&" of the menus and the access-key marks of the
+// system's buttons undone.
+std::string legivel(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return fromQString(out);
+}
+
+// The entry's text matches the caption: whole, before its tab, or after its step number.
+bool confere(const std::string& text, const std::string& caption) {
+    if (text == caption) return true;
+    const auto tab = text.find('\t');
+    if (tab != std::string::npos && text.substr(0, tab) == caption) return true;
+    const auto dot = text.find(". ");
+    if (dot != std::string::npos && dot > 0 &&
+        std::all_of(text.begin(), text.begin() + static_cast<long>(dot),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        return confere(text.substr(dot + 2), caption);
+    return false;
+}
+
+// Types text into a widget: ASCII through key clicks, other characters as key events carrying
+// their text.
+void teclas(QWidget* w, const std::string& text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 128) {
+            QTest::keyClick(w, c);
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, toQString(std::string(1, c)),
+                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, toQString(std::string(1, c)),
+                                Qt::NoModifier);
+        }
+    }
+}
+
+// Windows a user can see: neither menus nor tool tips.
+bool ehJanela(QWidget* w) {
+    if (!w || !w->isWindow() || !w->isVisible()) return false;
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) return false;
+    return qobject_cast<QMenu*>(w) == nullptr;
+}
+
+std::vector<QPointer<QWidget>> janelasVisiveis() {
+    std::vector<QPointer<QWidget>> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (ehJanela(w)) out.emplace_back(w);
+    return out;
+}
+
+// Records every window as it appears.
+class FiltroJanelas : public QObject {
+public:
+    explicit FiltroJanelas(std::vector<Visto>& out) : out_(out) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (ehJanela(w)) {
+                Janela j(w);
+                Visto v;
+                v.titulo = j.titulo();
+                v.ident = j.ident();
+                v.geometria = j.geometria();
+                v.naTela = j.naTela();
+                v.resposta = w->isModal() ? "modal" : "aberta";
+                out_.push_back(v);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<Visto>& out_;
+};
+
+QPointer<JANELAAPLICATIVO>& principalAtual() {
+    static QPointer<JANELAAPLICATIVO> p;
+    return p;
+}
+
+} // namespace
+
+// --- waiting -----------------------------------------------------------------------------------
+
+bool espera(const std::function<bool()>& condicao, int milissegundos) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condicao()) {
+        if (clock.elapsed() > milissegundos) return condicao();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qSleep(2);
+    }
+    return true;
+}
+
+void aguarda(int milissegundos) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (clock.elapsed() < milissegundos);
+}
+
+// --- a window ----------------------------------------------------------------------------------
+
+JANELA* Janela::janela() const {
+    auto* form = dynamic_cast<FormaC3*>(w_.data());
+    return form ? form->janela() : nullptr;
+}
+
+std::string Janela::titulo() const {
+    return w_ ? fromQString(w_->windowTitle()) : std::string();
+}
+
+std::string Janela::ident() const {
+    auto* d = dynamic_cast<CAIXADIALOGOVORLANE*>(janela());
+    return d ? d->cIdent : std::string();
+}
+
+std::string Janela::texto() const {
+    if (!w_) return {};
+    std::string out;
+    auto junta = [&out](const QString& t) {
+        if (t.trimmed().isEmpty()) return;
+        if (!out.empty()) out += '\n';
+        out += fromQString(t);
+    };
+    for (QLabel* l : w_->findChildren<QLabel*>())
+        if (l->isVisibleTo(w_)) junta(l->text());
+    for (QPlainTextEdit* e : w_->findChildren<QPlainTextEdit*>())
+        if (e->isVisibleTo(w_) && e->isReadOnly()) junta(e->toPlainText());
+    return out;
+}
+
+std::vector<std::string> Janela::botoes() const {
+    std::vector<std::string> out;
+    if (!w_) return out;
+    for (QPushButton* b : w_->findChildren<QPushButton*>())
+        if (b->isVisibleTo(w_)) out.push_back(legivel(b->text()));
+    return out;
+}
+
+QRect Janela::geometria() const {
+    return w_ ? w_->geometry() : QRect();
+}
+
+bool Janela::naTela() const {
+    if (!w_) return true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The program places the client area; the frame is the window manager's.
+    return screen && screen->geometry().contains(geometria());
+}
+
+bool Janela::pressiona(const std::string& caption) const {
+    if (!w_) return false;
+    for (QPushButton* b : w_->findChildren<QPushButton*>())
+        if (legivel(b->text()) == caption && b->isVisibleTo(w_) && b->isEnabled()) {
+            *pressionado = caption;
+            // A click that leaves the focus where it is, as the user's mouse does when the
+            // window manager is slow to move it.
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+bool Janela::clica(const std::string& dica) const {
+    if (!w_) return false;
+    for (QWidget* c : w_->findChildren<QWidget*>())
+        if (legivel(c->toolTip()) == dica && c->isVisibleTo(w_) && c->isEnabled()) {
+            *pressionado = dica;
+            QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+            return true;
+        }
+    return false;
+}
+
+void Janela::digitaNoFoco(const std::string& text) const {
+    if (!w_) return;
+    QWidget* target = w_->focusWidget();
+    teclas(target ? target : w_.data(), text);
+}
+
+bool Janela::digita(const std::string& objectName, const std::string& text) const {
+    if (!w_) return false;
+    auto* e = w_->findChild<QLineEdit*>(QString::fromLatin1(objectName.c_str()));
+    if (!e || !e->isEnabled()) return false;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    teclas(e, text);
+    return true;
+}
+
+int Janela::preencheVazios(const std::string& text) const {
+    if (!w_) return 0;
+    int n = 0;
+    for (QLineEdit* e : w_->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(w_) && e->isEnabled() && !e->isReadOnly() &&
+            e->text().trimmed().isEmpty()) {
+            e->setFocus();
+            teclas(e, text);
+            ++n;
+        }
+    return n;
+}
+
+bool Janela::escolhe(const std::string& caption, const std::string& within) const {
+    if (!w_) return false;
+    QWidget* root = w_;
+    if (!within.empty()) {
+        root = w_->findChild<QWidget*>(QString::fromLatin1(within.c_str()));
+        if (!root) return false;
+    }
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b)) continue;
+        if (legivel(b->text()) == caption && b->isEnabled()) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Janela::fecha() const {
+    if (!w_) return;
+    *pressionado = "fechada";
+    w_->close();
+}
+
+std::string Janela::respondePadrao() const {
+    if (!w_) return {};
+    for (const char* caption : {"Não", "Cancelar", "Fechar", "Ok"})
+        if (pressiona(fromUtf8(caption))) return fromUtf8(caption);
+    if (auto* d = qobject_cast<QDialog*>(w_.data())) {
+        *pressionado = "recusada";
+        d->reject();
+        return "recusada";
+    }
+    fecha();
+    return "fechada";
+}
+
+// --- what was seen -----------------------------------------------------------------------------
+
+std::string Visto::resumo() const {
+    std::string out = "[" + titulo + (ident.empty() ? "" : " / " + ident) + "]";
+    if (!texto.empty()) out += " \"" + texto + "\"";
+    out += " -> " + resposta;
+    if (!naTela) out += " (fora da tela)";
+    return toUtf8(out);
+}
+
+std::string Passo::resumo() const {
+    if (!pressionado) return "(não pressionado)"_w;
+    std::string out;
+    for (const Visto& v : modais)
+        out += (out.empty() ? "" : "; ") + v.resumo();
+    for (const Janela& j : janelas) {
+        const QRect g = j.geometria();
+        out += (out.empty() ? "" : "; ") + ("janela [" + toUtf8(j.titulo()) + "]");
+        if (!j.naTela())
+            out += " fora da tela em " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+                   std::to_string(g.width()) + "x" + std::to_string(g.height());
+    }
+    if (encerrou) out += (out.empty() ? "" : "; ") + std::string("encerrou");
+    return out.empty() ? "(nada)" : out;
+}
+
+// --- the program -------------------------------------------------------------------------------
+
+struct Programa::Pasta {
+    test::TempDir dir;
+};
+
+Programa::Programa(Opcoes opcoes) : pastaTemp_(std::make_unique<Pasta>()) {
+    const fs::path& dir = pastaTemp_->dir.path();
+    fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip");
+    fs::copy_file(VORLAP_TENPAK_LIB, dir / "libTenpak.so");
+    pasta_ = fromPath(dir);
+
+    // No sink: every message is a window.
+    installMessageSink({});
+    // The main window's end does not quit a loop: the test runs none.
+    JANELAAPLICATIVO::aoFimPrincipal() = [] {};
+
+    {
+        CONFIGDBF config;
+        config.Cria("Config", pasta_, 16, 200);
+        config.NovoValor("UsaTabForm", opcoes.usaTabForm);
+        config.NovoValor("ExibeDica", opcoes.exibeDica);
+        for (const auto& [key, value] : opcoes.config)
+            config.NovoValor(key, value);
+    }
+    table::closeAllAreas();
+
+    filtro_ = std::make_unique<FiltroJanelas>(mostradas_);
+    qApp->installEventFilter(filtro_.get());
+
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(15);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tique(); });
+    timer_->start();
+
+    // The program file is stamped with the standard edition.
+    NTIPOAPP(1);
+    if (!INICIAPROGRAMA(opcoes.palavra1, opcoes.palavra2, pasta_)) return;
+    principalAtual() = OJANPRI;
+    iniciado_ = OJANPRI && espera([] { return areaPrincipal().tipoExibido; }, 20000);
+}
+
+Programa::~Programa() {
+    esqueceRegras();
+    if (!encerrado()) {
+        for (Janela& j : janelasAbertas())
+            j.fecha();
+        aguarda(20);
+        if (CDIRDADOS.empty() || !fechaAvaliacao() || !sai()) {
+            if (JANELAAPLICATIVO* w = principal()) w->Fim();
+        }
+    }
+    aguarda(20);
+    timer_.reset();
+    qApp->removeEventFilter(filtro_.get());
+    ENCERRAPROGRAMA();
+    table::closeAllAreas();
+    defineDirExe({});
+    principalAtual() = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+JANELAAPLICATIVO* Programa::principal() const {
+    return principalAtual().data();
+}
+
+bool Programa::encerrado() const {
+    JANELAAPLICATIVO* w = principal();
+    return !w || w->lFinalizado;
+}
+
+void Programa::quando(const std::string& tituloOuIdent, Resposta resposta) {
+    regras_.push_back({tituloOuIdent, std::move(resposta)});
+}
+
+void Programa::quando(const std::string& tituloOuIdent, const std::string& botao) {
+    quando(tituloOuIdent, [botao](Janela& j) {
+        if (!j.pressiona(botao)) j.respondePadrao();
+    });
+}
+
+std::vector<std::string> Programa::regrasPendentes() const {
+    std::vector<std::string> out;
+    for (const Regra& r : regras_)
+        out.push_back(r.chave);
+    return out;
+}
+
+void Programa::esqueceRegras() {
+    regras_.clear();
+}
+
+void Programa::tique() {
+    // A pop-up menu (the print menu of the toolbar) is recorded with its entries and closed.
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        Visto v;
+        v.titulo = "(menu)";
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator()) v.botoes.push_back(legivel(a->text()));
+        v.texto = std::to_string(v.botoes.size()) + " entradas";
+        v.geometria = popup->frameGeometry();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        v.naTela = screen && screen->geometry().contains(v.geometria);
+        v.resposta = "fechado";
+        vistos_.push_back(v);
+        popup->close();
+        return;
+    }
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    emTratamento_.erase(std::remove(emTratamento_.begin(), emTratamento_.end(), nullptr),
+                        emTratamento_.end());
+    if (std::find(emTratamento_.begin(), emTratamento_.end(), w) != emTratamento_.end()) return;
+    emTratamento_.emplace_back(w);
+
+    Janela j(w);
+    Visto v;
+    v.titulo = j.titulo();
+    v.ident = j.ident();
+    v.texto = j.texto();
+    v.botoes = j.botoes();
+    v.geometria = j.geometria();
+    v.naTela = j.naTela();
+    const std::size_t at = vistos_.size();
+    auto rule = std::find_if(regras_.begin(), regras_.end(), [&v](const Regra& r) {
+        return r.chave == v.titulo || (!v.ident.empty() && r.chave == v.ident);
+    });
+    Resposta answer;
+    if (rule != regras_.end()) {
+        answer = std::move(rule->resposta);
+        regras_.erase(rule);
+        v.previsto = true;
+    }
+    vistos_.push_back(v);
+    if (answer)
+        answer(j);
+    else
+        j.respondePadrao();
+    vistos_[at].resposta = j.pressionado->empty() ? "(nenhuma)" : *j.pressionado;
+    // Still open after its answer (a refused "Ok"): the next tick answers it again.
+    emTratamento_.erase(std::remove(emTratamento_.begin(), emTratamento_.end(), w),
+                        emTratamento_.end());
+}
+
+Passo Programa::mede(const std::function<void()>& acao) {
+    Passo s;
+    const auto antes = janelasVisiveis();
+    const std::size_t first = vistos_.size();
+    const std::size_t shown = mostradas_.size();
+    acao();
+    s.pressionado = true;
+    aguarda(30);
+    s.modais.assign(vistos_.begin() + static_cast<long>(first), vistos_.end());
+    s.mostradas.assign(mostradas_.begin() + static_cast<long>(shown), mostradas_.end());
+    QWidget* main = principal() ? principal()->oC3.data() : nullptr;
+    for (const QPointer<QWidget>& w : janelasVisiveis()) {
+        if (w == main) continue;
+        if (std::find(antes.begin(), antes.end(), w) != antes.end()) continue;
+        s.janelas.emplace_back(w.data());
+    }
+    s.encerrou = encerrado();
+    return s;
+}
+
+Passo Programa::executa(const std::function<void()>& acao) {
+    return mede(acao);
+}
+
+namespace {
+
+QAction* achaAcao(const QList<QAction*>& actions, const std::vector<std::string>& path,
+                  std::size_t at) {
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !confere(legivel(a->text()), path[at])) continue;
+        if (at + 1 == path.size()) {
+            if (!a->menu()) return a;
+            continue;
+        }
+        if (a->menu())
+            if (QAction* found = achaAcao(a->menu()->actions(), path, at + 1)) return found;
+    }
+    return nullptr;
+}
+
+void listaAcoes(const QList<QAction*>& actions, std::vector<std::string>& path,
+                std::vector<std::pair<std::vector<std::string>, bool>>& out) {
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        path.push_back(legivel(a->text()));
+        if (a->menu())
+            listaAcoes(a->menu()->actions(), path, out);
+        else
+            out.emplace_back(path, a->isEnabled());
+        path.pop_back();
+    }
+}
+
+} // namespace
+
+Passo Programa::menu(const std::vector<std::string>& caminho) {
+    JANELAAPLICATIVO* w = principal();
+    if (caminho.empty() || !w || w->lFinalizado || !w->oBarraMenu()) return {};
+    QAction* a = achaAcao(w->oBarraMenu()->qBarra()->actions(), caminho, 0);
+    if (!a || !a->isEnabled() || !a->isVisible()) return {};
+    QPointer<QAction> item(a);
+    return mede([item] {
+        if (item) item->trigger();
+    });
+}
+
+Passo Programa::barra(const std::string& dica) {
+    JANELAAPLICATIVO* w = principal();
+    if (!w || w->lFinalizado) return {};
+    for (CONTROLE* bar : w->aoBarFer)
+        for (CONTROLE* c : static_cast<CONTINENTE*>(bar)->aoFilho)
+            if (auto* b = dynamic_cast<BOTAOBITMAP*>(c))
+                if (b->cToolTip() == dica && b->oC3 && b->oC3->isVisible() && b->lHabil) {
+                    QPointer<QWidget> button = b->oC3;
+                    return mede([button] {
+                        if (button)
+                            QTest::mouseClick(button.data(), Qt::LeftButton, {},
+                                              button->rect().center());
+                    });
+                }
+    return {};
+}
+
+std::vector<std::pair<std::vector<std::string>, bool>> Programa::entradasDoMenu() const {
+    std::vector<std::pair<std::vector<std::string>, bool>> out;
+    JANELAAPLICATIVO* w = principal();
+    if (!w || w->lFinalizado || !w->oBarraMenu()) return out;
+    std::vector<std::string> path;
+    listaAcoes(w->oBarraMenu()->qBarra()->actions(), path, out);
+    return out;
+}
+
+std::vector<std::string> Programa::botoesDaBarra() const {
+    std::vector<std::string> out;
+    JANELAAPLICATIVO* w = principal();
+    if (!w || w->lFinalizado) return out;
+    for (CONTROLE* bar : w->aoBarFer)
+        for (CONTROLE* c : static_cast<CONTINENTE*>(bar)->aoFilho)
+            if (auto* b = dynamic_cast<BOTAOBITMAP*>(c)) out.push_back(b->cToolTip());
+    return out;
+}
+
+std::vector<Janela> Programa::janelasAbertas() const {
+    std::vector<Janela> out;
+    QWidget* main = principal() ? principal()->oC3.data() : nullptr;
+    for (const QPointer<QWidget>& w : janelasVisiveis())
+        if (w != main) out.emplace_back(w.data());
+    return out;
+}
+
+bool Programa::criaAvaliacao(const Avaliacao& a) {
+    PARMSISTEMA tipo;
+    tipo.Cria(a.tipo);
+    const std::string nomeTipo = tipo.cNomeAval;
+    quando("LogIn", [a](Janela& j) {
+        j.digita("numeroExaminador", std::to_string(a.examinador));
+        j.pressiona("Ok");
+    });
+    const std::string nomeCargo =
+        a.cargo == 2 ? tipo.cNomeEXSR : tipo.cNomeEX + " (normal ou relator)";
+    quando("AberturaAvaliacao", [a, nomeTipo, nomeCargo](Janela& j) {
+        j.escolhe("Criar e abrir uma nova avaliação em branco"_w);
+        j.digita("identificador", a.identificador);
+        j.digita("nome", a.nome);
+        // The roles offered follow the type.
+        j.escolhe(nomeTipo);
+        j.escolhe(nomeCargo);
+        // A type without a fixed cycle name leaves the cycle to be typed.
+        if (auto* cycle = j.widget()->findChild<QLineEdit*>("ciclo"))
+            if (cycle->isEnabled() && cycle->text().trimmed().isEmpty())
+                j.digita("ciclo", "Ciclo de teste");
+        j.pressiona("Ok");
+    });
+    quando("Cadastramento do Avaliador criador da avaliação"_w, [](Janela& j) {
+        j.preencheVazios("ABC");
+        j.pressiona("Ok");
+    });
+    const Passo s = menu({"Arquivo", "Novo"});
+    return s.pressionado && OBASESIS != nullptr && OPARMSIS && OPARMSIS->nTipoAval == a.tipo;
+}
+
+bool Programa::fechaAvaliacao() {
+    if (CDIRDADOS.empty()) return true;
+    quando("Log out", "Ok");
+    menu({"Arquivo", "Fechar"});
+    return CDIRDADOS.empty();
+}
+
+bool Programa::sai() {
+    if (encerrado()) return true;
+    if (!CDIRDADOS.empty()) quando("Log out", "Ok");
+    menu({"Arquivo", "Sair"});
+    return espera([this] { return encerrado(); }, 5000);
+}
+
+} // namespace vorlap::percurso
