@@ -113,7 +113,9 @@ void instalaSubsistemas() {
 
     Entradas& e = entradas();
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
-    e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
+    e.LEDISCO = [](int code, int role, int examiner, std::function<void()> afterReading) {
+        LEDISCO(code, role, examiner, std::move(afterReading));
+    };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
     // The option dialogs of the print menu, by print code; one line per form.
     static const std::map<int, std::function<void()>> dialogosImpressao = {

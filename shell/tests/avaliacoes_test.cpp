@@ -45,6 +45,7 @@
 #include <functional>
 #include <iterator>
 #include <gtest/gtest.h>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ protected:
         NVERSAOSIS(26);
         NTIPOAPP(1);
         INFOAPP(aInfoEdicao(1));
-        JANELAAPLICATIVO::aoFimPrincipal() = nullptr;
+        fimPrincipalAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
         sinkAntes_ = installMessageSink([this](const Mensagem& m) {
             mensagens_.push_back(m);
             return resposta_;
@@ -77,6 +78,7 @@ protected:
         table::closeAllAreas();
         entradas() = Entradas{};
         installMessageSink(std::move(sinkAntes_));
+        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimPrincipalAntes_);
         defineDirExe({});
     }
     std::string pasta() const { return fromPath(dir_.path()); }
@@ -159,6 +161,7 @@ protected:
     test::TempDir dir_;
     std::vector<Mensagem> mensagens_;
     MessageSink sinkAntes_;
+    Acao fimPrincipalAntes_;
     int resposta_ = 1;
 };
 
