@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
 namespace vorlap::test {
 namespace {
@@ -36,6 +37,8 @@ void observa(const std::string& destination, bool pressOk, std::shared_ptr<Visto
             }
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 if (pressOk && b->text() == "Ok" && b->isEnabled()) {
+                    if (const char* shots = std::getenv("VORLAP_SHOTS"))
+                        w->grab().save(QString(shots) + "/progressocip.png");
                     seen->okPressionado = true;
                     b->click();
                     return;
