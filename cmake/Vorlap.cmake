@@ -73,6 +73,24 @@ function(vorlap_test name)
                LABELS "${prefix}")
 endfunction()
 
+# vorlap_test_whole(<name> [TIMEOUT <seconds>])
+# Runs the test program <name> (a target of vorlap_test) whole, every case in one process in
+# their order, as a ctest test "<prefix>whole.<name>" that fails past its deadline (600 s unless
+# given). ctest runs each case alone; this one keeps the cases independent of those before them.
+function(vorlap_test_whole name)
+  if(NOT VORLAP_TESTS OR NOT TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(W "" "TIMEOUT" "" ${ARGN})
+  if(NOT W_TIMEOUT)
+    set(W_TIMEOUT 600)
+  endif()
+  _vorlap_test_prefix(prefix)
+  add_test(NAME "${prefix}whole.${name}" COMMAND ${name})
+  set_tests_properties("${prefix}whole.${name}" PROPERTIES TIMEOUT ${W_TIMEOUT}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${prefix}")
+endfunction()
+
 # vorlap_fuzz(<name> SOURCE <file> CORPUS <dir> LIBS ...)
 # A libFuzzer target (LLVMFuzzerTestOneInput). Under ctest it is linked with a driver that
 # replays every file of its corpus; with clang and VORLAP_FUZZ it is also built as a real fuzzer.

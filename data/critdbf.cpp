@@ -168,10 +168,14 @@ bool pastaSomenteLeitura(const std::string& folder) {
 
 // --- creation ---------------------------------------------------------------------------------
 
-bool CRITDBF::carregaDef(const std::string& defName) {
+void CRITDBF::carregaDef(const std::string& defName) {
+    std::string path, text;
+    Value v;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const std::string path = CRECURSO(defName);
-        const Value v = leValor(path);
+        path = CRECURSO(defName);
+        const bool present = LEHARQ(path);
+        text = present ? leArquivo(path) : std::string();
+        v = present ? UVALOREXP(MEMOTRAN(text, "")) : Value();
         if (v.isArray() && v.size() == 3 && v.at(1).isTextOrMemo()) {
             auto names = nomesDeNivel(v.at(2));
             Block test = testeResultado(v.at(3));
@@ -179,12 +183,14 @@ bool CRITDBF::carregaDef(const std::string& defName) {
                 cNomePacote = v.at(1).text();
                 aaNomeNivel = std::move(*names);
                 bEhCritResult = std::move(test);
-                return true;
+                return;
             }
         }
         table::removeFile(path);
     }
-    return false;
+    // Three attempts failed: what the last one read goes into the report.
+    LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(text), v, path, 0, 0, "",
+               0, 0, "", 3);
 }
 
 ListaAbrevs CRITDBF::aaCarregaAbrevs() {
@@ -256,7 +262,7 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
     CRECURSO(name + ".DBF");
     CRECURSO(name + ".DBT");
     somenteLeitura_ = pastaSomenteLeitura(folder);
-    if (!carregaDef(name + ".DEF")) LERROFATAL("Falha de processamento de arquivo DEF");
+    carregaDef(name + ".DEF");
     abrevs_ = aaCarregaAbrevs();
     reqsCrit_.clear();
 

@@ -178,7 +178,9 @@ private:
         int nivel = 0;
         std::array<int, 3> quantidades{};
     };
-    bool carregaDef(const std::string& defName);
+    // Reads the definition file, extracted again after each failure; the third failure is
+    // fatal.
+    void carregaDef(const std::string& defName);
     std::vector<CAMPODBF> colunas();
     void leArvore();
     void regravaReq(table::WorkArea& area, int posReq);

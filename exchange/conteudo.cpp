@@ -195,7 +195,10 @@ std::string protocoloRemessa(int day, int month, int comments, int blankScores, 
 
 bool gravaArquivoDados(const std::vector<std::string>& destinations,
                        const std::vector<ArquivoDados>& files, bool replace,
-                       std::string* written) {
+                       std::string* written, const CipWriteProgress& progress) {
+    auto stage = [&](const std::string& text) {
+        if (progress.label) progress.label(text);
+    };
     if (files.empty()) {
         ALERTA("Seus arquivos de dados não foram localizados."_w + CR +
                     "Solicite suporte da Taldrum Informática."_w);
@@ -214,7 +217,9 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
         if (h.valid() && table::lockByte(h.fd(), table::kUpdateLockByte, table::LockKind::Read, true))
             held.push_back(std::move(h));
     }
-    const bool built = CipBuildFiles(passing, sources);
+    const bool built = CipBuildFiles(passing, sources, nullptr, [&](std::size_t i) {
+        if (progress.advance) progress.advance(files[i].tamanho);
+    });
     for (table::FileHandle& h : held) table::unlockByte(h.fd(), table::kUpdateLockByte);
     held.clear();
     if (!built) {
@@ -223,11 +228,14 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
                     "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
         return false;
     }
+    // The archive reaches the medium here.
+    stage("Copiando arquivo compactado para pasta destino..."_w);
     if (!sincronizaArquivo(passing)) {
         removeQuieto(passing);
         ALERTA(avisoCopia());
         return false;
     }
+    stage("Testando arquivo compactado..."_w);
     if (CIP32_EXTRAI(passing, "", "*", false) != kCipOk || !conteudoConfere(passing, files)) {
         removeQuieto(passing);
         ALERTA("O arquivo compactado não passou no teste de integridade."_w + CR +

@@ -5,6 +5,8 @@
 // under a passing name, makes it durable, tests it whole and checks its entries before the
 // file takes its final name.
 
+#include "support/archive/recursos.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -61,9 +63,10 @@ std::string digitosVerificacao(int digitSum);
 // given; only then does it take its name. With `replace` the first destination is replaced;
 // otherwise the first destination that no file has is taken and never replaced (a name taken
 // meanwhile by another writer passes on to the next). Failures are shown as warnings and leave
-// every existing file as it was and no passing file. `written` receives the path taken.
+// every existing file as it was and no passing file. `written` receives the path taken;
+// `progress` hears of each file added and of the stages.
 bool gravaArquivoDados(const std::vector<std::string>& destinations,
                        const std::vector<ArquivoDados>& files, bool replace,
-                       std::string* written = nullptr);
+                       std::string* written = nullptr, const CipWriteProgress& progress = {});
 
 } // namespace vorlap

@@ -8,6 +8,7 @@
 #include "exchange/pregravacao.h"
 #include "exchange/servicos.h"
 #include "platform/table/fileio.h"
+#include "support/archive/ui/cipui.h"
 #include "support/choosefolder.h"
 #include "support/files.h"
 #include "support/shellservices.h"
@@ -69,6 +70,18 @@ std::vector<BackupPresente> backupsPresentes(const std::string& folder, const st
                                  st.st_mtim.tv_nsec});
     }
     return out;
+}
+
+// A data file written inside the archive dialog, which stays open until the examiner closes it
+// unless `autoClose`; an empty list is refused with the writer's own warning, before any dialog.
+bool gravaComDialogo(const std::string& file, const std::vector<ArquivoDados>& files,
+                     bool autoClose) {
+    if (files.empty()) return gravaArquivoDados({file}, files, true);
+    std::uint64_t total = 0;
+    for (const ArquivoDados& f : files) total += f.tamanho;
+    return CipProgressDialog(file, total, autoClose, [&](const CipWriteProgress& progress) {
+        return gravaArquivoDados({file}, files, true, nullptr, progress);
+    });
 }
 
 } // namespace
@@ -152,7 +165,7 @@ bool LTESTAGRAVA(int mask) {
     return DLGTESTEPREGRAVACAO(text);
 }
 
-bool LCIPDIRDADOS(const std::string& file, const std::string& folder, bool) {
+bool LCIPDIRDADOS(const std::string& file, const std::string& folder, bool autoClose) {
     // The open evaluation's data file carries the examiner's working times and the moment of
     // the write.
     const std::string open = pastaAvaliacaoAberta();
@@ -165,11 +178,11 @@ bool LCIPDIRDADOS(const std::string& file, const std::string& folder, bool) {
         }
         if (OBASESIS && OBASESIS->oCtrl) OBASESIS->oCtrl->AtzAcesso();
     }
-    return gravaArquivoDados({file}, listaArquivosAvaliacao(folder, arquivoLogAtz()), true);
+    return gravaComDialogo(file, listaArquivosAvaliacao(folder, arquivoLogAtz()), autoClose);
 }
 
 bool LCIPAVALCICLO(const std::string& file, const std::string& folder) {
-    return gravaArquivoDados({file}, listaQuestionarios(folder), true);
+    return gravaComDialogo(file, listaQuestionarios(folder), false);
 }
 
 std::string CBKPAUTO(const std::string& folder) {

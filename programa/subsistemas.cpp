@@ -53,6 +53,7 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
+#include "support/archive/ui/cipui.h"
 #include "toolkit/janela.h"
 #include "toolkit/impressora.h"
 
@@ -116,7 +117,9 @@ void instalaSubsistemas() {
 
     Entradas& e = entradas();
     e.GRAVADISCO = [](int purpose, int role) { GRAVADISCO(purpose, role); };
-    e.LEDISCO = [](int code, int role, int examiner) { LEDISCO(code, role, examiner); };
+    e.LEDISCO = [](int code, int role, int examiner, std::function<void()> afterReading) {
+        LEDISCO(code, role, examiner, std::move(afterReading));
+    };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
     // The option dialogs of the print menu, by print code; one line per form.
     static const std::map<int, std::function<void()>> dialogosImpressao = {
@@ -183,6 +186,7 @@ void instalaSubsistemas() {
     e.AMBIENTETRAB = [] { AMBIENTETRAB(); };
     e.SOBRE = [] { SOBRE(); };
     e.GERADORTABELA = [] { DBFUTIL(); };
+    e.CIPUTIL = [] { CIPUTIL(); };
     e.INSTALA = [](const std::string& installer, const std::string& resources,
                    std::function<void(const std::string&)> afterCopy) {
         INSTALA(installer, resources, std::move(afterCopy));
@@ -205,6 +209,9 @@ void instalaSubsistemas() {
     e.DicaDoDia = [] { if (OHELP) OHELP->DicaDoDia(); };
     e.SobreLogo = [](int logo) { if (OHELP) OHELP->SobreLogo(logo); };
     e.VORAJUDA = [] { if (OHELP) OHELP->Ativa(); };
+    e.AJUDACRITERIOS = [] {
+        if (OBASESIS && OBASESIS->oCrit) OBASESIS->oCrit->Ativa();
+    };
 
     ServicosIntercambio s;
     s.janelasAbertas = [] { return OJANPRI ? OJANPRI->nJanelas() : 0; };

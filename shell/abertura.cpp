@@ -430,7 +430,7 @@ void SELDIR(bool isNew) {
     const int chosenRole = static_cast<int>(role->number());
     std::string folder;
     if (opt == 3) {
-        aciona(1000, entradas().LEDISCO, 1000, 0, examiner);
+        aciona(1000, entradas().LEDISCO, 1000, 0, examiner, nullptr);
         return;
     }
     if (opt == 1) {

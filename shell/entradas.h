@@ -32,7 +32,10 @@ struct Entradas {
     // --- exchange and backup ---
     // Writes a data file: purpose 0 asks the purpose (toolbar), 700 a plain backup (menu).
     std::function<void(int purpose, int role)> GRAVADISCO;              // 700, 710-950
-    std::function<void(int code, int role, int examiner)> LEDISCO;      // 1000-1091
+    // Reads a data file: 1000 a restore, 1010-1091 a receipt; the action after reading runs
+    // only when a complete receipt (1090) succeeded.
+    std::function<void(int code, int role, int examiner, std::function<void()> afterReading)>
+        LEDISCO; // 1000-1091
     // Finishes or undoes restores that a killed program left half done; start-up calls it
     // once before any evaluation can open.
     std::function<void()> recuperaRestauracoes;

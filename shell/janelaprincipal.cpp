@@ -208,7 +208,7 @@ void TOOLBARATZ() {
     add(610, 2, [&e] { aciona(610, e.SELDIR, false); }, "Abrir avaliação já existente"_w);
     add(700, 3, [&e] { aciona(700, e.GRAVADISCO, 0, NCARGOSIS); },
         "Gravar arquivo para intercâmbio de dados ou cópia de segurança"_w);
-    add(1000, 4, [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS); },
+    add(1000, 4, [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS, nullptr); },
         "Restaurar cópia de segurança"_w);
     add(300, 5, [] { MENUIMPRESSAO(); }, "Imprimir formulários"_w);
     add(100, 6, [] { if (OJANPRI) OJANPRI->lFim(); }, "Sair");

@@ -142,7 +142,7 @@ void MENUCARGO(MENU* menu, int role) {
         return [&e, purpose, r] { aciona(purpose, e.GRAVADISCO, purpose, r); };
     };
     auto le = [&e](int purpose, int r) {
-        return [&e, purpose, r] { aciona(purpose, e.LEDISCO, purpose, r, NEXSIS); };
+        return [&e, purpose, r] { aciona(purpose, e.LEDISCO, purpose, r, NEXSIS, nullptr); };
     };
     auto leComIntro = [&e, &p](int purpose, int r) {
         const std::string text =
@@ -152,14 +152,12 @@ void MENUCARGO(MENU* menu, int role) {
                             "depuração de comentários "_w + p.cIniREX
                           : std::string()) +
             ".";
+        // Only a receipt that succeeded brings an introduction to show.
         return [&e, text, purpose, r] {
-            if (!e.LEDISCO) {
-                funcaoIndisponivel(purpose);
-                return;
-            }
-            e.LEDISCO(purpose, r, NEXSIS);
-            INFORMACAO(text);
-            aciona(2560, e.INTROGER, 2560);
+            aciona(purpose, e.LEDISCO, purpose, r, NEXSIS, [&e, text] {
+                INFORMACAO(text);
+                aciona(2560, e.INTROGER, 2560);
+            });
         };
     };
     auto por = [&e](const std::function<void(int)>& entry, int code) {

@@ -178,7 +178,7 @@ void MENUPRINCIPAL() {
              "Gera arquivo com cópia de segurança do Banco de Dados da avaliação em uso"_w);
     item(
         arquivo, 1000, "Restaurar cópia de segurança"_w,
-        [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS); },
+        [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS, nullptr); },
         "Restaura o Banco de Dados do arquivo de cópia de segurança, instalando ou substituindo "
         "avaliação"_w);
     if (open) {

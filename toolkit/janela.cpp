@@ -465,10 +465,6 @@ QPointer<JANELAAPLICATIVO>& principalSlot() {
     static QPointer<JANELAAPLICATIVO> p;
     return p;
 }
-bool& principalCriada() {
-    static bool created = false;
-    return created;
-}
 } // namespace
 
 JANELAAPLICATIVO* JANELAAPLICATIVO::principal() {
@@ -507,8 +503,10 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
                                          const std::string& statusMessage, BlocoFim mayClose) {
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-    if (!principalCriada()) {
-        principalCriada() = true;
+    // The first application window is the main one; so is the next one made after the main
+    // window ended, as when a process runs the program's start more than once.
+    const JANELAAPLICATIVO* current = principal();
+    if (!current || !current->lPrincipal_) {
         lPrincipal_ = true;
         principalSlot() = this;
         // From now on the end of this window, not the last window closed, ends the loop.

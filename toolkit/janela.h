@@ -145,8 +145,9 @@ public:
     void Abre(int state = 1, Acao onFirstShow = {});
     void FimExtra() override;
 
-    // The first application window created: when it ends, `aoFimPrincipal` runs, which
-    // ends the program's event loop unless something else is installed.
+    // The main window: the first application window created, or the first one created after
+    // the previous main window ended. When it ends, `aoFimPrincipal` runs, which ends the
+    // program's event loop unless something else is installed.
     static JANELAAPLICATIVO* principal();
     static Acao& aoFimPrincipal();
 

@@ -8,6 +8,7 @@
 #include "data/termos.h"
 #include "datafixture.h"
 #include "support/archive/recursos.h"
+#include "support/files.h"
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
 
@@ -561,7 +562,10 @@ TEST_F(CritArquivoTest, DefinitionBadThreeTimesIsFatal) {
             ShellServices s;
             s.programFolder = [this] { return fromPath(programa_.path()); };
             s.fatalError = [&](const VorError& error) {
-                std::ofstream(log, std::ios::app) << error.descricao << "\n";
+                // The report names the file, what it held and the three attempts.
+                std::ofstream(log, std::ios::app)
+                    << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
+                    << (error.argumentos.text() == b.def) << "|" << error.tentativas << "\n";
                 // What was extracted last was deleted again.
                 if (fs::exists(recurso("CRITTST.DEF"))) ::_exit(3);
                 ::_exit(0);
@@ -572,7 +576,7 @@ TEST_F(CritArquivoTest, DefinitionBadThreeTimesIsFatal) {
             return false; // the fatal handler never returns
         });
         EXPECT_TRUE(succeeded(pid));
-        EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DEF\n");
+        EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DEF|CRITTST.DEF|1|3\n");
     }
 }
 

@@ -27,7 +27,6 @@
 #include "toolkit/controles.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -883,31 +882,6 @@ TEST_F(Depuracao, TheSecondSaveOfOneTeamCommentMeetsTheLostUpdateQuestion) {
     dados::AreaPropria a(ra(), 0);
     ASSERT_TRUE(a->goTo(rec));
     EXPECT_EQ(dados::cCampoDecripto(*a, "TEXTO"), "Salvo por esta janela depois.");
-}
-
-} // namespace
-
-namespace {
-
-// Not a check: opens one window on the sample comments and keeps it up for a while, to look
-// at on a display. VORLAP_JANELA names the activity (2010 unless given).
-TEST_F(Depuracao, DISABLED_MostraUmaJanela) {
-    preparaQuatro();
-    answers = {1};
-    ASSERT_TRUE(LCOMDEPCOPIA());
-    fecha();
-    const char* env = std::getenv("VORLAP_JANELA");
-    const int activity = env ? std::atoi(env) : 2010;
-    if (activity >= 2100 && activity < 2200)
-        EDICAOCOMRA(activity);
-    else
-        EDICAOCOMDEP(activity);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 25000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 100);
-        ::usleep(20000);
-    }
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include <functional>
 #include <iterator>
 #include <gtest/gtest.h>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ protected:
         NVERSAOSIS(26);
         NTIPOAPP(1);
         INFOAPP(aInfoEdicao(1));
-        JANELAAPLICATIVO::aoFimPrincipal() = nullptr;
+        fimPrincipalAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
         sinkAntes_ = installMessageSink([this](const Mensagem& m) {
             mensagens_.push_back(m);
             return resposta_;
@@ -77,6 +78,7 @@ protected:
         table::closeAllAreas();
         entradas() = Entradas{};
         installMessageSink(std::move(sinkAntes_));
+        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimPrincipalAntes_);
         defineDirExe({});
     }
     std::string pasta() const { return fromPath(dir_.path()); }
@@ -159,6 +161,7 @@ protected:
     test::TempDir dir_;
     std::vector<Mensagem> mensagens_;
     MessageSink sinkAntes_;
+    Acao fimPrincipalAntes_;
     int resposta_ = 1;
 };
 
@@ -1028,6 +1031,65 @@ TEST(ExportacaoTexto, OneCommentEntry) {
     EXPECT_NE(e.find(" VV Texto(NPV: Nota)\r\n\r\n"), std::string::npos) << e;
     EXPECT_EQ(e.rfind("1.1a ", 0), 0u);
     OPARMSIS.reset();
+}
+
+} // namespace
+} // namespace vorlap
+
+namespace vorlap {
+namespace {
+
+// An action of the menu or its submenus whose caption, after its step number, begins with
+// `begin` and ends with `end`.
+QAction* passo(QMenu* m, const std::string& begin, const std::string& end) {
+    if (!m) return nullptr;
+    for (QAction* a : m->actions()) {
+        if (a->menu()) {
+            if (QAction* found = passo(a->menu(), begin, end)) return found;
+            continue;
+        }
+        const std::string text = fromQString(a->text());
+        const std::size_t dot = text.find(". ");
+        if (dot == std::string::npos) continue;
+        const std::string caption = text.substr(dot + 2);
+        if (caption.rfind(begin, 0) == 0 && caption.size() >= end.size() &&
+            caption.compare(caption.size() - end.size(), end.size(), end) == 0)
+            return a;
+    }
+    return nullptr;
+}
+
+// The examiner's receipt of the senior's data shows the general introduction only after a
+// reading that succeeded; a cancelled or refused reading shows nothing more.
+TEST_F(AvaliacoesTest, TheIntroductionFollowsOnlyASuccessfulReceipt) {
+    inicia();
+    const std::string folder = criaPasta("616", 7, 4001);
+    ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    bool succeeds = false;
+    int reads = 0;
+    std::vector<int> intros;
+    entradas().LEDISCO = [&](int purpose, int, int, std::function<void()> afterReading) {
+        EXPECT_EQ(purpose, 1090);
+        ++reads;
+        if (succeeds && afterReading) afterReading();
+    };
+    entradas().INTROGER = [&](int code) { intros.push_back(code); };
+    MENUPRINCIPAL();
+    const PARMSISTEMA& p = *OPARMSIS;
+    QAction* step = passo(menu(CNOMECARGO(1) + " (" + CINICARGO(1) + ")"),
+                          "Recebimento de " + p.cIniREX, " do " + p.cIniEXSR);
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(step->isEnabled());
+    for (const bool outcome : {false, true}) {
+        SCOPED_TRACE(outcome ? "read" : "cancelled");
+        succeeds = outcome;
+        mensagens_.clear();
+        intros.clear();
+        step->trigger();
+        EXPECT_EQ(houveMensagem("A Introdução Geral elaborada pelo "_w), outcome);
+        EXPECT_EQ(intros, outcome ? std::vector<int>{2560} : std::vector<int>{});
+    }
+    EXPECT_EQ(reads, 2);
 }
 
 } // namespace

@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace vorlap {
@@ -32,24 +35,40 @@ std::size_t conta(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The child of each death test is the test program started again for that test alone, not a
+// fork: a child forked from a process whose earlier tests left threads behind may hang on a
+// lock one of them held. The child works in its parent's program folder, named here.
+constexpr const char* kPastaDoPai = "VORLAP_TESTE_ERROFATAL_PASTA";
+
 class ErroFatalTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        estiloAntes_ = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (const char* parent = std::getenv(kPastaDoPai)) {
+            dir_ = parent;
+        } else {
+            propria_.emplace();
+            dir_ = propria_->path();
+            ::setenv(kPastaDoPai, dir_.c_str(), 1);
+        }
         installShellFunctions();
-        defineDirExe(fromPath(dir_.path()));
+        defineDirExe(fromPath(dir_));
         NVERSAOSIS(26);
         INFOAPP(aInfoEdicao(1));
     }
     void TearDown() override {
         installShellServices({});
         defineDirExe({});
+        if (propria_) ::unsetenv(kPastaDoPai);
+        GTEST_FLAG_SET(death_test_style, estiloAntes_);
     }
     std::string log() const { return test::readFileBytes(dir_ / "LogDeErros.txt"); }
     // Starts the program's part that shows the dialog: sheets, settings, title.
     void iniciaComFolhas() {
         fs::copy_file(VORLAP_RECURSOS_CIP, dir_ / "Recursos.cip");
         fs::copy_file(VORLAP_TENPAK_LIB, dir_ / "libTenpak.so");
-        ASSERT_TRUE(INICIO(fromPath(dir_.path())));
+        ASSERT_TRUE(INICIO(fromPath(dir_)));
     }
     // Presses "Ok" of the error dialog once it shows; `before` runs first, inside the dialog.
     static void okQuandoAparecer(std::function<void()> before = {}) {
@@ -67,7 +86,9 @@ protected:
         timer->start(50);
     }
 
-    test::TempDir dir_;
+    std::optional<test::TempDir> propria_; // the parent's folder
+    fs::path dir_;
+    std::string estiloAntes_;
 };
 
 TEST_F(ErroFatalTest, TheReportShowsTheElevenValuesAndTheStack) {
@@ -111,7 +132,8 @@ TEST_F(ErroFatalTest, TheReportShowsTheElevenValuesAndTheStack) {
 }
 
 TEST_F(ErroFatalTest, WithoutSheetsTheReportIsLoggedAndWrittenToStandardError) {
-    test::writeFileBytes(dir_ / "LogDeErros.txt", "anterior");
+    // Written once: each child runs the test again up to its own death test.
+    if (!fs::exists(dir_ / "LogDeErros.txt")) test::writeFileBytes(dir_ / "LogDeErros.txt", "anterior");
     for (int run = 0; run < 2; ++run)
         EXPECT_EXIT(LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(), Value(),
                                "CRITRE.DEF", 0, 0, "", 0, 0, "", 3),
@@ -172,12 +194,15 @@ TEST_F(ErroFatalTest, TheDialogEndsWithOkAndTheProgramEnds) {
             std::string shown;
             okQuandoAparecer([&shown] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    for (auto* box : w->findChildren<QPlainTextEdit*>())
+                    for (auto* box : w->findChildren<QPlainTextEdit*>()) {
                         shown += box->toPlainText().toStdString();
+                        // The report is read from its first line.
+                        if (box->verticalScrollBar()->value() != 0) std::_Exit(4);
+                    }
                 if (shown.find("Parâmetros: (string) abc") == std::string::npos) std::_Exit(3);
             });
             VorError e("teste");
-            e.argumentos = "abc";
+            e.argumentos = "abc" + std::string(30, '\n') + "fim";
             LERROFATAL(e);
         },
         ::testing::ExitedWithCode(1), "");

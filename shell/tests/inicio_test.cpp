@@ -1,16 +1,18 @@
 #include "data/configdbf.h"
 #include "platform/table/workarea.h"
 #include "shell/inicio.h"
-#include "shell/mainwindow.h"
+#include "shell/janelaprincipal.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -141,15 +143,28 @@ TEST_F(InicioTest, RefusesToStartWithoutTheCompanionLibrary) {
     EXPECT_FALSE(LEHARQ(CCONCATDIR(pasta(), "Config.dbf")));
 }
 
+// The program's own main window, as start-up makes it: closing it ends the event loop and
+// closes the settings, whatever windows earlier tests of this process made and ended.
 TEST_F(InicioTest, ClosingTheMainWindowEndsTheProgramCleanly) {
     poeBiblioteca();
     ASSERT_TRUE(INICIO(pasta()));
-    auto window = createMainWindow();
-    window->show();
-    QTimer::singleShot(50, [&] { window->close(); });
+    JANELAAPLICATIVO* window = CRIAJANPRI(false);
+    CRIAAREAPRINCIPAL();
+    window->Abre(POSICIONAJANPRI());
+    ASSERT_EQ(JANELAAPLICATIVO::principal(), window);
+    QPointer<JANELAAPLICATIVO> alive = window;
+    QPointer<QWidget> form = window->oC3.data();
+    QTimer::singleShot(50, [form] {
+        if (form) form->close();
+    });
+    // A loop that the window's end does not stop fails here rather than hanging.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    deadline.start(20000);
     EXPECT_EQ(QApplication::exec(), 0);
-    window.reset();
-    FIMINICIO();
+    EXPECT_TRUE(!alive || alive->lFinalizado);
+    OJANPRI = nullptr;
     EXPECT_EQ(OCONFIG, nullptr);
     EXPECT_TRUE(mensagens_.empty());
 }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <utility>
 #include <unistd.h>
 
 namespace vorlap {
@@ -42,7 +43,7 @@ protected:
         NVERSAOSIS(26);
         NTIPOAPP(1);
         INFOAPP(aInfoEdicao(1));
-        JANELAAPLICATIVO::aoFimPrincipal() = nullptr;
+        fimPrincipalAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
         sinkAntes_ = installMessageSink([this](const Mensagem& m) {
             mensagens_.push_back(m);
             return 1;
@@ -56,6 +57,7 @@ protected:
         table::closeAllAreas();
         entradas() = Entradas{};
         installMessageSink(std::move(sinkAntes_));
+        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimPrincipalAntes_);
         defineDirExe({});
     }
     static void preparaPasta(const fs::path& folder) {
@@ -93,6 +95,7 @@ protected:
     test::TempDir dir_;
     std::vector<Mensagem> mensagens_;
     MessageSink sinkAntes_;
+    Acao fimPrincipalAntes_;
 };
 
 TEST_F(JanelaPrincipalTest, TheClosedStateShowsTheFileAndHelpToolbarsAndTheTipLater) {

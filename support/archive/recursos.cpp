@@ -175,17 +175,18 @@ bool CipWriteFiles(const std::string& destination, const std::string& sourceFold
 }
 
 bool CipBuildFiles(const std::string& archive, const std::vector<std::string>& sources,
-                   std::string* error) {
+                   std::string* error, const std::function<void(std::size_t index)>& added) {
     auto fail = [&](std::string text) {
         if (error) *error = std::move(text);
         return false;
     };
     if (!CIP32_CRIACIP(archive)) return fail("cannot create " + archive);
-    for (const std::string& source : sources) {
-        if (CIP32_ADICIONA(archive, source) != kCipOk) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (CIP32_ADICIONA(archive, sources[i]) != kCipOk) {
             removeFile(archive);
-            return fail("cannot add " + source);
+            return fail("cannot add " + sources[i]);
         }
+        if (added) added(i);
     }
     return true;
 }

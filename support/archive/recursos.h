@@ -53,9 +53,10 @@ bool CipWriteFiles(const std::string& destination, const std::string& sourceFold
 // Builds a new archive at the path (an existing file is replaced) holding the sources in order,
 // each under its bare name; nothing is tested, synced or renamed. On failure the file is
 // removed. The writers below and the evaluation's data files share it, so that one list of
-// sources always gives the same archive bytes.
+// sources always gives the same archive bytes. `added` hears of each source added, by its index.
 bool CipBuildFiles(const std::string& archive, const std::vector<std::string>& sources,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr,
+                   const std::function<void(std::size_t index)>& added = {});
 
 // The same without temporary folder: the archive is built under a passing name beside the
 // destination (build tools, which have no program folder).

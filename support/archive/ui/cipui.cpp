@@ -61,15 +61,22 @@ std::vector<CipSourceFile> sourceFiles(const Value& fileList) {
     return files;
 }
 
+std::uint64_t totalSize(const Value& fileList) {
+    std::uint64_t total = 0;
+    for (const Value& row : fileList.array())
+        total += static_cast<std::uint64_t>(row.at(2).number());
+    return total;
+}
+
 } // namespace
 
-bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
-              const Value& fileList, bool autoClose, JANELA* dialog, bool& mayClose, ROTULO* label,
-              MEDIDOR* meter, BOTAO* button) {
-    const std::vector<CipSourceFile> files = sourceFiles(fileList);
-    std::uint64_t total = 0, done = 0;
-    for (const CipSourceFile& f : files)
-        total += f.size;
+namespace {
+
+// The worker part of the dialog: runs the writer, showing its stages and progress, and leaves
+// the dialog closable whatever happened.
+bool runWriter(const CipWriter& writer, std::uint64_t total, bool autoClose, JANELA* dialog,
+               bool& mayClose, ROTULO* label, MEDIDOR* meter, BOTAO* button) {
+    std::uint64_t done = 0;
     const MeterScale scale(total);
     QPointer<JANELA> guard = dialog;
     auto repaint = [&] {
@@ -88,7 +95,7 @@ bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
     };
     // Every way out of the writer, the failures included, leads here: the dialog always ends
     // closable.
-    const bool ok = CipWriteFiles(destination, sourceFolder, files, progress);
+    const bool ok = writer(progress);
     mayClose = true;
     if (!guard) return ok;
     label->cTexto(ok ? "Arquivo compactado gerado com sucesso."
@@ -103,16 +110,26 @@ bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
     return ok;
 }
 
-bool LVORCIP(const std::string& destination, const std::string& sourceFolder, const Value& fileList,
-             bool autoClose) {
-    if (fileList.size() == 0) {
-        ALERTA("Seus arquivos de dados não foram localizados."_w + CR +
-               "Solicite suporte da Taldrum Informática."_w);
-        return false;
-    }
+} // namespace
+
+bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
+              const Value& fileList, bool autoClose, JANELA* dialog, bool& mayClose, ROTULO* label,
+              MEDIDOR* meter, BOTAO* button) {
+    const std::vector<CipSourceFile> files = sourceFiles(fileList);
     std::uint64_t total = 0;
-    for (const Value& row : fileList.array())
-        total += static_cast<std::uint64_t>(row.at(2).number());
+    for (const CipSourceFile& f : files)
+        total += f.size;
+    return runWriter(
+        [&](const CipWriteProgress& progress) {
+            return CipWriteFiles(destination, sourceFolder, files, progress);
+        },
+        total, autoClose, dialog, mayClose, label, meter, button);
+}
+
+bool CipProgressDialog(const std::string& destination, std::uint64_t total, bool autoClose,
+                       CipWriter writer) {
+    // Without a window system (a build tool) the writer works alone.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return writer({});
     const MeterScale scale(total);
 
     // Shared with the dialog's blocks, which may outlive this call by an event or two.
@@ -143,11 +160,25 @@ bool LVORCIP(const std::string& destination, const std::string& sourceFolder, co
         if (!guard) return;
         guard->AgendaAcao(1000, [=] {
             if (!guard) return;
-            state->result = LCIPPROC(destination, sourceFolder, fileList, autoClose, guard,
-                                     state->mayClose, label, meter, button);
+            state->result =
+                runWriter(writer, total, autoClose, guard, state->mayClose, label, meter, button);
         });
     });
     return state->result;
+}
+
+bool LVORCIP(const std::string& destination, const std::string& sourceFolder, const Value& fileList,
+             bool autoClose) {
+    if (fileList.size() == 0) {
+        ALERTA("Seus arquivos de dados não foram localizados."_w + CR +
+               "Solicite suporte da Taldrum Informática."_w);
+        return false;
+    }
+    return CipProgressDialog(destination, totalSize(fileList), autoClose,
+                             [=](const CipWriteProgress& progress) {
+                                 return CipWriteFiles(destination, sourceFolder,
+                                                      sourceFiles(fileList), progress);
+                             });
 }
 
 Value AACIPLISTAARQS(const std::string& mask) {

@@ -4,8 +4,10 @@
 // maintenance dialog (create and add, extract, test). They stand above the toolkit; the
 // archive writing itself (support/archive/recursos.h) needs no window.
 
+#include "support/archive/recursos.h"
 #include "support/value.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +30,16 @@ bool LVORCIP(const std::string& destination, const std::string& sourceFolder, co
 bool LCIPPROC(const std::string& destination, const std::string& sourceFolder,
               const Value& fileList, bool autoClose, JANELA* dialog, bool& mayClose, ROTULO* label,
               MEDIDOR* meter, BOTAO* button);
+
+// Any writer of an archive, told of its stages and of each file added; true on success. Its
+// failures are shown by itself.
+using CipWriter = std::function<bool(const CipWriteProgress& progress)>;
+// Runs the writer inside the progress dialog of LVORCIP ("ProgressoCip"): the meter counts up to
+// `total` bytes, the label follows the writer's stages and ends on the outcome; with
+// `autoClose` the dialog closes itself, otherwise its "Ok" button is enabled and closes it.
+// Without a window system the writer runs alone. Answers the writer's result.
+bool CipProgressDialog(const std::string& destination, std::uint64_t total, bool autoClose,
+                       CipWriter writer);
 
 // Opens the archive maintenance dialog (not modal).
 JANELA* CIPUTIL();

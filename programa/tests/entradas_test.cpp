@@ -1,0 +1,154 @@
+// The program's entry table as start-up installs it, pressed through the real menus with real
+// windows and message boxes: the criteria help of an open evaluation and the developer's archive
+// tool open their windows.
+#include "data/basevorlane.h"
+#include "data/configdbf.h"
+#include "data/critdbf.h"
+#include "data/examdbf.h"
+#include "data/registros.h"
+#include "platform/table/workarea.h"
+#include "programa/subsistemas.h"
+#include "shell/avaliacoes.h"
+#include "shell/entradas.h"
+#include "shell/inicio.h"
+#include "shell/janelaprincipal.h"
+#include "shell/menus.h"
+#include "shell/servicos.h"
+#include "support/files.h"
+#include "support/qtext.h"
+#include "support/shellservices.h"
+#include "support/text1252.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/janela.h"
+#include "toolkit/menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace vorlap {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder with the built resources, started as the program starts, with one
+// evaluation open; every message box that shows is read and closed with its first button.
+class EntradasPrograma : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(VORLAP_RECURSOS_CIP, dir_ / "Recursos.cip");
+        fs::copy_file(VORLAP_TENPAK_LIB, dir_ / "libTenpak.so");
+        installShellFunctions();
+        NVERSAOSIS(26);
+        NTIPOAPP(1);
+        INFOAPP(aInfoEdicao(1));
+        fimAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
+        instalaSubsistemas();
+        ASSERT_TRUE(INICIO(fromPath(dir_.path())));
+        instalaAvaliacoes();
+        CRIAJANPRI(false);
+        CRIAAREAPRINCIPAL();
+        OJANPRI->Abre(POSICIONAJANPRI());
+        leCaixas_.setInterval(20);
+        QObject::connect(&leCaixas_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            for (QLabel* l : modal->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) caixas_.push_back(fromQString(l->text()));
+            const auto buttons = modal->findChildren<QPushButton*>();
+            if (!buttons.isEmpty()) buttons.front()->click();
+        });
+        leCaixas_.start();
+    }
+    void TearDown() override {
+        leCaixas_.stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != OJANPRI->oC3.data()) w->close();
+        if (OBASESIS) LFECHADIR(false);
+        if (OJANPRI && !OJANPRI->lFinalizado) OJANPRI->Fim();
+        OJANPRI = nullptr;
+        FIMINICIO();
+        table::closeAllAreas();
+        entradas() = Entradas{};
+        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimAntes_);
+        defineDirExe({});
+        LDEBUG() = false;
+    }
+
+    void abreAvaliacao() {
+        const std::string folder = CNOMENOVODIR("717", true);
+        ASSERT_FALSE(folder.empty());
+        {
+            CTRLDBF ctrl;
+            ctrl.Cria(folder);
+            ASSERT_TRUE(ctrl.Inicializa("717", "Candidata 717", 4001, "Ciclo 2023", 7, 1, false));
+            ctrl.Fim();
+            EXAMDBF exam;
+            exam.Cria(nullptr, folder, 7);
+            ASSERT_TRUE(exam.lAtzExam(7, -1, std::string("ABC"), std::string("Nome")));
+            exam.Fim();
+        }
+        ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
+    }
+
+    static QAction* item(const std::string& menu, const std::string& caption) {
+        BARRAMENU* bar = OJANPRI->oBarraMenu();
+        if (!bar || !bar->qBarra()) return nullptr;
+        for (QAction* m : bar->qBarra()->actions())
+            if (m->menu() && m->text() == toQString(menu))
+                for (QAction* a : m->menu()->actions())
+                    if (a->text() == toQString(caption)) return a;
+        return nullptr;
+    }
+    static bool janelaAberta(const std::string& title) {
+        return QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->windowTitle() == toQString(title)) return true;
+                return false;
+            },
+            10000);
+    }
+    bool disseIndisponivel() const {
+        for (const std::string& text : caixas_)
+            if (text.find("não está disponível"_w) != std::string::npos) return true;
+        return false;
+    }
+
+    test::TempDir dir_;
+    Acao fimAntes_;
+    QTimer leCaixas_;
+    std::vector<std::string> caixas_;
+};
+
+TEST_F(EntradasPrograma, TheCriteriaHelpOfTheOpenEvaluationOpensItsPanel) {
+    abreAvaliacao();
+    const std::string title = "Ajuda - " + OBASESIS->oCrit->cNomeConjCrit();
+    QAction* help = item("Ajuda", title);
+    ASSERT_NE(help, nullptr);
+    help->trigger();
+    EXPECT_TRUE(janelaAberta(title));
+    EXPECT_FALSE(disseIndisponivel());
+}
+
+TEST_F(EntradasPrograma, TheDevelopersArchiveToolOpensItsDialog) {
+    LDEBUG() = true;
+    MENUPRINCIPAL();
+    QAction* tool = item("Zapro!", "Compactador e descompactador de arquivos");
+    ASSERT_NE(tool, nullptr);
+    tool->trigger();
+    EXPECT_TRUE(janelaAberta("Manipulação de arquivos compactados"_w));
+    EXPECT_FALSE(disseIndisponivel());
+}
+
+} // namespace
+} // namespace vorlap
