@@ -64,7 +64,7 @@ std::function<void()>& FORM8() {
 }
 
 bool lTextoConclusaoOk(const std::string& text) {
-    return semBrancos(MEMOTRAN(text)).size() >= 10;
+    return nLetrasTexto(text) >= 10;
 }
 
 bool lSalvaConclusao(SHAREDDBF& table, int area, long record, const std::string& text,

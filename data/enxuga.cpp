@@ -6,8 +6,9 @@
 // Rebuilding by copy, for a table N:
 //   1. N.dbf is opened exclusively and held to the end.
 //   2. The new table is made under the first name Tmp<k>.dbf whose .dbf and .dbt are both free
-//      (created exclusively, so two program copies never take the same one), opened
-//      exclusively and held to the end; the live records are appended into it.
+//      (created exclusively, so two program copies never take the same one), held exclusively
+//      from its creation to the end; the live records are appended into it. So a Tmp pair whose
+//      table nobody holds is left over from a rebuild that never ended (limpaSobrasEnxuga).
 //   3. The copy is checked: no write error, as many records as the old table has live ones,
 //      and everything written through to the disk. Otherwise the Tmp files are removed and the
 //      old table is untouched.
@@ -22,6 +23,11 @@
 #include "data/shareddbf.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
+#include "support/nativefiles.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+
+#include <filesystem>
 
 namespace vorlap {
 
@@ -34,6 +40,15 @@ struct SHAREDDBF::Exclusiva {
         const int free = table::lowestFreeArea();
         if (free > 0 && table::selectArea(free) &&
             table::useTable(path, "AREA_" + std::to_string(free), true, false))
+            n = free;
+        else
+            table::selectArea(saved);
+    }
+    // A new table, created in the area and held from its creation.
+    Exclusiva(const std::string& path, const std::vector<table::FieldDef>& structure) {
+        const int free = table::lowestFreeArea();
+        if (free > 0 && table::selectArea(free) &&
+            table::useNewTable(path, structure, "AREA_" + std::to_string(free)))
             n = free;
         else
             table::selectArea(saved);
@@ -173,20 +188,22 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
     table::WorkArea* from = old.area();
     const std::vector<table::FieldDef> target = structure ? *structure : from->structure();
 
-    // The new table under the first free passing name.
+    // The new table under the first free passing name, held from its creation.
     std::string tmp, tmpMemo;
-    bool made = false;
-    for (int k = 1; k <= 9999 && !made; ++k) {
+    std::optional<Exclusiva> fresh;
+    for (int k = 1; k <= 9999 && !fresh; ++k) {
         tmp = CCONCATDIR(cDir, "Tmp" + std::to_string(k) + ".dbf");
         tmpMemo = CCONCATDIR(cDir, "Tmp" + std::to_string(k) + ".dbt");
         if (table::fileExists(table::resolveCase(tmp)) ||
             table::fileExists(table::resolveCase(tmpMemo)))
             continue;
-        made = static_cast<bool>(table::createTable(tmp, target));
+        fresh.emplace(tmp, target);
+        if (fresh->n > 0) break;
+        fresh.reset();
         // Taken meanwhile by another program copy: the next name; any other failure ends here.
-        if (!made && !table::fileExists(tmp)) return false;
+        if (!table::fileExists(tmp)) return false;
     }
-    if (!made) return false;
+    if (!fresh) return false;
     const bool newHasMemo = temMemo(target);
     auto discard = [&] {
         removeSeExiste(tmp);
@@ -195,9 +212,7 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
     };
 
     {
-        Exclusiva fresh(tmp);
-        if (fresh.n == 0) return discard();
-        table::WorkArea* to = fresh.area();
+        table::WorkArea* to = fresh->area();
         dados::processaMensagens();
         auto copied = to->appendFrom(*from);
         dados::processaMensagens();
@@ -211,8 +226,8 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
         const bool whole =
             copied && readable && *copied == live && to->commit() && to->recCount() == live;
         if (!whole) {
-            table::closeArea(fresh.n);
-            fresh.n = 0;
+            table::closeArea(fresh->n);
+            fresh->n = 0;
             return discard();
         }
 
@@ -221,19 +236,55 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
         const std::string staged = base + ".dbn";
         const std::string stagedMemo = base + ".dtn";
         if (newHasMemo && !table::renameFile(tmpMemo, stagedMemo)) {
-            table::closeArea(fresh.n);
-            fresh.n = 0;
+            table::closeArea(fresh->n);
+            fresh->n = 0;
             return discard();
         }
         if (!table::syncFolder(cDir) || !table::renameFile(tmp, staged)) {
             if (newHasMemo) removeSeExiste(stagedMemo);
-            table::closeArea(fresh.n);
-            fresh.n = 0;
+            table::closeArea(fresh->n);
+            fresh->n = 0;
             return discard();
         }
         // Committed. Whatever fails from here on, the next opening finishes it.
         return poeNoLugar(path, staged, stagedMemo, newHasMemo);
     }
+}
+
+bool lNomeCopiaEnxuga(const std::string& fileName) {
+    const std::string name = CMAIUSCULAS(fileName);
+    if (name.size() < 8 || name.compare(0, 3, "TMP") != 0) return false;
+    const std::string ext = name.substr(name.size() - 4);
+    if (ext != ".DBF" && ext != ".DBT") return false;
+    const std::string number = name.substr(3, name.size() - 7);
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int limpaSobrasEnxuga(const std::string& folder) {
+    std::vector<std::string> tables, memos;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = fromPath(it->path().filename());
+        if (!lNomeCopiaEnxuga(name) || !it->is_regular_file(ec)) continue;
+        (CMAIUSCULAS(name).ends_with(".DBF") ? tables : memos).push_back(CCONCATDIR(folder, name));
+    }
+    int removed = 0;
+    for (const std::string& path : tables) {
+        // Held while its pair goes, so that no rebuild starting meanwhile can take the name.
+        const table::FileHandle hold = retem(path);
+        if (!hold.valid()) continue; // a live rebuild's
+        const std::string memo = table::memoFileName(path);
+        if (table::fileExists(memo) && table::removeFile(memo)) ++removed;
+        if (table::removeFile(path)) ++removed;
+    }
+    for (const std::string& path : memos) {
+        if (!table::fileExists(path) || table::fileExists(table::tableFileName(CREMOVEEXT(path))))
+            continue;
+        if (table::removeFile(path)) ++removed;
+    }
+    if (removed > 0) table::syncFolder(folder);
+    return removed;
 }
 
 } // namespace vorlap

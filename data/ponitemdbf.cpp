@@ -666,23 +666,6 @@ namespace vorlap {
 
 using namespace dados;
 
-namespace {
-
-// The discussion's length: trimmed, each line break (CR LF or a lone CR or LF) one character.
-std::size_t tamDiscussao(const std::string& text) {
-    std::string t;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        t += text[i] == '\n' ? '\r' : text[i];
-    }
-    const auto b = t.find_first_not_of(" \r");
-    if (b == std::string::npos) return 0;
-    const auto e = t.find_last_not_of(" \r");
-    return e - b + 1;
-}
-
-} // namespace
-
 bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* frame,
                            CONTROLE* box, const std::string& discussion, const std::string& code,
                            double range, double stage1Score) {
@@ -699,7 +682,7 @@ bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* fr
         if (box) box->RecebeFoco();
         return false;
     };
-    if (tamDiscussao(discussion) < 10) {
+    if (nLetrasTexto(discussion) < 10) {
         std::string message;
         if (stage == 2 && stage1Score != -1 && nUmaDecimal(stage1Score) != score)
             return refuse("Para percentual de Consenso Pós-Visita diferente do percentual de Consenso, a Discussão do Consenso Pós-Visita é mandatória, com pelo menos 10 letras."_w);

@@ -227,9 +227,6 @@ namespace dados {
 inline constexpr int kTamLocalPV = 30;
 inline constexpr int kTamCargoPV = 15;
 inline constexpr int kTamContatoPV = 25;
-// The length of a typed text as the point checks count it: blanks and line breaks cut at
-// both ends, each line break inside one character.
-std::size_t nTamTextoPV(const std::string& text);
 // The grouping key of the area's current row.
 std::string cChaveGrupoPV(const table::WorkArea& a);
 } // namespace dados

@@ -57,17 +57,6 @@ std::string cMsgSemCodigos(int examiner) {
 
 } // namespace
 
-std::size_t dados::nTamTextoPV(const std::string& text) {
-    std::string t;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        t += text[i];
-    }
-    const auto b = t.find_first_not_of(" \r\n\t");
-    if (b == std::string::npos) return 0;
-    return t.find_last_not_of(" \r\n\t") - b + 1;
-}
-
 bool DETPV::lPreenchida() const {
     for (const std::string* s : {&cLocal, &cCargo, &cContato, &cGrupo})
         if (!semBrancos(*s).empty()) return true;
@@ -295,7 +284,7 @@ bool PONVERDBF::lGravaGrupoPV(int area, GRUPOPV& g) {
 bool PONVERDBF::lVrfEdtPVs(const std::string& text, const std::vector<DETPV>& rows,
                            const std::vector<long>& records, CONTROLE* textBox,
                            const CONTROLESDETPV& controls) {
-    if (nTamTextoPV(text) < 10) {
+    if (nLetrasTexto(text) < 10) {
         ALERTA("O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w);
         if (textBox) textBox->RecebeFoco();
         return false;

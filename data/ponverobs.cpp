@@ -251,10 +251,10 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
             }
         }
     }
-    if (nTamTextoPV(o.cTexto) < 10)
+    if (nLetrasTexto(o.cTexto) < 10)
         return recusa(
             "O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w, textBox);
-    const std::size_t obs = nTamTextoPV(o.cObs);
+    const std::size_t obs = nLetrasTexto(o.cObs);
     if (obs > 0 && obs < 10)
         return recusa("A observação, quando informada, deve ter pelo menos 10 letras."_w,
                       observationBox);

@@ -214,4 +214,13 @@ private:
 // "AREA_" + the number of the selected work area.
 std::string CALIASAREA();
 
+// Whether a file name is one of the passing names of a rebuild by copy: "Tmp" + a number +
+// ".dbf" or ".dbt", in any letter case. No backup or data file carries such a file.
+bool lNomeCopiaEnxuga(const std::string& fileName);
+// Removes from the folder what rebuilds by copy that never ended left behind: every pair
+// Tmp<k>.dbf/.dbt whose table can be held exclusively (a live rebuild holds its table from its
+// creation to its end) and every Tmp<k>.dbt whose table is gone. The opening of an evaluation
+// calls it while no other program copy has the folder open. The number of files removed.
+int limpaSobrasEnxuga(const std::string& folder);
+
 } // namespace vorlap

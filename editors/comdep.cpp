@@ -83,6 +83,12 @@ void EDICAOCOMDEP(int activity) {
         OJANCOMDEP(activity, {});
         return;
     }
+    // The list of another type closes first: the import runs only once it has gone.
+    if (JANELALISTACOM* l = listaComDep(); l && !usaTabForm()) {
+        l->oDlg->nEstado(1);
+        l->oDlg->RecebeFoco();
+        if (!l->oDlg->lFim()) return;
+    }
     if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
     nTipoAberto = type;
     if (!usaTabForm()) {

@@ -1,6 +1,7 @@
 #include "exchange/conteudo.h"
 
 #include "data/basevorlane.h"
+#include "data/shareddbf.h"
 #include "platform/table/fileio.h"
 #include "support/archive/archive.h"
 #include "support/archive/recursos.h"
@@ -104,7 +105,8 @@ std::vector<ArquivoDados> listaArquivosAvaliacao(const std::string& folder,
     std::vector<ArquivoDados> out;
     for (ArquivoDados& f : arquivosDaPasta(folder)) {
         const std::string ext = extensaoMaiuscula(f.nome);
-        if (ext == "DBF" || ext == "DBT") out.push_back(std::move(f));
+        // A rebuild's passing copy is never part of the evaluation.
+        if ((ext == "DBF" || ext == "DBT") && !lNomeCopiaEnxuga(f.nome)) out.push_back(std::move(f));
     }
     std::error_code ec;
     const fs::path log = nativePath(updateLog);

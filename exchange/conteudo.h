@@ -25,7 +25,8 @@ struct ArquivoDados {
 inline constexpr const char* kNomeLogAtz = "Atualizacoes.def";
 
 // Every table and memo file of the folder (extension "DBF" or "DBT" in any case; no index,
-// lock or other file, no sub-folder), by name, then the update log when it exists.
+// lock or other file, no sub-folder, no passing copy of a rebuild "Tmp<k>"), by name, then the
+// update log when it exists.
 std::vector<ArquivoDados> listaArquivosAvaliacao(const std::string& folder,
                                                  const std::string& updateLog);
 // The four questionnaire answer tables and their memo files only.

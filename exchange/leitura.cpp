@@ -84,6 +84,17 @@ std::string tabelasAusentes(const std::string& folder, int type) {
     return missing;
 }
 
+// The tables of the folder that cannot be read whole (header, every field of every record,
+// every memo), by name without extension.
+std::string tabelasDanificadas(const std::string& folder) {
+    std::string damaged;
+    for (const ArquivoDados& f : listaArquivosAvaliacao(folder, {})) {
+        if (extensao(f.nome) != "DBF" || tabelaAbreLimpa(f.origem)) continue;
+        damaged += (damaged.empty() ? "" : ", ") + f.nome.substr(0, f.nome.size() - 4);
+    }
+    return damaged;
+}
+
 } // namespace
 
 AreaLeitura::AreaLeitura() : saved_(table::selectedArea()) {
@@ -244,6 +255,9 @@ std::string verificaPastaRecebida(const std::string& file, const std::string& fo
         return msgNaoEsperado(file);
     const std::string missing = tabelasAusentes(folder, v.tipoAval);
     if (!missing.empty()) return inconsistent + CR + "Tabelas ausentes: " + missing;
+    // Every table read whole now, before a restore closes the open evaluation.
+    const std::string damaged = tabelasDanificadas(folder);
+    if (!damaged.empty()) return inconsistent + CR + "Tabelas danificadas: " + damaged;
     const std::string log = CCONCATDIR(folder, kNomeLogAtz);
     if (static_cast<std::uint64_t>(AADIR(log).at(1).at(2).number()) > kMaxLogAtz)
         return inconsistent;

@@ -30,7 +30,7 @@ int nValidaComentario(const RegrasComentario& rules, int sign, std::string_view 
             return 5;
         }
     }
-    if (semBrancos(MEMOTRAN(plainText)).size() < 10) {
+    if (nLetrasTexto(plainText) < 10) {
         message = "Informe um comentário com pelo menos 10 letras."_w;
         return 4;
     }

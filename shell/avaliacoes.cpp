@@ -14,6 +14,7 @@
 #include "data/recortes.h"
 #include "data/sispon.h"
 #include "data/registros.h"
+#include "data/shareddbf.h"
 #include "data/termos.h"
 #include "platform/table/dbf.h"
 #include "platform/table/workarea.h"
@@ -37,6 +38,7 @@
 #include <set>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace vorlap {
@@ -61,10 +63,12 @@ int abreMarcador(const std::string& folder) {
 }
 
 // True when no other descriptor (another live copy) holds a lock on the marker: tried as an
-// exclusive lock and, when it was had, turned back into a shared one.
-bool sozinho(int fd) {
+// exclusive lock and, when it was had, turned back into a shared one. `whileAlone` runs in
+// between, while no other copy can take the marker and so open the folder.
+bool sozinho(int fd, const std::function<void()>& whileAlone = {}) {
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    if (whileAlone) whileAlone();
     ::flock(fd, LOCK_SH);
     return true;
 }
@@ -393,7 +397,8 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 
     const int marker = abreMarcador(folder);
     if (marker < 0) return falha("A pasta não pode ser gravada."_w);
-    const bool alone = sozinho(marker);
+    // Alone on the folder, the copies that rebuilds killed midway left behind go.
+    const bool alone = sozinho(marker, [&folder] { limpaSobrasEnxuga(folder); });
     if (!alone) ::flock(marker, LOCK_SH);
     marcador() = marker;
 

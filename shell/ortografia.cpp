@@ -33,6 +33,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -300,6 +301,7 @@ std::string cDocumentoRevisao(const std::string& marker,
 }
 
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
+                         const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions) {
     portions.clear();
     std::string text = bytes;
@@ -312,6 +314,8 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
     if (raw.empty() || raw.front() != marker) return false;
     PorcaoRevisao* current = nullptr;
     std::vector<std::string> body;
+    // The written tags still to come: a portion opens only at one of them, in their order.
+    auto pending = tags.begin();
     auto fecha = [&] {
         if (!current) return;
         std::string joined;
@@ -328,13 +332,18 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
         const std::string& line = raw[i];
         if (line == marker) break;
         if (LEHLINID(line)) {
-            fecha();
             std::string tag;
             bool representable = true;
             doUtf8(line.substr(1, line.size() - 2), tag, representable);
-            portions.push_back({tag, {}, true});
-            current = &portions.back();
-            continue;
+            const auto written = std::find(pending, tags.end(), tag);
+            if (written != tags.end()) {
+                fecha();
+                pending = written + 1;
+                portions.push_back({tag, {}, true});
+                current = &portions.back();
+                continue;
+            }
+            // Any other bracket line (a reviewer's note) is text of the portion it stands in.
         }
         if (current) body.push_back(line);
     }
@@ -767,8 +776,11 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
         termina();
         return;
     }
+    std::vector<std::string> tags;
+    for (const PorcaoRevisao& p : portions)
+        tags.push_back(p.cTag);
     std::vector<PorcaoRevisao> back;
-    if (!lLeDocumentoRevisao(bytes, marker, back)) {
+    if (!lLeDocumentoRevisao(bytes, marker, tags, back)) {
         ALERTA("O formato do documento com o resultado da revisão é inválido."_w);
         termina();
         return;

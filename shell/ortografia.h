@@ -55,9 +55,13 @@ std::string cMarcadorRevisao(int year, int month, int day, int hour, int minute,
 std::string cDocumentoRevisao(const std::string& marker, const std::vector<PorcaoRevisao>& portions);
 
 // Reads a document's bytes back: false when they are not valid UTF-8 or the first line is not
-// the marker. Each portion's text is trimmed as written back (leading blanks and line breaks,
-// trailing blanks, line breaks and NULs); reading stops at the closing marker or at the end.
+// the marker. A portion opens only at the identifier line of one of `tags`, the tags the
+// document was written with, in their order and each once; any other line in brackets is text
+// of the portion it stands in. Each portion's text is trimmed as written back (leading blanks
+// and line breaks, trailing blanks, line breaks and NULs); reading stops at the closing marker
+// or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
+                         const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions);
 
 // What writing back did.

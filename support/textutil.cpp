@@ -1,5 +1,7 @@
 #include "support/textutil.h"
 
+#include "support/lists.h"
+
 #include <array>
 
 namespace vorlap {
@@ -252,6 +254,13 @@ std::string CTRIMCRLF(std::string_view text) {
     const long s = C_UTIL_NCRLFSPCESQ(text.data(), n);
     return std::string(
         text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(n - s - t)));
+}
+
+std::size_t nLetrasTexto(std::string_view text) {
+    const std::string t = MEMOTRAN(text);
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    return t.find_last_not_of(' ') - first + 1;
 }
 
 std::string CMAIUSCULAS(std::string_view text) {

@@ -60,6 +60,10 @@ inline std::int32_t NNOT(std::int32_t a) {
 // The text without leading spaces, CR and LF and without trailing spaces, CR, LF and NUL.
 std::string CTRIMCRLF(std::string_view text);
 
+// The length that every "at least ten letters" rule measures: each line break (CR LF) and each
+// soft break one character, leading and trailing blanks left out.
+std::size_t nLetrasTexto(std::string_view text);
+
 std::string CMAIUSCULAS(std::string_view text);
 std::string CMINUSCULAS(std::string_view text);
 std::string CSEMACENTOS(std::string_view text);

@@ -32,7 +32,7 @@ TEST(ConclusionText, CountsALineBreakAsOneCharacter) {
     const std::pair<std::string, bool> cases[] = {
         {"abc\r\nde", false},      {"0123456789", true},  {"  123456789  ", false},
         {"abcd\r\nefghi", true},   {"", false},           {"\r\n\r\n\r\n\r\n\r\n", false},
-        {"ação e reação"_w, true},
+        {"ação e reação"_w, true},  {"123456789\r\n", true}, {"123456789   ", false},
     };
     for (const auto& [text, ok] : cases)
         EXPECT_EQ(lTextoConclusaoOk(text), ok) << text;

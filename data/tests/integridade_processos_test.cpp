@@ -3,10 +3,8 @@
 // held open by another copy is reported and keeps the pass due; two copies running the pass at
 // once lose nothing.
 
-#include "integridadefixture.h"
+#include "integridadeprocessos.h"
 
-#include "datafixture.h"
-#include "support/files.h"
 #include "testsupport/faults.h"
 
 #include <gtest/gtest.h>
@@ -21,106 +19,6 @@
 #include <unistd.h>
 
 namespace vorlap::test {
-
-namespace {
-
-using Tabelas = std::map<std::string, std::vector<std::vector<std::string>>>;
-
-class ProgressoNulo : public PROGRESSOINTEG {
-public:
-    void Total(int) override {}
-    void Texto(const std::string&) override {}
-    void Avanca() override {}
-};
-
-RESULTADOINTEG passa(AvaliacaoInteg& av) {
-    ProgressoNulo p;
-    return av.base.IntegCont(p, {"Conjunto mínimo de dados da Avaliação"_w},
-                             {[] { return true; }});
-}
-
-Tabelas fotografa(AvaliacaoInteg& av) {
-    Tabelas t;
-    for (auto& [nome, tab] : av.tabelas())
-        t[nome] = vivos(*tab);
-    return t;
-}
-
-// The tables equal the seeded ones; the scores may have gained the examiners' score rows.
-void confereVivos(const Tabelas& agora, const Tabelas& fotos) {
-    Tabelas a = agora;
-    const auto& ponEx = agora.at("oPonEx");
-    for (const auto& row : fotos.at("oPonEx"))
-        EXPECT_NE(std::find(ponEx.begin(), ponEx.end(), row), ponEx.end());
-    a["oPonEx"] = fotos.at("oPonEx");
-    EXPECT_EQ(a, fotos);
-}
-
-// Every live record is reached through every declared order.
-void confereIndices(AvaliacaoInteg& av, const Tabelas& fotos) {
-    for (auto& [nome, tab] : av.tabelas()) {
-        const int area = tab->nAbre(false, true);
-        ASSERT_GT(area, 0) << nome;
-        table::WorkArea* a = table::area(area);
-        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()) && nome != "oPonEx"; ++o) {
-            a->setOrder(o);
-            long n = 0;
-            for (a->goTop(); !a->eof(); a->skip(1))
-                ++n;
-            EXPECT_EQ(n, static_cast<long>(fotos.at(nome).size())) << nome << " order " << o;
-        }
-        tab->lFecha(area);
-    }
-}
-
-} // namespace
-
-class IntegridadeProcessosTest : public DataTest {
-protected:
-    // The seeded evaluation of type 4003 in "modelo", closed again; its live records.
-    void SetUp() override {
-        DataTest::SetUp();
-        modelo_ = fromPath(dir_.path() / "modelo");
-        std::filesystem::create_directories(dir_.path() / "modelo");
-        {
-            AvaliacaoInteg av(modelo_, 4003);
-            int salt = 0;
-            for (auto& [nome, tab] : av.tabelas()) {
-                if (nome == "oPosJan" || nome == "oPosBrw") {
-                    ASSERT_TRUE(static_cast<CONFIGDBF*>(tab)->NovoValor("A", "um"));
-                    continue;
-                }
-                ASSERT_TRUE(semeia(*tab, ++salt)) << nome;
-                ASSERT_TRUE(tab->lReindexa()) << nome;
-            }
-            ASSERT_TRUE(av.base.oCtrl->NovoValor("DTINTEG", Date::fromYmd(2001, 2, 3)));
-            fotos_ = fotografa(av);
-        }
-    }
-
-    std::string copia(const std::string& name) {
-        const auto to = dir_.path() / name;
-        std::filesystem::copy(dir_.path() / "modelo", to,
-                              std::filesystem::copy_options::recursive);
-        return fromPath(to);
-    }
-
-    // Reopens the folder as the opening does and checks what it holds; a second pass then
-    // reports nothing.
-    void confere(const std::string& dir) {
-        AvaliacaoInteg av(dir, 4003);
-        const Tabelas agora = fotografa(av);
-        confereVivos(agora, fotos_);
-        confereIndices(av, agora);
-        const RESULTADOINTEG r = passa(av);
-        EXPECT_TRUE(r.acFalhas.empty());
-        EXPECT_TRUE(r.lDataGravada);
-        confereVivos(fotografa(av), fotos_);
-    }
-
-    std::string modelo_;
-    Tabelas fotos_;
-};
 
 TEST_F(IntegridadeProcessosTest, EndedAtAnyFileOperationThePassLosesNothing) {
     long operations = 0;

@@ -366,6 +366,8 @@ TEST_F(Pontos, TheGroupDialogsChecks) {
         {"  Dez letras  ", {linha("SEDE", "GERENTE")}, ""},
         {"12345\r\n6789", {linha("SEDE", "GERENTE")}, ""}, // the line break counts as one
         {"1234\r\n5678", {linha("SEDE", "GERENTE")}, textMsg},
+        {"123456789\r\n", {linha("SEDE", "GERENTE")}, ""}, // at the end too
+        {"123456789   ", {linha("SEDE", "GERENTE")}, textMsg},
         {"Verificar isso", {linha("", "", "", "", "")}, noneMsg},
         {"Verificar isso", {linha("", "", "Ana")}, placeMsg},
         {"Verificar isso", {linha("SEDE", "", "")}, roleMsg},
@@ -430,6 +432,17 @@ TEST_F(Pontos, TheObservationChecks) {
         EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
                   c.message.empty() ? std::vector<std::string>{}
                                     : std::vector<std::string>{c.message});
+    }
+    // The observation's ten letters: nine and a line break are enough, nine and blanks are not.
+    const std::string obsMsg = "A observação, quando informada, deve ter pelo menos 10 letras."_w;
+    for (const auto& [obs, refused] :
+         {std::pair<std::string, bool>{"123456789\r\n", false}, {"123456789   ", true}}) {
+        messages_.clear();
+        OBSPV t = o;
+        t.cObs = obs;
+        pv().lVrfEdtObs(t, {}, {}, nullptr, nullptr, nullptr, nullptr);
+        const auto infos = shown(Mensagem::Tipo::Informacao);
+        EXPECT_EQ(std::find(infos.begin(), infos.end(), obsMsg) != infos.end(), refused) << obs;
     }
     // A standard conformity point without any comment asks; "no" keeps the dialog.
     installMessageSink([this](const Mensagem& m) {

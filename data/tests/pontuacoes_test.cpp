@@ -331,6 +331,8 @@ TEST_F(PontuacoesTest, StageOneNeedsADiscussionAboveTwentyPoints) {
         {1, 25, -1, "1234567890", true},
         {1, 25, -1, "  12345678  ", false},
         {1, 25, -1, "1234\r\n56789", true}, // a line break counts as one character
+        {1, 25, -1, "123456789\r\n", true}, // at the end too
+        {1, 25, -1, "123456789   ", false},
         {1, 20, -1, "123456789", true},
         {2, 0, 60, "curta", false},
         {2, 0, 70, "", true},

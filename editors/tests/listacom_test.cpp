@@ -715,6 +715,37 @@ TEST_F(Listas, ARefusedSaveStopsEveryActionThatSavesFirstAndKeepsTheText) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(Listas, ADepurationListThatRefusesToCloseKeepsTheOtherTypeFromImporting) {
+    OPARMSIS->lDepuraREX = true;
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    JANELALISTACOM* w = abre(2000);
+    ASSERT_NE(w, nullptr);
+    CELULACOM* c = cel(w);
+    ASSERT_NE(c, nullptr);
+    ASSERT_GT(c->nReg, 0);
+    // A text too short to be saved: the window refuses to close.
+    digita(c->oGetTexto, "Curto");
+    ASSERT_GT(novoRex(com("1.1", "-2", 3, "Riscos ainda sem avaliação."_w)), 0);
+    auto depurados = [this] {
+        dados::AreaPropria a(dep(), 1);
+        long n = 0;
+        for (a->goTop(); !a->eof(); a->skip()) ++n;
+        return n;
+    };
+    ASSERT_EQ(depurados(), 1);
+    EDICAOCOMDEP(2020);
+    EXPECT_EQ(listaComDep(), w);
+    EXPECT_EQ(textoCel(c), "Curto");
+    EXPECT_EQ(depurados(), 1);
+    // Once the list has gone, the other type imports and opens.
+    fechaForcado(w);
+    QApplication::processEvents();
+    EDICAOCOMDEP(2020);
+    EXPECT_EQ(depurados(), 2);
+    ASSERT_NE(listaComDep(), nullptr);
+    EXPECT_EQ(listaComDep()->nAtividade, 2020);
+}
+
 TEST_F(Listas, TheScoreGridOpensWithoutSavingTheCell) {
     ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
     JANELALISTACOM* w = abre(1900);

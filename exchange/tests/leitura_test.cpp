@@ -59,6 +59,10 @@ protected:
         rules_.local = fromPath(program_ / "Atualizacoes.def");
         ServicosIntercambio s = servicos();
         rules_.install(s);
+        s.fechaDir = [this](bool) {
+            ++closes_;
+            return true;
+        };
         instalaServicosIntercambio(s);
         source_ = std::make_unique<TempDir>();
     }
@@ -118,11 +122,12 @@ protected:
         return fromPath(file);
     }
 
-    // Reads the file for a restore; the restore dialog, if reached, is cancelled.
+    // Reads the file for a restore; the restore dialog, if reached, goes on with the way it
+    // preselects.
     void restore(const std::string& file) {
-        defineDialogoRestauracao([this](const ValoresArquivo&, const OpcoesRestauracao&) {
+        defineDialogoRestauracao([this](const ValoresArquivo&, const OpcoesRestauracao& o) {
             ++restoreDialogs_;
-            return EscolhaRestauracao{};
+            return EscolhaRestauracao{o.formaInicial, 0};
         });
         escolheArquivos({file});
         LEDISCO(1000, 1);
@@ -132,6 +137,7 @@ protected:
     LogRules rules_;
     std::unique_ptr<TempDir> source_;
     int restoreDialogs_ = 0;
+    int closes_ = 0;
 };
 
 const std::string kDamaged = "Os dados do arquivo fornecido estão inconsistentes, não é possível recuperá-los."_w;
@@ -142,8 +148,12 @@ std::string notExpected(const std::string& file) {
 }
 
 // Each refused file: its one warning, the file dialog again, nothing changed in the program
-// folder (the temporary folder gone, the local log untouched).
+// folder (the temporary folder gone, the local log untouched, the open evaluation neither
+// closed nor touched).
 TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
+    criaAvaliacao("Dados-12345-001");
+    table::closeAllAreas();
+    table::selectArea(1);
     const std::string anotherYear =
         "O arquivo fornecido foi gerado por um Vorlane KEV 2023 de outro ano.\rOs dados nele contidos não podem ser utilizados."_w;
     struct Case {
@@ -187,6 +197,34 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
             writeFileBytes(f + "/CONTROLE.dbf", bytes);
         });
         cases.push_back({file, kDamaged});
+    }
+    {
+        // A table of the evaluation damaged in one way each: refused, naming the table.
+        auto patch = [](const std::string& file, std::size_t at, const std::string& with) {
+            std::string bytes = readFileBytes(file);
+            bytes.replace(at, with.size(), with);
+            writeFileBytes(file, bytes);
+        };
+        auto memo = [](const std::string& folder) {
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (CMAIUSCULAS(e.path().filename().string()) == "COMREX.DBT") return e.path().string();
+            return std::string();
+        };
+        // COMREX: header of 32 + 3 descriptors + terminator; TEXTO the last 10 of a 26-byte record.
+        const std::size_t firstMemo = 32 + 3 * 32 + 1 + 1 + 5 + 10;
+        const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> damages = {
+            {"nomemo", [&](const std::string& f) { std::filesystem::remove(memo(f)); }},
+            {"memopast", [&](const std::string& f) { patch(f + "/COMREX.DBF", firstMemo, "      9999"); }},
+            {"memocut",
+             [&](const std::string& f) {
+                 const std::string bytes = readFileBytes(memo(f));
+                 writeFileBytes(memo(f), bytes.substr(0, bytes.size() - 600));
+             }},
+            {"descpast", [&](const std::string& f) { patch(f + "/COMREX.DBF", 8, std::string("\x41\x00", 2)); }},
+            {"width0", [&](const std::string& f) { patch(f + "/COMREX.DBF", 32 + 16, std::string(1, '\0')); }},
+        };
+        for (const auto& [name, damage] : damages)
+            cases.push_back({dataFile(name, damage), kDamaged + "\rTabelas danificadas: COMREX"});
     }
     {
         // Not an evaluation, with a newer log: not taken over.
@@ -251,6 +289,7 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         }
         EXPECT_EQ(dialogs_, 2) << c.file;
         EXPECT_EQ(restoreDialogs_, 0) << c.file;
+        EXPECT_EQ(closes_, 0) << c.file;
         EXPECT_EQ(listing(program_.path()), before) << c.file;
     }
 }

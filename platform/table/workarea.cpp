@@ -165,7 +165,7 @@ bool WorkArea::fail(std::string message) const {
 
 Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view path,
                                                  std::string_view alias, bool exclusive,
-                                                 bool readOnly) {
+                                                 bool readOnly, FileHandle held) {
     std::unique_ptr<WorkArea> a(new WorkArea);
     a->number_ = number;
     a->path_ = tableFileName(path);
@@ -173,10 +173,16 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     a->readOnly_ = readOnly;
     // A read-only area still opens the file for writing when it may: the locks of this
     // system are write locks, which need a descriptor open for writing.
-    a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
+    // A descriptor handed over already holds the file exclusively (a table just created).
+    const bool wasHeld = held.valid();
+    if (wasHeld)
+        a->dbf_ = std::move(held);
+    else
+        a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
     if (!a->dbf_.valid() && readOnly) a->dbf_.reset(openFile(a->path_, OpenMode::Read));
     if (!a->dbf_.valid()) return Error{"the table " + a->path_ + " cannot be opened"};
-    if (!lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
+    if (!wasHeld &&
+        !lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
     // The lock must hold the file that the name stands for now, not one moved away.

@@ -150,6 +150,7 @@ public:
 
 private:
     friend bool useTable(std::string_view, std::string_view, bool, bool);
+    friend bool useNewTable(std::string_view, const Structure&, std::string_view);
     struct OpenIndex {
         std::unique_ptr<NtxFile> file;
         Expression key;
@@ -165,7 +166,8 @@ private:
 
     WorkArea() = default;
     static Result<std::unique_ptr<WorkArea>>
-    open(int number, std::string_view path, std::string_view alias, bool exclusive, bool readOnly);
+    open(int number, std::string_view path, std::string_view alias, bool exclusive, bool readOnly,
+         FileHandle held = {});
     bool fail(std::string message) const;
     bool refreshLayout();
     off_t recordOffset(long record) const;
@@ -271,6 +273,10 @@ Result<Structure> readStructure(std::string_view path);
 // Creates a table (replacing none: an existing file is an error) and, with memo fields, its
 // memo file.
 Result<void> createTable(std::string_view path, const Structure& structure);
+// Creates a table as createTable does and opens it exclusively in the selected area, as
+// useTable does: the table file is held exclusively from its creation on (its memo file is made
+// after it), so that no other area or program copy ever finds the new table free.
+bool useNewTable(std::string_view path, const Structure& structure, std::string_view alias = {});
 // The file names that belong to a table name: ".dbf" added when there is no extension, the
 // memo file beside it, and existing files found whatever the letter case.
 std::string tableFileName(std::string_view path);

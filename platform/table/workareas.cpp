@@ -159,7 +159,11 @@ Result<Structure> readStructure(std::string_view path) {
     return layout->fields;
 }
 
-Result<void> createTable(std::string_view path, const Structure& structure) {
+namespace {
+
+// Creates the table; with `held`, the new table file is locked exclusively through its creating
+// descriptor before anything is written into it, and that descriptor is handed back.
+Result<void> createTableFile(std::string_view path, const Structure& structure, FileHandle* held) {
     auto fields = normaliseStructure(structure);
     if (!fields) return fields.error();
     std::string file(path);
@@ -173,10 +177,14 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
     bytes += '\x1a';
     FileHandle fd(openFile(file, OpenMode::CreateNew));
     if (!fd.valid()) return Error{"the table " + file + " cannot be created"};
+    if (held && !lockByte(fd.fd(), kOpenLockByte, LockKind::Write, false)) {
+        // Held by whoever found it in that instant: it is theirs to remove.
+        return Error{"the table " + file + " is in use"};
+    }
     if (!writeAt(fd.fd(), bytes.data(), bytes.size(), 0)) {
         // No half-written table is left under the name.
-        fd.reset();
         removeFile(file);
+        fd.reset();
         return Error{"the table " + file + " cannot be written"};
     }
     if (memo) {
@@ -188,12 +196,55 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
                 m.reset();
                 removeFile(memoFile);
             }
-            fd.reset();
             removeFile(file);
+            fd.reset();
             return Error{"the memo file " + memoFile + " cannot be created"};
         }
     }
+    if (held) *held = std::move(fd);
     return {};
+}
+
+} // namespace
+
+Result<void> createTable(std::string_view path, const Structure& structure) {
+    return createTableFile(path, structure, nullptr);
+}
+
+bool useNewTable(std::string_view path, const Structure& structure, std::string_view alias) {
+    auto& r = registry();
+    ensureContextProvider();
+    r.netErr = false;
+    r.openError.clear();
+    const int n = r.selected;
+    closeArea(n);
+    if (!alias.empty()) {
+        if (WorkArea* other = area(alias)) {
+            r.netErr = true;
+            r.openError = "the alias " + std::string(alias) + " is in use in area " +
+                          std::to_string(other->number());
+            return false;
+        }
+    }
+    FileHandle held;
+    auto made = createTableFile(path, structure, &held);
+    if (!made) {
+        r.netErr = true;
+        r.openError = made.error().message;
+        return false;
+    }
+    std::string file(path);
+    if (!hasExtension(file)) file += ".dbf";
+    auto opened = WorkArea::open(n, file, alias, true, false, std::move(held));
+    if (!opened) {
+        r.netErr = true;
+        r.openError = opened.error().message;
+        return false;
+    }
+    if (r.areas.size() <= static_cast<std::size_t>(n))
+        r.areas.resize(static_cast<std::size_t>(n) + 1);
+    r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
+    return true;
 }
 
 } // namespace vorlap::table

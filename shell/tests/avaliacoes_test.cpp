@@ -8,6 +8,7 @@
 #include "data/parmsistema.h"
 #include "data/registros.h"
 #include "data/termos.h"
+#include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
@@ -47,6 +48,9 @@
 #include <gtest/gtest.h>
 #include <utility>
 #include <thread>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vorlap {
@@ -379,6 +383,40 @@ TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
     c.Cria(folder);
     EXPECT_FALSE(c.lEmUso());
     c.Fim();
+}
+
+// Alone on the folder, the opening removes the copies of rebuilds killed midway: a pair, a memo
+// file alone; a table that a live rebuild holds stays, and so does everything while another
+// copy has the folder open.
+TEST_F(AvaliacoesTest, AnOpeningAloneRemovesWhatKilledRebuildsLeft) {
+    inicia();
+    entradas().INTEGRIDADE = [](bool) {};
+    const std::string folder = criaPasta("748", 5, 4001);
+    for (const char* name : {"/Tmp1.dbf", "/Tmp3.dbf"})
+        ASSERT_TRUE(table::createTable(folder + name, {{"A", 'C', 3, 0}, {"M", 'M', 10, 0}}));
+    ASSERT_TRUE(test::writeFileBytes(toPath(folder) / "TMP2.DBT", "x"));
+    const table::FileHandle live(table::openFile(folder + "/Tmp3.dbf", table::OpenMode::ReadWrite));
+    ASSERT_TRUE(table::lockByte(live.fd(), table::kOpenLockByte, table::LockKind::Write, false));
+    auto copias = [&] {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(toPath(folder)))
+            if (CMAIUSCULAS(e.path().filename().string()).rfind("TMP", 0) == 0)
+                out.insert(e.path().filename().string());
+        return out;
+    };
+    const std::set<std::string> all{"Tmp1.dbf", "Tmp1.dbt", "TMP2.DBT", "Tmp3.dbf", "Tmp3.dbt"};
+    ASSERT_EQ(copias(), all);
+    {
+        // Another copy holds the folder's marker.
+        const table::FileHandle other(::open((folder + "/SESSAO.LCK").c_str(), O_RDWR | O_CREAT, 0644));
+        ASSERT_EQ(::flock(other.fd(), LOCK_SH), 0);
+        ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+        EXPECT_EQ(copias(), all);
+        ASSERT_TRUE(LFECHADIR(false));
+    }
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    EXPECT_EQ(copias(), (std::set<std::string>{"Tmp3.dbf", "Tmp3.dbt"}));
+    ASSERT_TRUE(LFECHADIR(false));
 }
 
 // An opening that fails halfway puts back what it had changed and lets the folder go.

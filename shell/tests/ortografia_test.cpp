@@ -56,7 +56,7 @@ TEST(Ortografia, TheDocumentIsUtf8WithCrLfAndReadsBackWhateverTheLineEnds) {
                 other += c;
         }
         std::vector<PorcaoRevisao> back;
-        ASSERT_TRUE(lLeDocumentoRevisao(other, kMarcador, back));
+        ASSERT_TRUE(lLeDocumentoRevisao(other, kMarcador, {"ComREX_00123007", "ConGer_1"}, back));
         ASSERT_EQ(back.size(), 2u);
         EXPECT_EQ(back[0].cTag, "ComREX_00123007");
         EXPECT_EQ(back[0].cTexto, "A organizaçao tem €.\r\nSegunda linha."_w);
@@ -70,26 +70,45 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
     std::vector<PorcaoRevisao> back;
     const std::string body = "\r\n[ConGer_1]\r\n\r\nTexto\r\n";
     // Another first line; Latin-1 bytes, which are not UTF-8.
-    EXPECT_FALSE(lLeDocumentoRevisao("[Rev_x]" + body + kMarcador, kMarcador, back));
-    EXPECT_FALSE(lLeDocumentoRevisao(kMarcador + "\r\n[ConGer_1]\r\n\xe7\xe3o\r\n", kMarcador, back));
-    EXPECT_FALSE(lLeDocumentoRevisao("", kMarcador, back));
+    EXPECT_FALSE(lLeDocumentoRevisao("[Rev_x]" + body + kMarcador, kMarcador, {"ConGer_1"}, back));
+    EXPECT_FALSE(lLeDocumentoRevisao(kMarcador + "\r\n[ConGer_1]\r\n\xe7\xe3o\r\n", kMarcador, {"ConGer_1"}, back));
+    EXPECT_FALSE(lLeDocumentoRevisao("", kMarcador, {}, back));
     // A byte-order mark is taken; a document without its closing marker reads to its end.
-    ASSERT_TRUE(lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, back));
+    ASSERT_TRUE(lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, {"ConGer_1"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTexto, "Texto");
     // A character outside the code page marks its portion only.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[ComRA_00001001]\r\nseta \xE2\x86\x92\r\n"
                                                 "[ComRA_00001002]\r\nbom\r\n" + kMarcador,
-                                    kMarcador, back));
+                                    kMarcador, {"ComRA_00001001", "ComRA_00001002"}, back));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_FALSE(back[0].lRepresentavel);
     EXPECT_TRUE(back[1].lRepresentavel);
     // Leading blanks and line breaks go, trailing blanks, line breaks and NULs too.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[X_1]\r\n\r\n   a  b \r\n\r\n" + std::string(1, '\0') +
                                         "\r\n" + kMarcador,
-                                    kMarcador, back));
+                                    kMarcador, {"X_1"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTexto, "a  b");
+}
+
+TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
+    // A note of the reviewer, a written tag again and a tag never written: text where they stand.
+    const std::string doc = kMarcador + "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
+                                        "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" + kMarcador + "\r\n";
+    std::vector<PorcaoRevisao> back;
+    ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, {"A_1", "B_2"}, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].cTag, "A_1");
+    EXPECT_EQ(back[0].cTexto, "x\r\n[nota]\r\ny\r\n[A_1]\r\nz");
+    EXPECT_EQ(back[1].cTag, "B_2");
+    EXPECT_EQ(back[1].cTexto, "w\r\n[C_3]\r\nv");
+    // A portion the reviewer removed whole: the next written tag still opens its own.
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n" + kMarcador, kMarcador,
+                                    {"A_1", "B_2"}, back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].cTag, "B_2");
+    EXPECT_EQ(back[0].cTexto, "w");
 }
 
 // Runs the action on the modal window of the title once it shows.
@@ -257,6 +276,15 @@ TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
         });
         rex().lFecha(area);
     }
+}
+
+TEST_F(RevisaoTest, AReviewersBracketLineAndWhatFollowsItStayInThePortion) {
+    const std::string before2 = texto(c2_);
+    revisa("sed -i 's/^A organizaçao não define\\r$/&\\n[nota interna]\\r\\nConferir na visita.\\r/' \"$1\"");
+    EXPECT_EQ(texto(c1_),
+              "A organizaçao não define\r\n[nota interna]\r\nConferir na visita.\r\nseus valores."_w);
+    EXPECT_EQ(texto(c2_), before2);
+    EXPECT_EQ(messages_.back().texto, "A revisão foi concluída."_w);
 }
 
 TEST_F(RevisaoTest, RefusingToApplyWritesNothing) {

@@ -115,6 +115,34 @@ TEST_F(TableTest, DoesNotReplaceAnExistingTableInAnyCase) {
     EXPECT_EQ(currentArea()->alias(), "CONFIG");
 }
 
+TEST_F(TableTest, ANewTableOpenedAtItsCreationIsNeverFoundFree) {
+    ASSERT_TRUE(useNewTable(file("Novo"), {{"K", 'C', 2, 0}, {"M", 'M', 10, 0}}, "NOVO"))
+        << lastOpenError();
+    WorkArea* a = currentArea();
+    EXPECT_TRUE(fileExists(file("Novo.dbt")));
+    // Held exclusively: no other area, and no descriptor of another program, takes it.
+    const FileHandle other(openFile(file("Novo.dbf"), OpenMode::ReadWrite));
+    EXPECT_FALSE(lockByte(other.fd(), kOpenLockByte, LockKind::Read, false));
+    selectArea(2);
+    EXPECT_FALSE(useTable(file("Novo")));
+    selectArea(1);
+    ASSERT_TRUE(a->appendBlank());
+    ASSERT_TRUE(a->fieldPut(2, Value("memo text")));
+    ASSERT_TRUE(a->commit());
+    closeAllAreas();
+    EXPECT_TRUE(lockByte(other.fd(), kOpenLockByte, LockKind::Write, false));
+    unlockByte(other.fd(), kOpenLockByte);
+    // A name that is taken, or a bad structure, opens nothing and creates nothing.
+    selectArea(1);
+    EXPECT_FALSE(useNewTable(file("NOVO.DBF"), {{"K", 'C', 2, 0}}));
+    EXPECT_TRUE(netErr());
+    EXPECT_FALSE(useNewTable(file("outro"), {{"K", 'X', 2, 0}}));
+    EXPECT_FALSE(fileExists(file("outro.dbf")));
+    EXPECT_EQ(currentArea(), nullptr);
+    ASSERT_TRUE(useTable(file("Novo"))) << lastOpenError();
+    EXPECT_EQ(currentArea()->fieldGet(2).text(), "memo text");
+}
+
 TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
     WorkArea* a = createAndOpen("Notes", {{"K", 'C', 2, 0}, {"M", 'M', 10, 0}});
     ASSERT_TRUE(a->appendBlank());
