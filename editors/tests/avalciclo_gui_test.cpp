@@ -285,7 +285,7 @@ TEST_F(AvalCiclo, AnAnswerWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept
         ASSERT_TRUE(lBusca(*a, cChaveResposta(kCand, kEx, "003")));
         ASSERT_TRUE(lGravaRegistro(
             resp(), *a, a->recNo(),
-            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."); },
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."_w); },
             true));
     }
     digita(c->oGetObs, "Texto desta janela.");

@@ -300,7 +300,7 @@ TEST_F(Celulas, ACommentWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept) 
         AreaPropria a(rex(), 1);
         ASSERT_TRUE(lGravaRegistro(
             rex(), *a, rec,
-            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."); },
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."_w); },
             true));
     }
     digita(cel->oGetTexto, "Texto desta janela."_w);
@@ -313,7 +313,7 @@ TEST_F(Celulas, ACommentWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept) 
                             0),
               0u);
     EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto desta janela."_w);
-    EXPECT_EQ(textoGravado(rec), "Texto de outra cópia.");
+    EXPECT_EQ(textoGravado(rec), "Texto de outra cópia."_w);
     answers = {1}; // "Sim": replaced
     EXPECT_TRUE(cel->lSalva());
     EXPECT_EQ(textoGravado(rec), "Texto desta janela."_w);
