@@ -66,6 +66,10 @@ std::string SHAREDDBF::cArqTrava() const {
     return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
 }
 
+std::string SHAREDDBF::cArqUso() const {
+    return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"));
+}
+
 SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
                            std::vector<CAMPODBF> fields, std::vector<INDICEDBF> indexes,
                            std::vector<ORDEMDBF> orders, int user) {
@@ -124,7 +128,12 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
         static_cast<void>(table::createTable(path, estrutura_));
     }
     lIndexa();
-    if (nUsuario != 0) nDestrava();
+    if (nUsuario != 0) {
+        // Locks left by an earlier run of this user are freed; those of a live copy working
+        // under the same user number stay with it.
+        marcaUso();
+        if (!lOutraCopiaDoUsuario()) nDestrava();
+    }
     return *this;
 }
 
@@ -193,7 +202,10 @@ bool SHAREDDBF::lFecha(int area) {
 }
 
 void SHAREDDBF::Fim() {
-    const int locks = nUsuario == 0 ? 0 : nDestrava();
+    // With another copy of this user still working, its slots cannot be told from this
+    // object's: they stay, and the last copy of the user frees them.
+    const int locks = nUsuario == 0 || lOutraCopiaDoUsuario() ? 0 : nDestrava();
+    marcaUso_.reset();
     const int edits = static_cast<int>(aaInfoEdicao.size());
     const int areas = static_cast<int>(anArea.size());
     while (!anArea.empty())

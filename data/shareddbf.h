@@ -11,7 +11,7 @@
 // which reserves the slot and appends under the table's append lock), the platform record lock,
 // the fields, commit, the platform unlock, nDestrava, NotificaAtz.
 //
-// Files of a table N in cDir: N.dbf, N.dbt, the declared <index>.ntx, N.dbl, the temporary
+// Files of a table N in cDir: N.dbf, N.dbt, the declared <index>.ntx, N.dbl, N.uso, the temporary
 // index Temp<area>.ntx of an area (another name when another program copy holds that one), and
 // during a rebuild Tmp<n>.dbf/.dbt, then N.dbn/N.dtn, the new pair that takes the old one's
 // place (a pair left by an interrupted rebuild is put in place at the next opening).
@@ -99,8 +99,9 @@ public:
 
     // --- creation, areas, end -----------------------------------------------------------------
     // Declares, puts back a pair left by an interrupted rebuild, rebuilds a table whose stored
-    // structure differs, creates a missing table and missing index files, and frees the locks
-    // this user left in the lock file.
+    // structure differs, creates missing index files, marks its use of the table under its user
+    // number and, when no other copy works under that number, frees the locks this user left
+    // in the lock file.
     SHAREDDBF& Cria(std::string_view table, std::string_view folder, std::vector<CAMPODBF> fields,
                     std::vector<INDICEDBF> indexes, std::vector<ORDEMDBF> orders, int user);
     bool lInteracao(std::optional<bool> value = std::nullopt);
@@ -110,7 +111,8 @@ public:
     int nAbre(bool exclusive = false, bool readOnly = false);
     int nArea() const;
     bool lFecha(int area);
-    // Releases this user's locks, closes every area and reports what was left open.
+    // Releases this user's locks (unless another copy works under the same user number),
+    // closes every area and reports what was left open.
     virtual void Fim();
 
     // --- temporary indexes ----------------------------------------------------------------------
@@ -130,12 +132,15 @@ public:
     int nDestrava();
     int nDestrava(long record);
     int nDestrava(const std::vector<long>& records);
-    // The lock file opened for this one operation, shared with nobody; invalid when it stayed
-    // busy for a few seconds or cannot be opened.
+    // The lock file opened for this one operation, shared with nobody, once the operation that
+    // holds it has ended; invalid when it cannot be opened.
     table::FileHandle nAbreTrava();
     // The record's slot (growing the file with free slots first); -1 when it cannot be read.
     std::int32_t nGetTrava(const table::FileHandle& handle, long record);
     bool SetTrava(const table::FileHandle& handle, long record, std::int32_t user);
+    // Whether another table object, of this program copy or another, works on the table under
+    // the same user number (see marcaUso).
+    bool lOutraCopiaDoUsuario() const;
     // A new blank record in the area, appended in the write order: under the table's append
     // lock the slot of record count + 1 is taken in the lock file and the record appended in
     // that very place. The record (locked by the engine and in the lock file), or 0.
@@ -190,6 +195,8 @@ public:
     // Full paths of the table's files.
     std::string cArqTabela() const;
     std::string cArqTrava() const;
+    // The side file N.uso of the marks of the users working on the table.
+    std::string cArqUso() const;
 
 protected:
     bool lAreaPropria(int area) const;
@@ -205,10 +212,13 @@ private:
     bool criaIndices(int area);
     bool faltaIndice() const;
     void liberaTemp(std::size_t slot);
+    // Takes this object's mark of use under nUsuario, held until Fim.
+    void marcaUso();
 
     std::vector<table::FieldDef> estrutura_;
     // Per area, parallel to anArea: the descriptor that claims the temporary index's name.
     std::vector<table::FileHandle> posseTemp_;
+    table::FileHandle marcaUso_;
 };
 
 // "AREA_" + the number of the selected work area.

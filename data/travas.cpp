@@ -5,43 +5,62 @@
 //
 // Each operation opens the file for itself and holds a write lock on it from its first read to
 // its last write, so one operation at a time, across every area and program copy, works on it.
+//
+// The slots name the user, not the program copy. So that one examiner's two copies never free
+// each other's records, each table object marks its use of the table under its user number in
+// the side file N.uso beside the table (a read lock on the byte at the user number, held from
+// Cria to Fim; the file's content is never written), and frees all of its user's slots, at
+// Cria and at Fim, only while no other table object holds that mark.
 
 #include "data/shareddbf.h"
 #include "platform/table/workarea.h"
 
-#include <chrono>
-#include <cstring>
-#include <thread>
+#include <cstdint>
 
 namespace vorlap {
 
-namespace {
-
-// How long an operation waits for another one to let the lock file go: a short pause between
-// tries, three seconds in all.
-constexpr auto kPausa = std::chrono::milliseconds(10);
-constexpr auto kEspera = std::chrono::seconds(3);
-
-} // namespace
-
 table::FileHandle SHAREDDBF::nAbreTrava() {
     const std::string file = cArqTrava();
-    const auto deadline = std::chrono::steady_clock::now() + kEspera;
-    for (bool last = false; !last;) {
-        last = std::chrono::steady_clock::now() >= deadline;
+    for (;;) {
         table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
         if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
         if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
         if (!fd.valid()) return {};
-        if (table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, false)) {
-            // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
-            if (table::sameFile(fd.fd(), file)) return fd;
-            continue;
-        }
-        fd.reset();
-        std::this_thread::sleep_for(kPausa);
+        // Waits for the operation that holds the file, in this copy or another, to end: each
+        // one reads and writes a few slots and lets it go, so the wait is short, and a waiting
+        // operation is served in its turn rather than refused.
+        if (!table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, true))
+            return {};
+        // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
+        if (table::sameFile(fd.fd(), file)) return fd;
     }
-    return {};
+}
+
+namespace {
+
+off_t byteDoUsuario(int user) {
+    return static_cast<off_t>(static_cast<std::uint32_t>(user));
+}
+
+} // namespace
+
+void SHAREDDBF::marcaUso() {
+    marcaUso_.reset();
+    const std::string file = cArqUso();
+    table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
+    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
+    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+    // Marks are read locks: any number of copies take them side by side.
+    if (fd.valid() &&
+        table::lockByte(fd.fd(), byteDoUsuario(nUsuario), table::LockKind::Read, false))
+        marcaUso_ = std::move(fd);
+}
+
+bool SHAREDDBF::lOutraCopiaDoUsuario() const {
+    // Without its own mark (a folder that cannot be written) the object cannot tell, and does
+    // as a lone copy does.
+    if (!marcaUso_.valid()) return false;
+    return table::byteLockedElsewhere(marcaUso_.fd(), byteDoUsuario(nUsuario));
 }
 
 std::int32_t SHAREDDBF::nGetTrava(const table::FileHandle& handle, long record) {

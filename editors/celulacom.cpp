@@ -470,9 +470,10 @@ bool CELULACOM::lSalva(bool fromButton) {
         oBotSinal->uValor(Value(v.nPFOM));
         nSinal = v.nPFOM;
     }
-    // A comment the cell does not hold the lock of may have been written or deleted
-    // elsewhere since it was loaded.
-    if (!lTravado && nReg != 0) {
+    // A comment may have been written or deleted elsewhere since it was loaded: by another
+    // window when the cell does not hold its lock, and even when it does, by whatever wrote
+    // it without asking for the lock.
+    if (nReg != 0 && (!lTravado || lConfereTravado())) {
         const int go = regrascom::nConfereRegistro(
             nAreaCom, nReg, lido_,
             [this](const COMENTARIO& read, bool& ch) { return lIgual(nReg, read, ch); },
@@ -483,6 +484,9 @@ bool CELULACOM::lSalva(bool fromButton) {
             return false;
         }
         if (go == 2) {
+            if (lTravado)
+                if (SHAREDDBF* t = tabela()) t->nDestrava(nReg);
+            lTravado = false;
             nReg = 0;
             nNumCand = -1;
             nEx = nExLogado();

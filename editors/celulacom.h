@@ -140,6 +140,8 @@ protected:
     virtual void habilitaExtras(bool) {}
     // Whether a comment stored elsewhere in the meantime may be saved as a new one.
     virtual bool lPodeNovo() const { return true; }
+    // Whether the save compares the record with what was read also while holding its lock.
+    virtual bool lConfereTravado() const { return true; }
     // The note button's enabling beyond the "V V" mark.
     virtual bool lNotaHabilitada() const { return true; }
 
@@ -209,6 +211,9 @@ protected:
     bool lExcluiRegistro() override { return false; }
     void habilitaExtras(bool mayEdit) override;
     bool lPodeNovo() const override { return false; }
+    // The copy into the team's report lets the lock go and rewrites the situation of the
+    // record the cell shows before the cell takes it again: that write is this window's own.
+    bool lConfereTravado() const override { return false; }
     bool lNotaHabilitada() const override { return lPodeEditar; }
 
 private:

@@ -43,6 +43,7 @@ struct LugarEquipe {
     std::vector<std::shared_ptr<Value>> flags, itens;
     std::vector<CHECKBOX*> ckb;
     std::vector<CAIXAEDICAO*> gets;
+    std::vector<std::string> rotulos; // each row's caption: number and name
 };
 
 LugarEquipe& lugar() {
@@ -250,6 +251,7 @@ void DESIG() {
         if (!flag->logical()) get->Exibe(false);
         l.ckb.push_back(ck);
         l.gets.push_back(get);
+        l.rotulos.push_back(std::string(num) + " - " + nomes[i]);
         coluna.push_back(ck);
         above = get;
         (void)largura;
@@ -316,7 +318,7 @@ bool LDESIGOK() {
         lists.push_back(text);
     }
     // Every row goes onto its own examiner's record, sought by number; an examiner that is
-    // gone meanwhile is skipped. All records are held before the first is written.
+    // gone meanwhile is skipped, and told. All records are held before the first is written.
     AreaSelecionada caller;
     AreaPropria a(*t, 1);
     if (!a.ok()) return false;
@@ -352,6 +354,23 @@ bool LDESIGOK() {
     if (!ok) {
         ALERTA(warning);
         return false;
+    }
+    std::vector<std::string> gone;
+    for (std::size_t i = 0; i < l.anEx.size(); ++i)
+        if (records[i] == 0)
+            gone.push_back(i < l.rotulos.size() ? l.rotulos[i] : cStrN(l.anEx[i], 5));
+    if (gone.size() == 1)
+        ALERTA("Os dados do "_w + nomeEx() + " " + gone[0] +
+               " não foram salvos: ele foi excluído do cadastro em outra janela depois que "_w
+               "esta foi aberta."_w);
+    if (gone.size() > 1) {
+        std::string list;
+        for (const std::string& g : gone)
+            list += "\r" + g;
+        ALERTA("Os dados dos "_w + CTRADUZTOKEN("Examinadores") +
+               " abaixo não foram salvos: eles foram excluídos do cadastro em outra janela "_w
+               "depois que esta foi aberta.\r"_w +
+               list);
     }
     return true;
 }

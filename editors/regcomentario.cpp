@@ -123,6 +123,7 @@ void TABFORMREGCOMENTARIO::criaCampos(TABFORM*, SISPON* scoring, TABFORMCAMPO* a
 
 void TABFORMREGCOMENTARIO::preencheValores(const COMENTARIO& v) {
     lAtzEstado = false;
+    lSinalMudado_ = false;
     // Each list follows the value before it, as for the user's own choices (also when the
     // value is already the box's first choice).
     MudouItem(oBotItem->uValor(Value(v.cItem), true));
@@ -182,6 +183,7 @@ void TABFORMREGCOMENTARIO::MudouSubItem(const Value&) {
 }
 
 void TABFORMREGCOMENTARIO::MudouSinal(const Value&) {
+    if (!carregando_) lSinalMudado_ = true;
     lAtzEstado = true;
     AtzEstado();
 }
@@ -198,8 +200,10 @@ void TABFORMREGCOMENTARIO::AtzEstado() {
     AtzExibFats();
     if (oBotVV) oBotVV->Habilita(m);
     if (oBotDestaq) {
+        // The loaded mark stays as stored, whatever the sign: only the user's change of sign
+        // unticks it, so a row the user did not touch is never written again.
         const bool pf = temSinalPF(nSinal());
-        if (!pf) oBotDestaq->lValor(false, true);
+        if (!pf && lSinalMudado_) oBotDestaq->lValor(false, true);
         oBotDestaq->Habilita(m && pf);
     }
     if (oBotReq) oBotReq->Habilita(m);

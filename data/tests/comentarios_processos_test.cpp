@@ -2,9 +2,12 @@
 
 #include "comentarios_fixture.h"
 
+#include "data/avcicrespdbf.h"
 #include "data/comentario.h"
+#include "data/ponver.h"
 #include "testsupport/faults.h"
 
+#include <csignal>
 #include <set>
 
 namespace vorlap::test {
@@ -12,6 +15,7 @@ namespace {
 
 using namespace dados;
 using ProcessosComentariosTest = ComentariosTest;
+using MesmoExaminador = ComentariosTest;
 
 // Each copy saves n new comments as examiner 12, from the moment the file `go` exists.
 bool salvaVarios(const std::string& folder, const std::filesystem::path& go, int n, bool team) {
@@ -87,6 +91,104 @@ TEST_F(ProcessosComentariosTest, TwoCopiesGiveDistinctTeamCodesAndGroups) {
     EXPECT_EQ(*groups.rbegin(), "00012300a");
     EXPECT_EQ(ult("ULTCODRA"), "300");
     EXPECT_EQ(ult("ULTGRUPORA"), "300");
+}
+
+// The tables of every record kind an examiner edits, as one program copy opens them.
+struct TabelasDoExaminador {
+    Copia c;
+    AVCICRESPDBF respostas;
+    PONVERDBF pontos;
+    TabelasDoExaminador(const std::string& folder, int examiner) : c(folder, examiner) {
+        respostas.Cria(&c.base, nullptr, folder, "AEXRESP", examiner);
+        pontos.Cria(&c.base, folder, examiner);
+    }
+    ~TabelasDoExaminador() {
+        pontos.Fim();
+        respostas.Fim();
+    }
+    TabelasDoExaminador(const TabelasDoExaminador&) = delete;
+    TabelasDoExaminador& operator=(const TabelasDoExaminador&) = delete;
+
+    std::vector<std::pair<std::string, SHAREDDBF*>> tipos() {
+        return {{"individual comments", c.base.oComRex.get()},
+                {"team-report comments", c.base.oComRa.get()},
+                {"depurated comments", c.base.oComDep.get()},
+                {"examiner scores", c.base.oPonEx.get()},
+                {"item scores", c.base.oPonItem.get()},
+                {"questionnaire answers", &respostas},
+                {"visit observations", &pontos}};
+    }
+    // Whether every kind's record holds the examiner in its lock slot.
+    bool seguraTodos(long record, int examiner) {
+        bool all = true;
+        for (const auto& [kind, t] : tipos()) {
+            const table::FileHandle fd = t->nAbreTrava();
+            const bool held = t->nGetTrava(fd, record) == examiner;
+            if (!held) ADD_FAILURE() << kind << ": record " << record << " was let go";
+            all = held && all;
+        }
+        return all;
+    }
+};
+
+// A copy that opens the evaluation under the examiner of a copy already working on it, and
+// ends, never frees the records that copy holds: each one stays refused to it.
+TEST_F(MesmoExaminador, TwoCopiesNeverFreeEachOthersRecords) {
+    constexpr int ex = 21;
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const pid_t child = spawn([&] {
+        TabelasDoExaminador t(folder(), ex);
+        bool ok = true;
+        for (const auto& [kind, table] : t.tipos())
+            ok = table->lTrava(1) && ok;
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        return ok && t.seguraTodos(1, ex);
+    });
+    waitForFile(held);
+    {
+        TabelasDoExaminador mine(folder(), ex);
+        for (const auto& [kind, table] : mine.tipos())
+            EXPECT_FALSE(table->lTrava(1)) << kind << ": taken from the other copy";
+    }
+    writeFileBytes(done, "1");
+    EXPECT_TRUE(succeeded(child));
+}
+
+// The records an ended run of one examiner left held are freed when that examiner opens the
+// evaluation again, while another examiner's copy works on it and keeps its own.
+TEST_F(MesmoExaminador, AnEndedRunsRecordsAreFreedBesideAnotherExaminersCopy) {
+    const auto held = dir_.path() / "held";
+    const auto done = dir_.path() / "done";
+    const pid_t ended = spawn([&] {
+        TabelasDoExaminador t(folder(), 21);
+        for (const auto& [kind, table] : t.tipos())
+            if (!table->lTrava(1)) return false;
+        std::raise(SIGKILL);
+        return true;
+    });
+    EXPECT_FALSE(succeeded(ended));
+    const pid_t other = spawn([&] {
+        TabelasDoExaminador t(folder(), 22);
+        bool ok = true;
+        for (const auto& [kind, table] : t.tipos())
+            ok = table->lTrava(2) && ok;
+        writeFileBytes(held, "1");
+        waitForFile(done);
+        return ok && t.seguraTodos(2, 22);
+    });
+    waitForFile(held);
+    {
+        TabelasDoExaminador again(folder(), 21);
+        for (const auto& [kind, table] : again.tipos()) {
+            EXPECT_TRUE(table->lTrava(1)) << kind;
+            EXPECT_FALSE(table->lTrava(2)) << kind;
+            table->nDestrava(1);
+        }
+    }
+    writeFileBytes(done, "1");
+    EXPECT_TRUE(succeeded(other));
 }
 
 TEST_F(ProcessosComentariosTest, ACommentOpenInTheOtherCopyIsRefused) {

@@ -6,6 +6,9 @@
 #include "datafixture.h"
 #include "platform/expr/expr.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -133,23 +136,38 @@ TEST_F(SharedDbfTest, UnlockReleasesOnlyTheUsersOwnSlots) {
     EXPECT_EQ(mine.nDestrava(), 2);
     EXPECT_EQ(mine.nDestrava(), 0);
     EXPECT_FALSE(mine.lTrava(3));
-    // A new object of the same user frees what an earlier run left behind.
-    ASSERT_TRUE(mine.lTrava(5));
+    // A new object of the same user frees what an earlier run, ended without closing, left
+    // behind; while another object of that user lives, its slots stay.
+    {
+        SHAREDDBF ended;
+        cria(ended, 1);
+        ASSERT_TRUE(ended.lTrava(5));
+    }
+    {
+        SHAREDDBF beside;
+        cria(beside, 1);
+        EXPECT_FALSE(other.lTrava(5));
+    }
+    mine.Fim();
     SHAREDDBF again;
     cria(again, 1);
     EXPECT_TRUE(other.lTrava(5));
 }
 
-TEST_F(SharedDbfTest, ABusyLockFileIsAFailureAfterAShortWait) {
+TEST_F(SharedDbfTest, ABusyLockFileIsWaitedForAndTheOperationGoesThrough) {
     SHAREDDBF t;
     cria(t, 1);
     ASSERT_TRUE(t.lTrava(1));
-    // Another operation holds the lock file and does not let it go.
+    // Another operation holds the lock file for a while, then lets it go.
     table::FileHandle held(table::openFile(file("ITENS.dbl"), table::OpenMode::ReadWrite));
     ASSERT_TRUE(table::lockByte(held.fd(), table::kOpenLockByte, table::LockKind::Write, false));
-    EXPECT_FALSE(t.lTrava(2));
-    held.reset();
-    EXPECT_EQ(t.nDestrava(), 1);
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.reset();
+    });
+    EXPECT_TRUE(t.lTrava(2));
+    release.join();
+    EXPECT_EQ(t.nDestrava(), 2);
 }
 
 TEST_F(SharedDbfTest, FimReleasesAndReportsWhatWasLeft) {

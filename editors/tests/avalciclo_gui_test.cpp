@@ -273,6 +273,36 @@ TEST_F(AvalCiclo, ChangingTheColleagueSavesTheAnswerShownFirst) {
     EXPECT_EQ(forms, std::vector<std::string>{"FORMAVEX/-/30"});
 }
 
+// An answer written past the cell's lock (an older copy of the program, a rebuild that dropped
+// the lock file) is never overwritten silently: the save asks, and "Cancelar" keeps the text.
+TEST_F(AvalCiclo, AnAnswerWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept) {
+    REGAVALCICLO(2610);
+    CELULAAVALCICLO* c = oCelulaAvalCiclo(1);
+    ASSERT_TRUE(vai(c, "003"));
+    ASSERT_TRUE(c->lTravado);
+    {
+        AreaPropria a(resp(), 1);
+        ASSERT_TRUE(lBusca(*a, cChaveResposta(kCand, kEx, "003")));
+        ASSERT_TRUE(lGravaRegistro(
+            resp(), *a, a->recNo(),
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."_w); },
+            true));
+    }
+    digita(c->oGetObs, "Texto desta janela.");
+    messages_.clear();
+    answers = {2}; // "Cancelar"
+    EXPECT_FALSE(c->lSalva());
+    EXPECT_EQ(shown(Mensagem::Tipo::Pergunta),
+              std::vector<std::string>{"A resposta foi alterada em outra janela depois que esta "_w
+                                       "janela foi carregada.\r\nDeseja substituir a resposta "_w
+                                       "gravada pela desta janela?"});
+    EXPECT_EQ(c->cObsEditada(), "Texto desta janela.");
+    EXPECT_EQ(resposta("003").texto, "Texto de outra cópia."_w);
+    answers = {1}; // "Sim"
+    EXPECT_TRUE(c->lSalva());
+    EXPECT_EQ(resposta("003").texto, "Texto desta janela.");
+}
+
 TEST_F(AvalCiclo, AnAnswerHeldByAnotherCopyIsNeverLostAtClosing) {
     REGAVALCICLO(2610);
     JANELA* w = oJanelaAvalCiclo(1);

@@ -290,6 +290,35 @@ TEST_F(Celulas, ACommentHeldByAnotherCopyIsLoadedWithoutItsLockAndKeepsTheTypedT
     EXPECT_EQ(textoGravado(rec), "Texto original salvo. Acréscimo."_w);
 }
 
+// A write that did not ask for the lock (an older copy of the program, a rebuild that dropped
+// the lock file) is never overwritten silently by the cell that holds the lock.
+TEST_F(Celulas, ACommentWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept) {
+    const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
+    ASSERT_TRUE(move(cel, rec));
+    ASSERT_TRUE(cel->lTravado);
+    {
+        AreaPropria a(rex(), 1);
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec,
+            [](table::WorkArea& w) { return GravaCripto(w, "TEXTO", "Texto de outra cópia."_w); },
+            true));
+    }
+    digita(cel->oGetTexto, "Texto desta janela."_w);
+    answers = {3}; // "Cancelar"
+    EXPECT_FALSE(cel->lSalva());
+    const auto said = texts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("O comentário foi alterado em outra janela depois que esta janela "_w
+                            "foi carregada.",
+                            0),
+              0u);
+    EXPECT_EQ(cel->oGetTexto->cTexto(), "Texto desta janela."_w);
+    EXPECT_EQ(textoGravado(rec), "Texto de outra cópia."_w);
+    answers = {1}; // "Sim": replaced
+    EXPECT_TRUE(cel->lSalva());
+    EXPECT_EQ(textoGravado(rec), "Texto desta janela."_w);
+}
+
 TEST_F(Celulas, TheCellHoldsTheShownCommentsLockAgainstAnotherCopy) {
     const long rec = novoRex(com("1.1", "-1", 2, "Texto original salvo."));
     const auto held = dir_.path() / "held";

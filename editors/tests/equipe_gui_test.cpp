@@ -180,6 +180,27 @@ TEST_F(Equipe, AnExaminerAddedMeanwhileKeepsHisRecordAndEachRowLandsOnItsOwn) {
     EXPECT_EQ(linha(30), (Linha{true, "8.1"}));
 }
 
+TEST_F(Equipe, AnExaminerRemovedMeanwhileIsNamedAsNotSaved) {
+    DESIG();
+    digita(ODESIGGET(0), "1.2");
+    digita(ODESIGGET(1), "8.1");
+    // Another copy removes examiner 30 while the window is open.
+    {
+        AreaPropria a(*base().oExam, 1);
+        ASSERT_TRUE(lBusca(*a, cStrN(30, 5)));
+        ASSERT_TRUE(lGravaRegistro(
+            *base().oExam, *a, a->recNo(), [](table::WorkArea& w) { return w.deleteRecord(); },
+            false));
+    }
+    ASSERT_TRUE(LDESIGOK());
+    EXPECT_EQ(linha(12), (Linha{true, "1.2"}));
+    EXPECT_EQ(linha(30), (Linha{false, "(ausente)"}));
+    EXPECT_EQ(shown(Mensagem::Tipo::Alerta),
+              std::vector<std::string>{"Os dados do Examinador 00030 - Nome 30 não foram salvos: "_w
+                                       "ele foi excluído do cadastro em outra janela depois que "_w
+                                       "esta foi aberta."_w});
+}
+
 TEST_F(Equipe, ARecordHeldByAnotherCopyWritesNothingAndKeepsTheWindow) {
     long record = 0;
     {

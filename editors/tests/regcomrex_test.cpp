@@ -129,6 +129,39 @@ TEST_F(Linhas, SignThreeUnticksAndDisablesMelhores) {
     EXPECT_FALSE(r->oBotDestaq->lVal);
 }
 
+TEST_F(Linhas, AStoredBestMarkOfAnotherSignStaysDisabledAndTheRowIsNotWrittenAgain) {
+    const long rec = novoRex(com("1.1", "-1", 3, "Oportunidade marcada como melhor.", 1));
+    ASSERT_GT(rec, 0);
+    std::string stamp;
+    {
+        dados::AreaPropria a(rex(), 1);
+        ASSERT_TRUE(dados::lGravaRegistro(
+            rex(), *a, rec, [](table::WorkArea& w) { return w.fieldPut("DESTAQUE", true); },
+            false));
+        a->goTo(rec);
+        stamp = dados::cCampo(*a, "DHATZ");
+    }
+    auto* r = row(rec);
+    auto* other = row(0, "1.1-2");
+    r->lAtzEstado = true;
+    r->AtzEstado();
+    EXPECT_TRUE(r->oBotDestaq->lVal);
+    EXPECT_FALSE(r->oBotDestaq->lHabilitado());
+    // The focus passes through the row and leaves it: nothing to write.
+    ASSERT_TRUE(page->lPassaFocoCampo(r->oGetTexto));
+    ASSERT_TRUE(page->lPassaFocoCampo(other->oGetTexto));
+    EXPECT_TRUE(r->lValidaGrava());
+    EXPECT_TRUE(messages_.empty()) << messages_[0].texto;
+    dados::AreaPropria a(rex(), 1);
+    ASSERT_TRUE(a->goTo(rec));
+    EXPECT_TRUE(a->fieldGet("DESTAQUE").logical());
+    EXPECT_EQ(dados::cCampo(*a, "DHATZ"), stamp);
+    // The user's own change of sign still unticks it.
+    r->oBotSinal->uValor(Value(2));
+    r->oBotSinal->uValor(Value(3));
+    EXPECT_FALSE(r->oBotDestaq->lVal);
+}
+
 TEST_F(Linhas, AnotherExaminersRowIsDisabledAndNeverWrites) {
     const long rec = novoRex(com("1.1", "-1", 2, "Texto de outro examinador.", 1));
     ASSERT_GT(rec, 0);
