@@ -57,9 +57,6 @@ const std::vector<Conhecida>& conhecidas() {
          "grades de consenso 2230/2250 fora da tela (janelas de pontuação)"},
         {"off the screen: [Pontuações agregadas",
          "grade 2220 fora da tela, o mesmo motor de disposição (janelas de pontuação)"},
-        // A reading step cancelled in its file dialog goes on to show the introduction.
-        {"goes on after a cancelled choice: [Informação / Informacao] \"A Introdução Geral",
-         "leComIntro após leitura cancelada (roteiro)"},
         // Found by the walk, not yet mended: in the types with conclusions per criterion the
         // team-report windows outgrow the place they open at (64, 64, the screen less 128) and
         // run off the right edge; the dialog of Form 7 gives up its layout at 2000 x 2000.
@@ -67,9 +64,6 @@ const std::vector<Conhecida>& conhecidas() {
         {"off the screen: [Visualização de Comentários do RA]", "janela do RA cresce além da tela"},
         {"off the screen: [Impressão do Formulário 7]",
          "diálogo do Formulário 7 a 2000 x 2000, o mesmo motor de disposição"},
-        // "Ajuda - <criteria set>" and the archive tool of the developer menu.
-        {"Ajuda - ", "AJUDACRITERIOS não instalado"},
-        {"Compactador e descompactador de arquivos", "CIPUTIL não instalado"},
     };
     return list;
 }
