@@ -89,13 +89,14 @@ WorkArea* currentArea() {
     return area(registry().selected);
 }
 
-bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
+// Clears the last opening's error, closes the selected area and checks that `alias` is free:
+// the common start of every opening into the selected area.
+static bool liberaAreaAtual(std::string_view alias) {
     auto& r = registry();
     ensureContextProvider();
     r.netErr = false;
     r.openError.clear();
-    const int n = r.selected;
-    closeArea(n);
+    closeArea(r.selected);
     if (!alias.empty()) {
         if (WorkArea* other = area(alias)) {
             r.netErr = true;
@@ -104,6 +105,13 @@ bool useTable(std::string_view path, std::string_view alias, bool exclusive, boo
             return false;
         }
     }
+    return true;
+}
+
+bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
+    auto& r = registry();
+    const int n = r.selected;
+    if (!liberaAreaAtual(alias)) return false;
     auto opened = WorkArea::open(n, path, alias, exclusive, readOnly);
     if (!opened) {
         r.netErr = true;
@@ -213,19 +221,8 @@ Result<void> createTable(std::string_view path, const Structure& structure) {
 
 bool useNewTable(std::string_view path, const Structure& structure, std::string_view alias) {
     auto& r = registry();
-    ensureContextProvider();
-    r.netErr = false;
-    r.openError.clear();
     const int n = r.selected;
-    closeArea(n);
-    if (!alias.empty()) {
-        if (WorkArea* other = area(alias)) {
-            r.netErr = true;
-            r.openError = "the alias " + std::string(alias) + " is in use in area " +
-                          std::to_string(other->number());
-            return false;
-        }
-    }
+    if (!liberaAreaAtual(alias)) return false;
     FileHandle held;
     auto made = createTableFile(path, structure, &held);
     if (!made) {
