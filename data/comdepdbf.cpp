@@ -118,8 +118,8 @@ COMDEPDBF& COMDEPDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
 
 void COMDEPDBF::Fim() {
     DesvinculaComRa();
-    oBmpGeral.reset();
-    oBmpSitDep.reset();
+    liberaFolha(oBmpGeral);
+    liberaFolha(oBmpSitDep);
     BlocosComentario blocks{nBlocoTexto, nBlocoIni};
     eliminaBlocosComentario(blocks);
     if (nBlocoSit) ELIMBLOCO(nBlocoSit);

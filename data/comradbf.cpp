@@ -112,7 +112,7 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
 }
 
 void COMRADBF::Fim() {
-    oBmpGeral.reset();
+    liberaFolha(oBmpGeral);
     BlocosComentario blocks{nBlocoTexto, nBlocoIni};
     eliminaBlocosComentario(blocks);
     if (nBlocoTemPV) ELIMBLOCO(nBlocoTemPV);

@@ -50,7 +50,7 @@ COMREXDBF& COMREXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
 }
 
 void COMREXDBF::Fim() {
-    oBmpGeral.reset();
+    liberaFolha(oBmpGeral);
     BlocosComentario blocks{nBlocoTexto, nBlocoIni};
     eliminaBlocosComentario(blocks);
     nBlocoTexto = nBlocoIni = 0;

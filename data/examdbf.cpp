@@ -103,7 +103,7 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
 }
 
 void EXAMDBF::Fim() {
-    oBmp.reset();
+    dados::liberaFolha(oBmp);
     SHAREDDBF::Fim();
 }
 

@@ -22,11 +22,17 @@ namespace vorlap {
 
 namespace dados {
 
-std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight) {
+std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight,
+                                     bool autoDestroi) {
     // From the resource archive when the resource folder does not have it yet.
-    auto sheet = BITMAP::Cria(CRECURSO(file), true);
+    auto sheet = BITMAP::Cria(CRECURSO(file), autoDestroi);
     if (sheet) sheet->Mapeia(cellWidth, cellHeight);
     return sheet;
+}
+
+void liberaFolha(std::shared_ptr<BITMAP>& sheet) {
+    if (sheet) sheet->Fim();
+    sheet.reset();
 }
 
 Block vinculoDe(std::shared_ptr<Value> variable) {

@@ -115,7 +115,7 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
 }
 
 void HISTDISCDBF::Fim() {
-    oBmpParecer.reset();
+    liberaFolha(oBmpParecer);
     for (int* n : {&nBlocoPerc, &nBlocoIni}) {
         ELIMBLOCO(*n);
         *n = 0;

@@ -217,7 +217,7 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
 }
 
 void PONITEMDBF::Fim() {
-    oBmpParecer.reset();
+    liberaFolha(oBmpParecer);
     for (int* n : {&nBlocoPC1, &nBlocoPC2, &nBlocoPC3, &nBlocoPercEx, &nBlocoParEx, &nBlocoPerda}) {
         ELIMBLOCO(*n);
         *n = 0;

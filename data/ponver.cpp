@@ -282,7 +282,7 @@ void PONVERDBF::Fim() {
         if (*b) ELIMBLOCO(*b);
         *b = 0;
     }
-    oBmpGeral.reset();
+    liberaFolha(oBmpGeral);
     SHAREDDBF::Fim();
 }
 

@@ -94,8 +94,14 @@ class BITMAP;
 }
 namespace vorlap::dados {
 // A picture sheet of the resource folder (extracted from the resource archive when missing)
-// cut into cells; null when it cannot be loaded.
-std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight);
+// cut into cells; null when it cannot be loaded. A table object keeps its sheets to itself
+// (no auto-destroy: the uses that its browsers' cells never take cannot end it) and releases
+// them with liberaFolha; a window that lends its sheet to its rows makes it with auto-destroy
+// and holds a use of its own while it may draw it.
+std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight,
+                                     bool autoDestroi = false);
+// Releases the picture of a sheet kept to its owner and forgets it.
+void liberaFolha(std::shared_ptr<BITMAP>& sheet);
 // A variable that a control reads without an argument and writes with one.
 Block vinculoDe(std::shared_ptr<Value> variable);
 } // namespace vorlap::dados

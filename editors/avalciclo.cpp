@@ -124,6 +124,9 @@ int exLogado() {
 void segueLinha(JanelaAval& j) {
     static bool voltando = false; // the list going back calls here again
     if (!j.cel || !j.brw || voltando) return;
+    // The save of the answer shown, on its way to the row clicked, tells the list, whose
+    // recount reports the row again: the loading under way follows it, so nothing goes back.
+    if (j.cel->lSalvando) return;
     if (j.cel->Conteudo(respostaRelacionada(j.areaResp))) return;
     voltando = true;
     struct Fim {

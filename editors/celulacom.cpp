@@ -168,6 +168,9 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
         oGetAtrib = (new GETFATORESCKB)->Cria(oGrp, scoring);
         oGetAtrib->InfoPos(POS_DEPOIS, oBotSinal, 8, POS_TOPO, oBotItem, 0);
     }
+    // The visit mark and its note at the right end of the first row form a group apart, so
+    // the frame grows until they stand clear of the factor boxes.
+    oGrp->NovoGrupo();
     oBotTPV = (new BOTAOBITMAP)
                   ->Cria(folhaBotoesComando(), 2, {}, [this] { EditaTPV(); }, TAM_AUTO, TAM_AUTO,
                          oGrp, true, false,
@@ -181,10 +184,17 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                          "Assinale para indicar comentário para verificação em visita"_w,
                          "Comentário para Verificação em Visita"_w);
     oCkbCVV->InfoPos(POS_ANTES, oBotTPV, 4, POS_CENTRO, oBotTPV, 0);
-    // No group apart for the rows below: the note button may stand taller than the item's
-    // drop-down, and the rows below it are placed under the drop-down.
 
-    CONTROLE* above = oBotItem;
+    // The second group, from the frame's bottom up: the text at the bottom left, the
+    // requirement 4 above it. The frame grows until this group stands below the first row,
+    // the factor boxes' second line and the note button included.
+    oGrp->NovoGrupo();
+    oGetTexto = SWMEMO(vinculoDe(vTexto_), POS_ESQUERDA, -30, -3, false, oGrp,
+                       "Digite um comentário compatível com "_w + CTRADUZTOKEN("o topico") +
+                           " e a sinalização"_w,
+                       "Texto do comentário"_w);
+    oGetTexto->InfoPos(POS_ESQUERDA, oGrp, 0, POS_BASE, oGrp, 0);
+    oGetTexto->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     if (c && c->lUsaReqs) {
         oBotReq = (new BOTAOCOMBO)
                       ->Cria(vinculoDe(vReq_), {"(Escolha " + CTRADUZTOKEN("Topico") + ")"},
@@ -192,16 +202,9 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                              oGrp, true, false, "Selecione o Requisito abordado pelo comentário"_w,
                              "Requisito");
         oBotReq->Centro(false);
-        oBotReq->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ABAIXO, above, 4);
+        oBotReq->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ACIMA, oGetTexto, 4);
         oBotReq->InfoTam(TAM_ATEBORDA, 0, 0, 0);
-        above = oBotReq;
     }
-    oGetTexto = SWMEMO(vinculoDe(vTexto_), POS_ESQUERDA, -30, -3, false, oGrp,
-                       "Digite um comentário compatível com "_w + CTRADUZTOKEN("o topico") +
-                           " e a sinalização"_w,
-                       "Texto do comentário"_w);
-    oGetTexto->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ABAIXO, above, 4);
-    oGetTexto->InfoTam(TAM_ATEBORDA, 0, TAM_ATEBORDA, 0);
 
     if (parms && parms->lUsaDestaque) {
         oCkbDestaq =
@@ -719,9 +722,9 @@ CELULACOMDEP* CELULACOMDEP::Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* 
                                 "Situação de depuração"_w);
         oBotSitDep->Centro(false);
         // The situation at the frame's bottom, the text 4 above it.
-        oGetTexto->InfoTam(TAM_ATEBORDA, 0, 0, 0);
         oSaySitDep->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oBotSitDep, 0);
-        oBotSitDep->InfoPos(POS_DEPOIS, oSaySitDep, 4, POS_ABAIXO, oGetTexto, 4);
+        oBotSitDep->InfoPos(POS_DEPOIS, oSaySitDep, 4, POS_BASE, oGrp, 0);
+        oGetTexto->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ACIMA, oBotSitDep, 4);
     }
     esticaMoldura(oGrp, true);
     carregaNovo();

@@ -24,6 +24,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/recursos.h"
 #include "toolkit/tabform.h"
 
 namespace vorlap {
@@ -154,8 +155,11 @@ JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao after
 
     int state = 1;
     CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
-    // The window's own use of the depuration bitmap; every row takes another.
-    oBmpSitDep = t->oBmpSitDep;
+    // The window's own sheet of depuration pictures, lent to its rows: every row takes a use
+    // and gives it back when it goes, and the window holds one of its own until it closes, so
+    // the sheet outlives the rows of every page it shows.
+    oBmpSitDep = dados::carregaFolha("Depuracao.bmp", 17, 17, true);
+    if (oBmpSitDep) oBmpSitDep->NovoUso();
     oTabForm->AcaoMudaReg([this](TABFORMREGISTRO*) { AtualizaBotoes(); });
 
     // The toolbar.
@@ -318,6 +322,7 @@ bool JANELAEDICAOCOMDEP::lPodeFechar() {
         if (nTipo == 3) t->DesvinculaComRa();
     }
     nAreaComDep = 0;
+    if (oBmpSitDep) oBmpSitDep->FimUso();
     oBmpSitDep.reset();
     fechado_ = true;
     if (bAvisaFim) bAvisaFim();

@@ -6,10 +6,17 @@
 #include "scoring/catalogo.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
+#include "toolkit/medidas.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace vorlap {
+
+namespace {
+// The least width of a box, in character heights.
+constexpr double kLargCaixa = 2.4;
+} // namespace
 
 SISPON* GETFATORESCKB::sispon() const {
     return oSisPon_ ? oSisPon_ : OSISPON.get();
@@ -39,8 +46,8 @@ GETFATORESCKB* GETFATORESCKB::Cria(CONTINENTE* parent, SISPON* scoring, PlanoTip
 }
 
 void GETFATORESCKB::CriaCkbFator(int index, int boxes) {
-    CHECKBOX* b = SWCHECKBOX(" ", vinculo(alSelFator[static_cast<std::size_t>(index)]), {}, -2.4,
-                             this);
+    CHECKBOX* b = SWCHECKBOX(" ", vinculo(alSelFator[static_cast<std::size_t>(index)]), {},
+                             -kLargCaixa, this);
     switch (lugarCaixa(index, boxes)) {
     case LugarCaixa::Inicio:
         b->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);
@@ -54,6 +61,26 @@ void GETFATORESCKB::CriaCkbFator(int index, int boxes) {
     }
     b->Exibe(false);
     aoCkbFator.push_back(b);
+}
+
+void GETFATORESCKB::CalcTamMin() {
+    std::vector<std::string> captions;
+    if (SISPON* s = sispon()) {
+        for (int plan : {1, 2})
+            for (int type : {1, 2}) {
+                std::vector<std::string> shortNames, longNames, ids;
+                Array fixed;
+                s->InfoFatores(plan, type, shortNames, longNames, ids, fixed);
+                captions.insert(captions.end(), shortNames.begin(), shortNames.end());
+            }
+    }
+    for (CHECKBOX* b : aoCkbFator) {
+        const QSize size = tamanhoTexto(*b, EstiloTexto::CaixaMarcacao, captions);
+        b->nRegraLargMin =
+            std::max(static_cast<int>(kLargCaixa * b->nAltX()) + 20, size.width());
+        b->nRegraAltMin = size.height();
+    }
+    MOLDURA::CalcTamMin();
 }
 
 void GETFATORESCKB::Atualiza(const std::string& code, const std::optional<std::string>& factors) {

@@ -30,6 +30,9 @@ public:
     CONTROLE* oControle() override { return this; }
     void RecebeFoco() override;
     void CriaCkbFator(int index, int boxes);
+    // Every box as wide and as high as the largest caption that any item type gives a box,
+    // so that the row keeps its size whatever the comment shown.
+    void CalcTamMin() override;
 
     int nPlano = 0, nTipoCrit = 0;
     std::vector<CHECKBOX*> aoCkbFator;

@@ -286,7 +286,9 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
     });
     CONTROLE* lista = brw->oDlb;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    brw->InfoTam(1, 1, 1, 1);
+    // An item grid reaches the window's right edge, so that the rows of form buttons that end
+    // at its right edge widen the window until they clear the browser's tools beside them.
+    brw->InfoTam(tipo == 2 ? TAM_ATEBORDA : 1, tipo == 2 ? 0 : 1, 1, 1);
 
     // The form buttons.
     dlg->NovoGrupo();
@@ -322,8 +324,10 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
             }
         }
     } else {
-        // Two right-aligned rows under the grid, the first half (rounded up) above.
+        // Two right-aligned rows under the grid, the first half (rounded up) above, and
+        // "Fechar" in the bottom-right corner under them.
         const std::size_t first = (botoes.size() + 1) / 2;
+        CONTROLE* lowest = lista;
         for (std::size_t i = 0; i < botoes.size(); ++i) {
             const bool row1 = i < first;
             const std::size_t last = row1 ? first - 1 : botoes.size() - 1;
@@ -332,7 +336,9 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
                 botoes[i]->InfoPos(POS_DIREITA, lista, 0, POS_ABAIXO, above, 4);
             else
                 botoes[i]->InfoPos(POS_ANTES, botoes[i + 1], 4, POS_ABAIXO, above, 4);
+            if (i == last) lowest = botoes[i];
         }
+        fechar->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, lowest, 4);
     }
     dlg->Abre(false, state);
     ATZCONTEXTO(dlg, g.area);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlap {
@@ -189,9 +190,19 @@ public:
     // A calculation order exists (made by the first minimum-size computation).
     bool lTemSeqCalc() const { return seqFeita_; }
 
+    // The bound of the minimum-size search, in pixels.
+    static constexpr int kLimiteBusca = 2000;
+
 protected:
     // Places every child at its computed geometry, in attachment order.
     void posicionaFilhos();
+    // A test placement at the size: the first child, in calculation order, that leaves the
+    // usable area, or none.
+    CONTROLE* filhoForaDaArea(int width, int height);
+    // The first pair of children of different groups that straddle, or none.
+    std::pair<const CONTROLE*, const CONTROLE*> parEncavalado() const;
+    // The warning of a search that found no arrangement: what kept it from fitting.
+    std::string cSemArranjo(const CONTROLE* outside, const CONTROLE* a, const CONTROLE* b);
 
 private:
     bool seqFeita_ = false;

@@ -2,7 +2,9 @@
 // container, and the layout engine (calculation order, placement, group overlap, minimum
 // size by binary search).
 #include "support/numtext.h"
+#include "support/text1252.h"
 #include "toolkit/controle.h"
+#include "toolkit/janela.h"
 #include "toolkit/metrics.h"
 
 #include <algorithm>
@@ -168,6 +170,12 @@ std::size_t ordena(std::vector<CONTROLE*>& seq, const CONTINENTE* self, bool xAx
     return k;
 }
 
+// Every child of both axes can be ordered.
+bool ordemCompleta(const CONTINENTE* self) {
+    std::vector<CONTROLE*> x = self->aoFilho, y = self->aoFilho;
+    return ordena(x, self, true) == x.size() && ordena(y, self, false) == y.size();
+}
+
 } // namespace
 
 void CONTINENTE::IniSeqCalc() {
@@ -251,20 +259,50 @@ bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xA
 
 } // namespace
 
-bool CONTINENTE::lCalcPosFilhos(int width, int height, bool test) {
-    const AxisCalc ax{
-        kAxisX, width, nLargInutil, nDxBorda, width - nLargMin, width - nLargInutil - nDxBorda};
-    const AxisCalc ay{kAxisY,   height,           nAltInutil,
-                      nDyBorda, height - nAltMin, height - nAltInutil - nDyBorda};
-    const std::size_t n = std::min(aoSeqCalX.size(), aoSeqCalY.size());
+namespace {
+
+// Places the children of the container at the size, stopping at the first one that leaves the
+// usable area when asked; answers that child, or none.
+CONTROLE* posiciona(CONTINENTE* self, int width, int height, bool stop) {
+    const AxisCalc ax{kAxisX,
+                      width,
+                      self->nLargInutil,
+                      self->nDxBorda,
+                      width - self->nLargMin,
+                      width - self->nLargInutil - self->nDxBorda};
+    const AxisCalc ay{kAxisY,
+                      height,
+                      self->nAltInutil,
+                      self->nDyBorda,
+                      height - self->nAltMin,
+                      height - self->nAltInutil - self->nDyBorda};
+    CONTROLE* first = nullptr;
+    const std::size_t n = std::min(self->aoSeqCalX.size(), self->aoSeqCalY.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (!placeOnAxis(ax, this, aoSeqCalX[i], true) && test) return false;
-        if (!placeOnAxis(ay, this, aoSeqCalY[i], false) && test) return false;
+        if (!placeOnAxis(ax, self, self->aoSeqCalX[i], true) && !first) first = self->aoSeqCalX[i];
+        if (first && stop) return first;
+        if (!placeOnAxis(ay, self, self->aoSeqCalY[i], false) && !first)
+            first = self->aoSeqCalY[i];
+        if (first && stop) return first;
     }
-    return true;
+    return first;
+}
+
+} // namespace
+
+bool CONTINENTE::lCalcPosFilhos(int width, int height, bool test) {
+    return posiciona(this, width, height, test) == nullptr || !test;
+}
+
+CONTROLE* CONTINENTE::filhoForaDaArea(int width, int height) {
+    return posiciona(this, width, height, true);
 }
 
 bool CONTINENTE::lEncavala() const {
+    return parEncavalado().first != nullptr;
+}
+
+std::pair<const CONTROLE*, const CONTROLE*> CONTINENTE::parEncavalado() const {
     const std::size_t n = aoFilho.size();
     std::size_t groupStart = 0;
     for (std::size_t end : anFimGrupo) {
@@ -276,12 +314,12 @@ bool CONTINENTE::lEncavala() const {
                 const bool apart =
                     a->nX + a->nLarg + nDxGrupo <= b->nX || b->nX + b->nLarg + nDxGrupo <= a->nX ||
                     a->nY + a->nAlt + nDyGrupo <= b->nY || b->nY + b->nAlt + nDyGrupo <= a->nY;
-                if (!apart) return true;
+                if (!apart) return {a, b};
             }
         }
         groupStart = std::max(groupStart, end);
     }
-    return false;
+    return {nullptr, nullptr};
 }
 
 // --- minimum size ----------------------------------------------------------------------------
@@ -301,18 +339,18 @@ void CONTINENTE::CalcTamMin() {
     auto fixed = [](double rule) { return rule >= 0 ? static_cast<int>(rule) : 0; };
     int workW = 0, workH = 0;
     if (widthPass1 || widthPass2) {
-        nLargMin = workW = 2000;
+        nLargMin = workW = kLimiteBusca;
     } else {
         nLargMin = workW = fixed(nRegraLargMin);
     }
     if (heightSearched) {
-        nAltMin = workH = 2000;
+        nAltMin = workH = kLimiteBusca;
     } else {
         nAltMin = workH = fixed(nRegraAltMin);
     }
 
     auto search = [&](bool width) {
-        int low = 10, high = 2000;
+        int low = 10, high = kLimiteBusca;
         int& minimum = width ? nLargMin : nAltMin;
         int& work = width ? workW : workH;
         while (high - low > 1) {
@@ -332,8 +370,44 @@ void CONTINENTE::CalcTamMin() {
     if (widthPass2) search(true);
     if (heightPass2) search(false);
 
+    // A searched dimension that ended at the bound without an arrangement that fits: the
+    // container would open larger than any screen, so the developer is told which child
+    // keeps it from fitting.
+    // (A stuck calculation order has had its own warning.)
+    const bool searched = widthPass1 || widthPass2 || heightSearched;
+    if (searched && (nLargMin >= kLimiteBusca || nAltMin >= kLimiteBusca) && ordemCompleta(this)) {
+        const CONTROLE* fora = filhoForaDaArea(workW, workH);
+        const auto par = fora ? std::pair<const CONTROLE*, const CONTROLE*>{} : parEncavalado();
+        if (fora || par.first) notifier().warning(cSemArranjo(fora, par.first, par.second));
+    }
+
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+}
+
+std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
+                                    const CONTROLE* b) {
+    const auto nome = [this](const CONTROLE* c) {
+        const auto it = std::find(aoFilho.begin(), aoFilho.end(), c);
+        std::string t = "aoFilho[" +
+                        numberText(static_cast<double>(it - aoFilho.begin()) + 1) + "]";
+        const std::string caption = const_cast<CONTROLE*>(c)->cTexto();
+        if (!caption.empty()) t += " (\"" + caption + "\")";
+        return t;
+    };
+    std::string text = "Continente:CalcTamMin() sem arranjo em " +
+                       numberText(static_cast<double>(kLimiteBusca)) + " pixels: ";
+    if (outside)
+        text += nome(outside) + " sai da área útil"_w;
+    else
+        text += nome(a) + " encavala " + nome(b);
+    if (const CONTROLE* w = oJanelaBase(); w && w != this) {
+        const std::string title = const_cast<CONTROLE*>(w)->cTexto();
+        if (!title.empty()) text += " em \"" + title + "\"";
+    } else if (const std::string title = cTexto(); !title.empty()) {
+        text += " em \"" + title + "\"";
+    }
+    return text + ".";
 }
 
 void CONTINENTE::posicionaFilhos() {

@@ -1,6 +1,7 @@
 // The layout engine with fixed-size leaves: shares, placements, calculation order, cycle
 // warning, group overlap and the minimum-size search.
 #include "fakes.h"
+#include "support/text1252.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +72,29 @@ TEST_F(Layout, LayoutTooLargeForTheSearchEndsAt2000) {
     new Folha(box.get(), 2500, 10);
     box->CalcTamMin();
     EXPECT_EQ(box->nLargMin, 2000);
+    // Larger than any screen: the developer is told which child keeps it from fitting.
+    EXPECT_EQ(services.notes->warnings,
+              std::vector<std::string>{
+                  "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] sai da área útil."_w});
+}
+
+TEST_F(Layout, GroupsThatStraddleAtAnySizeAreNamedInTheWarning) {
+    auto box = std::make_unique<Caixa>(nullptr, TAM_MINIMIZA, TAM_AUTO);
+    Folha* a = new Folha(box.get(), 50, 10);
+    a->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 0);
+    box->NovoGrupo();
+    Folha* b = new Folha(box.get(), 30, 10);
+    b->InfoPos(POS_ESQUERDA, a, 10, POS_ABAIXO, a, 2); // always within the group gap of a
+    box->CalcTamMin();
+    EXPECT_EQ(services.notes->warnings,
+              std::vector<std::string>{
+                  "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] encavala aoFilho[2]."});
+    // A layout that fits says nothing.
+    services.notes->warnings.clear();
+    b->InfoPos(POS_ESQUERDA, a, 0, POS_ABAIXO, a, 8);
+    box->RecalcTamMin();
+    EXPECT_TRUE(services.notes->warnings.empty());
+    EXPECT_EQ(box->nAltMin, 2 + 10 + 8 + 10 + 2);
 }
 
 struct PlacementCase {
