@@ -229,9 +229,10 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
     if (tipo == 2) {
         ponitem->lAtualiza(NCANDSIS);
         ponitem->InsColsPercExs(colunas, static_cast<int>(colunas.size()) + 1);
-    } else {
-        dlg->Espacamentos(2, 2, 4, 4);
     }
+    // Group gaps of 4 in every grid: the form buttons, a group of their own, stand 4 from the
+    // grid's list, which a gap of 8 between groups would never allow.
+    dlg->Espacamentos(2, 2, 4, 4);
     g.area = table->nAbre();
     if (g.area == 0) {
         ERRO("Não foi possível abrir a tabela de pontuações."_w);

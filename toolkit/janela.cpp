@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QStatusTipEvent>
 #include <algorithm>
+#include <utility>
 
 namespace vorlap {
 
@@ -243,9 +244,37 @@ void JANELA::Centraliza() {
 }
 
 void JANELA::InicPosTam() {
+    const int sw = screenMetrics().screenWidth(), sh = screenMetrics().screenHeight();
+    // The size the window is given (a saved geometry, a default place) bounds it as the
+    // screen does.
+    const int givenW = nLarg, givenH = nAlt;
+    const int limitW = givenW > 0 ? std::min(givenW, sw) : sw;
+    const int limitH = givenH > 0 ? std::min(givenH, sh) : sh;
     CalcTamMin();
-    if (nX == POS_CENTRO) nX = (screenMetrics().screenWidth() - nLarg) / 2;
-    if (nY == POS_CENTRO) nY = (screenMetrics().screenHeight() - nAlt) / 2;
+    // Both dimensions searched: the one searched first is kept small at the cost of the other,
+    // and rows that stand side by side at the least height may make the window wider than
+    // it may be. The other order is tried then, and kept when it fits.
+    const auto searched = [](double rule) { return rule == TAM_MINIMIZA || rule == TAM_AUTO; };
+    const auto fits = [&] { return nLargMin <= limitW && nAltMin <= limitH; };
+    if (!fits() && searched(nRegraLargMin) && searched(nRegraAltMin) &&
+        nRegraLargMin != nRegraAltMin) {
+        const auto rules = std::pair(nRegraLargMin, nRegraAltMin);
+        const auto calcula = [&](double ruleW, double ruleH) {
+            nRegraLargMin = ruleW;
+            nRegraAltMin = ruleH;
+            nLarg = givenW;
+            nAlt = givenH;
+            CalcTamMin();
+        };
+        calcula(rules.second, rules.first);
+        if (!fits()) calcula(rules.first, rules.second);
+    }
+    if (nX == POS_CENTRO) nX = (sw - nLarg) / 2;
+    if (nY == POS_CENTRO) nY = (sh - nAlt) / 2;
+    // A place given before the size was known does not push a window that fits the screen
+    // past its right or bottom edge.
+    if (nLarg <= sw && nX + nLarg > sw) nX = sw - nLarg;
+    if (nAlt <= sh && nY + nAlt > sh) nY = sh - nAlt;
     PosTam(nX, nY, nLarg, nAlt);
     lAberta = true;
 }

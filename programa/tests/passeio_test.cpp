@@ -52,18 +52,6 @@ struct Conhecida {
 };
 const std::vector<Conhecida>& conhecidas() {
     static const std::vector<Conhecida> list = {
-        // The score grids give up their layout at 2000 x 2000 and open off the screen.
-        {"off the screen: [Pontuações de Consenso",
-         "grades de consenso 2230/2250 fora da tela (janelas de pontuação)"},
-        {"off the screen: [Pontuações agregadas",
-         "grade 2220 fora da tela, o mesmo motor de disposição (janelas de pontuação)"},
-        // Found by the walk, not yet mended: in the types with conclusions per criterion the
-        // team-report windows outgrow the place they open at (64, 64, the screen less 128) and
-        // run off the right edge; the dialog of Form 7 gives up its layout at 2000 x 2000.
-        {"off the screen: [Comentários do RA]", "janela do RA cresce além da tela"},
-        {"off the screen: [Visualização de Comentários do RA]", "janela do RA cresce além da tela"},
-        {"off the screen: [Impressão do Formulário 7]",
-         "diálogo do Formulário 7 a 2000 x 2000, o mesmo motor de disposição"},
     };
     return list;
 }

@@ -287,6 +287,36 @@ TEST_F(Windows, OversizeWarningRunsBeforeTheDialogShows) {
     d->Fim();
 }
 
+// Two rows of different groups, at the top left and at the bottom right: searched height
+// first they stand side by side, wider than the place the window is given; searched width
+// first they stand one above the other, and the window keeps its place and size.
+TEST_F(Windows, AMinimumTooWideForTheGivenPlaceIsSearchedTheOtherWay) {
+    auto* d = (new CAIXADIALOGO)
+                  ->Cria("Linhas", 64, 64, TAM_AUTO, TAM_MINIMIZA, 300, 300, 2, 2, 2, 8, 8, nullptr,
+                         {}, {}, {});
+    forms.emplace_back(d->oC3.data());
+    (new Folha(d, 200, 20))->InfoPos(POS_ESQUERDA, d, 0, POS_TOPO, d, 0);
+    d->NovoGrupo();
+    (new Folha(d, 150, 20))->InfoPos(POS_DIREITA, d, 0, POS_BASE, d, 0);
+    d->Abre(false);
+    EXPECT_EQ(d->nLargMin, 2 + 200 + 2);
+    EXPECT_EQ(d->nAltMin, 2 + 20 + 8 + 20 + 2);
+    EXPECT_EQ(QRect(d->nX, d->nY, d->nLarg, d->nAlt), QRect(64, 64, 300, 300));
+    d->Fim();
+}
+
+// A window placed before its size was known stays inside the screen.
+TEST_F(Windows, AGivenPlaceNeverPushesTheWindowPastTheScreensEdges) {
+    auto* d = (new CAIXADIALOGO)
+                  ->Cria("Canto", 1100, 900, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1, 2, 2, 8, 8, nullptr,
+                         {}, {}, {});
+    forms.emplace_back(d->oC3.data());
+    (new Folha(d, 296, 196))->InfoPos(POS_ESQUERDA, d, 0, POS_TOPO, d, 0);
+    d->Abre(false);
+    EXPECT_EQ(QRect(d->nX, d->nY, d->nLarg, d->nAlt), QRect(1280 - 300, 1024 - 200, 300, 200));
+    d->Fim();
+}
+
 TEST_F(Windows, ReferenceCycleWarnsOnceAndTheWindowStillOpens) {
     auto* d = dialog();
     auto* a = new Folha(d, 10, 10);
