@@ -13,8 +13,12 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
+#include "toolkit/popup.h"
+#include "toolkit/tabela.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <map>
 
 namespace vorlap::test {
 namespace {
@@ -108,7 +112,9 @@ protected:
             {"001", "1", "Grupo pontuado", "", ""},
             {"002", "2", "Primeira", "{\"Bom\", \"Fraco\"}", "{100, 0}"},
             {"003", "4", "Aberta", "", ""},
-            {"004", "3", "Grupo sem pontos", "", ""}};
+            {"004", "3", "Grupo sem pontos", "", ""},
+            {"005", "2", "Segunda", "{\"Bom\", \"Fraco\"}", "{100, 0}"},
+            {"006", "2", "Terceira", "{\"Bom\", \"Fraco\"}", "{100, 0}"}};
         for (const auto& q : qs)
             ASSERT_TRUE(a->appendBlank() && a->fieldPut("CODQ", q[0]) &&
                         a->fieldPut("TIPOQ", std::stoi(q[1])) &&
@@ -350,6 +356,60 @@ TEST_F(AvalCiclo, AnAnswerHeldByAnotherCopyIsNeverLostAtClosing) {
     w->lFim();
     EXPECT_EQ(oJanelaAvalCiclo(1), nullptr);
     EXPECT_EQ(resposta("003"), (Resposta{0, -1, "Comentário que não pode se perder."_w}));
+}
+
+} // namespace
+} // namespace vorlap::test
+
+namespace vorlap::test {
+namespace {
+
+// Picks, with the mouse, an option of the cell's drop-down in its list.
+void escolheOpcao(CELULAAVALCICLO* c, int option) {
+    BOTAOCOMBO* cbx = c->oCbxOpcao;
+    QTest::mouseClick(cbx->oC3, Qt::LeftButton, {}, QPoint(cbx->nLarg / 2, cbx->nAlt / 2));
+    ASSERT_TRUE(cbx->oLista && cbx->oLista->oC3lista);
+    QListWidget* list = cbx->oLista->oC3lista;
+    const QRect item = list->visualItemRect(list->item(option));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+TEST_F(AvalCiclo, AnOptionPickedAndAnotherRowClickedAtOnceGoToTheQuestionsShown) {
+    REGAVALCICLO(2610);
+    CELULAAVALCICLO* c = oCelulaAvalCiclo(1);
+    ASSERT_NE(c, nullptr);
+    TABELA* grade = c->oBrw->oDlb;
+    // The window made taller by the user, so that the list shows every question.
+    QWidget* form = oJanelaAvalCiclo(1)->oC3;
+    form->resize(form->width(), form->height() + 200);
+    QApplication::processEvents();
+    ASSERT_GE(grade->nPrimLinTela + grade->nLinsTela - 1, 6);
+    const auto linha = [grade](int row) {
+        return QPoint(grade->anColX[0] + 4, grade->nAltBotao + 2 +
+                                                (row - grade->nPrimLinTela) * grade->nAltLinha +
+                                                grade->nAltLinha / 2);
+    };
+    const auto codigo = [](int row) { return "00" + std::to_string(row); };
+    // The option questions are rows 2, 5 and 6: on each, an option, and at once a click on
+    // the next one.
+    const int rows[] = {2, 5, 6};
+    std::map<std::string, int> esperado;
+    QTest::mouseClick(grade->oC3, Qt::LeftButton, {}, linha(2));
+    QApplication::processEvents();
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(grade->nLinAtual, rows[round % 3]);
+        ASSERT_EQ(c->cCodQ, codigo(grade->nLinAtual));
+        ASSERT_EQ(c->oGetTexto->cTexto().substr(0, 3), c->cCodQ);
+        const int option = 1 + (round / 3) % 2;
+        escolheOpcao(c, option);
+        esperado[c->cCodQ] = option;
+        QTest::mouseClick(grade->oC3, Qt::LeftButton, {}, linha(rows[(round + 1) % 3]));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(c->lSalva());
+    for (const auto& [code, option] : esperado)
+        EXPECT_EQ(resposta(code).opcao, option) << code;
 }
 
 } // namespace
