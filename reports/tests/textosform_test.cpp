@@ -83,6 +83,12 @@ protected:
         return t;
     }
     void introducaoTermina(int lines, bool samePage);
+    int aguardes() const {
+        int n = 0;
+        for (const auto& m : messages_)
+            if (m.tipo == Mensagem::Tipo::Aguarde) ++n;
+        return n;
+    }
     int mensagens(const std::string& text) const {
         int n = 0;
         for (const auto& m : messages_)
@@ -136,6 +142,7 @@ TEST_F(TextosFormTest, Form4CLongDiscussionsGoOnAndNothingLeavesNoFolder) {
     messages_.clear();
     EXPECT_FALSE(IMPFORM4C(false));
     EXPECT_EQ(mensagens(cMsgNadaForm4C()), 1);
+    EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
     EXPECT_EQ(cMsgNadaForm4C(),
               "Não existe Introdução Geral nem registro de discussões de consenso para a impressão do Formulário 4C."_w);
@@ -193,6 +200,7 @@ TEST_F(TextosFormTest, Form4VWithNothingToPrint) {
     messages_.clear();
     EXPECT_FALSE(IMPFORM4V(false));
     EXPECT_EQ(mensagens("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w), 1);
+    EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
 }
 

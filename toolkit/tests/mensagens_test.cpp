@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -209,6 +210,29 @@ TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
     EXPECT_EQ(label->nY, (w->nAlt - label->nAlt) / 2);
     EXPECT_EQ(w->cTexto(), "");
     w->Fim();
+}
+
+// A wait window stands above the window it was opened over, which may close while the work
+// goes on (a form dialog closes as its pages are drawn): the wait window stays until its caller
+// ends it, and nobody else can close it.
+TEST_F(Messages, WaitWindowOutlivesTheWindowItStandsAbove) {
+    CAIXADIALOGO* over = dialog();
+    over->Abre(false);
+    JANELA* w = SWJANAGUARDE(over, "Preparando páginas do impresso..."_w, 5);
+    ASSERT_NE(w, nullptr);
+    forms.emplace_back(w->oC3.data());
+    EXPECT_EQ(w->oBase(), over);
+    ASSERT_NE(w->oC3->windowHandle(), nullptr);
+    EXPECT_EQ(w->oC3->windowHandle()->transientParent(), over->oC3->windowHandle());
+    over->Fim();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->lFinalizado);
+    EXPECT_TRUE(w->oC3->isVisible());
+    w->oC3->close();
+    EXPECT_TRUE(w->oC3->isVisible());
+    w->Fim();
+    EXPECT_TRUE(w->lFinalizado);
 }
 
 TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {
