@@ -361,6 +361,11 @@ void JANELA::Fim() {
     }
 }
 
+bool JANELA::lFechoPeloSistema() const {
+    const FormaC3* form = forma();
+    return form && form->emFechamento_;
+}
+
 void JANELA::FicaAcimaDe(JANELA* base) {
     base_ = base != this ? base : nullptr;
     if (oC3 && oC3->isVisible()) aplicaBase();

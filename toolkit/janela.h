@@ -65,6 +65,9 @@ public:
     // Neither window ends the other.
     void FicaAcimaDe(JANELA* base);
     JANELA* oBase() const { return base_.data(); }
+    // The close now being asked was asked of the window system (the examiner's close box),
+    // not by the program's own lFim or Fim.
+    bool lFechoPeloSistema() const;
     void PosTam(int x, int y, int width, int height) override;
     FormaC3* forma() const;
 
