@@ -93,6 +93,9 @@ Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
     EXPECT_EQ(impressora.modais.size(), 1u) << impressora.resumo();
     EXPECT_TRUE(p.regrasPendentes().empty());
     EXPECT_TRUE(dlg.escolhe("Visualizar formulário antes de imprimi-lo"_w));
+    // The examiner clicks in the dialog, which is the active window then.
+    dlg.widget()->activateWindow();
+    EXPECT_TRUE(espera([&dlg] { return QApplication::activeWindow() == dlg.widget(); }, 5000));
     return p.executa([&dlg] { dlg.pressiona("Imprimir"); });
 }
 

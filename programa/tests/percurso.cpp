@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -494,7 +495,14 @@ Passo Programa::mede(const std::function<void()>& acao) {
     const auto antes = janelasVisiveis();
     const std::size_t first = vistos_.size();
     const std::size_t shown = mostradas_.size();
-    acao();
+    // Pressed from a running event loop, as the user's click reaches the program from its
+    // main loop: what the press leaves to be deleted later is deleted as in the program.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&acao, &loop] {
+        acao();
+        loop.quit();
+    });
+    loop.exec();
     s.pressionado = true;
     aguarda(30);
     s.modais.assign(vistos_.begin() + static_cast<long>(first), vistos_.end());
