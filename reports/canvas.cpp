@@ -136,6 +136,11 @@ int IMPRESSORAEMF::yDe(double line, bool inPoints) const {
 
 void IMPRESSORAEMF::NovaPagina() {
     if (hDCemf) FimPagina();
+    if (nPags == 0 && bAntesPrimeiraPagina) {
+        const std::function<void()> antes = std::move(bAntesPrimeiraPagina);
+        bAntesPrimeiraPagina = nullptr;
+        antes();
+    }
     MapeiaPagina();
     ++nPags;
     if (destino_) {

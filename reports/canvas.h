@@ -50,6 +50,9 @@ public:
     CanetaPtr oCanetaSel;
     PincelPtr oPincelSel;
     JANELA* oJanDC = nullptr;
+    // Runs once, just before the first page opens: what a drawing shows only when it has
+    // something to draw.
+    std::function<void()> bAntesPrimeiraPagina;
 
     IMPRESSORAEMF() = default;
     IMPRESSORAEMF(const IMPRESSORAEMF&) = delete;

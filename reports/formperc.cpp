@@ -244,6 +244,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
         const long long A = std::max(
             0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
         std::vector<std::string> detalhes(nCols);
+        std::vector<bool> semDetalhe(nCols, false); // statistics that have no detail
         auto escreve = [&](std::size_t k, std::string texto, long long P) {
             if (lTiraMarca(texto)) {
                 c.Texto(linha, inicio(k) + largura(k), "*");
@@ -276,12 +277,14 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             const long long P = k < percs.size() ? nDecimosDe(percs[k]) : -1;
             escreve(ex.size() + k, k < textos.size() ? textos[k] : cTracos(), P);
             detalhes[ex.size() + k] = k < dets.size() ? dets[k] : std::string();
+            semDetalhe[ex.size() + k] = k >= dets.size();
         }
         linha += 1;
         paginaComItem = true;
         if (!fatores.empty() && sis) {
             std::vector<std::vector<std::string>> subs(nCols);
             for (std::size_t k = 0; k < nCols; ++k) {
+                if (semDetalhe[k]) continue;
                 const std::string lit =
                     detalhes[k].empty() ? sis->cDetPonVazio(plan, item) : detalhes[k];
                 subs[k] = sis->acTxtSubPerc(plan, item, lit);
@@ -340,7 +343,6 @@ void geraMedias(IMPRESSORAEMF& c, const std::string& code, const std::string& ti
         if (!achou) return {-1, -1};
         return {nCampo(*a, "MDNA"), t->nPegaMedia(a.numero(), meanKind)};
     };
-    act.bDetalhes = [] { return std::vector<std::string>{"", ""}; };
     act.bTextos = [&]() -> std::vector<std::string> {
         if (!achou) return {cTracos(), cTracos()};
         return {textoEstat(nCampo(*a, "MDNA")), textoEstat(t->nPegaMedia(a.numero(), meanKind))};

@@ -13,8 +13,9 @@ namespace vorlap {
 class CAIXADIALOGOVORLANE;
 
 // The actions a form gives FORMPERC: position on the item's PONITEM record; the statistics'
-// percentages (-1 each when none); their detail literals; their texts (a trailing "*" marks a
-// changed value); raise the page's changed flag; the page's footnote.
+// percentages (-1 each when none); their detail literals (none: statistics without detail,
+// whose columns stay blank in the factor rows); their texts (a trailing "*" marks a changed
+// value); raise the page's changed flag; the page's footnote.
 struct AcoesFormPerc {
     std::function<void(const std::string& item)> bPosiciona;
     std::function<std::vector<double>()> bPercs;

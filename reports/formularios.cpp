@@ -17,13 +17,19 @@ namespace {
 
 int impressoesEmCurso = 0;
 
-// The wait window of a drawing, ended when it goes out of scope.
+// The wait window of a drawing: opened with the first page, so a form that finds nothing
+// to print shows none; ended when the drawing is done or at the end of the scope.
 struct JanelaAguarde {
     JANELA* janela = nullptr;
-    JanelaAguarde() { janela = SWJANAGUARDE(nullptr, "Preparando páginas do impresso..."_w, 5); }
-    ~JanelaAguarde() {
-        if (janela) janela->Fim();
+    void abre() {
+        if (!janela) janela = SWJANAGUARDE(nullptr, "Preparando páginas do impresso..."_w, 5);
     }
+    void fim() {
+        if (janela) janela->Fim();
+        janela = nullptr;
+    }
+    JanelaAguarde() = default;
+    ~JanelaAguarde() { fim(); }
     JanelaAguarde(const JanelaAguarde&) = delete;
     JanelaAguarde& operator=(const JanelaAguarde&) = delete;
 };
@@ -127,7 +133,9 @@ bool lRoteiroForm(const RoteiroForm& road) {
     bool nada = false;
     {
         JanelaAguarde aguarde;
+        canvas->bAntesPrimeiraPagina = [&aguarde] { aguarde.abre(); };
         road.bGerador(*canvas, nada);
+        canvas->bAntesPrimeiraPagina = nullptr;
     }
     canvas->Fim(nada);
     if (nada || (canvas->nPaginas() == 0 && !road.lPreviewSemPaginas)) {

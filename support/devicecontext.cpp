@@ -315,17 +315,33 @@ void DeviceContext::paintLine(QPoint from, QPoint to) {
         painter_->drawLine(from, to);
         return;
     }
-    // Bresenham, the last pixel left out; dotted pens alternate one pixel on, one off, and
-    // dashed pens six on, three off.
+    // Dotted pens alternate one unit on, one off, and dashed pens six on, three off. The unit
+    // is a pixel of a 96 dpi screen, so that the dots stay apart on a printer's fine pixels.
+    const int unit = std::max(1, static_cast<int>(std::lround(std::max(dpiX_, dpiY_) / 96.0)));
+    const int period = unit * (pen_.style == kPenDot ? 2 : 9);
+    const int onLength = unit * (pen_.style == kPenDot ? 1 : 6);
+    if (dotted && (from.y() == to.y() || from.x() == to.x())) {
+        // Along an axis each dot is one fill, the last pixel left out.
+        const bool horizontal = from.y() == to.y();
+        const int a = horizontal ? from.x() : from.y(), b = horizontal ? to.x() : to.y();
+        const int dir = a < b ? 1 : -1, n = std::abs(b - a);
+        for (int start = 0; start < n; start += period) {
+            const int length = std::min(onLength, n - start);
+            const int first = dir > 0 ? a + start : a - start - length + 1;
+            painter_->fillRect(horizontal ? QRect(first, from.y(), length, 1)
+                                          : QRect(from.x(), first, 1, length),
+                               colour);
+        }
+        return;
+    }
+    // Bresenham, the last pixel left out.
     std::vector<QPoint> points;
     int x = from.x(), y = from.y();
     const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
     const int stepX = x < to.x() ? 1 : -1, stepY = y < to.y() ? 1 : -1;
     int err = dx + dy;
     for (int i = 0; !(x == to.x() && y == to.y()); ++i) {
-        const bool on = pen_.style == kPenDot    ? i % 2 == 0
-                        : pen_.style == kPenDash ? i % 9 < 6
-                                                 : true;
+        const bool on = !dotted || i % period < onLength;
         if (on) points.emplace_back(x, y);
         const int e2 = 2 * err;
         if (e2 >= dy) {

@@ -315,9 +315,14 @@ TENPAK_EXPORT int Tenpak_BrowseForFolder(void* owner, char* buffer, const char* 
     if (!buffer || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     const std::string initial = slashes(toUtf8(bounded(buffer, kPathBuffer - 1)));
     QWidget* parent = owner ? QWidget::find(reinterpret_cast<WId>(owner)) : nullptr;
-    const QString chosen = QFileDialog::getExistingDirectory(
-        parent, QString::fromUtf8(toUtf8(bounded(title, 1024))), QString::fromUtf8(initial.c_str()),
-        QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(parent, QString::fromUtf8(toUtf8(bounded(title, 1024))),
+                       QString::fromUtf8(initial.c_str()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Above the program's dialogs, which all stay on top.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+    const QString chosen = dialog.selectedFiles().constFirst();
     if (chosen.isEmpty()) return 0;
     return putPath(buffer, chosen.toUtf8().toStdString()) ? 1 : 0;
 }

@@ -10,8 +10,10 @@
 
 #include <QMenuBar>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QStatusTipEvent>
 #include <algorithm>
 #include <utility>
@@ -45,6 +47,39 @@ void releaseForm(QWidget* form) {
     formsWaiting().clear();
     for (auto& f : waiting)
         if (f) f->deleteLater();
+}
+
+// The toolkit window activated last, by the examiner or by the toolkit itself (the window
+// system reports an activation only later).
+QPointer<JANELA>& ultimaAtivada() {
+    static QPointer<JANELA> w;
+    return w;
+}
+
+bool lVisivel(const JANELA* w) {
+    return w && !w->lFinalizado && w->oC3 && w->oC3->isVisible();
+}
+
+// The window itself or, when it has ended or is hidden, the nearest one below it still shown.
+JANELA* visivelAbaixo(JANELA* w) {
+    for (int i = 0; w && i < 64; ++i, w = w->oBase())
+        if (lVisivel(w)) return w;
+    return nullptr;
+}
+
+void ativa(JANELA* w) {
+    ultimaAtivada() = w;
+    w->oC3->raise();
+    w->oC3->activateWindow();
+    w->oC3->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The toolkit window the examiner works in now, if any.
+JANELA* janelaAtiva() {
+    if (JANELA* w = visivelAbaixo(ultimaAtivada().data())) return w;
+    if (auto* f = dynamic_cast<FormaC3*>(QApplication::activeWindow()))
+        return visivelAbaixo(f->janela());
+    return nullptr;
 }
 
 } // namespace
@@ -99,6 +134,8 @@ void FormaC3::closeEvent(QCloseEvent* e) {
 }
 
 bool FormaC3::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && janela_ && !janela_->lFinalizado)
+        ultimaAtivada() = janela_;
     if (e->type() == QEvent::StatusTip) {
         EXIBEMSGSTATUS(fromQString(static_cast<QStatusTipEvent*>(e)->tip()));
         return true;
@@ -179,6 +216,7 @@ bool JANELA::lFimJanelas() {
 void JANELA::EscolheFoco() {
     JANELA* target = aoJanela.empty() ? this : aoJanela.front();
     if (target->oC3 && !target->lFinalizado) {
+        ultimaAtivada() = target;
         target->oC3->activateWindow();
         target->oC3->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -313,6 +351,7 @@ bool JANELA::lFim() {
 
 void JANELA::Fim() {
     if (lFinalizado) return;
+    const bool eraAtiva = ultimaAtivada() == this || (oC3 && QApplication::activeWindow() == oC3);
     if (!lC3CloseOk && oC3) {
         lTestaFim = false;
         if (forma()->emFechamento_) {
@@ -342,12 +381,46 @@ void JANELA::Fim() {
     oPai = nullptr;
     CONTINENTE::Fim();
     if (loop_) loop_->quit();
-    if (owner && !owner->lFinalizado) owner->EscolheFoco();
+    // The focus goes back to the window this one was opened from, when the examiner was here.
+    JANELA* base = visivelAbaixo(base_.data());
+    if (base && base != owner) {
+        if (eraAtiva) ativa(base);
+    } else if (owner && !owner->lFinalizado) {
+        owner->EscolheFoco();
+    }
+}
+
+bool JANELA::lFechoPeloSistema() const {
+    const FormaC3* form = forma();
+    return form && form->emFechamento_;
+}
+
+void JANELA::FicaAcimaDe(JANELA* base) {
+    base_ = base != this ? base : nullptr;
+    if (oC3 && oC3->isVisible()) aplicaBase();
+}
+
+void JANELA::escolheBase() {
+    if (base_) return;
+    JANELA* from = janelaAtiva();
+    base_ = from && from != this ? from : oDono();
+}
+
+void JANELA::aplicaBase() {
+    FormaC3* form = forma();
+    JANELA* base = base_.data();
+    if (!form || !base || !base->oC3) return;
+    QWindow* below = base->oC3->windowHandle();
+    if (!below) return;
+    form->winId(); // the window system's window, made now to be told what it stays above
+    QWindow* mine = form->windowHandle();
+    if (mine && mine != below) mine->setTransientParent(below);
 }
 
 void JANELA::mostra(int state, Acao onFirstShow) {
     FormaC3* form = forma();
     if (!form) return;
+    escolheBase();
     nEstado(state);
     form->lEventosLigados = true;
     if (onFirstShow) form->bPrimeiraExibicao = std::move(onFirstShow);
@@ -397,6 +470,9 @@ void CAIXADIALOGO::Abre(bool modal, int state, Acao onFirstShow) {
         bAvisoTam)
         bAvisoTam();
     if (lFinalizado || !oC3) return;
+    // A dialog stays above the window it was opened from.
+    escolheBase();
+    aplicaBase();
     if (!modal) {
         mostra(state, std::move(onFirstShow));
         return;

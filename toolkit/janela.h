@@ -59,6 +59,15 @@ public:
 
     CONTINENTE* oContinente() const override { return nullptr; }
     JANELA* oDono() const { return static_cast<JANELA*>(oPai); }
+    // The window this one was opened from, which gets the focus back when this one ends, and
+    // which a dialog stays above (the window system keeps it below). Unless given before, it
+    // is chosen when the window first shows: the window active then, or else the owner.
+    // Neither window ends the other.
+    void FicaAcimaDe(JANELA* base);
+    JANELA* oBase() const { return base_.data(); }
+    // The close now being asked was asked of the window system (the examiner's close box),
+    // not by the program's own lFim or Fim.
+    bool lFechoPeloSistema() const;
     void PosTam(int x, int y, int width, int height) override;
     FormaC3* forma() const;
 
@@ -68,10 +77,13 @@ protected:
     // Shows the form and wires its events; runs `onFirstShow` when it first appears.
     void mostra(int state, Acao onFirstShow);
     void aplicaExib(bool on) override;
+    void escolheBase();
+    void aplicaBase();
 
     bool atzTamOcupado_ = false;
     QEventLoop* loop_ = nullptr;
     std::vector<QPointer<TEMPORIZADOR>> agendados_;
+    QPointer<JANELA> base_;
     friend class FormaC3;
 };
 

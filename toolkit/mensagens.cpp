@@ -220,9 +220,13 @@ JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, doubl
     }
     if (!temInterface()) return nullptr;
     if (!owner) owner = oJanelaAtivaContexto();
-    auto* w = (new CAIXADIALOGO)
-                  ->Cria({}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16,
-                         owner, {}, {}, [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    // The window stands above its owner but belongs to no window: its caller holds it until
+    // the work is done, and the owner may close meanwhile (a form dialog closes as its pages
+    // are drawn). The caller's lFim or Fim ends it; the examiner's close box does not.
+    auto* w = new CAIXADIALOGO;
+    w->Cria({}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16, nullptr, {},
+            [w] { return !w->lFechoPeloSistema(); }, [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    w->FicaAcimaDe(owner);
     if (!text.empty()) {
         ROTULO* r = SWROTULO("\r" + text, POS_CENTRO, labelWidthRule, -3, w, false);
         if (label) *label = r;

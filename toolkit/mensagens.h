@@ -31,9 +31,11 @@ int NPERGMODAL(const std::string& id, const std::string& title, const std::strin
                const std::vector<std::string>& captions,
                const std::vector<std::string>& statusMessages = {}, int iconCell = 4);
 
-// The wait window, shown until the caller ends it with Fim; null where no window can be shown
-// (no display, or a sink installed). iconCell 0 shows no icon. Without an owner the active
-// window with a context owns it. The label's width rule defaults to its natural width.
+// The wait window, shown until the caller ends it with lFim or Fim; null where no window can be
+// shown (no display, or a sink installed). iconCell 0 shows no icon. It stays above its owner
+// (without one, the active window with a context) but belongs to no window, so the owner may
+// close while it is shown; the examiner's close box does not end it. The label's width rule
+// defaults to its natural width.
 JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell = 0,
                      CONTROLE** label = nullptr, CONTROLE** icon = nullptr);
 JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, double labelWidthRule,

@@ -1,6 +1,6 @@
 // The examiner's main road through the whole program, every window real: the program starts
 // on a fresh folder, the examiner logs in and creates an evaluation, types an individual
-// comment in its editor, opens the dialog of Form 8, closes the evaluation and leaves.
+// comment in its editor, prints Form 8 into a PDF file, closes the evaluation and leaves.
 #include "data/basevorlane.h"
 #include "data/parmsistema.h"
 #include "programa/tests/percurso.h"
@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -88,14 +89,31 @@ TEST(Caminho, LogInCreateTypeACommentOpenFormEightCloseAndLeave) {
     editor.pressiona("Fechar");
     EXPECT_FALSE(editor.existe()) << resumo(p.vistos());
 
-    // Form 8 from the print menu: its dialog, into a PDF file chosen in the printer set-up.
+    // Form 8 from the print menu: its dialog, into a PDF file chosen in the printer set-up,
+    // printed at once without the preview; the dialog closes as the page is drawn, under the
+    // wait window.
     s = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
     ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
     Janela form8 = s.janelas[0];
     EXPECT_EQ(form8.titulo(), "Impressão do Formulário 8"_w);
     EXPECT_TRUE(form8.naTela());
-    form8.pressiona("Fechar");
+    const fs::path pdf = toPath(p.pasta()) / "Formulario 8.pdf";
+    p.quando("QPrintDialog", [&pdf](Janela& j) { j.escolhePdf(fromPath(pdf)); });
+    s = p.executa([&form8] { form8.pressiona("Impressora..."); });
+    EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_TRUE(form8.escolhe("Visualizar formulário antes de imprimi-lo"_w));
+    s = p.executa([&form8] { form8.pressiona("Imprimir"); });
+    EXPECT_TRUE(s.modais.empty()) << s.resumo();
+    ASSERT_FALSE(s.mostradas.empty());
+    EXPECT_NE(s.mostradas[0].texto.find("Preparando páginas do impresso..."_w), std::string::npos);
     EXPECT_FALSE(form8.existe());
+    EXPECT_TRUE(fs::exists(pdf));
+    QProcess info;
+    info.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(info.readAll());
+    for (const char* want : {"Formulário 8", "CONCLUSÃO GERAL", "Empresa Teste"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(want))) << want << "\n" << texto.toStdString();
 
     EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());

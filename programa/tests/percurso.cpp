@@ -19,14 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -114,6 +117,7 @@ public:
                 Visto v;
                 v.titulo = j.titulo();
                 v.ident = j.ident();
+                v.texto = j.texto();
                 v.geometria = j.geometria();
                 v.naTela = j.naTela();
                 v.resposta = w->isModal() ? "modal" : "aberta";
@@ -276,6 +280,18 @@ bool Janela::escolhe(const std::string& caption, const std::string& within) cons
         }
     }
     return false;
+}
+
+bool Janela::escolhePdf(const std::string& file) const {
+    auto* dialog = qobject_cast<QPrintDialog*>(w_.data());
+    if (!dialog) return false;
+    if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+        for (int i = 0; i < printers->count(); ++i)
+            if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+    if (auto* name = dialog->findChild<QLineEdit*>("filename")) name->setText(toQString(file));
+    *pressionado = "PDF";
+    dialog->accept();
+    return true;
 }
 
 void Janela::fecha() const {
@@ -447,9 +463,16 @@ void Programa::tique() {
     v.geometria = j.geometria();
     v.naTela = j.naTela();
     const std::size_t at = vistos_.size();
-    auto rule = std::find_if(regras_.begin(), regras_.end(), [&v](const Regra& r) {
-        return r.chave == v.titulo || (!v.ident.empty() && r.chave == v.ident);
+    auto rule = std::find_if(regras_.begin(), regras_.end(), [&v, w](const Regra& r) {
+        return r.chave == v.titulo || (!v.ident.empty() && r.chave == v.ident) ||
+               r.chave == w->metaObject()->className();
     });
+    // The print progress asks nothing: it ends with its printing, unless a rule answers it.
+    if (rule == regras_.end() && v.ident == "ProgessoImpressao") {
+        emTratamento_.erase(std::remove(emTratamento_.begin(), emTratamento_.end(), w),
+                            emTratamento_.end());
+        return;
+    }
     Resposta answer;
     if (rule != regras_.end()) {
         answer = std::move(rule->resposta);
@@ -472,7 +495,14 @@ Passo Programa::mede(const std::function<void()>& acao) {
     const auto antes = janelasVisiveis();
     const std::size_t first = vistos_.size();
     const std::size_t shown = mostradas_.size();
-    acao();
+    // Pressed from a running event loop, as the user's click reaches the program from its
+    // main loop: what the press leaves to be deleted later is deleted as in the program.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&acao, &loop] {
+        acao();
+        loop.quit();
+    });
+    loop.exec();
     s.pressionado = true;
     aguarda(30);
     s.modais.assign(vistos_.begin() + static_cast<long>(first), vistos_.end());

@@ -5,8 +5,8 @@
 // are real windows. A menu entry or a dialog button is pressed by its caption, a toolbar button
 // by its tool tip. Modal windows are answered as they come by a timer: by the rule the test gave
 // for their caption or identifier, else by the answer that keeps the data ("Não", "Cancelar",
-// "Fechar", "Ok"; a file or print dialog is cancelled). Every modal window is recorded with its
-// texts and the answer it got.
+// "Fechar", "Ok"; a file or print dialog is cancelled); the print progress is left to end with
+// its printing. Every other modal window is recorded with its texts and the answer it got.
 //
 //     Programa p;
 //     ASSERT_TRUE(p.iniciado());
@@ -76,6 +76,8 @@ public:
     // Clicks the radio button or check box with that caption (within the child of that object
     // name, when one is given).
     bool escolhe(const std::string& caption, const std::string& within = {}) const;
+    // In the system's print dialog: chooses printing into that PDF file and confirms.
+    bool escolhePdf(const std::string& file) const;
     // The window's close box.
     void fecha() const;
     // The answer that keeps the data: "Não", "Cancelar", "Fechar" or "Ok", whichever the
@@ -92,7 +94,7 @@ private:
 
 // A modal window that came up, and how it was answered.
 struct Visto {
-    std::string titulo, ident, texto;
+    std::string titulo, ident, texto; // texto also for the windows shown, as they appeared
     std::vector<std::string> botoes;
     QRect geometria;
     bool naTela = true;
@@ -140,8 +142,9 @@ public:
     const std::string& pasta() const { return pasta_; }
     JANELAAPLICATIVO* principal() const;
 
-    // Answers the next modal window whose caption or identifier is `tituloOuIdent` (each rule
-    // serves once, in the order given).
+    // Answers the next modal window whose caption or identifier is `tituloOuIdent`, or whose
+    // class is, for the system's dialogs ("QPrintDialog"); each rule serves once, in the order
+    // given.
     void quando(const std::string& tituloOuIdent, Resposta resposta);
     void quando(const std::string& tituloOuIdent, const std::string& botao);
     // Rules given and not yet used.

@@ -1,11 +1,13 @@
 // Form 1: the filter, the pages as drawn (played into a logging context under fixed text
 // widths), the score foot, and the road from the print action to the folder.
 #include "reports/tests/formfixture.h"
+#include "reports/tests/janelasreais.h"
 
 #include "data/termos.h"
 #include "reports/canvas.h"
 #include "reports/form1.h"
 #include "reports/formularios.h"
+#include "reports/preview.h"
 #include "support/devicecontext.h"
 #include "support/textmeasure.h"
 #include "support/tempfolders.h"
@@ -23,7 +25,9 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QRegularExpression>
 #include <filesystem>
 
@@ -393,6 +397,48 @@ TEST_F(Form1Test, APdfFileChosenInTheDialogsPrinterSetUpReceivesTheForm) {
     EXPECT_TRUE(std::filesystem::exists(pdf));
     dlg->lFim();
     usePdfPrinter("");
+}
+
+} // namespace
+} // namespace vorlap::test
+
+namespace vorlap::test {
+namespace {
+
+// Without the sink, every window real. The Form 1 dialog opened from the comment editor stays
+// above it; after its preview is closed the dialog is the active window again, not the editor.
+TEST_F(Form1Test, TheDialogStaysAboveTheEditorItWasOpenedFromAfterThePreview) {
+    grava("1.1", "-1", 1, "Os valores da organização são divulgados."_w, 1, true);
+    JanelasReais reais;
+    usePdfPrinter((dir_.path() / "sobre.pdf").string());
+    INFOIMP(true);
+    auto ativa = [](JANELA* w) {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->oC3.data(); }, 5000);
+    };
+    auto* editor = (new JANELAAPLICATIVO)
+                       ->Cria("Comentários individuais"_w, POS_CENTRO, POS_CENTRO, TAM_AUTO,
+                              TAM_AUTO, 400, 300);
+    editor->Abre();
+    ASSERT_TRUE(ativa(editor));
+    FORM1("1.1", kEx);
+    CAIXADIALOGOVORLANE* dlg = dialogoForm1();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(ativa(dlg));
+    ASSERT_NE(dlg->forma()->windowHandle(), nullptr);
+    EXPECT_EQ(dlg->forma()->windowHandle()->transientParent(), editor->oC3->windowHandle());
+    QTest::mouseClick(botao(dlg, "Imprimir"), Qt::LeftButton);
+    JANELAAPLICATIVO* preview = janelaVisualizacao();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(ativa(preview));
+    preview->lFim();
+    EXPECT_TRUE(ativa(dlg));
+    EXPECT_EQ(QApplication::activeWindow(), dlg->forma());
+
+
+    dlg->lFim();
+    editor->Fim();
+    usePdfPrinter("");
+    INFOIMP(true);
 }
 
 } // namespace

@@ -58,6 +58,30 @@ TEST_F(FormPercTest, Form3RowsTotalsAndTheBoxedExaminer) {
     EXPECT_EQ(n12->x + 50, tx(146 + 9)); // two examiners: X = 185 - 18 - 3 - 18
 }
 
+// Form 3's median and mean have no detail: in the factor rows below an item their columns stay
+// blank, while each examiner's column shows its sub-percentages.
+TEST_F(FormPercTest, Form3FactorRowsLeaveTheStatisticsBlank) {
+    avaliacaoExemplo();
+    grade(185, 60);
+    GERAFORM3(*tabela, NCANDSIS, 1, {34, 12}, true, {}, {});
+    despeja();
+    const ColunasPerc cols = colunasPerc(185, 2, {6, 6});
+    // Item 1.1 on line 9, its two factor rows on 10 and 10.5.
+    EXPECT_EQ(linha(9).substr(0, 4), "1.1 ");
+    for (const double l : {10.0, 10.5}) {
+        int examinadores = 0, estatisticas = 0;
+        for (const auto& r : log.textos) {
+            if (r.y != ty(l)) continue;
+            if (r.x >= tx(cols.estatisticas.front()))
+                ++estatisticas;
+            else if (r.x >= tx(cols.examinadores.front()))
+                ++examinadores;
+        }
+        EXPECT_EQ(examinadores, 2) << l << ": " << linha(l);
+        EXPECT_EQ(estatisticas, 0) << l << ": " << linha(l);
+    }
+}
+
 TEST_F(FormPercTest, ConsensusTablesPlaceTheSeniorLast) {
     avaliacaoExemplo();
     pontuacao.comDetalhe = false;

@@ -3,6 +3,7 @@
 #include "reports/printing.h"
 
 #include "relatorio.h"
+#include "support/gdi.h"
 #include "support/text1252.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/testsupport.h"
@@ -270,6 +271,58 @@ TEST(PrintJob, ScaledAndCentredPagesLeaveBands) {
     // The band is centred: as much white above as below (within a pixel or two of rounding).
     EXPECT_NEAR(first, H - 1 - last, 3);
     EXPECT_GT(first, H / 5);
+}
+
+// A page printed at 1200 dpi and looked at at 300 dpi: the dotted rule shows its dots (light gaps
+// between darker dots along the rule), the solid rule below it none.
+TEST(PrintJob, DottedRulesPrintAsDots) {
+    test::TempDir dir;
+    const std::string page = nomePaginaRelatorio(dir.path().string(), "Form2", 1);
+    {
+        IMPRESSORAEMF c;
+        c.Cria([&](int) { return page; }, 4800, 6600, 0, 0, 0, 0, 40, 40, nullptr);
+        c.NovaPagina();
+        c.LinhaHor(10, 1, 40, CANETAWIN32::Cria(kPenDot, 0, 0, true));
+        c.LinhaHor(30, 1, 40);
+        c.Fim();
+    }
+    const std::string pdf = (dir / "pontilhado.pdf").string();
+    {
+        ImpressoraPdf printer(pdf);
+        OpcoesImpressao o;
+        o.cPaginas = "1";
+        IMPSELPAGS("Teste", dir.path().string(), {page}, 1, o, nullptr);
+    }
+    ASSERT_EQ(paginasPdf(pdf), 1);
+    const std::string png = (dir / "pontilhado").string();
+    test::poppler("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile",
+                               QString::fromStdString(pdf), QString::fromStdString(png)});
+    QImage image(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(image.isNull());
+    // The rows the rules lie on: marked over more than a third of the width.
+    std::vector<int> rules;
+    for (int y = 0; y < image.height(); ++y) {
+        int marked = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 250) ++marked;
+        if (marked > image.width() / 3 && (rules.empty() || rules.back() < y - 1)) rules.push_back(y);
+    }
+    ASSERT_EQ(rules.size(), 2u);
+    auto gaps = [&](int y) {
+        int n = 0;
+        bool dark = false;
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            if (g < 215) dark = true;
+            if (g >= 245 && dark) {
+                ++n;
+                dark = false;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(gaps(rules[0]), 100);
+    EXPECT_LE(gaps(rules[1]), 1);
 }
 
 TEST(PrintJob, UnreadablePagesAreSkippedAndCancelKeepsWhatWasPrinted) {

@@ -2,6 +2,7 @@
 // drawn (played into a logging context under fixed text widths), what each prints when there
 // is nothing, and the prints into PDFs.
 #include "reports/tests/formfixture.h"
+#include "reports/tests/janelasreais.h"
 
 #include "data/concritdbf.h"
 #include "data/congerdbf.h"
@@ -83,6 +84,12 @@ protected:
         return t;
     }
     void introducaoTermina(int lines, bool samePage);
+    int aguardes() const {
+        int n = 0;
+        for (const auto& m : messages_)
+            if (m.tipo == Mensagem::Tipo::Aguarde) ++n;
+        return n;
+    }
     int mensagens(const std::string& text) const {
         int n = 0;
         for (const auto& m : messages_)
@@ -136,6 +143,7 @@ TEST_F(TextosFormTest, Form4CLongDiscussionsGoOnAndNothingLeavesNoFolder) {
     messages_.clear();
     EXPECT_FALSE(IMPFORM4C(false));
     EXPECT_EQ(mensagens(cMsgNadaForm4C()), 1);
+    EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
     EXPECT_EQ(cMsgNadaForm4C(),
               "Não existe Introdução Geral nem registro de discussões de consenso para a impressão do Formulário 4C."_w);
@@ -193,6 +201,7 @@ TEST_F(TextosFormTest, Form4VWithNothingToPrint) {
     messages_.clear();
     EXPECT_FALSE(IMPFORM4V(false));
     EXPECT_EQ(mensagens("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w), 1);
+    EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
 }
 
@@ -307,6 +316,68 @@ TEST_F(TextosFormTest, Form8PrintedFromItsDialogWhichClosesMeanwhile) {
     EXPECT_EQ(nImpressoesEmCurso(), 0);
     const QString i = saida("pdfinfo", pdf);
     EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+1\\b"))) << i.toStdString();
+}
+
+// Presses "Imprimir" in the open dialog of the form, the preview box unticked.
+void imprimeDoDialogo(const std::string& code) {
+    CAIXADIALOGOVORLANE* dlg = formularios::dialogoTexto(code).dlg;
+    ASSERT_NE(dlg, nullptr) << code;
+    for (QCheckBox* b : dlg->forma()->findChildren<QCheckBox*>())
+        if (b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+    QPushButton* imprimir = nullptr;
+    for (QPushButton* b : dlg->forma()->findChildren<QPushButton*>())
+        if (b->text().remove('&') == "Imprimir") imprimir = b;
+    ASSERT_NE(imprimir, nullptr) << code;
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+}
+
+// Without the sink, every window real: the wait window stands over the form's dialog, which
+// Forms 8, 4C and 4V close while their pages are drawn. Each prints twice from its dialog with a
+// printer known, under a wait window, and the program goes on.
+TEST_F(TextosFormTest, FormsWhoseDialogClosesWhilePrintingPrintWithRealWindows) {
+    introducao(3);
+    discussao("1.1", "DISCU1", "Discussão de consenso do item."_w);
+    discussao("1.1", "DISCU2", "Discussão pós-visita do item."_w);
+    JanelasReais reais;
+    const std::pair<const char*, void (*)()> formas[] = {
+        {"8", DIALOGOFORM8}, {"4C", FORM4C}, {"4V", FORM4V}};
+    for (const auto& [code, abre] : formas) {
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(std::string(code) + " #" + std::to_string(vez));
+            const int esperas = reais.mostrou(toQString("Preparando páginas do impresso..."_w));
+            const std::string pdf =
+                (dir_.path() / ("real" + std::string(code) + "-" + std::to_string(vez) + ".pdf")).string();
+            usePdfPrinter(pdf);
+            INFOIMP(true);
+            abre();
+            imprimeDoDialogo(code);
+            usePdfPrinter("");
+            EXPECT_EQ(formularios::dialogoTexto(code).dlg, nullptr);
+            EXPECT_EQ(reais.mostrou(toQString("Preparando páginas do impresso..."_w)), esperas + 1);
+            EXPECT_TRUE(saida("pdfinfo", pdf).contains(QRegularExpression("Pages:\\s+1\\b")));
+            EXPECT_EQ(nImpressoesEmCurso(), 0);
+        }
+    }
+    INFOIMP(true);
+}
+
+// A form that finds nothing to print says so and shows no wait window.
+TEST_F(TextosFormTest, NothingToPrintShowsNoWaitWindow) {
+    discussao("1.1", "DISCU1", "Só a do consenso."_w);
+    JanelasReais reais;
+    usePdfPrinter((dir_.path() / "nada.pdf").string());
+    INFOIMP(true);
+    FORM4V();
+    imprimeDoDialogo("4V");
+    ASSERT_EQ(reais.respondidas.size(), 1u);
+    EXPECT_TRUE(reais.respondidas[0].contains(
+        toQString("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w)));
+    EXPECT_EQ(reais.mostrou(toQString("Preparando páginas do impresso..."_w)), 0);
+    // The dialog stays open for another try.
+    ASSERT_NE(formularios::dialogoTexto("4V").dlg, nullptr);
+    formularios::dialogoTexto("4V").dlg->lFim();
+    usePdfPrinter("");
+    INFOIMP(true);
 }
 
 TEST_F(TextosFormTest, TheSeniorExaminersSuffix) {

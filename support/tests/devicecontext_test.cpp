@@ -404,3 +404,30 @@ TEST(DeviceContext, DrawsIntoACallersPainterAndGivesItBack) {
     EXPECT_EQ(image.pixel(4, 4), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(7, 7), qRgb(255, 255, 255));
 }
+
+// A dot is as long as a pixel of a 96 dpi screen, so a dotted line keeps its dots apart on a
+// printer's fine pixels (13 pixels on, 13 off at 1200 dpi) along an axis or across.
+TEST(DeviceContext, DotsKeepTheirSizeOnFineDevices) {
+    for (const int dpi : {96, 1200}) {
+        SCOPED_TRACE(dpi);
+        Canvas c(60, 60);
+        c.dc->setResolution(dpi, dpi);
+        const HGDIOBJ dot = W32_CREATEPEN(kPenDot, 0, kBlack);
+        const HGDIOBJ old = c.dc->selectObject(dot);
+        c.dc->moveTo(0, 0);
+        c.dc->lineTo(60, 0);
+        c.dc->moveTo(0, 2);
+        c.dc->lineTo(0, 60);
+        c.dc->moveTo(2, 2);
+        c.dc->lineTo(60, 60);
+        c.dc->selectObject(old);
+        W32_DELETEOBJECT(dot);
+        const int unit = dpi == 96 ? 1 : 13;
+        for (int i = 0; i < 58; ++i) {
+            const bool on = (i / unit) % 2 == 0;
+            EXPECT_EQ(c.at(i, 0) == kBlack, on) << "across, pixel " << i;
+            EXPECT_EQ(c.at(0, 2 + i) == kBlack, on) << "down, pixel " << i;
+            EXPECT_EQ(c.at(2 + i, 2 + i) == kBlack, on) << "diagonal, pixel " << i;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -445,4 +446,24 @@ TEST_F(Windows, WindowEndedInsideANestedLoopSurvivesItsOwnHandler) {
     EXPECT_TRUE(afterModal);
     QTest::qWait(1);
     EXPECT_TRUE(guard.isNull());
+}
+
+// A dialog stays above the window it was opened from, whoever owns it; and when a window opened
+// from that dialog ends (a preview owned by another window), the focus goes back to the dialog.
+TEST_F(Windows, ADialogStaysAboveTheWindowItWasOpenedFromAndGetsTheFocusBack) {
+    auto ativa = [](JANELA* w) {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->oC3.data(); }, 5000);
+    };
+    auto* editor = openDialog(*this, nullptr);
+    ASSERT_TRUE(ativa(editor));
+    auto* form = openDialog(*this, nullptr);
+    ASSERT_TRUE(ativa(form));
+    EXPECT_EQ(form->oBase(), editor);
+    ASSERT_NE(form->oC3->windowHandle(), nullptr);
+    EXPECT_EQ(form->oC3->windowHandle()->transientParent(), editor->oC3->windowHandle());
+    auto* preview = openDialog(*this, editor);
+    ASSERT_TRUE(ativa(preview));
+    EXPECT_EQ(preview->oBase(), form);
+    preview->Fim();
+    EXPECT_TRUE(ativa(form));
 }

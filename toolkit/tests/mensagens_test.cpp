@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -209,6 +210,37 @@ TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
     EXPECT_EQ(label->nY, (w->nAlt - label->nAlt) / 2);
     EXPECT_EQ(w->cTexto(), "");
     w->Fim();
+}
+
+// A wait window stands above the window it was opened over, which may close while the work
+// goes on (a form dialog closes as its pages are drawn): the wait window stays until its caller
+// ends it, with lFim or with Fim; the close box does not close it.
+TEST_F(Messages, WaitWindowOutlivesTheWindowItStandsAbove) {
+    const std::pair<const char*, bool (*)(JANELA*)> fins[] = {
+        {"Fim", [](JANELA* j) { j->Fim(); return true; }},
+        {"lFim", [](JANELA* j) { return j->lFim(); }}};
+    for (const auto& [nome, fim] : fins) {
+        SCOPED_TRACE(nome);
+        CAIXADIALOGO* over = dialog();
+        over->Abre(false);
+        JANELA* w = SWJANAGUARDE(over, "Preparando páginas do impresso..."_w, 5);
+        ASSERT_NE(w, nullptr);
+        forms.emplace_back(w->oC3.data());
+        EXPECT_EQ(w->oBase(), over);
+        ASSERT_NE(w->oC3->windowHandle(), nullptr);
+        EXPECT_EQ(w->oC3->windowHandle()->transientParent(), over->oC3->windowHandle());
+        over->Fim();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_FALSE(w->lFinalizado);
+        EXPECT_TRUE(w->oC3->isVisible());
+        w->oC3->close();
+        EXPECT_TRUE(w->oC3->isVisible());
+        EXPECT_FALSE(w->lFinalizado);
+        EXPECT_TRUE(fim(w));
+        EXPECT_TRUE(w->lFinalizado);
+        EXPECT_FALSE(w->oC3 && w->oC3->isVisible());
+    }
 }
 
 TEST_F(Messages, PrinterSetUpRefusedByTheUpdateGate) {

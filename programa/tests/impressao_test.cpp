@@ -1,0 +1,279 @@
+// Printing as the examiner prints, every window real: the form dialogs of the print menu and of
+// the comment editor, printing into PDF files chosen in the printer set-up of the dialog.
+#include "data/basevorlane.h"
+#include "data/comentario.h"
+#include "data/comrexdbf.h"
+#include "data/critdbf.h"
+#include "data/introsdbf.h"
+#include "data/ponitemdbf.h"
+#include "data/registros.h"
+#include "programa/tests/percurso.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/janela.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWindow>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace vorlap::percurso {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAguarde = "Preparando páginas do impresso..."_w;
+
+std::string resumo(const std::vector<Visto>& vistos) {
+    std::string out;
+    for (const Visto& v : vistos)
+        out += "\n  " + v.resumo();
+    return out;
+}
+
+// The pages of a PDF file, as pdfinfo counts them; 0 when there is none.
+int paginas(const fs::path& pdf) {
+    if (!fs::exists(pdf)) return 0;
+    QProcess p;
+    p.start("pdfinfo", {QString::fromStdString(pdf.string())});
+    if (!p.waitForFinished(30000)) return 0;
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAll()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// How many wait windows of the printing road showed in a step.
+int esperas(const Passo& s) {
+    int n = 0;
+    for (const Visto& v : s.mostradas)
+        if (v.texto.find(kAguarde) != std::string::npos) ++n;
+    return n;
+}
+
+// What the evaluation holds for the consensus forms, as the senior examiner's windows write it:
+// the general introduction and an item's discussions, consensus and post-visit.
+void registraDiscussoes() {
+    ASSERT_TRUE(OBASESIS && OBASESIS->oIntros && OBASESIS->oPonItem && OBASESIS->oCrit);
+    {
+        dados::AreaPropria a(*OBASESIS->oIntros, 1);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut("NUMCAND", Value(double(NCANDSIS))));
+        ASSERT_TRUE(a->fieldPut("TEXTO1", Value(CCRIPTO("Introdução geral da equipe."_w))));
+        ASSERT_TRUE(a->commit());
+        a->unlockAll();
+    }
+    const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
+    ASSERT_FALSE(itens.empty());
+    ASSERT_TRUE(OBASESIS->oPonItem->lChkRegs(NCANDSIS));
+    dados::AreaPropria a(*OBASESIS->oPonItem, 1);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(itens[0], 7)));
+    ASSERT_TRUE(a->lockRecord());
+    a->fieldPut("DISCU1", Value(CCRIPTO("Discussão de consenso do item."_w)));
+    a->fieldPut("DISCU2", Value(CCRIPTO("Discussão pós-visita do item."_w)));
+    ASSERT_TRUE(a->commit());
+    a->unlockAll();
+}
+
+// The print menu's form dialog: the printer set-up chooses the PDF file, the preview box is
+// unticked, "Imprimir" prints at once. Answers the step of "Imprimir".
+Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
+    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário "_w + form});
+    EXPECT_TRUE(aberto.pressionado) << form;
+    EXPECT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+    if (aberto.janelas.size() != 1) return {};
+    const Janela dlg = aberto.janelas[0];
+    p.quando("QPrintDialog", [pdf](Janela& j) { j.escolhePdf(fromPath(pdf)); });
+    const Passo impressora = p.executa([&dlg] { dlg.pressiona("Impressora..."); });
+    EXPECT_EQ(impressora.modais.size(), 1u) << impressora.resumo();
+    EXPECT_TRUE(p.regrasPendentes().empty());
+    EXPECT_TRUE(dlg.escolhe("Visualizar formulário antes de imprimi-lo"_w));
+    // The examiner clicks in the dialog, which is the active window then.
+    dlg.widget()->activateWindow();
+    EXPECT_TRUE(espera([&dlg] { return QApplication::activeWindow() == dlg.widget(); }, 5000));
+    return p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+}
+
+// Forms 8, 4C and 4V close their dialog while their pages are drawn, under the wait window that
+// stood over it. With a printer known, each prints twice into its PDF file, and the program
+// goes on.
+TEST(Impressao, FormsWhoseDialogClosesWhilePrintingPrintTwiceIntoPdfFiles) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    Programa::Avaliacao a;
+    a.cargo = 2;
+    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
+    registraDiscussoes();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (const char* form : {"8", "4C", "4V"}) {
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(std::string("Form ") + form + " #" + std::to_string(vez));
+            const fs::path pdf =
+                toPath(p.pasta()) / ("Form" + std::string(form) + "-" + std::to_string(vez) + ".pdf");
+            const Passo s = imprimeNoPdf(p, form, pdf);
+            ASSERT_TRUE(s.pressionado);
+            ASSERT_FALSE(s.encerrou);
+            EXPECT_TRUE(s.modais.empty()) << s.resumo();
+            EXPECT_EQ(esperas(s), 1) << s.resumo();
+            EXPECT_GE(paginas(pdf), 1) << pdf;
+            // The dialog has closed; only the main window stays.
+            EXPECT_TRUE(p.janelasAbertas().empty());
+        }
+    }
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
+
+// A form that finds nothing to print says why, and no wait window flashes up before.
+TEST(Impressao, AFormWithNothingToPrintShowsNoWaitWindow) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    Programa::Avaliacao a;
+    a.cargo = 2;
+    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
+    const std::pair<const char*, std::string> casos[] = {
+        {"1", "Nenhum comentário é selecionável para o formulário."_w},
+        {"4V", "Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w}};
+    for (const auto& [form, texto] : casos) {
+        SCOPED_TRACE(form);
+        const fs::path pdf = toPath(p.pasta()) / ("nada" + std::string(form) + ".pdf");
+        const Passo s = imprimeNoPdf(p, form, pdf);
+        ASSERT_TRUE(s.pressionado);
+        ASSERT_EQ(s.modais.size(), 1u) << s.resumo();
+        EXPECT_EQ(s.modais[0].texto, texto);
+        EXPECT_EQ(esperas(s), 0) << s.resumo();
+        EXPECT_FALSE(fs::exists(pdf));
+        // The dialog stays open for another try.
+        const std::vector<Janela> abertas = p.janelasAbertas();
+        ASSERT_EQ(abertas.size(), 1u);
+        EXPECT_EQ(abertas[0].titulo(), "Impressão do Formulário "_w + form);
+        abertas[0].pressiona("Fechar");
+        EXPECT_FALSE(abertas[0].existe());
+    }
+    EXPECT_TRUE(p.sai());
+}
+
+// The Form 1 dialog opened from the comment editor stays above it: after its preview is closed
+// the dialog, not the editor, is the window the examiner works in.
+TEST(Impressao, TheFormOneDialogStaysAboveTheEditorItWasOpenedFrom) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    {
+        COMENTARIO c;
+        const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
+        ASSERT_FALSE(itens.empty());
+        c.cItem = itens[0];
+        const std::vector<std::string> topicos = OBASESIS->oCrit->acSubCodCrit(itens[0], 0, -3);
+        ASSERT_FALSE(topicos.empty());
+        c.cTopico = topicos[0];
+        c.nPFOM = 1;
+        c.nIndReq = 1;
+        c.cTexto = "Os valores da organização são divulgados."_w;
+        const int area = OBASESIS->oComRex->nAbre();
+        std::string code;
+        long record = 0;
+        int field = -1;
+        bool written = false;
+        EXPECT_TRUE(OBASESIS->oComRex->lValidaGrava(code, c, area, record, field, true, true,
+                                                   written))
+            << field;
+        OBASESIS->oComRex->lFecha(area);
+        ASSERT_TRUE(written) << field;
+    }
+    auto ativa = [](const Janela& j) {
+        return espera([&j] { return QApplication::activeWindow() == j.widget(); }, 5000);
+    };
+    Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela editor = s.janelas[0];
+    ASSERT_TRUE(ativa(editor));
+
+    s = p.executa([&editor] { editor.pressiona("Form. 1"); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela dlg = s.janelas[0];
+    EXPECT_EQ(dlg.titulo(), "Impressão do Formulário 1"_w);
+    ASSERT_TRUE(ativa(dlg));
+    ASSERT_NE(dlg.widget()->windowHandle(), nullptr);
+    EXPECT_EQ(dlg.widget()->windowHandle()->transientParent(), editor.widget()->windowHandle());
+
+    // "Imprimir" with the preview box ticked: the preview, closed by the examiner.
+    s = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela preview = s.janelas[0];
+    ASSERT_TRUE(ativa(preview));
+    preview.fecha();
+    ASSERT_TRUE(espera([&preview] { return !preview.existe(); }));
+    EXPECT_TRUE(ativa(dlg)) << toUtf8(QApplication::activeWindow()
+                                          ? fromQString(QApplication::activeWindow()->windowTitle())
+                                          : std::string("(nenhuma)"));
+    EXPECT_TRUE(dlg.existe());
+    EXPECT_EQ(dlg.widget()->windowHandle()->transientParent(), editor.widget()->windowHandle());
+
+    dlg.pressiona("Fechar");
+    EXPECT_TRUE(ativa(editor));
+    editor.pressiona("Fechar");
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
+
+// Dotted rules (between the questions of a questionnaire form) print dotted on a printer's
+// fine pixels: the page printed at 1200 dpi, looked at at 300 dpi, shows rules broken by gaps
+// beside solid ones.
+TEST(Impressao, DottedRulesPrintDottedOnAFinePrinter) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const fs::path pdf = toPath(p.pasta()) / "FormAP.pdf";
+    const Passo s = imprimeNoPdf(p, "AP", pdf);
+    ASSERT_TRUE(s.pressionado);
+    EXPECT_TRUE(s.modais.empty()) << s.resumo();
+    ASSERT_GE(paginas(pdf), 1);
+    const fs::path png = toPath(p.pasta()) / "FormAP";
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
+                              QString::fromStdString(pdf.string()),
+                              QString::fromStdString(png.string())});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    const QImage image(QString::fromStdString(png.string() + ".png"));
+    ASSERT_FALSE(image.isNull());
+    // The rows a rule lies on: marked over more than a third of the width, with the rows a few
+    // pixels above and below nearly blank (unlike a line of text); each rule once. A dotted
+    // rule is broken by light gaps between its dots, a solid one is not.
+    const int w = image.width(), h = image.height();
+    std::vector<int> marcados(static_cast<std::size_t>(h)), lacunas(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        bool escuro = false;
+        for (int x = 0; x < w; ++x) {
+            const int g = qGray(image.pixel(x, y));
+            if (g < 250) ++marcados[static_cast<std::size_t>(y)];
+            if (g < 215) escuro = true;
+            if (g >= 245 && escuro) {
+                ++lacunas[static_cast<std::size_t>(y)];
+                escuro = false;
+            }
+        }
+    }
+    int pontilhadas = 0, solidas = 0, anterior = -10;
+    for (int y = 4; y + 4 < h; ++y) {
+        const auto at = [&](int k) { return marcados[static_cast<std::size_t>(k)]; };
+        if (at(y) <= w / 3 || at(y - 4) > w / 20 || at(y + 4) > w / 20) continue;
+        if (y > anterior + 1) {
+            const int n = lacunas[static_cast<std::size_t>(y)];
+            if (n > 100) ++pontilhadas;
+            if (n <= 5) ++solidas;
+        }
+        anterior = y;
+    }
+    EXPECT_GT(pontilhadas, 0) << "solid rules: " << solidas;
+    EXPECT_GT(solidas, 0);
+    EXPECT_TRUE(p.sai());
+}
+
+} // namespace
+} // namespace vorlap::percurso
