@@ -40,8 +40,16 @@ void waitForFile(const std::filesystem::path& file);
 // Runs `body` in a forked child process; its answer becomes the exit status (0 for true). A
 // parent holding tables open shares their open files, and so their locks, with the child.
 int spawn(const std::function<bool()>& body);
-// Waits for a child of spawn; true when it exited with status 0.
+// Waits for a child of spawn or spawnCopy; true when it exited with status 0.
 bool succeeded(int pid);
+// Starts a fresh copy of this test program that runs only the current test, where copyRole()
+// answers `role`. A new program, not a fork: a body that opens windows or runs the toolkit
+// belongs there, for a fork of a program whose toolkit has started inherits locks its other
+// threads held. The copy's temporary folders go under `temporaries` when given, so that a copy
+// killed halfway leaves nothing behind. Answers its process id, 0 when it could not start.
+int spawnCopy(const std::string& role, const std::filesystem::path& temporaries = {});
+// In a copy started by spawnCopy, the role it was given; empty otherwise.
+std::string copyRole();
 #endif
 
 // An environment variable set for the object's lifetime; the earlier value (or its absence)

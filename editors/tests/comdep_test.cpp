@@ -90,6 +90,27 @@ protected:
         if (JANELA* j = janelaConCrit()) j->lFim();
         QApplication::processEvents();
     }
+    // One program copy copying the picked comments of the folder into the team's report, once
+    // the file `go` exists (none given: at once); `passo`, when given, sees each comment copied.
+    bool copiaNaPasta(const std::string& pasta, const std::filesystem::path& go,
+                      const std::function<void(int)>& passo = {}) {
+        Copia c(pasta, kEx);
+        BASEVORLANE* antes = OBASESIS;
+        OBASESIS = &c.base;
+        installMessageSink([](const Mensagem& m) {
+            return m.tipo == Mensagem::Tipo::Confirmacao &&
+                           m.texto.find("inicializar"_w) != std::string::npos
+                       ? 2
+                       : 1;
+        });
+        instalaPassoCopiaRA(passo);
+        if (!go.empty()) waitForFile(go);
+        const bool ok = LCOMDEPCOPIA();
+        fecha();
+        instalaPassoCopiaRA({});
+        OBASESIS = antes;
+        return ok;
+    }
     // An individual comment of the examiner (another examiner's through his own tables).
     long novo(const std::string& topic, int sign, const std::string& text, int ex = kEx) {
         COMENTARIO c = com("1.1", topic, sign, text);
@@ -713,30 +734,20 @@ TEST_F(Depuracao, AnotherConclusionsActivityClosesTheOpenOne) {
 }
 
 // Two program copies copying the same picked comments at once leave one copy per comment.
+// Each copy is a program of its own, as the examiners' are.
 TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
+    const auto go = [](const std::string& pasta) { return std::filesystem::path(toPath(pasta)) / "go"; };
+    if (const std::string pasta = copyRole(); !pasta.empty()) {
+        EXPECT_TRUE(copiaNaPasta(pasta, go(pasta)));
+        return;
+    }
     constexpr int kN = 200;
     enche(kN);
-    const auto go = dir_.path() / "go";
-    auto filho = [&] {
-        return spawn([&] {
-            Copia c(folder(), kEx);
-            OBASESIS = &c.base;
-            installMessageSink([](const Mensagem& m) {
-                return m.tipo == Mensagem::Tipo::Confirmacao &&
-                               m.texto.find("inicializar"_w) != std::string::npos
-                           ? 2
-                           : 1;
-            });
-            waitForFile(go);
-            const bool ok = LCOMDEPCOPIA();
-            fecha();
-            OBASESIS = nullptr;
-            return ok;
-        });
-    };
-    const pid_t a = filho();
-    const pid_t b = filho();
-    writeFileBytes(go, "1");
+    const pid_t a = spawnCopy(folder(), dir_.path() / "copias");
+    const pid_t b = spawnCopy(folder(), dir_.path() / "copias");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    writeFileBytes(go(folder()), "1");
     EXPECT_TRUE(succeeded(a));
     EXPECT_TRUE(succeeded(b));
     const auto c = copias();
@@ -747,20 +758,17 @@ TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
 // A copy killed halfway: each copy is whole or absent, and a rerun completes it without
 // duplicates.
 TEST_F(Depuracao, AKilledCopyIsCompletedByARerun) {
-    constexpr int kN = 500;
-    enche(kN);
-    const pid_t child = spawn([&] {
-        Copia c(folder(), kEx);
-        OBASESIS = &c.base;
-        installMessageSink([](const Mensagem& m) {
-            return m.texto.find("inicializar"_w) != std::string::npos ? 2 : 1;
-        });
-        instalaPassoCopiaRA([](int done) {
+    if (const std::string pasta = copyRole(); !pasta.empty()) {
+        copiaNaPasta(pasta, {}, [](int done) {
             if (done == 250) ::kill(::getpid(), SIGKILL);
         });
-        LCOMDEPCOPIA();
-        return true;
-    });
+        ADD_FAILURE() << "the copy was not killed halfway";
+        return;
+    }
+    constexpr int kN = 500;
+    enche(kN);
+    const pid_t child = spawnCopy(folder(), dir_.path() / "copias");
+    ASSERT_GT(child, 0);
     EXPECT_FALSE(succeeded(child));
     ra().nDestrava();
     const auto partial = copias();

@@ -1,59 +1,138 @@
 #!/bin/sh
-# The built program in a temporary program folder under a virtual X server: its main window
-# appears under the edition's title (xwininfo finds it), the tip of the day follows within 10
-# seconds and is closed; "Sair" of the "Arquivo" menu, reached
-# from the keyboard, closes it (or its close box, when a busy machine lost those keys); the
-# program ends with status 0 after storing the window's geometry.
-#   programa_xvfb.sh <program folder of the build> <fechajanela helper>
+# The built program in a temporary program folder under a virtual X server with no window
+# manager, driven from outside as its user drives it: its main window appears under the
+# edition's title and the tip of the day follows within 10 seconds; the tip is left open, as a
+# user may leave it, while the examiner logs in, creates an evaluation ("Novo" of "Arquivo"),
+# which opens, closes it ("Fechar", answering the log-out dialog) and leaves ("Sair"). Each
+# dialog must hold the keyboard when it comes up. The program ends with status 0 after storing
+# the window's geometry.
+#   programa_xvfb.sh <program folder of the build>
 set -u
 build=$1
-fecha=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$build/Vorlap" "$build/libTenpak.so" "$build/Recursos.cip" "$fecha" "$dir/" || exit 1
+cp "$build/Vorlap" "$build/libTenpak.so" "$build/Recursos.cip" "$dir/" || exit 1
 cat > "$dir/sessao.sh" <<'INNER'
 #!/bin/sh
 dir=$1
 # On the virtual X server, whatever platform the tests around it chose.
 env -u QT_QPA_PLATFORM "$dir/Vorlap" & pid=$!
-found=0
-for i in $(seq 1 480); do
-  if xwininfo -root -tree | grep -q '"Vorlane KEV 2023": ("Vorlap"'; then found=1; break; fi
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.5
-done
-[ $found = 1 ] || { echo "no window 'Vorlane KEV 2023'"; kill $pid 2>/dev/null; exit 1; }
+inicio=$(date +%s)
+falha() {
+  echo "$(agora) s: $*"
+  xwininfo -root -children | grep '"' | sed 's/^/  window: /'
+  kill $pid 2>/dev/null
+  exit 1
+}
+passo() { echo "$(agora) s: $*"; }
+# Seconds since the start, and whether a deadline in seconds from then has not passed.
+agora() { echo $(( $(date +%s) - inicio )); }
+antes() { [ "$(agora)" -lt "$1" ]; }
+# The visible window whose name matches (an xdotool pattern), within the seconds given; its id
+# on the standard output.
+janela() {
+  fim=$(( $(agora) + $2 ))
+  while antes $fim; do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.25
+  done
+  return 1
+}
+# Waits until no visible window matches, within the seconds given.
+some() {
+  fim=$(( $(agora) + $2 ))
+  while antes $fim; do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+# Keys to whatever window holds the keyboard, as a user types them.
+teclas() { xdotool key --delay 150 "$@"; }
+digita() { xdotool type --delay 120 "$1"; }
+# A menu entry of "Arquivo" from the keyboard: Alt, the first menu, the entry's position.
+arquivo() {
+  xdotool windowfocus --sync "$principal" 2>/dev/null
+  teclas alt; sleep 0.5
+  teclas Return; sleep 0.5
+  i=1
+  while [ $i -lt "$1" ]; do teclas Down; i=$(( i + 1 )); done
+  teclas Return
+}
+# The dialog of that name that the menu entry opens: the entry again when a busy machine lost
+# its keys.
+abre() {
+  for tentativa in 1 2 3; do
+    arquivo "$1"
+    d=$(janela "$2" 20) && { echo "$d"; return 0; }
+    teclas Escape Escape
+  done
+  return 1
+}
+# The dialog that must hold the keyboard: the window with the input focus, within 10 seconds.
+temTeclado() {
+  fim=$(( $(agora) + 10 ))
+  while antes $fim; do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no window 'Vorlane KEV 2023'"
+passo "main window"
 # The tip of the day comes a second after the window: within 10 seconds, or the start went
-# wrong. The examiner closes it first.
-tip=""
-for i in $(seq 1 20); do
-  tip=$(xdotool search --name '^Dica - ' getwindowname %@ 2>/dev/null | head -1)
-  [ -n "$tip" ] && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.5
+# wrong. It stays open, as a user may leave it, following the active window.
+janela '^Dica - ' 10 >/dev/null || falha "no tip of the day within 10 s"
+passo "tip of the day"
+
+# Log in and create an evaluation. A push button answers the space bar once the focus is on it:
+# "Ok" is the second-last control of each dialog, two steps back from its first field.
+d=$(abre 1 '^Log in$') || falha "no 'Log in' after 'Novo'"
+temTeclado "$d" || falha "'Log in' does not hold the keyboard"
+digita 7; teclas Tab space
+d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
+temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
+passo "opening dialog"
+# The identifier's field holds the focus; the type and the role keep their first choices.
+digita 123; teclas Tab
+digita "Empresa Teste"; teclas shift+Tab shift+Tab shift+Tab shift+Tab space
+d=$(janela '^Cadastramento do ' 30) || falha "no creator's record"
+temTeclado "$d" || falha "the creator's record does not hold the keyboard"
+digita ABC; teclas shift+Tab shift+Tab space
+some '^Cadastramento do ' 30 || falha "the creator's record stayed open"
+dados="$dir/Dados-123-001"
+fim=$(( $(agora) + 60 ))
+until ls "$dados" 2>/dev/null | grep -qi '^comrex\.dbf$'; do
+  antes $fim || falha "the new evaluation was not opened"; sleep 0.25
 done
-[ -n "$tip" ] || { echo "no tip of the day within 10 s"; kill $pid 2>/dev/null; exit 1; }
-"$dir/fechajanela" "$tip"
+passo "evaluation created and open"
+
+# Close it through the log-out dialog, its field first.
 sleep 2
-w=$(xdotool search --name '^Vorlane KEV 2023$' | head -1)
-# "Sair" of "Arquivo" from the keyboard: the menu's last item.
-xdotool windowfocus --sync "$w" 2>/dev/null
-xdotool key --window "$w" alt; sleep 1
-xdotool key Return; sleep 1
-xdotool key Up; sleep 0.5
-xdotool key Return
-for i in $(seq 1 20); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-# Still running: the close box (a message a busy machine may have raised is closed first).
-for attempt in 1 2 3 4 5; do
+d=$(abre 3 '^Log out$') || falha "no 'Log out' after 'Fechar'"
+temTeclado "$d" || falha "'Log out' does not hold the keyboard"
+teclas shift+Tab shift+Tab space
+some '^Log out$' 30 || falha "'Log out' stayed open"
+passo "closed"
+
+# "Sair", the menu's last entry (again when a busy machine lost its keys).
+for tentativa in 1 2 3; do
+  xdotool windowfocus --sync "$principal" 2>/dev/null
+  teclas alt; sleep 0.5
+  teclas Return; sleep 0.5
+  teclas Up Return
+  fim=$(( $(agora) + 20 ))
+  while kill -0 $pid 2>/dev/null && antes $fim; do sleep 0.25; done
   kill -0 $pid 2>/dev/null || break
-  xdotool key Escape
-  "$dir/fechajanela" "Vorlane KEV 2023"
-  for i in $(seq 1 20); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
+  teclas Escape Escape
 done
-if kill -0 $pid 2>/dev/null; then echo "the program did not end"; kill $pid; exit 1; fi
+kill -0 $pid 2>/dev/null && falha "the program did not end"
 wait $pid
 status=$?
-echo "exit status $status"
+passo "exit status $status"
 exit $status
 INNER
 chmod +x "$dir/sessao.sh"
