@@ -454,7 +454,7 @@ TEST_F(MesmoExaminador, AnObservationSavedByTheOtherCopyMeanwhileIsAskedAboutAnd
         messages_.clear();
         clica(dlg->oC3, "Ok");
         QApplication::processEvents();
-        EXPECT_TRUE(pv().lFocoEdicao(record, Value())); // still open
+        ASSERT_TRUE(pv().lFocoEdicao(record, Value())); // still open
         EXPECT_EQ(fromQString(memos[c.memo]->toPlainText()), "Texto escrito nesta janela.");
         EXPECT_EQ(gravado(), "Texto da outra cópia."_w);
         EXPECT_EQ(shown(Mensagem::Tipo::Pergunta), std::vector<std::string>{fromUtf8(c.pergunta)});
