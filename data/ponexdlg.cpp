@@ -37,6 +37,11 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
         return false;
     }
     a->goTo(record);
+    // The pair the dialog writes, as read: the save compares it again.
+    const std::vector<std::string> fields =
+        revised ? std::vector<std::string>{"PERC2", "DETPON2"}
+                : std::vector<std::string>{"PERC1", "DETPON1"};
+    const std::vector<Value> read = aValoresLidos(*a, record, fields);
     const double score = nCampo(*a, revised ? "PERC2" : "PERC1");
     const std::string detail = semBrancosDireita(cCampo(*a, revised ? "DETPON2" : "DETPON1"));
     const double original = nCampo(*a, "PERC1");
@@ -88,6 +93,11 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
             return;
         }
         if (!lVrfEdita(examiner, code, revised, frame)) return;
+        // A score written elsewhere after the dialog read it is replaced only when the user
+        // says so; otherwise the dialog stays with the score typed.
+        if (table::WorkArea* w = table::area(area);
+            w && !lConfereLido(*w, record, fields, read, "pontuação"_w, true))
+            return;
         // Written here, so that a failed write keeps the dialog open with the score.
         if (!lFimEdita(area, record, revised, frame, true)) return;
         *confirmed = true;

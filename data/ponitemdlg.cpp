@@ -26,10 +26,13 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
     if (lFocoEdicao(record, Value(stage))) return true;
     if (!lTrava(record)) return false;
     a->goTo(record);
+    // The stage's score, detail and discussion, as read: the save compares them again.
+    const std::string k = std::to_string(stage);
+    const std::vector<std::string> fields = {"PERCC" + k, "DETPONC" + k, "DISCU" + k};
+    const std::vector<Value> read = aValoresLidos(*a, record, fields);
     const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
     const double range = nCampo(*a, "VAR");
     const double stage1 = nCampo(*a, "PERCC1");
-    const std::string k = std::to_string(stage);
     const double score = nCampo(*a, "PERCC" + k);
     const std::string detail = semBrancosDireita(cCampo(*a, "DETPONC" + k));
     auto discussion = std::make_shared<Value>(cCampoDecripto(*a, "DISCU" + k));
@@ -90,6 +93,11 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
         box->AtzVariavel();
         const std::string text = discussion->text();
         if (!lVrfEdita(candidate, stage, proposer, frame, box, text, code, range, stage1)) return;
+        // A score written elsewhere after the dialog read it is replaced only when the user
+        // says so; otherwise the dialog stays with what was typed.
+        if (table::WorkArea* w = table::area(area);
+            w && !lConfereLido(*w, record, fields, read, "pontuação"_w, true))
+            return;
         // Written here, so that a failed write keeps the dialog open with what was typed.
         if (!lFimEdita(area, record, stage, proposer, frame, text, true)) return;
         *confirmed = true;

@@ -79,6 +79,10 @@ struct OBSPV {
     int nSit = 0;
     DETPV det;
     std::string cIdent;
+    // What the dialog read, which its save compares with the stored records: the point's
+    // observation fields and the panels' comments.
+    std::vector<Value> aLido;
+    std::vector<PAINELOV> aPainelLido = std::vector<PAINELOV>(2);
     bool operator==(const OBSPV&) const = default;
 };
 

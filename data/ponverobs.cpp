@@ -78,6 +78,32 @@ PAINELOV painelDe(CRITDBF* crit, const table::WorkArea& c) {
     return p;
 }
 
+// The point's fields that the observation dialog writes.
+const std::vector<std::string>& camposObs() {
+    static const std::vector<std::string> fields = {"TEXTO",   "OBS",   "SIT",   "LOCAL",
+                                                    "CARGO",   "CONTATO", "GRUPO", "DTCONT"};
+    return fields;
+}
+
+// Before the observation's save writes anything: each panel's comment that the dialog would
+// write, written elsewhere since the dialog read it, is replaced only when the user says so.
+bool lConferePaineis(COMRADBF& ra, CRITDBF* crit, const OBSPV& o) {
+    AreaPropria c(ra, 1);
+    if (!c.ok()) return true; // the save reports what it cannot reach
+    for (std::size_t i = 0; i < o.aPainel.size() && i < o.aPainelLido.size(); ++i) {
+        const PAINELOV& p = o.aPainel[i];
+        if (p.nReg <= 0 || semBrancos(p.cTexto).empty()) continue;
+        if (!c->goTo(p.nReg) || c->deleted()) {
+            ALERTA("O comentário foi excluído em outra janela."_w);
+            return false;
+        }
+        const PAINELOV stored = painelDe(crit, *c);
+        if (stored == o.aPainelLido[i] || stored == p) continue;
+        if (nPerguntaAlteradoFora("comentário"_w, false, "janela", false) != 1) return false;
+    }
+    return true;
+}
+
 // Stores a value handed to a bound block into a member of its type.
 template <typename M>
 void atribui(M& member, const Value& v) {
@@ -136,6 +162,7 @@ bool PONVERDBF::lLeObs(int area, OBSPV& o) {
     o.det = DETPV{cCampoDecripto(*a, "LOCAL"), cCampoDecripto(*a, "CARGO"),
                   cCampoDecripto(*a, "CONTATO"), cPad(cCampo(*a, "GRUPO"), 1),
                   DTOC(a->fieldGet("DTCONT").date())};
+    o.aLido = aValoresLidos(*a, o.nReg, camposObs());
     auto falha = [&] {
         ra.nDestrava(o.aTravados);
         nDestrava(o.nReg);
@@ -192,6 +219,7 @@ bool PONVERDBF::lLeObs(int area, OBSPV& o) {
             p.cTopico = crit ? crit->cSubCodCrit(o.cCodCrit) : std::string();
         }
     }
+    o.aPainelLido = o.aPainel;
     return true;
 }
 
@@ -284,6 +312,11 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
     AreaSelecionada caller;
     for (std::size_t i = 0; i < factors.size() && i < o.aPainel.size(); ++i)
         o.aPainel[i].cAtrib = factors[i];
+    // Written elsewhere since the dialog read it: replaced only when the user says so;
+    // otherwise the dialog stays with every text typed.
+    if (!lConfereLido(*a, o.nReg, camposObs(), o.aLido, "observação"_w, true) ||
+        !lConferePaineis(ra, oBase->oCrit.get(), o))
+        return false;
     {
         table::selectArea(area);
         table::MemoSempreNovo fresh;
@@ -302,11 +335,13 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
                 return w.fieldPut("SIT", o.nSit) && r;
             },
             true);
-        if (before > 0) a->goTo(before);
         if (!ok) {
+            if (before > 0) a->goTo(before);
             ALERTA(cMsgFalhaGravacao());
             return false;
         }
+        o.aLido = aValoresLidos(*a, o.nReg, camposObs());
+        if (before > 0) a->goTo(before);
     }
     NotificaAtz(area, o.nReg, 2);
     // The point's slot is free while its comments are saved: a comment moved to another topic
@@ -353,6 +388,9 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
             p.nReg = rec;
             if (ra.lTrava(rec)) o.aTravados.push_back(rec);
         }
+        // What this save wrote is what the dialog now holds as read.
+        if (table::WorkArea* w = table::area(ca); w && w->goTo(p.nReg))
+            o.aPainelLido[i] = painelDe(oBase->oCrit.get(), *w);
         anySaved = true;
         lastGroup = group;
     }
@@ -485,6 +523,8 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
             if (!*fecha) {
                 OBSPV now = atual();
                 now.aTravados = inicial->aTravados;
+                now.aLido = inicial->aLido;
+                now.aPainelLido = inicial->aPainelLido;
                 if (!(now == *inicial) &&
                     !LCONFIRMACAO("Descartar o que foi digitado nesta Observação da Visita?"_w))
                     return false;

@@ -1,6 +1,10 @@
 #include "data/registros.h"
 
+#include "data/comentario.h"
+
+#include "support/text1252.h"
 #include "support/textutil.h"
+#include "toolkit/mensagens.h"
 
 namespace vorlap::dados {
 
@@ -97,6 +101,46 @@ long nNovoRegistroSeFalta(SHAREDDBF& t, table::WorkArea& a, const std::function<
     }
     a.unlockAppend();
     return record;
+}
+
+int nPerguntaAlteradoFora(const std::string& noun, bool feminine, const std::string& where,
+                          bool mayAppend) {
+    const std::string o = feminine ? "a" : "o";
+    const std::string question = (feminine ? "A " : "O ") + noun + " foi alterad" + o +
+                                 " em outra janela depois que esta "_w + where +
+                                 " foi carregada.\r\nDeseja substituir " + o + " " + noun +
+                                 " gravad" + o + " pel" + o + " desta " + where + "?";
+    if (!mayAppend)
+        return NPERGMODAL("", "Atenção"_w, question, {"Sim", "Cancelar"}, {}, 4) == 1 ? 1 : 0;
+    const int answer = NPERGMODAL(
+        "", "Atenção"_w,
+        question + "\r\n\r\nSim: substitui " + o + " " + noun + " gravad" + o +
+            "\r\nNão: grava este texto como "_w + (feminine ? "uma nova " : "um novo ") + noun,
+        {"Sim", "Não"_w, "Cancelar"}, {}, 4);
+    return answer == 1 ? 1 : answer == 2 ? 2 : 0;
+}
+
+std::vector<Value> aValoresLidos(table::WorkArea& a, long record,
+                                 const std::vector<std::string>& fields) {
+    std::vector<Value> values;
+    PosicaoSalva pos(a);
+    if (a.goTo(record) && !a.deleted())
+        for (const std::string& f : fields)
+            values.push_back(a.fieldGet(f));
+    pos.restaura();
+    return values;
+}
+
+bool lConfereLido(table::WorkArea& a, long record, const std::vector<std::string>& fields,
+                  const std::vector<Value>& read, const std::string& noun, bool feminine) {
+    const std::vector<Value> now = aValoresLidos(a, record, fields);
+    if (now == read) return true;
+    if (now.empty()) {
+        ALERTA(std::string(feminine ? "A " : "O ") + noun + " foi excluíd"_w +
+               (feminine ? "a" : "o") + " em outra janela.");
+        return false;
+    }
+    return nPerguntaAlteradoFora(noun, feminine, "janela", false) == 1;
 }
 
 } // namespace vorlap::dados

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlap::dados {
 
@@ -77,6 +78,28 @@ bool lGravaRegistro(SHAREDDBF& table, table::WorkArea& a, long record,
 long nNovoRegistroSeFalta(SHAREDDBF& table, table::WorkArea& a,
                           const std::function<bool()>& missing,
                           const std::function<bool(table::WorkArea&)>& fields);
+
+// --- a record written elsewhere after an editor read it ---------------------------------------
+// An editor that shows a record keeps what it read; before its save writes over the record it
+// compares the stored values with those, since a write that did not go through the record's
+// slot (another program copy, a rebuilt lock file) may have come in between.
+
+// The question before a save over a record written elsewhere after `where` ("janela",
+// "página") read it: `noun` names the record ("comentário", "resposta"), `feminine` its
+// gender. With `mayAppend` the typed values may also be kept as a new record. Answers 1 to
+// replace the stored record, 2 to write a new one (only with `mayAppend`), 0 to stop.
+int nPerguntaAlteradoFora(const std::string& noun, bool feminine, const std::string& where,
+                          bool mayAppend);
+// The values of the record's fields, in the order named; empty when the record cannot be
+// reached or is deleted. The area's position is kept.
+std::vector<Value> aValoresLidos(table::WorkArea& a, long record,
+                                 const std::vector<std::string>& fields);
+// Before a save over `record` of an editor that read `read` in `fields`: true when the record
+// still holds them, or when the user chooses to replace what was written elsewhere; false
+// (the editor stays, with what was typed) on "Cancelar" or when the record was deleted
+// elsewhere, which is told.
+bool lConfereLido(table::WorkArea& a, long record, const std::vector<std::string>& fields,
+                  const std::vector<Value>& read, const std::string& noun, bool feminine);
 
 } // namespace vorlap::dados
 

@@ -307,10 +307,7 @@ bool CELULAAVALCICLO::lSalva() {
     // Written elsewhere since this window read it, though the lock was held: replaced only
     // when the user says so; otherwise what was typed stays in the window.
     if ((storedOption != nOpcao || storedObs != cObs) &&
-        NPERGMODAL("", "Atenção"_w,
-                   "A resposta foi alterada em outra janela depois que esta janela foi "_w
-                   "carregada.\r\nDeseja substituir a resposta gravada pela desta janela?",
-                   {"Sim", "Cancelar"}, {}, 4) != 1)
+        dados::nPerguntaAlteradoFora("resposta", true, "janela", false) != 1)
         return false;
     const double perc = option > 0 && static_cast<std::size_t>(option) < anPercs.size()
                             ? anPercs[static_cast<std::size_t>(option)]

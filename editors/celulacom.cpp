@@ -476,10 +476,10 @@ bool CELULACOM::lSalva(bool fromButton) {
     // A comment may have been written or deleted elsewhere since it was loaded: by another
     // window when the cell does not hold its lock, and even when it does, by whatever wrote
     // it without asking for the lock.
-    if (nReg != 0 && (!lTravado || lConfereTravado())) {
+    if (nReg != 0) {
         const int go = regrascom::nConfereRegistro(
             nAreaCom, nReg, lido_,
-            [this](const COMENTARIO& read, bool& ch) { return lIgual(nReg, read, ch); },
+            [this](const COMENTARIO& read, bool& ch) { return lIgualLido(nReg, read, ch); },
             lPodeNovo(), "janela");
         if (go == 0) {
             nCampoFoco = 4;
@@ -744,6 +744,8 @@ void CELULACOMDEP::leExtras(const table::WorkArea& a) {
     cCodRex = cCampo(a, "CODREX");
     nSitDep = static_cast<int>(nCampo(a, "SITDEP"));
     lSelRA = a.fieldGet("SELRA").logical();
+    nSitLida_ = nSitDep;
+    lSelLida_ = lSelRA;
     if (oBotSitDep) oBotSitDep->uValor(Value(nSitDep), true);
     *vSit_ = Value(nSitDep);
     oCkbSelRA->lValor(lSelRA);
@@ -753,6 +755,8 @@ void CELULACOMDEP::limpaExtras() {
     cCodRex = "000";
     nSitDep = 0;
     lSelRA = false;
+    nSitLida_ = 0;
+    lSelLida_ = false;
     if (oBotSitDep) oBotSitDep->uValor(Value(0), true);
     *vSit_ = Value(0);
     if (oCkbSelRA) oCkbSelRA->lValor(false);
@@ -807,6 +811,10 @@ bool CELULACOMDEP::lIgual(long record, const COMENTARIO& v, bool& changed) {
            oComDep->lRegIgual(nAreaCom, record, v, nSitEditada(), lSelEditada(), changed);
 }
 
+bool CELULACOMDEP::lIgualLido(long record, const COMENTARIO& read, bool& changed) {
+    return oComDep && oComDep->lRegIgual(nAreaCom, record, read, nSitLida_, lSelLida_, changed);
+}
+
 bool CELULACOMDEP::lGrava(const COMENTARIO& v, long& record, int& field, bool lock) {
     if (!oComDep || record == 0) return false;
     bool written = false;
@@ -817,6 +825,8 @@ bool CELULACOMDEP::lGrava(const COMENTARIO& v, long& record, int& field, bool lo
         return false;
     nSitDep = situation;
     lSelRA = selected;
+    nSitLida_ = situation;
+    lSelLida_ = selected;
     return true;
 }
 

@@ -133,6 +133,10 @@ protected:
     virtual bool lNovoVazio(const COMENTARIO& v) const;
     // True when the record holds these values; `changed`: the text or the side changed.
     virtual bool lIgual(long record, const COMENTARIO& v, bool& changed) = 0;
+    // The same against the values the cell read (the kind's own values too, as read).
+    virtual bool lIgualLido(long record, const COMENTARIO& read, bool& changed) {
+        return lIgual(record, read, changed);
+    }
     // The write through the table (record 0 creates one and comes back with it).
     virtual bool lGrava(const COMENTARIO& v, long& record, int& field, bool lock) = 0;
     virtual bool lExcluiRegistro() = 0;
@@ -140,8 +144,6 @@ protected:
     virtual void habilitaExtras(bool) {}
     // Whether a comment stored elsewhere in the meantime may be saved as a new one.
     virtual bool lPodeNovo() const { return true; }
-    // Whether the save compares the record with what was read also while holding its lock.
-    virtual bool lConfereTravado() const { return true; }
     // The note button's enabling beyond the "V V" mark.
     virtual bool lNotaHabilitada() const { return true; }
 
@@ -207,19 +209,21 @@ protected:
     void limpaExtras() override;
     bool lNovoVazio(const COMENTARIO&) const override { return true; }
     bool lIgual(long record, const COMENTARIO& v, bool& changed) override;
+    bool lIgualLido(long record, const COMENTARIO& read, bool& changed) override;
     bool lGrava(const COMENTARIO& v, long& record, int& field, bool lock) override;
     bool lExcluiRegistro() override { return false; }
     void habilitaExtras(bool mayEdit) override;
     bool lPodeNovo() const override { return false; }
-    // The copy into the team's report lets the lock go and rewrites the situation of the
-    // record the cell shows before the cell takes it again: that write is this window's own.
-    bool lConfereTravado() const override { return false; }
     bool lNotaHabilitada() const override { return lPodeEditar; }
 
 private:
     int nSitEditada() const;
     bool lSelEditada() const;
     std::shared_ptr<Value> vSit_, vSel_;
+    // The situation and selection as read or last written (the situation buttons change
+    // nSitDep at once when there is no drop-down).
+    int nSitLida_ = 0;
+    bool lSelLida_ = false;
 };
 
 class CELULACOMRA : public CELULACOM {

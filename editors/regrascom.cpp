@@ -2,6 +2,7 @@
 
 #include "data/critdbf.h"
 #include "data/parmsistema.h"
+#include "data/registros.h"
 #include "data/termos.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
@@ -182,20 +183,7 @@ int nConfereRegistro(int area, long record, const COMENTARIO& read,
     bool changed = false;
     if (equal(read, changed)) return 1;
     // Written elsewhere since this editor read it: replace it, or keep both.
-    const std::string question = "O comentário foi alterado em outra janela depois que esta "_w +
-                                 where + " foi carregada.\r\nDeseja substituir o comentário "_w
-                                         "gravado pelo desta " +
-                                 where + "?";
-    if (!mayAppend) {
-        const int answer = NPERGMODAL("", "Atenção"_w, question, {"Sim", "Cancelar"}, {}, 4);
-        return answer == 1 ? 1 : 0;
-    }
-    const int answer = NPERGMODAL(
-        "", "Atenção"_w,
-        question + "\r\n\r\nSim: substitui o comentário gravado\r\nNão: grava este texto como "_w
-                   "um novo comentário"_w,
-        {"Sim", "Não"_w, "Cancelar"}, {}, 4);
-    return answer == 1 ? 1 : answer == 2 ? 2 : 0;
+    return dados::nPerguntaAlteradoFora("comentário"_w, false, where, mayAppend);
 }
 
 } // namespace vorlap::regrascom

@@ -9,29 +9,7 @@
 namespace vorlap::test {
 namespace {
 
-class CopiasTest : public AvaliacaoTest {
-protected:
-    // What the other copy opens: the same folder under another examiner.
-    struct OutraCopia {
-        BASEVORLANE base;
-        PontuacaoTeste pontuacao;
-        explicit OutraCopia(const std::string& folder, int user) {
-            base.Cria();
-            base.oCtrl = std::make_unique<CTRLDBF>();
-            base.oCtrl->Cria(folder);
-            base.oCrit = std::make_unique<CRITDBF>();
-            base.oCrit->nNivPont = 2;
-            base.oCrit->nNivMax = 2;
-            base.oCrit->anTamCod = {1, 3};
-            base.oCrit->aaCodCrit = {{"1", "8"}, {"1.1", "1.2", "8.1"}};
-            base.oCrit->aaFlagsPlano = {{1, 1}, {1, 1, 1}};
-            base.oExam = std::make_unique<EXAMDBF>();
-            base.oExam->Cria(&base, folder, user);
-            base.oPonEx = std::make_unique<PONEXDBF>();
-            base.oPonEx->Cria(&base, folder, user, &pontuacao);
-        }
-    };
-};
+using CopiasTest = AvaliacaoTest;
 
 TEST_F(CopiasTest, BothCopiesPreparingOneExaminerLeaveOneRowPerItem) {
     for (int round = 0; round < 5; ++round) {

@@ -94,6 +94,28 @@ public:
     int nConjFatores() override { return 0; }
 };
 
+// Another program copy on the folder: its own registry, criteria, examiners' table and scores,
+// its table objects under the user number given.
+struct OutraCopia {
+    BASEVORLANE base;
+    PontuacaoTeste pontuacao;
+    explicit OutraCopia(const std::string& folder, int user) {
+        base.Cria();
+        base.oCtrl = std::make_unique<CTRLDBF>();
+        base.oCtrl->Cria(folder);
+        base.oCrit = std::make_unique<CRITDBF>();
+        base.oCrit->nNivPont = 2;
+        base.oCrit->nNivMax = 2;
+        base.oCrit->anTamCod = {1, 3};
+        base.oCrit->aaCodCrit = {{"1", "8"}, {"1.1", "1.2", "8.1"}};
+        base.oCrit->aaFlagsPlano = {{1, 1}, {1, 1, 1}};
+        base.oExam = std::make_unique<EXAMDBF>();
+        base.oExam->Cria(&base, folder, user);
+        base.oPonEx = std::make_unique<PONEXDBF>();
+        base.oPonEx->Cria(&base, folder, user, &pontuacao);
+    }
+};
+
 class AvaliacaoTest : public DataTest {
 protected:
     static constexpr int kDono = 100;

@@ -9,6 +9,7 @@
 #include "toolkit/radio.h"
 #include "support/numtext.h"
 #include "testsupport/faults.h"
+#include "testsupport/testsupport.h"
 #include "support/qtext.h"
 #include "toolkit/tests/fakes.h"
 
@@ -302,6 +303,109 @@ TEST_F(DialogosTest, StageTwoDifferentFromStageOneNeedsADiscussion) {
     a->goTo(a->recNo());
     EXPECT_DOUBLE_EQ(dados::nCampo(*a, "PERCC2"), 60);
     base.oPonItem->lFecha(area);
+}
+
+using MesmoExaminador = DialogosTest;
+
+// A score saved by another copy of the same examiner after the dialog read it (a copy whose
+// write did not wait for the row's slot): the Ok asks, "Cancelar" keeps the dialog with what
+// was typed and the other copy's score stored, "Sim" replaces it.
+TEST_F(MesmoExaminador, AScoreSavedByTheOtherCopyMeanwhileIsAskedAboutAndTheTypedScoreKept) {
+    struct Caso {
+        const char* nome;
+        bool consenso;     // the consensus dialog, else the examiner's
+        int etapa;         // the consensus stage; the examiner's: 2 for the revised score
+        const char* item;
+        const char* perc;  // the score's field
+        const char* discu; // the discussion's field, "" when the dialog has none
+    };
+    const Caso casos[] = {
+        {"examiner score", false, 1, "1.1", "PERC1", ""},
+        {"revised examiner score", false, 2, "1.2", "PERC2", ""},
+        {"consensus score", true, 1, "1.1", "PERCC1", "DISCU1"},
+        {"post-visit consensus score", true, 2, "1.2", "PERCC2", "DISCU2"},
+    };
+    ASSERT_TRUE(base.oPonEx->lChkRegsEx(-1, kDono));
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    const std::string where = folder();
+    // The answer to the questions; the sink outlives the test's body.
+    auto answer = std::make_shared<int>(1);
+    installMessageSink([this, answer](const Mensagem& m) {
+        messages_.push_back(m);
+        return *answer;
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SHAREDDBF& t = c.consenso ? static_cast<SHAREDDBF&>(*base.oPonItem) : *base.oPonEx;
+        const int area = c.consenso ? areaItem(c.item) : areaPonEx(kDono, c.item);
+        const long record = table::area(area)->recNo();
+        auto texto = [&](const char* f) {
+            table::WorkArea* a = table::area(area);
+            a->goTo(record);
+            return *f ? dados::cCampoDecripto(*a, f) : std::string();
+        };
+        *answer = 2; // "Cancelar"
+        messages_.clear();
+        bool openAfterCancel = false;
+        std::string kept, keptDiscussion, discussionAfterCancel;
+        double scoreAfterCancel = 0;
+        QTimer::singleShot(0, [&] {
+            limpa(editores.back()->linha());
+            digita(editores.back()->linha(), "55.5");
+            QPlainTextEdit* box =
+                c.consenso ? janela->oC3->findChildren<QPlainTextEdit*>().at(0) : nullptr;
+            if (box) digita(box, "Discussão desta janela.");
+            // The other copy, logged in as the same examiner, saves the row.
+            const int child = spawn([&] {
+                OutraCopia other(where, kDono);
+                SHAREDDBF* o = other.base.oPonEx.get();
+                if (c.consenso) {
+                    other.base.oPonItem = std::make_unique<PONITEMDBF>();
+                    other.base.oPonItem->Cria(&other.base, where, kDono, &other.pontuacao);
+                    o = other.base.oPonItem.get();
+                }
+                dados::AreaPropria a(*o, 1);
+                return a.ok() && dados::lGravaRegistro(
+                                     *o, *a, record,
+                                     [&](table::WorkArea& w) {
+                                         bool ok = w.fieldPut(c.perc, 33.3);
+                                         if (*c.discu)
+                                             ok = dados::GravaCripto(
+                                                      w, c.discu, "Discussão da outra cópia."_w) &&
+                                                  ok;
+                                         return ok;
+                                     },
+                                     true);
+            });
+            EXPECT_TRUE(succeeded(child));
+            clica(janela, "Ok");
+            openAfterCancel = !janela->lFinalizado;
+            kept = editores.back()->linha()->text().toStdString();
+            if (box) keptDiscussion = fromQString(box->toPlainText());
+            scoreAfterCancel = campo(t, area, c.perc);
+            discussionAfterCancel = texto(c.discu);
+            *answer = 1; // "Sim"
+            clica(janela, "Ok");
+        });
+        if (c.consenso)
+            EXPECT_TRUE(base.oPonItem->lEdita(nullptr, nullptr, area, c.etapa));
+        else
+            EXPECT_TRUE(base.oPonEx->lEdita(nullptr, nullptr, area, c.etapa == 2));
+        EXPECT_EQ(shown(Mensagem::Tipo::Pergunta),
+                  (std::vector<std::string>(
+                      2, "A pontuação foi alterada em outra janela depois que esta janela foi "_w
+                         "carregada.\r\nDeseja substituir a pontuação gravada pela desta janela?"_w)));
+        EXPECT_TRUE(openAfterCancel);
+        EXPECT_EQ(dados::semBrancos(kept), "55.5");
+        EXPECT_DOUBLE_EQ(scoreAfterCancel, 33.3);
+        EXPECT_DOUBLE_EQ(campo(t, area, c.perc), 55.5);
+        if (*c.discu) {
+            EXPECT_EQ(keptDiscussion, "Discussão desta janela."_w);
+            EXPECT_EQ(discussionAfterCancel, "Discussão da outra cópia."_w);
+            EXPECT_EQ(texto(c.discu), "Discussão desta janela."_w);
+        }
+        t.lFecha(area);
+    }
 }
 
 TEST_F(DialogosTest, TheCreatorRegistersHimself) {

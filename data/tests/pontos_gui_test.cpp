@@ -387,5 +387,85 @@ TEST_F(PontosDialogos, ARefusedCommentSaveKeepsEveryTextAndSavesOnceLater) {
     pv().lFecha(area);
 }
 
+using MesmoExaminador = PontosDialogos;
+
+// An observation or one of its comments saved by another copy of the same examiner after the
+// dialog read it (a copy whose write did not wait for the slot): the Ok asks, "Cancelar" keeps
+// the dialog with every text and the other copy's text stored, "Sim" replaces it.
+TEST_F(MesmoExaminador, AnObservationSavedByTheOtherCopyMeanwhileIsAskedAboutAndTheTextKept) {
+    struct Caso {
+        const char* nome;
+        bool comentario; // the panel's team-report comment, else the point's observation
+        int memo;        // the box typed into
+        const char* campo;
+        const char* pergunta;
+    };
+    const Caso casos[] = {
+        {"observation", false, 3, "OBS",
+         "A observação foi alterada em outra janela depois que esta janela foi carregada.\r\n"
+         "Deseja substituir a observação gravada pela desta janela?"},
+        {"team-report comment", true, 0, "TEXTO",
+         "O comentário foi alterado em outra janela depois que esta janela foi carregada.\r\n"
+         "Deseja substituir o comentário gravado pelo desta janela?"},
+    };
+    const std::string where = folder();
+    // The answer to the questions; the sink outlives the test's body.
+    auto answer = std::make_shared<int>(1);
+    installMessageSink([this, answer](const Mensagem& m) {
+        messages_.push_back(m);
+        return *answer;
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        long comRec = 0;
+        const std::string key =
+            comentario("1.1", "-1", 3, "Comentário com texto bastante."_w, &comRec);
+        const int area = pontoDoComentario(pv(), key, "SEDE");
+        const long record = table::area(area)->recNo();
+        SHAREDDBF& t = c.comentario ? static_cast<SHAREDDBF&>(ra()) : pv();
+        const long alvo = c.comentario ? comRec : record;
+        auto gravado = [&] {
+            AreaPropria a(t, 0);
+            a->goTo(alvo);
+            return cCampoDecripto(*a, c.campo);
+        };
+        ASSERT_TRUE(pv().lEditaObs(area, nullptr));
+        JANELA* dlg = nullptr;
+        ASSERT_TRUE(pv().lFocoEdicao(record, Value(), &dlg));
+        auto memos = dlg->oC3->findChildren<QPlainTextEdit*>();
+        ASSERT_EQ(memos.size(), 4);
+        digita(memos[c.memo], "Texto escrito nesta janela.");
+        // The other copy, logged in as the same examiner, saves the record.
+        const int child = spawn([&] {
+            Copia other(where, kEx);
+            criaTabelasVisita(other.base, where, kEx);
+            SHAREDDBF& o = c.comentario ? static_cast<SHAREDDBF&>(*other.base.oComRa)
+                                        : pontosDe(other.base);
+            AreaPropria a(o, 0);
+            return a.ok() && lGravaRegistro(
+                                 o, *a, alvo,
+                                 [&](table::WorkArea& w) {
+                                     return GravaCripto(w, c.campo, "Texto da outra cópia."_w);
+                                 },
+                                 true);
+        });
+        ASSERT_TRUE(succeeded(child));
+        *answer = 2; // "Cancelar"
+        messages_.clear();
+        clica(dlg->oC3, "Ok");
+        QApplication::processEvents();
+        ASSERT_TRUE(pv().lFocoEdicao(record, Value())); // still open
+        EXPECT_EQ(fromQString(memos[c.memo]->toPlainText()), "Texto escrito nesta janela.");
+        EXPECT_EQ(gravado(), "Texto da outra cópia."_w);
+        EXPECT_EQ(shown(Mensagem::Tipo::Pergunta), std::vector<std::string>{fromUtf8(c.pergunta)});
+        *answer = 1; // "Sim"
+        clica(dlg->oC3, "Ok");
+        QApplication::processEvents();
+        EXPECT_FALSE(pv().lFocoEdicao(record, Value()));
+        EXPECT_EQ(gravado(), "Texto escrito nesta janela.");
+        pv().lFecha(area);
+    }
+}
+
 } // namespace
 } // namespace vorlap::test

@@ -529,6 +529,57 @@ TEST_F(CelulasDep, SituationOneTicksTheSelectionAndTwoUnticksIt) {
     EXPECT_TRUE(celDep->RetravaReg());
 }
 
+using MesmoExaminador = CelulasDep;
+
+// A depurated comment saved by another copy of the same examiner after the cell read it (a
+// copy whose write did not wait for the slot the cell holds): the save asks, "Cancelar" keeps
+// the typed text and the other copy's text stored, "Sim" replaces it. The cell's own change
+// of situation is no change made elsewhere.
+TEST_F(MesmoExaminador, ADepuratedCommentSavedByTheOtherCopyMeanwhileIsAskedAbout) {
+    ASSERT_TRUE(celDep->SegueLista());
+    const long rec = celDep->nReg;
+    ASSERT_GT(rec, 0);
+    ASSERT_TRUE(celDep->lTravado);
+    messages_.clear();
+    celDep->Situacao(2);
+    ASSERT_TRUE(celDep->lSalva());
+    EXPECT_TRUE(texts().empty());
+    auto gravado = [&] {
+        AreaPropria a(dep(), 1);
+        a->goTo(rec);
+        return cCampoDecripto(*a, "TEXTO");
+    };
+    const std::string where = folder();
+    const pid_t child = spawn([&] {
+        Copia other(where, kEx);
+        AreaPropria a(*other.base.oComDep, 1);
+        return a.ok() && lGravaRegistro(
+                             *other.base.oComDep, *a, rec,
+                             [](table::WorkArea& w) {
+                                 return GravaCripto(w, "TEXTO", "Texto da outra cópia."_w);
+                             },
+                             true);
+    });
+    ASSERT_TRUE(succeeded(child));
+    digita(celDep->oGetTexto, "Texto desta janela."_w);
+    celDep->Situacao(1);
+    answers = {2}; // "Cancelar"
+    messages_.clear();
+    EXPECT_FALSE(celDep->lSalva());
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           "O comentário foi alterado em outra janela depois que esta janela "_w
+                           "foi carregada.\r\nDeseja substituir o comentário gravado pelo desta "_w
+                           "janela?"});
+    EXPECT_EQ(celDep->oGetTexto->cTexto(), "Texto desta janela."_w);
+    EXPECT_EQ(gravado(), "Texto da outra cópia."_w);
+    answers = {1}; // "Sim"
+    EXPECT_TRUE(celDep->lSalva());
+    EXPECT_EQ(gravado(), "Texto desta janela."_w);
+    AreaPropria a(dep(), 1);
+    a->goTo(rec);
+    EXPECT_EQ(nCampo(*a, "SITDEP"), 1);
+}
+
 class CelulasRA : public Celulas {
 protected:
     void SetUp() override {
