@@ -3,6 +3,7 @@
 #include "support/qtext.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QTextLayout>
 #include <algorithm>
 #include <functional>
@@ -122,8 +123,17 @@ std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont
     QTextLine shaped = layout.createLine();
     layout.endLayout();
     std::vector<int> ends(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i)
-        ends[i] = qRound(shaped.cursorToX(static_cast<int>(i + 1)));
+    // One glyph a character, in one run (no ligature, no fallback font): each character ends
+    // where the next glyph starts. Otherwise the cursor's place after each character.
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    const QList<QPointF> starts = runs.size() == 1 ? runs.front().positions() : QList<QPointF>();
+    if (starts.size() == text.size()) {
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            ends[i] = qRound(starts[static_cast<qsizetype>(i + 1)].x() - starts.front().x());
+    } else {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            ends[i] = qRound(shaped.cursorToX(static_cast<int>(i + 1)));
+    }
     // The whole line as wide as lineWidth says, whatever the rounding of the positions.
     ends.back() = lineWidth(line, font);
     return ends;
