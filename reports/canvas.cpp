@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/tempfolders.h"
+#include "support/textmeasure.h"
 #include "support/text1252.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -343,6 +344,24 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
         if (len <= cap && mede(line) <= w) continue;
         std::size_t low = 1;
         std::size_t high = std::max<std::size_t>(std::min(len, cap), 1);
+        // The characters' advances guess where the line breaks; two measures confirm it (the
+        // prefix fits, one more character does not) and end the search, which halves
+        // otherwise. A guess is wrong only by a kerning pair.
+        if (high > 2 && line.find('\t') == std::string::npos) {
+            const auto prefixFits = [&](std::size_t n) {
+                return mede(std::string_view(line).substr(0, n)) <= w;
+            };
+            const int guess = textMeasurer().fittingPrefixGuess(
+                std::string_view(line).substr(0, high), qf, static_cast<int>(std::floor(w)));
+            if (guess >= 0) {
+                const std::size_t c =
+                    std::clamp<std::size_t>(static_cast<std::size_t>(guess), 1, high - 1);
+                if ((c == 1 || prefixFits(c)) && (c + 1 == high || !prefixFits(c + 1))) {
+                    low = c;
+                    high = c + 1;
+                }
+            }
+        }
         while (low + 1 < high) {
             const std::size_t middle = (low + high) / 2;
             if (mede(std::string_view(line).substr(0, middle)) > w)

@@ -428,8 +428,7 @@ bool EnhMetaFileRecorder::extTextOut(int x, int y, unsigned options, const QRect
     b.pad4();
     // Advances of every character, as the measurer gives them.
     int before = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int upto = m.lineWidth(text.substr(0, i + 1), font);
+    for (const int upto : m.prefixWidths(text, font)) {
         b.i32(upto - before);
         before = upto;
     }

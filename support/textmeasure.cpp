@@ -3,6 +3,8 @@
 #include "support/qtext.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -19,6 +21,12 @@ int TextMeasurer::averageCharWidth(const QFont& font) {
 
 int TextMeasurer::fittingPrefixGuess(std::string_view, const QFont&, int) {
     return -1;
+}
+
+std::vector<int> TextMeasurer::prefixWidths(std::string_view line, const QFont& font) {
+    std::vector<int> ends(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) ends[i] = lineWidth(line.substr(0, i + 1), font);
+    return ends;
 }
 
 namespace {
@@ -97,6 +105,38 @@ int QtTextMeasurer::fittingPrefixGuess(std::string_view line, const QFont& font,
         if (sum > limit) return static_cast<int>(i);
     }
     return static_cast<int>(line.size());
+}
+
+std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont& font) {
+    if (line.empty()) return {};
+    // Each byte of the line is one character of the converted text; tabs are measured as
+    // lineWidth measures them.
+    const QString text = toQString(line);
+    if (text.size() != static_cast<qsizetype>(line.size()) ||
+        line.find('\t') != std::string_view::npos)
+        return TextMeasurer::prefixWidths(line, font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    std::vector<int> ends(line.size());
+    // One glyph a character, in one run (no ligature, no fallback font): each character ends
+    // where the next glyph starts. Otherwise the cursor's place after each character.
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    const QList<QPointF> starts = runs.size() == 1 ? runs.front().positions() : QList<QPointF>();
+    if (starts.size() == text.size()) {
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            ends[i] = qRound(starts[static_cast<qsizetype>(i + 1)].x() - starts.front().x());
+    } else {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            ends[i] = qRound(shaped.cursorToX(static_cast<int>(i + 1)));
+    }
+    // The whole line as wide as lineWidth says, whatever the rounding of the positions.
+    ends.back() = lineWidth(line, font);
+    return ends;
 }
 
 int QtTextMeasurer::lineHeight(const QFont& font) {

@@ -28,6 +28,10 @@ public:
     // line's first characters are at most `width` wide (from 0 to the line's length), or -1
     // when the measurer cannot tell without measuring. Only lineWidth is exact.
     virtual int fittingPrefixGuess(std::string_view line, const QFont& font, int width);
+    // Widths of the line's prefixes of 1, 2, ... characters: where each character ends. By
+    // default each prefix is measured alone; a measurer that shapes the line once says where
+    // its characters end in it.
+    virtual std::vector<int> prefixWidths(std::string_view line, const QFont& font);
 };
 
 // Qt's metrics of the font. Shaping a text is costly, so the widths measured are kept, per
@@ -43,6 +47,8 @@ public:
     int lineHeight(const QFont& font) override;
     int ascent(const QFont& font) override;
     int fittingPrefixGuess(std::string_view line, const QFont& font, int width) override;
+    // One shaping of the whole line, not one per prefix.
+    std::vector<int> prefixWidths(std::string_view line, const QFont& font) override;
     // Forgets every width measured.
     void clearCache();
 

@@ -310,3 +310,31 @@ TEST(PageFiles, PrintedThroughAPrintJob) {
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
 }
+
+// The advances a page records for a text come from one shaping of the whole line: each
+// character ends where its prefix measured alone ends, but for the kerning with the character
+// after it (as "T" before "o": at most a sixth of the font's size), and the line ends exactly
+// where its width says.
+TEST(PageFiles, TextAdvancesEndWhereEachPrefixEnds) {
+    QtTextMeasurer qt;
+    FixedTextMeasurer fixed(7, 16);
+    QFont font("Liberation Sans");
+    font.setPixelSize(15);
+    for (const std::string& line : {"Wave AVATAR To."_w, "organização, ação"_w, "x"_w,
+                                    "Pontuação automática (pode ser alterada pelo usuário)"_w}) {
+        const std::vector<int> ends = qt.prefixWidths(line, font);
+        ASSERT_EQ(ends.size(), line.size()) << line;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            EXPECT_NEAR(ends[i], qt.lineWidth(line.substr(0, i + 1), font), 15 / 6)
+                << line << " " << i;
+            if (i > 0) {
+                EXPECT_GE(ends[i], ends[i - 1]) << line << " " << i;
+            }
+        }
+        EXPECT_EQ(ends.back(), qt.lineWidth(line, font)) << line;
+        const std::vector<int> sevens = fixed.prefixWidths(line, font);
+        ASSERT_EQ(sevens.size(), line.size());
+        EXPECT_EQ(sevens.back(), static_cast<int>(line.size()) * 7);
+    }
+    EXPECT_TRUE(qt.prefixWidths("", font).empty());
+}
