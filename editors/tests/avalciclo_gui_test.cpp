@@ -9,6 +9,7 @@
 #include "data/avcicrespdbf.h"
 #include "data/examdbf.h"
 #include "editors/avalciclo.h"
+#include "editors/tests/escolheopcao.h"
 #include "data/termos.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
@@ -363,16 +364,6 @@ TEST_F(AvalCiclo, AnAnswerHeldByAnotherCopyIsNeverLostAtClosing) {
 
 namespace vorlap::test {
 namespace {
-
-// Picks, with the mouse, an option of the cell's drop-down in its list.
-void escolheOpcao(CELULAAVALCICLO* c, int option) {
-    BOTAOCOMBO* cbx = c->oCbxOpcao;
-    QTest::mouseClick(cbx->oC3, Qt::LeftButton, {}, QPoint(cbx->nLarg / 2, cbx->nAlt / 2));
-    ASSERT_TRUE(cbx->oLista && cbx->oLista->oC3lista);
-    QListWidget* list = cbx->oLista->oC3lista;
-    const QRect item = list->visualItemRect(list->item(option));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-}
 
 TEST_F(AvalCiclo, AnOptionPickedAndAnotherRowClickedAtOnceGoToTheQuestionsShown) {
     REGAVALCICLO(2610);

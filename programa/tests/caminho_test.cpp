@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string resumo(const std::vector<Visto>& vistos) {
-    std::string out;
-    for (const Visto& v : vistos)
-        out += "\n  " + v.resumo();
-    return out;
-}
-
 TEST(Caminho, TheScreenIsTheOneTheProgramIsTestedOn) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);

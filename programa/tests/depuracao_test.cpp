@@ -26,13 +26,6 @@
 namespace vorlap::percurso {
 namespace {
 
-std::string resumo(const std::vector<Visto>& vistos) {
-    std::string out;
-    for (const Visto& v : vistos)
-        out += "\n  " + v.resumo();
-    return out;
-}
-
 // An individual comment of the logged examiner, written as his editor writes it.
 bool comenta(const std::string& item, const std::string& text) {
     COMENTARIO c;

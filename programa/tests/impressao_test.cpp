@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 const std::string kAguarde = "Preparando páginas do impresso..."_w;
 
-std::string resumo(const std::vector<Visto>& vistos) {
-    std::string out;
-    for (const Visto& v : vistos)
-        out += "\n  " + v.resumo();
-    return out;
-}
-
 // The pages of a PDF file, as pdfinfo counts them; 0 when there is none.
 int paginas(const fs::path& pdf) {
     if (!fs::exists(pdf)) return 0;

@@ -26,13 +26,6 @@
 namespace vorlap::percurso {
 namespace {
 
-std::string resumo(const std::vector<Visto>& vistos) {
-    std::string out;
-    for (const Visto& v : vistos)
-        out += "\n  " + v.resumo();
-    return out;
-}
-
 std::string texto(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
            "x" + std::to_string(r.height());

@@ -323,6 +323,13 @@ std::string Visto::resumo() const {
     return toUtf8(out);
 }
 
+std::string resumo(const std::vector<Visto>& vistos) {
+    std::string out;
+    for (const Visto& v : vistos)
+        out += "\n  " + v.resumo();
+    return out;
+}
+
 std::string Passo::resumo() const {
     if (!pressionado) return "(não pressionado)"_w;
     std::string out;

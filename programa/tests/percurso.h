@@ -104,6 +104,9 @@ struct Visto {
     std::string resumo() const;
 };
 
+// One line a window, each under the other, for a test's failure message.
+std::string resumo(const std::vector<Visto>& vistos);
+
 // What pressing one entry did.
 struct Passo {
     bool pressionado = false;     // the entry exists, is shown and enabled, and was pressed

@@ -7,6 +7,7 @@
 #include "data/registros.h"
 #include "data/swbrowser.h"
 #include "editors/avalciclo.h"
+#include "editors/tests/escolheopcao.h"
 #include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
 #include "support/text1252.h"
@@ -26,23 +27,6 @@ namespace vorlap::percurso {
 namespace {
 
 using namespace dados;
-
-std::string resumo(const std::vector<Visto>& vistos) {
-    std::string out;
-    for (const Visto& v : vistos)
-        out += "\n  " + v.resumo();
-    return out;
-}
-
-// Picks, with the mouse, an option of the cell's drop-down in its list.
-void escolheOpcao(CELULAAVALCICLO* c, int option) {
-    BOTAOCOMBO* cbx = c->oCbxOpcao;
-    QTest::mouseClick(cbx->oC3, Qt::LeftButton, {}, QPoint(cbx->nLarg / 2, cbx->nAlt / 2));
-    ASSERT_TRUE(cbx->oLista && cbx->oLista->oC3lista);
-    QListWidget* list = cbx->oLista->oC3lista;
-    const QRect item = list->visualItemRect(list->item(option));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-}
 
 TEST(Questionario, AnOptionPickedAndAnotherQuestionClickedAtOnceGoToTheQuestionShown) {
     Programa p;
@@ -88,7 +72,7 @@ TEST(Questionario, AnOptionPickedAndAnotherQuestionClickedAtOnceGoToTheQuestionS
         ASSERT_EQ(c->cCodQ, code);
         ASSERT_EQ(c->oGetTexto->cTexto().substr(0, 3), code);
         const int option = 1 + (round / 3) % 2;
-        escolheOpcao(c, option);
+        test::escolheOpcao(c, option);
         esperado[code] = option;
         QTest::mouseClick(grade->oC3, Qt::LeftButton, {}, linha(opcoes[(round + 1) % 3].first));
         QApplication::processEvents();
