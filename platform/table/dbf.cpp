@@ -111,11 +111,15 @@ std::string buildHeader(const Structure& structure, std::uint32_t recordCount, D
 }
 
 Result<DbfLayout> readLayout(int fd) {
+    // The header before the size: another copy appends a record before it counts it, so a
+    // size taken after the count holds every record counted, while a size taken before it may
+    // miss the record being appended meanwhile and make a sound table look cut.
+    unsigned char h[32];
+    const bool headerRead = readAt(fd, h, 32, 0);
     const off_t size = fileSize(fd);
     if (size < 0) return Error{"the table file cannot be read"};
     if (size < 32 + 32 + 1) return Error{"the table file is too short to hold a header"};
-    unsigned char h[32];
-    if (!readAt(fd, h, 32, 0)) return Error{"the table header cannot be read"};
+    if (!headerRead) return Error{"the table header cannot be read"};
     DbfLayout layout;
     layout.version = h[0];
     const unsigned kind = h[0] & 0x07;

@@ -147,10 +147,12 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     unsigned char h[kNtxPage];
     // Opening checks the root against the file's size; later a root that another user's
     // pages put beyond what this object saw is read like any page, and a page that is not
-    // there is reported then.
+    // there is reported then. The header is read before the size: another copy writes a new
+    // root page before it points the header at it, so a size taken after the header holds
+    // the root, while one taken before may miss a root split made meanwhile.
+    const bool headerRead = readAt(file_.fd(), h, kNtxPage, 0);
     if (checkSize) size_ = fileSize(file_.fd());
-    if ((checkSize && size_ < static_cast<off_t>(2 * kNtxPage)) ||
-        !readAt(file_.fd(), h, kNtxPage, 0))
+    if ((checkSize && size_ < static_cast<off_t>(2 * kNtxPage)) || !headerRead)
         return damaged(path_, "too short");
     const int signature = getU16(h);
     if (signature != 6 && signature != 3) return damaged(path_, "bad signature");

@@ -147,5 +147,46 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     EXPECT_EQ(inOrder, 2 * perProcess);
 }
 
+
+// Another copy opening the table and its index while this one appends: every opening sees a
+// sound table, even when it falls between the append of a record (or an index page) and the
+// header that counts it (or points at it).
+TEST_F(ProcessTest, OpeningsBesideAnAppendingProcessAreNeverRefused) {
+    WorkArea* a = createAndOpen("log", {{"KEY", 'C', 100, 0}});
+    ASSERT_TRUE(a->createIndex(file("log"), "KEY"));
+    closeAllAreas();
+    const std::string path = file("log");
+    const auto done = dir_.path() / "done";
+    constexpr int appends = 400;
+    const pid_t writer = spawn([&] {
+        selectArea(10);
+        bool ok = useTable(path, "W") && currentArea()->openIndex(file("log")) == IndexStatus::Ok;
+        WorkArea* w = currentArea();
+        // Keys in falling order: each lands in the leftmost page, and the root splits often.
+        for (int i = appends; ok && i > 0; --i)
+            ok = w->appendBlank() && w->fieldPut(1, Value(std::to_string(100000 + i))) &&
+                 w->unlockRecord(w->recNo());
+        vorlap::test::writeFileBytes(done, "1");
+        return ok;
+    });
+    int openings = 0;
+    std::string refused;
+    while (refused.empty() && !std::filesystem::exists(done)) {
+        selectArea(1);
+        if (!useTable(path, "R")) {
+            refused = lastOpenError();
+        } else if (currentArea()->openIndex(file("log")) != IndexStatus::Ok) {
+            refused = currentArea()->lastError();
+        }
+        closeArea(1);
+        ++openings;
+    }
+    EXPECT_EQ(refused, "") << "after " << openings << " openings";
+    ASSERT_TRUE(succeeded(writer));
+    selectArea(1);
+    ASSERT_TRUE(useTable(path)) << lastOpenError();
+    EXPECT_EQ(currentArea()->recCount(), appends);
+}
+
 } // namespace
 } // namespace vorlap::table::test
