@@ -1,5 +1,6 @@
 // Opening and closing an evaluation (ABREDIR + LFECHADIR) beside the raw engine opening and
-// closing the same table files; the scan of 200 evaluation folders (NSCANDADOS) beside listing
+// closing the same table files, and beside the raw engine opening every table with its index
+// files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside listing
 // them and reading each control table with the engine; in the same run.
 #include "data/configdbf.h"
 #include "data/examdbf.h"
@@ -11,6 +12,7 @@
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 
@@ -96,6 +98,47 @@ void BM_MotorAbreFechaTabelas(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MotorAbreFechaTabelas)->Unit(benchmark::kMillisecond);
+
+// The least an opening and closing must do: every table opened with its index files (the
+// ones whose names begin with the table's) and closed, and one stamp of the control table
+// written and committed to the disk.
+void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
+    Programa& p = programa();
+    std::vector<std::pair<std::string, std::vector<std::string>>> tables;
+    std::vector<std::string> indexes;
+    for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".ntx" || ext == ".NTX") indexes.push_back(fromPath(e.path()));
+    }
+    for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".dbf" && ext != ".DBF") continue;
+        const std::string stem = CMAIUSCULAS(fromPath(e.path().stem()));
+        std::vector<std::string> own;
+        for (const std::string& ix : indexes)
+            if (CMAIUSCULAS(fromPath(fs::path(toPath(ix)).stem())).rfind(stem, 0) == 0)
+                own.push_back(ix);
+        tables.emplace_back(fromPath(e.path()), std::move(own));
+    }
+    for (auto _ : state) {
+        for (const auto& [t, own] : tables) {
+            table::selectArea(table::lowestFreeArea());
+            benchmark::DoNotOptimize(table::useTable(t));
+            for (const std::string& ix : own)
+                benchmark::DoNotOptimize(table::currentArea()->openIndex(ix));
+            if (CMAIUSCULAS(fromPath(fs::path(toPath(t)).stem())) == "CONTROLE") {
+                table::WorkArea* a = table::currentArea();
+                a->goTo(1);
+                a->lockRecord(1);
+                a->fieldPut("VALOR", a->fieldGet("VALOR"));
+                a->commit();
+                a->unlockRecord(1);
+            }
+            table::closeArea();
+        }
+    }
+}
+BENCHMARK(BM_AbreFechaAvaliacao_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_ScanAvaliacoes(benchmark::State& state) {
     programa();

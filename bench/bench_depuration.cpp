@@ -3,7 +3,8 @@
 //  - a batch copy of 960 picked comments of about 600 characters of 8 examiners into an empty
 //    team report (each copy sought by its copy reference, its slot taken, validated, written
 //    with enciphered texts and committed), beside hand-written engine appends of the same
-//    enciphered fields;
+//    enciphered fields, and beside SQLite inserting the same rows and enciphered fields, with
+//    the same six keys, in one transaction;
 //  - opening the depuration editor on an item with 200 comments (import, temporary index,
 //    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
 #include "bench/benchcomum.h"
@@ -25,6 +26,7 @@
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/tabform.h"
 
@@ -33,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -207,6 +210,63 @@ void BM_AnexosDiretos(benchmark::State& state) {
     state.counters["comments"] = kCopia;
 }
 BENCHMARK(BM_AnexosDiretos)->Unit(benchmark::kMillisecond);
+
+// The peer a database would be: the same rows and enciphered fields inserted into a table with
+// the team report's six keys, in one transaction committed to the disk.
+void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
+    Stage& s = stage();
+    const std::string path = fromPath(s.dir / "comra.sqlite");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove(s.dir / "comra.sqlite", ec);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE COMRA(NUMCAND INTEGER, NUMEX INTEGER, CODRA TEXT, NUMCODREX TEXT, "
+                     "CODGRUPORA TEXT, CODGRUPOPV TEXT, CODCRIT TEXT, PFOM INTEGER, INDREQ INTEGER, "
+                     "TEXTO BLOB, ASSIST BLOB, TPV BLOB, PRIMARY KEY(NUMEX, CODRA));"
+                     "CREATE INDEX COMRA2 ON COMRA(NUMCODREX);"
+                     "CREATE INDEX COMRA3 ON COMRA(CODGRUPORA);"
+                     "CREATE INDEX COMRA4 ON COMRA(CODGRUPOPV, CODGRUPORA);"
+                     "CREATE INDEX COMRA5 ON COMRA(NUMCAND, CODCRIT, INDREQ);"
+                     "CREATE INDEX COMRA6 ON COMRA(CODCRIT);",
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO COMRA VALUES(?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        auto blob = [st](int column, const std::string& bytes) {
+            sqlite3_bind_blob(st, column, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
+        };
+        for (int i = 0; i < kCopia; ++i) {
+            const int ex = 1 + i % kExaminadores;
+            const std::string code = dados::cStrN(1 + i / kExaminadores, 3);
+            sqlite3_bind_int(st, 1, -1);
+            sqlite3_bind_int(st, 2, kEx);
+            sqlite3_bind_text(st, 3, dados::cStrN(i + 1, 3).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, (dados::cStrN(ex, 5) + code).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 6, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 7, s.topic.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 8, 1 + i % 4);
+            sqlite3_bind_int(st, 9, 1);
+            blob(10, CCRIPTO(s.textos[static_cast<std::size_t>(i)]));
+            blob(11, CCRIPTO(""));
+            blob(12, CCRIPTO(""));
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.counters["comments"] = kCopia;
+}
+BENCHMARK(BM_CopiaParaRA_Sqlite)->Unit(benchmark::kMillisecond);
 
 void BM_DepuracaoAbre(benchmark::State& state) {
     Stage& s = stage();

@@ -1,8 +1,9 @@
 // Merges on a program folder of the built archive, in the same run:
 // - the individual reports of one examiner (500 comments of about 600 characters) received
 //   into an evaluation of 20 examiners: checked, staged, merged, swapped and opened again
-//   (LEREX, with its automatic backup), beside the raw engine doing the same delete, pack and
-//   append on copies of the comments and scores tables, and beside `cp -a` of the folder;
+//   (LEREX, with its automatic backup), beside the raw engine doing the same steps (a backup
+//   copy and a staging copy of the tables, the delete, pack and append of the comments and
+//   scores, the swap), and beside `cp -a` of the folder;
 // - the staging alone (a copy of every table, compared) for its share;
 // - the synchronisation of 2,000 verification points (SINCPVS) beside SQLite
 //   `INSERT ... ON CONFLICT DO UPDATE ... WHERE excluded.DHATZ >= DHATZ` on the same rows.
@@ -28,7 +29,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <stdio.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,33 +172,66 @@ void BM_LEREX_500(benchmark::State& state) {
 }
 BENCHMARK(BM_LEREX_500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Flushes a file or a folder to the disk.
+void flush(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
+// Copies the table files (memo files too) of a folder into another, each flushed.
+void copyTables(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(from)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || !(matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT")))
+            continue;
+        fs::copy_file(e.path(), to / name);
+        flush(to / name);
+    }
+    flush(to);
+}
+
+// The peer: the same steps with the raw engine and plain file calls, each durable as ours: a
+// backup copy of the evaluation's tables, a staging copy of them, the examiner's rows deleted
+// from the comments and scores, each packed by copy into a new table and given the sender's
+// rows, the packed table renamed over the old one, the staging flushed and swapped in one step
+// with the folder it replaces.
 void BM_LEREX_500_rawEngine(benchmark::State& state) {
     Programa& p = programa();
     const fs::path work = p.folder / "raw";
     for (auto _ : state) {
         fs::remove_all(work);
-        fs::create_directories(work);
-        for (const char* t : {"COMREX.dbf", "COMREX.dbt", "PONEX.dbf", "PONEX.dbt"})
-            if (fs::exists(fs::path(p.a) / t)) fs::copy_file(fs::path(p.a) / t, work / t);
+        const fs::path backup = work / "backup";
+        const fs::path staging = work / "staging";
+        copyTables(p.a, backup);
+        copyTables(p.a, staging);
         for (const char* t : {"COMREX", "PONEX"}) {
-            const std::string path = (work / (std::string(t) + ".dbf")).string();
+            const fs::path path = staging / (std::string(t) + ".dbf");
             table::selectArea(1);
-            table::useTable(path, "R", true);
+            table::useTable(path.string(), "R", true);
             table::WorkArea* a = table::currentArea();
             for (a->goTop(); !a->eof(); a->skip())
                 if (a->fieldGet("NUMEX").number() == 2) a->deleteRecord();
             a->commit();
             // Packed by copy into a new table, then the sender's rows appended.
-            const std::string packed = (work / (std::string(t) + "P.dbf")).string();
-            (void)table::createTable(packed, a->structure());
+            const fs::path packed = staging / (std::string(t) + "P.dbf");
+            (void)table::createTable(packed.string(), a->structure());
             table::selectArea(2);
-            table::useTable(packed, "N", true);
+            table::useTable(packed.string(), "N", true);
             (void)table::currentArea()->appendFrom(*table::area(1));
             (void)table::currentArea()->appendFrom(p.b + "/" + t + ".dbf", "NUMEX == 2");
             table::currentArea()->commit();
             table::closeArea(2);
             table::closeArea(1);
+            for (const char* ext : {".dbf", ".dbt"})
+                if (fs::exists(staging / (std::string(t) + "P" + ext)))
+                    fs::rename(staging / (std::string(t) + "P" + ext), staging / (std::string(t) + ext));
+            flush(staging);
         }
+        ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, backup.c_str(), RENAME_EXCHANGE);
+        flush(work);
     }
     fs::remove_all(work);
 }

@@ -9,6 +9,7 @@
 #include "data/termos.h"
 #include "editors/comra.h"
 #include "editors/regcomentario.h"
+#include "platform/table/durable.h"
 #include "platform/table/workarea.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -140,6 +141,9 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     }
 
     Flag running(copiando);
+    // The whole copy is one action: each comment is written through at once, under its
+    // target's lock, and everything written reaches the disk once, at the end.
+    table::DurableAction acao;
     dados::AreaSelecionada keep;
     const int aRa = ra.nAbre();
     const int aDep = aRa > 0 ? dep.nAbre() : 0;
@@ -239,9 +243,14 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     }
     dep.lFecha(aDep);
     ra.lFecha(aRa);
+    if (lote && pon && !ultimo.acItens.empty()) pon->AutoCalcArray(NCANDSIS, ultimo.acItens, true);
+    if (!acao.finish()) {
+        ultimo.lFalhouGravacao = true;
+        ALERTA(dados::cMsgFalhaGravacao());
+        return true;
+    }
 
     if (lote) {
-        if (pon && !ultimo.acItens.empty()) pon->AutoCalcArray(NCANDSIS, ultimo.acItens, true);
         std::string msg = "Cópia de comentários "_w + iniREX() +
                           (depura() ? " depurados para " : " para ") + iniRA() +
                           (ultimo.lInterrompida ? " interrompida." : " concluída."_w) + "\r\r" +

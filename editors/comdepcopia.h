@@ -27,6 +27,7 @@ struct ResultadoCopiaRA {
     int nNaoCopiados = 0; // picked comments refused by the table's checks or held PVs
     bool lInterrompida = false;
     bool lNotificou = false;
+    bool lFalhouGravacao = false; // what it wrote could not be made durable: not reported done
     std::vector<std::string> acItens; // items whose team scores were recomputed
 };
 const ResultadoCopiaRA& ultimaCopiaRA();

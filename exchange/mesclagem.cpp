@@ -12,6 +12,7 @@
 #include "exchange/selecao.h"
 #include "exchange/sincpvs.h"
 #include "data/protecaoiniex.h"
+#include "platform/table/durable.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
@@ -208,6 +209,9 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         return false;
     }
     if (sv.fechaDir && !sv.fechaDir(false)) return false;
+    // One action: the tables written on the way reach the disk once, before the staging is
+    // swapped in (a rename flushes them first), and the rest at the end.
+    table::DurableAction acao;
     auto reabre = [&] { return sv.abreDir && sv.abreDir(folder, examiner, role, false); };
     // The whole evaluation is claimed: no other copy has it open, and none opens it until the
     // staging stands in its place.
@@ -245,6 +249,10 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         return false;
     }
     if (m.integridade && sv.integridade) sv.integridade();
+    if (!acao.finish()) {
+        ALERTA("Não foi possível concluir o recebimento "_w + m.frase + ".");
+        return false;
+    }
     return true;
 }
 

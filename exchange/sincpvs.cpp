@@ -8,6 +8,7 @@
 #include "data/termos.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
+#include "platform/table/durable.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
@@ -187,7 +188,9 @@ bool substituiConGer(const std::string& folder, const std::string& staging) {
     return true;
 }
 
-bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& counts) {
+namespace {
+
+bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& counts) {
     counts = {};
     if (!OBASESIS || !OBASESIS->oComRa || !OBASESIS->oPonVer) return false;
     BASEVORLANE& b = *OBASESIS;
@@ -310,6 +313,14 @@ bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& cou
     if (b.oLocais) b.oLocais->Importa(folder);
     if (b.oCargos) b.oCargos->Importa(folder);
     return true;
+}
+
+} // namespace
+
+bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& counts) {
+    // One action, part of the merge's when it runs inside one.
+    table::DurableAction acao;
+    return sincroniza(onlyWithSituation, folder, counts) && acao.finish();
 }
 
 } // namespace vorlap

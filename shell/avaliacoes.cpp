@@ -17,6 +17,7 @@
 #include "data/shareddbf.h"
 #include "data/termos.h"
 #include "platform/table/dbf.h"
+#include "platform/table/durable.h"
 #include "platform/table/workarea.h"
 #include "shell/entradas.h"
 #include "shell/integridade.h"
@@ -372,6 +373,8 @@ void criaTabelas(BASEVORLANE& b, const std::string& folder, int examiner, const 
 
 bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
     if (OBASESIS) return false; // one evaluation at a time: callers close first
+    // One action: the stamps of the opening reach the disk together, before it answers.
+    table::DurableAction acao;
     JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
     EstadoAnterior before;
     if (config()) before.ultDir = config()->uValor("UltDirDados", "").text();
@@ -447,6 +450,12 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     b.oCtrl->lEmUso(true);
     LATVOBSOLETA(-2);
     ATZPROTINIEX(std::nullopt, role);
+    if (!acao.finish()) {
+        LFECHADIR(false);
+        ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" +
+             "A tabela de controle da avaliação não pode ser gravada."_w);
+        return false;
+    }
     return true;
 }
 
@@ -457,6 +466,10 @@ bool LFECHADIR(bool withLogout) {
     if (OJANPRI && !OJANPRI->lFimJanelas()) return false;
     if (withLogout && !LATZOFFLINE(true)) return false;
     BASEVORLANE& b = *OBASESIS;
+    // One action: the closing's stamps reach the disk together. A flush that fails leaves
+    // nothing to refuse; the evaluation may then read as still in use at the next opening,
+    // which checks it.
+    table::DurableAction acao;
     if (b.oExam) {
         double on = 0;
         b.oExam->AtzSegsOnOff(on);
@@ -467,6 +480,7 @@ bool LFECHADIR(bool withLogout) {
         if (sozinho(marcador())) b.oCtrl->lEmUso(false);
     }
     b.Fim();
+    acao.finish();
     limpaGlobais();
     soltaMarcador();
     APARENCIA();

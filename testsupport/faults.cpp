@@ -5,8 +5,10 @@
 
 namespace vorlap::test {
 
-FileFaults::FileFaults(long failAt, Kind kind) : failAt_(failAt), kind_(kind) {
-    previous_ = table::setFileFaultHook([this](table::FileOp, std::string_view) {
+FileFaults::FileFaults(long failAt, Kind kind, std::optional<table::FileOp> only)
+    : failAt_(failAt), kind_(kind), only_(only) {
+    previous_ = table::setFileFaultHook([this](table::FileOp op, std::string_view) {
+        if (only_ && op != *only_) return 0;
         ++count_;
         if (failAt_ <= 0 || count_ != failAt_) return 0;
         switch (kind_) {

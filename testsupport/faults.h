@@ -2,9 +2,12 @@
 // A failing disk for tests of the table engine's file layer: counts every operation that
 // changes a file or a folder (creation, write, truncation, sync, rename, removal) and makes the
 // n-th one fail as an I/O error or a full disk, or ends the process right there as a crash
-// would. Installed for the life of the object.
+// would. Installed for the life of the object; given one kind of operation, it counts and
+// fails only those.
 
 #include "platform/table/fileio.h"
+
+#include <optional>
 
 namespace vorlap::test {
 
@@ -16,7 +19,8 @@ public:
         Crash,    // the process ends (status 0) before the operation happens
     };
     // failAt 0 only counts.
-    explicit FileFaults(long failAt = 0, Kind kind = Kind::IoError);
+    explicit FileFaults(long failAt = 0, Kind kind = Kind::IoError,
+                        std::optional<table::FileOp> only = std::nullopt);
     ~FileFaults();
     FileFaults(const FileFaults&) = delete;
     FileFaults& operator=(const FileFaults&) = delete;
@@ -27,6 +31,7 @@ public:
 private:
     long failAt_;
     Kind kind_;
+    std::optional<table::FileOp> only_;
     long count_ = 0;
     table::FileFaultHook previous_;
 };

@@ -22,6 +22,7 @@
 #include "linhas_fixture.h"
 #include "scoring/entradasform.h"
 #include "scoring/percentuais.h"
+#include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
@@ -541,6 +542,35 @@ TEST_F(Depuracao, APickedCommentTheTableRefusesIsCountedAsNotCopied) {
     EXPECT_NE(texts().back().find("\r1 comentário(s) assinalado(s) não copiado(s).\r\r"_w),
               std::string::npos);
     EXPECT_EQ(conta(ra()), 3);
+}
+
+// The copy reaches the disk once, at its end: when that flush fails, the copy is reported as
+// failed, batch or single, never as done.
+TEST_F(Depuracao, ACopyWhoseFlushFailsIsReportedAsFailure) {
+    preparaQuatro();
+    for (const bool lote : {true, false}) {
+        SCOPED_TRACE(lote ? "batch" : "single");
+        messages_.clear();
+        bips.clear();
+        answers = {1};
+        {
+            FileFaults failing(1, FileFaults::Kind::IoError, table::FileOp::Sync);
+            EXPECT_TRUE(lote ? LCOMDEPCOPIA() : LCOMDEPCOPIA(2));
+            EXPECT_TRUE(failing.fired());
+        }
+        EXPECT_TRUE(ultimaCopiaRA().lFalhouGravacao);
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts().back(), dados::cMsgFalhaGravacao());
+        for (const std::string& t : texts()) EXPECT_EQ(t.find("concluída"_w), std::string::npos) << t;
+        EXPECT_TRUE(bips.empty());
+        EXPECT_EQ(janelaEdicaoComRa(), nullptr);
+    }
+    // Nothing was held back: a copy after the failure finds every comment written.
+    answers = {1};
+    ASSERT_TRUE(LCOMDEPCOPIA());
+    EXPECT_FALSE(ultimaCopiaRA().lFalhouGravacao);
+    EXPECT_EQ(ultimaCopiaRA().nAtualizados, 4);
+    EXPECT_EQ(conta(ra()), 4);
 }
 
 TEST_F(Depuracao, ASingleCopyBeepsAndRecomputesWithoutStageOne) {

@@ -32,6 +32,7 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/mensagens.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -389,6 +390,33 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
     EXPECT_TRUE(exam.lExisteExam(2));
     EXPECT_EQ(dados::semBrancos(exam.cIniciais(2)), "E2");
     exam.Fim();
+}
+
+// A merge reaches the disk once per step that publishes it (the swap) and at its end; a flush
+// that fails after the swap is reported as failure, not as a receipt done.
+TEST_F(Mesclagem, AFlushThatFailsAtTheEndIsReportedAsFailure) {
+    bool trocou = false;
+    long falhas = 0;
+    const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
+        if (op == table::FileOp::RenameExchange) trocou = true;
+        // Files are flushed with no path given; folders with theirs.
+        if (trocou && op == table::FileOp::Sync && path.empty()) {
+            ++falhas;
+            return EIO;
+        }
+        return 0;
+    });
+    recebe(arquivoB_);
+    table::setFileFaultHook(previous);
+    ASSERT_TRUE(trocou);
+    EXPECT_GT(falhas, 0);
+    EXPECT_EQ(ultimo().rfind("Não foi possível concluir o recebimento de dados "_w +
+                                 OPARMSIS->cIniREX + ".",
+                             0),
+              0u)
+        << ultimo();
+    for (const std::string& t : textos(Mensagem::Tipo::Informacao))
+        EXPECT_EQ(t.find("concluído"_w), std::string::npos) << t;
 }
 
 struct Hostil {

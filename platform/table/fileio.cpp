@@ -1,5 +1,7 @@
 #include "platform/table/fileio.h"
 
+#include "platform/table/durable.h"
+
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 
@@ -73,11 +75,13 @@ bool removeFile(std::string_view path) {
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
+    if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
     return ::rename(toPath(from).c_str(), toPath(to).c_str()) == 0;
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
+    if (!flushNotedFiles()) return refuse(EIO);
     const int error = injected(FileOp::RenameNoReplace, to);
     // A refusal with EINVAL stands for a file system without the one-step rename.
     if (error && error != EINVAL) return refuse(error);
@@ -85,12 +89,14 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
 }
 
 bool renameExchange(std::string_view a, std::string_view b) {
+    if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
     return ::renameat2(AT_FDCWD, toPath(a).c_str(), AT_FDCWD, toPath(b).c_str(),
                        RENAME_EXCHANGE) == 0;
 }
 
 bool syncFolder(std::string_view folder) {
+    if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
     const int fd = ::open(toPath(folder.empty() ? std::string_view(".") : folder).c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,6 +3,7 @@
 #include "platform/table/workarea.h"
 
 #include "platform/table/dbt.h"
+#include "platform/table/durable.h"
 #include "platform/table/registry.h"
 #include "support/text1252.h"
 
@@ -899,10 +900,10 @@ bool WorkArea::commit() {
     bool ok = flushRecord() && writePending() && flushHeader();
     // A change held back and lost to a failed write when the area moved on is reported here.
     ok = !std::exchange(deferredFailed_, false) && ok;
-    ok = syncFile(dbf_.fd()) && ok;
-    if (dbt_.valid()) ok = syncFile(dbt_.fd()) && ok;
+    ok = commitFile(dbf_.fd()) && ok;
+    if (dbt_.valid()) ok = commitFile(dbt_.fd()) && ok;
     for (auto& ix : indexes_)
-        ok = ix.file->flush() && syncFile(ix.file->fd()) && ok;
+        ok = ix.file->flush() && commitFile(ix.file->fd()) && ok;
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
 }
 

@@ -1,0 +1,72 @@
+#include "platform/table/durable.h"
+
+#include "platform/table/fileio.h"
+
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace vorlap::table {
+
+namespace {
+
+// The outermost action of the thread: every commit inside it is noted there.
+thread_local DurableAction* current = nullptr;
+
+} // namespace
+
+// A descriptor of its own for each file noted (the area may close before the action ends),
+// one per file however many areas or commits wrote it.
+struct DurableAction::Noted {
+    std::map<FileId, FileHandle> files;
+};
+
+DurableAction::DurableAction() : inner_(current != nullptr), noted_(inner_ ? nullptr : new Noted) {
+    if (!inner_) current = this;
+}
+
+DurableAction::~DurableAction() {
+    if (inner_) return;
+    flushNoted();
+    current = nullptr;
+    delete noted_;
+}
+
+bool DurableAction::flushNoted() {
+    if (inner_) return !current || !current->failed_;
+    for (auto& [id, file] : noted_->files)
+        if (!syncFile(file.fd())) failed_ = true;
+    noted_->files.clear();
+    return !failed_;
+}
+
+bool DurableAction::finish() {
+    return flushNoted();
+}
+
+std::size_t DurableAction::pending() const {
+    const DurableAction* owner = inner_ ? current : this;
+    return owner && owner->noted_ ? owner->noted_->files.size() : 0;
+}
+
+bool commitFile(int fd) {
+    if (!current) return syncFile(fd);
+    auto& files = current->noted_->files;
+    const FileId id = fileId(fd);
+    if (files.count(id)) return true;
+    // A descriptor of a new open file description: a duplicate would share the area's, and
+    // keep its locks (locks of open file descriptions) alive after the area closed. A file
+    // that cannot be noted is flushed now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int copy = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (copy < 0) return syncFile(fd);
+    files.emplace(id, FileHandle(copy));
+    return true;
+}
+
+bool flushNotedFiles() {
+    return !current || current->flushNoted();
+}
+
+} // namespace vorlap::table

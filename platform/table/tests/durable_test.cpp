@@ -1,0 +1,133 @@
+// Durability per user action: inside an action a commit writes through at once and flushes at
+// the action's end, once per file; a failed flush there is reported; a rename never publishes
+// a file whose data is not flushed; noting a file keeps none of the area's locks alive; and an
+// action begun inside another leaves the flush to the outer one.
+
+#include "platform/table/durable.h"
+#include "tablefixture.h"
+#include "testsupport/faults.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vorlap::table::test {
+namespace {
+
+using vorlap::test::FileFaults;
+
+class DurableTest : public TableTest {
+protected:
+    // Records the operations of the file layer for the life of the object.
+    struct Log {
+        std::vector<FileOp> ops;
+        FileFaultHook previous;
+        Log() {
+            previous = setFileFaultHook([this](FileOp op, std::string_view) {
+                ops.push_back(op);
+                return 0;
+            });
+        }
+        ~Log() { setFileFaultHook(std::move(previous)); }
+        long count(FileOp op) const { return std::count(ops.begin(), ops.end(), op); }
+    };
+    static void appendOne(WorkArea* a, const std::string& text) {
+        ASSERT_TRUE(a->appendBlank()) << a->lastError();
+        ASSERT_TRUE(a->fieldPut(1, Value(text))) << a->lastError();
+        ASSERT_TRUE(a->commit()) << a->lastError();
+        a->unlockAll();
+    }
+};
+
+TEST_F(DurableTest, CommitsInsideAnActionAreSeenAtOnceAndFlushedOnceAtItsEnd) {
+    WorkArea* a = createAndOpen("t", {{"A", 'C', 4, 0}, {"M", 'M', 10, 0}});
+    {
+        Log log;
+        appendOne(a, "out");
+        // Outside an action each commit flushes the table and its memo file.
+        EXPECT_EQ(log.count(FileOp::Sync), 2);
+    }
+    Log log;
+    {
+        DurableAction action;
+        for (const char* t : {"a", "b", "c"}) appendOne(a, t);
+        EXPECT_EQ(log.count(FileOp::Sync), 0);
+        EXPECT_EQ(action.pending(), 2u);
+        // Another area (another program copy alike) sees every record before the flush.
+        selectArea(lowestFreeArea());
+        ASSERT_TRUE(useTable(file("t"), "B"));
+        EXPECT_EQ(currentArea()->recCount(), 4);
+        currentArea()->goTo(4);
+        EXPECT_EQ(currentArea()->fieldGet(1).text().substr(0, 1), "c");
+        closeArea();
+        EXPECT_TRUE(action.finish());
+        EXPECT_EQ(log.count(FileOp::Sync), 2);
+        EXPECT_EQ(action.pending(), 0u);
+    }
+    EXPECT_EQ(log.count(FileOp::Sync), 2);
+}
+
+TEST_F(DurableTest, AFailedFlushAtTheEndIsReportedAsFailure) {
+    WorkArea* a = createAndOpen("t", {{"A", 'C', 4, 0}});
+    DurableAction action;
+    appendOne(a, "a");
+    {
+        FileFaults failing(1, FileFaults::Kind::IoError, FileOp::Sync);
+        EXPECT_FALSE(action.finish());
+        EXPECT_TRUE(failing.fired());
+    }
+    // Reported again, not forgotten, by a later finish.
+    EXPECT_FALSE(action.finish());
+}
+
+TEST_F(DurableTest, ARenameFlushesTheNotedFilesFirstAndFailsWhenTheyCannotBe) {
+    WorkArea* a = createAndOpen("t", {{"A", 'C', 4, 0}});
+    DurableAction action;
+    appendOne(a, "a");
+    {
+        Log log;
+        ASSERT_TRUE(renameFile(file("t.dbf"), file("u.dbf")));
+        ASSERT_EQ(log.ops.size(), 2u);
+        EXPECT_EQ(log.ops[0], FileOp::Sync);
+        EXPECT_EQ(log.ops[1], FileOp::Rename);
+    }
+    appendOne(a, "b");
+    {
+        FileFaults failing(1, FileFaults::Kind::IoError, FileOp::Sync);
+        EXPECT_FALSE(renameFile(file("u.dbf"), file("v.dbf")));
+    }
+    EXPECT_TRUE(fileExists(file("u.dbf")));
+    EXPECT_FALSE(action.finish());
+}
+
+TEST_F(DurableTest, ANotedFileKeepsNoLockOfTheClosedArea) {
+    createAndOpen("t", {{"A", 'C', 4, 0}}, true);
+    DurableAction action;
+    appendOne(currentArea(), "a");
+    closeArea();
+    // The exclusive opening's lock went with the area: the table opens exclusively again.
+    selectArea(lowestFreeArea());
+    EXPECT_TRUE(useTable(file("t"), "", true)) << lastOpenError();
+    closeArea();
+    EXPECT_TRUE(action.finish());
+}
+
+TEST_F(DurableTest, AnActionBegunInsideAnotherIsPartOfIt) {
+    WorkArea* a = createAndOpen("a", {{"A", 'C', 4, 0}});
+    WorkArea* b = createAndOpen("b", {{"A", 'C', 4, 0}});
+    Log log;
+    DurableAction outer;
+    appendOne(a, "a");
+    {
+        DurableAction inner;
+        appendOne(b, "b");
+        appendOne(a, "c");
+        EXPECT_TRUE(inner.finish());
+        EXPECT_EQ(inner.pending(), 2u);
+    }
+    EXPECT_EQ(log.count(FileOp::Sync), 0);
+    EXPECT_TRUE(outer.finish());
+    EXPECT_EQ(log.count(FileOp::Sync), 2);
+}
+
+} // namespace
+} // namespace vorlap::table::test
