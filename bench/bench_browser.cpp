@@ -154,6 +154,9 @@ public:
         return rows_[static_cast<std::size_t>(i.row())][static_cast<std::size_t>(i.column())];
     }
 
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
 private:
     const std::vector<std::array<QString, 5>>& rows_;
 };
@@ -177,6 +180,84 @@ void BM_BrowserSitua(benchmark::State& state) {
     state.counters["rows"] = o.b->nLinhas;
 }
 BENCHMARK(BM_BrowserSitua)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: the same table opened shared through the raw engine, ordered by name through an
+// index built for the opening as the browser builds its own, and every row read in that order
+// into the model of a QTableView laid out at 800 x 600.
+struct AbertoPeer {
+    int area = 0, saved = 0;
+    std::string index;
+    std::vector<std::array<QString, 5>> rows;
+    Modelo model{rows};
+    QTableView view;
+    AbertoPeer() {
+        Dados& d = dados();
+        saved = table::selectedArea();
+        area = table::lowestFreeArea();
+        table::selectArea(area);
+        table::useTable(d.folder + "/REGS.dbf", "PEER", false, false);
+        table::WorkArea* a = table::area(area);
+        index = d.folder + "/peeropen.ntx";
+        static_cast<void>(a->createIndex(index, "NOME"));
+        a->openIndex(index);
+        a->setOrder(1);
+        view.setModel(&model);
+        view.verticalHeader()->setDefaultSectionSize(17);
+        view.verticalHeader()->hide();
+        view.resize(kWidth, kHeight);
+        le();
+    }
+    // Every row read again in the order, the current one kept.
+    void le() {
+        static const char* names[] = {"CODIGO", "NOME", "SETOR", "CIDADE", "TEXTO"};
+        table::WorkArea* a = table::area(area);
+        const long keep = a->eof() ? 0 : a->recNo();
+        int line = 0;
+        model.beginReset();
+        rows.clear();
+        for (a->goTop(); !a->eof(); a->skip(1)) {
+            std::array<QString, 5> r;
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                std::string v = a->fieldGet(names[i]).text();
+                while (!v.empty() && v.back() == ' ')
+                    v.pop_back();
+                r[i] = toQString(v);
+            }
+            rows.push_back(std::move(r));
+            if (a->recNo() == keep && line == 0) line = static_cast<int>(rows.size());
+        }
+        model.endReset();
+        if (keep > 0) a->goTo(keep);
+        view.setCurrentIndex(model.index(std::max(line, 1) - 1, 0));
+    }
+    ~AbertoPeer() {
+        table::closeArea(area);
+        table::selectArea(saved);
+        std::error_code ec;
+        std::filesystem::remove(index, ec);
+    }
+};
+
+void BM_BrowserOpen_Peer(benchmark::State& state) {
+    ensureApp();
+    dados();
+    for (auto _ : state) {
+        AbertoPeer o;
+        benchmark::DoNotOptimize(o.rows.size());
+    }
+}
+BENCHMARK(BM_BrowserOpen_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BrowserSitua_Peer(benchmark::State& state) {
+    ensureApp();
+    AbertoPeer o;
+    table::area(o.area)->goTop();
+    table::area(o.area)->skip(kRecords / 2 - 1);
+    for (auto _ : state)
+        o.le();
+    state.counters["rows"] = static_cast<double>(o.rows.size());
+}
+BENCHMARK(BM_BrowserSitua_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BrowserPageDown(benchmark::State& state) {
     ensureApp();

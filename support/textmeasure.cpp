@@ -116,6 +116,9 @@ std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont
         line.find('\t') != std::string_view::npos)
         return TextMeasurer::prefixWidths(line, font);
     QTextLayout layout(text, font);
+    // The shaping made by the layout stays for the glyphs' places read below; otherwise the
+    // end of the layout throws it away and reading the places shapes the line again.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
