@@ -17,10 +17,6 @@ namespace vorlap::table {
 
 namespace {
 
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 std::string defaultAlias(const std::string& file) {
     auto slash = file.find_last_of('/');
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);

@@ -27,6 +27,11 @@
 
 namespace vorlap::table {
 
+// An ASCII letter in upper case (aliases and file names compare so), any other byte as it is.
+inline char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
 enum class IndexStatus { Ok, Missing, Damaged, KeyDiffers, Failed };
 
 struct IndexOptions {
