@@ -367,7 +367,8 @@ void JANELA::ajustaATabelas(bool width, bool height, int limitW, int limitH) {
         extraW = std::max(extraW, t->nLargConteudo() - t->nLarg);
         extraH = std::max(extraH, t->nAltConteudo() - t->nAlt);
     }
-    const int w = width ? std::min(nLarg + extraW, limitW) : nLarg;
+    // Up to nine tenths of the screen's width, which leaves room for the window's frame.
+    const int w = width ? std::max(nLarg, std::min(nLarg + extraW, limitW * 9 / 10)) : nLarg;
     const int h = height && nAlt + extraH <= limitH ? nAlt + extraH : nAlt;
     if (w <= nLarg && h <= nAlt) return;
     std::vector<std::pair<int, int>> before;
