@@ -54,12 +54,12 @@ bool lVrfCadastro(const CadastroVisita& c, const RenomeacaoVisita& r, const Valo
         if (isNew) return lRecusaCampo(c.msgJaCadastrado, field);
         if (found == record) return true;
         if (temPontos)
-            troca = LCONFIRMACAO(r.mover(antigo, novo));
+            troca = LCONFIRMACAO(r.mover(antigo, novo), 4, true);
         else
             INFORMACAO(r.existe(novo));
         answer = false;
     } else if (temPontos) {
-        answer = troca = LCONFIRMACAO(r.renomear);
+        answer = troca = LCONFIRMACAO(r.renomear, 4, true);
     }
     if (troca) {
         const long n = r.troca(antigo, novo);

@@ -168,7 +168,7 @@ bool CARGOSDBF::lExclui(int area, long record) {
     const std::string par = semBrancosDireita(cCampoDecripto(*a, "CARGO")) + "/" +
                             semBrancosDireita(cCampoDecripto(*a, "CONTATO"));
     if (before > 0) a->goTo(before);
-    if (!LCONFIRMACAO("Confirma exclusão do contato para entrevista '"_w + par + "'?"))
+    if (!LCONFIRMACAO("Confirma exclusão do contato para entrevista '"_w + par + "'?", 4, true))
         return false;
     return lExcluiCadastro(cadastro(*this), area, record);
 }

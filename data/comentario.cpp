@@ -196,7 +196,7 @@ bool lExcluiComentario(SHAREDDBF& t, BASEVORLANE* registry, SISPON* scoring, int
         text = cCorta(cTextoComentario(registry, scoring, *a), 1000);
         pos.restaura();
     }
-    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?")) return false;
+    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?", 4, true)) return false;
     return lExcluiRegistro(t, area, record);
 }
 

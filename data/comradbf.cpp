@@ -249,7 +249,7 @@ bool COMRADBF::lExclui(int area, long record) {
                     "seus PVs?\r\r(Feche eventuais janelas que estejam exibindo PVs ou OVs antes "
                     "de confirmar.)"_w
               : "Confirma a exclusão do comentário\r\r\""_w + text + "\"?";
-    if (!LCONFIRMACAO(prompt)) return false;
+    if (!LCONFIRMACAO(prompt, 4, true)) return false;
     // The comment's own slot first, so that its points are never deleted while the comment
     // itself cannot be.
     if (!lTrava(record)) {

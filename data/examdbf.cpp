@@ -387,7 +387,7 @@ bool EXAMDBF::lExclui(int area, long record) {
     if (!LCONFIRMACAO("Confirma a exclusão de "_w + quoted + "?\r\r" +
                       "Caso confirme, todo os comentários, pontuações e outros registros que esse "_w +
                       ex + " tiver produzido serão excluídos também.\r\r"_w +
-                      "(Feche todas as outras janelas do Vorlane antes de confirmar.)"_w))
+                      "(Feche todas as outras janelas do Vorlane antes de confirmar.)"_w, 4, true))
         return false;
 
     bool done = false;

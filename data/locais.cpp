@@ -112,7 +112,7 @@ bool LOCAISDBF::lExclui(int area, long record) {
                "\rSua exclusão não é permitida."_w);
         return false;
     }
-    if (!LCONFIRMACAO("Confirma exclusão do Local '"_w + local + "'?")) return false;
+    if (!LCONFIRMACAO("Confirma exclusão do Local '"_w + local + "'?", 4, true)) return false;
     return lExcluiCadastro(cadastro(*this), area, record);
 }
 

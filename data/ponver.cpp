@@ -403,7 +403,7 @@ bool PONVERDBF::lExcluiVarios(const std::string& prefix, int author) {
         if (!lTrava(r)) {
             if (LCONFIRMACAO(
                     "A exclusão de Pontos de Verificação ainda não foi concluída. Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w +
-                    "\r\rDeseja continuar?"))
+                    "\r\rDeseja continuar?", 4, true))
                 continue;
             answer = false;
             break;
@@ -438,7 +438,7 @@ bool PONVERDBF::lExclui(int area, long record) {
         return false;
     }
     if (!LCONFIRMACAO("Confirma a exclusão do Ponto de Verificação\r\r\""_w + text +
-                      "\"\r\rcom " + who + "\r\re sua respectiva observação?"_w))
+                      "\"\r\rcom " + who + "\r\re sua respectiva observação?"_w, 4, true))
         return false;
     bool done = false;
     if (lTrava(record)) {

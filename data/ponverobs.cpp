@@ -526,7 +526,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
                 now.aLido = inicial->aLido;
                 now.aPainelLido = inicial->aPainelLido;
                 if (!(now == *inicial) &&
-                    !LCONFIRMACAO("Descartar o que foi digitado nesta Observação da Visita?"_w))
+                    !LCONFIRMACAO("Descartar o que foi digitado nesta Observação da Visita?"_w, 4, true))
                     return false;
             }
             lFimEdtObs(*o);

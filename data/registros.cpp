@@ -111,12 +111,12 @@ int nPerguntaAlteradoFora(const std::string& noun, bool feminine, const std::str
                                  " foi carregada.\r\nDeseja substituir " + o + " " + noun +
                                  " gravad" + o + " pel" + o + " desta " + where + "?";
     if (!mayAppend)
-        return NPERGMODAL("", "Atenção"_w, question, {"Sim", "Cancelar"}, {}, 4) == 1 ? 1 : 0;
+        return NPERGMODAL("", "Atenção"_w, question, {"Sim", "Cancelar"}, {}, 4, 2) == 1 ? 1 : 0;
     const int answer = NPERGMODAL(
         "", "Atenção"_w,
         question + "\r\n\r\nSim: substitui " + o + " " + noun + " gravad" + o +
             "\r\nNão: grava este texto como "_w + (feminine ? "uma nova " : "um novo ") + noun,
-        {"Sim", "Não"_w, "Cancelar"}, {}, 4);
+        {"Sim", "Não"_w, "Cancelar"}, {}, 4, 2);
     return answer == 1 ? 1 : answer == 2 ? 2 : 0;
 }
 

@@ -359,7 +359,7 @@ bool LREGAVALCICLOFIM(int kind) {
     JanelaAval& j = janela(kind);
     if (!j.aberta) return true;
     if (j.cel && !j.cel->lSalva() &&
-        !LCONFIRMACAO("Descartar o parecer e o comentário digitados nesta questão?"_w))
+        !LCONFIRMACAO("Descartar o parecer e o comentário digitados nesta questão?"_w, 4, true))
         return false;
     if (j.cel) j.cel->Fim();
     if (j.brw) j.brw->Suspende();

@@ -540,7 +540,7 @@ bool CELULACOM::lExclui() {
     const COMENTARIO v = oValores();
     if (nReg == 0) {
         if (!(v.cTexto.empty() && v.cAssist.empty() && v.cTPV.empty()) &&
-            !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w))
+            !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true))
             return false;
         Marca m(lExcluindo);
         Marca c(carregando_);

@@ -136,7 +136,7 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
                 "removidas do "_w +
                 iniRA() + ".\r\rRecomenda-se fechar janelas que exibam comentários do "_w +
                 iniRA() + " para evitar que a cópia seja interrompida.\r\r"_w
-                          "Tem certeza de que deseja fazer a cópia agora?"))
+                          "Tem certeza de que deseja fazer a cópia agora?", 4, true))
             return false;
     }
 

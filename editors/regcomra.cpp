@@ -187,7 +187,7 @@ bool TABFORMREGCOMRA::lExclui() {
     if (nReg != 0) {
         if (!oComRA->lExclui(nAreaComRA, nReg)) return false;
     } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
-               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w)) {
+               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true)) {
         return false;
     }
     if (oTabForm) oTabForm->ExcluiRegistro(this, true);

@@ -116,7 +116,7 @@ bool TABFORMREGCOMREX::lExclui() {
     if (nReg != 0) {
         if (!oComREX->lExclui(nAreaComREX, nReg)) return false;
     } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
-               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w)) {
+               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true)) {
         return false;
     }
     if (oTabForm) oTabForm->ExcluiRegistro(this, true);

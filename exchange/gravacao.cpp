@@ -276,7 +276,7 @@ void GRAVADISCO(int purpose, int) {
             continue;
         if (LEHARQ(path)) {
             if (!LCONFIRMACAO("O arquivo " + path + " já existe."_w + CR + CR +
-                              "Deseja sobrepô-lo?"_w))
+                              "Deseja sobrepô-lo?"_w, 4, true))
                 return;
             // The old file stays until the new one has passed its test and takes its name;
             // only a folder that cannot be written is reported here.

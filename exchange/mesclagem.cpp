@@ -188,7 +188,7 @@ bool LBKPMESCLA(const std::string& phrase) {
     if (backup.empty())
         return LCONFIRMACAO("Não foi possível fazer uma cópia de segurança automática dos seus "
                             "dados."_w +
-                            CR + "Deseja continuar o recebimento " + phrase + " assim mesmo?");
+                            CR + "Deseja continuar o recebimento " + phrase + " assim mesmo?", 4, true);
     INFORMACAO("O Vorlane fez uma cópia de segurança automática dos seus dados."_w + CR +
                "Caso o resultado do recebimento " + phrase +
                " não seja satisfatório, você poderá recorrer a este arquivo para voltar à "

@@ -457,7 +457,7 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
                               CR + CR +
                               "Tem certeza de que deseja substituir o conteúdo da avaliação com "
                               "os dados da cópia de segurança mesmo assim?"_w,
-                          9))
+                          9, true))
             return;
         if (emOutraCopia(replaced.pasta)) {
             ALERTA("A avaliação "_w + replaced.pasta + " está aberta em outra cópia do "_w +
@@ -479,7 +479,7 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
         if (autoBackup.empty() &&
             !LCONFIRMACAO("Não foi possível criar uma cópia de segurança automática dos dados "
                           "da avaliação que está prestes a ser substituída."_w +
-                          CR + CR + "Deseja prosseguir mesmo assim?"))
+                          CR + CR + "Deseja prosseguir mesmo assim?", 4, true))
             return;
     }
     std::string restored;
@@ -528,7 +528,7 @@ void recebeDados(int purpose, int role, const std::string& tempFolder, const Val
                           ownId + ") desta avaliação."_w + CR + CR +
                           "Tem certeza de que deseja proceder ao recebimento de dados mesmo "
                           "assim?"_w,
-                      9))
+                      9, true))
         return;
     const auto& routine = servicosIntercambio().rotinaLeitura;
     LeituraRecebida r;

@@ -449,11 +449,26 @@ void SELDIR(bool isNew) {
 
 // --- working time ---------------------------------------------------------------------------------
 
+namespace {
+// An entry of the time field as its format reads it ("130" is 130:00 and "1:30" is 001:30), but
+// without the format's caps, so that minutes of 60 or more hours than 999 are still refused.
+std::string lidoComoHHHMM(const std::string& entry) {
+    std::string hours, minutes;
+    if (!CAIXAEDICAO::partesHoras(entry, hours, minutes) || (hours.empty() && minutes.empty()))
+        return entry;
+    const auto semZeros = [](const std::string& digits) {
+        const auto i = digits.find_first_not_of('0');
+        return i == std::string::npos ? std::string("0") : digits.substr(i);
+    };
+    return semZeros(hours) + ":" + semZeros(minutes);
+}
+} // namespace
+
 bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous,
                     const std::optional<std::string>& typed) {
     double seconds = 0;
     bool empty = false;
-    if (LLEHHHMM(typed ? *typed : field->cTexto(), seconds, empty)) return true;
+    if (LLEHHHMM(lidoComoHHHMM(typed ? *typed : field->cTexto()), seconds, empty)) return true;
     ALERTA("Informe o valor atualizado do tempo total de trabalho offline dedicado a esta "
            "avaliação no formato HHH:MM."_w +
            "\r" + "Ex: 001:30 = uma hora e meia");
@@ -511,7 +526,7 @@ bool LATZOFFLINE(bool logout) {
         dlg->AtzVariavel();
         double seconds = 0, before = 0;
         bool empty = false, none = false;
-        LLEHHHMM(*typed, seconds, empty);
+        LLEHHHMM(lidoComoHHHMM(*typed), seconds, empty);
         LLEHHHMM(start, before, none);
         // Written only when the value changed: a total above 999:59 is shown cut and must not
         // be stored cut.

@@ -10,12 +10,17 @@
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
+#include "support/ui/traducoes.h"
 #include "toolkit/despacho.h"
 #include "toolkit/janela.h"
 
 #include <QDir>
 
 namespace vorlap {
+
+AplicativoVorlane::AplicativoVorlane(int& argc, char** argv) : QApplication(argc, argv) {
+    instalaTraducoesQt();
+}
 
 bool AplicativoVorlane::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's application object: a QApplication whose event delivery is the last safety net
-// of the fatal-error handler (an exception that reaches it never unwinds through Qt).
+// of the fatal-error handler (an exception that reaches it never unwinds through Qt), and whose
+// Qt dialogs speak Portuguese.
 
 #include <QApplication>
 #include <string>
@@ -9,7 +10,7 @@ namespace vorlap {
 
 class AplicativoVorlane : public QApplication {
 public:
-    AplicativoVorlane(int& argc, char** argv) : QApplication(argc, argv) {}
+    AplicativoVorlane(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

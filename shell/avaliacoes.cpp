@@ -542,7 +542,7 @@ void EXCLUIDIR() {
             "A avaliação em uso será excluída e, a menos que você já tenha uma cópia de "_w
             "segurança da mesma, seus dados não poderão mais ser recuperados."_w +
                 "\r\r" + "Tem certeza de que deseja excluir DEFINITIVAMENTE esta avaliação?"_w,
-            9))
+            9, true))
         return;
     if (!LFECHADIR(false)) return;
     if (LOUTRACOPIAUSA(folder)) {

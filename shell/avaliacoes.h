@@ -67,8 +67,9 @@ std::string CSEGSPARAHHHMM(double seconds);
 bool LLEHHHMM(const std::string& text, double& seconds, bool& empty);
 
 // Validates the working-time field as it was typed (`typed`; the field's own text when not
-// given): the box caps the minutes at 59 when the focus leaves it, which must not turn a
-// refused entry into an accepted one. An invalid one is warned of and set back to `previous`.
+// given), read as the field's format reads it ("130" is 130:00, "1:30" is 001:30): the box caps
+// the minutes at 59 when the focus leaves it, which must not turn a refused entry into an
+// accepted one. An invalid one is warned of and set back to `previous`.
 bool LVRFATZOFFLINE(CAIXAEDICAO* field, const std::string& previous,
                     const std::optional<std::string>& typed = std::nullopt);
 

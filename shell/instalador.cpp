@@ -316,7 +316,7 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
                 "A pasta "_w + target + " já existe e contém arquivos ou pastas. "_w +
                 "A instalação pode prosseguir normalmente, mas algum conteúdo existente nessa "
                 "pasta pode ser perdido."_w +
-                CR + CR + "Deseja que a instalação continue?"_w);
+                CR + CR + "Deseja que a instalação continue?"_w, 4, true);
             break;
         case Pasta::Invalida:
             cancelled = true;

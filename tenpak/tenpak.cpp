@@ -3,11 +3,16 @@
 // path buffers hold 261 bytes (a path of at most 260 characters and its zero).
 //
 // On this desktop a shortcut is a desktop entry file, the special folders are the user's
-// standard folders, and the folder browser is the desktop's folder dialog.
+// standard folders, and the folder browser is Qt's folder dialog with the caller's instruction
+// above its folders.
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -311,14 +316,46 @@ TENPAK_EXPORT int Tenpak_GetSpecialFolderPath(int csidl, char* buffer) {
 
 // Lets the user choose a folder, starting at the one in the buffer; writes the chosen path into
 // the buffer and answers non-zero, or answers 0 when cancelled or when no dialog can be shown.
+namespace {
+// The instruction as a wrapped label in the dialog's top row, every other row one row lower.
+void mostraInstrucao(QFileDialog& dialog, const QString& instruction) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (instruction.isEmpty() || !grid) {
+        if (!instruction.isEmpty()) dialog.setWindowTitle(instruction);
+        return;
+    }
+    struct Lugar {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    std::vector<Lugar> lugares;
+    while (grid->count() > 0) {
+        Lugar l{nullptr, 0, 0, 1, 1};
+        grid->getItemPosition(0, &l.row, &l.column, &l.rows, &l.columns);
+        l.item = grid->takeAt(0);
+        lugares.push_back(l);
+    }
+    auto* label = new QLabel(instruction, &dialog);
+    label->setObjectName(QStringLiteral("instrucao"));
+    label->setWordWrap(true);
+    grid->addWidget(label, 0, 0, 1, std::max(1, grid->columnCount()));
+    for (const Lugar& l : lugares)
+        grid->addItem(l.item, l.row + 1, l.column, l.rows, l.columns);
+}
+} // namespace
+
 TENPAK_EXPORT int Tenpak_BrowseForFolder(void* owner, char* buffer, const char* title) {
     if (!buffer || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     const std::string initial = slashes(toUtf8(bounded(buffer, kPathBuffer - 1)));
     QWidget* parent = owner ? QWidget::find(reinterpret_cast<WId>(owner)) : nullptr;
-    QFileDialog dialog(parent, QString::fromUtf8(toUtf8(bounded(title, 1024))),
+    // The caller's title is the instruction, shown inside the dialog above the folders, where
+    // no window frame cuts it; the title bar holds a short caption of its own.
+    QFileDialog dialog(parent, QString::fromUtf8("Escolha de pasta"),
                        QString::fromUtf8(initial.c_str()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    mostraInstrucao(dialog, QString::fromUtf8(toUtf8(bounded(title, 1024))).trimmed());
     // Above the program's dialogs, which all stay on top.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;

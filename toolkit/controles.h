@@ -76,6 +76,9 @@ public:
     static std::string cSoDigitos(const std::string& text);
     static std::string cSoAlfaNumericos(const std::string& text);
     static std::string cZerosEsq(const std::string& text, int length);
+    // How the hours-and-minutes format reads an entry: the hours are its leading digits, the
+    // minutes every digit after the character that follows them. False for an empty entry.
+    static bool partesHoras(const std::string& entry, std::string& hours, std::string& minutes);
 
     // The formatted text of an entry for a format, length and decimals, padded or cut to the
     // length.

@@ -80,7 +80,7 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
         [st, end = std::move(end)] {
             if (st->texto->lAlterado &&
                 !LCONFIRMACAO("As alterações não foram salvas."_w + "\r" +
-                              "Deseja mesmo fechar a janela?"_w))
+                              "Deseja mesmo fechar a janela?"_w, 4, true))
                 return false;
             return end ? end() : true;
         },

@@ -38,11 +38,22 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
-        // The keyboard's Tab selects the whole text; a focus given by the program leaves the
-        // cursor where the text ends.
-        if (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason &&
-            e->reason() != Qt::MouseFocusReason)
+        // The keyboard's Tab selects the whole text, a click places the cursor; a focus given by
+        // the program leaves the cursor where the text ends.
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+            e->reason() == Qt::MouseFocusReason)
+            return;
+        // A box its text fills (a formatted value: hours, a date, a zero-filled number) has
+        // no padding to type into: its text is selected, as the Tab key does, so that what is
+        // typed replaces it.
+        if (cheia() && !isReadOnly())
+            selectAll();
+        else
             cursorAfterText();
+    }
+    bool cheia() const {
+        const QString t = text();
+        return maxLength() > 0 && t.size() >= maxLength() && !t.endsWith(QLatin1Char(' '));
     }
     void cursorAfterText() {
         if (hasSelectedText()) return;
@@ -85,6 +96,9 @@ protected:
                 setText(t.left(end));
                 setCursorPosition(cursor);
             }
+            // Still no room: what is typed takes the place of the text after the cursor, which
+            // is selected so that the keystroke replaces it (and the undo key brings it back).
+            if (room > 0 && cursor < end) setSelection(cursor, end - cursor);
         }
         QLineEdit::keyPressEvent(e);
     }
@@ -131,17 +145,9 @@ long cappedValue(const std::string& digits, long cap) {
 }
 
 std::string hoursAndMinutes(const std::string& entry, int length) {
-    const std::string t = trim(entry);
-    if (t.empty()) return {};
+    std::string hours, minutes;
+    if (!CAIXAEDICAO::partesHoras(entry, hours, minutes)) return {};
     const int n = std::max(1, length - 3);
-    std::size_t i = 0;
-    std::string hours;
-    while (i < t.size() && isDigit(t[i]))
-        hours += t[i++];
-    if (i < t.size()) ++i; // the separator
-    std::string minutes;
-    for (; i < t.size(); ++i)
-        if (isDigit(t[i])) minutes += t[i];
     long cap = 0;
     for (int k = 0; k < n && cap < 100000000L; ++k)
         cap = cap * 10 + 9;
@@ -167,6 +173,20 @@ bool holdsWordTodos(const std::string& text) {
 }
 
 } // namespace
+
+bool CAIXAEDICAO::partesHoras(const std::string& entry, std::string& hours, std::string& minutes) {
+    hours.clear();
+    minutes.clear();
+    const std::string t = trim(entry);
+    if (t.empty()) return false;
+    std::size_t i = 0;
+    while (i < t.size() && isDigit(t[i]))
+        hours += t[i++];
+    if (i < t.size()) ++i; // the separator
+    for (; i < t.size(); ++i)
+        if (isDigit(t[i])) minutes += t[i];
+    return true;
+}
 
 std::string CAIXAEDICAO::cSoDigitos(const std::string& text) {
     std::string out;

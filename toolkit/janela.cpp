@@ -7,9 +7,12 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/metrics.h"
+#include "toolkit/tabela.h"
 
 #include <QMenuBar>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -131,6 +134,22 @@ void FormaC3::closeEvent(QCloseEvent* e) {
     e->accept();
     // A modal window's form is released by Abre once its loop has returned.
     if (!modal) releaseForm(this);
+}
+
+void FormaC3::keyPressEvent(QKeyEvent* e) {
+    // Keys the focused control left unused reach the form; only dialogs answer them.
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int k = e->key();
+    const bool key = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape;
+    if (key && mods == Qt::NoModifier && janela_ && !janela_->lFinalizado &&
+        dynamic_cast<CAIXADIALOGO*>(janela_.data())) {
+        QPointer<JANELA> j = janela_;
+        if (j->lTeclaDialogo(k)) {
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool FormaC3::event(QEvent* e) {
@@ -307,14 +326,64 @@ void JANELA::InicPosTam() {
         calcula(rules.second, rules.first);
         if (!fits()) calcula(rules.first, rules.second);
     }
-    if (nX == POS_CENTRO) nX = (sw - nLarg) / 2;
-    if (nY == POS_CENTRO) nY = (sh - nAlt) / 2;
-    // A place given before the size was known does not push a window that fits the screen
-    // past its right or bottom edge.
-    if (nLarg <= sw && nX + nLarg > sw) nX = sw - nLarg;
-    if (nAlt <= sh && nY + nAlt > sh) nY = sh - nAlt;
-    PosTam(nX, nY, nLarg, nAlt);
+    const bool centreX = nX == POS_CENTRO, centreY = nY == POS_CENTRO;
+    const auto place = [&] {
+        if (centreX) nX = (sw - nLarg) / 2;
+        if (centreY) nY = (sh - nAlt) / 2;
+        // A place given before the size was known does not push a window that fits the
+        // screen past its right or bottom edge.
+        if (nLarg <= sw && nX + nLarg > sw) nX = sw - nLarg;
+        if (nAlt <= sh && nY + nAlt > sh) nY = sh - nAlt;
+        PosTam(nX, nY, nLarg, nAlt);
+    };
+    place();
+    if (givenW <= 0 || givenH <= 0) {
+        const int w = nLarg, h = nAlt;
+        ajustaATabelas(givenW <= 0, givenH <= 0, limitW, limitH);
+        if (nLarg != w || nAlt != h) place();
+    }
     lAberta = true;
+}
+
+namespace {
+void colheTabelas(CONTROLE* c, std::vector<TABELA*>& out) {
+    if (auto* t = dynamic_cast<TABELA*>(c)) out.push_back(t);
+    if (auto* k = dynamic_cast<CONTINENTE*>(c))
+        for (CONTROLE* f : k->aoFilho)
+            if (f && !dynamic_cast<JANELA*>(f)) colheTabelas(f, out);
+}
+} // namespace
+
+void JANELA::ajustaATabelas(bool width, bool height, int limitW, int limitH) {
+    width = width && nFracDx != 0;
+    height = height && nFracDy != 0;
+    if (!width && !height) return;
+    std::vector<TABELA*> tables;
+    for (CONTROLE* f : aoFilho)
+        if (f && !dynamic_cast<JANELA*>(f)) colheTabelas(f, tables);
+    int extraW = 0, extraH = 0;
+    for (const TABELA* t : tables) {
+        if (t->lFinalizado) continue;
+        extraW = std::max(extraW, t->nLargConteudo() - t->nLarg);
+        extraH = std::max(extraH, t->nAltConteudo() - t->nAlt);
+    }
+    // Up to nine tenths of the screen's width, which leaves room for the window's frame.
+    const int w = width ? std::max(nLarg, std::min(nLarg + extraW, limitW * 9 / 10)) : nLarg;
+    const int h = height && nAlt + extraH <= limitH ? nAlt + extraH : nAlt;
+    if (w <= nLarg && h <= nAlt) return;
+    std::vector<std::pair<int, int>> before;
+    for (const TABELA* t : tables)
+        before.emplace_back(t->nLarg, t->nAlt);
+    const int oldW = nLarg, oldH = nAlt;
+    PosTam(nX, nY, w, h);
+    // A dimension in which no table grew with the window (its share is fixed) stays as it was.
+    bool grewW = false, grewH = false;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        grewW = grewW || tables[i]->nLarg > before[i].first;
+        grewH = grewH || tables[i]->nAlt > before[i].second;
+    }
+    if ((w > oldW && !grewW) || (h > oldH && !grewH))
+        PosTam(nX, nY, grewW ? w : oldW, grewH ? h : oldH);
 }
 
 void JANELA::PosTam(int x, int y, int width, int height) {
@@ -388,6 +457,53 @@ void JANELA::Fim() {
     } else if (owner && !owner->lFinalizado) {
         owner->EscolheFoco();
     }
+}
+
+namespace {
+// The visible and enabled push button of the form with one of the captions.
+QPushButton* botaoDaForma(QWidget* form, std::initializer_list<const char*> captions) {
+    if (!form) return nullptr;
+    for (const char* caption : captions)
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->window() == form && b->isVisible() && b->isEnabled() &&
+                b->text() == QLatin1String(caption))
+                return b;
+    return nullptr;
+}
+
+QPushButton* botaoDoControle(const CONTROLE* c) {
+    auto* b = c ? qobject_cast<QPushButton*>(c->oC3.data()) : nullptr;
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+}
+
+// Presses the button as a click does: the focus moves to it first, so that the control left
+// behind takes its value (an edit box formats its text) before the button acts.
+void pressiona(QPushButton* b) {
+    QPointer<QPushButton> button = b;
+    button->setFocus(Qt::OtherFocusReason);
+    if (button && button->isVisible() && button->isEnabled()) button->click();
+}
+} // namespace
+
+bool JANELA::lTeclaDialogo(int key) {
+    QWidget* form = oC3.data();
+    if (!form) return false;
+    if (key == Qt::Key_Escape) {
+        QPushButton* b = botaoDoControle(oBotEsc.data());
+        if (!b) b = botaoDaForma(form, {"Cancelar", "Fechar"});
+        if (b) {
+            pressiona(b);
+        } else {
+            form->close(); // as the close box: the may-close block decides
+        }
+        return true;
+    }
+    auto* focused = qobject_cast<QPushButton*>(form->focusWidget());
+    QPushButton* b = focused && focused->isEnabled() ? focused : botaoDoControle(oBotEnter.data());
+    if (!b) b = botaoDaForma(form, {"Ok"});
+    if (!b) return false;
+    pressiona(b);
+    return true;
 }
 
 bool JANELA::lFechoPeloSistema() const {

@@ -71,6 +71,15 @@ public:
     void PosTam(int x, int y, int width, int height) override;
     FormaC3* forma() const;
 
+    // The keyboard of a dialog. Enter presses the button focused, else the default button:
+    // the one given here, or else the one captioned "Ok"; a control that uses Enter itself
+    // (an edit box of several lines, a drawn control) keeps it. Esc presses the button given
+    // here, or else the one captioned "Cancelar" or "Fechar"; without one it asks the window
+    // to close as its close box does, so the may-close block has its say.
+    QPointer<CONTROLE> oBotEnter, oBotEsc;
+    // Enter or Esc as the dialog answers them; false when it has no answer for that key.
+    bool lTeclaDialogo(int key);
+
 protected:
     // Creates the form of the window; the form keeps the window alive.
     FormaC3* criaForma(Qt::WindowFlags flags);
@@ -79,6 +88,10 @@ protected:
     void aplicaExib(bool on) override;
     void escolheBase();
     void aplicaBase();
+    // A resizable window opened without a size of its own grows, from its least size, until
+    // its tables show all their columns (up to the screen's width) and all their rows (when
+    // they all fit the screen's height).
+    void ajustaATabelas(bool width, bool height, int limitW, int limitH);
 
     bool atzTamOcupado_ = false;
     QEventLoop* loop_ = nullptr;
@@ -211,6 +224,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
 
 private:

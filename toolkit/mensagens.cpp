@@ -114,6 +114,7 @@ void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
     frame->InfoPos(POS_DIREITA, dlg, 0, POS_TOPO, dlg, 0);
     labels.front()->InfoPos(POS_CENTRO, frame, 0, POS_TOPO, frame, 0);
     ok->InfoPos(POS_CENTRO, frame, 0, POS_BASE, frame, 0);
+    dlg->oBotEnter = dlg->oBotEsc = ok;
     dlg->Abre(true, 1, somAoExibir(sound));
 }
 
@@ -146,19 +147,22 @@ void funcaoIndisponivel(int code) {
     INFORMACAO("Esta função ainda não está disponível nesta versão do "_w + UINFOAPP(1) + ".");
 }
 
-bool LCONFIRMACAO(const std::string& message, int iconCell) {
+bool LCONFIRMACAO(const std::string& message, int iconCell, bool simApaga) {
     const std::vector<std::string> captions{"Sim", "Não"_w};
     if (sinkSlot())
         return sinkSlot()({Mensagem::Tipo::Confirmacao, "Confirmacao", "Confirmação"_w, message,
                            captions}) == 1;
     if (!temInterface()) return false;
-    if (!decoracao().large) return caixaNativa(4 | 32, "Confirmação"_w, message) == 6;
-    return NPERGMODAL("Confirmacao", "Confirmação"_w, message, captions, {}, iconCell) == 1;
+    // The system's box: 256 makes its second button ("Não") the default one.
+    if (!decoracao().large)
+        return caixaNativa(4 | 32 | (simApaga ? 256 : 0), "Confirmação"_w, message) == 6;
+    return NPERGMODAL("Confirmacao", "Confirmação"_w, message, captions, {}, iconCell,
+                      simApaga ? 2 : 1) == 1;
 }
 
 int NPERGMODAL(const std::string& id, const std::string& title, const std::string& message,
                const std::vector<std::string>& captions,
-               const std::vector<std::string>& statusMessages, int iconCell) {
+               const std::vector<std::string>& statusMessages, int iconCell, int enterButton) {
     const std::string ident = title.empty() ? "Pergunta" : id;
     const std::string titulo = title.empty() ? "Pergunta" : title;
     // A question without buttons could never be answered nor closed.
@@ -201,7 +205,13 @@ int NPERGMODAL(const std::string& id, const std::string& title, const std::strin
     buttons.front()->InfoPos(POS_ESQUERDA, inner, 0, POS_TOPO, inner, 0);
     for (std::size_t i = 1; i < buttons.size(); ++i)
         buttons[i]->InfoPos(POS_DEPOIS, buttons[i - 1], 4, POS_TOPO, inner, 0);
-    dlg->Abre(true, 1, somAoExibir(32));
+    BOTAO* enter = buttons[static_cast<std::size_t>(
+        std::clamp(enterButton, 1, static_cast<int>(buttons.size())) - 1)];
+    dlg->oBotEnter = enter;
+    dlg->Abre(true, 1, [enter = QPointer<BOTAO>(enter)] {
+        W32_MESSAGEBEEP(32);
+        if (enter) enter->RecebeFoco();
+    });
     return *answer;
 }
 

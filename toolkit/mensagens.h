@@ -20,16 +20,19 @@ class BITMAP;
 void INFORMACAO(const std::string& message, int iconCell = 1);
 void ALERTA(const std::string& message);
 void ERRO(const std::string& message);
-// True when "Sim" was pressed.
-bool LCONFIRMACAO(const std::string& message, int iconCell = 4);
+// True when "Sim" was pressed. Enter answers "Sim", unless `simApaga` tells that "Sim" deletes
+// or replaces stored data: then Enter answers "Não", which keeps it.
+bool LCONFIRMACAO(const std::string& message, int iconCell = 4, bool simApaga = false);
 // Asks the update gate with the activity code and, unless it blocks, tells that the function
 // is not available in this version of the program (application-information slot 1). Every
 // menu item, button or entry whose function is not in this build ends here.
 void funcaoIndisponivel(int code);
-// The number (from 1) of the button pressed.
+// The number (from 1) of the button pressed. The button `enterButton` (from 1) has the focus
+// when the question appears and answers Enter.
 int NPERGMODAL(const std::string& id, const std::string& title, const std::string& message,
                const std::vector<std::string>& captions,
-               const std::vector<std::string>& statusMessages = {}, int iconCell = 4);
+               const std::vector<std::string>& statusMessages = {}, int iconCell = 4,
+               int enterButton = 1);
 
 // The wait window, shown until the caller ends it with lFim or Fim; null where no window can be
 // shown (no display, or a sink installed). iconCell 0 shows no icon. It stays above its owner

@@ -258,6 +258,14 @@ int TABELA::larguraTotal() const {
     return total;
 }
 
+int TABELA::nLargConteudo() const {
+    return larguraTotal() + 2 + screenMetrics().vScrollWidth();
+}
+
+int TABELA::nAltConteudo() const {
+    return nAltBotao + 2 + nLinhas * nAltLinha + 2;
+}
+
 int TABELA::maiorPrimLinha() const {
     return std::max(nLinhas > 0 ? 1 : 0, nLinhas - nLinsTela + 1);
 }

@@ -175,6 +175,9 @@ public:
 
     // The window's image as the grid last painted it (tests, benchmarks).
     const QImage* imagemTela() const;
+    // The size that shows every column and every row, with room for a vertical scroll bar.
+    int nLargConteudo() const;
+    int nAltConteudo() const;
 
 protected:
     void aplicaExib(bool on) override;

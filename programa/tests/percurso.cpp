@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QKeySequence>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -239,6 +240,13 @@ void Janela::digitaNoFoco(const std::string& text) const {
     if (!w_) return;
     QWidget* target = w_->focusWidget();
     teclas(target ? target : w_.data(), text);
+}
+
+void Janela::tecla(int key) const {
+    if (!w_) return;
+    QWidget* target = w_->focusWidget();
+    *pressionado = fromQString(QKeySequence(key).toString());
+    QTest::keyClick(target ? target : w_.data(), static_cast<Qt::Key>(key));
 }
 
 bool Janela::digita(const std::string& objectName, const std::string& text) const {

@@ -69,6 +69,9 @@ public:
     bool clica(const std::string& dica) const;
     // Types into the control that has the window's focus, key by key.
     void digitaNoFoco(const std::string& text) const;
+    // Presses one key (Qt::Key_Return, Qt::Key_Escape ...) in the control that has the
+    // window's focus, as the keyboard does; `pressionado` tells the key's name.
+    void tecla(int key) const;
     // Types into the line edit with that object name, replacing its text.
     bool digita(const std::string& objectName, const std::string& text) const;
     // Types into every enabled, empty line edit.

@@ -74,6 +74,9 @@ int W32_MESSAGEBOX(HWND owner, const std::string& text, const std::string& title
     for (const Choice& c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
+    // 256 and 512 make the second or the third button the default one (Enter presses it).
+    const std::size_t byDefault = (flags & 0xF00u) == 512 ? 2 : (flags & 0xF00u) == 256 ? 1 : 0;
+    if (byDefault < choices.size()) box.setDefaultButton(choices[byDefault].button);
     const int pressed = box.exec();
     for (const Choice& c : choices)
         if (pressed == c.button) return c.number;

@@ -19,8 +19,9 @@ HWND hwndOf(const QWidget* widget);
 QWidget* widgetOf(HWND window);
 
 // The platform's message box: flags 0 "Ok", 1 "Ok"/"Cancel", 2 abort/retry/ignore,
-// 3 yes/no/cancel, 4 yes/no, 5 retry/cancel, plus the icon 16, 32, 48 or 64. Answers the
-// pressed button's number: 1 ok, 2 cancel, 3 abort, 4 retry, 5 ignore, 6 yes, 7 no.
+// 3 yes/no/cancel, 4 yes/no, 5 retry/cancel, plus the icon 16, 32, 48 or 64, plus 256 or 512
+// to make the second or the third button the default one. Answers the pressed button's
+// number: 1 ok, 2 cancel, 3 abort, 4 retry, 5 ignore, 6 yes, 7 no.
 int W32_MESSAGEBOX(HWND owner, const std::string& text, const std::string& title, unsigned flags);
 bool W32_MESSAGEBEEP(int type);
 // Metrics by the platform's index: 0 and 1 screen width and height, 2 width of a vertical

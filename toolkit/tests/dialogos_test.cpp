@@ -339,3 +339,82 @@ TEST_F(Dialogs, FactoriesGiveTheUsualDefaults) {
     auto* text = SWTEXTO(vinculo(v), 0, 50, false, false, d);
     EXPECT_EQ(text->nRegraAltMin, TAM_AUTO);
 }
+
+namespace {
+// Sends a key as the keyboard does: to the control with the window's focus, else the window.
+void tecla(CONTROLE* window, Qt::Key key) {
+    QWidget* form = window->oC3.data();
+    QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+    QTest::keyClick(target, key);
+}
+} // namespace
+
+// Enter presses "Ok" from a field, whose text is formatted first as a click on "Ok" would leave
+// it; a memo keeps Enter for its lines; Esc presses "Cancelar", which asks the may-close block.
+TEST_F(Dialogs, EnterPressesOkAndEscPressesCancelar) {
+    int asked = 0;
+    auto* d = dialog(1, nullptr, [&asked] {
+        ++asked;
+        return true;
+    });
+    Value hours = "000:00";
+    Value notes = "";
+    auto* field = SWTEXTO(vinculo(hours), 256, TAM_AUTO, false, false, d);
+    auto* memo = SWMEMO(vinculo(notes), POS_ESQUERDA, -10, -3, false, d);
+    memo->InfoPos(POS_ESQUERDA, d, 0, POS_ABAIXO, field, 4);
+    d->NovoGrupo();
+    BOTAO* ok = nullptr;
+    BOTAO* cancel = nullptr;
+    std::string seenByOk;
+    int oks = 0;
+    SWBOTOKCAN(ok, cancel, d, [&] {
+        ++oks;
+        seenByOk = field->cTexto();
+    });
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+
+    memo->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([memo] { return memo->oC3->hasFocus(); }, 5000));
+    tecla(d, Qt::Key_Return);
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(memo->cTexto(), "\r\n");
+
+    field->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->oC3->hasFocus(); }, 5000));
+    auto* line = static_cast<QLineEdit*>(field->oC3.data());
+    line->setText("130");
+    tecla(d, Qt::Key_Enter);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(seenByOk, "130:00");
+
+    tecla(d, Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d->lFinalizado);
+}
+
+// Esc on a dialog without "Cancelar" or "Fechar" is its close box: the may-close block decides,
+// and a refusing one keeps the dialog; Enter without an "Ok" does nothing.
+TEST_F(Dialogs, EscWithoutACancellingButtonAsksTheMayCloseBlock) {
+    bool allow = false;
+    int asked = 0;
+    auto* d = dialog(1, nullptr, [&] {
+        ++asked;
+        return allow;
+    });
+    int pressed = 0;
+    SWBOTAO("Aplicar", [&pressed] { ++pressed; }, -6, d);
+    d->Abre(false);
+    tecla(d, Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(d->lFinalizado);
+    EXPECT_TRUE(d->oC3->isVisible());
+    d->oC3->setFocus();
+    tecla(d, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0);
+    allow = true;
+    tecla(d, Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(d->lFinalizado);
+}

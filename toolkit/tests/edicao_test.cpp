@@ -1,5 +1,6 @@
 // The edit box's formats, as a table of entries and results, and the box's own behaviour.
 #include "guifix.h"
+#include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 
@@ -228,4 +229,64 @@ TEST_F(EditBox, PasswordShowsStars) {
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     EXPECT_EQ(line->echoMode(), QLineEdit::Password);
     EXPECT_EQ(line->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, line), '*');
+}
+
+struct FullBoxCase {
+    int format;
+    const char* start;
+    int cursor;
+    const char* typed;
+    const char* shown;     // as typed
+    const char* formatted; // once the focus leaves
+};
+
+class FullBox : public GuiTest, public ::testing::WithParamInterface<FullBoxCase> {};
+
+// A box its text fills takes what is typed at any place of its cursor: the characters typed
+// take the place of the text after the cursor.
+TEST_P(FullBox, TypedCharactersReplaceTheTextAfterTheCursor) {
+    const FullBoxCase& c = GetParam();
+    auto* d = dialog();
+    Value value = std::string(c.start);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(value), POS_ESQUERDA, c.format, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    line->setCursorPosition(c.cursor);
+    QTest::keyClicks(line, c.typed);
+    EXPECT_EQ(fromQString(line->text()), c.shown);
+    e->FormataTexto();
+    EXPECT_EQ(e->cTexto(), c.formatted);
+    d->Fim();
+}
+
+INSTANTIATE_TEST_SUITE_P(, FullBox,
+                         ::testing::Values(FullBoxCase{256, "000:00", 0, "130", "130", "130:00"},
+                                           FullBoxCase{256, "000:00", 2, "130", "00130", "130:00"},
+                                           FullBoxCase{256, "000:00", 3, "130", "000130", "130:00"},
+                                           FullBoxCase{256, "000:00", 0, "1:30", "1:30", "001:30"},
+                                           FullBoxCase{256, "012:45", 4, "30", "012:30", "012:30"},
+                                           FullBoxCase{128, "01/02/24", 3, "05/24", "01/05/24",
+                                                       "01/05/24"},
+                                           FullBoxCase{2 | 16, "00007", 0, "12", "12", "00012"}),
+                         [](const ::testing::TestParamInfo<FullBoxCase>& info) {
+                             return "Caso" + std::to_string(info.index);
+                         });
+
+// A full box focused by the program has its text selected, so that what is typed replaces it.
+TEST_F(EditBox, AFullBoxFocusedByTheProgramSelectsItsText) {
+    auto* d = dialog();
+    Value hours = "001:30";
+    auto* e = (new CAIXAEDICAO)->Cria(vinculo(hours), POS_ESQUERDA, 256, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    e->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }, 5000));
+    EXPECT_EQ(line->selectedText(), QStringLiteral("001:30"));
+    QTest::keyClicks(line, "130");
+    e->FormataTexto();
+    EXPECT_EQ(e->cTexto(), "130:00");
+    d->Fim();
 }

@@ -212,7 +212,7 @@ void CIPADICIONA(const CipLog& log, const std::string& archive, const std::strin
             return;
         }
         log(" Ok" + CRLF + CRLF);
-        if (!LCONFIRMACAO("'" + archive + "' já existe. Deseja continuar?"_w)) {
+        if (!LCONFIRMACAO("'" + archive + "' já existe. Deseja continuar?"_w, 4, true)) {
             log("Ação cancelada"_w);
             return;
         }
@@ -256,14 +256,14 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
         confirmed =
             LCONFIRMACAO("'" + archive + "' está Ok."_w + CR +
                          (mask.empty() ? "Todos os arquivos serão extraídos."_w + CR : "") +
-                         "Sobreposições não serão confirmadas!"_w + CR + CR + "Deseja continuar?");
+                         "Sobreposições não serão confirmadas!"_w + CR + CR + "Deseja continuar?", 4, true);
     } else {
         log(" Está corrompido"_w + CRLF + CRLF);
         if (mask.empty()) {
             confirmed = LCONFIRMACAO("'" + archive + "' está corrompido, mas talvez "_w + CR +
                                      "seja possível extrair alguma coisa."_w + CR +
                                      "Sobreposições não serão confirmadas!"_w + CR + CR +
-                                     "Deseja continuar?");
+                                     "Deseja continuar?", 4, true);
         } else {
             log("Testando apenas arquivo '" + mask + "'...");
             if (CIP32_EXTRAI(archive, "", mask, false) != kCipOk) {
@@ -273,7 +273,7 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
             log(" Ok" + CRLF + CRLF);
             confirmed =
                 LCONFIRMACAO("Arquivo '" + mask + "' está Ok."_w + CR +
-                             "Sobreposição não será confirmada!"_w + CR + CR + "Deseja continuar?");
+                             "Sobreposição não será confirmada!"_w + CR + CR + "Deseja continuar?", 4, true);
         }
     }
     if (!confirmed) {
