@@ -305,7 +305,10 @@ void CHECKBOX::CalcTamMin() {
     else
         nAltMin = std::max(static_cast<int>(-nRegraAltMin * x) + 10, 15);
     raise(this);
-    garanteMinimo(*this, tamanhoTexto(*this, EstiloTexto::CaixaMarcacao, cTexto()));
+    // Its caption shows whole in height whatever the rule, and naturally in width too (a width
+    // in pixels is the caller's: rows of factor boxes share one).
+    const QSize least = tamanhoTexto(*this, EstiloTexto::CaixaMarcacao, cTexto());
+    garanteMinimo(*this, QSize(nRegraLargMin == TAM_AUTO ? least.width() : 0, least.height()));
 }
 
 // --- COMBOBOX --------------------------------------------------------------------------------

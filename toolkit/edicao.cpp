@@ -285,11 +285,22 @@ int larguraValor(const CAIXAEDICAO& box) {
         accepted = "0123456789";
     else if (nFormato & 8)
         accepted = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    int unit = 0;
     if (accepted) {
-        for (const char* c = accepted; *c; ++c)
-            unit = std::max(unit, textMeasurer().lineWidth(std::string_view(c, 1), font));
-        return nTamTexto * unit;
+        // The widest of them, as many times as the length (measured as a run: advances add up
+        // to more than their rounded widths).
+        int unit = 0;
+        char widest = accepted[0];
+        for (const char* c = accepted; *c; ++c) {
+            const int w = textMeasurer().lineWidth(std::string_view(c, 1), font);
+            if (w > unit) {
+                unit = w;
+                widest = *c;
+            }
+        }
+        return std::max(nTamTexto * unit,
+                        textMeasurer().lineWidth(std::string(static_cast<std::size_t>(nTamTexto),
+                                                             widest),
+                                                 font));
     }
     // A long free text scrolls in its box: the box shows at most kVisiveis characters.
     constexpr int kVisiveis = 30;

@@ -153,6 +153,9 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             roles.push_back(path[0]);
     percorre(p, roles, false);
     EXPECT_TRUE(p.sai());
+    // A layout that found no arrangement says which child kept it from fitting.
+    for (const Visto& v : p.vistos())
+        if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();
 
     std::ostringstream out;
     out << "== " << f.nome << ": " << r.janelas.size() << " janelas do programa\n";
