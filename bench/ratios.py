@@ -252,9 +252,10 @@ def main():
                 falhas.append(f"{programa.name}: its list of benchmarks failed")
                 continue
             todos = [Execucao(n) for n in nomes]
-            escolhidos = {e.familia for e in todos if procura.search(e.nome)}
+            achados = {e.familia for e in todos if procura.search(e.nome)}
+            escolhidos = set(achados)
             for caso, par in pares(todos):
-                if caso.familia in escolhidos or par.familia in escolhidos:
+                if caso.familia in achados or par.familia in achados:
                     escolhidos |= {caso.familia, par.familia}
             if not escolhidos:
                 continue
