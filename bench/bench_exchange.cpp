@@ -118,13 +118,13 @@ void BM_WriteDataFile_tar_czf(benchmark::State& state) {
 BENCHMARK(BM_WriteDataFile_tar_czf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole-file test that every write makes before the file takes its name.
-void BM_WriteDataFile_testOnly(benchmark::State& state) {
+void BM_WriteDataFileTestOnly(benchmark::State& state) {
     Evaluation& e = evaluation();
     vorlap::LCIPDIRDADOS(e.file, e.folder.string(), true);
     for (auto _ : state)
         if (vorlap::CIP32_EXTRAI(e.file, "", "*", false) != vorlap::kCipOk) state.SkipWithError("test failed");
 }
-BENCHMARK(BM_WriteDataFile_testOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteDataFileTestOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnpackStageSwap(benchmark::State& state) {
     Evaluation& e = evaluation();

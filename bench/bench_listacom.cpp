@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -132,9 +133,16 @@ struct Stage {
     }
 };
 
-Stage& stage() {
-    static Stage s;
+// The stage lives from its first use to the end of main, not to the exit's destructors: its
+// end runs the event loop, which needs the toolkit's thread data still there.
+std::unique_ptr<Stage>& palco() {
+    static std::unique_ptr<Stage> s;
     return s;
+}
+
+Stage& stage() {
+    if (!palco()) palco() = std::make_unique<Stage>();
+    return *palco();
 }
 
 // With `cell` false the list runs without its edit cell: the browser and the caption alone.
@@ -237,3 +245,12 @@ void BM_QTableViewSeta(benchmark::State& state) {
 BENCHMARK(BM_QTableViewSeta)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    palco().reset();
+    return 0;
+}

@@ -80,8 +80,14 @@ struct Avaliacao {
     ~Avaliacao() { base.Fim(); }
 };
 
+// Made once a process: every run of both benchmarks reads the same records.
+Avaliacao& avaliacao() {
+    static Avaliacao av;
+    return av;
+}
+
 void BM_Proposal(benchmark::State& state) {
-    Avaliacao av;
+    Avaliacao& av = avaliacao();
     SISPONRE re(std::make_shared<Criterios>(),
                 std::make_shared<LEITURASTABELAS>([&av] { return &av.base; }));
     for (auto _ : state)
@@ -90,7 +96,7 @@ void BM_Proposal(benchmark::State& state) {
 BENCHMARK(BM_Proposal);
 
 void BM_EngineReadsTheSameRecords(benchmark::State& state) {
-    Avaliacao av;
+    Avaliacao& av = avaliacao();
     const std::string table = (av.folder.path / "COMREX.dbf").string();
     const std::string index = (av.folder.path / "COMREX2.ntx").string();
     for (auto _ : state) {

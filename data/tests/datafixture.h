@@ -7,6 +7,7 @@
 #include "toolkit/mensagens.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ protected:
         table::closeAllAreas();
         table::selectArea(1);
         installMessageSink(std::move(previousSink_));
+    }
+    // From here on the messages are still recorded and every question is answered with what
+    // the returned value holds when it is asked (it starts as `first`).
+    std::shared_ptr<int> answerQuestions(int first) {
+        auto answer = std::make_shared<int>(first);
+        installMessageSink([this, answer](const Mensagem& m) {
+            messages_.push_back(m);
+            return *answer;
+        });
+        return answer;
     }
     std::string folder() const { return fromPath(dir_.path()); }
     std::string file(const std::string& name) const { return fromPath(dir_ / name); }

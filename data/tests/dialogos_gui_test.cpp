@@ -328,12 +328,7 @@ TEST_F(MesmoExaminador, AScoreSavedByTheOtherCopyMeanwhileIsAskedAboutAndTheType
     ASSERT_TRUE(base.oPonEx->lChkRegsEx(-1, kDono));
     ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
     const std::string where = folder();
-    // The answer to the questions; the sink outlives the test's body.
-    auto answer = std::make_shared<int>(1);
-    installMessageSink([this, answer](const Mensagem& m) {
-        messages_.push_back(m);
-        return *answer;
-    });
+    const std::shared_ptr<int> answer = answerQuestions(1);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         SHAREDDBF& t = c.consenso ? static_cast<SHAREDDBF&>(*base.oPonItem) : *base.oPonEx;

@@ -9,14 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace vorlap::test {
 
@@ -47,31 +42,11 @@ TEST_F(IntegridadeProcessosTest, EndedAtAnyFileOperationThePassLosesNothing) {
 
 TEST_F(IntegridadeProcessosTest, KilledAtRandomMomentsThePassLosesNothing) {
     std::mt19937 random(25);
-    long duracao = 0;
-    {
-        AvaliacaoInteg av(copia("mede"), 4003);
-        const auto t0 = std::chrono::steady_clock::now();
-        passa(av);
-        duracao = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count();
-    }
+    const long duracao = duracaoPasso();
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
         const std::string dir = copia("kill" + std::to_string(i));
-        const std::string pronto = fromPath(dir_.path() / ("pronto" + std::to_string(i)));
-        const int child = spawn([&] {
-            AvaliacaoInteg av(dir, 4003);
-            writeFileBytes(toPath(pronto), "1");
-            passa(av);
-            return true;
-        });
-        waitForFile(toPath(pronto));
-        std::uniform_int_distribution<long> atraso(0, duracao + duracao / 4);
-        std::this_thread::sleep_for(std::chrono::microseconds(atraso(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        mataNoPasso(dir, std::to_string(i), duracao + duracao / 4, random);
         confere(dir);
     }
 }

@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
 
 namespace vorlap::test {
 
@@ -94,6 +99,35 @@ protected:
         std::filesystem::copy(dir_.path() / "modelo", to,
                               std::filesystem::copy_options::recursive);
         return fromPath(to);
+    }
+
+    // How long one pass over a fresh copy takes, in microseconds.
+    long duracaoPasso() {
+        AvaliacaoInteg av(copia("mede"), 4003);
+        const auto t0 = std::chrono::steady_clock::now();
+        passa(av);
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - t0)
+            .count();
+    }
+
+    // A program copy running the pass over `dir`, killed at a moment drawn from `random`
+    // between its start and `ate` microseconds after it; `nome` tells its signal file apart.
+    void mataNoPasso(const std::string& dir, const std::string& nome, long ate,
+                     std::mt19937& random) {
+        const std::string pronto = fromPath(dir_.path() / ("pronto" + nome));
+        const int child = spawn([&] {
+            AvaliacaoInteg av(dir, 4003);
+            writeFileBytes(toPath(pronto), "1");
+            passa(av);
+            return true;
+        });
+        waitForFile(toPath(pronto));
+        std::uniform_int_distribution<long> atraso(0, ate);
+        std::this_thread::sleep_for(std::chrono::microseconds(atraso(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
     }
 
     // Reopens the folder as the opening does and checks what it holds; a second pass then

@@ -409,12 +409,7 @@ TEST_F(MesmoExaminador, AnObservationSavedByTheOtherCopyMeanwhileIsAskedAboutAnd
          "Deseja substituir o comentário gravado pelo desta janela?"},
     };
     const std::string where = folder();
-    // The answer to the questions; the sink outlives the test's body.
-    auto answer = std::make_shared<int>(1);
-    installMessageSink([this, answer](const Mensagem& m) {
-        messages_.push_back(m);
-        return *answer;
-    });
+    const std::shared_ptr<int> answer = answerQuestions(1);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         long comRec = 0;

@@ -9,14 +9,9 @@
 #include "support/archive/archive.h"
 #include "support/textutil.h"
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace vorlap::test {
 namespace {
@@ -34,15 +29,7 @@ std::vector<std::string> copias(const std::string& dir) {
 using ReconstrucaoMorta = IntegridadeProcessosTest;
 
 TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
-    long duracao = 0;
-    {
-        AvaliacaoInteg av(copia("mede"), 4003);
-        const auto t0 = std::chrono::steady_clock::now();
-        passa(av);
-        duracao = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count();
-    }
+    const long duracao = duracaoPasso();
     // Ten seeded kills; VORLAP_MORTES asks for more.
     const char* pedidas = std::getenv("VORLAP_MORTES");
     const int mortes = pedidas ? std::atoi(pedidas) : 10;
@@ -51,19 +38,7 @@ TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
     for (int i = 0; i < mortes; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
         const std::string dir = copia("kill" + std::to_string(i));
-        const std::string pronto = fromPath(dir_.path() / ("pronto" + std::to_string(i)));
-        const int child = spawn([&] {
-            AvaliacaoInteg av(dir, 4003);
-            writeFileBytes(toPath(pronto), "1");
-            passa(av);
-            return true;
-        });
-        waitForFile(toPath(pronto));
-        std::uniform_int_distribution<long> atraso(0, duracao);
-        std::this_thread::sleep_for(std::chrono::microseconds(atraso(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        mataNoPasso(dir, std::to_string(i), duracao, random);
         if (!copias(dir).empty()) ++comCopias;
 
         // A backup of the folder as the kill left it.

@@ -104,11 +104,9 @@ static bool liberaAreaAtual(std::string_view alias) {
     return true;
 }
 
-bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
+// Area n takes the table just opened; a failed opening is recorded as the last one's error.
+static bool ocupaArea(int n, Result<std::unique_ptr<WorkArea>> opened) {
     auto& r = registry();
-    const int n = r.selected;
-    if (!liberaAreaAtual(alias)) return false;
-    auto opened = WorkArea::open(n, path, alias, exclusive, readOnly);
     if (!opened) {
         r.netErr = true;
         r.openError = opened.error().message;
@@ -118,6 +116,12 @@ bool useTable(std::string_view path, std::string_view alias, bool exclusive, boo
         r.areas.resize(static_cast<std::size_t>(n) + 1);
     r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
     return true;
+}
+
+bool useTable(std::string_view path, std::string_view alias, bool exclusive, bool readOnly) {
+    const int n = registry().selected;
+    if (!liberaAreaAtual(alias)) return false;
+    return ocupaArea(n, WorkArea::open(n, path, alias, exclusive, readOnly));
 }
 
 bool netErr() {
@@ -228,16 +232,7 @@ bool useNewTable(std::string_view path, const Structure& structure, std::string_
     }
     std::string file(path);
     if (!hasExtension(file)) file += ".dbf";
-    auto opened = WorkArea::open(n, file, alias, true, false, std::move(held));
-    if (!opened) {
-        r.netErr = true;
-        r.openError = opened.error().message;
-        return false;
-    }
-    if (r.areas.size() <= static_cast<std::size_t>(n))
-        r.areas.resize(static_cast<std::size_t>(n) + 1);
-    r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
-    return true;
+    return ocupaArea(n, WorkArea::open(n, file, alias, true, false, std::move(held)));
 }
 
 } // namespace vorlap::table

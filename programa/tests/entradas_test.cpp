@@ -14,6 +14,7 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
+#include "shell/tests/pastaprograma.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
@@ -45,13 +46,7 @@ namespace fs = std::filesystem;
 class EntradasPrograma : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir_ / "Recursos.cip");
-        fs::copy_file(VORLAP_TENPAK_LIB, dir_ / "libTenpak.so");
-        installShellFunctions();
-        NVERSAOSIS(26);
-        NTIPOAPP(1);
-        INFOAPP(aInfoEdicao(1));
-        fimAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
+        programa_.prepara(dir_.path());
         instalaSubsistemas();
         ASSERT_TRUE(INICIO(fromPath(dir_.path())));
         instalaAvaliacoes();
@@ -73,30 +68,13 @@ protected:
         leCaixas_.stop();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != OJANPRI->oC3.data()) w->close();
-        if (OBASESIS) LFECHADIR(false);
-        if (OJANPRI && !OJANPRI->lFinalizado) OJANPRI->Fim();
-        OJANPRI = nullptr;
-        FIMINICIO();
-        table::closeAllAreas();
-        entradas() = Entradas{};
-        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimAntes_);
-        defineDirExe({});
+        programa_.encerra();
         LDEBUG() = false;
     }
 
     void abreAvaliacao() {
-        const std::string folder = CNOMENOVODIR("717", true);
-        ASSERT_FALSE(folder.empty());
-        {
-            CTRLDBF ctrl;
-            ctrl.Cria(folder);
-            ASSERT_TRUE(ctrl.Inicializa("717", "Candidata 717", 4001, "Ciclo 2023", 7, 1, false));
-            ctrl.Fim();
-            EXAMDBF exam;
-            exam.Cria(nullptr, folder, 7);
-            ASSERT_TRUE(exam.lAtzExam(7, -1, std::string("ABC"), std::string("Nome")));
-            exam.Fim();
-        }
+        std::string folder;
+        ASSERT_NO_FATAL_FAILURE(test::criaPastaAvaliacao("717", 7, 4001, 1, folder));
         ASSERT_TRUE(ABREDIR(folder, 7, 1, false));
     }
 
@@ -125,7 +103,7 @@ protected:
     }
 
     test::TempDir dir_;
-    Acao fimAntes_;
+    test::PastaPrograma programa_;
     QTimer leCaixas_;
     std::vector<std::string> caixas_;
 };

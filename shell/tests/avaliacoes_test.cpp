@@ -17,6 +17,7 @@
 #include "shell/menucargo.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
+#include "shell/tests/pastaprograma.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
@@ -61,29 +62,16 @@ namespace fs = std::filesystem;
 class AvaliacoesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installShellFunctions();
-        NVERSAOSIS(26);
-        NTIPOAPP(1);
-        INFOAPP(aInfoEdicao(1));
-        fimPrincipalAntes_ = std::exchange(JANELAAPLICATIVO::aoFimPrincipal(), nullptr);
         sinkAntes_ = installMessageSink([this](const Mensagem& m) {
             mensagens_.push_back(m);
             return resposta_;
         });
         fs::create_directories(dir_.path());
-        fs::copy_file(VORLAP_RECURSOS_CIP, dir_.path() / "Recursos.cip");
-        fs::copy_file(VORLAP_TENPAK_LIB, dir_.path() / "libTenpak.so");
+        programa_.prepara(dir_.path());
     }
     void TearDown() override {
-        if (OBASESIS) LFECHADIR(false);
-        if (OJANPRI && !OJANPRI->lFinalizado) OJANPRI->Fim();
-        OJANPRI = nullptr;
-        FIMINICIO();
-        table::closeAllAreas();
-        entradas() = Entradas{};
+        programa_.encerra();
         installMessageSink(std::move(sinkAntes_));
-        JANELAAPLICATIVO::aoFimPrincipal() = std::move(fimPrincipalAntes_);
-        defineDirExe({});
     }
     std::string pasta() const { return fromPath(dir_.path()); }
 
@@ -99,19 +87,8 @@ protected:
 
     // A folder written with the engine, as the creation leaves it.
     std::string criaPasta(const std::string& id, int examiner, int type, int role = 1) {
-        const std::string folder = CNOMENOVODIR(id, true);
-        EXPECT_FALSE(folder.empty());
-        {
-            CTRLDBF ctrl;
-            ctrl.Cria(folder);
-            EXPECT_TRUE(ctrl.Inicializa(id, "Candidata " + id, type, "Ciclo 2023", examiner, role,
-                                        false));
-            ctrl.Fim();
-            EXAMDBF exam;
-            exam.Cria(nullptr, folder, examiner);
-            EXPECT_TRUE(exam.lAtzExam(examiner, -1, std::string("ABC"), std::string("Nome")));
-            exam.Fim();
-        }
+        std::string folder;
+        test::criaPastaAvaliacao(id, examiner, type, role, folder);
         return folder;
     }
 
@@ -165,7 +142,7 @@ protected:
     test::TempDir dir_;
     std::vector<Mensagem> mensagens_;
     MessageSink sinkAntes_;
-    Acao fimPrincipalAntes_;
+    test::PastaPrograma programa_;
     int resposta_ = 1;
 };
 
