@@ -6,10 +6,13 @@
 #include "data/critdbf.h"
 #include "data/introsdbf.h"
 #include "data/ponitemdbf.h"
+#include "data/recortes.h"
 #include "data/registros.h"
+#include "data/sispon.h"
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "scoring/catalogo.h"
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -73,11 +77,12 @@ void registraDiscussoes() {
     a->unlockAll();
 }
 
-// The print menu's form dialog: the printer set-up chooses the PDF file, the preview box is
+// A dialog of the print menu: the printer set-up chooses the PDF file, the preview box is
 // unticked, "Imprimir" prints at once. Answers the step of "Imprimir".
-Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
-    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário "_w + form});
-    EXPECT_TRUE(aberto.pressionado) << form;
+Passo imprimeNoPdf(Programa& p, const std::string& entrada, const std::string& caixaPreview,
+                   const fs::path& pdf) {
+    const Passo aberto = p.menu({"Arquivo", "Imprimir...", entrada});
+    EXPECT_TRUE(aberto.pressionado) << toUtf8(entrada);
     EXPECT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
     if (aberto.janelas.size() != 1) return {};
     const Janela dlg = aberto.janelas[0];
@@ -85,11 +90,17 @@ Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
     const Passo impressora = p.executa([&dlg] { dlg.pressiona("Impressora..."); });
     EXPECT_EQ(impressora.modais.size(), 1u) << impressora.resumo();
     EXPECT_TRUE(p.regrasPendentes().empty());
-    EXPECT_TRUE(dlg.escolhe("Visualizar formulário antes de imprimi-lo"_w));
+    EXPECT_TRUE(dlg.escolhe(caixaPreview));
     // The examiner clicks in the dialog, which is the active window then.
     dlg.widget()->activateWindow();
     EXPECT_TRUE(espera([&dlg] { return QApplication::activeWindow() == dlg.widget(); }, 5000));
     return p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+}
+
+// The print menu's form dialog of a form, printed into the PDF file.
+Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
+    return imprimeNoPdf(p, "Formulário "_w + form,
+                        "Visualizar formulário antes de imprimi-lo"_w, pdf);
 }
 
 // Forms 8, 4C and 4V close their dialog while their pages are drawn, under the wait window that
@@ -215,26 +226,22 @@ TEST(Impressao, TheFormOneDialogStaysAboveTheEditorItWasOpenedFrom) {
     EXPECT_TRUE(p.sai());
 }
 
-// Dotted rules (between the questions of a questionnaire form) print dotted on a printer's
-// fine pixels: the page printed at 1200 dpi, looked at at 300 dpi, shows rules broken by gaps
-// beside solid ones.
-TEST(Impressao, DottedRulesPrintDottedOnAFinePrinter) {
-    Programa p;
-    ASSERT_TRUE(p.iniciado());
-    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
-    const fs::path pdf = toPath(p.pasta()) / "FormAP.pdf";
-    const Passo s = imprimeNoPdf(p, "AP", pdf);
-    ASSERT_TRUE(s.pressionado);
-    EXPECT_TRUE(s.modais.empty()) << s.resumo();
-    ASSERT_GE(paginas(pdf), 1);
-    const fs::path png = toPath(p.pasta()) / "FormAP";
+// The long horizontal rules of a PDF file's first page, printed at 1200 dpi and looked at at
+// 300 dpi: how many are dotted and how many solid.
+struct Regras {
+    int pontilhadas = 0, solidas = 0;
+};
+Regras regrasDaPagina(const fs::path& pdf) {
+    Regras out;
+    const fs::path png = fs::path(pdf).replace_extension();
     QProcess raster;
     raster.start("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
                               QString::fromStdString(pdf.string()),
                               QString::fromStdString(png.string())});
-    ASSERT_TRUE(raster.waitForFinished(60000));
+    EXPECT_TRUE(raster.waitForFinished(60000));
     const QImage image(QString::fromStdString(png.string() + ".png"));
-    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(image.isNull()) << png;
+    if (image.isNull()) return out;
     // The rows a rule lies on: marked over more than a third of the width, with the rows a few
     // pixels above and below nearly blank (unlike a line of text); each rule once. A dotted
     // rule is broken by light gaps between its dots, a solid one is not.
@@ -252,21 +259,144 @@ TEST(Impressao, DottedRulesPrintDottedOnAFinePrinter) {
             }
         }
     }
-    int pontilhadas = 0, solidas = 0, anterior = -10;
+    int anterior = -10;
     for (int y = 4; y + 4 < h; ++y) {
         const auto at = [&](int k) { return marcados[static_cast<std::size_t>(k)]; };
         if (at(y) <= w / 3 || at(y - 4) > w / 20 || at(y + 4) > w / 20) continue;
         if (y > anterior + 1) {
             const int n = lacunas[static_cast<std::size_t>(y)];
-            if (n > 100) ++pontilhadas;
-            if (n <= 5) ++solidas;
+            if (n > 100) ++out.pontilhadas;
+            if (n <= 5) ++out.solidas;
         }
         anterior = y;
     }
-    EXPECT_GT(pontilhadas, 0) << "solid rules: " << solidas;
-    EXPECT_GT(solidas, 0);
+    return out;
+}
+
+// Dotted rules print dotted on a printer's fine pixels: between the questions of a questionnaire
+// form (Form AP) and under the criteria of a score form (Form 3), beside the forms' solid rules,
+// and the grid of the chart of the candidate's scores (whose solid axis is crossed by its ticks).
+TEST(Impressao, DottedRulesPrintDottedOnAFinePrinter) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const struct {
+        std::string entrada, preview, arquivo;
+        bool solidas;
+    } casos[] = {
+        {"Formulário AP"_w, "Visualizar formulário antes de imprimi-lo"_w, "FormAP.pdf", true},
+        {"Formulário 3"_w, "Visualizar formulário antes de imprimi-lo"_w, "Form3.pdf", true},
+        {"Gráfico"_w, "Visualizar gráfico antes de imprimi-lo"_w, "Grafico3.pdf", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const fs::path pdf = toPath(p.pasta()) / c.arquivo;
+        const Passo s = imprimeNoPdf(p, c.entrada, c.preview, pdf);
+        ASSERT_TRUE(s.pressionado);
+        EXPECT_TRUE(s.modais.empty()) << s.resumo();
+        ASSERT_GE(paginas(pdf), 1);
+        const Regras r = regrasDaPagina(pdf);
+        EXPECT_GT(r.pontilhadas, 0) << "solid rules: " << r.solidas;
+        if (c.solidas) {
+            EXPECT_GT(r.solidas, 0);
+        }
+    }
+    EXPECT_TRUE(p.sai());
+}
+
+// A word of a PDF page, as pdftotext places it.
+struct Palavra {
+    double x0, y0, x1, y1;
+    std::string texto; // UTF-8
+};
+
+// The words of every page of a PDF file.
+std::vector<std::vector<Palavra>> palavras(const fs::path& pdf) {
+    std::vector<std::vector<Palavra>> pages;
+    QProcess p;
+    p.start("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    if (!p.waitForFinished(60000)) return pages;
+    const QString html = QString::fromUtf8(p.readAll());
+    static const QRegularExpression tag(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        "yMax=\"([\\d.]+)\">([^<]*)</word>");
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty()) continue;
+        QString text = m.captured(5);
+        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+        pages.back().push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                m.captured(3).toDouble(), m.captured(4).toDouble(),
+                                text.toStdString()});
+    }
+    return pages;
+}
+
+// Form 3 with the composition of the percentages: below each item, its factor rows give each
+// examiner's sub-percentages, while the median and mean, which have no composition, leave their
+// columns blank.
+TEST(Impressao, FormThreeLeavesTheFactorRowsOfItsMedianAndMeanBlank) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    ASSERT_TRUE(OSISPON && OSISPON->lUsaSubPerc(1));
+    // The first word of each factor's name begins its row.
+    std::vector<std::string> fatores;
+    for (int tipo : {1, 2})
+        for (const std::string& id : OSISPON->acIdFator(tipo)) {
+            const std::string nome = toUtf8(dados::semBrancos(CTEXTOFATOR(id, 1)));
+            fatores.push_back(nome.substr(0, nome.find(' ')));
+        }
+    ASSERT_FALSE(fatores.empty());
+
+    const fs::path pdf = toPath(p.pasta()) / "Form3.pdf";
+    // The dialog offers the composition ticked.
+    const Passo s = imprimeNoPdf(p, "3", pdf);
+    ASSERT_TRUE(s.pressionado);
+    EXPECT_TRUE(s.modais.empty()) << s.resumo();
+    const auto pages = palavras(pdf);
+    ASSERT_GE(pages.size(), 1u);
+    int linhasDeFator = 0;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        const std::vector<Palavra>& ws = pages[k];
+        // The statistics' columns begin at their heading "Mdna.".
+        const auto mdna = std::find_if(ws.begin(), ws.end(),
+                                       [](const Palavra& w) { return w.texto == "Mdna."; });
+        ASSERT_NE(mdna, ws.end());
+        const double estatisticas = mdna->x0 - 1;
+        for (const Palavra& nome : ws) {
+            if (std::find(fatores.begin(), fatores.end(), nome.texto) == fatores.end()) continue;
+            // The words of the factor's row right of its name, which begins the row.
+            const double meio = (nome.y0 + nome.y1) / 2;
+            auto naMesmaLinha = [meio](const Palavra& w) { return w.y0 <= meio && w.y1 >= meio; };
+            if (std::any_of(ws.begin(), ws.end(), [&](const Palavra& w) {
+                    return naMesmaLinha(w) && w.x1 <= nome.x0;
+                }))
+                continue;
+            std::string naLinha, sobEstatisticas;
+            int valores = 0;
+            for (const Palavra& w : ws) {
+                if (!naMesmaLinha(w) || w.x0 <= nome.x1) continue;
+                naLinha += " " + w.texto;
+                if (w.x0 >= estatisticas)
+                    sobEstatisticas += " " + w.texto;
+                else
+                    ++valores;
+            }
+            ++linhasDeFator;
+            EXPECT_EQ(valores, 1) << nome.texto << ":" << naLinha; // the examiner's
+            EXPECT_EQ(sobEstatisticas, "") << nome.texto << ":" << naLinha;
+        }
+    }
+    EXPECT_GT(linhasDeFator, 10);
     EXPECT_TRUE(p.sai());
 }
 
 } // namespace
 } // namespace vorlap::percurso
+
