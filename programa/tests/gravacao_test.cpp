@@ -1,0 +1,188 @@
+// Writing files as the examiner writes them, every window real: the backup of "Gravar cópia de
+// segurança", whose archive dialog shows the writing's stages and progress and its outcome and
+// stays until the examiner closes it; and the file dialogs of the text export and of the backup,
+// which stand above the form dialogs open meanwhile.
+#include "data/basevorlane.h"
+#include "programa/tests/percurso.h"
+#include "support/archive/archive.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace vorlap::percurso {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder chooser answered with a folder.
+void escolhePasta(Janela& j, const fs::path& folder) {
+    auto* d = qobject_cast<QFileDialog*>(j.widget());
+    ASSERT_NE(d, nullptr);
+    d->setDirectory(QString::fromStdString(folder.string()));
+    d->selectFile(QString::fromStdString(folder.string()));
+    *j.pressionado = "pasta escolhida";
+    static_cast<QDialog*>(d)->accept();
+}
+
+// What the examiner saw of the archive dialog while it wrote.
+struct Arquivamento {
+    std::vector<std::string> rotulos; // its label's texts, in order
+    int progressoMaximo = -1, progressoFinal = -1;
+    bool okHabilitadoAoFim = false;
+    bool abertoDepoisDoFim = false; // still open a while after the outcome showed
+};
+
+// The archive dialog watched until its outcome shows, left open a while, then closed by "Ok".
+void acompanha(Janela& j, Arquivamento& a) {
+    QWidget* w = j.widget();
+    auto* label = w->findChild<QLabel*>();
+    auto* meter = w->findChild<QProgressBar*>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(meter, nullptr);
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "Ok") ok = b;
+    ASSERT_NE(ok, nullptr);
+    auto anota = [&a, label, meter] {
+        const std::string t = fromQString(label->text());
+        if (a.rotulos.empty() || a.rotulos.back() != t) a.rotulos.push_back(t);
+        a.progressoMaximo = meter->maximum();
+        a.progressoFinal = meter->value();
+    };
+    // The writing repaints the dialog between its stages: a watcher reads it each time.
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, anota);
+    watcher.start();
+    anota();
+    const std::string sucesso = "Arquivo compactado gerado com sucesso.";
+    espera([&] { return !j.existe() || (ok->isEnabled() && a.rotulos.back() == sucesso); },
+           60000);
+    watcher.stop();
+    if (!j.existe()) return;
+    anota();
+    a.okHabilitadoAoFim = ok->isEnabled();
+    // The examiner reads the outcome: the dialog waits for him.
+    aguarda(1500);
+    a.abertoDepoisDoFim = j.existe();
+    j.pressiona("Ok");
+}
+
+// "Gravar cópia de segurança": the examiner chooses a folder; the archive dialog shows the
+// writing's stages, its gauge filled, and "Arquivo compactado gerado com sucesso.", and stays
+// until the examiner presses "Ok"; the data file lies in the folder, a sound archive.
+TEST(Gravacao, TheBackupShowsItsProgressAndOutcomeUntilTheExaminerClosesIt) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const fs::path folder = toPath(p.pasta()) / "Copias";
+    fs::create_directory(folder);
+
+    Arquivamento a;
+    p.quando("QFileDialog", [&folder](Janela& j) { escolhePasta(j, folder); });
+    // Asked only for a fixed disk: writing there anyway.
+    p.quando("Confirmacao", "Sim");
+    p.quando("ProgressoCip", [&a](Janela& j) { acompanha(j, a); });
+    const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+    ASSERT_TRUE(s.pressionado);
+    ASSERT_FALSE(s.encerrou);
+    auto cip = std::find_if(s.modais.begin(), s.modais.end(),
+                            [](const Visto& v) { return v.ident == "ProgressoCip"; });
+    ASSERT_NE(cip, s.modais.end()) << s.resumo();
+    EXPECT_EQ(cip->titulo.rfind("Criando e testando " + fromPath(folder), 0), 0u) << cip->resumo();
+    EXPECT_EQ(cip->resposta, "Ok");
+    // Nothing else asked or warned: the folder chooser, perhaps the fixed-disk question, the
+    // archive dialog.
+    for (const Visto& v : s.modais)
+        EXPECT_TRUE(v.ident == "ProgressoCip" || v.ident == "Confirmacao" ||
+                    v.titulo == "Escolha de pasta")
+            << v.resumo();
+
+    ASSERT_FALSE(a.rotulos.empty());
+    EXPECT_EQ(a.rotulos.front(), "Compactando arquivos da base de dados...");
+    EXPECT_NE(std::find(a.rotulos.begin(), a.rotulos.end(), "Testando arquivo compactado..."),
+              a.rotulos.end());
+    EXPECT_EQ(a.rotulos.back(), "Arquivo compactado gerado com sucesso.");
+    EXPECT_GT(a.progressoMaximo, 0);
+    EXPECT_EQ(a.progressoFinal, a.progressoMaximo);
+    EXPECT_TRUE(a.okHabilitadoAoFim);
+    EXPECT_TRUE(a.abertoDepoisDoFim);
+
+    // The data file, tested whole.
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    // Expanded and verified, every entry, without writing them.
+    EXPECT_EQ(CIP32_EXTRAI(fromPath(files[0]), "", "*", false), kCipOk) << files[0];
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+// What a file dialog showed of its place among the windows.
+struct DialogoDeArquivo {
+    bool visto = false, modal = false, acimaDosDialogos = false;
+    bool formularioAberto = false; // the form dialog was still shown under it
+};
+
+// The file dialogs of the text export and of the backup stand above the program's dialogs, which
+// all stay on top: above a form dialog of the print menu, which stays open while the examiner
+// goes on in the main window.
+TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 1"_w});
+    ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+    const Janela form = aberto.janelas[0];
+    ASSERT_TRUE(form.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    auto observa = [&p, &form](DialogoDeArquivo& d) {
+        p.quando("QFileDialog", [&d, &form](Janela& j) {
+            d.visto = true;
+            d.modal = j.widget()->isModal();
+            d.acimaDosDialogos = j.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            d.formularioAberto = form.existe();
+            j.respondePadrao();
+        });
+    };
+
+    // The text export of the individual comments, from the tools menu.
+    std::vector<std::string> exportacao;
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (path[0] == "Ferramentas" && path.back().rfind("Exportação de "_w, 0) == 0 && enabled) {
+            exportacao = path;
+            break;
+        }
+    ASSERT_FALSE(exportacao.empty());
+    DialogoDeArquivo texto;
+    observa(texto);
+    Passo s = p.menu(exportacao);
+    EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_TRUE(texto.visto) << s.resumo();
+    EXPECT_TRUE(texto.modal);
+    EXPECT_TRUE(texto.formularioAberto);
+    EXPECT_TRUE(texto.acimaDosDialogos);
+    p.esqueceRegras();
+
+    // The backup's folder chooser, from the file menu.
+    DialogoDeArquivo copia;
+    observa(copia);
+    s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+    EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_TRUE(copia.visto) << s.resumo();
+    EXPECT_TRUE(copia.modal);
+    EXPECT_TRUE(copia.formularioAberto);
+    EXPECT_TRUE(copia.acimaDosDialogos);
+    form.pressiona("Fechar");
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+} // namespace
+} // namespace vorlap::percurso
