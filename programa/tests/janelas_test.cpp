@@ -11,6 +11,7 @@
 #include "programa/tests/percurso.h"
 #include "scoring/getfatores.h"
 #include "scoring/qdpont.h"
+#include "shell/menus.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/combo.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vorlap::percurso {
@@ -70,6 +72,34 @@ struct CasoGrade {
     int cargo;
 };
 
+// The step opened the score grid of the activity, and nothing else, on the screen with its rows
+// shown; "Fechar" closes it.
+void confereGrade(const Passo& s, const char* titulo, int atividade) {
+    ASSERT_TRUE(s.pressionado);
+    EXPECT_TRUE(s.modais.empty()) << s.resumo();
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela j = s.janelas[0];
+    EXPECT_EQ(toUtf8(j.titulo()).rfind(titulo, 0), 0u) << toUtf8(j.titulo());
+    ASSERT_EQ(nQdPontAtividade(), atividade);
+    confereNaTela(j);
+    // Its rows are shown: the list lies inside the window and shows as many rows as the grid
+    // asks for (the items, at most 10).
+    SWBROWSER* brw = oQdPontBrowser();
+    ASSERT_NE(brw, nullptr);
+    TABELA* lista = brw->oDlb;
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(lista->oC3.data(), nullptr);
+    EXPECT_TRUE(lista->oC3->isVisibleTo(j.widget()));
+    const QRect r(lista->oC3->mapTo(j.widget(), QPoint(0, 0)), lista->oC3->size());
+    EXPECT_TRUE(j.widget()->rect().contains(r)) << texto(r);
+    ASSERT_GT(lista->nLinhas, 0);
+    const int itens = static_cast<int>(OBASESIS->oCrit->acCodCrit(1, -1).size());
+    EXPECT_GE(lista->nLinsTela, std::min({lista->nLinhas, itens, 10}));
+    EXPECT_TRUE(j.pressiona("Fechar"));
+    EXPECT_TRUE(espera([&j] { return !j.existe(); }));
+    EXPECT_EQ(nQdPontAtividade(), 0);
+}
+
 class GradesDosItens : public ::testing::TestWithParam<CasoGrade> {};
 
 // Each grid of the items, opened by the user as the role allows, fits the screen: its rows are
@@ -101,30 +131,8 @@ TEST_P(GradesDosItens, OpenOnTheScreenSizedToTheirContentWithTheirRows) {
         }
         for (const auto& [modo, abre] : modos) {
             SCOPED_TRACE(std::to_string(g.atividade) + " " + modo);
-            const Passo s = abre();
-            ASSERT_TRUE(s.pressionado);
-            EXPECT_TRUE(s.modais.empty()) << s.resumo();
-            ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
-            const Janela j = s.janelas[0];
-            EXPECT_EQ(toUtf8(j.titulo()).rfind(g.titulo, 0), 0u) << toUtf8(j.titulo());
-            ASSERT_EQ(nQdPontAtividade(), g.atividade);
-            confereNaTela(j);
-            // Its rows are shown: the list lies inside the window and shows as many rows as
-            // the grid asks for (the items, at most 10).
-            SWBROWSER* brw = oQdPontBrowser();
-            ASSERT_NE(brw, nullptr);
-            TABELA* lista = brw->oDlb;
-            ASSERT_NE(lista, nullptr);
-            ASSERT_NE(lista->oC3.data(), nullptr);
-            EXPECT_TRUE(lista->oC3->isVisibleTo(j.widget()));
-            const QRect r(lista->oC3->mapTo(j.widget(), QPoint(0, 0)), lista->oC3->size());
-            EXPECT_TRUE(j.widget()->rect().contains(r)) << texto(r);
-            ASSERT_GT(lista->nLinhas, 0);
-            const int itens = static_cast<int>(OBASESIS->oCrit->acCodCrit(1, -1).size());
-            EXPECT_GE(lista->nLinsTela, std::min({lista->nLinhas, itens, 10}));
-            EXPECT_TRUE(j.pressiona("Fechar"));
-            EXPECT_TRUE(espera([&j] { return !j.existe(); }));
-            EXPECT_EQ(nQdPontAtividade(), 0);
+            confereGrade(abre(), g.titulo, g.atividade);
+            if (HasFatalFailure()) return;
             ++abertas;
         }
     }
@@ -135,6 +143,51 @@ TEST_P(GradesDosItens, OpenOnTheScreenSizedToTheirContentWithTheirRows) {
 INSTANTIATE_TEST_SUITE_P(, GradesDosItens, ::testing::Values(CasoGrade{1}, CasoGrade{2}),
                          [](const ::testing::TestParamInfo<CasoGrade>& info) {
                              return "Cargo" + std::to_string(info.param.cargo);
+                         });
+
+struct CasoPontCons {
+    int cargo;
+    bool usaTabForm;
+};
+
+class BotaoPontCons : public ::testing::TestWithParam<CasoPontCons> {};
+
+// The team report's editor, on the record-form page or as a list window, has its score button
+// "Pont. Cons.": it opens the consensus grid of the released stage on the screen, with its rows.
+TEST_P(BotaoPontCons, OpensTheConsensusGridOnTheScreen) {
+    Programa::Opcoes o;
+    o.palavra1 = "#ZAPRO!"; // the layout engine's warnings come up as message boxes
+    o.usaTabForm = GetParam().usaTabForm;
+    Programa p(o);
+    ASSERT_TRUE(p.iniciado());
+    Programa::Avaliacao a;
+    a.cargo = GetParam().cargo;
+    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
+    // The stage whose grid the button opens: post-visit when released, else the first.
+    const bool posVisita = LATVLIBERADA(2250);
+    ASSERT_TRUE(posVisita || LATVLIBERADA(2230));
+
+    const Passo editor = p.barra("Comentários do "_w + OPARMSIS->cIniRA);
+    ASSERT_EQ(editor.janelas.size(), 1u) << editor.resumo();
+    const Janela e = editor.janelas[0];
+    const std::vector<std::string> botoes = e.botoes();
+    ASSERT_NE(std::find(botoes.begin(), botoes.end(), "Pont. Cons."), botoes.end())
+        << ::testing::PrintToString(botoes);
+    confereGrade(p.executa([&e] { e.pressiona("Pont. Cons."); }),
+                 posVisita ? "Pontuações de Consenso Pós-Visita" : "Pontuações de Consenso",
+                 posVisita ? 2250 : 2230);
+    EXPECT_TRUE(e.existe());
+    EXPECT_TRUE(e.pressiona("Fechar"));
+    EXPECT_TRUE(espera([&e] { return !e.existe(); }));
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+INSTANTIATE_TEST_SUITE_P(, BotaoPontCons,
+                         ::testing::Values(CasoPontCons{1, true}, CasoPontCons{1, false},
+                                           CasoPontCons{2, true}, CasoPontCons{2, false}),
+                         [](const ::testing::TestParamInfo<CasoPontCons>& info) {
+                             return "Cargo" + std::to_string(info.param.cargo) +
+                                    (info.param.usaTabForm ? "PaginaDinamica" : "Lista");
                          });
 
 // In the types with conclusions per criterion: the dialog of Form 7 and the team-report comment
