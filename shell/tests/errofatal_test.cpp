@@ -11,6 +11,7 @@
 #include "toolkit/mensagens.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -193,12 +194,21 @@ TEST_F(ErroFatalTest, TheDialogEndsWithOkAndTheProgramEnds) {
             iniciaComFolhas();
             std::string shown;
             okQuandoAparecer([&shown] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    for (auto* box : w->findChildren<QPlainTextEdit*>()) {
-                        shown += box->toPlainText().toStdString();
-                        // The report is read from its first line.
-                        if (box->verticalScrollBar()->value() != 0) std::_Exit(4);
+                // The report is read from its first line, as the dialog shows and once it has
+                // settled (laid out, focused, painted), though it holds more than the box shows.
+                for (int vez = 0; vez < 2; ++vez) {
+                    if (vez == 1) {
+                        QEventLoop settle;
+                        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+                        settle.exec();
                     }
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        for (auto* box : w->findChildren<QPlainTextEdit*>()) {
+                            if (vez == 0) shown += box->toPlainText().toStdString();
+                            if (box->verticalScrollBar()->maximum() <= 0) std::_Exit(5);
+                            if (box->verticalScrollBar()->value() != 0) std::_Exit(4);
+                        }
+                }
                 if (shown.find("Parâmetros: (string) abc") == std::string::npos) std::_Exit(3);
             });
             VorError e("teste");
