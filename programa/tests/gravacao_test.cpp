@@ -7,6 +7,8 @@
 #include "support/archive/archive.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/janela.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -37,12 +39,15 @@ struct Arquivamento {
     int progressoMaximo = -1, progressoFinal = -1;
     bool okHabilitadoAoFim = false;
     bool abertoDepoisDoFim = false; // still open a while after the outcome showed
+    bool figura = false;            // its picture stands left of the gauge
 };
 
 // The archive dialog watched until its outcome shows, left open a while, then closed by "Ok".
 void acompanha(Janela& j, Arquivamento& a) {
     QWidget* w = j.widget();
-    auto* label = w->findChild<QLabel*>();
+    QLabel* label = nullptr; // the stage's
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) label = l;
     auto* meter = w->findChild<QProgressBar*>();
     ASSERT_NE(label, nullptr);
     ASSERT_NE(meter, nullptr);
@@ -50,6 +55,13 @@ void acompanha(Janela& j, Arquivamento& a) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
         if (b->text() == "Ok") ok = b;
     ASSERT_NE(ok, nullptr);
+    if (auto* dlg = dynamic_cast<CONTINENTE*>(j.janela()))
+        for (CONTROLE* c : dlg->aoFilho)
+            if (auto* picture = dynamic_cast<EXIBEBITMAP*>(c))
+                if (QWidget* pw = picture->oC3.data())
+                    a.figura = pw->isVisibleTo(w) && pw->width() > 0 &&
+                               pw->mapTo(w, QPoint(pw->width(), 0)).x() <=
+                                   meter->mapTo(w, QPoint(0, 0)).x();
     auto anota = [&a, label, meter] {
         const std::string t = fromQString(label->text());
         if (a.rotulos.empty() || a.rotulos.back() != t) a.rotulos.push_back(t);
@@ -63,8 +75,7 @@ void acompanha(Janela& j, Arquivamento& a) {
     watcher.start();
     anota();
     const std::string sucesso = "Arquivo compactado gerado com sucesso.";
-    espera([&] { return !j.existe() || (ok->isEnabled() && a.rotulos.back() == sucesso); },
-           60000);
+    espera([&] { return !j.existe() || (ok->isEnabled() && a.rotulos.back() == sucesso); }, 60000);
     watcher.stop();
     if (!j.existe()) return;
     anota();
@@ -75,9 +86,9 @@ void acompanha(Janela& j, Arquivamento& a) {
     j.pressiona("Ok");
 }
 
-// "Gravar cópia de segurança": the examiner chooses a folder; the archive dialog shows the
-// writing's stages, its gauge filled, and "Arquivo compactado gerado com sucesso.", and stays
-// until the examiner presses "Ok"; the data file lies in the folder, a sound archive.
+// "Gravar cópia de segurança": the examiner chooses a folder; the archive dialog shows its
+// picture, the writing's stages, its gauge filled, and "Arquivo compactado gerado com sucesso.",
+// and stays until the examiner presses "Ok"; the data file lies in the folder, a sound archive.
 TEST(Gravacao, TheBackupShowsItsProgressAndOutcomeUntilTheExaminerClosesIt) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -114,6 +125,7 @@ TEST(Gravacao, TheBackupShowsItsProgressAndOutcomeUntilTheExaminerClosesIt) {
     EXPECT_EQ(a.progressoFinal, a.progressoMaximo);
     EXPECT_TRUE(a.okHabilitadoAoFim);
     EXPECT_TRUE(a.abertoDepoisDoFim);
+    EXPECT_TRUE(a.figura);
 
     // The data file, tested whole.
     std::vector<fs::path> files;

@@ -6,6 +6,7 @@
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
+#include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
@@ -144,6 +145,12 @@ bool CipProgressDialog(const std::string& destination, std::uint64_t total, bool
             ->Cria(
                 "ProgressoCip", "Criando e testando " + destination, false, false,
                 JANELAAPLICATIVO::principal(), [state] { return state->mayClose; }, windowState);
+    // The small decorations' archive picture at the left, the gauge and its stage at the right.
+    if (const std::shared_ptr<BITMAP>& sheet = decorationSheets().small) {
+        auto* picture = (new EXIBEBITMAP)->Cria(sheet, 9, {}, TAM_AUTO, TAM_AUTO, dialog);
+        picture->InfoPos(POS_ESQUERDA, dialog, 8, POS_CENTRO, dialog, 0);
+        dialog->NovoGrupo();
+    }
     auto* meter = (new MEDIDOR)->Cria(0, scale(total), 300, TAM_AUTO, dialog);
     meter->InfoPos(POS_DIREITA, dialog, 8, POS_CENTRO, dialog, 0);
     auto* label =
