@@ -103,7 +103,9 @@ std::vector<std::string> problemas(const Programa& p, const std::string& caption
         // After a cancelled file dialog nothing goes on as if a file had been read.
         if (cancelled && v.texto.find("será exibida a seguir"_w) != std::string::npos)
             out.push_back("goes on after a cancelled choice: " + v.resumo());
-        if (v.resposta == "recusada") cancelled = true;
+        // The file dialog refused, or its "Cancelar" pressed (the system's dialogs speak
+        // Portuguese).
+        if (v.resposta == "recusada" || v.resposta == "Cancelar") cancelled = true;
     }
     for (const Visto& v : s.mostradas)
         if (!v.naTela)
