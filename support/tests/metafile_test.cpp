@@ -148,6 +148,19 @@ TEST(PageFiles, HeaderHoldsExactlyTheDrawnExtent) {
     EXPECT_EQ(fr, at32(bytes, 32));
 }
 
+// A page written where an earlier, longer file was is exactly the page: nothing of the old
+// file is left after it. Written again over itself, it is the same bytes.
+TEST(PageFiles, PageWrittenOverAnOlderFileHoldsOnlyThePage) {
+    test::TempDir dir;
+    const std::string fresh = recordPage((dir / "fresh.emf").string());
+    const std::string path = (dir / "Form1-001.emf").string();
+    test::writeFileBytes(path, std::string(fresh.size() * 3, 'x'));
+    EXPECT_EQ(recordPage(path), fresh);
+    EXPECT_EQ(recordPage(path), fresh);
+    test::writeFileBytes(path, "short");
+    EXPECT_EQ(recordPage(path), fresh);
+}
+
 TEST(PageFiles, HeaderCheckRefusesOtherFiles) {
     test::TempDir dir;
     std::string bytes(100, '\0');
