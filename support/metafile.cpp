@@ -428,7 +428,10 @@ bool EnhMetaFileRecorder::extTextOut(int x, int y, unsigned options, const QRect
                                      std::string_view text) {
     TextMeasurer& m = textMeasurer();
     const QFont& font = logicalFont();
-    const int width = m.lineWidth(text, font), height = m.lineHeight(font);
+    // Where every character ends, the last one where the whole line does.
+    const std::vector<int> ends = m.prefixWidths(text, font);
+    const int width = ends.empty() ? m.lineWidth(text, font) : ends.back();
+    const int height = m.lineHeight(font);
     const std::u16string u = utf16(text);
     Bytes b;
     QRect box(x, y, width, height);
@@ -455,7 +458,7 @@ bool EnhMetaFileRecorder::extTextOut(int x, int y, unsigned options, const QRect
     b.pad4();
     // Advances of every character, as the measurer gives them.
     int before = 0;
-    for (const int upto : m.prefixWidths(text, font)) {
+    for (const int upto : ends) {
         b.i32(upto - before);
         before = upto;
     }
