@@ -12,6 +12,7 @@
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
@@ -249,7 +250,8 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
     c.TextoAlin(T + 0.5, 1, 132, 2, "FICHA DE PONTO DE VERIFICAÇÃO - "_w + candidato);
     const std::string item = crit ? crit->cSuperCodCrit(semBrancosDireita(pv.cCodCrit))
                                   : semBrancosDireita(pv.cCodCrit);
-    const std::string nome = crit ? semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    const std::string nome =
+        crit ? semBrancosDireita(formularios::cNomeCritForm(*crit, item)) : std::string();
     c.TextoAlin(T + 2, 1.5, 8, 1, CTRADUZTOKEN("Item") + ": ");
     c.Texto(T + 2, 10, item + " " + nome);
     c.TextoAlin(T + 2, 95.5, 11, 1, "Subgrupo: ");
@@ -263,7 +265,8 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
 
     std::vector<std::string> com = c.acLinTexto(cBlocoComentarioPV(pv, crit), 131.0);
     std::vector<std::string> pvl = c.acLinTexto(
-        "PV " + pv.cCodPV + " - " + semBrancos(CINIEXPROTEGIDA(pv.nExaminador)) + ": " + pv.cTexto,
+        "PV " + pv.cCodPV + " - " + semBrancos(formularios::cIniProtegidaForm(pv.nExaminador)) +
+            ": " + pv.cTexto,
         131.0);
     std::vector<std::string> obs = c.acLinTexto("OBS: " + pv.cObs, 119.0);
     int nc = static_cast<int>(com.size()), np = static_cast<int>(pvl.size()),
@@ -291,6 +294,7 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
 
 void GeraForm9(IMPRESSORAEMF& c, const std::vector<FichaPV>& pvs, int order,
                const std::string& candidato) {
+    formularios::ConsultasForm consultas;
     double topo = 0;
     bool pagina = false;
     const FichaPV* anterior = nullptr;
@@ -451,7 +455,7 @@ std::vector<std::pair<std::string, std::string>> aResumoForm9R(const SelecaoPV& 
     std::vector<std::pair<std::string, std::string>> r;
     const std::string ex = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
     const std::string ra = OPARMSIS ? OPARMSIS->cIniRA : std::string();
-    const std::string ini = semBrancos(CINIEXPROTEGIDA(s.nExaminador));
+    const std::string ini = semBrancos(formularios::cIniProtegidaForm(s.nExaminador));
     if (s.nModo == 1) {
         r.emplace_back("Iniciais do " + ex, ini);
         r.emplace_back("Número do PV"_w, semBrancos(s.cNumPV));
@@ -474,6 +478,7 @@ std::vector<std::pair<std::string, std::string>> aResumoForm9R(const SelecaoPV& 
 }
 
 void GeraForm9R(EstadoForm9R& e, const std::vector<FichaPV>& pvs) {
+    formularios::ConsultasForm consultas;
     IMPRESSORAEMF& c = *e.canvas;
     FerramentasTabela f = CriaFerramentasTabela(c);
     e.oCanetaPont = f.oCanetaPont;

@@ -12,6 +12,7 @@
 #include "data/termos.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -130,7 +131,8 @@ void FPERCINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex,
         const double col = cols.examinadores[i];
         const bool sr = seniorLast && i + 1 == ex.size();
         c.TextoAlin(5.5, col, 9, 1, sr ? iniSr : iniEx + " " + std::to_string(i + 1));
-        const std::string ini = exam ? exam->cIniciais(ex[i], candidate) : std::string();
+        const std::string ini =
+            exam ? formularios::cIniciaisForm(*exam, ex[i], candidate) : std::string();
         c.TextoAlin(6.5, col, 9, 1, semBrancosDireita(CINIEXPROTEGIDA(ex[i], ini)));
         c.TextoAlin(7.5, col, 9, 1, CZEROSESQ(ex[i], 5));
     }
@@ -151,6 +153,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
               int firstExaminer, bool detail) {
     CRITDBF* critp = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!critp) return;
+    formularios::ConsultasForm consultas;
     CRITDBF& crit = *critp;
     PONITEMDBF* ponItem = OBASESIS->oPonItem.get();
     PONEXDBF* ponEx = OBASESIS->oPonEx.get();
@@ -219,7 +222,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
         }
         linha += 0.5;
         if (sob) {
-            c.TextoTruncado(linha, 1, cols.x - 2, 0, crit.cDescCrit(criterio));
+            c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, criterio));
             linha += 1;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
@@ -240,7 +243,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
                 linha = corpo;
             }
         }
-        c.TextoTruncado(linha, 1, cols.x - 2, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, item));
         const long long A = std::max(
             0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
         std::vector<std::string> detalhes(nCols);
