@@ -32,10 +32,7 @@
 
 namespace vorlap {
 
-using dados::cCampo;
-using dados::cCampoDecripto;
 using dados::cStrN;
-using dados::nCampo;
 using dados::semBrancos;
 using dados::semBrancosDireita;
 
@@ -75,15 +72,17 @@ RegistroFiltroPV doContexto(expr::Context* ctx) {
     return r;
 }
 
+// The PV the area stands on, as the area read it when it reached it.
 RegistroFiltroPV daArea(const table::WorkArea& a) {
+    const formularios::RegistroLido lido(a);
     RegistroFiltroPV r;
-    r.nExaminador = static_cast<int>(nCampo(a, "NUMEX"));
-    r.cCodPV = cCampo(a, "CODPV");
-    r.cNumCodRa = cCampo(a, "NUMCODRA");
-    r.cCodCrit = cCampo(a, "CODCRIT");
-    r.cLocal = cCampoDecripto(a, "LOCAL");
-    r.cCargo = cCampoDecripto(a, "CARGO");
-    r.cGrupo = cCampo(a, "GRUPO");
+    r.nExaminador = static_cast<int>(lido.n("NUMEX"));
+    r.cCodPV = lido.c("CODPV");
+    r.cNumCodRa = lido.c("NUMCODRA");
+    r.cCodCrit = lido.c("CODCRIT");
+    r.cLocal = lido.cDecripto("LOCAL");
+    r.cCargo = lido.cDecripto("CARGO");
+    r.cGrupo = lido.c("GRUPO");
     return r;
 }
 
@@ -325,32 +324,34 @@ std::vector<FichaPV> LeFichasPV(int pvArea, int commentArea) {
     selecao() = s;
     table::WorkArea* com = commentArea ? table::area(commentArea) : nullptr;
     for (a->goTop(); !a->eof(); a->skip()) {
-        // Every column is read here, at once: another copy rewriting the PV later changes
-        // nothing of what this one prints.
+        // Every column is read here, at once, as the area read the PV when it reached it:
+        // another copy rewriting the PV later changes nothing of what this one prints.
+        const formularios::RegistroLido r(*a);
         FichaPV f;
-        f.nExaminador = static_cast<int>(nCampo(*a, "NUMEX"));
-        f.cCodPV = cCampo(*a, "CODPV");
-        f.cNumCodRa = semBrancosDireita(cCampo(*a, "NUMCODRA"));
-        f.cCodCrit = semBrancosDireita(cCampo(*a, "CODCRIT"));
-        f.nPlano = static_cast<int>(nCampo(*a, "PLANO"));
-        f.nPFOM = static_cast<int>(nCampo(*a, "PFOM"));
-        f.nSit = static_cast<int>(nCampo(*a, "SIT"));
-        f.lPadrao = a->fieldGet("PADRAO").logical();
-        f.cLocal = semBrancos(cCampoDecripto(*a, "LOCAL"));
-        f.cCargo = semBrancos(cCampoDecripto(*a, "CARGO"));
-        f.cContato = semBrancos(cCampoDecripto(*a, "CONTATO"));
-        f.cGrupo = semBrancos(cCampo(*a, "GRUPO"));
-        f.cTexto = semBrancosDireita(cCampoDecripto(*a, "TEXTO"));
-        f.cObs = semBrancosDireita(cCampoDecripto(*a, "OBS"));
+        f.nExaminador = static_cast<int>(r.n("NUMEX"));
+        f.cCodPV = r.c("CODPV");
+        f.cNumCodRa = semBrancosDireita(r.c("NUMCODRA"));
+        f.cCodCrit = semBrancosDireita(r.c("CODCRIT"));
+        f.nPlano = static_cast<int>(r.n("PLANO"));
+        f.nPFOM = static_cast<int>(r.n("PFOM"));
+        f.nSit = static_cast<int>(r.n("SIT"));
+        f.lPadrao = r.l("PADRAO");
+        f.cLocal = semBrancos(r.cDecripto("LOCAL"));
+        f.cCargo = semBrancos(r.cDecripto("CARGO"));
+        f.cContato = semBrancos(r.cDecripto("CONTATO"));
+        f.cGrupo = semBrancos(r.c("GRUPO"));
+        f.cTexto = semBrancosDireita(r.cDecripto("TEXTO"));
+        f.cObs = semBrancosDireita(r.cDecripto("OBS"));
         // The filter once more: it positions the comment.
         if (!LFORM9FILTRO()) continue;
         if (semBrancos(f.cNumCodRa).empty()) {
             f.nComentario = 0;
         } else if (com && !com->eof() &&
-                   cStrN(static_cast<long>(nCampo(*com, "NUMEX")), 5) + cCampo(*com, "CODRA") ==
+                   cStrN(static_cast<long>(formularios::RegistroLido(*com).n("NUMEX")), 5) +
+                           formularios::RegistroLido(*com).c("CODRA") ==
                        f.cNumCodRa) {
             f.nComentario = 1;
-            f.cTextoCom = semBrancosDireita(cCampoDecripto(*com, "TEXTO"));
+            f.cTextoCom = semBrancosDireita(formularios::RegistroLido(*com).cDecripto("TEXTO"));
         } else {
             f.nComentario = -1;
         }

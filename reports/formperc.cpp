@@ -27,10 +27,8 @@
 namespace vorlap {
 
 using dados::AreaPropria;
-using dados::cCampo;
 using dados::cPad;
 using dados::cStrN;
-using dados::nCampo;
 using dados::semBrancosDireita;
 
 namespace {
@@ -267,8 +265,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             }
             std::string texto = ponEx->cTextoPerc(areaEx->numero(), true, false);
             if (ponEx->lMudouPerc(areaEx->numero())) texto += "*";
-            escreve(i, texto, nDecimosDe(nCampo(**areaEx, "PERC2")));
-            detalhes[i] = semBrancosDireita(cCampo(**areaEx, "DETPON2"));
+            escreve(i, texto, nDecimosDe(formularios::RegistroLido(**areaEx).n("PERC2")));
+            detalhes[i] = semBrancosDireita(formularios::RegistroLido(**areaEx).c("DETPON2"));
         }
         if (act.bPosiciona) act.bPosiciona(item);
         const std::vector<double> percs = act.bPercs ? act.bPercs() : std::vector<double>{};
@@ -344,11 +342,12 @@ void geraMedias(IMPRESSORAEMF& c, const std::string& code, const std::string& ti
     };
     act.bPercs = [&]() -> std::vector<double> {
         if (!achou) return {-1, -1};
-        return {nCampo(*a, "MDNA"), t->nPegaMedia(a.numero(), meanKind)};
+        return {formularios::RegistroLido(*a).n("MDNA"), t->nPegaMedia(a.numero(), meanKind)};
     };
     act.bTextos = [&]() -> std::vector<std::string> {
         if (!achou) return {cTracos(), cTracos()};
-        return {textoEstat(nCampo(*a, "MDNA")), textoEstat(t->nPegaMedia(a.numero(), meanKind))};
+        return {textoEstat(formularios::RegistroLido(*a).n("MDNA")),
+                textoEstat(t->nPegaMedia(a.numero(), meanKind))};
     };
     act.bMarcaPagina = [&] { nota.marcada = true; };
     act.bRodape = [&] { return nota.rodape(); };
@@ -374,9 +373,11 @@ void geraConsenso(IMPRESSORAEMF& c, const std::string& code, const std::string& 
         atual = item;
         achou = dados::lBusca(*a, cStrN(candidate, 4) + cPad(item, 7));
     };
-    act.bPercs = [&]() -> std::vector<double> { return {achou ? nCampo(*a, campoP) : -1.0}; };
+    act.bPercs = [&]() -> std::vector<double> {
+        return {achou ? formularios::RegistroLido(*a).n(campoP) : -1.0};
+    };
     act.bDetalhes = [&]() -> std::vector<std::string> {
-        return {achou ? semBrancosDireita(cCampo(*a, campoD)) : std::string()};
+        return {achou ? semBrancosDireita(formularios::RegistroLido(*a).c(campoD)) : std::string()};
     };
     act.bTextos = [&]() -> std::vector<std::string> {
         if (!achou) return {textoVazio(atual)};
