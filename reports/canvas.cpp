@@ -323,6 +323,7 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
     // the Qt font made once instead of at every measure.
     const LogFont* lf = gdiLogFont(f ? f->hHandle() : 0);
     const QFont qf = qFontOf(lf ? *lf : *gdiLogFont(stockObject(17)));
+    TextMeasurer& medidor = textMeasurer();
     auto mede = [&](std::string_view s) { return expandedTextWidth(qf, s); };
 
     // Hard breaks: CR, with an LF right after it; a lone LF stays in its line.
@@ -338,21 +339,40 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
         if (from < text.size() && text[from] == '\n') ++from;
     }
 
+    // Every line is a piece of one of these paragraphs, from a place in it. A paragraph
+    // without tabs is shaped once, when the measurer can tell its pieces' widths from that
+    // shaping; the pieces are not shaped again, neither to break them nor to draw them.
+    struct Pedaco {
+        std::size_t paragrafo, inicio;
+    };
+    std::vector<Pedaco> onde(lines.size());
+    std::vector<std::vector<double>> arestas(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        onde[i] = {i, 0};
+        if (lines[i].find('\t') == std::string::npos) arestas[i] = medidor.edges(lines[i], qf);
+    }
+    // The width of the first n characters of line i.
+    const auto largura = [&](std::size_t i, std::size_t n) {
+        const std::vector<double>& e = arestas[onde[i].paragrafo];
+        if (e.empty()) return mede(std::string_view(lines[i]).substr(0, n));
+        return pieceWidth(e, onde[i].inicio, onde[i].inicio + n);
+    };
+
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = lines[i];
         const std::size_t len = line.size();
-        if (len <= cap && mede(line) <= w) continue;
+        if (len <= cap && largura(i, len) <= w) continue;
         std::size_t low = 1;
         std::size_t high = std::max<std::size_t>(std::min(len, cap), 1);
-        // The characters' advances guess where the line breaks; two measures confirm it (the
-        // prefix fits, one more character does not) and end the search, which halves
-        // otherwise. A guess is wrong only by a kerning pair.
-        if (high > 2 && line.find('\t') == std::string::npos) {
-            const auto prefixFits = [&](std::size_t n) {
-                return mede(std::string_view(line).substr(0, n)) <= w;
-            };
-            const int guess = textMeasurer().fittingPrefixGuess(
-                std::string_view(line).substr(0, high), qf, static_cast<int>(std::floor(w)));
+        // Unless the paragraph's shaping tells every prefix's width, the characters' advances
+        // guess where the line breaks; two measures confirm it (the prefix fits, one more
+        // character does not) and end the search, which halves otherwise. A guess is wrong
+        // only by a kerning pair.
+        if (arestas[onde[i].paragrafo].empty() && high > 2 &&
+            line.find('\t') == std::string::npos) {
+            const auto prefixFits = [&](std::size_t n) { return largura(i, n) <= w; };
+            const int guess = medidor.fittingPrefixGuess(std::string_view(line).substr(0, high), qf,
+                                                         static_cast<int>(std::floor(w)));
             if (guess >= 0) {
                 const std::size_t c =
                     std::clamp<std::size_t>(static_cast<std::size_t>(guess), 1, high - 1);
@@ -364,21 +384,28 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
         }
         while (low + 1 < high) {
             const std::size_t middle = (low + high) / 2;
-            if (mede(std::string_view(line).substr(0, middle)) > w)
+            if (largura(i, middle) > w)
                 high = middle;
             else
                 low = middle;
         }
         std::string kept, rest;
+        // Where the rest starts in the line.
+        std::size_t restFrom = 0;
         const std::size_t blank = line.rfind(' ', low - 1); // last blank of the kept prefix
         if (line[high - 1] == ' ') {
             kept = semBrancosFinais(line.substr(0, low));
             rest = line.substr(high);
+            restFrom = high;
             if (kept.empty() && cap < 2) {
                 // Narrower than two letters "i": the breaking blank goes without leaving an
                 // empty line behind.
                 lines[i] = rest;
-                if (rest.empty()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                onde[i].inicio += restFrom;
+                if (rest.empty()) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                    onde.erase(onde.begin() + static_cast<std::ptrdiff_t>(i));
+                }
                 --i;
                 continue;
             }
@@ -390,17 +417,32 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
                    }()) {
             kept = semBrancosFinais(line.substr(0, blank));
             rest = line.substr(blank + 1);
+            restFrom = blank + 1;
         } else {
             kept = semBrancosFinais(line.substr(0, low));
             rest = line.substr(low);
+            restFrom = low;
         }
         lines[i] = kept;
-        if (!rest.empty()) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+        if (!rest.empty()) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+            onde.insert(onde.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        Pedaco{onde[i].paragrafo, onde[i].inicio + restFrom});
+        }
     }
 
     int widest = 0;
-    for (const std::string& l : lines)
-        widest = std::max(widest, mede(l));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        widest = std::max(widest, largura(i, lines[i].size()));
+        // The measurer learns where the characters of a line cut from a shaped paragraph end:
+        // drawing the line needs no shaping then.
+        const std::vector<double>& e = arestas[onde[i].paragrafo];
+        if (e.empty() || lines[i].empty()) continue;
+        std::vector<int> ends(lines[i].size());
+        for (std::size_t k = 0; k < ends.size(); ++k)
+            ends[k] = pieceWidth(e, onde[i].inicio, onde[i].inicio + k + 1);
+        medidor.learn(lines[i], qf, std::move(ends));
+    }
     width = inPoints ? widest : (nLargChr > 0 ? static_cast<double>(widest) / nLargChr : 0);
 
     while (!lines.empty() && soBrancos(lines.back()))

@@ -8,6 +8,7 @@
 #include "data/registros.h"
 #include "data/sispon.h"
 #include "data/termos.h"
+#include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/formularios.h"
 #include "support/text1252.h"
@@ -39,6 +40,14 @@ int nGrupoPFOM(int sign) {
     return 0;
 }
 
+Value RegistroLido::campo(std::string_view name) const {
+    return a_.bufferedField(a_.fieldPos(name));
+}
+
+std::string RegistroLido::cDecripto(std::string_view name) const {
+    return CDECRIPTO(c(name));
+}
+
 bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::string& condition,
                     bool withPoints,
                     const std::function<std::string(const ComentarioForm&)>& suffix,
@@ -55,26 +64,28 @@ bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::s
     const bool hasSit = a->fieldPos("SITDEP") > 0;
     const bool report = a->fieldPos("CODRA") > 0;
     for (a->goTop(); !a->eof(); a->skip()) {
-        // Every column of the record is read here, at once: another copy rewriting it later
-        // changes nothing of what this one prints.
+        // Every column of the record is read here, at once, as the area read the record when
+        // it reached it: another copy rewriting it later changes nothing of what this one
+        // prints.
+        const RegistroLido r(*a);
         ComentarioForm c;
-        c.cTopico = dados::semBrancosDireita(dados::cCampo(*a, "CODCRIT"));
+        c.cTopico = dados::semBrancosDireita(r.c("CODCRIT"));
         c.cItem = crit ? crit->cSuperCodCrit(c.cTopico) : c.cTopico;
         c.cSubCod = CTRIMSUBCOD(crit ? crit->cSubCodCrit(c.cTopico) : std::string());
-        c.cCodigo = dados::cCampo(*a, report ? "CODRA" : "CODREX");
+        c.cCodigo = r.c(report ? "CODRA" : "CODREX");
         if (report) {
-            c.lNulo = a->fieldGet("IGNRA").logical();
-            c.cNumCodRex = dados::semBrancosDireita(dados::cCampo(*a, "NUMCODREX"));
+            c.lNulo = r.l("IGNRA");
+            c.cNumCodRex = dados::semBrancosDireita(r.c("NUMCODREX"));
         }
-        c.nPFOM = static_cast<int>(dados::nCampo(*a, "PFOM"));
-        c.nIndReq = static_cast<int>(dados::nCampo(*a, "INDREQ"));
-        c.nExaminador = static_cast<int>(dados::nCampo(*a, "NUMEX"));
-        c.nSitDep = hasSit ? static_cast<int>(dados::nCampo(*a, "SITDEP")) : 0;
-        c.lVV = a->fieldGet("CVV").logical();
-        const bool destaque = a->fieldGet("DESTAQUE").logical();
-        const std::string texto = dados::cCampoDecripto(*a, "TEXTO");
-        const std::string atrib = dados::semBrancosDireita(dados::cCampo(*a, "ATRIB"));
-        const std::string tpv = withPoints ? CTRIMCRLF(dados::cCampoDecripto(*a, "TPV")) : "";
+        c.nPFOM = static_cast<int>(r.n("PFOM"));
+        c.nIndReq = static_cast<int>(r.n("INDREQ"));
+        c.nExaminador = static_cast<int>(r.n("NUMEX"));
+        c.nSitDep = hasSit ? static_cast<int>(r.n("SITDEP")) : 0;
+        c.lVV = r.l("CVV");
+        const bool destaque = r.l("DESTAQUE");
+        const std::string texto = r.cDecripto("TEXTO");
+        const std::string atrib = dados::semBrancosDireita(r.c("ATRIB"));
+        const std::string tpv = withPoints ? CTRIMCRLF(r.cDecripto("TPV")) : "";
         c.cTexto = sp ? sp->cTextoCom(c.cItem, texto, atrib, destaque) : texto;
         if (suffix) c.cTexto += suffix(c);
         if (!tpv.empty()) c.cTexto += "\r\n" + npv + ": " + tpv;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlap {
@@ -24,7 +25,27 @@ class IMPRESSORAEMF;
 class SHAREDDBF;
 class SISPON;
 
+namespace table {
+class WorkArea;
+}
+
 namespace formularios {
+
+// The columns of the record a work area stands on, as the area read it when it reached the
+// record (a skip, a seek or a goto reads it): the columns of one moment, from one reading of
+// the file, not each from a reading of its own. Memo columns are read from the memo file.
+class RegistroLido {
+public:
+    explicit RegistroLido(const table::WorkArea& area) : a_(area) {}
+    Value campo(std::string_view name) const;
+    double n(std::string_view name) const { return campo(name).number(); }
+    std::string c(std::string_view name) const { return campo(name).text(); }
+    bool l(std::string_view name) const { return campo(name).logical(); }
+    std::string cDecripto(std::string_view name) const;
+
+private:
+    const table::WorkArea& a_;
+};
 
 // One comment as a form prints it, read whole from its record.
 struct ComentarioForm {

@@ -7,6 +7,7 @@
 #include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"
@@ -76,7 +77,7 @@ void registraFiltro() {
 
 std::string nomeItem(const std::string& item) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
 }
 
 // Lines 2 to 6 and the foot of every Form 1 page.
@@ -135,7 +136,8 @@ void FORM1PAGESTATRO(IMPRESSORAEMF& c, const std::string& item, int examiner) {
 double F1REQTOPICO(IMPRESSORAEMF& c, double line, const std::string& topic) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     line += 0.5;
-    const std::string nome = crit ? dados::semBrancosDireita(crit->cNomeCrit(topic)) : std::string();
+    const std::string nome =
+        crit ? dados::semBrancosDireita(cNomeCritForm(*crit, topic)) : std::string();
     c.Texto(line, 1, CTRADUZTOKEN("Topico") + ": " + dados::semBrancos(topic) + " " + nome);
     return line + 1;
 }
@@ -144,7 +146,7 @@ double F1REQREQ(IMPRESSORAEMF& c, double line, const std::string& topic, int req
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     std::vector<int> classes;
     std::vector<std::string> texts;
-    if (crit) crit->InfoReqsCrit(topic, classes, texts);
+    if (crit) InfoReqsCritForm(*crit, topic, classes, texts);
     line += 0.5;
     std::string t = "???";
     if (requirement >= 1 && static_cast<std::size_t>(requirement) <= texts.size() &&
@@ -184,6 +186,7 @@ void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
 
 void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
                int levels, bool withPoints, bool bestOnly, bool& nothing) {
+    ConsultasForm consultas;
     const std::vector<ComentarioForm> coms = leForm1("Ordem do Formulário 1 por PF/OM"_w, items,
                                                      candidate, examiner, levels, withPoints,
                                                      bestOnly);
@@ -209,6 +212,7 @@ void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
 
 void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
                int levels, bool withPoints, bool bestOnly, bool& nothing) {
+    ConsultasForm consultas;
     const std::vector<ComentarioForm> coms =
         leForm1("Ordem do Formulário 1 por Requisito"_w, items, candidate, examiner, levels,
                 withPoints, bestOnly);

@@ -11,6 +11,7 @@
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/form1.h"
 #include "reports/form6.h"
@@ -42,7 +43,7 @@ namespace {
 
 std::string nomeItem(const std::string& item) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
 }
 
 // A number in five digits with leading zeros.
@@ -99,7 +100,7 @@ void LEFORM16(int candidate, int examiner, int levels, const std::string& items,
         const int n = c.cNumCodRex.size() >= 5 ? std::atoi(c.cNumCodRex.substr(0, 5).c_str()) : 0;
         if (n > 0) {
             origem = "(" + rex + " de " + ex + " " + cCincoDigitos(n) + " - " +
-                     dados::semBrancos(CINIEXPROTEGIDA(n)) + ") ";
+                     dados::semBrancos(cIniProtegidaForm(n)) + ") ";
         }
         c.cTexto = prefixo(c) + origem + c.cTexto;
     }

@@ -9,6 +9,7 @@
 #include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "support/gdi.h"
@@ -78,7 +79,7 @@ void registraFiltro() {
 
 std::string nomeItem(const std::string& item) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
 }
 
 // The walk of Form 1A: both columns' lines, the open block and the page.
@@ -254,7 +255,7 @@ private:
                 }
             }
             revisto = revisto || rev;
-            c_.TextoAlin(line + 1.25, col, 11, 2, dados::semBrancos(CINIEXPROTEGIDA(n)));
+            c_.TextoAlin(line + 1.25, col, 11, 2, dados::semBrancos(cIniProtegidaForm(n)));
             c_.TextoAlin(line + 2.5, col, 11, 2, dados::semBrancos(perc) + (rev ? "*" : ""));
             std::vector<std::string> subs;
             if (sub && sp_) subs = sp_->acTxtSubPerc(1, item_, det);
@@ -317,7 +318,8 @@ void LFORM1AFILTRO(int candidate, int examiner, int levels, const std::string& i
 }
 
 std::string CFORM1ACOM(int examiner, int sign, const std::string& text) {
-    return "(" + dados::semBrancos(CINIEXPROTEGIDA(examiner)) + ")(" + CPFOMPARAC(sign) + ") " + text;
+    return "(" + dados::semBrancos(cIniProtegidaForm(examiner)) + ")(" + CPFOMPARAC(sign) + ") " +
+           text;
 }
 
 bool LEFORM1A(int examiner, int levels, const std::string& items, std::vector<ComentarioForm>& own,
@@ -325,6 +327,7 @@ bool LEFORM1A(int examiner, int levels, const std::string& items, std::vector<Co
     own.clear();
     others.clear();
     if (!OBASESIS || !OBASESIS->oComRex) return false;
+    ConsultasForm consultas;
     LFORM1AFILTRO(NCANDSIS, examiner, levels, items);
     const std::string ordem = "Ordem do Formulário 1 por PF/OM"_w;
     for (bool proprio : {true, false}) {
@@ -344,6 +347,7 @@ bool LEFORM1A(int examiner, int levels, const std::string& items, std::vector<Co
 void GERAFORM1A(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
                 const std::vector<ComentarioForm>& others, int examiner,
                 const std::vector<int>& examiners, int levels) {
+    ConsultasForm consultas;
     GeradorForm1A g(c, examiner, examiners, levels);
     g.gera(own, others);
 }

@@ -12,6 +12,7 @@
 #include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/form1.h"
 #include "reports/formularios.h"
 #include "support/shellservices.h"
@@ -92,7 +93,7 @@ void registraFiltro() {
 
 std::string nomeItem(const std::string& item) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
 }
 
 std::string nomeNivel(int levels, int level) {
@@ -160,7 +161,7 @@ std::string sufixo(const std::string& initials, const ComentarioForm& com, bool 
 } // namespace
 
 std::string cSufixoForm1B(const ComentarioForm& com, bool depurated) {
-    return sufixo(dados::semBrancos(CINIEXPROTEGIDA(com.nExaminador)), com, depurated);
+    return sufixo(dados::semBrancos(cIniProtegidaForm(com.nExaminador)), com, depurated);
 }
 
 bool LEFORM1B(int grouping, bool depurated, bool withPoints, std::vector<ComentarioForm>& out) {
@@ -175,10 +176,10 @@ bool LEFORM1B(int grouping, bool depurated, bool withPoints, std::vector<Comenta
     auto comSufixo = [&](const ComentarioForm& com) {
         auto it = iniciais.find(com.nExaminador);
         if (it == iniciais.end())
-            it = iniciais
-                     .emplace(com.nExaminador,
-                              dados::semBrancos(CINIEXPROTEGIDA(com.nExaminador)))
-                     .first;
+            it =
+                iniciais
+                    .emplace(com.nExaminador, dados::semBrancos(cIniProtegidaForm(com.nExaminador)))
+                    .first;
         return sufixo(it->second, com, depurated);
     };
     const std::string ordem = grouping == 2 ? "Ordem do Formulário 1B por PF/OM"_w

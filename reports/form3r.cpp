@@ -13,6 +13,7 @@
 #include "platform/expr/expr.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -114,7 +115,8 @@ void F3RINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex,
         const double col = cols.examinadores[i];
         const bool sr = seniorLast && i + 1 == ex.size();
         c.TextoAlin(5.5, col, 9, 1, sr ? iniSr : iniEx + std::to_string(i + 1));
-        const std::string ini = exam ? exam->cIniciais(ex[i], candidate) : std::string();
+        const std::string ini =
+            exam ? formularios::cIniciaisForm(*exam, ex[i], candidate) : std::string();
         c.TextoAlin(6.5, col, 9, 1, semBrancosDireita(CINIEXPROTEGIDA(ex[i], ini)));
         c.TextoAlin(7.5, col, 9, 1, CZEROSESQ(ex[i], 5));
     }
@@ -156,6 +158,7 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
     PONITEMDBF* ponItem = OBASESIS ? OBASESIS->oPonItem.get() : nullptr;
     PONEXDBF* ponEx = OBASESIS ? OBASESIS->oPonEx.get() : nullptr;
     if (!critp || !ponItem) return;
+    formularios::ConsultasForm consultas;
     CRITDBF& crit = *critp;
     SISPON* sis = sisPon();
     registraCPerda();
@@ -213,7 +216,8 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
             linha = 9.5;
         }
         linha += 0.5;
-        c.TextoTruncado(linha, 1, cols.largDesc, 0, crit.cDescCrit(crit.cSuperCodCrit(code, 0)));
+        c.TextoTruncado(linha, 1, cols.largDesc, 0,
+                        formularios::cDescCritForm(crit, crit.cSuperCodCrit(code, 0)));
         std::vector<std::string> detalhes(ex.size() + 1);
         auto escreve = [&](double col, double w, std::string texto) {
             if (lTiraMarca(texto)) {

@@ -9,6 +9,7 @@
 #include "data/termos.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/form1.h"
 #include "reports/formularios.h"
 #include "support/shellservices.h"
@@ -75,7 +76,7 @@ void registraFiltro() {
 
 std::string nomeItem(const std::string& item) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
 }
 
 std::string tituloForm6() {
@@ -117,7 +118,8 @@ void LFORM6FILTRO(int candidate, int levels, const std::string& items, bool best
 }
 
 std::string cSufixoForm6(const ComentarioForm& com) {
-    return " (" + dados::semBrancos(CINIEXPROTEGIDA(com.nExaminador)) + "-" + dados::semBrancos(com.cCodigo) + ")";
+    return " (" + dados::semBrancos(cIniProtegidaForm(com.nExaminador)) + "-" +
+           dados::semBrancos(com.cCodigo) + ")";
 }
 
 int NCOMRAF6(int candidate, int levels, const std::string& items, bool bestOnly, bool withNull,

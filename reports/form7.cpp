@@ -6,6 +6,7 @@
 #include "data/termos.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
 #include "reports/textosform.h"
@@ -29,7 +30,7 @@ double FORM7PAG(IMPRESSORAEMF& c, bool continuing, const std::string& criterion,
     CabecalhoForm(c, "7", "CONCLUSÕES POR "_w + CMAIUSCULAS(CTRADUZTOKEN("criterio")));
     c.TextoAlin(4, 1, c.nCols, 1, name);
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    const std::string nome = crit ? dados::semBrancosDireita(crit->cNomeCrit(criterion)) : "";
+    const std::string nome = crit ? dados::semBrancosDireita(cNomeCritForm(*crit, criterion)) : "";
     c.Texto(6, 1, CTRADUZTOKEN("Criterio") + " de Avaliação: "_w + criterion + " " + nome);
     RodapeForm(c, 80, false);
     return 8;

@@ -12,6 +12,7 @@
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
@@ -31,10 +32,7 @@
 
 namespace vorlap {
 
-using dados::cCampo;
-using dados::cCampoDecripto;
 using dados::cStrN;
-using dados::nCampo;
 using dados::semBrancos;
 using dados::semBrancosDireita;
 
@@ -74,15 +72,17 @@ RegistroFiltroPV doContexto(expr::Context* ctx) {
     return r;
 }
 
+// The PV the area stands on, as the area read it when it reached it.
 RegistroFiltroPV daArea(const table::WorkArea& a) {
+    const formularios::RegistroLido lido(a);
     RegistroFiltroPV r;
-    r.nExaminador = static_cast<int>(nCampo(a, "NUMEX"));
-    r.cCodPV = cCampo(a, "CODPV");
-    r.cNumCodRa = cCampo(a, "NUMCODRA");
-    r.cCodCrit = cCampo(a, "CODCRIT");
-    r.cLocal = cCampoDecripto(a, "LOCAL");
-    r.cCargo = cCampoDecripto(a, "CARGO");
-    r.cGrupo = cCampo(a, "GRUPO");
+    r.nExaminador = static_cast<int>(lido.n("NUMEX"));
+    r.cCodPV = lido.c("CODPV");
+    r.cNumCodRa = lido.c("NUMCODRA");
+    r.cCodCrit = lido.c("CODCRIT");
+    r.cLocal = lido.cDecripto("LOCAL");
+    r.cCargo = lido.cDecripto("CARGO");
+    r.cGrupo = lido.c("GRUPO");
     return r;
 }
 
@@ -249,7 +249,8 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
     c.TextoAlin(T + 0.5, 1, 132, 2, "FICHA DE PONTO DE VERIFICAÇÃO - "_w + candidato);
     const std::string item = crit ? crit->cSuperCodCrit(semBrancosDireita(pv.cCodCrit))
                                   : semBrancosDireita(pv.cCodCrit);
-    const std::string nome = crit ? semBrancosDireita(crit->cNomeCrit(item)) : std::string();
+    const std::string nome =
+        crit ? semBrancosDireita(formularios::cNomeCritForm(*crit, item)) : std::string();
     c.TextoAlin(T + 2, 1.5, 8, 1, CTRADUZTOKEN("Item") + ": ");
     c.Texto(T + 2, 10, item + " " + nome);
     c.TextoAlin(T + 2, 95.5, 11, 1, "Subgrupo: ");
@@ -263,7 +264,8 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
 
     std::vector<std::string> com = c.acLinTexto(cBlocoComentarioPV(pv, crit), 131.0);
     std::vector<std::string> pvl = c.acLinTexto(
-        "PV " + pv.cCodPV + " - " + semBrancos(CINIEXPROTEGIDA(pv.nExaminador)) + ": " + pv.cTexto,
+        "PV " + pv.cCodPV + " - " + semBrancos(formularios::cIniProtegidaForm(pv.nExaminador)) +
+            ": " + pv.cTexto,
         131.0);
     std::vector<std::string> obs = c.acLinTexto("OBS: " + pv.cObs, 119.0);
     int nc = static_cast<int>(com.size()), np = static_cast<int>(pvl.size()),
@@ -291,6 +293,7 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
 
 void GeraForm9(IMPRESSORAEMF& c, const std::vector<FichaPV>& pvs, int order,
                const std::string& candidato) {
+    formularios::ConsultasForm consultas;
     double topo = 0;
     bool pagina = false;
     const FichaPV* anterior = nullptr;
@@ -321,32 +324,34 @@ std::vector<FichaPV> LeFichasPV(int pvArea, int commentArea) {
     selecao() = s;
     table::WorkArea* com = commentArea ? table::area(commentArea) : nullptr;
     for (a->goTop(); !a->eof(); a->skip()) {
-        // Every column is read here, at once: another copy rewriting the PV later changes
-        // nothing of what this one prints.
+        // Every column is read here, at once, as the area read the PV when it reached it:
+        // another copy rewriting the PV later changes nothing of what this one prints.
+        const formularios::RegistroLido r(*a);
         FichaPV f;
-        f.nExaminador = static_cast<int>(nCampo(*a, "NUMEX"));
-        f.cCodPV = cCampo(*a, "CODPV");
-        f.cNumCodRa = semBrancosDireita(cCampo(*a, "NUMCODRA"));
-        f.cCodCrit = semBrancosDireita(cCampo(*a, "CODCRIT"));
-        f.nPlano = static_cast<int>(nCampo(*a, "PLANO"));
-        f.nPFOM = static_cast<int>(nCampo(*a, "PFOM"));
-        f.nSit = static_cast<int>(nCampo(*a, "SIT"));
-        f.lPadrao = a->fieldGet("PADRAO").logical();
-        f.cLocal = semBrancos(cCampoDecripto(*a, "LOCAL"));
-        f.cCargo = semBrancos(cCampoDecripto(*a, "CARGO"));
-        f.cContato = semBrancos(cCampoDecripto(*a, "CONTATO"));
-        f.cGrupo = semBrancos(cCampo(*a, "GRUPO"));
-        f.cTexto = semBrancosDireita(cCampoDecripto(*a, "TEXTO"));
-        f.cObs = semBrancosDireita(cCampoDecripto(*a, "OBS"));
+        f.nExaminador = static_cast<int>(r.n("NUMEX"));
+        f.cCodPV = r.c("CODPV");
+        f.cNumCodRa = semBrancosDireita(r.c("NUMCODRA"));
+        f.cCodCrit = semBrancosDireita(r.c("CODCRIT"));
+        f.nPlano = static_cast<int>(r.n("PLANO"));
+        f.nPFOM = static_cast<int>(r.n("PFOM"));
+        f.nSit = static_cast<int>(r.n("SIT"));
+        f.lPadrao = r.l("PADRAO");
+        f.cLocal = semBrancos(r.cDecripto("LOCAL"));
+        f.cCargo = semBrancos(r.cDecripto("CARGO"));
+        f.cContato = semBrancos(r.cDecripto("CONTATO"));
+        f.cGrupo = semBrancos(r.c("GRUPO"));
+        f.cTexto = semBrancosDireita(r.cDecripto("TEXTO"));
+        f.cObs = semBrancosDireita(r.cDecripto("OBS"));
         // The filter once more: it positions the comment.
         if (!LFORM9FILTRO()) continue;
         if (semBrancos(f.cNumCodRa).empty()) {
             f.nComentario = 0;
         } else if (com && !com->eof() &&
-                   cStrN(static_cast<long>(nCampo(*com, "NUMEX")), 5) + cCampo(*com, "CODRA") ==
+                   cStrN(static_cast<long>(formularios::RegistroLido(*com).n("NUMEX")), 5) +
+                           formularios::RegistroLido(*com).c("CODRA") ==
                        f.cNumCodRa) {
             f.nComentario = 1;
-            f.cTextoCom = semBrancosDireita(cCampoDecripto(*com, "TEXTO"));
+            f.cTextoCom = semBrancosDireita(formularios::RegistroLido(*com).cDecripto("TEXTO"));
         } else {
             f.nComentario = -1;
         }
@@ -451,7 +456,7 @@ std::vector<std::pair<std::string, std::string>> aResumoForm9R(const SelecaoPV& 
     std::vector<std::pair<std::string, std::string>> r;
     const std::string ex = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
     const std::string ra = OPARMSIS ? OPARMSIS->cIniRA : std::string();
-    const std::string ini = semBrancos(CINIEXPROTEGIDA(s.nExaminador));
+    const std::string ini = semBrancos(formularios::cIniProtegidaForm(s.nExaminador));
     if (s.nModo == 1) {
         r.emplace_back("Iniciais do " + ex, ini);
         r.emplace_back("Número do PV"_w, semBrancos(s.cNumPV));
@@ -474,6 +479,7 @@ std::vector<std::pair<std::string, std::string>> aResumoForm9R(const SelecaoPV& 
 }
 
 void GeraForm9R(EstadoForm9R& e, const std::vector<FichaPV>& pvs) {
+    formularios::ConsultasForm consultas;
     IMPRESSORAEMF& c = *e.canvas;
     FerramentasTabela f = CriaFerramentasTabela(c);
     e.oCanetaPont = f.oCanetaPont;

@@ -7,6 +7,7 @@
 #include "data/ponver.h"
 #include "data/termos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -125,7 +126,7 @@ void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail,
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>&) {
         linha += 0.5;
         if (sob) {
-            c.TextoTruncado(linha, 1, kLargDesc, 0, crit.cDescCrit(criterio));
+            c.TextoTruncado(linha, 1, kLargDesc, 0, formularios::cDescCritForm(crit, criterio));
             linha += 1;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
@@ -134,7 +135,7 @@ void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail,
     };
     passeio.item = [&](const std::string& item, int) {
         const ContagemForm9T n = aContagemForm9T(candidate, plan, item);
-        c.TextoTruncado(linha, 1, kLargDesc, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, 1, kLargDesc, 0, formularios::cDescCritForm(crit, item));
         escreveContagens(c, linha, n);
         soma(doCrit, n);
         linha += 1;

@@ -10,6 +10,7 @@
 #include "data/termos.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -119,20 +120,21 @@ void FORMPONTCONF(IMPRESSORAEMF& c, const std::string& formName, const std::stri
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>&) {
         linha += 0.5;
         if (sob) {
-            c.TextoTruncado(linha, 1, 65, 0, crit.cDescCrit(criterio));
+            c.TextoTruncado(linha, 1, 65, 0, formularios::cDescCritForm(crit, criterio));
             linha += 1;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
         std::fill(std::begin(crt), std::end(crt), 0);
     };
     passeio.item = [&](const std::string& item, int) {
-        c.TextoTruncado(linha, 1, 65, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, 1, 65, 0, formularios::cDescCritForm(crit, item));
         if (count) count(item);
         const int semCom = notCommented ? notCommented() : 0;
         const long long v[3] = {conforming ? conforming() : 0, nonConforming ? nonConforming() : 0,
                                 notApplicable ? notApplicable() : 0};
         escreveSomas(linha, v);
-        for (int k = 0; k < 3; ++k) crt[k] += v[k];
+        for (int k = 0; k < 3; ++k)
+            crt[k] += v[k];
         if (semCom != 0) {
             c.Texto(linha, 100, "*");
             marcada = true;
@@ -193,7 +195,9 @@ void FORMFATORES(IMPRESSORAEMF& c, const std::string& formName, const std::strin
         if (sis) sis->InfoFatores(1, crit.nTipoCrit(criterio), curtos, longos, ids, fixos);
         const double n = static_cast<double>(ids.size());
         primeiro = C - 20 * n + 1;
-        if (sob) c.TextoTruncado(linha, 1, C - 20 * n - 1, 0, crit.cDescCrit(criterio));
+        if (sob)
+            c.TextoTruncado(linha, 1, C - 20 * n - 1, 0,
+                            formularios::cDescCritForm(crit, criterio));
         for (std::size_t g = 0; g < ids.size(); ++g) {
             const double x = primeiro + 20.0 * static_cast<double>(g);
             c.TextoAlin(linha, x, 20, 2, g < longos.size() ? longos[g] : std::string(), f.oFontePeq);
@@ -206,7 +210,7 @@ void FORMFATORES(IMPRESSORAEMF& c, const std::string& formName, const std::strin
     };
     passeio.item = [&](const std::string& item, int) {
         const double n = static_cast<double>(ids.size());
-        c.TextoTruncado(linha, 1, C - 20 * n - 1, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, 1, C - 20 * n - 1, 0, formularios::cDescCritForm(crit, item));
         if (count) count(item, ids);
         for (std::size_t g = 0; g < ids.size(); ++g) {
             const double x = primeiro + 20.0 * static_cast<double>(g);

@@ -12,6 +12,7 @@
 #include "data/termos.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -26,10 +27,8 @@
 namespace vorlap {
 
 using dados::AreaPropria;
-using dados::cCampo;
 using dados::cPad;
 using dados::cStrN;
-using dados::nCampo;
 using dados::semBrancosDireita;
 
 namespace {
@@ -130,7 +129,8 @@ void FPERCINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex,
         const double col = cols.examinadores[i];
         const bool sr = seniorLast && i + 1 == ex.size();
         c.TextoAlin(5.5, col, 9, 1, sr ? iniSr : iniEx + " " + std::to_string(i + 1));
-        const std::string ini = exam ? exam->cIniciais(ex[i], candidate) : std::string();
+        const std::string ini =
+            exam ? formularios::cIniciaisForm(*exam, ex[i], candidate) : std::string();
         c.TextoAlin(6.5, col, 9, 1, semBrancosDireita(CINIEXPROTEGIDA(ex[i], ini)));
         c.TextoAlin(7.5, col, 9, 1, CZEROSESQ(ex[i], 5));
     }
@@ -151,6 +151,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
               int firstExaminer, bool detail) {
     CRITDBF* critp = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!critp) return;
+    formularios::ConsultasForm consultas;
     CRITDBF& crit = *critp;
     PONITEMDBF* ponItem = OBASESIS->oPonItem.get();
     PONEXDBF* ponEx = OBASESIS->oPonEx.get();
@@ -219,7 +220,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
         }
         linha += 0.5;
         if (sob) {
-            c.TextoTruncado(linha, 1, cols.x - 2, 0, crit.cDescCrit(criterio));
+            c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, criterio));
             linha += 1;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
@@ -240,7 +241,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
                 linha = corpo;
             }
         }
-        c.TextoTruncado(linha, 1, cols.x - 2, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, item));
         const long long A = std::max(
             0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
         std::vector<std::string> detalhes(nCols);
@@ -264,8 +265,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             }
             std::string texto = ponEx->cTextoPerc(areaEx->numero(), true, false);
             if (ponEx->lMudouPerc(areaEx->numero())) texto += "*";
-            escreve(i, texto, nDecimosDe(nCampo(**areaEx, "PERC2")));
-            detalhes[i] = semBrancosDireita(cCampo(**areaEx, "DETPON2"));
+            escreve(i, texto, nDecimosDe(formularios::RegistroLido(**areaEx).n("PERC2")));
+            detalhes[i] = semBrancosDireita(formularios::RegistroLido(**areaEx).c("DETPON2"));
         }
         if (act.bPosiciona) act.bPosiciona(item);
         const std::vector<double> percs = act.bPercs ? act.bPercs() : std::vector<double>{};
@@ -341,11 +342,12 @@ void geraMedias(IMPRESSORAEMF& c, const std::string& code, const std::string& ti
     };
     act.bPercs = [&]() -> std::vector<double> {
         if (!achou) return {-1, -1};
-        return {nCampo(*a, "MDNA"), t->nPegaMedia(a.numero(), meanKind)};
+        return {formularios::RegistroLido(*a).n("MDNA"), t->nPegaMedia(a.numero(), meanKind)};
     };
     act.bTextos = [&]() -> std::vector<std::string> {
         if (!achou) return {cTracos(), cTracos()};
-        return {textoEstat(nCampo(*a, "MDNA")), textoEstat(t->nPegaMedia(a.numero(), meanKind))};
+        return {textoEstat(formularios::RegistroLido(*a).n("MDNA")),
+                textoEstat(t->nPegaMedia(a.numero(), meanKind))};
     };
     act.bMarcaPagina = [&] { nota.marcada = true; };
     act.bRodape = [&] { return nota.rodape(); };
@@ -371,9 +373,11 @@ void geraConsenso(IMPRESSORAEMF& c, const std::string& code, const std::string& 
         atual = item;
         achou = dados::lBusca(*a, cStrN(candidate, 4) + cPad(item, 7));
     };
-    act.bPercs = [&]() -> std::vector<double> { return {achou ? nCampo(*a, campoP) : -1.0}; };
+    act.bPercs = [&]() -> std::vector<double> {
+        return {achou ? formularios::RegistroLido(*a).n(campoP) : -1.0};
+    };
     act.bDetalhes = [&]() -> std::vector<std::string> {
-        return {achou ? semBrancosDireita(cCampo(*a, campoD)) : std::string()};
+        return {achou ? semBrancosDireita(formularios::RegistroLido(*a).c(campoD)) : std::string()};
     };
     act.bTextos = [&]() -> std::vector<std::string> {
         if (!achou) return {textoVazio(atual)};

@@ -11,6 +11,7 @@
 #include "data/termos.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
+#include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -165,7 +166,8 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
         }
         linha += 0.5;
         if (sob) {
-            c.TextoTruncado(linha, kColDesc, kLargDesc, 0, crit.cDescCrit(criterio));
+            c.TextoTruncado(linha, kColDesc, kLargDesc, 0,
+                            formularios::cDescCritForm(crit, criterio));
             linha += 1;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
@@ -188,7 +190,7 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
                 linha = kLinCorpo;
             }
         }
-        c.TextoTruncado(linha, kColDesc, kLargDesc, 0, crit.cDescCrit(item));
+        c.TextoTruncado(linha, kColDesc, kLargDesc, 0, formularios::cDescCritForm(crit, item));
         const long long A =
             nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item));
         c.TextoAlin(linha, kColA, kLargA, 1, cDecimos(std::max(0LL, A)));

@@ -3,6 +3,7 @@
 #include "data/basevorlane.h"
 #include "data/termos.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
 #include "reports/preview.h"
 #include "support/tempfolders.h"
 #include "support/text1252.h"
@@ -133,6 +134,7 @@ bool lRoteiroForm(const RoteiroForm& road) {
     bool nada = false;
     {
         JanelaAguarde aguarde;
+        formularios::ConsultasForm consultas;
         canvas->bAntesPrimeiraPagina = [&aguarde] { aguarde.abre(); };
         road.bGerador(*canvas, nada);
         canvas->bAntesPrimeiraPagina = nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace vorlap {
 
@@ -284,7 +285,8 @@ QString mappedFontFamily(const std::string& face) {
     return toQString(face);
 }
 
-QFont qFontOf(const LogFont& font, double scaleX, double scaleY) {
+namespace {
+QFont novaQFont(const LogFont& font, double scaleX, double scaleY) {
     QFont q(mappedFontFamily(font.face));
     q.setStyleStrategy(QFont::PreferAntialias);
     q.setHintingPreference(QFont::PreferNoHinting);
@@ -316,6 +318,28 @@ QFont qFontOf(const LogFont& font, double scaleX, double scaleY) {
         }
     }
     return q;
+}
+} // namespace
+
+QFont qFontOf(const LogFont& font, double scaleX, double scaleY) {
+    // Making a Qt font looks its family up (and measures a probe for a cell height): the
+    // fonts made last are kept, per thread, the most recently asked first.
+    struct Feita {
+        LogFont font;
+        double scaleX, scaleY;
+        QFont q;
+    };
+    thread_local std::vector<Feita> feitas;
+    const auto it = std::find_if(feitas.begin(), feitas.end(), [&](const Feita& f) {
+        return f.scaleX == scaleX && f.scaleY == scaleY && f.font == font;
+    });
+    if (it != feitas.end()) {
+        std::rotate(feitas.begin(), it, it + 1);
+        return feitas.front().q;
+    }
+    if (feitas.size() >= 8) feitas.pop_back();
+    feitas.insert(feitas.begin(), Feita{font, scaleX, scaleY, novaQFont(font, scaleX, scaleY)});
+    return feitas.front().q;
 }
 
 long W32_GETSYSCOLOR(int index) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -97,12 +98,38 @@ void regionOf(Bytes& b, int l, int t, int r, int bt) {
     b.ltrb(l, t, r, bt);
 }
 
+// Writes the bytes as the whole file. An existing file is written over and then cut to their
+// length, not emptied first: emptying a file frees its blocks, which a disk mounted with
+// discards pays for at once (and the file system then forces the new bytes to the disk when
+// the file is closed), while written over it keeps the blocks it needs.
+bool escreveSobre(const std::string& file, const std::string& bytes) {
+    const std::filesystem::path path = toPath(file);
+    std::error_code ec;
+    const std::uintmax_t before = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        if (f) {
+            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            f.close();
+            if (!f) return false;
+            if (before > bytes.size()) std::filesystem::resize_file(path, bytes.size(), ec);
+            return !ec;
+        }
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    return static_cast<bool>(f);
+}
+
 } // namespace
 
 EnhMetaFileRecorder::EnhMetaFileRecorder(std::string file, QRect frame, int dpiX, int dpiY,
                                          std::string description)
     : file_(std::move(file)), frame_(frame), description_(std::move(description)) {
     setResolution(dpiX, dpiY);
+    // The header goes first but is known only at the end: its room is kept at the start.
+    out_.assign(headerSize(), '\0');
     // The context's default font, stated so that every player starts from the same one.
     Bytes b;
     b.u32(0x80000000u | 17u);
@@ -401,7 +428,10 @@ bool EnhMetaFileRecorder::extTextOut(int x, int y, unsigned options, const QRect
                                      std::string_view text) {
     TextMeasurer& m = textMeasurer();
     const QFont& font = logicalFont();
-    const int width = m.lineWidth(text, font), height = m.lineHeight(font);
+    // Where every character ends, the last one where the whole line does.
+    const std::vector<int> ends = m.prefixWidths(text, font);
+    const int width = ends.empty() ? m.lineWidth(text, font) : ends.back();
+    const int height = m.lineHeight(font);
     const std::u16string u = utf16(text);
     Bytes b;
     QRect box(x, y, width, height);
@@ -428,7 +458,7 @@ bool EnhMetaFileRecorder::extTextOut(int x, int y, unsigned options, const QRect
     b.pad4();
     // Advances of every character, as the measurer gives them.
     int before = 0;
-    for (const int upto : m.prefixWidths(text, font)) {
+    for (const int upto : ends) {
         b.i32(upto - before);
         before = upto;
     }
@@ -508,18 +538,16 @@ bool EnhMetaFileRecorder::close() {
                             QPoint(mm100(bounds.right() + 1, dpiX()) - 1,
                                    mm100(bounds.bottom() + 1, dpiY()) - 1));
     }
-    std::u16string desc = utf16(description_);
-    if (!desc.empty()) desc.append(2, u'\0'); // the format's double-NUL ending
-    const std::uint32_t descBytes = static_cast<std::uint32_t>((desc.size() * 2 + 3) / 4 * 4);
-    const std::uint32_t headerSize = 108 + descBytes;
+    const std::u16string desc = descriptionText();
+    const std::uint32_t size = headerSize();
     Bytes h;
     h.u32(kHeader);
-    h.u32(headerSize);
+    h.u32(size);
     h.rect(bounds);
     h.rect(frame);
     h.u32(0x464D4520);
     h.u32(0x10000);
-    h.u32(static_cast<std::uint32_t>(headerSize + out_.size()));
+    h.u32(static_cast<std::uint32_t>(out_.size()));
     h.u32(records_ + 1);
     h.u16(static_cast<std::uint16_t>(std::min<std::uint32_t>(maxIndex_ + 1, 0xFFFF)));
     h.u16(0);
@@ -538,11 +566,23 @@ bool EnhMetaFileRecorder::close() {
     for (char16_t c : desc)
         h.u16(c);
     h.pad4();
-    out_ = h.s + out_;
+    std::copy(h.s.begin(), h.s.end(), out_.begin());
+    return escreveSobre(file_, out_);
+}
 
-    std::ofstream f(toPath(file_), std::ios::binary | std::ios::trunc);
-    f.write(out_.data(), static_cast<std::streamsize>(out_.size()));
-    return static_cast<bool>(f);
+std::u16string EnhMetaFileRecorder::descriptionText() const {
+    std::u16string desc = utf16(description_);
+    if (!desc.empty()) desc.append(2, u'\0'); // the format's double-NUL ending
+    return desc;
+}
+
+std::uint32_t EnhMetaFileRecorder::headerSize() const {
+    const std::size_t chars = description_.empty() ? 0 : description_.size() + 2;
+    return static_cast<std::uint32_t>(108 + (chars * 2 + 3) / 4 * 4);
+}
+
+std::string EnhMetaFileRecorder::takeBytes() {
+    return std::move(out_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,7 +610,9 @@ std::unique_ptr<EnhMetaFileRecorder> W32_CREATEENHMETAFILE(HDC reference, const 
                                                            int left, int top, int right, int bottom,
                                                            const std::string& description) {
     {
-        std::ofstream probe(toPath(file), std::ios::binary | std::ios::trunc);
+        // Created when missing; an earlier page's file keeps its blocks until it is written
+        // over (see escreveSobre).
+        std::ofstream probe(toPath(file), std::ios::binary | std::ios::app);
         if (!probe) return nullptr;
     }
     QRect frame;
@@ -583,7 +625,7 @@ std::unique_ptr<EnhMetaFileRecorder> W32_CREATEENHMETAFILE(HDC reference, const 
 HENHMETAFILE W32_CLOSEENHMETAFILE(std::unique_ptr<EnhMetaFileRecorder>& recorder) {
     if (!recorder) return 0;
     const bool written = recorder->close();
-    std::string bytes = recorder->bytes();
+    std::string bytes = recorder->takeBytes();
     recorder.reset();
     return written ? addPicture(std::move(bytes)) : 0;
 }

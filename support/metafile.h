@@ -32,6 +32,8 @@ public:
     bool close();
     // The finished file's bytes (after close).
     const std::string& bytes() const { return out_; }
+    // The same, taken away from the recorder.
+    std::string takeBytes();
     // Drawn extent so far, inclusive device pixels; empty when nothing was drawn.
     QRect bounds() const { return bounds_; }
 
@@ -64,6 +66,8 @@ public:
 
 private:
     void record(std::uint32_t type, const std::string& body);
+    std::u16string descriptionText() const; // as the header holds it
+    std::uint32_t headerSize() const;
     std::uint32_t objectIndex(HGDIOBJ object); // creates the object record when needed
     void forget(HGDIOBJ object);
     void grow(QRect deviceRect);

@@ -29,6 +29,12 @@ std::vector<int> TextMeasurer::prefixWidths(std::string_view line, const QFont& 
     return ends;
 }
 
+std::vector<double> TextMeasurer::edges(std::string_view, const QFont&) {
+    return {};
+}
+
+void TextMeasurer::learn(std::string_view, const QFont&, std::vector<int>) {}
+
 namespace {
 // Lookups by string_view without building a string.
 struct TextHash {
@@ -39,14 +45,32 @@ constexpr std::size_t kFontsKept = 8;
 constexpr std::size_t kCacheBytes = 4u << 20; // of widths' texts per font, then started again
 } // namespace
 
+// A text's width, and where each of its characters ends when that is known (else empty).
+struct QtTextMeasurer::Measure {
+    int width = 0;
+    std::vector<int> ends;
+};
+
 struct QtTextMeasurer::FontCache {
     QFont font;
     QFontMetrics metrics;
-    std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
+    std::unordered_map<std::string, Measure, TextHash, std::equal_to<>> widths;
     std::size_t bytes = 0;
     bool advancesKnown = false;
     double advances[256] = {}; // of every byte's character alone
     explicit FontCache(const QFont& f) : font(f), metrics(f) {}
+    // The measure kept for the text, made when missing (room made for it first).
+    Measure& keep(std::string_view text, int width, std::size_t endsCount) {
+        const std::size_t cost = text.size() + endsCount * sizeof(int);
+        if (bytes + cost > kCacheBytes) {
+            widths.clear();
+            bytes = 0;
+        }
+        bytes += cost;
+        Measure& m = widths.try_emplace(std::string(text)).first->second;
+        m.width = width;
+        return m;
+    }
 };
 
 QtTextMeasurer::QtTextMeasurer(bool cached) : cached_(cached) {}
@@ -75,14 +99,9 @@ int QtTextMeasurer::lineWidth(std::string_view line, const QFont& font) {
     if (line.empty()) return 0;
     FontCache* c = cacheFor(font);
     const auto found = c->widths.find(line);
-    if (found != c->widths.end()) return found->second;
+    if (found != c->widths.end()) return found->second.width;
     const int width = c->metrics.horizontalAdvance(toQString(line));
-    if (c->bytes + line.size() > kCacheBytes) {
-        c->widths.clear();
-        c->bytes = 0;
-    }
-    c->widths.emplace(line, width);
-    c->bytes += line.size();
+    c->keep(line, width, 0);
     return width;
 }
 
@@ -107,24 +126,84 @@ int QtTextMeasurer::fittingPrefixGuess(std::string_view line, const QFont& font,
     return static_cast<int>(line.size());
 }
 
+namespace {
+// The line laid out on one line, unwrapped, its shaping kept for reading the glyphs' places
+// (otherwise the end of the layout throws it away and reading the places shapes it again).
+struct OneLine {
+    QTextLayout layout;
+    QTextLine line;
+    OneLine(const QString& text, const QFont& font) : layout(text, font) {
+        layout.setCacheEnabled(true);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        layout.endLayout();
+    }
+};
+
+// Characters whose advance in a line may differ from their advance alone (the soft hyphen,
+// controls, the code points Windows-1252 leaves undefined).
+bool plainCharacters(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return b >= 0x20 && b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 &&
+               b != 0x9D && b != 0xAD;
+    });
+}
+} // namespace
+
+std::vector<double> QtTextMeasurer::edges(std::string_view line, const QFont& font) {
+    if (line.empty()) return {0.0};
+    if (!plainCharacters(line)) return {};
+    const QString text = toQString(line);
+    if (text.size() != static_cast<qsizetype>(line.size())) return {};
+    const OneLine shaped(text, font);
+    const QList<QGlyphRun> runs = shaped.line.glyphRuns();
+    if (runs.size() != 1) return {};
+    const QList<QPointF> starts = runs.front().positions();
+    if (starts.size() != text.size()) return {};
+    std::vector<double> e(line.size() + 1);
+    for (std::size_t i = 0; i < line.size(); ++i)
+        e[i] = starts[static_cast<qsizetype>(i)].x() - starts.front().x();
+    e.back() = shaped.line.horizontalAdvance();
+    return e;
+}
+
+void QtTextMeasurer::learn(std::string_view piece, const QFont& font, std::vector<int> ends) {
+    if (!cached_ || piece.empty() || ends.size() != piece.size()) return;
+    FontCache* c = cacheFor(font);
+    const auto found = c->widths.find(piece);
+    if (found != c->widths.end() && !found->second.ends.empty()) return;
+    const int width = ends.back();
+    c->keep(piece, width, ends.size()).ends = std::move(ends);
+}
+
 std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont& font) {
     if (line.empty()) return {};
+    FontCache* c = cached_ ? cacheFor(font) : nullptr;
+    if (c) {
+        const auto found = c->widths.find(line);
+        if (found != c->widths.end() && !found->second.ends.empty()) return found->second.ends;
+    }
+    // Where the glyphs' places tell every prefix's width, one shaping gives the whole line's
+    // width too.
+    if (const std::vector<double> e = edges(line, font); !e.empty()) {
+        std::vector<int> ends(line.size());
+        for (std::size_t i = 0; i < line.size(); ++i)
+            ends[i] = pieceWidth(e, 0, i + 1);
+        if (c) c->keep(line, ends.back(), ends.size()).ends = ends;
+        return ends;
+    }
     // Each byte of the line is one character of the converted text; tabs are measured as
     // lineWidth measures them.
     const QString text = toQString(line);
     if (text.size() != static_cast<qsizetype>(line.size()) ||
         line.find('\t') != std::string_view::npos)
         return TextMeasurer::prefixWidths(line, font);
-    QTextLayout layout(text, font);
-    // The shaping made by the layout stays for the glyphs' places read below; otherwise the
-    // end of the layout throws it away and reading the places shapes the line again.
-    layout.setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine shaped = layout.createLine();
-    layout.endLayout();
+    const OneLine one(text, font);
+    const QTextLine& shaped = one.line;
     std::vector<int> ends(line.size());
     // One glyph a character, in one run (no ligature, no fallback font): each character ends
     // where the next glyph starts. Otherwise the cursor's place after each character.
@@ -139,15 +218,16 @@ std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont
     }
     // The whole line as wide as lineWidth says, whatever the rounding of the positions.
     ends.back() = lineWidth(line, font);
+    if (c) c->keep(line, ends.back(), ends.size()).ends = ends;
     return ends;
 }
 
 int QtTextMeasurer::lineHeight(const QFont& font) {
-    return QFontMetrics(font).height();
+    return cached_ ? cacheFor(font)->metrics.height() : QFontMetrics(font).height();
 }
 
 int QtTextMeasurer::ascent(const QFont& font) {
-    return QFontMetrics(font).ascent();
+    return cached_ ? cacheFor(font)->metrics.ascent() : QFontMetrics(font).ascent();
 }
 
 namespace {

@@ -32,11 +32,29 @@ public:
     // default each prefix is measured alone; a measurer that shapes the line once says where
     // its characters end in it.
     virtual std::vector<int> prefixWidths(std::string_view line, const QFont& font);
+    // Where the line's characters end in one shaping of the whole line: edges[i] is the
+    // advance of its first i characters (edges[0] is 0, edges[size] the whole line's), such
+    // that each piece of the line, from its character i to its character j, is as wide as
+    // lineWidth measures that piece alone: pieceWidth(edges, i, j). Empty when the measurer
+    // cannot tell the pieces' widths from one shaping (by default; a tab, a ligature, a
+    // character drawn from another font): each piece is measured alone then.
+    virtual std::vector<double> edges(std::string_view line, const QFont& font);
+    // Told the widths of a piece cut from a line whose edges it gave (`ends` as prefixWidths
+    // gives them), a measurer that keeps widths may keep these, so that measuring or drawing
+    // the piece later needs no shaping of its own.
+    virtual void learn(std::string_view piece, const QFont& font, std::vector<int> ends);
 };
 
+// The width of the piece from character `from` to character `to` (excluded) of a line with
+// these edges, in whole pixels rounded as the shaper rounds a text's width.
+inline int pieceWidth(const std::vector<double>& edges, std::size_t from, std::size_t to) {
+    return static_cast<int>(edges[to] - edges[from] + 0.5);
+}
+
 // Qt's metrics of the font. Shaping a text is costly, so the widths measured are kept, per
-// font (a few fonts at a time; a font not used lately is dropped with its widths), together
-// with the advance of every character, from which the prefix guesses are summed. Without the
+// font (a few fonts at a time; a font not used lately is dropped with its widths), with where
+// each character of a text ends once that was asked or learnt, together with the advance of
+// every character, from which the prefix guesses are summed. Without the
 // cache every width is shaped again and no guesses are given. Like every measurer it is used
 // from the user-interface thread only.
 class QtTextMeasurer : public TextMeasurer {
@@ -47,12 +65,18 @@ public:
     int lineHeight(const QFont& font) override;
     int ascent(const QFont& font) override;
     int fittingPrefixGuess(std::string_view line, const QFont& font, int width) override;
-    // One shaping of the whole line, not one per prefix.
+    // One shaping of the whole line, not one per prefix; kept with the line's width.
     std::vector<int> prefixWidths(std::string_view line, const QFont& font) override;
+    // From the glyphs' places in one shaping of the line, when each of its characters is one
+    // glyph of one font whose advance does not depend on its neighbours (the fonts are made
+    // without kerning); not kept.
+    std::vector<double> edges(std::string_view line, const QFont& font) override;
+    void learn(std::string_view piece, const QFont& font, std::vector<int> ends) override;
     // Forgets every width measured.
     void clearCache();
 
 private:
+    struct Measure;
     struct FontCache;
     FontCache* cacheFor(const QFont& font);
     bool cached_;
@@ -71,6 +95,12 @@ public:
     int fittingPrefixGuess(std::string_view line, const QFont&, int width) override {
         return cw_ > 0 ? std::clamp(width / cw_, 0, static_cast<int>(line.size()))
                        : static_cast<int>(line.size());
+    }
+    std::vector<double> edges(std::string_view line, const QFont&) override {
+        std::vector<double> e(line.size() + 1);
+        for (std::size_t i = 0; i < e.size(); ++i)
+            e[i] = static_cast<double>(i) * cw_;
+        return e;
     }
 
 private:

@@ -36,6 +36,18 @@ public:
     int lineHeight(const QFont& font) override { return font.pixelSize(); }
 };
 
+// The same widths, told for every piece of a line at once, as a measurer that shapes a line
+// once tells them: the lines break where they break when each piece is measured alone.
+class MedidorDePedacos : public Medidor {
+public:
+    std::vector<double> edges(std::string_view line, const QFont& font) override {
+        std::vector<double> e{0.0};
+        for (std::size_t i = 0; i < line.size(); ++i)
+            e.push_back(e.back() + lineWidth(line.substr(i, 1), font));
+        return e;
+    }
+};
+
 struct ComMedidor {
     explicit ComMedidor(std::shared_ptr<TextMeasurer> m) { installTextMeasurer(std::move(m)); }
     ~ComMedidor() { installTextMeasurer(nullptr); }
@@ -117,43 +129,45 @@ TEST(Canvas, GridOfTheDefaultMarginsOnAPortraitPage) {
 }
 
 TEST(Canvas, LineBreaking) {
-    ComMedidor m(std::make_shared<Medidor>());
-    IMPRESSORAEMF c;
-    c.Cria({}, 4800, 6600, 7, 0, 0, 0, 120, 80, nullptr); // letters 41, "i" 10, "." 2
-    struct Case {
-        const char* what;
-        std::string text;
-        double width; // points
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"CR LF breaks", "a\r\nb", 500, {"a", "b"}},
-        {"CR alone breaks", "a\rb", 500, {"a", "b"}},
-        {"LF alone stays", "a\nb", 500, {"a\nb"}},
-        {"pieces lose trailing blanks", "ab  \rcd  ", 500, {"ab", "cd  "}},
-        {"long word cut where it fits", "abcdefghij", 170, {"abcd", "efgh", "ij"}},
-        {"break on a blank drops one blank", "abcd  ef", 170, {"abcd", " ef"}},
-        {"word wrap", "ab cdef", 170, {"ab", "cdef"}},
-        {"blank line inside stays", "a\r\rb", 500, {"a", "", "b"}},
-        {"trailing blank lines go", "a\r\r  \r\t", 500, {"a"}},
-        {"only the cap breaks: cap - 1", "........", 40, {"...", "...", ".."}},
-        {"narrower than two i still ends", "ab cd", 15, {"a", "b", "c", "d"}},
-        {"blank-only text", "    ", 15, {}},
-    };
-    for (const Case& k : cases) {
-        double w = k.width;
-        EXPECT_EQ(c.acLinTexto(k.text, w, true), k.lines) << k.what;
+    for (const bool pedacos : {false, true}) {
+        ComMedidor m(pedacos ? std::make_shared<MedidorDePedacos>() : std::make_shared<Medidor>());
+        IMPRESSORAEMF c;
+        c.Cria({}, 4800, 6600, 7, 0, 0, 0, 120, 80, nullptr); // letters 41, "i" 10, "." 2
+        struct Case {
+            const char* what;
+            std::string text;
+            double width; // points
+            std::vector<std::string> lines;
+        } cases[] = {
+            {"CR LF breaks", "a\r\nb", 500, {"a", "b"}},
+            {"CR alone breaks", "a\rb", 500, {"a", "b"}},
+            {"LF alone stays", "a\nb", 500, {"a\nb"}},
+            {"pieces lose trailing blanks", "ab  \rcd  ", 500, {"ab", "cd  "}},
+            {"long word cut where it fits", "abcdefghij", 170, {"abcd", "efgh", "ij"}},
+            {"break on a blank drops one blank", "abcd  ef", 170, {"abcd", " ef"}},
+            {"word wrap", "ab cdef", 170, {"ab", "cdef"}},
+            {"blank line inside stays", "a\r\rb", 500, {"a", "", "b"}},
+            {"trailing blank lines go", "a\r\r  \r\t", 500, {"a"}},
+            {"only the cap breaks: cap - 1", "........", 40, {"...", "...", ".."}},
+            {"narrower than two i still ends", "ab cd", 15, {"a", "b", "c", "d"}},
+            {"blank-only text", "    ", 15, {}},
+        };
+        for (const Case& k : cases) {
+            double w = k.width;
+            EXPECT_EQ(c.acLinTexto(k.text, w, true), k.lines) << k.what << " " << pedacos;
+        }
+        double untouched = 77;
+        EXPECT_TRUE(c.acLinTexto("", untouched, true).empty());
+        EXPECT_EQ(untouched, 77);
+        // The widest line comes back in the unit asked: points, or columns of 37 points.
+        double points = 500;
+        c.acLinTexto("ab\rabcd", points, true);
+        EXPECT_EQ(points, 164);
+        double columns = 10;
+        c.acLinTexto("ab\rabcd", columns);
+        EXPECT_DOUBLE_EQ(columns, 164.0 / 37);
+        c.Fim();
     }
-    double untouched = 77;
-    EXPECT_TRUE(c.acLinTexto("", untouched, true).empty());
-    EXPECT_EQ(untouched, 77);
-    // The widest line comes back in the unit asked: points, or columns of 37 points.
-    double points = 500;
-    c.acLinTexto("ab\rabcd", points, true);
-    EXPECT_EQ(points, 164);
-    double columns = 10;
-    c.acLinTexto("ab\rabcd", columns);
-    EXPECT_DOUBLE_EQ(columns, 164.0 / 37);
-    c.Fim();
 }
 
 TEST(Canvas, AlignmentUsesTheCurrentFont) {

@@ -5,6 +5,7 @@
 
 #include "data/termos.h"
 #include "reports/canvas.h"
+#include "reports/comentariosform.h"
 #include "reports/form1.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"
@@ -146,6 +147,32 @@ TEST_F(Form1Test, ByRequirementHeadsAndUnknownRequirement) {
     const auto* q = acha("???");
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->x, x(3));
+}
+
+// A form reads every column of a record as the area read it when it reached the record: a
+// copy rewriting the record afterwards changes none of them, not only the columns read later.
+TEST_F(Form1Test, AFormReadsARecordAsTheAreaReachedIt) {
+    ASSERT_GT(grava("1.1", "-1", 1, "Valores bem definidos."_w, 2, true), 0);
+    const int area = rex().nAbre();
+    table::WorkArea* a = table::area(area);
+    ASSERT_TRUE(a->goTo(1));
+    const int outra = rex().nAbre();
+    table::WorkArea* b = table::area(outra);
+    ASSERT_TRUE(b->goTo(1));
+    ASSERT_TRUE(b->lockRecord());
+    b->fieldPut("INDREQ", Value(3.0));
+    b->fieldPut("CODCRIT", Value(std::string("8.1-1")));
+    b->commit();
+    b->unlockAll();
+    rex().lFecha(outra);
+    const formularios::RegistroLido r(*a);
+    EXPECT_EQ(r.n("INDREQ"), 2);
+    EXPECT_EQ(dados::semBrancosDireita(r.c("CODCRIT")), "1.1-1");
+    EXPECT_TRUE(r.l("CVV"));
+    EXPECT_EQ(r.cDecripto("TEXTO"), "Valores bem definidos."_w);
+    EXPECT_TRUE(r.campo("NAOHA").isNil());
+    EXPECT_EQ(dados::nCampo(*a, "INDREQ"), 3); // read again from the file
+    rex().lFecha(area);
 }
 
 TEST_F(Form1Test, TheFootReadsTheExaminersScoreOfTheItem) {

@@ -2,6 +2,7 @@
 // as drawn (played into a logging context under fixed text widths) and the print into a PDF.
 #include "reports/tests/formfixture.h"
 
+#include "reports/consultasform.h"
 #include "reports/form1a.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
@@ -82,6 +83,32 @@ TEST(Form1AWidths, LeftRightDividerAndFirstBox) {
         EXPECT_EQ(w.nColDir, k.right) << k.n;
         EXPECT_EQ(w.nColCaixa, k.box) << k.n;
     }
+}
+
+// While a form is drawn, an examiner's initials and a criterion's name are looked up once: the
+// form prints them as they were when it began. Outside a form every call looks them up again.
+TEST_F(Form1ATest, InitialsAndNamesAreLookedUpOncePerForm) {
+    segundo();
+    const std::string antes = formularios::cIniProtegidaForm(kOutro);
+    EXPECT_EQ(dados::semBrancos(antes), "CD");
+    {
+        formularios::ConsultasForm consultas;
+        EXPECT_EQ(formularios::cIniProtegidaForm(kOutro), antes);
+        EXPECT_EQ(formularios::cIniciaisForm(*base().oExam, kOutro, -1),
+                  base().oExam->cIniciais(kOutro, -1));
+        {
+            formularios::ConsultasForm dentro; // a generator called by another
+            ASSERT_TRUE(
+                base().oExam->lAtzExam(kOutro, -1, "XY", "Caio", "", "", "", true, 0, 0, "", 0));
+            EXPECT_EQ(formularios::cIniProtegidaForm(kOutro), antes);
+        }
+        EXPECT_EQ(formularios::cIniProtegidaForm(kOutro), antes);
+        EXPECT_EQ(formularios::cNomeCritForm(*base().oCrit, "1.1"),
+                  base().oCrit->cNomeCrit("1.1"));
+        EXPECT_EQ(formularios::cDescCritForm(*base().oCrit, "1.1"),
+                  base().oCrit->cDescCrit("1.1"));
+    }
+    EXPECT_EQ(dados::semBrancos(formularios::cIniProtegidaForm(kOutro)), "XY");
 }
 
 TEST_F(Form1ATest, RefusedWithOneExaminerBeforeAnything) {

@@ -148,6 +148,19 @@ TEST(PageFiles, HeaderHoldsExactlyTheDrawnExtent) {
     EXPECT_EQ(fr, at32(bytes, 32));
 }
 
+// A page written where an earlier, longer file was is exactly the page: nothing of the old
+// file is left after it. Written again over itself, it is the same bytes.
+TEST(PageFiles, PageWrittenOverAnOlderFileHoldsOnlyThePage) {
+    test::TempDir dir;
+    const std::string fresh = recordPage((dir / "fresh.emf").string());
+    const std::string path = (dir / "Form1-001.emf").string();
+    test::writeFileBytes(path, std::string(fresh.size() * 3, 'x'));
+    EXPECT_EQ(recordPage(path), fresh);
+    EXPECT_EQ(recordPage(path), fresh);
+    test::writeFileBytes(path, "short");
+    EXPECT_EQ(recordPage(path), fresh);
+}
+
 TEST(PageFiles, HeaderCheckRefusesOtherFiles) {
     test::TempDir dir;
     std::string bytes(100, '\0');
@@ -337,4 +350,49 @@ TEST(PageFiles, TextAdvancesEndWhereEachPrefixEnds) {
         EXPECT_EQ(sevens.back(), static_cast<int>(line.size()) * 7);
     }
     EXPECT_TRUE(qt.prefixWidths("", font).empty());
+}
+
+// In the fonts pages are drawn with (no kerning), one shaping of a line tells the width of
+// every piece of it, as exactly as the piece measured alone; a piece learnt from it is drawn
+// with those widths. Lines with characters whose advance depends on their place give none.
+TEST(PageFiles, PiecesOfALineAreAsWideAsMeasuredAlone) {
+    LogFont lf;
+    lf.height = -37;
+    lf.weight = 400;
+    lf.face = "Arial";
+    const QFont font = qFontOf(lf);
+    for (const bool cached : {true, false}) {
+        QtTextMeasurer qt(cached);
+        for (const std::string& line :
+             {"Os valores da organização são divulgados às partes interessadas."_w,
+              std::string("  Wave AVATAR To. \x93"
+                          "cita\xE7\xE3o\x94 - 100% \x80 "),
+              "x"_w}) {
+            const std::vector<double> e = qt.edges(line, font);
+            ASSERT_EQ(e.size(), line.size() + 1) << line;
+            EXPECT_EQ(e.front(), 0.0);
+            for (std::size_t i = 0; i < line.size(); ++i)
+                for (std::size_t j = i + 1; j <= line.size(); ++j)
+                    ASSERT_EQ(pieceWidth(e, i, j), qt.lineWidth(line.substr(i, j - i), font))
+                        << line << " " << i << " " << j;
+            const std::vector<int> ends = qt.prefixWidths(line, font);
+            ASSERT_EQ(ends.size(), line.size());
+            EXPECT_EQ(ends.back(), qt.lineWidth(line, font));
+        }
+        for (const std::string& odd :
+             {std::string("a\tb"), std::string("inter\xADnacional"), std::string("a\x81z")})
+            EXPECT_TRUE(qt.edges(odd, font).empty()) << odd;
+        EXPECT_EQ(qt.edges("", font), std::vector<double>{0.0});
+    }
+    // A piece learnt is drawn with the widths it was taught (when widths are kept).
+    QtTextMeasurer qt;
+    const std::string piece = "aprendido";
+    std::vector<int> taught(piece.size());
+    for (std::size_t i = 0; i < taught.size(); ++i)
+        taught[i] = static_cast<int>(i + 1) * 11;
+    qt.learn(piece, font, taught);
+    EXPECT_EQ(qt.prefixWidths(piece, font), taught);
+    EXPECT_EQ(qt.lineWidth(piece, font), taught.back());
+    FixedTextMeasurer fixed(7, 16);
+    EXPECT_EQ(fixed.edges("abc", font), (std::vector<double>{0, 7, 14, 21}));
 }
