@@ -915,7 +915,10 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
         mem->moveTo(x, bandTop);
         mem->lineTo(x, bandBottom + 1);
     }
-    if (rightEnd < nLargView) mem->fillRect(rightEnd, 0, nLargView, bmpH, hBruFundo);
+    // Right of the columns: of a paint of some rows only their band reaches the window.
+    if (rightEnd < nLargView)
+        mem->fillRect(rightEnd, full ? 0 : bandTop, nLargView, full ? bmpH : bandBottom + 1,
+                      hBruFundo);
     if (full) {
         const int below = anyRow ? bandBottom + 1 : nAltBotao + 2;
         if (below < bmpH) mem->fillRect(0, below, rightEnd, bmpH, hBruArea);
