@@ -104,7 +104,24 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
 
 void EXAMDBF::Fim() {
     dados::liberaFolha(oBmp);
+    if (nAreaLeitura_) lFecha(nAreaLeitura_);
+    nAreaLeitura_ = nLeitores_ = 0;
     SHAREDDBF::Fim();
+}
+
+void EXAMDBF::SeguraLeitura() {
+    if (nLeitores_++ > 0) return;
+    AreaSelecionada caller;
+    nAreaLeitura_ = nAbre();
+}
+
+void EXAMDBF::SoltaLeitura() {
+    if (nLeitores_ == 0 || --nLeitores_ > 0) return;
+    if (nAreaLeitura_) {
+        AreaSelecionada caller;
+        lFecha(nAreaLeitura_);
+    }
+    nAreaLeitura_ = 0;
 }
 
 namespace {
@@ -164,6 +181,16 @@ bool EXAMDBF::lAtzExam(int number, std::optional<int> candidate,
     return lGravaRegistro(*this, *a, a->recNo(), fields);
 }
 
+// The examiner's record, sought in the held area when a reader holds one, else in an area
+// opened for the look-up; `read` gets it, or nothing when there is none.
+template <class Read>
+auto EXAMDBF::comExaminador(int number, int candidate, Read&& read) {
+    if (table::WorkArea* held = nAreaLeitura_ ? table::area(nAreaLeitura_) : nullptr)
+        return read(buscaEx(*held, number, candidate) ? held : nullptr);
+    AreaPropria a(*this);
+    return read(a.ok() && buscaEx(*a, number, candidate) ? &*a : nullptr);
+}
+
 int EXAMDBF::nCandEx(int number) {
     AreaPropria a(*this);
     if (!a.ok() || !buscaEx(*a, number, 0)) return -1;
@@ -176,31 +203,29 @@ bool EXAMDBF::lExisteExam(int number, int candidate) {
 }
 
 std::string EXAMDBF::cIniciais(int number, int candidate) {
-    std::string ini;
-    {
-        AreaPropria a(*this);
-        if (a.ok() && buscaEx(*a, number, candidate)) ini = semBrancosDireita(cCampoDecripto(*a, "INIEX"));
-    }
+    std::string ini = comExaminador(number, candidate, [](table::WorkArea* a) {
+        return a ? semBrancosDireita(cCampoDecripto(*a, "INIEX")) : std::string();
+    });
     if (ini.empty() && number == -1) ini = "(sw)";
     return cPad(ini, 4);
 }
 
 std::string EXAMDBF::cNomeEx(int number, int candidate) {
-    AreaPropria a(*this);
-    if (!a.ok() || !buscaEx(*a, number, candidate)) return {};
-    return cCampoDecripto(*a, "NOMEX");
+    return comExaminador(number, candidate, [](table::WorkArea* a) {
+        return a ? cCampoDecripto(*a, "NOMEX") : std::string();
+    });
 }
 
 std::string EXAMDBF::cItensDesig(int number, int candidate) {
-    AreaPropria a(*this);
-    if (!a.ok() || !buscaEx(*a, number, candidate)) return {};
-    return semBrancosDireita(cCampoDecripto(*a, "ITENS"));
+    return comExaminador(number, candidate, [](table::WorkArea* a) {
+        return a ? semBrancosDireita(cCampoDecripto(*a, "ITENS")) : std::string();
+    });
 }
 
 long EXAMDBF::nCorEx(int number, int candidate) {
-    AreaPropria a(*this);
-    if (!a.ok() || !buscaEx(*a, number, candidate)) return 16777215; // white
-    return static_cast<long>(nCampo(*a, "COR"));
+    return comExaminador(number, candidate, [](table::WorkArea* a) {
+        return a ? static_cast<long>(nCampo(*a, "COR")) : 16777215L; // white
+    });
 }
 
 namespace {

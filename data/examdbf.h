@@ -6,7 +6,8 @@
 //
 // Look-ups take an examiner number and a candidate: candidate 0 (none) seeks by number alone
 // (index EXAM1), any other candidate (-1 included) by candidate and number (EXAM2). Every
-// look-up opens an area of its own and selects the caller's area again.
+// look-up opens an area of its own and selects the caller's area again; the plain readers seek
+// in the held area instead while a reader holds one (SeguraLeitura).
 
 #include "data/shareddbf.h"
 
@@ -51,6 +52,26 @@ public:
     // Deletes an examiner (never the folder owner) and everything he produced.
     bool lExclui(int area, long record);
 
+    // A reader that looks examiners up row after row (a comment list at every row it paints,
+    // an editor building its rows) holds one area of the table open meanwhile, so that a
+    // look-up of the initials, the name, the items or the colour seeks instead of opening the
+    // table, its indexes and its checks again; a shared area reads each record as it stands in
+    // the file, whoever wrote it. Holds are counted: the last release closes the area.
+    void SeguraLeitura();
+    void SoltaLeitura();
+    // A hold for a scope.
+    struct Leitura {
+        EXAMDBF* t;
+        explicit Leitura(EXAMDBF* table) : t(table) {
+            if (t) t->SeguraLeitura();
+        }
+        ~Leitura() {
+            if (t) t->SoltaLeitura();
+        }
+        Leitura(const Leitura&) = delete;
+        Leitura& operator=(const Leitura&) = delete;
+    };
+
     int nCandEx(int number);
     bool lExisteExam(int number, int candidate = 0);
     std::string cIniciais(int number, int candidate = 0);
@@ -79,6 +100,13 @@ public:
     bool lFimEdita(int area, long record, int number, const std::string& initials,
                    const std::string& name, const std::string& phones, const std::string& city,
                    const std::string& email, bool scoring, long colour, bool confirmed);
+
+private:
+    template <class Read>
+    auto comExaminador(int number, int candidate, Read&& read);
+
+    int nAreaLeitura_ = 0; // the held area (0: none)
+    int nLeitores_ = 0;
 };
 
 } // namespace vorlap

@@ -251,7 +251,7 @@ bool CELULACOM::Conteudo(long record) {
     if (lSalvando) return true;
     if (record != 0 && record == nReg) return true;
     if (!lSalva()) return false;
-    nExLogado_ = nExLogado();
+    if (nExLogado_ == 0) nExLogado_ = nExLogado();
     SHAREDDBF* t = tabela();
     if (lTravado && t) t->nDestrava(nReg);
     lTravado = false;

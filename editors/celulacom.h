@@ -152,7 +152,10 @@ protected:
 
     std::shared_ptr<Value> vItem_, vTop_, vSinal_, vCVV_, vReq_, vTexto_, vDestaque_;
     COMENTARIO lido_;    // the record's values as the cell read or last wrote them
-    int nExLogado_ = 0;  // the examiner logged in, read again at every load
+    // The examiner logged in, read at the first load (the log-in is made when the evaluation
+    // opens, and the cell lives in a window of the open evaluation); a new comment reads it
+    // again.
+    int nExLogado_ = 0;
     bool carregando_ = false;
     bool fimFeito_ = false;
     long nCorTitulo_ = 0;

@@ -2,6 +2,7 @@
 
 #include "data/basevorlane.h"
 #include "data/critdbf.h"
+#include "data/examdbf.h"
 #include "data/recortes.h"
 #include "data/registros.h"
 #include "data/swbrowser.h"
@@ -196,6 +197,9 @@ void JANELACOMENTARIOS::CarregaRegistros() {
         }
         return out;
     };
+    // Each row looks its examiner up (initials, colour): one area of the examiners' table
+    // serves the page.
+    const EXAMDBF::Leitura examiners(OBASESIS ? OBASESIS->oExam.get() : nullptr);
     auto adiciona = [&](const std::vector<long>& recs) {
         for (const long rec : recs) AdicionaComentario(rec);
     };

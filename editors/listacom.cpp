@@ -213,6 +213,13 @@ void encerra(JANELALISTACOM& w) {
     if (w.nAcaoPonEx && OBASESIS && OBASESIS->oPonEx)
         OBASESIS->oPonEx->RemoveAcaoNotificacao(w.nAcaoPonEx);
     w.nAcaoPonEx = 0;
+    if (w.nAreaPonEx && OBASESIS && OBASESIS->oPonEx) {
+        dados::AreaSelecionada keep;
+        OBASESIS->oPonEx->lFecha(w.nAreaPonEx);
+    }
+    w.nAreaPonEx = 0;
+    if (w.lLeituraExam && OBASESIS && OBASESIS->oExam) OBASESIS->oExam->SoltaLeitura();
+    w.lLeituraExam = false;
     if (w.oCel.fim) w.oCel.fim();
     w.oCel = CELULALISTA{};
     w.lFechada = true;
@@ -324,6 +331,10 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
     w.nExLogado = ex;
     w.nCorEx = corEx(w, ex);
     w.bAposFim = std::move(afterClosing);
+    if (OBASESIS && OBASESIS->oExam) {
+        OBASESIS->oExam->SeguraLeitura();
+        w.lLeituraExam = true;
+    }
 
     w.nAcao = dbf->nAcaoNotificacao([t, wp](int a, long record, int kind) {
         if (slot(t).get() != wp || wp->lFechada) return;
@@ -659,6 +670,29 @@ JANELA* OJANCOMREL(int activity, Acao afterClosing) {
 
 // --- individual comments -------------------------------------------------------------------------
 
+namespace {
+
+// The score text of the logged examiner's item. The caption follows every row move, so the
+// scores are read through one area of the window's, opened at the first read and closed with
+// the window, not through an area opened and closed at each move; a shared area reads the
+// row as it stands in the file, whoever wrote it.
+std::string textoPerc(JANELALISTACOM& w, const std::string& item) {
+    PONEXDBF* p = OBASESIS->oPonEx.get();
+    const bool revised = w.nAtividade == 1910;
+    if (w.nExLogado == 0 || !p->oSisPon) return p->cTextoPerc(0, revised, true, w.nExLogado, item);
+    if (w.nAreaPonEx == 0) {
+        dados::AreaSelecionada keep;
+        w.nAreaPonEx = p->nAbre();
+    }
+    table::WorkArea* a = w.nAreaPonEx ? table::area(w.nAreaPonEx) : nullptr;
+    if (!a) return p->cTextoPerc(0, revised, true, w.nExLogado, item);
+    a->setOrder(1);
+    a->seek(std::string_view(dados::cStrN(w.nExLogado, 5) + dados::cPad(item, 7)));
+    return p->cTextoPerc(w.nAreaPonEx, revised, true, w.nExLogado, item);
+}
+
+} // namespace
+
 void COMINDATZBRW() {
     JANELALISTACOM* w = slot(Tabela::Rex).get();
     if (!w || w->lFechada) return;
@@ -676,8 +710,7 @@ void COMINDATZPERC() {
     }
     const std::string item = itemDe(alvo(*w, "CODREX").cCod);
     std::string perc;
-    if (OBASESIS && OBASESIS->oPonEx && !item.empty())
-        perc = OBASESIS->oPonEx->cTextoPerc(0, w->nAtividade == 1910, true, w->nExLogado, item);
+    if (OBASESIS && OBASESIS->oPonEx && !item.empty()) perc = textoPerc(*w, item);
     w->oBotPerc->cTexto(cLegendaPerc(item, perc));
     w->oBotPerc->Habilita();
 }

@@ -89,6 +89,8 @@ struct JANELALISTACOM {
     int nArea = 0;
     int nAcao = 0;      // listener on the comment table
     int nAcaoPonEx = 0; // listener on the examiners' scores (1900, 1910)
+    int nAreaPonEx = 0; // the scores' area the score caption reads, open from its first read
+    bool lLeituraExam = false; // holds the examiners' reading area (initials on every row)
     int nExLogado = 0;
     long nCorEx = 0;
     Acao bAposFim;

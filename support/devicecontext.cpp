@@ -616,22 +616,45 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
             lines.push_back(std::move(whole));
             continue;
         }
-        // Word wrap at blanks; a word wider than the box stands alone on its line. The
-        // prefixes up to each blank are measured until one is too wide; the whole rest only
-        // when every one of them fits.
+        // Word wrap at blanks; a word wider than the box stands alone on its line. The line
+        // ends at the last blank whose prefix fits, found among the blanks in order (the
+        // prefixes' widths grow with them); the whole rest is measured only when every one
+        // of them fits. The characters' advances guess the blank to start from, so that a
+        // line takes about two measures, not one per word.
         std::string_view rest = whole.text;
         int offset = 0;
+        std::vector<std::size_t> blanks;
         while (!rest.empty() && !full(lines)) {
             std::size_t cut = rest.size();
             std::size_t lastFit = std::string_view::npos;
             bool over = false;
+            blanks.clear();
             for (std::size_t i = 0; i < rest.size(); ++i)
-                if (rest[i] == ' ' && width(rest.substr(0, i)) <= boxW) {
-                    lastFit = i;
-                } else if (rest[i] == ' ') {
+                if (rest[i] == ' ') blanks.push_back(i);
+            if (!blanks.empty()) {
+                const auto fits = [&](std::size_t k) {
+                    return width(rest.substr(0, blanks[k])) <= boxW;
+                };
+                const int guess = tabs ? -1 : m.fittingPrefixGuess(rest, logicalFont(), boxW);
+                std::size_t k = 0;
+                while (guess >= 0 && k + 1 < blanks.size() &&
+                       blanks[k + 1] <= static_cast<std::size_t>(guess))
+                    ++k;
+                if (!fits(k)) {
                     over = true;
-                    break;
+                    while (k > 0)
+                        if (fits(--k)) {
+                            lastFit = blanks[k];
+                            break;
+                        }
+                } else {
+                    for (lastFit = blanks[k]; k + 1 < blanks.size(); lastFit = blanks[++k])
+                        if (!fits(k + 1)) {
+                            over = true;
+                            break;
+                        }
                 }
+            }
             if (over || width(rest) > boxW) {
                 if (lastFit != std::string_view::npos && lastFit > 0) {
                     cut = lastFit;
@@ -661,11 +684,11 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
         }
     }
 
-    int maxW = 0;
-    for (const Line& l : lines)
-        maxW = std::max(maxW, width(l.text));
     const int height = lineH * static_cast<int>(lines.size());
     if (flags & kDtCalcRect) {
+        int maxW = 0;
+        for (const Line& l : lines)
+            maxW = std::max(maxW, width(l.text));
         rect.setRight(rect.left() + maxW - 1);
         rect.setBottom(rect.top() + height - 1);
         return height;
@@ -676,14 +699,14 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
     if (single && (flags & kDtBottom)) y = rect.top() + rect.height() - lineH;
     const bool clip = !(flags & kDtNoClip);
     const QRect box(rect.left(), rect.top(), rect.width(), rect.height());
-    const int stop = std::max(1, 8 * m.averageCharWidth(logicalFont()));
+    const int stop = tabs ? std::max(1, 8 * m.averageCharWidth(logicalFont())) : 1;
     for (const Line& l : lines) {
-        const int w = width(l.text);
+        // A line's width places it only when it is centred or right-aligned.
         int x = rect.left();
         if (flags & kDtCenter)
-            x = rect.left() + (boxW - w) / 2;
+            x = rect.left() + (boxW - width(l.text)) / 2;
         else if (flags & kDtRight)
-            x = rect.left() + boxW - w;
+            x = rect.left() + boxW - width(l.text);
         // Tabs: each piece at its stop.
         std::size_t from = 0;
         int px = 0;
@@ -692,8 +715,8 @@ int DeviceContext::drawText(std::string_view text, QRect& rect, unsigned flags) 
             const std::string_view piece = std::string_view(l.text).substr(
                 from, tab == std::string::npos ? std::string::npos : tab - from);
             extTextOut(x + px, y, clip ? 4u : 0u, clip ? &box : nullptr, piece);
-            px += m.lineWidth(piece, logicalFont());
             if (tab == std::string::npos) break;
+            px += m.lineWidth(piece, logicalFont());
             px = (px / stop + 1) * stop;
             from = tab + 1;
         }

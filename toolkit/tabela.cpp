@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vorlap {
 
@@ -435,15 +436,15 @@ void TABELA::MoveLimite(std::optional<int> x) {
     DeviceContext* dc = dcTela();
     const int top = nAltBotao + 1;
     const int bottom = nAltBotao + 1 + nAltView;
-    if (nXinv && dc) {
-        dc->invertRect(*nXinv, top, *nXinv + 1, bottom);
-        entregaSpan(*nXinv, top, *nXinv + 1, bottom);
-    }
+    const auto inverte = [&](int at) {
+        porFaixa(top, bottom - top, [&](int row, int, int rows) {
+            dc->invertRect(at, row, at + 1, row + rows);
+        });
+        entregaSpan(at, top, at + 1, bottom);
+    };
+    if (nXinv && dc) inverte(*nXinv);
     nXinv = x;
-    if (nXinv && dc) {
-        dc->invertRect(*nXinv, top, *nXinv + 1, bottom);
-        entregaSpan(*nXinv, top, *nXinv + 1, bottom);
-    }
+    if (nXinv && dc) inverte(*nXinv);
 }
 
 // --- keys, scrolling, focus ----------------------------------------------------------------------
@@ -500,7 +501,8 @@ void TABELA::ScrollVer(std::optional<int> firstRow) {
 }
 
 // A scroll by fewer rows than the screen holds, on a screen full of rows: the rows still shown
-// move in the window's image and only the rows brought into view are painted, then the
+// keep their place in the window's image (its band of rows turns, see nRotFaixa_) and only
+// the rows brought into view are painted, then the
 // current row again when it is shown outside them (they may have painted over its frame,
 // whose lines it shares with its neighbours). False when the grid must be painted whole.
 bool TABELA::rolaImagem(int delta) {
@@ -517,10 +519,15 @@ bool TABELA::rolaImagem(int delta) {
     const int top = nAltBotao + 2;
     const int height = nLinsTela * nAltLinha + 1;
     const int shift = k * nAltLinha;
-    if (delta > 0)
-        tela->bitBlt(1, top, nLargView, height - shift, tela, 1, top + shift, kSrcCopy);
-    else
-        tela->bitBlt(1, top + shift, nLargView, height - shift, tela, 1, top, kSrcCopy);
+    if (top != nTopoFaixa_ || height != nAltFaixa_) {
+        // A band of another shape: only a whole paint puts it in order again.
+        if (nRotFaixa_ != 0) return false;
+        nTopoFaixa_ = top;
+        nAltFaixa_ = height;
+    }
+    // The rows still shown keep their pixels: the band turns by the scroll, and the rows
+    // that come into view are painted over those that left it.
+    nRotFaixa_ = ((nRotFaixa_ + (delta > 0 ? shift : -shift)) % height + height) % height;
     const int r1 = delta > 0 ? last - k + 1 : first;
     const int r2 = delta > 0 ? last : first + k - 1;
     DesenhaTabela(nullptr, false, r1, r2);
@@ -659,12 +666,52 @@ DeviceContext* TABELA::dcTela() {
     dcTela_ = W32_CREATECOMPATIBLEDC(nullptr);
     dcTela_->selectObject(hBmpTela_);
     dcTela_->fillRectColor(0, 0, nLarg, nAlt, W32_GETSYSCOLOR(15));
+    nRotFaixa_ = 0;
     telaValida_ = false;
     return dcTela_.get();
 }
 
+template <class Segment>
+void TABELA::porFaixa(int y, int h, Segment&& segment) const {
+    const int top = nTopoFaixa_, height = nAltFaixa_;
+    if (nRotFaixa_ == 0 || height <= 0) {
+        if (h > 0) segment(y, 0, h);
+        return;
+    }
+    for (int done = 0; done < h;) {
+        const int row = y + done;
+        int rows = h - done, at = row;
+        if (row < top) {
+            rows = std::min(rows, top - row);
+        } else if (row < top + height) {
+            const int turned = (row - top + nRotFaixa_) % height;
+            rows = std::min({rows, top + height - row, height - turned});
+            at = top + turned;
+        }
+        segment(at, done, rows);
+        done += rows;
+    }
+}
+
+void TABELA::poeNaTela(int x, int y, int width, int height, const DeviceContext* from,
+                       int fromX, int fromY) {
+    DeviceContext* tela = dcTela_.get();
+    if (!tela || width <= 0) return;
+    porFaixa(y, height, [&](int row, int offset, int rows) {
+        tela->bitBlt(x, row, width, rows, from, fromX, fromY + offset, kSrcCopy);
+    });
+}
+
 const QImage* TABELA::imagemTela() const {
-    return dcTela_ ? dcTela_->image() : nullptr;
+    const QImage* image = dcTela_ ? dcTela_->image() : nullptr;
+    if (!image || nRotFaixa_ == 0) return image;
+    imagemDireita_ = image->copy();
+    const std::size_t line = static_cast<std::size_t>(image->bytesPerLine());
+    porFaixa(0, image->height(), [&](int row, int offset, int rows) {
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(imagemDireita_.scanLine(offset + i), image->constScanLine(row + i), line);
+    });
+    return &imagemDireita_;
 }
 
 void TABELA::entregaSpan(int left, int top, int right, int bottom) {
@@ -687,7 +734,9 @@ void TABELA::Desenha(HDC dc) {
         pintando_ = false;
         telaValida_ = true;
     }
-    dc->bitBlt(0, 0, nLarg, nAlt, tela, 0, 0, kSrcCopy);
+    porFaixa(0, nAlt, [&](int row, int offset, int rows) {
+        dc->bitBlt(0, offset, nLarg, rows, tela, 0, row, kSrcCopy);
+    });
 }
 
 void TABELA::calculaColunas() {
@@ -755,9 +804,8 @@ void TABELA::DesenhaBotoes(HDC dc, int column, bool pressed) {
     const int spanL = std::max(0, first - 1);
     const int spanR = std::min(nLargView - 1, last);
     if (!dc) {
-        if (DeviceContext* tela = dcTela()) {
-            tela->bitBlt(1 + spanL, 1, spanR - spanL + 1, nAltBotao + 2, own.get(), spanL, 0,
-                         kSrcCopy);
+        if (dcTela()) {
+            poeNaTela(1 + spanL, 1, spanR - spanL + 1, nAltBotao + 2, own.get(), spanL, 0);
             entregaSpan(1 + spanL, 1, 2 + spanR, nAltBotao + 3);
         }
         own.reset();
@@ -915,7 +963,10 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
         mem->moveTo(x, bandTop);
         mem->lineTo(x, bandBottom + 1);
     }
-    if (rightEnd < nLargView) mem->fillRect(rightEnd, 0, nLargView, bmpH, hBruFundo);
+    // Right of the columns: of a paint of some rows only their band reaches the window.
+    if (rightEnd < nLargView)
+        mem->fillRect(rightEnd, full ? 0 : bandTop, nLargView, full ? bmpH : bandBottom + 1,
+                      hBruFundo);
     if (full) {
         const int below = anyRow ? bandBottom + 1 : nAltBotao + 2;
         if (below < bmpH) mem->fillRect(0, below, rightEnd, bmpH, hBruArea);
@@ -928,7 +979,16 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
         mem->drawRect(1, y, nLargView - 2, y + nAltLinha - 2);
     }
 
-    // On the window: the sunken frame, the heading's changed span and the band of rows.
+    // On the window: the sunken frame, the heading's changed span and the band of rows. The
+    // window's image takes them through its band's turn; a whole paint puts the band in order.
+    const bool tela = dc == dcTela_.get();
+    if (tela && full) nRotFaixa_ = 0;
+    const auto copia = [&](int x, int y, int width, int height, int fromX, int fromY) {
+        if (tela)
+            poeNaTela(x, y, width, height, mem, fromX, fromY);
+        else
+            dc->bitBlt(x, y, width, height, mem, fromX, fromY, kSrcCopy);
+    };
     dc->draw3DRect(0, 0, nLarg - 1, nAlt - 1, hPenEscuro, hPenClaro);
     if (lBarVer && lBarHor) {
         ScreenMetrics& sm = screenMetrics();
@@ -937,13 +997,12 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
     }
     if (cabecalho) {
         const int w = cabecalho->second - cabecalho->first + 1;
-        dc->bitBlt(1 + cabecalho->first, 1, w, nAltBotao + 2, mem, cabecalho->first, 0,
-                   kSrcCopy);
+        copia(1 + cabecalho->first, 1, w, nAltBotao + 2, cabecalho->first, 0);
         if (janela) entregaSpan(1 + cabecalho->first, 1, 1 + cabecalho->first + w, nAltBotao + 3);
     }
     const int top = std::clamp(bandTop, 0, bmpH - 1);
     const int bottom = std::clamp(bandBottom, top, bmpH - 1);
-    dc->bitBlt(1, 1 + top, nLargView, bottom - top + 1, mem, 0, top, kSrcCopy);
+    copia(1, 1 + top, nLargView, bottom - top + 1, 0, top);
     if (janela) entregaSpan(1, 1 + top, 1 + nLargView, 2 + bottom);
 }
 

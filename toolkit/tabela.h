@@ -194,6 +194,13 @@ private:
     DeviceContext* dcTela();
     DeviceContext* dcMemoria(DeviceContext* reference, int width, int height);
     bool rolaImagem(int delta);
+    // Calls `segment`(image row, offset, rows) for the pieces of the window's rows
+    // [y, y + h): the rows of the band come from where its turn put them.
+    template <class Segment>
+    void porFaixa(int y, int h, Segment&& segment) const;
+    // Copies a span of another context into the window's image at window row y.
+    void poeNaTela(int x, int y, int width, int height, const DeviceContext* from, int fromX,
+                   int fromY);
     void entregaSpan(int left, int top, int right, int bottom);
     void pintaCelula(DeviceContext& dc, int col, int y, const Value& value, long textColour,
                      long background);
@@ -207,6 +214,13 @@ private:
     int nLargMem_ = 0, nAltMem_ = 0, nDpiMem_ = 0;
     bool telaValida_ = false;
     bool pintando_ = false;
+    // The band of rows of the window's image (from its top row, nAltFaixa_ rows high) is a
+    // ring: a scroll turns it instead of moving its pixels. The window's row nTopoFaixa_ + i
+    // is kept in the image's row nTopoFaixa_ + (i + nRotFaixa_) % nAltFaixa_. Outside the
+    // band, and across the whole width (the band's first and last columns, the frame's, are
+    // the same on every row), rows are where they show.
+    int nTopoFaixa_ = 0, nAltFaixa_ = 0, nRotFaixa_ = 0;
+    mutable QImage imagemDireita_; // the window's image with its band in order (imagemTela)
     HGDIOBJ hFonte_ = 0;
 };
 

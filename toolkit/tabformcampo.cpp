@@ -231,9 +231,10 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
     const int spare = width - nLargMin;
     const int right = nX + width - 1 - nDxBorda;
     const int left = nX + nDxBorda;
-    // A trial layout needs the heights only when they can decide it; the real layout always
-    // computes them.
-    const bool alturas = !test || lAlturasNoTeste();
+    // A trial layout needs only the heights that can decide it; the real layout computes
+    // every one.
+    const std::vector<const TABFORMCAMPO*> alturas =
+        test ? alturasNoTeste() : std::vector<const TABFORMCAMPO*>();
     for (TABFORMCAMPO* c : aoSeqCalX) {
         if (c->nFracDx == TAM_AUTO) {
             c->nLarg = width - 2 * nDxBorda;
@@ -281,7 +282,9 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
         if (c->nFracDx == TAM_ATEBORDA) c->nLarg = std::max(right - x + 1, c->nLargMin);
         if (x != c->nX) c->Desloca(x - c->nX, 0);
         if (test && (x < left || x + c->nLarg - 1 > right)) return false;
-        if (c->nFracDy == TAM_PROPRIO && (!test || alturas)) c->CalcAltPropria();
+        if (c->nFracDy == TAM_PROPRIO &&
+            (!test || std::find(alturas.begin(), alturas.end(), c) != alturas.end()))
+            c->CalcAltPropria();
     }
     const int top = nY + nDyBorda;
     for (TABFORMCAMPO* c : aoSeqCalY) {
@@ -316,15 +319,71 @@ bool TABFORMPORTACAMPOS::lCalcPosFilhos(int width, bool test) {
     return true;
 }
 
-bool TABFORMPORTACAMPOS::lAlturasNoTeste() const {
-    if (!anFimGrupo.empty()) return true;
-    for (const TABFORMCAMPO* c : aoFilho) {
-        if (c->oRefY == this || c->oRefY == nullptr) continue;
-        if (c->nRegraY == POS_ACIMA || c->nRegraY == POS_BASE || c->nRegraY == POS_CENTRO ||
-            (c->nRegraY == POS_ABAIXO && c->nDy < 0))
-            return true;
+// A test fails when a child lands beside the border or above its top. A child's top is the
+// top of its reference plus or minus distances and heights along its chain of references down
+// to the container, so it can land above only when that chain subtracts something (a negative
+// distance, a child placed above its reference, at its base or centred on it): the heights
+// along such a chain can decide the test, no other height can. With closed groups (the
+// overlap test) every height counts; so does every one while a reference is not yet ordered.
+std::vector<const TABFORMCAMPO*> TABFORMPORTACAMPOS::alturasNoTeste() const {
+    std::vector<const TABFORMCAMPO*> all(aoFilho.begin(), aoFilho.end());
+    if (!anFimGrupo.empty() || aoSeqCalY.size() != aoFilho.size()) return all;
+    struct Cadeia {
+        std::vector<const TABFORMCAMPO*> alturas; // the heights the child's top adds or takes
+        bool subtrai = false;
+    };
+    std::vector<std::pair<const TABFORMCAMPO*, Cadeia>> cadeias;
+    std::vector<const TABFORMCAMPO*> out;
+    for (const TABFORMCAMPO* c : aoSeqCalY) {
+        Cadeia k;
+        const TABFORMCAMPO* s = c->oRefY;
+        if (s == this || s == nullptr) {
+            k.subtrai = c->nRegraY == POS_TOPO && c->nDy < 0;
+        } else {
+            const auto it = std::find_if(cadeias.begin(), cadeias.end(),
+                                         [s](const auto& e) { return e.first == s; });
+            if (it == cadeias.end()) return all;
+            switch (c->nRegraY) {
+            case POS_ACIMA:
+                k = it->second;
+                k.alturas.push_back(c);
+                k.subtrai = true;
+                break;
+            case POS_ABAIXO:
+                k = it->second;
+                k.alturas.push_back(s);
+                k.subtrai = k.subtrai || c->nDy < 0;
+                break;
+            case POS_TOPO:
+                k = it->second;
+                k.subtrai = k.subtrai || c->nDy < 0;
+                break;
+            case POS_BASE:
+            case POS_CENTRO:
+                k = it->second;
+                k.alturas.push_back(s);
+                k.alturas.push_back(c);
+                k.subtrai = true;
+                break;
+            default: // at the container's top
+                break;
+            }
+        }
+        if (k.subtrai)
+            for (const TABFORMCAMPO* h : k.alturas)
+                if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
+        cadeias.emplace_back(c, std::move(k));
     }
-    return false;
+    return out;
+}
+
+bool TABFORMPORTACAMPOS::lAlturasNoTeste() const {
+    return !alturasNoTeste().empty();
+}
+
+bool TABFORMPORTACAMPOS::lAlturaNoTeste(const TABFORMCAMPO* child) const {
+    const std::vector<const TABFORMCAMPO*> h = alturasNoTeste();
+    return std::find(h.begin(), h.end(), child) != h.end();
 }
 
 void TABFORMPORTACAMPOS::AtzLarg(int width) {

@@ -125,6 +125,9 @@ public:
     // Whether the children's heights can change the answer of a test layout: with closed
     // groups (overlap) or a child placed above, at the base or centred against a sibling.
     bool lAlturasNoTeste() const;
+    // Whether that child's height can: it enters the top of a child that can land above the
+    // border (see alturasNoTeste).
+    bool lAlturaNoTeste(const TABFORMCAMPO* child) const;
     void Desenha(TabFormDC& dc, int xScroll, int yScroll) override;
     TABFORMCAMPO* oCampoEmXY(int x, int y) override;
     void Habilita(bool on = true) override;
@@ -134,6 +137,8 @@ public:
     void Fim() override;
 
 private:
+    // The children whose heights a test layout must compute.
+    std::vector<const TABFORMCAMPO*> alturasNoTeste() const;
     // Every field ever created in the container; they go with it.
     std::vector<std::unique_ptr<TABFORMCAMPO>> possuidos_;
     bool seqCalculada_ = false;

@@ -218,7 +218,7 @@ void TABFORMCAIXAEDICAOMEMO::CalcLargMin() {
     nLarg = std::max(nLarg, nLargMin);
     // An editor that computes its own height in the layout gets it there at its real width;
     // the height at the minimum width matters only to a width search that looks at heights.
-    if (nFracDy != TAM_PROPRIO || !oPai || oPai->lAlturasNoTeste()) CalcAltPropria();
+    if (nFracDy != TAM_PROPRIO || !oPai || oPai->lAlturaNoTeste(this)) CalcAltPropria();
 }
 
 void TABFORMCAIXAEDICAOMEMO::MudouTexto() {

@@ -39,6 +39,44 @@ TEST_F(ExamTest, PersonalDataAreStoredEncipheredAndReadBack) {
     EXPECT_EQ(a->fieldGet("NOMEX").text(), CCRIPTO(dados::cPad("Joana Ávila"_w, 40)));
 }
 
+TEST_F(ExamTest, AHeldReadingAreaReadsWhatAnotherCopyWrote) {
+    examinador(7, "AB", "Joana");
+    ASSERT_TRUE(base.oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, {}, {}, {}, "1.1", 111));
+    const std::size_t before = base.oExam->anArea.size();
+    base.oExam->SeguraLeitura();
+    base.oExam->SeguraLeitura(); // a second reader shares the area
+    EXPECT_EQ(base.oExam->anArea.size(), before + 1);
+    EXPECT_EQ(base.oExam->cIniciais(7), "AB  ");
+    EXPECT_EQ(base.oExam->nCorEx(7), 111);
+    {
+        OutraCopia other(folder(), 7);
+        ASSERT_TRUE(
+            other.base.oExam->lAtzExam(7, {}, "CD", "Clara", {}, {}, {}, {}, {}, {}, "8.1", 222));
+        other.base.Fim();
+    }
+    EXPECT_EQ(base.oExam->cIniciais(7), "CD  ");
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Clara");
+    EXPECT_EQ(base.oExam->cItensDesig(7), "8.1");
+    EXPECT_EQ(base.oExam->nCorEx(7), 222);
+    EXPECT_EQ(base.oExam->cIniciais(5), "    ");
+    EXPECT_EQ(base.oExam->nCorEx(5), 16777215);
+    base.oExam->SoltaLeitura();
+    EXPECT_EQ(base.oExam->anArea.size(), before + 1);
+    base.oExam->SoltaLeitura();
+    EXPECT_EQ(base.oExam->anArea.size(), before);
+    base.oExam->SoltaLeitura(); // one release too many: nothing
+    EXPECT_EQ(base.oExam->cIniciais(7), "CD  ");
+    // The caller's area stays selected through a hold and a look-up.
+    const int mine = base.oPonEx->nAbre();
+    {
+        const EXAMDBF::Leitura hold(base.oExam.get());
+        EXPECT_EQ(base.oExam->cIniciais(7), "CD  ");
+        EXPECT_EQ(table::selectedArea(), mine);
+    }
+    EXPECT_EQ(table::selectedArea(), mine);
+    base.oPonEx->lFecha(mine);
+}
+
 TEST_F(ExamTest, ANewRecordFromAFewValuesHoldsEncipheredBlanks) {
     ASSERT_TRUE(base.oExam->lAtzExam(9, {}, {}, {}, {}, {}, {}, true, {}, {}, "1.1", 123));
     dados::AreaPropria a(*base.oExam);

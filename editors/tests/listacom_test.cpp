@@ -574,6 +574,40 @@ TEST_F(Listas, TheScoreSavedThroughTheScoreButtonAndWrittenElsewhereShowsInTheCa
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(Listas, TheScoreCaptionReadsWhatAnotherProgramCopyWroteAtTheNextRowMove) {
+    ASSERT_TRUE(base().oPonEx->lChkRegsEx(-1, kEx));
+    ASSERT_GT(novoRex(com("1.1", "-1", 2, "Valores definidos e divulgados.")), 0);
+    ASSERT_GT(novoRex(com("1.1", "-1", 3, "Riscos sem acompanhamento.")), 0);
+    JANELALISTACOM* w = abre(1900);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->oBrw->nLinhas, 2);
+    EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 10,0%"); // scored from the two comments
+    // The other copy writes the score and tells this one nothing.
+    const auto escreve = [this](double perc) {
+        Copia other(folder(), kEx);
+        dados::AreaPropria a(*other.base.oPonEx, 1);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(kEx, 5) + dados::cPad("1.1", 7)));
+        const long rec = a->recNo();
+        ASSERT_TRUE(a->lockRecord(rec));
+        a->fieldPut("PERC1", Value(perc));
+        a->commit();
+        a->unlockRecord(rec);
+    };
+    TABELA* g = w->oBrw->oDlb;
+    const auto seta = [g] { g->TrataTecla(g->nLinAtual == 1 ? 40 : 38); };
+    escreve(55);
+    seta();
+    EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 55,0%");
+    escreve(60);
+    seta();
+    EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 60,0%");
+    // The window's area of the scores closes with it.
+    const std::size_t open = base().oPonEx->anArea.size();
+    ASSERT_TRUE(w->oDlg->lFim());
+    EXPECT_EQ(base().oPonEx->anArea.size(), open - 1);
+}
+
 TEST_F(Listas, ThePVsOfTheTeamReportGoByExaminerAndCodeAndTheListShowsTheirChange) {
     criaTabelasVisita(base(), folder(), kEx);
     std::string codeA, codeB;

@@ -270,6 +270,53 @@ TEST_F(Grid, ScrollingShowsWhatAWholePaintingShows) {
     confere("unfocused");
 }
 
+TEST_F(Grid, AfterScrollsTheGridsImageHeadingAndGuideLineShowTheRowsInOrder) {
+    // Scrolls by one row keep the rows' pixels where they were and paint only the rows that
+    // come into view: the grid's image, a heading pressed and released, and the guide line
+    // of a column resize still show every row where a whole painting puts it. The view holds
+    // exactly ten rows: the guide line stops short of the last row's bottom line.
+    make(40, {80, 80, 80}, 300, 194);
+    ASSERT_EQ(g->nAltView, 10 * g->nAltLinha);
+    focus(true);
+    ASSERT_GE(g->nLinsTela, 4);
+    for (int i = 0; i < g->nLinsTela + 3; ++i)
+        QTest::keyClick(w(), Qt::Key_Down);
+    ASSERT_GT(g->nPrimLinTela, 1);
+    const QImage moved = *g->imagemTela();
+    const QImage shown = w()->grab().toImage();
+    press(40, 10);
+    release(40, 10); // a heading down and up again
+    press(81, 10);   // the right edge of the first column: the guide line
+    const QImage guided = w()->grab().toImage();
+    drag(101, 10);
+    release(101, 10);
+    ASSERT_EQ(g->anLargCols()[0], 100);
+    make(40, {100, 80, 80}, 300, 194);
+    focus(true);
+    for (int i = 0; i < g->nLinsTela + 3; ++i)
+        QTest::keyClick(w(), Qt::Key_Down);
+    const QImage wider = w()->grab().toImage();
+    g->Refresca();
+    EXPECT_TRUE(w()->grab().toImage() == wider);
+    // The first grid again, painted whole.
+    make(40, {80, 80, 80}, 300, 194);
+    focus(true);
+    for (int i = 0; i < g->nLinsTela + 3; ++i)
+        QTest::keyClick(w(), Qt::Key_Down);
+    g->Refresca();
+    EXPECT_TRUE(*g->imagemTela() == moved);
+    EXPECT_TRUE(w()->grab().toImage() == shown);
+    // The guide line: a one-pixel column inverted from the heading's bottom down the view.
+    const int top = g->nAltBotao + 1, bottom = g->nAltBotao + 1 + g->nAltView;
+    for (int y = 0; y < shown.height(); ++y) {
+        const QRgb plain = shown.pixel(81, y), line = guided.pixel(81, y);
+        if (y >= top && y < bottom)
+            ASSERT_EQ(line, plain ^ 0x00FFFFFFu) << y;
+        else
+            ASSERT_EQ(line, plain) << y;
+    }
+}
+
 TEST_F(Grid, LeftAndRightScrollOnlyWhenColumnsDoNotFit) {
     make(5);
     QTest::keyClick(w(), Qt::Key_Right);
