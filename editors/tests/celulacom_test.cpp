@@ -619,5 +619,45 @@ TEST_F(CelulasRA, TheTitleNamesTheIndividualCommentACopyCameFrom) {
     EXPECT_FALSE(celRa->lSalva()); // voided but without item: refused, not dropped
 }
 
+// The save compares the stored comment with what the cell read, "Nulo" as read: voiding a
+// comment nobody else touched is saved without a question, and a comment voided elsewhere
+// meanwhile is asked about.
+TEST_F(CelulasRA, TheVoidedMarkIsComparedAsReadBeforeTheSave) {
+    std::string code, group;
+    long rec = 0;
+    int field = 0;
+    bool written = false;
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
+                                  com("1.1", "-1", 2, "Comentário da equipe gravado."_w), false,
+                                  areaRa, rec, field, true, false, false, written));
+    auto anulado = [&] {
+        AreaPropria a(ra(), 0);
+        a->goTo(rec);
+        return a->fieldGet("IGNRA").logical();
+    };
+    table::area(areaRa)->goTo(rec);
+    ASSERT_TRUE(celRa->SegueLista());
+    ASSERT_TRUE(celRa->lTravado);
+    messages_.clear();
+    celRa->oCkbNulo->lValor(true);
+    EXPECT_TRUE(celRa->lSalva());
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_TRUE(anulado());
+    // Put back elsewhere, past the lock: this cell's next change asks.
+    {
+        AreaPropria a(ra(), 0);
+        ASSERT_TRUE(lGravaRegistro(ra(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("IGNRA", false); },
+                                   true));
+    }
+    digita(celRa->oGetTexto, "Comentário da equipe revisto."_w);
+    answers = {3}; // "Cancelar"
+    EXPECT_FALSE(celRa->lSalva());
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind("O comentário foi alterado em outra janela"_w, 0), 0u);
+    EXPECT_FALSE(anulado());
+    answers.clear();
+}
+
 } // namespace
 } // namespace vorlap::test
