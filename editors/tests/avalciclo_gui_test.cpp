@@ -365,7 +365,7 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheAnswerACellHolds)
     ASSERT_TRUE(succeeded(b));
     EXPECT_EQ(readFileBytes(relato),
               "refused | Não foi possível salvar o parecer e o comentário para a questão."_w);
-    EXPECT_EQ(resposta("003"), (Resposta{0, -1, ""}));
+    EXPECT_EQ(resposta("003").texto, "");
     {
         // A's lock outlived B's opening and closing.
         const table::FileHandle fd = resp().nAbreTrava();

@@ -601,7 +601,7 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheCommentACellHolds
         std::function<CELULACOM*(Copia&, int area)> celulaB;
         int cancelar; // the answer "Cancelar" of the question
     };
-    const long regRex = novoRex(com("1.1", "-1", 2, "Comentário individual gravado."));
+    const long regRex = novoRex(com("1.1", "-1", 2, "Comentário individual gravado."_w));
     ASSERT_GT(regRex, 0);
     long regRa = 0;
     {
