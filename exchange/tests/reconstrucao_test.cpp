@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/wait.h>
@@ -198,7 +199,7 @@ protected:
     test::PastaPrograma programa_;
     std::string modelo_;
     Tabelas fotos_;
-    int passesPedidos_ = 0;
+    int passesPedidos_ = 0; // the passes the opening asked for
 };
 
 TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
@@ -236,9 +237,12 @@ TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
         for (const CipEntryInfo& e : entries)
             EXPECT_NE(CMAIUSCULAS(e.name).rfind("TMP", 0), 0u) << e.name;
 
-        // The next opening, alone on the folder: no copy left, every live record in every
-        // table, through every order; a pass then finds nothing to report.
+        // The next opening, alone on the folder: it sees the killed session (and asks for a
+        // pass), no copy is left, every table holds every live record, through every order; a
+        // pass then finds nothing to report.
+        const int pedidos = passesPedidos_;
         ASSERT_TRUE(ABREDIR(dir, kEx, 1, false));
+        EXPECT_EQ(passesPedidos_, pedidos + 1);
         EXPECT_EQ(copias(dir), std::set<std::string>{});
         const Tabelas agora = fotografaAberta();
         confereTabelas(agora, fotos_);
