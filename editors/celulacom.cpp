@@ -918,6 +918,10 @@ bool CELULACOMRA::lIgual(long record, const COMENTARIO& v, bool& changed) {
     return oComRa && oComRa->lRegIgual(nAreaCom, record, v, lNuloEditado(), changed);
 }
 
+bool CELULACOMRA::lIgualLido(long record, const COMENTARIO& read, bool& changed) {
+    return oComRa && oComRa->lRegIgual(nAreaCom, record, read, lNulo, changed);
+}
+
 bool CELULACOMRA::lGrava(const COMENTARIO& v, long& record, int& field, bool lock) {
     if (!oComRa) return false;
     std::string code;

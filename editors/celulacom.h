@@ -250,6 +250,8 @@ protected:
     void limpaExtras() override;
     bool lNovoVazio(const COMENTARIO& v) const override;
     bool lIgual(long record, const COMENTARIO& v, bool& changed) override;
+    // Against what was read, "Nulo" as read (lNulo), not as ticked now.
+    bool lIgualLido(long record, const COMENTARIO& read, bool& changed) override;
     bool lGrava(const COMENTARIO& v, long& record, int& field, bool lock) override;
     bool lExcluiRegistro() override;
     void habilitaExtras(bool mayEdit) override;

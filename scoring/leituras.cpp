@@ -87,8 +87,10 @@ bool varre(table::WorkArea* a, int fDono, int fCod, int fReq, int fPfom, int fAt
 }
 
 // The comments of an owner and item. A scan that met a comment being written by another copy
-// is made again, so that such a comment is counted whole or not at all; after many tries the
-// comments read before it are the answer.
+// is made again, so that such a comment is counted whole or not at all. A write takes moments,
+// but the system may hold the writing copy back halfway for much longer on a busy machine, so
+// the scan is made again for a while rather than a number of times; after two seconds the
+// comments read before the comment being written are the answer.
 std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const char* ownerField,
                                             int width, long owner, const std::string& item,
                                             bool withVoid) {
@@ -99,12 +101,11 @@ std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const c
               fPfom = a.campo("PFOM"), fAtrib = a.campo("ATRIB"),
               fIgn = withVoid ? a.campo("IGNRA") : 0;
     if (!fDono || !fCod || !fReq || !fPfom || !fAtrib) return out;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (varre(a.operator->(), fDono, fCod, fReq, fPfom, fAtrib, fIgn, width, owner, item,
-                  out))
-            break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!varre(a.operator->(), fDono, fCod, fReq, fPfom, fAtrib, fIgn, width, owner, item,
+                  out) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return out;
 }
 

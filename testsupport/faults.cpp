@@ -1,6 +1,7 @@
 #include "testsupport/faults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace vorlap::test {
@@ -24,6 +25,22 @@ FileFaults::FileFaults(long failAt, Kind kind, std::optional<table::FileOp> only
 }
 
 FileFaults::~FileFaults() {
+    table::setFileFaultHook(std::move(previous_));
+}
+
+KillAfterMark::KillAfterMark(Mark mark, int occurrence, long nth)
+    : mark_(std::move(mark)), occurrence_(occurrence), nth_(nth) {
+    previous_ = table::setFileFaultHook([this](table::FileOp op, std::string_view path) {
+        if (occurrence_ > 0 && marks_ >= occurrence_ && ++after_ >= nth_) {
+            ::kill(::getpid(), SIGKILL);
+            ::pause();
+        }
+        if (mark_(op, path)) ++marks_;
+        return 0;
+    });
+}
+
+KillAfterMark::~KillAfterMark() {
     table::setFileFaultHook(std::move(previous_));
 }
 

@@ -7,7 +7,9 @@
 
 #include "platform/table/fileio.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace vorlap::test {
 
@@ -33,6 +35,31 @@ private:
     Kind kind_;
     std::optional<table::FileOp> only_;
     long count_ = 0;
+    table::FileFaultHook previous_;
+};
+
+// A kill -9 at a chosen point of a program's work on its files: counts the file operations that
+// `mark` accepts and, given an occurrence, kills the process with SIGKILL at the `nth` file
+// operation after the occurrence-th marked one (that one done first). So a test can end a copy
+// deterministically inside one step, e.g. right after a file of a given name was created.
+// Installed for the life of the object.
+class KillAfterMark {
+public:
+    using Mark = std::function<bool(table::FileOp op, std::string_view path)>;
+    // occurrence 0 only counts.
+    explicit KillAfterMark(Mark mark, int occurrence = 0, long nth = 1);
+    ~KillAfterMark();
+    KillAfterMark(const KillAfterMark&) = delete;
+    KillAfterMark& operator=(const KillAfterMark&) = delete;
+
+    int marks() const { return marks_; }
+
+private:
+    Mark mark_;
+    int occurrence_;
+    long nth_;
+    int marks_ = 0;
+    long after_ = 0;
     table::FileFaultHook previous_;
 };
 

@@ -310,6 +310,99 @@ TEST_F(AvalCiclo, AnAnswerWrittenPastTheCellsLockIsAskedAboutAndTheTypedTextKept
     EXPECT_EQ(resposta("003").texto, "Texto desta janela.");
 }
 
+using MesmoExaminador = AvalCiclo;
+
+// Two program copies of the same examiner on one folder. Copy A (this process) shows an answer
+// in its cell, holding its lock, and types. Copy B, a real child process, opens the evaluation
+// and edits the same answer in a cell of its own: the opening leaves A's lock alone, so B's cell
+// loads the answer without it and B's save is refused and told; A's save then stores A's text.
+// A write of B that goes past the lock (a copy that does not ask for it) is never overwritten
+// silently either: A's save asks, "Cancelar" keeps the typed text and B's text stored, "Sim"
+// replaces it.
+TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheAnswerACellHolds) {
+    REGAVALCICLO(2610);
+    CELULAAVALCICLO* c = oCelulaAvalCiclo(1);
+    ASSERT_TRUE(vai(c, "003"));
+    const long record = c->nReg;
+    ASSERT_GT(record, 0);
+    ASSERT_TRUE(c->lTravado);
+    digita(c->oGetObs, "Texto digitado na cópia A.");
+    const std::string where = folder();
+    // B's opening: the evaluation's tables and the answers, under the same examiner.
+    struct CopiaB {
+        Copia copia;
+        AVCICRESPDBF respostas;
+        explicit CopiaB(const std::string& where) : copia(where, kEx) {
+            respostas.Cria(&copia.base, nullptr, where, "QARG-RESP", kEx);
+        }
+        ~CopiaB() { respostas.Fim(); }
+    };
+
+    const auto relato = dir_.path() / "relato";
+    const int b = spawn([&] {
+        std::string r;
+        {
+            CopiaB other(where);
+            const int area = other.respostas.nAbre();
+            AreaSelecionada keep;
+            if (!lBuscaNaOrdem(*table::area(c->nAreaPerg), 1, "003", 3)) return false;
+            auto* cb = (new CELULAAVALCICLO)
+                           ->Cria(oJanelaAvalCiclo(1), nullptr, c->nAreaPerg, area,
+                                  &other.respostas);
+            messages_.clear();
+            if (!cb->Conteudo(record) || cb->nReg != record) r += "not loaded; ";
+            if (cb->lTravado) r += "lock taken; ";
+            digita(cb->oGetObs, "Texto digitado na cópia B.");
+            r += cb->lSalva() ? "saved" : "refused";
+            for (const Mensagem& m : messages_)
+                r += " | " + m.texto;
+            cb->Fim();
+            other.respostas.lFecha(area);
+        } // B's closing
+        writeFileBytes(relato, r);
+        return true;
+    });
+    ASSERT_TRUE(succeeded(b));
+    EXPECT_EQ(readFileBytes(relato),
+              "refused | Não foi possível salvar o parecer e o comentário para a questão."_w);
+    EXPECT_EQ(resposta("003").texto, "");
+    {
+        // A's lock outlived B's opening and closing.
+        const table::FileHandle fd = resp().nAbreTrava();
+        EXPECT_EQ(resp().nGetTrava(fd, record), kEx);
+    }
+    messages_.clear();
+    EXPECT_TRUE(c->lSalva());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(resposta("003").texto, "Texto digitado na cópia A."_w);
+
+    // B writes past the lock A holds.
+    digita(c->oGetObs, "Segundo texto da cópia A.");
+    const int past = spawn([&] {
+        CopiaB other(where);
+        AreaPropria a(other.respostas, 0);
+        return a.ok() && lGravaRegistro(
+                             other.respostas, *a, record,
+                             [](table::WorkArea& w) {
+                                 return GravaCripto(w, "TEXTO", "Texto gravado pela cópia B."_w);
+                             },
+                             true);
+    });
+    ASSERT_TRUE(succeeded(past));
+    answers = {2}; // "Cancelar"
+    messages_.clear();
+    EXPECT_FALSE(c->lSalva());
+    EXPECT_EQ(shown(Mensagem::Tipo::Pergunta),
+              std::vector<std::string>{"A resposta foi alterada em outra janela depois que esta "_w
+                                       "janela foi carregada.\r\nDeseja substituir a resposta "_w
+                                       "gravada pela desta janela?"});
+    EXPECT_EQ(c->cObsEditada(), "Segundo texto da cópia A."_w);
+    EXPECT_EQ(resposta("003").texto, "Texto gravado pela cópia B."_w);
+    answers = {1}; // "Sim"
+    EXPECT_TRUE(c->lSalva());
+    EXPECT_EQ(resposta("003").texto, "Segundo texto da cópia A."_w);
+}
+
 TEST_F(AvalCiclo, AnAnswerHeldByAnotherCopyIsNeverLostAtClosing) {
     REGAVALCICLO(2610);
     JANELA* w = oJanelaAvalCiclo(1);

@@ -580,6 +580,152 @@ TEST_F(MesmoExaminador, ADepuratedCommentSavedByTheOtherCopyMeanwhileIsAskedAbou
     EXPECT_EQ(nCampo(*a, "SITDEP"), 1);
 }
 
+// Two program copies of the same examiner on one folder, for each kind of comment cell. Copy A
+// (this process) shows a comment in its cell, holding its lock, and types. Copy B, a real
+// child process, opens the evaluation and edits the same comment in a cell of its own: the
+// opening leaves A's lock alone, so B's cell loads the comment without it and B's save is
+// refused and told; A's save then stores A's text. A write of B that goes past the lock (a
+// copy that does not ask for it) is never overwritten silently either: A's save asks,
+// "Cancelar" keeps the typed text and B's text stored, "Sim" replaces it.
+TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheCommentACellHolds) {
+    const int areaRa = ra().nAbre();
+    ASSERT_GT(areaRa, 0);
+    CELULACOMRA* celRa = (new CELULACOMRA)->Cria(d, nullptr, &ra(), areaRa, true, true);
+    struct Tipo {
+        const char* nome;
+        CELULACOM* cel;
+        SHAREDDBF* tabela;
+        long reg;
+        // B's table of this kind, and a cell of B's over it.
+        std::function<SHAREDDBF*(Copia&)> deB;
+        std::function<CELULACOM*(Copia&, int area)> celulaB;
+        int cancelar; // the answer "Cancelar" of the question
+    };
+    const long regRex = novoRex(com("1.1", "-1", 2, "Comentário individual gravado."_w));
+    ASSERT_GT(regRex, 0);
+    long regRa = 0;
+    {
+        std::string code, group;
+        int field = 0;
+        bool written = false;
+        ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
+                                      com("1.1", "-1", 2, "Comentário da equipe gravado."_w),
+                                      false, areaRa, regRa, field, true, false, false, written));
+    }
+    ASSERT_TRUE(celDep->SegueLista());
+    const long regDep = celDep->nReg;
+    ASSERT_GT(regDep, 0);
+    const Tipo tipos[] = {
+        {"individual comment", cel, &rex(), regRex,
+         [](Copia& b) -> SHAREDDBF* { return b.base.oComRex.get(); },
+         [this](Copia& b, int a) -> CELULACOM* {
+             return (new CELULACOMREX)->Cria(d, nullptr, b.base.oComRex.get(), a, true);
+         },
+         3},
+        {"team-report comment", celRa, &ra(), regRa,
+         [](Copia& b) -> SHAREDDBF* { return b.base.oComRa.get(); },
+         [this](Copia& b, int a) -> CELULACOM* {
+             return (new CELULACOMRA)->Cria(d, nullptr, b.base.oComRa.get(), a, true, true);
+         },
+         3},
+        {"depurated comment", celDep, &dep(), regDep,
+         [](Copia& b) -> SHAREDDBF* { return b.base.oComDep.get(); },
+         [this](Copia& b, int a) -> CELULACOM* {
+             return (new CELULACOMDEP)->Cria(d, nullptr, b.base.oComDep.get(), a, true);
+         },
+         2},
+    };
+    const std::string where = folder();
+    for (const Tipo& t : tipos) {
+        SCOPED_TRACE(t.nome);
+        auto gravado = [&] {
+            AreaPropria a(*t.tabela, 0);
+            a->goTo(t.reg);
+            return cCampoDecripto(*a, "TEXTO");
+        };
+        const std::string original = gravado();
+        table::area(t.cel->nAreaCom)->goTo(t.reg);
+        ASSERT_TRUE(t.cel->SegueLista());
+        ASSERT_EQ(t.cel->nReg, t.reg);
+        ASSERT_TRUE(t.cel->lTravado);
+        digita(t.cel->oGetTexto, "Texto digitado na cópia A."_w);
+
+        // B opens the evaluation, edits the comment in its cell and saves.
+        const auto relato = dir_.path() / (std::string("relato-") + t.nome);
+        const pid_t b = spawn([&] {
+            std::string r;
+            {
+                Copia other(where, kEx);
+                SHAREDDBF* tb = t.deB(other);
+                const int area = tb->nAbre();
+                table::area(area)->goTo(t.reg);
+                CELULACOM* c = t.celulaB(other, area);
+                messages_.clear();
+                if (!c->SegueLista() || c->nReg != t.reg) r += "not loaded; ";
+                if (c->lTravado) r += "lock taken; ";
+                digita(c->oGetTexto, "Texto digitado na cópia B."_w);
+                r += c->lSalva() ? "saved" : "refused";
+                for (const std::string& m : texts())
+                    r += " | " + m;
+                c->lPodeModif = false;
+                c->Fim();
+                tb->lFecha(area);
+            } // B's closing
+            writeFileBytes(relato, r);
+            return true;
+        });
+        ASSERT_TRUE(succeeded(b));
+        EXPECT_EQ(readFileBytes(relato),
+                  "refused | Não é possível gravar o comentário.\rVerifique se ele está aberto "_w
+                  "em outra janela."_w);
+        EXPECT_EQ(gravado(), original);
+        {
+            // A's lock outlived B's opening and closing.
+            const table::FileHandle fd = t.tabela->nAbreTrava();
+            EXPECT_EQ(t.tabela->nGetTrava(fd, t.reg), kEx);
+        }
+        messages_.clear();
+        EXPECT_TRUE(t.cel->lSalva());
+        EXPECT_EQ(texts(), std::vector<std::string>{});
+        EXPECT_EQ(gravado(), "Texto digitado na cópia A."_w);
+
+        // B writes past the lock A holds.
+        digita(t.cel->oGetTexto, "Segundo texto da cópia A."_w);
+        const pid_t past = spawn([&] {
+            Copia other(where, kEx);
+            SHAREDDBF* tb = t.deB(other);
+            AreaPropria a(*tb, 0);
+            return a.ok() && lGravaRegistro(
+                                 *tb, *a, t.reg,
+                                 [](table::WorkArea& w) {
+                                     return GravaCripto(w, "TEXTO", "Texto gravado pela cópia B."_w);
+                                 },
+                                 true);
+        });
+        ASSERT_TRUE(succeeded(past));
+        answers = {t.cancelar};
+        messages_.clear();
+        EXPECT_FALSE(t.cel->lSalva());
+        const auto said = texts();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("O comentário foi alterado em outra janela depois que esta janela "_w
+                                "foi carregada.\r\nDeseja substituir o comentário gravado pelo "_w
+                                "desta janela?",
+                                0),
+                  0u)
+            << said[0];
+        EXPECT_EQ(t.cel->oGetTexto->cTexto(), "Segundo texto da cópia A."_w);
+        EXPECT_EQ(gravado(), "Texto gravado pela cópia B."_w);
+        answers = {1}; // "Sim"
+        EXPECT_TRUE(t.cel->lSalva());
+        EXPECT_EQ(gravado(), "Segundo texto da cópia A."_w);
+        answers.clear();
+    }
+    celRa->lPodeModif = false;
+    celRa->Fim();
+    ra().lFecha(areaRa);
+}
+
 class CelulasRA : public Celulas {
 protected:
     void SetUp() override {
@@ -617,6 +763,46 @@ TEST_F(CelulasRA, TheTitleNamesTheIndividualCommentACopyCameFrom) {
     EXPECT_TRUE(celRa->lSalva());
     celRa->oCkbNulo->lValor(true);
     EXPECT_FALSE(celRa->lSalva()); // voided but without item: refused, not dropped
+}
+
+// The save compares the stored comment with what the cell read, "Nulo" as read: voiding a
+// comment nobody else touched is saved without a question, and a comment voided elsewhere
+// meanwhile is asked about.
+TEST_F(CelulasRA, TheVoidedMarkIsComparedAsReadBeforeTheSave) {
+    std::string code, group;
+    long rec = 0;
+    int field = 0;
+    bool written = false;
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
+                                  com("1.1", "-1", 2, "Comentário da equipe gravado."_w), false,
+                                  areaRa, rec, field, true, false, false, written));
+    auto anulado = [&] {
+        AreaPropria a(ra(), 0);
+        a->goTo(rec);
+        return a->fieldGet("IGNRA").logical();
+    };
+    table::area(areaRa)->goTo(rec);
+    ASSERT_TRUE(celRa->SegueLista());
+    ASSERT_TRUE(celRa->lTravado);
+    messages_.clear();
+    celRa->oCkbNulo->lValor(true);
+    EXPECT_TRUE(celRa->lSalva());
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_TRUE(anulado());
+    // Put back elsewhere, past the lock: this cell's next change asks.
+    {
+        AreaPropria a(ra(), 0);
+        ASSERT_TRUE(lGravaRegistro(ra(), *a, rec,
+                                   [](table::WorkArea& w) { return w.fieldPut("IGNRA", false); },
+                                   true));
+    }
+    digita(celRa->oGetTexto, "Comentário da equipe revisto."_w);
+    answers = {3}; // "Cancelar"
+    EXPECT_FALSE(celRa->lSalva());
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0].rfind("O comentário foi alterado em outra janela"_w, 0), 0u);
+    EXPECT_FALSE(anulado());
+    answers.clear();
 }
 
 } // namespace
