@@ -5,6 +5,7 @@
 #include "support/text1252.h"
 #include "toolkit/controle.h"
 #include "toolkit/janela.h"
+#include "toolkit/medidas.h"
 #include "toolkit/metrics.h"
 
 #include <algorithm>
@@ -383,6 +384,8 @@ void CONTINENTE::CalcTamMin() {
 
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+    // A window is at least as wide as its title bar needs for its title.
+    if (oC3 && oC3->isWindow()) garanteMinimo(*this, QSize(nLargTitulo(cTexto()), 0));
 }
 
 std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
