@@ -300,27 +300,34 @@ int larguraValor(const CAIXAEDICAO& box) {
     const QFont font = box.oC3->font();
     // The characters the format accepts: digits for numbers, dates, hours and digit codes,
     // capitals for upper-case fields; any other text takes the font's average character.
-    const char* accepted = nullptr;
-    if (nFormato & (2 | 128 | 256 | 512))
-        accepted = "0123456789";
-    else if (nFormato & 8)
-        accepted = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    if (accepted) {
-        // The widest of them, as many times as the length (measured as a run: advances add up
-        // to more than their rounded widths).
+    if (nFormato & (2 | 128 | 256 | 512)) {
+        // Digits share one width in most faces: the widest of them, as many times as the
+        // length (measured as a run too: advances add up to more than their rounded widths).
         int unit = 0;
-        char widest = accepted[0];
-        for (const char* c = accepted; *c; ++c) {
-            const int w = textMeasurer().lineWidth(std::string_view(c, 1), font);
+        char widest = '0';
+        for (char c = '0'; c <= '9'; ++c) {
+            const int w = textMeasurer().lineWidth(std::string_view(&c, 1), font);
             if (w > unit) {
                 unit = w;
-                widest = *c;
+                widest = c;
             }
         }
         return std::max(nTamTexto * unit,
                         textMeasurer().lineWidth(std::string(static_cast<std::size_t>(nTamTexto),
                                                              widest),
                                                  font));
+    }
+    if (nFormato & 8) {
+        // Capitals differ in width (I against W): a run of the length in typical capitals,
+        // the alphabet's from its start, and at least its average capital as many times.
+        static constexpr std::string_view kAlfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::string run;
+        for (int i = 0; i < nTamTexto; ++i)
+            run += kAlfabeto[static_cast<std::size_t>(i) % kAlfabeto.size()];
+        const int alphabet = textMeasurer().lineWidth(kAlfabeto, font);
+        const int average = (nTamTexto * alphabet + static_cast<int>(kAlfabeto.size()) - 1) /
+                            static_cast<int>(kAlfabeto.size());
+        return std::max(average, textMeasurer().lineWidth(run, font));
     }
     // A long free text scrolls in its box: the box shows at most kVisiveis characters.
     constexpr int kVisiveis = 30;
