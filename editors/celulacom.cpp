@@ -609,7 +609,7 @@ void CELULACOM::EditaTPV() {
         "Informe uma nota que facilite a criação de Pontos de Verificação na Etapa de Visita"_w);
     memo->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     memo->InfoTam(1, 1, 1, 1);
-    dlg->NovoGrupo();
+    // The buttons stand 4 under the memo, closer than two groups may: one group with it.
     if (editable) {
         BOTAO* copy = SWBOTAO(
             "Copiar texto do comentário"_w,
