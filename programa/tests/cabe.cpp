@@ -14,6 +14,8 @@
 #include "toolkit/tabformmemo.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -92,6 +94,7 @@ public:
     void confere() {
         confereTitulo();
         percorre(janela_, top_->rect());
+        confereTela();
     }
 
 private:
@@ -114,6 +117,20 @@ private:
         const int need = nLargTitulo(titulo_);
         if (top_->width() < need)
             achou("título"_w, "JANELA", titulo_, top_->rect(), QSize(need, top_->height()));
+    }
+
+    // The window's least size fits the screen; when it does not, the child that keeps it
+    // from fitting is named as the layout engine names it. (Where the window stands is the
+    // user's: a saved place, a size given by the program.)
+    void confereTela() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QSize tela = screen->geometry().size();
+        if (janela_->nLargMin <= tela.width() && janela_->nAltMin <= tela.height()) return;
+        const std::string quem = janela_->cSemArranjoEm(std::min(janela_->nLarg, tela.width()),
+                                                        std::min(janela_->nAlt, tela.height()));
+        achou("tela", "JANELA", quem, QRect(top_->pos(), QSize(janela_->nLargMin, janela_->nAltMin)),
+              tela);
     }
 
     void percorre(CONTINENTE* k, const QRect& clip) {
@@ -212,19 +229,28 @@ private:
         while (trimmed.endsWith(QChar(' ')))
             trimmed.chop(1);
         int need = fm.horizontalAdvance(trimmed);
-        // A value of known length in the characters it accepts.
+        // A value of known length in the characters it accepts: as many of the widest digit,
+        // or a run of typical capitals (the alphabet's from its start, at least its average
+        // capital as many times).
         const int f = c->nFormato;
-        QString accepted;
-        if (f & (2 | 128 | 256 | 512))
-            accepted = QStringLiteral("0123456789");
-        else if (f & 8)
-            accepted = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        if (!accepted.isEmpty() && c->nTamTexto > 0 && e->echoMode() == QLineEdit::Normal) {
-            int widest = 0;
-            for (QChar ch : accepted)
-                widest = std::max(widest, fm.horizontalAdvance(ch));
-            need = std::max(need, c->nTamTexto * widest);
-        } else if (accepted.isEmpty()) {
+        const int n = c->nTamTexto;
+        const bool digits = (f & (2 | 128 | 256 | 512)) != 0;
+        const bool capitals = !digits && (f & 8) != 0;
+        if ((digits || capitals) && n > 0 && e->echoMode() == QLineEdit::Normal) {
+            if (digits) {
+                int widest = 0;
+                for (QChar ch : QStringLiteral("0123456789"))
+                    widest = std::max(widest, fm.horizontalAdvance(ch));
+                need = std::max(need, n * widest);
+            } else {
+                const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+                QString run;
+                for (int i = 0; i < n; ++i)
+                    run += alphabet[i % alphabet.size()];
+                const int average = (n * fm.horizontalAdvance(alphabet) + 25) / 26;
+                need = std::max({need, average, fm.horizontalAdvance(run)});
+            }
+        } else if (!digits && !capitals) {
             need = 0; // free text scrolls in its box
         }
         const QSize precisa(need + frame + 1, fm.height() + 4);

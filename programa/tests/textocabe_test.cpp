@@ -9,21 +9,30 @@
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "editors/equipe.h"
+#include "editors/celulacom.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/listacom.h"
+#include "editors/visita.h"
 #include "editors/regcomentario.h"
+#include "toolkit/bitmap.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 namespace vorlap::percurso {
 namespace {
@@ -41,6 +50,7 @@ struct Fontes {
 struct Registro {
     std::map<std::string, Achado> achados; // by their line
     std::set<std::string> janelas;         // "title / identifier", UTF-8
+    std::set<std::string> idents;          // the dialogs' identifiers
     std::set<std::string> outras;          // windows that are not the program's (Qt's dialogs)
 
     void olha(QWidget* w) {
@@ -52,6 +62,11 @@ struct Registro {
         }
         Janela j(w);
         janelas.insert(title + (j.ident().empty() ? "" : " / " + toUtf8(j.ident())));
+        if (!j.ident().empty()) idents.insert(j.ident());
+        // The print preview is a window of its own, with its identifier in its context.
+        if (JANELA* k = j.janela(); k && std::string(typeid(*k).name()).find("JanelaVisualizacao") !=
+                                              std::string::npos)
+            idents.insert("VisualizacaoImp");
         for (Achado& a : confereTextos(w)) {
             std::string key = a.resumo();
             achados.emplace(std::move(key), std::move(a));
@@ -87,6 +102,38 @@ void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
     }
 }
 
+// Closes the windows open besides the main window, each as its close box does, else by the
+// answer that keeps the data.
+void fechaAbertas(Programa& p) {
+    for (const Janela& j : p.janelasAbertas()) {
+        j.fecha();
+        aguarda(5);
+        if (j.existe()) j.respondePadrao();
+    }
+}
+
+// Opens a window with the action, presses in it each button given (by its caption, or by its
+// tool tip for the bitmap buttons of lists), one after the other, closing what each leaves
+// open, and closes it.
+void usa(Programa& p, const std::function<void()>& abre, const std::vector<std::string>& botoes) {
+    const Passo s = p.executa(abre);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela w = s.janelas[0];
+    for (const std::string& b : botoes) {
+        const Passo t = p.executa([&w, &b] {
+            if (!w.pressiona(b)) {
+                EXPECT_TRUE(w.clica(b)) << toUtf8(b);
+            }
+        });
+        for (const Janela& j : t.janelas) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+    }
+    fechaAbertas(p);
+}
+
 // Findings not yet mended, each with its reason: printed instead of failing. Each leaves the
 // list with its fix.
 const char* conhecido(const Achado& a) {
@@ -95,6 +142,272 @@ const char* conhecido(const Achado& a) {
     if (a.janela.rfind("Ajuda - ", 0) == 0 && a.controle == "TABELA x BOTAO")
         return "janela de ajuda: botões sob a lista";
     return nullptr;
+}
+
+// --- the dialogs of the code -----------------------------------------------------------------
+
+// Where the program's sources name a dialog's identifier: the first argument of SWDIALOGO, of
+// a CAIXADIALOGOVORLANE's Cria, and the second of NOVOCONTEXTO.
+struct IdNoCodigo {
+    std::string arquivo;   // relative to the source tree
+    std::string expressao; // as written, blanks collapsed
+    bool literal() const {
+        return expressao.size() >= 2 && expressao.front() == '"' && expressao.back() == '"' &&
+               expressao.find('"', 1) == expressao.size() - 1;
+    }
+    std::string id() const { return expressao.substr(1, expressao.size() - 2); }
+};
+
+// Identifiers made at run time, by the file and expression that make them: the identifiers
+// they give ('*' stands for any text). The factories that only pass an identifier on are
+// listed with none.
+struct IdCalculado {
+    const char* arquivo;
+    const char* expressao;
+    std::vector<const char*> ids;
+};
+const IdCalculado kCalculados[] = {
+    // The factories: the identifier is their caller's.
+    {"toolkit/dialogos.cpp", "id", {}},
+    {"toolkit/dlgedttxt.cpp", "id", {}},
+    {"editors/janelacomentarios.cpp", "id", {}},
+    // Message boxes and questions: the identifier is their caller's ("Alerta", "Confirmacao"
+    // ...); each that comes up on the way is walked like any other window.
+    {"toolkit/mensagens.cpp", "id", {}},
+    {"toolkit/mensagens.cpp", "ident", {}},
+    {"data/critpainel.cpp", "id", {"Ajuda*"}},
+    {"data/examdlg.cpp", "id", {"ExaminadorCriador", "Examinador/*"}},
+    {"data/filtrocom.cpp", "b.def.cIdDialogo", {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
+    {"data/ponexdlg.cpp", "id", {"PonExMacFat*/*"}},
+    {"data/ponitemdlg.cpp", "id", {"PonItemMacFat*"}},
+    {"data/ponverdlg.cpp", "g->cIdent", {"PonVerPV/*"}},
+    {"data/ponverobs.cpp", "o->cIdent", {"PonVerOV/*"}},
+    {"editors/avalciclo.cpp", "t.id", {"RegARG", "RegAEX", "RegASR", "RegAP"}},
+    {"editors/celulacom.cpp", "cIdDlgTPV()", {"ComREXTPV", "ComDepTPV", "ComRATPV"}},
+    {"editors/conclusoes.cpp", "id", {"ConclusoesCrit", "VisConclusoesCrit"}},
+    {"editors/listacom.cpp",
+     "tipo.cIdDialogo",
+     {"BrowserComIndiv", "BrowserComRevis", "BrowserComAgreg", "BrowserDepurCom",
+      "BrowserCopiaCom", "BrowserVisDepur", "BrowserRAedt", "BrowserRAPVs", "BrowserRAvis"}},
+    {"editors/visita.cpp", "d.id", {"CadastroLocais", "CadastroContatos"}},
+    {"exchange/selecao.cpp",
+     "postVisit ? \"SelConsensoVisita\" : \"SelConsenso\"",
+     {"SelConsensoVisita", "SelConsenso"}},
+    {"reports/dialogotabela.cpp", "\"Formulario\" + o.cCodigo",
+     {"Formulario2", "Formulario2F", "Formulario3R", "Formulario5M", "Formulario5F",
+      "Formulario5Fat", "Formulario3", "Formulario3M", "Formulario3C", "Formulario3V",
+      "Formulario5C", "Formulario5V"}},
+    {"reports/textosform.cpp", "\"Formulario\" + code",
+     {"Formulario4C", "Formulario4V", "Formulario7", "Formulario8"}},
+    {"reports/form9.cpp", "\"Formulario\" + cod", {"Formulario9", "Formulario9R"}},
+    {"reports/formaval.cpp", "id", {"FormularioARG", "FormularioASR", "FormularioAP"}},
+    {"reports/preview.cpp", "kIdent", {"VisualizacaoImp"}},
+    {"scoring/qdpont.cpp",
+     "id",
+     {"PonExIndividual", "PonExRevista", "PonItemAgregada", "PonItemConsenso",
+      "PonItemPosVisita"}},
+    {"shell/abertura.cpp", "logout ? \"LogOut\" : \"AtualizaOffLine\"", {"LogOut", "AtualizaOffLine"}},
+    // Made through the factories above.
+    {"editors/janelaedicaocomrex.cpp", "id", {"EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg"}},
+    {"editors/comdep.cpp", "id", {"ComDepEdita", "ComDepVisualiza", "ComDepCopia"}},
+    {"editors/comra.cpp", "id", {"ComRAedita", "ComRAvisualiza", "ComRAeditaPVs"}},
+    {"data/congerdbf.cpp", "edit ? \"ConclusaoGeral\" : \"VisConclusaoGeral\"",
+     {"ConclusaoGeral", "VisConclusaoGeral"}},
+    {"data/concritdbf.cpp", "(edit ? \"EditaConclCrit/\" : \"VisConclCrit/\") + code",
+     {"EditaConclCrit/*", "VisConclCrit/*"}},
+    {"data/introsdbf.cpp", "edit ? \"IntroducaoGeral\" : \"VisIntroducaoGeral\"",
+     {"IntroducaoGeral", "VisIntroducaoGeral"}},
+};
+
+// The dialogs the walk does not open, each with its reason. An identifier of the code that is
+// neither walked nor here fails the test.
+const std::map<std::string, const char*> kNaoPercorridos = {
+    // Not in this evaluation (type 4001, the examiner's role, before the consensus).
+    {"BrowserComAgreg", "comentários agregados em lista: só com a página dinâmica desligada e "
+                        "o consenso liberado"},
+    {"RegAEX", "avaliação de desempenho de Avaliador: só do relator ou do tipo que a pede"},
+    {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
+    {"Formulario2F", "Formulário 2F: só nos tipos com fatores"},
+    {"Formulario5F", "Formulário 5F: só nos tipos com fatores"},
+    {"Formulario5Fat", "Formulário 5Fat: só nos tipos com fatores"},
+    {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério (4003)"},
+    {"ConclusoesCrit", "conclusões por critério: só no tipo 4003"},
+    {"VisConclusoesCrit", "conclusões por critério: só no tipo 4003"},
+    {"EditaConclCrit/*", "conclusão de um critério: só no tipo 4003"},
+    {"VisConclCrit/*", "conclusão de um critério: só no tipo 4003"},
+    {"IntroducaoGeral", "introdução geral: só do relator, no consenso"},
+    {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
+    {"DesignacaoItens", "designação da equipe de consenso: só do relator"},
+    {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
+    {"PonVerPV/*", "pontos de verificação: só na etapa de visita"},
+    {"PonVerOV/*", "observações da visita: só na etapa de visita"},
+    {"RegistroPVsComRA", "PVs de um comentário do RA: só na etapa de visita"},
+    {"RegistroPVsStd", "PVs padrão: só na etapa de visita"},
+    {"ComDepTPV", "nota de comentário depurado: só com comentários RAI recebidos"},
+    {"ComRATPV", "nota de comentário do RA: só com o RA da equipe"},
+    {"FiltroComDep", "filtro de comentários depurados: só com comentários RAI recebidos"},
+    {"FiltroComRa", "filtro de comentários do RA: só com o RA da equipe"},
+    // Exchange of data: each needs a file received from another examiner or a backup.
+    {"Restauracao", "restauração: só com uma cópia de segurança escolhida"},
+    {"ProtocoloREX", "protocolo de remessa: só depois de gravada uma remessa"},
+    {"SelecaoDepurados", "seleção de depurados: só com comentários RAI recebidos"},
+    {"SelecaoRA", "seleção do RA: só com o RA recebido"},
+    {"SelConsenso", "seleção para o consenso: só com remessas da equipe recebidas"},
+    {"SelConsensoVisita", "seleção para o consenso pós-visita: só com remessas recebidas"},
+    // Other roads of the program.
+    {"ErroFatal", "erro inesperado: só quando o programa falha"},
+    {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
+    {"ProgressoCip", "progresso da ferramenta de arquivos compactados: só ao compactar"},
+    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, antes de ser visto"},
+};
+
+// The first argument of a call whose parenthesis ends at `at`, blanks collapsed.
+std::string primeiroArgumento(const std::string& s, std::size_t at) {
+    std::string out;
+    int depth = 0;
+    for (std::size_t i = at; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            std::size_t k = i + 1;
+            while (k < s.size() && s[k] != '"')
+                k += s[k] == '\\' ? 2 : 1;
+            out += s.substr(i, k + 1 - i);
+            i = k;
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (c == ',' && depth == 0) break;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    // A literal of the program's texts ("..."_w) is the literal.
+    if (out.size() > 2 && out.compare(out.size() - 2, 2, "_w") == 0) out.resize(out.size() - 2);
+    return out;
+}
+
+bool inicioDeNome(const std::string& s, std::size_t at) {
+    return at == 0 || !(std::isalnum(static_cast<unsigned char>(s[at - 1])) || s[at - 1] == '_');
+}
+
+// Every place of the program's sources (the libraries, not their tests) that names a dialog.
+std::vector<IdNoCodigo> idsNoCodigo(const std::filesystem::path& raiz) {
+    std::vector<IdNoCodigo> out;
+    for (const char* pasta : {"support", "toolkit", "data", "shell", "scoring", "editors",
+                              "reports", "exchange", "tenpak", "programa", "platform"}) {
+        const std::filesystem::path dir = raiz / pasta;
+        if (!std::filesystem::exists(dir)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            const std::filesystem::path& f = e.path();
+            const std::string rel = std::filesystem::relative(f, raiz).generic_string();
+            if (!e.is_regular_file() || rel.find("/tests/") != std::string::npos) continue;
+            if (f.extension() != ".cpp" && f.extension() != ".h") continue;
+            std::ifstream in(f, std::ios::binary);
+            const std::string s((std::istreambuf_iterator<char>(in)), {});
+            auto acha = [&](const std::string& call, int argument) {
+                for (std::size_t at = s.find(call); at != std::string::npos;
+                     at = s.find(call, at + 1)) {
+                    if (!inicioDeNome(s, at)) continue;
+                    std::size_t from = at + call.size();
+                    if (argument == 2) {
+                        const std::string first = primeiroArgumento(s, from);
+                        from = s.find(',', from + first.size());
+                        if (from == std::string::npos) continue;
+                        ++from;
+                    }
+                    const std::string a = primeiroArgumento(s, from);
+                    // Declarations and definitions of the factories themselves.
+                    if (a.empty() || a.rfind("const ", 0) == 0 || a.rfind("JANELA*", 0) == 0)
+                        continue;
+                    out.push_back({rel, a});
+                }
+            };
+            acha("SWDIALOGO(", 1);
+            acha("NOVOCONTEXTO(", 2);
+            acha("SWDLGEDTTXT(", 1);
+            acha("criaDialogo(", 1);
+            for (std::size_t at = s.find("new CAIXADIALOGOVORLANE)"); at != std::string::npos;
+                 at = s.find("new CAIXADIALOGOVORLANE)", at + 1)) {
+                const std::size_t cria = s.find("Cria(", at);
+                if (cria != std::string::npos && cria < at + 80)
+                    out.push_back({rel, primeiroArgumento(s, cria + 5)});
+            }
+        }
+    }
+    return out;
+}
+
+// Whether the identifier matches the pattern ('*' stands for any text).
+bool casa(std::string_view pattern, std::string_view id) {
+    if (pattern.empty()) return id.empty();
+    if (pattern.front() == '*') {
+        for (std::size_t i = 0; i <= id.size(); ++i)
+            if (casa(pattern.substr(1), id.substr(i))) return true;
+        return false;
+    }
+    return !id.empty() && pattern.front() == id.front() && casa(pattern.substr(1), id.substr(1));
+}
+
+// Compares the dialogs walked with those of the code: prints what was left out with its
+// reason, and fails for an identifier left out without one, for a place of the code that makes
+// its identifier at run time and is not in kCalculados, and for an entry of kCalculados the
+// code no longer has.
+void comparaComOCodigo(const std::set<std::string>& walked, std::ostream& out) {
+    const std::vector<IdNoCodigo> places = idsNoCodigo(VORLAP_FONTES);
+    ASSERT_GT(places.size(), 50u) << VORLAP_FONTES;
+    std::set<std::string> patterns; // UTF-8 as written in the sources
+    for (const IdNoCodigo& p : places) {
+        if (p.literal()) {
+            patterns.insert(p.id());
+            continue;
+        }
+        const auto c = std::find_if(std::begin(kCalculados), std::end(kCalculados),
+                                    [&p](const IdCalculado& k) {
+                                        return p.arquivo == k.arquivo && p.expressao == k.expressao;
+                                    });
+        if (c == std::end(kCalculados)) {
+            ADD_FAILURE() << "identificador calculado fora de kCalculados: " << p.arquivo << ": "
+                          << p.expressao;
+            continue;
+        }
+        for (const char* id : c->ids)
+            patterns.insert(id);
+    }
+    for (const IdCalculado& k : kCalculados) {
+        const bool found = std::any_of(places.begin(), places.end(), [&k](const IdNoCodigo& p) {
+            return p.arquivo == k.arquivo && p.expressao == k.expressao;
+        });
+        if (!found) ADD_FAILURE() << "kCalculados: o código não tem mais " << k.arquivo << ": " << k.expressao;
+    }
+    std::vector<std::string> left;
+    for (const std::string& pattern : patterns) {
+        const std::string p1252 = fromUtf8(pattern);
+        const bool seen = std::any_of(walked.begin(), walked.end(), [&p1252](const std::string& id) {
+            return casa(p1252, id);
+        });
+        if (!seen) left.push_back(pattern);
+    }
+    out << "   identificadores no código: " << patterns.size() << ", percorridos "
+        << patterns.size() - left.size() << ", não percorridos " << left.size() << "\n";
+    for (const std::string& id : left) {
+        const auto why = kNaoPercorridos.find(id);
+        if (why == kNaoPercorridos.end()) {
+            ADD_FAILURE() << "diálogo não percorrido e sem motivo em kNaoPercorridos: " << id;
+            continue;
+        }
+        out << "   não percorrido: " << id << " (" << why->second << ")\n";
+    }
+    for (const auto& [id, why] : kNaoPercorridos)
+        if (std::find(left.begin(), left.end(), id) == left.end())
+            out << "   kNaoPercorridos: " << id << " foi percorrido ou saiu do código\n";
 }
 
 class TextoCabe : public ::testing::TestWithParam<Fontes> {};
@@ -115,6 +428,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     p.inspeciona([&r](QWidget* w) { r.olha(w); });
     ASSERT_TRUE(p.iniciado());
     if (p.principal()) r.olha(p.principal()->oC3.data());
+    r.idents.insert("JanelaPrincipal");
     Programa::Avaliacao a;
     ASSERT_TRUE(p.criaAvaliacao(a));
     if (p.principal()) r.olha(p.principal()->oC3.data());
@@ -135,6 +449,44 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             if (j.existe()) j.respondePadrao();
         }
     }
+    // Windows the menus of this evaluation leave closed, opened as their own buttons open them:
+    // the visit locations and contacts with their entry dialogs, the examiners' record with the
+    // modification of the one logged in, and the tools of their lists.
+    // (Each asks first whether the examiners' initials may be shown from then on.)
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { CADLOC(); }, {"Novo Local"});
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { CADCONT(); }, {"Novo Contato", "Ordenar tabela"});
+    usa(p, [] { CADEX(); }, {"Modificar dados de Avaliador", "Filtrar registros da tabela",
+                               "Localizar registro da tabela"});
+    // The printing road: a form's dialog, Qt's print dialog choosing a PDF file, the preview,
+    // its page selection and the progress of the printing.
+    {
+        const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+        ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+        const Janela dlg = aberto.janelas[0];
+        const std::string pdf = p.pasta() + "/textocabe.pdf";
+        p.quando("QPrintDialog", [pdf](Janela& j) { j.escolhePdf(pdf); });
+        p.executa([&dlg] { dlg.pressiona("Impressora..."); });
+        const Passo v = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+        for (const Janela& preview : v.janelas) {
+            if (preview.ident().empty() && preview.titulo().rfind("Visualiza", 0) != 0) continue;
+            p.quando("SelPagsImp", "Ok");
+            p.executa([&preview] { preview.clica("Imprimir"); });
+        }
+        p.esqueceRegras();
+        fechaAbertas(p);
+    }
+    // The font chooser of the working environment's dialog (pressed from the event loop, not
+    // from the answer: the chooser is a modal window of its own, answered in turn).
+    p.quando("AmbienteTrabalho", [](Janela& j) {
+        QTimer::singleShot(0, j.widget(), [j] {
+            j.pressiona("Configurar...");
+            j.pressiona("Cancelar");
+        });
+    });
+    p.menu({"Opções"_w, "Ambiente de trabalho"});
+    p.esqueceRegras();
     // The integrity pass, confirmed: its progress dialog.
     p.quando("Confirmacao", "Sim");
     p.menu({"Arquivo", "Verificar integridade"});
@@ -145,6 +497,36 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         j.pressiona("Ok");
     });
     p.menu({"Opções"_w, "Ambiente de trabalho"});
+    // The individual comments' list: the note of the comment in its cell, and its filter.
+    {
+        const Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        const Janela w = s.janelas[0];
+        JANELALISTACOM* lista = listaComInd();
+        ASSERT_NE(lista, nullptr);
+        auto* cel = dynamic_cast<CELULACOM*>(lista->oCel.oCtrl);
+        ASSERT_TRUE(cel && cel->oBotTPV);
+        const std::string nota = cel->oBotTPV->cToolTip();
+        // The note is the visit mark's: ticked, it lets the note be written.
+        EXPECT_TRUE(w.escolhe("V V"));
+        for (const std::string& dica :
+             {nota, std::string("Clique para configurar um filtro específico para a tabela"_w)}) {
+            const Passo t = p.executa([&w, &dica] { EXPECT_TRUE(w.clica(dica)) << toUtf8(dica); });
+            for (const Janela& j : t.janelas) {
+                j.fecha();
+                aguarda(5);
+                if (j.existe()) j.respondePadrao();
+            }
+        }
+        // The examiner gives up the comment begun (the visit mark asks for a save otherwise).
+        EXPECT_TRUE(w.escolhe("V V"));
+        cel->lPodeModif = false;
+        p.quando("Confirmacao", "Sim");
+        fechaAbertas(p);
+        p.esqueceRegras();
+        for (const Janela& j : p.janelasAbertas())
+            ADD_FAILURE() << "aberta: " << toUtf8(j.titulo()) << resumo(p.vistos());
+    }
     std::vector<std::string> roles;
     for (const auto& [path, enabled] : p.entradasDoMenu())
         if (path[0] != "Arquivo" && path[0] != "Opções"_w && path[0] != "Ferramentas" &&
@@ -171,6 +553,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             ++headings;
         }
     out << "   " << headings << " cabeçalhos cortados pela largura guardada\n";
+    comparaComOCodigo(r.idents, out);
     std::cout << out.str() << std::flush;
     for (const auto& [line, a] : r.achados) {
         if (a.tipo == "cabeçalho"_w) continue;
