@@ -127,8 +127,11 @@ private:
         if (!screen) return;
         const QSize tela = screen->geometry().size();
         if (janela_->nLargMin <= tela.width() && janela_->nAltMin <= tela.height()) return;
-        const std::string quem = janela_->cSemArranjoEm(std::min(janela_->nLarg, tela.width()),
-                                                        std::min(janela_->nAlt, tela.height()));
+        std::string quem = janela_->cSemArranjoEm(std::min(janela_->nLarg, tela.width()),
+                                                  std::min(janela_->nAlt, tela.height()));
+        // The children fit: the title bar asks for the width.
+        if (quem.empty() && nLargTitulo(titulo_) > tela.width())
+            quem = "o título pede " + std::to_string(nLargTitulo(titulo_)) + " pixels"_w;
         achou("tela", "JANELA", quem, QRect(top_->pos(), QSize(janela_->nLargMin, janela_->nAltMin)),
               tela);
     }
