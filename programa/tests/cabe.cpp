@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +29,31 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace vorlap::percurso {
 
+// The height a line of the font needs to show whole: its ascent and descent, and the ink of its
+// deepest descenders where they reach below the descent the font declares.
+int alturaLinhaInteira(const QFont& font) {
+    const QFontMetricsF f(font);
+    const double ink = f.tightBoundingRect(QString::fromLatin1("gjpqy\xE7,;")).bottom();
+    return std::max(QFontMetrics(font).height(),
+                    static_cast<int>(std::ceil(f.ascent() + std::max(ink, f.descent()) - 1e-6)));
+}
+
 namespace {
+
+// A font's metrics with the height of its whole line.
+class Metrica : public QFontMetrics {
+public:
+    explicit Metrica(const QFont& font) : QFontMetrics(font), linha_(alturaLinhaInteira(font)) {}
+    int linha() const { return linha_; }
+
+private:
+    int linha_;
+};
 
 std::string nomeDaClasse(const std::type_info& type) {
     std::string n = type.name();
@@ -58,7 +79,7 @@ QStringList linhas(const QString& text) {
     return t.split(QChar('\n'));
 }
 
-int larguraMaior(const QStringList& lines, const QFontMetrics& fm) {
+int larguraMaior(const QStringList& lines, const Metrica& fm) {
     int w = 0;
     for (const QString& l : lines)
         w = std::max(w, fm.horizontalAdvance(l));
@@ -173,7 +194,7 @@ private:
         QWidget* w = c->oC3.data();
         if (!w) return;
         const QRect shown = visivel(w, top_) & clip;
-        const QFontMetrics fm(w->font());
+        const Metrica fm(w->font());
         const std::string name = classe(c);
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return;
@@ -181,7 +202,7 @@ private:
             const int frame = 2 * l->frameWidth() + (l->frameWidth() > 0 ? fm.horizontalAdvance('x') : 0);
             mede(name, fromQString(l->text()), shown,
                  QSize(larguraMaior(ls, fm) + frame,
-                       static_cast<int>(ls.size()) * fm.height() + 2 * l->frameWidth()));
+                       static_cast<int>(ls.size()) * fm.linha() + 2 * l->frameWidth()));
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             if (b->text().isEmpty()) return;
             mede(name, fromQString(b->text()), shown, b->sizeHint());
@@ -193,29 +214,29 @@ private:
             QString t = p->text();
             t.remove(QChar('&'));
             mede(name, fromQString(t), shown,
-                 QSize(fm.horizontalAdvance(t) + 6, fm.height() + 4));
+                 QSize(fm.horizontalAdvance(t) + 6, fm.linha() + 4));
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             linhaEdicao(static_cast<CAIXAEDICAO*>(c), e, shown, fm);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
             const int margins = 2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin());
-            mede(name, "(memo)", shown, QSize(0, fm.height() + margins), false);
+            mede(name, "(memo)", shown, QSize(0, fm.linha() + margins), false);
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
             QStyleOptionComboBox opt;
             opt.initFrom(cb);
             const QSize around = cb->style()->sizeFromContents(
                 QStyle::CT_ComboBox, &opt,
-                QSize(fm.horizontalAdvance(cb->currentText()), fm.height()), cb);
+                QSize(fm.horizontalAdvance(cb->currentText()), fm.linha()), cb);
             mede(name, fromQString(cb->currentText()), shown, around);
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (g->title().isEmpty()) return;
             mede(name, fromQString(g->title()), shown,
-                 QSize(fm.horizontalAdvance(g->title()) + 18, fm.height()));
+                 QSize(fm.horizontalAdvance(g->title()) + 18, fm.linha()));
         }
         if (auto* bc = dynamic_cast<BOTAOCOMBO*>(c)) {
             const std::string t = bc->cTextoSel();
             mede(name, t, shown,
                  QSize(fm.horizontalAdvance(toQString(t)) + 2 * bc->nDxy,
-                       fm.height() + 2 * bc->nDxy));
+                       fm.linha() + 2 * bc->nDxy));
         } else if (auto* grid = dynamic_cast<TABELA*>(c)) {
             grade(grid, shown, fm);
         } else if (auto* page = dynamic_cast<TABFORM*>(c)) {
@@ -223,7 +244,7 @@ private:
         }
     }
 
-    void linhaEdicao(CAIXAEDICAO* c, QLineEdit* e, const QRect& shown, const QFontMetrics& fm) {
+    void linhaEdicao(CAIXAEDICAO* c, QLineEdit* e, const QRect& shown, const Metrica& fm) {
         const std::string name = classe(c);
         // The text area of a line edit: inside its frame and its margins.
         const int frame = 8;
@@ -256,35 +277,35 @@ private:
         } else if (!digits && !capitals) {
             need = 0; // free text scrolls in its box
         }
-        const QSize precisa(need + frame + 1, fm.height() + 4);
+        const QSize precisa(need + frame + 1, fm.linha() + 4);
         if (shown.height() < precisa.height())
             achou("altura", name, fromQString(value), shown, precisa);
         else if (need > 0 && shown.width() < precisa.width())
             achou("comprimento", name, fromQString(value), shown, precisa);
     }
 
-    void grade(TABELA* g, const QRect& shown, const QFontMetrics& fm) {
+    void grade(TABELA* g, const QRect& shown, const Metrica& fm) {
         const std::string name = classe(g);
         // A row: its text lines, each as high as a line of the font, above the grid line.
         const int hx = g->nAltX();
         const int lines = hx > 0 ? std::max(1, (g->nAltLinha - 1) / hx) : 1;
-        if (g->nAltLinha - 1 < lines * fm.height())
-            achou("altura", name, "(linha)", shown, QSize(0, lines * fm.height() + 1));
+        if (g->nAltLinha - 1 < lines * fm.linha())
+            achou("altura", name, "(linha)", shown, QSize(0, lines * fm.linha() + 1));
         // The heading buttons: the text between 3 and nAltBotao - 1.
-        if (g->nAltBotao - 4 < fm.height())
-            achou("altura", name, "(cabeçalho)"_w, shown, QSize(0, fm.height() + 4));
+        if (g->nAltBotao - 4 < fm.linha())
+            achou("altura", name, "(cabeçalho)"_w, shown, QSize(0, fm.linha() + 4));
         for (std::size_t k = 0; k < g->acColTit.size() && k < g->anColLarg.size(); ++k) {
             const int w = fm.horizontalAdvance(toQString(g->acColTit[k]));
             if (g->anColLarg[k] - 4 < w && !g->acColTit[k].empty())
                 achou("cabeçalho"_w, name, g->acColTit[k], QRect(0, 0, g->anColLarg[k], g->nAltBotao),
-                      QSize(w + 4, fm.height()));
+                      QSize(w + 4, fm.linha()));
         }
     }
 
     void pagina(TABFORM* page, const QRect& shown) {
         page->completaLayout();
-        const QFontMetrics fmPage(page->fontePagina());
-        const QFontMetrics fmUser(page->fonteUsuario());
+        const Metrica fmPage(page->fontePagina());
+        const Metrica fmUser(page->fonteUsuario());
         (void)shown;
         for (TABFORMREGISTRO* row : page->aoReg) {
             if (!row || row->lFinalizado() || !row->lVisivel()) continue;
@@ -293,8 +314,8 @@ private:
         }
     }
 
-    void campos(TABFORMPORTACAMPOS* k, const QRect& clip, const QFontMetrics& fmPage,
-                const QFontMetrics& fmUser) {
+    void campos(TABFORMPORTACAMPOS* k, const QRect& clip, const Metrica& fmPage,
+                const Metrica& fmUser) {
         std::vector<TABFORMCAMPO*> shown;
         for (TABFORMCAMPO* f : k->aoFilho) {
             if (!f || f->lFinalizado() || !f->lVisivel(true) || f->nLarg <= 0 || f->nAlt <= 0)
@@ -316,15 +337,15 @@ private:
                 for (const std::string& s : ls)
                     widest = std::max(widest, fmPage.horizontalAdvance(toQString(s)));
                 mede(name, l->cTxt, r,
-                     QSize(widest, static_cast<int>(ls.size()) * fmPage.height()));
+                     QSize(widest, static_cast<int>(ls.size()) * fmPage.linha()));
             } else if (auto* m = dynamic_cast<TABFORMCAIXAEDICAOMEMO*>(f)) {
                 int widest = 0;
                 for (int i = 1; i <= m->nLinhas(); ++i)
                     widest = std::max(widest, fmUser.horizontalAdvance(toQString(m->cLinhaTexto(i))));
                 mede(name, m->cTxt, r,
-                     QSize(widest + 4, std::max(1, m->nLinhas()) * fmUser.height() + 4));
+                     QSize(widest + 4, std::max(1, m->nLinhas()) * fmUser.linha() + 4));
             } else if (auto* ch = dynamic_cast<TABFORMBOTAOCHECK*>(f)) {
-                const int h = fmPage.height();
+                const int h = fmPage.linha();
                 mede(name, ch->cTxt, r,
                      QSize(fmPage.horizontalAdvance(toQString(ch->cTxt)) + 2 * ch->nDxy + h + 1,
                            h + 2 * ch->nDxy));
@@ -336,7 +357,7 @@ private:
                 mede(name, t, r,
                      QSize(fmPage.horizontalAdvance(toQString(t.empty() ? "..." : t)) +
                                2 * co->nDxy + 8,
-                           fmPage.height() + 2 * co->nDxy));
+                           fmPage.linha() + 2 * co->nDxy));
             }
         }
         for (std::size_t i = 0; i < shown.size(); ++i)

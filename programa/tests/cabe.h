@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QFont;
 class QWidget;
 
 namespace vorlap::percurso {
@@ -37,6 +38,10 @@ struct Achado {
 // The findings of one program window (a toplevel widget that is the form of a JANELA);
 // nothing for other windows.
 std::vector<Achado> confereTextos(QWidget* janela);
+
+// The height a line of the font needs to show whole: its ascent and descent, and the ink of its
+// deepest descenders (g, j, p, q, y, ç) where they reach below the descent the font declares.
+int alturaLinhaInteira(const QFont& font);
 
 // Whether the widget is the form of one of the program's windows.
 bool ehJanelaDoPrograma(QWidget* janela);

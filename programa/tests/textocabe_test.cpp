@@ -599,13 +599,17 @@ TABFORMREGCOMENTARIO* linhaCom(TABFORM* page, const std::string& start) {
     return nullptr;
 }
 
-// The memo shows each of its lines a full line of its font high, inside its row.
+// The memo shows each of its lines a full line of its font high, descenders whole, inside its
+// row.
 void confereMemo(const TABFORM* page, const TABFORMREGCOMENTARIO* row,
                  const TABFORMCAIXAEDICAOMEMO* m) {
     const QFontMetrics fm(page->fonteUsuario());
+    const int linha = alturaLinhaInteira(page->fonteUsuario());
     SCOPED_TRACE(toUtf8(m->cTxt));
     ASSERT_GE(m->nLinhas(), 1);
-    EXPECT_GE(m->nAlt, m->nLinhas() * fm.height() + 4) << m->nLinhas() << " linhas";
+    // Each line in a box of its own that holds its descenders' ink.
+    EXPECT_GE(page->nAltChrUsuario, linha);
+    EXPECT_GE(m->nAlt, m->nLinhas() * linha + 4) << m->nLinhas() << " linhas";
     EXPECT_GE(row->nY + row->nAlt, m->nY + m->nAlt);
     for (int i = 1; i <= m->nLinhas(); ++i)
         EXPECT_LE(fm.horizontalAdvance(toQString(m->cLinhaTexto(i))), m->nLarg - 4);
@@ -677,13 +681,23 @@ namespace vorlap::percurso {
 namespace {
 
 // Not a test: shows one window of the program on a real display and keeps it there for a
-// while, to be looked at (VORLAP_VITRINE = comentario, pontuacao, examinador or integridade;
-// run with QT_QPA_PLATFORM=xcb and --gtest_also_run_disabled_tests).
+// while, to be looked at or grabbed (VORLAP_VITRINE = comentario, pontuacao, examinador,
+// integridade, login, logout, pasta, impressora or grade; run with QT_QPA_PLATFORM=xcb and
+// --gtest_also_run_disabled_tests, for instance under the screenshot tool of the project).
 TEST(DISABLED_Vitrine, MostraUmaJanela) {
     const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
     const int ms = 20000;
     Programa p;
     ASSERT_TRUE(p.iniciado());
+    if (which == "login") {
+        p.quando("LogIn", [ms](Janela& j) {
+            j.digitaNoFoco("7");
+            aguarda(ms);
+            j.pressiona("Cancelar");
+        });
+        p.menu({"Arquivo", "Novo"});
+        return;
+    }
     if (which == "examinador")
         p.quando("Cadastramento do Avaliador criador da avaliação"_w, [ms](Janela& j) {
             j.preencheVazios("JSA");
@@ -691,7 +705,32 @@ TEST(DISABLED_Vitrine, MostraUmaJanela) {
             j.pressiona("Ok");
         });
     ASSERT_TRUE(p.criaAvaliacao({}));
-    if (which == "integridade") {
+    if (which == "logout") {
+        p.quando("Log out", [ms](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Ok");
+        });
+        p.menu({"Arquivo", "Fechar"});
+    } else if (which == "pasta") {
+        p.quando("QFileDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+    } else if (which == "impressora") {
+        const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+        ASSERT_EQ(aberto.janelas.size(), 1u);
+        const Janela form = aberto.janelas[0];
+        p.quando("QPrintDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.executa([&form] { form.pressiona("Impressora..."); });
+    } else if (which == "grade") {
+        const Passo s = p.barra("Percentuais individuais");
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    } else if (which == "integridade") {
         p.inspeciona([ms](QWidget* w) {
             if (w->windowTitle().contains(QStringLiteral("ntegridade"))) aguarda(ms);
         });
