@@ -681,9 +681,10 @@ namespace vorlap::percurso {
 namespace {
 
 // Not a test: shows one window of the program on a real display and keeps it there for a
-// while, to be looked at or grabbed (VORLAP_VITRINE = comentario, pontuacao, examinador,
+// while, to be looked at (VORLAP_VITRINE = comentario, pontuacao, examinador,
 // integridade, login, logout, pasta, impressora or grade; run with QT_QPA_PLATFORM=xcb and
-// --gtest_also_run_disabled_tests, for instance under the screenshot tool of the project).
+// --gtest_also_run_disabled_tests, for instance under the screenshot tool of the project). The
+// integrity dialog, which shows between steps of its pass, is grabbed into a file instead.
 TEST(DISABLED_Vitrine, MostraUmaJanela) {
     const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
     const int ms = 20000;
@@ -731,8 +732,14 @@ TEST(DISABLED_Vitrine, MostraUmaJanela) {
         ASSERT_EQ(s.janelas.size(), 1u);
         aguarda(ms);
     } else if (which == "integridade") {
-        p.inspeciona([ms](QWidget* w) {
-            if (w->windowTitle().contains(QStringLiteral("ntegridade"))) aguarda(ms);
+        // Its window is grabbed each time it shows (VORLAP_VITRINE_PNG, a file name to which
+        // the count is added), a step at a time.
+        const QString png = qEnvironmentVariable("VORLAP_VITRINE_PNG");
+        auto n = std::make_shared<int>(0);
+        p.inspeciona([ms, png, n](QWidget* w) {
+            if (!w->windowTitle().contains(QStringLiteral("ntegridade"))) return;
+            if (!png.isEmpty()) w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
+            aguarda(png.isEmpty() ? ms : 20);
         });
         p.quando("Confirmacao", "Sim");
         p.menu({"Arquivo", "Verificar integridade"});
