@@ -222,22 +222,22 @@ const IdCalculado kCalculados[] = {
 // The dialogs the walk does not open, each with its reason. An identifier of the code that is
 // neither walked nor here fails the test.
 const std::map<std::string, const char*> kNaoPercorridos = {
-    // Not in this evaluation (type 4001, the examiner's role, before the consensus).
-    {"BrowserComAgreg", "comentários agregados em lista: só com a página dinâmica desligada e "
-                        "o consenso liberado"},
-    {"RegAEX", "avaliação de desempenho de Avaliador: só do relator ou do tipo que a pede"},
+    // Not in this evaluation (type 4001, the examiner's role, before the consensus and the
+    // visit, alone in its team).
+    {"BrowserComAgreg", "comentários agregados em lista: a atividade não se abre nesta avaliação"},
+    {"RegAEX", "avaliação de desempenho de Avaliador: só no cargo 2 ou quando o relator a faz"},
     {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
-    {"Formulario2F", "Formulário 2F: só nos tipos com fatores"},
-    {"Formulario5F", "Formulário 5F: só nos tipos com fatores"},
-    {"Formulario5Fat", "Formulário 5Fat: só nos tipos com fatores"},
-    {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério (4003)"},
-    {"ConclusoesCrit", "conclusões por critério: só no tipo 4003"},
-    {"VisConclusoesCrit", "conclusões por critério: só no tipo 4003"},
-    {"EditaConclCrit/*", "conclusão de um critério: só no tipo 4003"},
-    {"VisConclCrit/*", "conclusão de um critério: só no tipo 4003"},
+    {"Formulario2F", "Formulário 2F: só com critérios de dois planos"},
+    {"Formulario5F", "Formulário 5F: só com critérios de dois planos"},
+    {"Formulario5Fat", "Formulário 5Fat: só na segunda edição do aplicativo"},
+    {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério"},
+    {"ConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
+    {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
+    {"EditaConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
+    {"VisConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
     {"IntroducaoGeral", "introdução geral: só do relator, no consenso"},
     {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
-    {"DesignacaoItens", "designação da equipe de consenso: só do relator"},
+    {"DesignacaoItens", "confirmação da equipe de consenso: não se abre nesta avaliação"},
     {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
     {"PonVerPV/*", "pontos de verificação: só na etapa de visita"},
     {"PonVerOV/*", "observações da visita: só na etapa de visita"},
@@ -258,7 +258,8 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     {"ErroFatal", "erro inesperado: só quando o programa falha"},
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
     {"ProgressoCip", "progresso da ferramenta de arquivos compactados: só ao compactar"},
-    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, antes de ser visto"},
+    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, às vezes antes de "
+                          "ser visto"},
 };
 
 // The first argument of a call whose parenthesis ends at `at`, blanks collapsed.
