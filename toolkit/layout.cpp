@@ -249,9 +249,8 @@ struct Alcance {
 // axis, at the container's size: the children are placed relative to their first ancestor
 // as the real placement will place them. A child stretched to the far edge or across the
 // whole container, and the children that hang from it, take no part: they follow the edges.
-std::unordered_map<const CONTROLE*, Alcance> alcances(const AxisCalc& a, const CONTINENTE* self,
-                                                      const std::vector<CONTROLE*>& seq,
-                                                      bool xAxis) {
+std::unordered_map<const CONTROLE*, Alcance>
+alcances(const AxisCalc& a, const CONTINENTE* self, const std::vector<CONTROLE*>& seq, bool xAxis) {
     struct Relativo {
         const CONTROLE* root;
         int pos, size;
@@ -274,8 +273,8 @@ std::unordered_map<const CONTROLE*, Alcance> alcances(const AxisCalc& a, const C
         const bool sibling = rule == a.axis.before || rule == a.axis.after ||
                              rule == a.axis.start || rule == a.axis.end || rule == POS_CENTRO;
         if (!sibling) continue; // left at the border whatever its reference
-        const int pos = posAgainstSibling(a.axis, rule, offset, r->second.pos, r->second.size,
-                                          size, 0);
+        const int pos =
+            posAgainstSibling(a.axis, rule, offset, r->second.pos, r->second.size, size, 0);
         rel.emplace(c, Relativo{r->second.root, pos, size});
         const auto root = rel.find(r->second.root);
         Alcance& reach = out[r->second.root];
@@ -469,8 +468,8 @@ std::string CONTINENTE::cSemArranjoEm(int width, int height) {
     return cSemArranjo(fora, par.first, par.second, width, height);
 }
 
-std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
-                                    const CONTROLE* b, int width, int height) {
+std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a, const CONTROLE* b,
+                                    int width, int height) {
     const auto nome = [this](const CONTROLE* c) {
         const auto it = std::find(aoFilho.begin(), aoFilho.end(), c);
         std::string t = "aoFilho[" +
@@ -479,10 +478,9 @@ std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
         if (!caption.empty()) t += " (\"" + caption + "\")";
         return t;
     };
-    std::string text = "Continente:CalcTamMin() sem arranjo em " +
-                       numberText(static_cast<double>(width)) +
-                       (height != width ? " x " + numberText(static_cast<double>(height)) : "") +
-                       " pixels: ";
+    std::string text =
+        "Continente:CalcTamMin() sem arranjo em " + numberText(static_cast<double>(width)) +
+        (height != width ? " x " + numberText(static_cast<double>(height)) : "") + " pixels: ";
     if (outside)
         text += nome(outside) + " sai da área útil"_w;
     else

@@ -14,18 +14,18 @@
 #include "toolkit/tabformmemo.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
@@ -153,8 +153,8 @@ private:
         // The children fit: the title bar asks for the width.
         if (quem.empty() && nLargTitulo(titulo_) > tela.width())
             quem = "o título pede " + std::to_string(nLargTitulo(titulo_)) + " pixels"_w;
-        achou("tela", "JANELA", quem, QRect(top_->pos(), QSize(janela_->nLargMin, janela_->nAltMin)),
-              tela);
+        achou("tela", "JANELA", quem,
+              QRect(top_->pos(), QSize(janela_->nLargMin, janela_->nAltMin)), tela);
     }
 
     void percorre(CONTINENTE* k, const QRect& clip) {
@@ -213,8 +213,7 @@ private:
             if (p->text().isEmpty()) return;
             QString t = p->text();
             t.remove(QChar('&'));
-            mede(name, fromQString(t), shown,
-                 QSize(fm.horizontalAdvance(t) + 6, fm.linha() + 4));
+            mede(name, fromQString(t), shown, QSize(fm.horizontalAdvance(t) + 6, fm.linha() + 4));
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             linhaEdicao(static_cast<CAIXAEDICAO*>(c), e, shown, fm);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
@@ -297,8 +296,8 @@ private:
         for (std::size_t k = 0; k < g->acColTit.size() && k < g->anColLarg.size(); ++k) {
             const int w = fm.horizontalAdvance(toQString(g->acColTit[k]));
             if (g->anColLarg[k] - 4 < w && !g->acColTit[k].empty())
-                achou("cabeçalho"_w, name, g->acColTit[k], QRect(0, 0, g->anColLarg[k], g->nAltBotao),
-                      QSize(w + 4, fm.linha()));
+                achou("cabeçalho"_w, name, g->acColTit[k],
+                      QRect(0, 0, g->anColLarg[k], g->nAltBotao), QSize(w + 4, fm.linha()));
         }
     }
 
@@ -336,8 +335,7 @@ private:
                 int widest = 0;
                 for (const std::string& s : ls)
                     widest = std::max(widest, fmPage.horizontalAdvance(toQString(s)));
-                mede(name, l->cTxt, r,
-                     QSize(widest, static_cast<int>(ls.size()) * fmPage.linha()));
+                mede(name, l->cTxt, r, QSize(widest, static_cast<int>(ls.size()) * fmPage.linha()));
             } else if (auto* m = dynamic_cast<TABFORMCAIXAEDICAOMEMO*>(f)) {
                 int widest = 0;
                 for (int i = 1; i <= m->nLinhas(); ++i)

@@ -5,16 +5,16 @@
 // shows, goes through the fit check of cabe.h. Column headings cut by their stored widths are
 // printed, not failed: the widths are the examiner's.
 #include "data/basevorlane.h"
+#include "editors/celulacom.h"
+#include "editors/equipe.h"
+#include "editors/janelaedicaocomrex.h"
+#include "editors/listacom.h"
+#include "editors/regcomentario.h"
+#include "editors/visita.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
-#include "editors/equipe.h"
-#include "editors/celulacom.h"
-#include "editors/janelaedicaocomrex.h"
-#include "editors/listacom.h"
-#include "editors/visita.h"
-#include "editors/regcomentario.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabform.h"
@@ -64,8 +64,8 @@ struct Registro {
         janelas.insert(title + (j.ident().empty() ? "" : " / " + toUtf8(j.ident())));
         if (!j.ident().empty()) idents.insert(j.ident());
         // The print preview is a window of its own, with its identifier in its context.
-        if (JANELA* k = j.janela(); k && std::string(typeid(*k).name()).find("JanelaVisualizacao") !=
-                                              std::string::npos)
+        if (JANELA* k = j.janela();
+            k && std::string(typeid(*k).name()).find("JanelaVisualizacao") != std::string::npos)
             idents.insert("VisualizacaoImp");
         for (Achado& a : confereTextos(w)) {
             std::string key = a.resumo();
@@ -187,35 +187,43 @@ const IdCalculado kCalculados[] = {
     {"editors/conclusoes.cpp", "id", {"ConclusoesCrit", "VisConclusoesCrit"}},
     {"editors/listacom.cpp",
      "tipo.cIdDialogo",
-     {"BrowserComIndiv", "BrowserComRevis", "BrowserComAgreg", "BrowserDepurCom",
-      "BrowserCopiaCom", "BrowserVisDepur", "BrowserRAedt", "BrowserRAPVs", "BrowserRAvis"}},
+     {"BrowserComIndiv", "BrowserComRevis", "BrowserComAgreg", "BrowserDepurCom", "BrowserCopiaCom",
+      "BrowserVisDepur", "BrowserRAedt", "BrowserRAPVs", "BrowserRAvis"}},
     {"editors/visita.cpp", "d.id", {"CadastroLocais", "CadastroContatos"}},
     {"exchange/selecao.cpp",
      "postVisit ? \"SelConsensoVisita\" : \"SelConsenso\"",
      {"SelConsensoVisita", "SelConsenso"}},
-    {"reports/dialogotabela.cpp", "\"Formulario\" + o.cCodigo",
+    {"reports/dialogotabela.cpp",
+     "\"Formulario\" + o.cCodigo",
      {"Formulario2", "Formulario2F", "Formulario3R", "Formulario5M", "Formulario5F",
       "Formulario5Fat", "Formulario3", "Formulario3M", "Formulario3C", "Formulario3V",
       "Formulario5C", "Formulario5V"}},
-    {"reports/textosform.cpp", "\"Formulario\" + code",
+    {"reports/textosform.cpp",
+     "\"Formulario\" + code",
      {"Formulario4C", "Formulario4V", "Formulario7", "Formulario8"}},
     {"reports/form9.cpp", "\"Formulario\" + cod", {"Formulario9", "Formulario9R"}},
     {"reports/formaval.cpp", "id", {"FormularioARG", "FormularioASR", "FormularioAP"}},
     {"reports/preview.cpp", "kIdent", {"VisualizacaoImp"}},
     {"scoring/qdpont.cpp",
      "id",
-     {"PonExIndividual", "PonExRevista", "PonItemAgregada", "PonItemConsenso",
-      "PonItemPosVisita"}},
-    {"shell/abertura.cpp", "logout ? \"LogOut\" : \"AtualizaOffLine\"", {"LogOut", "AtualizaOffLine"}},
+     {"PonExIndividual", "PonExRevista", "PonItemAgregada", "PonItemConsenso", "PonItemPosVisita"}},
+    {"shell/abertura.cpp",
+     "logout ? \"LogOut\" : \"AtualizaOffLine\"",
+     {"LogOut", "AtualizaOffLine"}},
     // Made through the factories above.
-    {"editors/janelaedicaocomrex.cpp", "id", {"EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg"}},
+    {"editors/janelaedicaocomrex.cpp",
+     "id",
+     {"EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg"}},
     {"editors/comdep.cpp", "id", {"ComDepEdita", "ComDepVisualiza", "ComDepCopia"}},
     {"editors/comra.cpp", "id", {"ComRAedita", "ComRAvisualiza", "ComRAeditaPVs"}},
-    {"data/congerdbf.cpp", "edit ? \"ConclusaoGeral\" : \"VisConclusaoGeral\"",
+    {"data/congerdbf.cpp",
+     "edit ? \"ConclusaoGeral\" : \"VisConclusaoGeral\"",
      {"ConclusaoGeral", "VisConclusaoGeral"}},
-    {"data/concritdbf.cpp", "(edit ? \"EditaConclCrit/\" : \"VisConclCrit/\") + code",
+    {"data/concritdbf.cpp",
+     "(edit ? \"EditaConclCrit/\" : \"VisConclCrit/\") + code",
      {"EditaConclCrit/*", "VisConclCrit/*"}},
-    {"data/introsdbf.cpp", "edit ? \"IntroducaoGeral\" : \"VisIntroducaoGeral\"",
+    {"data/introsdbf.cpp",
+     "edit ? \"IntroducaoGeral\" : \"VisIntroducaoGeral\"",
      {"IntroducaoGeral", "VisIntroducaoGeral"}},
 };
 
@@ -386,14 +394,15 @@ void comparaComOCodigo(const std::set<std::string>& walked, std::ostream& out) {
         const bool found = std::any_of(places.begin(), places.end(), [&k](const IdNoCodigo& p) {
             return p.arquivo == k.arquivo && p.expressao == k.expressao;
         });
-        if (!found) ADD_FAILURE() << "kCalculados: o código não tem mais " << k.arquivo << ": " << k.expressao;
+        if (!found)
+            ADD_FAILURE() << "kCalculados: o código não tem mais " << k.arquivo << ": "
+                          << k.expressao;
     }
     std::vector<std::string> left;
     for (const std::string& pattern : patterns) {
         const std::string p1252 = fromUtf8(pattern);
-        const bool seen = std::any_of(walked.begin(), walked.end(), [&p1252](const std::string& id) {
-            return casa(p1252, id);
-        });
+        const bool seen = std::any_of(walked.begin(), walked.end(),
+                                      [&p1252](const std::string& id) { return casa(p1252, id); });
         if (!seen) left.push_back(pattern);
     }
     out << "   identificadores no código: " << patterns.size() << ", percorridos "
@@ -458,8 +467,9 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     usa(p, [] { CADLOC(); }, {"Novo Local"});
     p.quando("Confirmacao", "Sim");
     usa(p, [] { CADCONT(); }, {"Novo Contato", "Ordenar tabela"});
-    usa(p, [] { CADEX(); }, {"Modificar dados de Avaliador", "Filtrar registros da tabela",
-                               "Localizar registro da tabela"});
+    usa(p, [] { CADEX(); },
+        {"Modificar dados de Avaliador", "Filtrar registros da tabela",
+         "Localizar registro da tabela"});
     // The printing road: a form's dialog, Qt's print dialog choosing a PDF file, the preview,
     // its page selection and the progress of the printing.
     {
@@ -739,7 +749,8 @@ TEST(DISABLED_Vitrine, MostraUmaJanela) {
         auto n = std::make_shared<int>(0);
         p.inspeciona([ms, png, n](QWidget* w) {
             if (!w->windowTitle().contains(QStringLiteral("ntegridade"))) return;
-            if (!png.isEmpty()) w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
+            if (!png.isEmpty())
+                w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
             aguarda(png.isEmpty() ? ms : 20);
         });
         p.quando("Confirmacao", "Sim");

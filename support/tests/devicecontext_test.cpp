@@ -442,8 +442,8 @@ TEST(DeviceContextText, ALineInABoxOfItsLineHeightShowsItsDescenders) {
             for (const bool italic : {false, true}) {
                 SCOPED_TRACE(std::string(face) + " " + std::to_string(size) +
                              (italic ? " italic" : ""));
-                const HGDIOBJ font = W32_CREATEFONT(-size, 0, 0, 0, 400, italic, false, false, 0, 0,
-                                                    0, 2, 0, face);
+                const HGDIOBJ font =
+                    W32_CREATEFONT(-size, 0, 0, 0, 400, italic, false, false, 0, 0, 0, 2, 0, face);
                 Canvas boxed(400, 80), free(400, 80);
                 int lineH = 0;
                 for (Canvas* c : {&boxed, &free}) {

@@ -300,13 +300,13 @@ TEST_F(EditBox, ACapitalsFieldIsAsWideAsARunOfTypicalCapitals) {
     installTextMeasurer(nullptr); // the font's own measures
     auto* d = dialog();
     Value initials = "   ";
-    auto* ini = (new CAIXAEDICAO)
-                    ->Cria(vinculo(initials), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false,
-                           false, d);
+    auto* ini =
+        (new CAIXAEDICAO)
+            ->Cria(vinculo(initials), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false, false, d);
     Value place = std::string(30, ' ');
-    auto* local = (new CAIXAEDICAO)
-                      ->Cria(vinculo(place), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false,
-                             false, d);
+    auto* local =
+        (new CAIXAEDICAO)
+            ->Cria(vinculo(place), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false, false, d);
     ini->CalcTamMin();
     local->CalcTamMin();
     const QFontMetrics fm(ini->oC3->font());
@@ -318,5 +318,6 @@ TEST_F(EditBox, ACapitalsFieldIsAsWideAsARunOfTypicalCapitals) {
     EXPECT_GE(ini->nLargMin, fm.horizontalAdvance(QStringLiteral("JSA")) + 2 * frame + 4);
     EXPECT_GE(ini->nLargMin, fm.horizontalAdvance(QStringLiteral("ABC")));
     EXPECT_LT(local->nLargMin, 30 * fm.horizontalAdvance(QLatin1Char('W')));
-    EXPECT_GE(local->nLargMin, fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")));
+    EXPECT_GE(local->nLargMin,
+              fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")));
 }

@@ -318,8 +318,9 @@ TEST_F(Layout, WhatKeepsTheChildrenFromFittingASizeIsNamed) {
     a->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 0);
     box->CalcTamMin();
     box->PosTam(0, 0, 0, 0);
-    EXPECT_EQ(box->cSemArranjoEm(800, 600),
-              "Continente:CalcTamMin() sem arranjo em 800 x 600 pixels: aoFilho[1] sai da área útil."_w);
+    EXPECT_EQ(
+        box->cSemArranjoEm(800, 600),
+        "Continente:CalcTamMin() sem arranjo em 800 x 600 pixels: aoFilho[1] sai da área útil."_w);
     EXPECT_EQ(box->cSemArranjoEm(1024, 768), "");
     // The children keep the places of the container's own size.
     EXPECT_EQ(a->nX, 2);
