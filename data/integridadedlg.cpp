@@ -28,6 +28,13 @@ public:
         medidor->nTotal(steps);
     }
     void Texto(const std::string& text) override {
+        // A step whose name is wider than the label widens the label, and the dialog with it.
+        int w = 0, h = 0;
+        rotulo->DimensoesTexto(text, w, h);
+        if (w > rotulo->nLargMin) {
+            rotulo->nRegraLargMin = w;
+            dialogo->RecalcTamMin();
+        }
         rotulo->cTexto(text);
         if (dialogo->oC3) dialogo->oC3->repaint();
     }
@@ -80,6 +87,7 @@ RESULTADOINTEG BASEVORLANE::Integridade(bool ask, const std::vector<std::string>
     CONTROLE* figura = nullptr;
     if (auto folha = decorationSheets().small)
         figura = (new EXIBEBITMAP)->Cria(folha, 2, {}, TAM_AUTO, TAM_AUTO, d);
+    d->NovoGrupo();
     MEDIDOR* medidor = SWMEDIDOR(1, 300, d);
     ROTULO* rotulo = SWROTULO("Inicializando..."_w, POS_ESQUERDA, 300, -1, d, false);
     if (figura) figura->InfoPos(POS_ESQUERDA, d, 0, POS_CENTRO, d, 0);

@@ -183,7 +183,9 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                          TAM_AUTO, oGrp,
                          "Assinale para indicar comentário para verificação em visita"_w,
                          "Comentário para Verificação em Visita"_w);
-    oCkbCVV->InfoPos(POS_ANTES, oBotTPV, 4, POS_CENTRO, oBotTPV, 0);
+    // Level with the first row's top: a check box of a large font is taller than the note
+    // button, and centred on it would stand above the frame.
+    oCkbCVV->InfoPos(POS_ANTES, oBotTPV, 4, POS_TOPO, oBotItem, 0);
 
     // The second group, from the frame's bottom up: the text at the bottom left, the
     // requirement 4 above it. The frame grows until this group stands below the first row,
@@ -607,7 +609,7 @@ void CELULACOM::EditaTPV() {
         "Informe uma nota que facilite a criação de Pontos de Verificação na Etapa de Visita"_w);
     memo->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     memo->InfoTam(1, 1, 1, 1);
-    dlg->NovoGrupo();
+    // The buttons stand 4 under the memo, closer than two groups may: one group with it.
     if (editable) {
         BOTAO* copy = SWBOTAO(
             "Copiar texto do comentário"_w,

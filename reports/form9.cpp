@@ -780,9 +780,8 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
                             d.rotGrupos},
                            TAM_AUTO);
     d.rotItens->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, modos, 6);
-    d.rotLocais->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotItens, 6);
-    d.rotCargos->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotLocais, 6);
-    d.rotGrupos->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotCargos, 6);
+    // The rows of mode 3 below the first are stacked by their fields, each label centred on
+    // its field: the fields are taller than the labels.
     d.rotExam->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, modos, 6);
     d.rotNumPV->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotItens, 6);
     d.rotCodCom->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotItens, 6);
@@ -798,16 +797,19 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.itens->InfoPos(POS_DEPOIS, d.rotItens, 4, POS_CENTRO, d.rotItens, 0);
     d.locais = SWTEXTO(vinculoForm(d.vLocais), 1, -20, false, false, g,
                        "Locais separados por vírgula"_w);
-    d.locais->InfoPos(POS_DEPOIS, d.rotLocais, 4, POS_CENTRO, d.rotLocais, 0);
+    d.locais->InfoPos(POS_DEPOIS, d.rotLocais, 4, POS_ABAIXO, d.itens, 6);
+    d.rotLocais->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, d.locais, 0);
     d.cargos = SWTEXTO(vinculoForm(d.vCargos), 1, -20, false, false, g,
                        "Cargos separados por vírgula"_w);
-    d.cargos->InfoPos(POS_DEPOIS, d.rotCargos, 4, POS_CENTRO, d.rotCargos, 0);
+    d.cargos->InfoPos(POS_DEPOIS, d.rotCargos, 4, POS_ABAIXO, d.locais, 6);
+    d.rotCargos->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, d.cargos, 0);
     d.grupos = SWTEXTO(vinculoForm(d.vGrupos), 1, -20, false, false, g,
                        "Subgrupos de visita separados por espaço"_w);
-    d.grupos->InfoPos(POS_DEPOIS, d.rotGrupos, 4, POS_CENTRO, d.rotGrupos, 0);
+    d.grupos->InfoPos(POS_DEPOIS, d.rotGrupos, 4, POS_ABAIXO, d.cargos, 6);
+    d.rotGrupos->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, d.grupos, 0);
     if (crit.nPlanos() > 1) {
         d.plano = SWGRUPO("Plano", true, g);
-        d.plano->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.rotGrupos, 8);
+        d.plano->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, d.grupos, 8);
         RADIOMENU* p = SWRADIO({"Excelência"_w, "Conformidade", "Ambos"},
                                Array{Value(1.0), Value(2.0), Value(0.0)}, vinculoForm(d.vPlano), {},
                                TAM_AUTO, false, d.plano);

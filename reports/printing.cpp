@@ -369,9 +369,10 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
         if (guard) ATZSELIMP(descricao);
     });
 
-    // Options.
+    // Options, at the right of both groups (either may be the wider one), a group apart.
+    dialog->NovoGrupo();
     auto* grpOpc = SWGRUPO("Opções"_w, false, dialog);
-    grpOpc->InfoPos(POS_DEPOIS, grpPag, 8, POS_TOPO, grpPag, 0);
+    grpOpc->InfoPos(POS_DIREITA, dialog, 0, POS_TOPO, dialog, 0);
     auto* grpOri = SWGRUPO("Orientação do papel"_w, false, grpOpc);
     grpOri->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_TOPO, grpOpc, 0);
     auto* radOri = SWRADIO({"Automática normal"_w, "Automática invertida"_w,
@@ -410,6 +411,8 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
     copias->InfoPos(POS_DEPOIS, rotCopias, 4, POS_ABAIXO, decresc, 8);
     rotCopias->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_CENTRO, copias, 0);
 
+    // The buttons, below the options.
+    dialog->NovoGrupo();
     BOTAO* ok = nullptr;
     BOTAO* cancelar = nullptr;
     SWBOTOKCAN(

@@ -519,15 +519,19 @@ bool DeviceContext::extTextOut(int x, int y, unsigned options, const QRect* rect
                                std::string_view text) {
     if (!painter_) return true;
     TextMeasurer& m = textMeasurer();
+    // The rectangle holds its last column and row (a GDI rectangle's right and bottom edges,
+    // which deviceRect leaves out, are one past them).
     if (rect && (options & 2u))
-        painter_->fillRect(deviceRect(rect->left(), rect->top(), rect->right(), rect->bottom()),
-                           qColorOf(bkColour_));
+        painter_->fillRect(
+            deviceRect(rect->left(), rect->top(), rect->right() + 1, rect->bottom() + 1),
+            qColorOf(bkColour_));
     if (text.empty()) return true;
     const bool clipped = rect && (options & 4u);
     if (clipped) {
         painter_->save();
-        painter_->setClipRect(deviceRect(rect->left(), rect->top(), rect->right(), rect->bottom()),
-                              clip_ ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter_->setClipRect(
+            deviceRect(rect->left(), rect->top(), rect->right() + 1, rect->bottom() + 1),
+            clip_ ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     if (bkMode_ == kOpaque)
         painter_->fillRect(

@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,7 @@ struct QtTextMeasurer::Measure {
 struct QtTextMeasurer::FontCache {
     QFont font;
     QFontMetrics metrics;
+    int lineHeight = -1; // measured when first asked for
     std::unordered_map<std::string, Measure, TextHash, std::equal_to<>> widths;
     std::size_t bytes = 0;
     bool advancesKnown = false;
@@ -222,8 +224,23 @@ std::vector<int> QtTextMeasurer::prefixWidths(std::string_view line, const QFont
     return ends;
 }
 
+namespace {
+// A line as high as the font's ascent and descent, and at least as high as the ink of its
+// deepest descenders where they reach below the descent the font declares (Liberation Sans at
+// 15 or 21 pixels draws g, j, p, q and ç a pixel deeper): the whole text shows in its line.
+int alturaDaLinha(const QFont& font) {
+    const QFontMetricsF f(font);
+    const double ink = f.tightBoundingRect(QString::fromLatin1("gjpqy\xE7,;")).bottom();
+    return std::max(QFontMetrics(font).height(),
+                    static_cast<int>(std::ceil(f.ascent() + std::max(ink, f.descent()) - 1e-6)));
+}
+} // namespace
+
 int QtTextMeasurer::lineHeight(const QFont& font) {
-    return cached_ ? cacheFor(font)->metrics.height() : QFontMetrics(font).height();
+    if (!cached_) return alturaDaLinha(font);
+    FontCache* c = cacheFor(font);
+    if (c->lineHeight < 0) c->lineHeight = alturaDaLinha(font);
+    return c->lineHeight;
 }
 
 int QtTextMeasurer::ascent(const QFont& font) {

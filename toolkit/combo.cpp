@@ -3,6 +3,7 @@
 #include "support/devicecontext.h"
 #include "support/lists.h"
 #include "support/sharedgdi.h"
+#include "toolkit/medidas.h"
 #include "toolkit/popup.h"
 
 #include <algorithm>
@@ -147,6 +148,9 @@ void BOTAOCOMBO::CalcTamMin() {
     nAltMin = minimoRegra(nRegraAltMin, h + 2 * nDxy, hx, 2 * nDxy);
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+    // A line of the options' font shows whole, whatever the height rule.
+    const QSize line = tamanhoTexto(*this, EstiloTexto::Texto, std::string_view());
+    garanteMinimo(*this, QSize(0, line.height() + 2 * nDxy));
 }
 
 void BOTAOCOMBO::Desenha(HDC dc) {

@@ -193,6 +193,12 @@ public:
     // The bound of the minimum-size search, in pixels.
     static constexpr int kLimiteBusca = 2000;
 
+    // What keeps the children from fitting a size (a screen's), named as the warning of a
+    // search without arrangement names it: the first child that leaves the usable area, else
+    // the first straddling pair; empty when they fit. The children's computed places are
+    // those of the container's own size afterwards.
+    std::string cSemArranjoEm(int width, int height);
+
 protected:
     // Places every child at its computed geometry, in attachment order.
     void posicionaFilhos();
@@ -202,7 +208,8 @@ protected:
     // The first pair of children of different groups that straddle, or none.
     std::pair<const CONTROLE*, const CONTROLE*> parEncavalado() const;
     // The warning of a search that found no arrangement: what kept it from fitting.
-    std::string cSemArranjo(const CONTROLE* outside, const CONTROLE* a, const CONTROLE* b);
+    std::string cSemArranjo(const CONTROLE* outside, const CONTROLE* a, const CONTROLE* b,
+                            int width = kLimiteBusca, int height = kLimiteBusca);
 
 private:
     bool seqFeita_ = false;

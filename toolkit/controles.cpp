@@ -6,6 +6,7 @@
 #include "support/qtext.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
+#include "toolkit/medidas.h"
 #include "toolkit/metrics.h"
 
 #include <QCheckBox>
@@ -72,6 +73,7 @@ void BOTAO::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, w, x, 10);
     nAltMin = tamMinRegra(nRegraAltMin, h, x, 10);
     raise(this);
+    garanteMinimo(*this, tamanhoTexto(*this, EstiloTexto::Botao, cTexto()));
 }
 
 Acao BOTAO::bAcao(std::optional<Acao> action) {
@@ -181,6 +183,9 @@ void ROTULO::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, w, x, p);
     nAltMin = tamMinRegra(nRegraAltMin, h, x, q);
     raise(this);
+    // Its lines show whole, whatever the height rule (the width is the rule's: a label may
+    // show texts that the program changes, or wrap).
+    if (!lQuebraLinhas) garanteMinimo(*this, QSize(0, h + q));
 }
 
 // --- CAIXAEDICAOMEMO -------------------------------------------------------------------------
@@ -242,6 +247,8 @@ void CAIXAEDICAOMEMO::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, w, x, 8 + v);
     nAltMin = tamMinRegra(nRegraAltMin, h, x, 8 + hb);
     raise(this);
+    const QSize line = tamanhoTexto(*this, EstiloTexto::Memo, std::string_view());
+    garanteMinimo(*this, QSize(line.width() + v, line.height() + hb));
 }
 
 Acao CAIXAEDICAOMEMO::bAcao(std::optional<Acao> action) {
@@ -298,6 +305,10 @@ void CHECKBOX::CalcTamMin() {
     else
         nAltMin = std::max(static_cast<int>(-nRegraAltMin * x) + 10, 15);
     raise(this);
+    // Its caption shows whole in height whatever the rule, and naturally in width too (a width
+    // in pixels is the caller's: rows of factor boxes share one).
+    const QSize least = tamanhoTexto(*this, EstiloTexto::CaixaMarcacao, cTexto());
+    garanteMinimo(*this, QSize(nRegraLargMin == TAM_AUTO ? least.width() : 0, least.height()));
 }
 
 // --- COMBOBOX --------------------------------------------------------------------------------
@@ -404,6 +415,7 @@ void COMBOBOX::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, widest, x, chrome);
     nAltMin = x + 8; // the height rule is the number of lines of the list
     raise(this);
+    garanteMinimo(*this, QSize(0, tamanhoTexto(*this, EstiloTexto::Lista, std::string_view()).height()));
 }
 
 // --- MEDIDOR ---------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controles.h"
+#include "toolkit/medidas.h"
+#include "support/textmeasure.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -290,14 +292,64 @@ void CAIXAEDICAO::FormataTexto(const std::optional<std::string>& text) {
     if (result != current) poeTexto(edit, toQString(result));
 }
 
+namespace {
+// The width of a value of the box's length in the characters its format accepts.
+int larguraValor(const CAIXAEDICAO& box) {
+    const int nTamTexto = box.nTamTexto, nFormato = box.nFormato;
+    if (!box.oC3 || nTamTexto <= 0) return 0;
+    const QFont font = box.oC3->font();
+    // The characters the format accepts: digits for numbers, dates, hours and digit codes,
+    // capitals for upper-case fields; any other text takes the font's average character.
+    if (nFormato & (2 | 128 | 256 | 512)) {
+        // Digits share one width in most faces: the widest of them, as many times as the
+        // length (measured as a run too: advances add up to more than their rounded widths).
+        int unit = 0;
+        char widest = '0';
+        for (char c = '0'; c <= '9'; ++c) {
+            const int w = textMeasurer().lineWidth(std::string_view(&c, 1), font);
+            if (w > unit) {
+                unit = w;
+                widest = c;
+            }
+        }
+        return std::max(nTamTexto * unit,
+                        textMeasurer().lineWidth(std::string(static_cast<std::size_t>(nTamTexto),
+                                                             widest),
+                                                 font));
+    }
+    if (nFormato & 8) {
+        // Capitals differ in width (I against W): a run of the length in typical capitals,
+        // the alphabet's from its start, and at least its average capital as many times.
+        static constexpr std::string_view kAlfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::string run;
+        for (int i = 0; i < nTamTexto; ++i)
+            run += kAlfabeto[static_cast<std::size_t>(i) % kAlfabeto.size()];
+        const int alphabet = textMeasurer().lineWidth(kAlfabeto, font);
+        const int average = (nTamTexto * alphabet + static_cast<int>(kAlfabeto.size()) - 1) /
+                            static_cast<int>(kAlfabeto.size());
+        return std::max(average, textMeasurer().lineWidth(run, font));
+    }
+    // A long free text scrolls in its box: the box shows at most kVisiveis characters.
+    constexpr int kVisiveis = 30;
+    return std::min(nTamTexto, kVisiveis) * textMeasurer().averageCharWidth(font);
+}
+} // namespace
+
 void CAIXAEDICAO::CalcTamMin() {
     int w = 0, h = 0;
     DimensoesTexto(bSetGetVar ? bSetGetVar({}).text() : std::string(), w, h);
     const int x = nAltX();
-    nLargMin = tamMinRegra(nRegraLargMin, w, x, 8);
+    // Naturally as wide as a value of its length.
+    const int valueWidth = larguraValor(*this);
+    nLargMin = tamMinRegra(nRegraLargMin, std::max(w, valueWidth), x, 8);
     nAltMin = nRegraAltMin >= 0 ? static_cast<int>(nRegraAltMin) : x + 8;
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+    // Whatever the rules, a line of text shows whole, and a value of digits or capitals shows
+    // all its characters.
+    const bool narrowSet = (nFormato & (2 | 8 | 128 | 256 | 512)) != 0;
+    const QSize least = tamanhoTexto(*this, EstiloTexto::Edicao, std::string_view());
+    garanteMinimo(*this, QSize(narrowSet ? least.width() + valueWidth : 0, least.height()));
 }
 
 Acao CAIXAEDICAO::bAcao(std::optional<Acao> action) {

@@ -5,9 +5,11 @@
 #include "support/text1252.h"
 #include "toolkit/controle.h"
 #include "toolkit/janela.h"
+#include "toolkit/medidas.h"
 #include "toolkit/metrics.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vorlap {
 
@@ -214,43 +216,110 @@ struct AxisCalc {
     int limit;    // usable right or bottom limit
 };
 
-bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xAxis) {
+// The size of a child along the axis by its share; a child whose share is 0 keeps its size,
+// and one stretched to the far edge (TAM_ATEBORDA) gets it once its place is known.
+int sizeOnAxis(const AxisCalc& a, const CONTROLE* c, bool xAxis) {
+    const int size = xAxis ? c->nLarg : c->nAlt;
+    const int minSize = xAxis ? c->nLargMin : c->nAltMin;
+    const int share = xAxis ? c->nFracDx : c->nFracDy;
+    const int index = xAxis ? c->nIndX : c->nIndY;
+    if (share == TAM_AUTO) return a.total - a.unusable - 2 * a.border;
+    if (share > 0) return minSize + a.spare / share + (index <= a.spare % share ? 1 : 0);
+    return size;
+}
+
+// The place of a child of the size against a sibling at rPos of rSize, by the rule.
+int posAgainstSibling(const Axis& axis, int rule, int offset, int rPos, int rSize, int size,
+                      int border) {
+    if (rule == axis.before) return rPos - size - offset;
+    if (rule == axis.after) return rPos + rSize + offset;
+    if (rule == axis.start) return rPos + offset;
+    if (rule == axis.end) return rPos + rSize - size - offset;
+    if (rule == POS_CENTRO) return rPos + (rSize - size) / 2;
+    return border;
+}
+
+// How far the children that hang from a child placed against the container (through their
+// references, directly or by way of others) reach before its start and past its end.
+struct Alcance {
+    int before = 0, after = 0;
+};
+
+// The reach of every child placed against the container that others hang from, along one
+// axis, at the container's size: the children are placed relative to their first ancestor
+// as the real placement will place them. A child stretched to the far edge or across the
+// whole container, and the children that hang from it, take no part: they follow the edges.
+std::unordered_map<const CONTROLE*, Alcance>
+alcances(const AxisCalc& a, const CONTINENTE* self, const std::vector<CONTROLE*>& seq, bool xAxis) {
+    struct Relativo {
+        const CONTROLE* root;
+        int pos, size;
+    };
+    std::unordered_map<const CONTROLE*, Relativo> rel;
+    std::unordered_map<const CONTROLE*, Alcance> out;
+    for (const CONTROLE* c : seq) {
+        const int share = xAxis ? c->nFracDx : c->nFracDy;
+        if (share == TAM_ATEBORDA || share == TAM_AUTO) continue;
+        const CONTROLE* ref = xAxis ? c->oRefX : c->oRefY;
+        const int size = sizeOnAxis(a, c, xAxis);
+        if (ref == nullptr || ref == self) {
+            rel.emplace(c, Relativo{c, 0, size});
+            continue;
+        }
+        const auto r = rel.find(ref);
+        if (r == rel.end()) continue;
+        const int rule = xAxis ? c->nRegraX : c->nRegraY;
+        const int offset = xAxis ? c->nDx : c->nDy;
+        const bool sibling = rule == a.axis.before || rule == a.axis.after ||
+                             rule == a.axis.start || rule == a.axis.end || rule == POS_CENTRO;
+        if (!sibling) continue; // left at the border whatever its reference
+        const int pos =
+            posAgainstSibling(a.axis, rule, offset, r->second.pos, r->second.size, size, 0);
+        rel.emplace(c, Relativo{r->second.root, pos, size});
+        const auto root = rel.find(r->second.root);
+        Alcance& reach = out[r->second.root];
+        reach.before = std::max(reach.before, -pos);
+        reach.after = std::max(reach.after, pos + size - root->second.size);
+    }
+    return out;
+}
+
+bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xAxis,
+                 const std::unordered_map<const CONTROLE*, Alcance>& reaches) {
     int& pos = xAxis ? c->nX : c->nY;
     int& size = xAxis ? c->nLarg : c->nAlt;
     const int minSize = xAxis ? c->nLargMin : c->nAltMin;
     const int share = xAxis ? c->nFracDx : c->nFracDy;
-    const int index = xAxis ? c->nIndX : c->nIndY;
     const int rule = xAxis ? c->nRegraX : c->nRegraY;
     const int offset = xAxis ? c->nDx : c->nDy;
     const CONTROLE* ref = xAxis ? c->oRefX : c->oRefY;
 
-    if (share == TAM_AUTO) {
-        size = a.total - a.unusable - 2 * a.border;
-    } else if (share > 0) {
-        size = minSize + a.spare / share + (index <= a.spare % share ? 1 : 0);
-    }
+    size = sizeOnAxis(a, c, xAxis);
 
     pos = a.border;
     if (ref == nullptr || ref == self) {
-        if (rule == a.axis.start)
-            pos = a.border + offset;
-        else if (rule == a.axis.end)
-            pos = a.total - a.unusable - size - offset - a.border;
-        else if (rule == POS_CENTRO)
+        // The children that hang from this one stay inside the usable area with it: where
+        // they would cross an edge, the child moves away from that edge (a label centred in
+        // the container with its edit box beside it, a box centred on a shorter label at the
+        // top), so the container need not grow for them. Where they fit, nothing moves.
+        const auto it = reaches.find(c);
+        const Alcance reach = it != reaches.end() ? it->second : Alcance{};
+        if (rule == a.axis.start) {
+            pos = a.border + (reach.before > 0 ? std::max(offset, reach.before) : offset);
+        } else if (rule == a.axis.end) {
+            pos = a.total - a.unusable - size - a.border -
+                  (reach.after > 0 ? std::max(offset, reach.after) : offset);
+        } else if (rule == POS_CENTRO) {
             pos = (a.total - a.unusable - size) / 2;
+            if (reach.before > 0 || reach.after > 0) {
+                pos = std::min(pos, a.limit - size - reach.after);
+                pos = std::max(pos, a.border + reach.before);
+            }
+        }
     } else {
         const int rPos = xAxis ? ref->nX : ref->nY;
         const int rSize = xAxis ? ref->nLarg : ref->nAlt;
-        if (rule == a.axis.before)
-            pos = rPos - size - offset;
-        else if (rule == a.axis.after)
-            pos = rPos + rSize + offset;
-        else if (rule == a.axis.start)
-            pos = rPos + offset;
-        else if (rule == a.axis.end)
-            pos = rPos + rSize - size - offset;
-        else if (rule == POS_CENTRO)
-            pos = rPos + (rSize - size) / 2;
+        pos = posAgainstSibling(a.axis, rule, offset, rPos, rSize, size, a.border);
     }
 
     if (share == TAM_ATEBORDA) size = std::max(a.limit - pos, minSize);
@@ -277,11 +346,14 @@ CONTROLE* posiciona(CONTINENTE* self, int width, int height, bool stop) {
                       height - self->nAltMin,
                       height - self->nAltInutil - self->nDyBorda};
     CONTROLE* first = nullptr;
+    const auto reachX = alcances(ax, self, self->aoSeqCalX, true);
+    const auto reachY = alcances(ay, self, self->aoSeqCalY, false);
     const std::size_t n = std::min(self->aoSeqCalX.size(), self->aoSeqCalY.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (!placeOnAxis(ax, self, self->aoSeqCalX[i], true) && !first) first = self->aoSeqCalX[i];
+        if (!placeOnAxis(ax, self, self->aoSeqCalX[i], true, reachX) && !first)
+            first = self->aoSeqCalX[i];
         if (first && stop) return first;
-        if (!placeOnAxis(ay, self, self->aoSeqCalY[i], false) && !first)
+        if (!placeOnAxis(ay, self, self->aoSeqCalY[i], false, reachY) && !first)
             first = self->aoSeqCalY[i];
         if (first && stop) return first;
     }
@@ -383,10 +455,21 @@ void CONTINENTE::CalcTamMin() {
 
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+    // A window is at least as wide as its title bar needs for its title.
+    if (oC3 && oC3->isWindow()) garanteMinimo(*this, QSize(nLargTitulo(cTexto()), 0));
 }
 
-std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
-                                    const CONTROLE* b) {
+std::string CONTINENTE::cSemArranjoEm(int width, int height) {
+    if (!seqFeita_) IniSeqCalc();
+    const CONTROLE* fora = filhoForaDaArea(width, height);
+    const auto par = fora ? std::pair<const CONTROLE*, const CONTROLE*>{} : parEncavalado();
+    lCalcPosFilhos(nLarg, nAlt, false);
+    if (!fora && !par.first) return {};
+    return cSemArranjo(fora, par.first, par.second, width, height);
+}
+
+std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a, const CONTROLE* b,
+                                    int width, int height) {
     const auto nome = [this](const CONTROLE* c) {
         const auto it = std::find(aoFilho.begin(), aoFilho.end(), c);
         std::string t = "aoFilho[" +
@@ -395,8 +478,9 @@ std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a,
         if (!caption.empty()) t += " (\"" + caption + "\")";
         return t;
     };
-    std::string text = "Continente:CalcTamMin() sem arranjo em " +
-                       numberText(static_cast<double>(kLimiteBusca)) + " pixels: ";
+    std::string text =
+        "Continente:CalcTamMin() sem arranjo em " + numberText(static_cast<double>(width)) +
+        (height != width ? " x " + numberText(static_cast<double>(height)) : "") + " pixels: ";
     if (outside)
         text += nome(outside) + " sai da área útil"_w;
     else

@@ -22,6 +22,11 @@ int nAltLinha(const QFont& font);
 enum class EstiloTexto {
     Texto,         // nothing: the text alone
     CaixaMarcacao, // a check box: the indicator, the gap before the caption and its margins
+    BotaoRadio,    // a radio button: the same with the round indicator
+    Botao,         // a push button: its frame around the caption
+    Edicao,        // a one-line edit box: its frame and margins
+    Memo,          // a multi-line edit box: its frame and the document's margins
+    Lista,         // a drop-down list: its frame and arrow
 };
 
 // The least size of a control of the style showing the text (lines apart at line breaks) in
@@ -30,5 +35,14 @@ QSize tamanhoTexto(const CONTROLE& control, EstiloTexto style, std::string_view 
 // The same for the largest of the captions the control may show.
 QSize tamanhoTexto(const CONTROLE& control, EstiloTexto style,
                    const std::vector<std::string>& texts);
+
+// Raises the control's minimum size, and its size, to at least `least`: where a rule fixes a
+// smaller size than its text needs, the text's need wins.
+void garanteMinimo(CONTROLE& control, QSize least);
+
+// The least width of a window whose title bar shows the title whole: the title in the title
+// bar's font (the application's, bold) and the room of the bar's icon and three buttons. The
+// frame is the window manager's; this is the toolkit's one estimate of it.
+int nLargTitulo(std::string_view title);
 
 } // namespace vorlap

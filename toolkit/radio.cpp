@@ -2,6 +2,7 @@
 
 #include "support/lists.h"
 #include "support/qtext.h"
+#include "toolkit/medidas.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -165,6 +166,7 @@ void BOTAORADIO::CalcTamMin() {
         nAltMin = std::max(static_cast<int>(-nRegraAltMin * hx) + 3, 14);
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
+    garanteMinimo(*this, tamanhoTexto(*this, EstiloTexto::BotaoRadio, cTexto()));
 }
 
 // --- RADIOMENU -------------------------------------------------------------------------------

@@ -115,6 +115,8 @@ void TABFORMBOTAOCHECK::CalcLargMin() {
         if (TABFORM* page = oTabForm()) w = page->nLargLinha(cTxt);
     }
     nLargMin = larguraPelaRegra(w, h, 2 * nDxy + h + 1);
+    if (TABFORM* page = oTabForm())
+        nLargMin = std::max(nLargMin, page->nLargLinha(cTxt) + 2 * nDxy + h + 1);
     nLarg = std::max(nLarg, nLargMin);
     nAlt = h + 2 * nDxy;
 }

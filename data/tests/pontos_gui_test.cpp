@@ -12,6 +12,7 @@
 #include "support/qtext.h"
 #include "toolkit/combo.h"
 #include "toolkit/janela.h"
+#include "toolkit/metrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +28,19 @@ namespace vorlap::test {
 namespace {
 
 using namespace dados;
+
+// A screen of 1024 x 768 for the program while the object lives, its scroll bars the style's:
+// the dialog shows its fields and groups whole and needs more than the 800 pixels of the test
+// platform's screen.
+struct Tela1024 {
+    Tela1024() {
+        const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        installScreenMetrics(std::make_shared<FixedScreenMetrics>(1024, 768, bar, bar));
+    }
+    ~Tela1024() { installScreenMetrics(nullptr); }
+    Tela1024(const Tela1024&) = delete;
+    Tela1024& operator=(const Tela1024&) = delete;
+};
 
 class PontosDialogos : public ComentariosTest {
 protected:
@@ -291,6 +306,8 @@ TEST_F(PontosDialogos, ANewSecondCommentJoinsTheOriginsGroupAndNuloVoidsTheOrigi
 }
 
 TEST_F(PontosDialogos, AnObservationOfFiveLettersIsRefusedAndAMissingOriginTold) {
+    // The row of the contact's fields, each as wide as its value, is wider than 800 pixels.
+    const Tela1024 tela;
     const std::string key = comentario("1.1", "-1", 3, "Comentário com texto bastante."_w);
     const int area = pontoDoComentario(pv(), key, "SEDE");
     const long record = table::area(area)->recNo();

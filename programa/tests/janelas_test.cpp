@@ -20,7 +20,9 @@
 #include "toolkit/tabela.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -189,6 +191,46 @@ INSTANTIATE_TEST_SUITE_P(, BotaoPontCons,
                              return "Cargo" + std::to_string(info.param.cargo) +
                                     (info.param.usaTabForm ? "PaginaDinamica" : "Lista");
                          });
+
+// The examiner's own score grids (2200, and 2210 when the revision is open) open showing their
+// whole content, every column and every row, since the screen allows it: not the small window
+// of their least size.
+TEST(GradesDoAvaliador, OpenShowingTheirWholeContent) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    int abertas = 0;
+    for (const auto& [atividade, dica] :
+         {std::pair<int, std::string>{2200, "Percentuais individuais"},
+          std::pair<int, std::string>{2210, "Revisão de percentuais individuais"_w}}) {
+        SCOPED_TRACE(atividade);
+        const Passo s = p.barra(dica);
+        if (atividade == 2210 && s.janelas.empty()) continue; // not open in this phase
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        const Janela j = s.janelas[0];
+        ASSERT_EQ(nQdPontAtividade(), atividade);
+        confereNaTela(j);
+        SWBROWSER* brw = oQdPontBrowser();
+        ASSERT_NE(brw, nullptr);
+        TABELA* lista = brw->oDlb;
+        ASSERT_NE(lista, nullptr);
+        ASSERT_GT(lista->nLinhas, 0);
+        const QRect tela = QGuiApplication::primaryScreen()->geometry();
+        ASSERT_LT(lista->nLargConteudo(), tela.width() / 2); // the screen allows it
+        ASSERT_LT(lista->nAltConteudo(), tela.height() / 2);
+        // Every column and every row shows, inside the window.
+        EXPECT_GE(lista->nLarg, lista->nLargConteudo());
+        EXPECT_GE(lista->nAlt, lista->nAltConteudo());
+        EXPECT_EQ(lista->nLinsTela, lista->nLinhas);
+        const QRect r(lista->oC3->mapTo(j.widget(), QPoint(0, 0)), lista->oC3->size());
+        EXPECT_TRUE(j.widget()->rect().contains(r)) << texto(r);
+        EXPECT_TRUE(j.pressiona("Fechar"));
+        EXPECT_TRUE(espera([&j] { return !j.existe(); }));
+        ++abertas;
+    }
+    EXPECT_GE(abertas, 1);
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
 
 // In the types with conclusions per criterion: the dialog of Form 7 and the team-report comment
 // windows open on the screen with every button inside.

@@ -446,6 +446,10 @@ void Programa::esqueceRegras() {
     regras_.clear();
 }
 
+void Programa::inspeciona(std::function<void(QWidget*)> olhar) {
+    olhar_ = std::move(olhar);
+}
+
 void Programa::tique() {
     // A pop-up menu (the print menu of the toolbar) is recorded with its entries and closed.
     if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -477,6 +481,7 @@ void Programa::tique() {
     v.botoes = j.botoes();
     v.geometria = j.geometria();
     v.naTela = j.naTela();
+    if (olhar_) olhar_(w);
     const std::size_t at = vistos_.size();
     auto rule = std::find_if(regras_.begin(), regras_.end(), [&v, w](const Regra& r) {
         return r.chave == v.titulo || (!v.ident.empty() && r.chave == v.ident) ||
@@ -527,6 +532,7 @@ Passo Programa::mede(const std::function<void()>& acao) {
         if (w == main) continue;
         if (std::find(antes.begin(), antes.end(), w) != antes.end()) continue;
         s.janelas.emplace_back(w.data());
+        if (olhar_) olhar_(w.data());
     }
     s.encerrou = encerrado();
     return s;

@@ -157,6 +157,9 @@ public:
     std::vector<std::string> regrasPendentes() const;
     // Forgets the rules not yet used.
     void esqueceRegras();
+    // Calls `olhar` with every window as the user first sees it: each modal window before it
+    // is answered, each other window that a step left open (none: no calls).
+    void inspeciona(std::function<void(QWidget*)> olhar);
 
     // Presses the menu entry reached by the captions, from the menu bar's menu down. A caption
     // matches the entry's whole text, the text before its tab, or the text after its step
@@ -210,6 +213,7 @@ private:
     std::vector<Visto> vistos_;
     std::vector<Visto> mostradas_;
     std::unique_ptr<QObject> filtro_;
+    std::function<void(QWidget*)> olhar_;
     struct Pasta;
     std::unique_ptr<Pasta> pastaTemp_;
 };

@@ -431,3 +431,39 @@ TEST(DeviceContext, DotsKeepTheirSizeOnFineDevices) {
         }
     }
 }
+
+// A line of text drawn in a box as high as a line of its font (ascent plus descent) shows whole:
+// the descenders of g, j, p, q and the cedilla of ç are not cut, in the faces the program maps
+// its fonts to, upright and italic, at the sizes of the comment font.
+TEST(DeviceContextText, ALineInABoxOfItsLineHeightShowsItsDescenders) {
+    const std::string text = "Organiza\xE7\xE3o gjpq\xE7 Verificar";
+    for (const char* face : {"Arial", "DejaVu Sans", "Liberation Sans"})
+        for (const int size : {12, 15, 21})
+            for (const bool italic : {false, true}) {
+                SCOPED_TRACE(std::string(face) + " " + std::to_string(size) +
+                             (italic ? " italic" : ""));
+                const HGDIOBJ font =
+                    W32_CREATEFONT(-size, 0, 0, 0, 400, italic, false, false, 0, 0, 0, 2, 0, face);
+                Canvas boxed(400, 80), free(400, 80);
+                int lineH = 0;
+                for (Canvas* c : {&boxed, &free}) {
+                    c->dc->selectObject(font);
+                    c->dc->setBkMode(kTransparent);
+                    QRect r(0, 0, 400, 0);
+                    lineH = c->dc->drawText(text, r, kDtCalcRect | kDtSingleLine);
+                }
+                boxed.dc->drawText(text, 4, 10, 390, 10 + lineH, kDtNoPrefix);
+                free.dc->drawText(text, 4, 10, 390, 10 + lineH, kDtNoPrefix | kDtNoClip);
+                int inkRows = 0;
+                for (int y = 0; y < 80; ++y) {
+                    bool ink = false;
+                    for (int x = 0; x < 400; ++x) {
+                        ASSERT_EQ(boxed.at(x, y), free.at(x, y)) << x << "," << y;
+                        ink = ink || free.at(x, y) != Canvas::kWhite;
+                    }
+                    inkRows += ink ? 1 : 0;
+                }
+                EXPECT_GT(inkRows, size / 2);
+                W32_DELETEOBJECT(font);
+            }
+}

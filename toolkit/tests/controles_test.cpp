@@ -73,8 +73,9 @@ TEST_F(Controls, MinimumSizeTable) {
          [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, TAM_AUTO, TAM_AUTO, c); }, 24, 23},
         {"button -6", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, -6, -1.5, c); }, 88,
          29},
+        // A height rule smaller than a line: a line of the font and the button's frame.
         {"button fixed", [](CONTINENTE* c) { return (new BOTAO)->Cria("Ok", {}, 50, 0, c); }, 50,
-         0},
+         13 + 6},
         {"label",
          [](CONTINENTE* c) {
              return (new ROTULO)->Cria("abc", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, c);
@@ -116,7 +117,8 @@ TEST_F(Controls, MinimumSizeTable) {
          [](CONTINENTE* c) {
              return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, TAM_AUTO, TAM_AUTO, c);
          },
-         41, 16},
+         // the style's indicator and margins around the caption
+         48, 20},
         {"check -1",
          [](CONTINENTE* c) { return (new CHECKBOX)->Cria("Sim", vinculo(flag), {}, -1, -1, c); },
          33, 23},

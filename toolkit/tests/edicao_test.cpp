@@ -4,8 +4,10 @@
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using namespace vorlap;
@@ -289,4 +291,33 @@ TEST_F(EditBox, AFullBoxFocusedByTheProgramSelectsItsText) {
     e->FormataTexto();
     EXPECT_EQ(e->cTexto(), "130:00");
     d->Fim();
+}
+
+// A field of capitals is as wide as a run of typical capitals of its length in its own font:
+// initials such as "JSA" show whole in a field of three, and a long field is not measured in
+// its widest capital (thirty W's would make a one-field dialog wider than a small screen).
+TEST_F(EditBox, ACapitalsFieldIsAsWideAsARunOfTypicalCapitals) {
+    installTextMeasurer(nullptr); // the font's own measures
+    auto* d = dialog();
+    Value initials = "   ";
+    auto* ini =
+        (new CAIXAEDICAO)
+            ->Cria(vinculo(initials), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false, false, d);
+    Value place = std::string(30, ' ');
+    auto* local =
+        (new CAIXAEDICAO)
+            ->Cria(vinculo(place), POS_ESQUERDA, 1 | 8, TAM_AUTO, TAM_AUTO, false, false, d);
+    ini->CalcTamMin();
+    local->CalcTamMin();
+    const QFontMetrics fm(ini->oC3->font());
+    auto* edit = static_cast<QLineEdit*>(ini->oC3.data());
+    // What the line edit needs around its text: its frame, margins and caret.
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    EXPECT_GE(ini->nLargMin, fm.horizontalAdvance(QStringLiteral("JSA")) + 2 * frame + 4);
+    EXPECT_GE(ini->nLargMin, fm.horizontalAdvance(QStringLiteral("ABC")));
+    EXPECT_LT(local->nLargMin, 30 * fm.horizontalAdvance(QLatin1Char('W')));
+    EXPECT_GE(local->nLargMin,
+              fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")));
 }

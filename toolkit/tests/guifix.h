@@ -21,10 +21,11 @@ struct GuiTest : ::testing::Test {
         QApplication::processEvents();
     }
 
-    // A fixed dialog, not opened, that the test owns.
+    // A fixed dialog, not opened, that the test owns. Without a title: its size comes from
+    // its controls alone (a title widens a window to show it whole).
     CAIXADIALOGO* dialog(int kind = 1, JANELA* owner = nullptr, BlocoFim mayClose = {}) {
         auto* d = (new CAIXADIALOGO)
-                      ->Cria("Teste", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, kind, 2,
+                      ->Cria("", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, kind, 2,
                              2, 8, 8, owner, {}, std::move(mayClose));
         forms.emplace_back(d->oC3.data());
         return d;

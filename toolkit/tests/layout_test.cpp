@@ -260,6 +260,73 @@ TEST_F(Layout, SearchedMinimumGrowsUntilGroupsKeepTheirGap) {
     EXPECT_EQ(b->nX - (a->nX + a->nLarg), 8);
 }
 
+// A label left centred in its container, with an edit box beside it: the pair stays inside
+// the borders, so the container is as wide as the pair, not as twice the edit box and the label.
+TEST_F(Layout, ACentredChildKeepsTheChildrenBesideItInsideTheBorders) {
+    auto box = std::make_unique<Caixa>(nullptr, TAM_MINIMIZA, TAM_AUTO);
+    Folha* label = new Folha(box.get(), 100, 18);
+    Folha* edit = new Folha(box.get(), 460, 26);
+    edit->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
+    box->CalcTamMin();
+    EXPECT_EQ(box->nLargMin, 2 + 100 + 4 + 460 + 2);
+    box->PosTam(0, 0, 0, 0);
+    EXPECT_EQ(label->nX, 2);
+    EXPECT_EQ(edit->nX + edit->nLarg, box->nLargMin - 2);
+    // A box centred on the shorter label rises no higher than the border.
+    EXPECT_EQ(edit->nY, 2);
+    EXPECT_EQ(label->nY, 2 + 4);
+    // Where the pair fits, the label stays centred, as its rule says.
+    box->PosTam(0, 0, 2000, 200);
+    EXPECT_EQ(label->nX, (2000 - 100) / 2);
+    EXPECT_EQ(edit->nX, (2000 - 100) / 2 + 100 + 4);
+    EXPECT_EQ(label->nY, (200 - 18) / 2);
+}
+
+// A child against the top border with a taller one centred on it: the child moves down so that
+// the taller one stays under the border, and a bottom-aligned child with another below it moves
+// up. Children that stay inside with their offsets do not move.
+TEST_F(Layout, AChildAgainstAnEdgeMakesRoomForWhatHangsPastIt) {
+    auto box = std::make_unique<Caixa>(nullptr, 300, TAM_AUTO);
+    Folha* label = new Folha(box.get(), 60, 18);
+    Folha* edit = new Folha(box.get(), 100, 30);
+    label->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 0);
+    edit->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
+    Folha* foot = new Folha(box.get(), 40, 10);
+    Folha* below = new Folha(box.get(), 40, 10);
+    foot->InfoPos(POS_DIREITA, box.get(), 0, POS_BASE, box.get(), 0);
+    below->InfoPos(POS_ESQUERDA, foot, 0, POS_ABAIXO, foot, 3);
+    box->CalcTamMin();
+    box->PosTam(0, 0, 300, 0);
+    EXPECT_EQ(edit->nY, 2);
+    EXPECT_EQ(label->nY, 2 + 6);
+    EXPECT_EQ(below->nY + below->nAlt, box->nAlt - 2);
+    EXPECT_EQ(foot->nY, box->nAlt - 2 - 10 - 3 - 10);
+    EXPECT_EQ(box->nAltMin, 2 + 30 + 2); // the taller of the two, each inside the borders
+    // With an offset that leaves room enough, the rule's place stands.
+    label->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 10);
+    box->RecalcTamMin();
+    box->PosTam(0, 0, 300, 0);
+    EXPECT_EQ(label->nY, 2 + 10);
+    EXPECT_EQ(edit->nY, 2 + 10 - 6);
+}
+
+// The diagnosis of a size the children do not fit (a screen's): the child that leaves the
+// usable area, named as the search's warning names it; nothing when they fit.
+TEST_F(Layout, WhatKeepsTheChildrenFromFittingASizeIsNamed) {
+    auto box = std::make_unique<Caixa>(nullptr, TAM_MINIMIZA, TAM_AUTO);
+    Folha* a = new Folha(box.get(), 900, 10);
+    a->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 0);
+    box->CalcTamMin();
+    box->PosTam(0, 0, 0, 0);
+    EXPECT_EQ(
+        box->cSemArranjoEm(800, 600),
+        "Continente:CalcTamMin() sem arranjo em 800 x 600 pixels: aoFilho[1] sai da área útil."_w);
+    EXPECT_EQ(box->cSemArranjoEm(1024, 768), "");
+    // The children keep the places of the container's own size.
+    EXPECT_EQ(a->nX, 2);
+    EXPECT_EQ(a->nLarg, 900);
+}
+
 TEST_F(Layout, NestedContainersAreSizedFromTheInsideOut) {
     auto outer = std::make_unique<Caixa>(nullptr, TAM_MINIMIZA, TAM_AUTO);
     Caixa* inner = new Caixa(outer.get(), TAM_AUTO, TAM_MINIMIZA);

@@ -108,18 +108,19 @@ TEST_F(Radio, SizesAndLayoutOfAVerticalMenu) {
     auto* r = (new BOTAORADIO)->Cria("abc", 1, vinculo(var), -10, TAM_AUTO, d);
     r->CalcTamMin();
     EXPECT_EQ(r->nLargMin, 17 + 10 * 13 + 3);
-    EXPECT_EQ(r->nAltMin, 16);
+    // At least what the style draws around a line of the caption.
+    EXPECT_EQ(r->nAltMin, 20);
     auto* tiny = (new BOTAORADIO)->Cria("a", 1, vinculo(var), TAM_AUTO, -0.5, d);
     tiny->CalcTamMin();
-    EXPECT_EQ(tiny->nAltMin, 14);
+    EXPECT_EQ(tiny->nAltMin, 20);
     menu->CalcTamMin();
-    EXPECT_EQ(button(0)->nLargMin, 17 + 14 + 3);
-    EXPECT_EQ(menu->nLargMin, 17 + 28 + 3); // exactly as large as its buttons
-    EXPECT_EQ(menu->nAltMin, 3 * 16);
+    EXPECT_EQ(button(0)->nLargMin, 45); // the style's indicator and margins around "um"
+    EXPECT_EQ(menu->nLargMin, 52);      // exactly as large as its buttons
+    EXPECT_EQ(menu->nAltMin, 3 * 20);
     menu->PosTam(10, 20, menu->nLarg, menu->nAlt);
-    EXPECT_EQ(button(2)->nY, 32);
+    EXPECT_EQ(button(2)->nY, 40);
     // Its buttons lie on the enclosing window, offset by the menu's place.
-    EXPECT_EQ(button(2)->oC3->geometry().topLeft(), QPoint(10, 52));
+    EXPECT_EQ(button(2)->oC3->geometry().topLeft(), QPoint(10, 60));
 }
 
 TEST_F(Radio, HorizontalMenuPutsOptionsSideBySide) {
@@ -129,9 +130,10 @@ TEST_F(Radio, HorizontalMenuPutsOptionsSideBySide) {
     m->CalcTamMin();
     m->PosTam(0, 0, 0, 0);
     const auto ring = m->oRadPrimeiro->anel();
-    EXPECT_EQ(ring[1]->nX, 34 + 8);
+    // Each option as wide as the style draws it (40 for "ab" and "cd").
+    EXPECT_EQ(ring[1]->nX, 40 + 8);
     EXPECT_EQ(ring[1]->nY, 0);
-    EXPECT_EQ(m->nLargMin, 34 + 8 + 34);
+    EXPECT_EQ(m->nLargMin, 40 + 8 + 40);
 }
 
 TEST_F(Radio, FocusGoesToTheMarkedButton) {
@@ -174,11 +176,13 @@ TEST_F(Groups, FramePlacesChildrenInsideItsBevel) {
     EXPECT_EQ(m->nEspessura, 2);
     EXPECT_EQ(m->nDxBorda, 3);
     EXPECT_EQ(m->nDyBorda, 2); // the parent's
+    // A radio button given 20 x 10 pixels takes what the style draws around its caption,
+    // 33 x 20.
     auto* f = (new BOTAORADIO)->Cria("a", 1, {}, 20, 10, m);
     f->InfoPos(POS_ESQUERDA, m, 0, POS_TOPO, m, 0);
     d->Abre(false);
-    EXPECT_EQ(m->nLargMin, 4 + 3 + 20 + 3);
-    EXPECT_EQ(m->nAltMin, 4 + 2 + 10 + 2);
+    EXPECT_EQ(m->nLargMin, 4 + 3 + 33 + 3);
+    EXPECT_EQ(m->nAltMin, 4 + 2 + 20 + 2);
     EXPECT_EQ(f->oC3->parentWidget(), m->oC3.data());
     EXPECT_EQ(f->oC3->geometry().topLeft(), QPoint(2 + 3, 2 + 2));
     d->Fim();

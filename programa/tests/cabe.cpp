@@ -1,0 +1,397 @@
+#include "programa/tests/cabe.h"
+
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "toolkit/combo.h"
+#include "toolkit/controles.h"
+#include "toolkit/dialogos.h"
+#include "toolkit/janela.h"
+#include "toolkit/medidas.h"
+#include "toolkit/radio.h"
+#include "toolkit/tabela.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformbotoes.h"
+#include "toolkit/tabformmemo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace vorlap::percurso {
+
+// The height a line of the font needs to show whole: its ascent and descent, and the ink of its
+// deepest descenders where they reach below the descent the font declares.
+int alturaLinhaInteira(const QFont& font) {
+    const QFontMetricsF f(font);
+    const double ink = f.tightBoundingRect(QString::fromLatin1("gjpqy\xE7,;")).bottom();
+    return std::max(QFontMetrics(font).height(),
+                    static_cast<int>(std::ceil(f.ascent() + std::max(ink, f.descent()) - 1e-6)));
+}
+
+namespace {
+
+// A font's metrics with the height of its whole line.
+class Metrica : public QFontMetrics {
+public:
+    explicit Metrica(const QFont& font) : QFontMetrics(font), linha_(alturaLinhaInteira(font)) {}
+    int linha() const { return linha_; }
+
+private:
+    int linha_;
+};
+
+std::string nomeDaClasse(const std::type_info& type) {
+    std::string n = type.name();
+    // The mangled name of a class of the namespace: N6vorlap<len><name>E.
+    const auto at = n.find("vorlap");
+    if (at == std::string::npos) return n;
+    std::size_t p = at + 6;
+    std::size_t len = 0;
+    while (p < n.size() && n[p] >= '0' && n[p] <= '9')
+        len = len * 10 + static_cast<std::size_t>(n[p++] - '0');
+    return n.substr(p, len);
+}
+
+template <class T>
+std::string classe(const T* object) {
+    return nomeDaClasse(typeid(*object));
+}
+
+// The lines of a shown text.
+QStringList linhas(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    return t.split(QChar('\n'));
+}
+
+int larguraMaior(const QStringList& lines, const Metrica& fm) {
+    int w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+}
+
+// What shows of a widget, in the window's coordinates: its rectangle clipped by every widget
+// it lies in.
+QRect visivel(const QWidget* w, const QWidget* top) {
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return r & top->rect();
+}
+
+// The layout box of a control on its container's base widget, in the window's coordinates.
+QRect caixa(const CONTROLE* c, const QWidget* top) {
+    const CONTINENTE* k = c->oContinente();
+    if (!k || !k->oC3base) return {};
+    QPoint p(k->nXcliente(c->nX), k->nYcliente(c->nY));
+    if (k->oC3base != top) p = k->oC3base->mapTo(top, p);
+    return QRect(p, QSize(c->nLarg, c->nAlt));
+}
+
+class Verificador {
+public:
+    Verificador(QWidget* top, JANELA* janela) : top_(top), janela_(janela) {
+        titulo_ = fromQString(top->windowTitle());
+    }
+
+    std::vector<Achado> achados;
+
+    void confere() {
+        confereTitulo();
+        percorre(janela_, top_->rect());
+        confereTela();
+    }
+
+private:
+    void achou(const std::string& tipo, const std::string& controle, const std::string& texto,
+               const QRect& ret, const QSize& precisa) {
+        achados.push_back({titulo_, tipo, controle, texto, ret, precisa});
+    }
+
+    // Reports a text taller or wider than what shows of its control.
+    void mede(const std::string& controle, const std::string& texto, const QRect& ret,
+              const QSize& precisa, bool largura = true) {
+        if (ret.height() < precisa.height())
+            achou("altura", controle, texto, ret, precisa);
+        else if (largura && ret.width() < precisa.width())
+            achou("largura", controle, texto, ret, precisa);
+    }
+
+    void confereTitulo() {
+        if (titulo_.empty()) return;
+        const int need = nLargTitulo(titulo_);
+        if (top_->width() < need)
+            achou("título"_w, "JANELA", titulo_, top_->rect(), QSize(need, top_->height()));
+    }
+
+    // The window's least size fits the screen; when it does not, the child that keeps it
+    // from fitting is named as the layout engine names it. (Where the window stands is the
+    // user's: a saved place, a size given by the program.)
+    void confereTela() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QSize tela = screen->geometry().size();
+        if (janela_->nLargMin <= tela.width() && janela_->nAltMin <= tela.height()) return;
+        std::string quem = janela_->cSemArranjoEm(std::min(janela_->nLarg, tela.width()),
+                                                  std::min(janela_->nAlt, tela.height()));
+        // The children fit: the title bar asks for the width.
+        if (quem.empty() && nLargTitulo(titulo_) > tela.width())
+            quem = "o título pede " + std::to_string(nLargTitulo(titulo_)) + " pixels"_w;
+        achou("tela", "JANELA", quem,
+              QRect(top_->pos(), QSize(janela_->nLargMin, janela_->nAltMin)), tela);
+    }
+
+    void percorre(CONTINENTE* k, const QRect& clip) {
+        std::vector<CONTROLE*> shown;
+        for (CONTROLE* c : k->aoFilho) {
+            if (!c || c->lFinalizado || !c->lVisivel(true)) continue;
+            if (c->oC3 && (c->oC3->isWindow() || !c->oC3->isVisibleTo(top_))) continue;
+            if (c->nLarg <= 0 || c->nAlt <= 0) continue;
+            shown.push_back(c);
+            folha(c, clip);
+            if (auto* inner = dynamic_cast<CONTINENTE*>(c)) {
+                if (dynamic_cast<JANELA*>(c)) continue;
+                QRect box = caixa(c, top_);
+                if (inner->oC3) box &= visivel(inner->oC3, top_);
+                percorre(inner, clip & box);
+            }
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect a(shown[i]->nX, shown[i]->nY, shown[i]->nLarg, shown[i]->nAlt);
+                const QRect b(shown[j]->nX, shown[j]->nY, shown[j]->nLarg, shown[j]->nAlt);
+                if (a.intersects(b))
+                    achou("sobreposição"_w, classe(shown[i]) + " x " + classe(shown[j]),
+                          textoDe(shown[i]) + " x " + textoDe(shown[j]), caixa(shown[i], top_),
+                          caixa(shown[j], top_).size());
+            }
+    }
+
+    static std::string textoDe(CONTROLE* c) {
+        if (auto* l = qobject_cast<QLabel*>(c->oC3.data())) return fromQString(l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(c->oC3.data())) return fromQString(b->text());
+        if (auto* g = qobject_cast<QGroupBox*>(c->oC3.data())) return fromQString(g->title());
+        return {};
+    }
+
+    void folha(CONTROLE* c, const QRect& clip) {
+        QWidget* w = c->oC3.data();
+        if (!w) return;
+        const QRect shown = visivel(w, top_) & clip;
+        const Metrica fm(w->font());
+        const std::string name = classe(c);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return;
+            const QStringList ls = linhas(l->text());
+            const int frame = 2 * l->frameWidth() + (l->frameWidth() > 0 ? fm.horizontalAdvance('x') : 0);
+            mede(name, fromQString(l->text()), shown,
+                 QSize(larguraMaior(ls, fm) + frame,
+                       static_cast<int>(ls.size()) * fm.linha() + 2 * l->frameWidth()));
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            if (b->text().isEmpty()) return;
+            mede(name, fromQString(b->text()), shown, b->sizeHint());
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            if (r->text().isEmpty()) return;
+            mede(name, fromQString(r->text()), shown, r->sizeHint());
+        } else if (auto* p = qobject_cast<QPushButton*>(w)) {
+            if (p->text().isEmpty()) return;
+            QString t = p->text();
+            t.remove(QChar('&'));
+            mede(name, fromQString(t), shown, QSize(fm.horizontalAdvance(t) + 6, fm.linha() + 4));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            linhaEdicao(static_cast<CAIXAEDICAO*>(c), e, shown, fm);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            const int margins = 2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin());
+            mede(name, "(memo)", shown, QSize(0, fm.linha() + margins), false);
+        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(cb);
+            const QSize around = cb->style()->sizeFromContents(
+                QStyle::CT_ComboBox, &opt,
+                QSize(fm.horizontalAdvance(cb->currentText()), fm.linha()), cb);
+            mede(name, fromQString(cb->currentText()), shown, around);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().isEmpty()) return;
+            mede(name, fromQString(g->title()), shown,
+                 QSize(fm.horizontalAdvance(g->title()) + 18, fm.linha()));
+        }
+        if (auto* bc = dynamic_cast<BOTAOCOMBO*>(c)) {
+            const std::string t = bc->cTextoSel();
+            mede(name, t, shown,
+                 QSize(fm.horizontalAdvance(toQString(t)) + 2 * bc->nDxy,
+                       fm.linha() + 2 * bc->nDxy));
+        } else if (auto* grid = dynamic_cast<TABELA*>(c)) {
+            grade(grid, shown, fm);
+        } else if (auto* page = dynamic_cast<TABFORM*>(c)) {
+            pagina(page, shown);
+        }
+    }
+
+    void linhaEdicao(CAIXAEDICAO* c, QLineEdit* e, const QRect& shown, const Metrica& fm) {
+        const std::string name = classe(c);
+        // The text area of a line edit: inside its frame and its margins.
+        const int frame = 8;
+        const QString value = e->text();
+        QString trimmed = value;
+        while (trimmed.endsWith(QChar(' ')))
+            trimmed.chop(1);
+        int need = fm.horizontalAdvance(trimmed);
+        // A value of known length in the characters it accepts: as many of the widest digit,
+        // or a run of typical capitals (the alphabet's from its start, at least its average
+        // capital as many times).
+        const int f = c->nFormato;
+        const int n = c->nTamTexto;
+        const bool digits = (f & (2 | 128 | 256 | 512)) != 0;
+        const bool capitals = !digits && (f & 8) != 0;
+        if ((digits || capitals) && n > 0 && e->echoMode() == QLineEdit::Normal) {
+            if (digits) {
+                int widest = 0;
+                for (QChar ch : QStringLiteral("0123456789"))
+                    widest = std::max(widest, fm.horizontalAdvance(ch));
+                need = std::max(need, n * widest);
+            } else {
+                const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+                QString run;
+                for (int i = 0; i < n; ++i)
+                    run += alphabet[i % alphabet.size()];
+                const int average = (n * fm.horizontalAdvance(alphabet) + 25) / 26;
+                need = std::max({need, average, fm.horizontalAdvance(run)});
+            }
+        } else if (!digits && !capitals) {
+            need = 0; // free text scrolls in its box
+        }
+        const QSize precisa(need + frame + 1, fm.linha() + 4);
+        if (shown.height() < precisa.height())
+            achou("altura", name, fromQString(value), shown, precisa);
+        else if (need > 0 && shown.width() < precisa.width())
+            achou("comprimento", name, fromQString(value), shown, precisa);
+    }
+
+    void grade(TABELA* g, const QRect& shown, const Metrica& fm) {
+        const std::string name = classe(g);
+        // A row: its text lines, each as high as a line of the font, above the grid line.
+        const int hx = g->nAltX();
+        const int lines = hx > 0 ? std::max(1, (g->nAltLinha - 1) / hx) : 1;
+        if (g->nAltLinha - 1 < lines * fm.linha())
+            achou("altura", name, "(linha)", shown, QSize(0, lines * fm.linha() + 1));
+        // The heading buttons: the text between 3 and nAltBotao - 1.
+        if (g->nAltBotao - 4 < fm.linha())
+            achou("altura", name, "(cabeçalho)"_w, shown, QSize(0, fm.linha() + 4));
+        for (std::size_t k = 0; k < g->acColTit.size() && k < g->anColLarg.size(); ++k) {
+            const int w = fm.horizontalAdvance(toQString(g->acColTit[k]));
+            if (g->anColLarg[k] - 4 < w && !g->acColTit[k].empty())
+                achou("cabeçalho"_w, name, g->acColTit[k],
+                      QRect(0, 0, g->anColLarg[k], g->nAltBotao), QSize(w + 4, fm.linha()));
+        }
+    }
+
+    void pagina(TABFORM* page, const QRect& shown) {
+        page->completaLayout();
+        const Metrica fmPage(page->fontePagina());
+        const Metrica fmUser(page->fonteUsuario());
+        (void)shown;
+        for (TABFORMREGISTRO* row : page->aoReg) {
+            if (!row || row->lFinalizado() || !row->lVisivel()) continue;
+            const QRect box(row->nX, row->nY, row->nLarg, row->nAlt);
+            campos(row, box, fmPage, fmUser);
+        }
+    }
+
+    void campos(TABFORMPORTACAMPOS* k, const QRect& clip, const Metrica& fmPage,
+                const Metrica& fmUser) {
+        std::vector<TABFORMCAMPO*> shown;
+        for (TABFORMCAMPO* f : k->aoFilho) {
+            if (!f || f->lFinalizado() || !f->lVisivel(true) || f->nLarg <= 0 || f->nAlt <= 0)
+                continue;
+            shown.push_back(f);
+            const QRect r = QRect(f->nX, f->nY, f->nLarg, f->nAlt) & clip;
+            const std::string name = classe(f);
+            if (auto* inner = dynamic_cast<TABFORMPORTACAMPOS*>(f)) {
+                campos(inner, r, fmPage, fmUser);
+            } else if (auto* l = dynamic_cast<TABFORMROTULO*>(f)) {
+                if (l->cTxt.empty()) continue;
+                int width = f->nLarg;
+                std::vector<std::string> ls;
+                if (ROTULO::quebraLinhas())
+                    ls = ROTULO::quebraLinhas()(l->cTxt, width, f->oTabForm());
+                else
+                    ls = {l->cTxt};
+                int widest = 0;
+                for (const std::string& s : ls)
+                    widest = std::max(widest, fmPage.horizontalAdvance(toQString(s)));
+                mede(name, l->cTxt, r, QSize(widest, static_cast<int>(ls.size()) * fmPage.linha()));
+            } else if (auto* m = dynamic_cast<TABFORMCAIXAEDICAOMEMO*>(f)) {
+                int widest = 0;
+                for (int i = 1; i <= m->nLinhas(); ++i)
+                    widest = std::max(widest, fmUser.horizontalAdvance(toQString(m->cLinhaTexto(i))));
+                mede(name, m->cTxt, r,
+                     QSize(widest + 4, std::max(1, m->nLinhas()) * fmUser.linha() + 4));
+            } else if (auto* ch = dynamic_cast<TABFORMBOTAOCHECK*>(f)) {
+                const int h = fmPage.linha();
+                mede(name, ch->cTxt, r,
+                     QSize(fmPage.horizontalAdvance(toQString(ch->cTxt)) + 2 * ch->nDxy + h + 1,
+                           h + 2 * ch->nDxy));
+            } else if (auto* co = dynamic_cast<TABFORMBOTAOCOMBO*>(f)) {
+                const int i = co->nOpcaoSel;
+                const std::string t = i >= 1 && static_cast<std::size_t>(i) <= co->acOpcoes.size()
+                                          ? co->acOpcoes[static_cast<std::size_t>(i - 1)]
+                                          : std::string();
+                mede(name, t, r,
+                     QSize(fmPage.horizontalAdvance(toQString(t.empty() ? "..." : t)) +
+                               2 * co->nDxy + 8,
+                           fmPage.linha() + 2 * co->nDxy));
+            }
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect a(shown[i]->nX, shown[i]->nY, shown[i]->nLarg, shown[i]->nAlt);
+                const QRect b(shown[j]->nX, shown[j]->nY, shown[j]->nLarg, shown[j]->nAlt);
+                if (a.intersects(b))
+                    achou("sobreposição"_w, classe(shown[i]) + " x " + classe(shown[j]), {}, a,
+                          b.size());
+            }
+    }
+
+    QWidget* top_;
+    JANELA* janela_;
+    std::string titulo_;
+};
+
+} // namespace
+
+std::string Achado::resumo() const {
+    return toUtf8("[" + janela + "] " + tipo + " " + controle + " \"" + texto + "\" em " +
+                  std::to_string(ret.width()) + "x" + std::to_string(ret.height()) +
+                  ", precisa de " + std::to_string(precisa.width()) + "x" +
+                  std::to_string(precisa.height()));
+}
+
+bool ehJanelaDoPrograma(QWidget* janela) {
+    return dynamic_cast<FormaC3*>(janela) != nullptr;
+}
+
+std::vector<Achado> confereTextos(QWidget* janela) {
+    auto* form = dynamic_cast<FormaC3*>(janela);
+    if (!form || !form->janela()) return {};
+    Verificador v(janela, form->janela());
+    v.confere();
+    return std::move(v.achados);
+}
+
+} // namespace vorlap::percurso

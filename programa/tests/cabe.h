@@ -1,0 +1,49 @@
+#pragma once
+// Whether a window's texts fit: walks the toolkit's own tree of a program window (every
+// control, the rows and fields of record-form pages, the rows and headings of grids), each
+// with the font it draws with and its rectangle clipped by its containers, and reports
+//   - a text whose lines are taller than what shows of its control ("altura"),
+//   - a fixed caption wider than what shows of its control ("largura"),
+//   - a one-line field narrower than its value's length in the characters it accepts,
+//   - two visible sibling controls that overlap ("sobreposição"; pictures and gauges count,
+//     a container and its content do not),
+//   - a window narrower than its title,
+//   - a window whose least size is larger than the screen ("tela"), with the child that keeps
+//     it from fitting, named as the layout engine names it.
+// Column headings that their stored widths cut are listed apart ("cabeçalho"): the widths
+// are the user's, kept in the grid settings.
+
+#include <QRect>
+#include <QSize>
+#include <string>
+#include <vector>
+
+class QFont;
+class QWidget;
+
+namespace vorlap::percurso {
+
+struct Achado {
+    std::string janela;   // the window's title (Windows-1252)
+    std::string tipo;     // "altura", "largura", "comprimento", "sobreposição", "título", "tela",
+                          // "cabeçalho"
+    std::string controle; // the control's class
+    std::string texto;    // the text concerned (Windows-1252)
+    QRect ret;            // what shows of the control, in the window's coordinates
+    QSize precisa;        // what the text needs
+    // One line for a test's messages, in UTF-8.
+    std::string resumo() const;
+};
+
+// The findings of one program window (a toplevel widget that is the form of a JANELA);
+// nothing for other windows.
+std::vector<Achado> confereTextos(QWidget* janela);
+
+// The height a line of the font needs to show whole: its ascent and descent, and the ink of its
+// deepest descenders (g, j, p, q, y, ç) where they reach below the descent the font declares.
+int alturaLinhaInteira(const QFont& font);
+
+// Whether the widget is the form of one of the program's windows.
+bool ehJanelaDoPrograma(QWidget* janela);
+
+} // namespace vorlap::percurso

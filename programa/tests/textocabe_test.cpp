@@ -1,0 +1,795 @@
+// Every window and dialog of the program shows its texts whole, with the system and user fonts
+// at their defaults and at other faces and sizes: the program is walked as the user walks it
+// (log-in, a new evaluation, every menu entry and toolbar button on the record-form page and,
+// with the list windows chosen, every entry of the roles' menus), and each window, as it first
+// shows, goes through the fit check of cabe.h. Column headings cut by their stored widths are
+// printed, not failed: the widths are the examiner's.
+#include "data/basevorlane.h"
+#include "editors/celulacom.h"
+#include "editors/equipe.h"
+#include "editors/janelaedicaocomrex.h"
+#include "editors/listacom.h"
+#include "editors/regcomentario.h"
+#include "editors/visita.h"
+#include "programa/tests/cabe.h"
+#include "programa/tests/percurso.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/janela.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformbotoes.h"
+#include "toolkit/tabformmemo.h"
+
+#include <QFontMetrics>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <typeinfo>
+
+namespace vorlap::percurso {
+namespace {
+
+struct Fontes {
+    const char* nome;
+    // {face, size, bold, italic} of "FonteSistema" and "FonteUsuario"; no face: the default.
+    const char* face;
+    int tamanho;
+    bool negrito;
+    int tamanhoUsuario;
+};
+
+// What the walk saw: the findings, one each, and the windows checked.
+struct Registro {
+    std::map<std::string, Achado> achados; // by their line
+    std::set<std::string> janelas;         // "title / identifier", UTF-8
+    std::set<std::string> idents;          // the dialogs' identifiers
+    std::set<std::string> outras;          // windows that are not the program's (Qt's dialogs)
+
+    void olha(QWidget* w) {
+        if (!w) return;
+        const std::string title = toUtf8(fromQString(w->windowTitle()));
+        if (!ehJanelaDoPrograma(w)) {
+            outras.insert(title + " (" + w->metaObject()->className() + ")");
+            return;
+        }
+        Janela j(w);
+        janelas.insert(title + (j.ident().empty() ? "" : " / " + toUtf8(j.ident())));
+        if (!j.ident().empty()) idents.insert(j.ident());
+        // The print preview is a window of its own, with its identifier in its context.
+        if (JANELA* k = j.janela();
+            k && std::string(typeid(*k).name()).find("JanelaVisualizacao") != std::string::npos)
+            idents.insert("VisualizacaoImp");
+        for (Achado& a : confereTextos(w)) {
+            std::string key = a.resumo();
+            achados.emplace(std::move(key), std::move(a));
+        }
+    }
+};
+
+// Presses every enabled entry of the menus (all when empty) and the toolbar buttons, "Sair"
+// left out, closing what each leaves open.
+void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
+    for (const auto& [path, enabled] : p.entradasDoMenu()) {
+        if (!enabled || path == std::vector<std::string>{"Arquivo", "Sair"}) continue;
+        if (!menus.empty() && std::find(menus.begin(), menus.end(), path[0]) == menus.end())
+            continue;
+        p.menu(path);
+        for (const Janela& j : p.janelasAbertas()) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+        if (p.encerrado()) return;
+    }
+    if (!barra) return;
+    for (const std::string& dica : p.botoesDaBarra()) {
+        if (dica == "Sair") continue;
+        p.barra(dica);
+        for (const Janela& j : p.janelasAbertas()) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+        if (p.encerrado()) return;
+    }
+}
+
+// Closes the windows open besides the main window, each as its close box does, else by the
+// answer that keeps the data.
+void fechaAbertas(Programa& p) {
+    for (const Janela& j : p.janelasAbertas()) {
+        j.fecha();
+        aguarda(5);
+        if (j.existe()) j.respondePadrao();
+    }
+}
+
+// Opens a window with the action, presses in it each button given (by its caption, or by its
+// tool tip for the bitmap buttons of lists), one after the other, closing what each leaves
+// open, and closes it.
+void usa(Programa& p, const std::function<void()>& abre, const std::vector<std::string>& botoes) {
+    const Passo s = p.executa(abre);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela w = s.janelas[0];
+    for (const std::string& b : botoes) {
+        const Passo t = p.executa([&w, &b] {
+            if (!w.pressiona(b)) {
+                EXPECT_TRUE(w.clica(b)) << toUtf8(b);
+            }
+        });
+        for (const Janela& j : t.janelas) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+    }
+    fechaAbertas(p);
+}
+
+// Findings not yet mended, each with its reason: printed instead of failing. Each leaves the
+// list with its fix.
+const char* conhecido(const Achado& a) {
+    // The help window lays its list and its text over each other (one shows at a time), and
+    // its buttons below the list; its saved size may be smaller than that arrangement.
+    if (a.janela.rfind("Ajuda - ", 0) == 0 && a.controle == "TABELA x BOTAO")
+        return "janela de ajuda: botões sob a lista";
+    return nullptr;
+}
+
+// --- the dialogs of the code -----------------------------------------------------------------
+
+// Where the program's sources name a dialog's identifier: the first argument of SWDIALOGO, of
+// a CAIXADIALOGOVORLANE's Cria, and the second of NOVOCONTEXTO.
+struct IdNoCodigo {
+    std::string arquivo;   // relative to the source tree
+    std::string expressao; // as written, blanks collapsed
+    bool literal() const {
+        return expressao.size() >= 2 && expressao.front() == '"' && expressao.back() == '"' &&
+               expressao.find('"', 1) == expressao.size() - 1;
+    }
+    std::string id() const { return expressao.substr(1, expressao.size() - 2); }
+};
+
+// Identifiers made at run time, by the file and expression that make them: the identifiers
+// they give ('*' stands for any text). The factories that only pass an identifier on are
+// listed with none.
+struct IdCalculado {
+    const char* arquivo;
+    const char* expressao;
+    std::vector<const char*> ids;
+};
+const IdCalculado kCalculados[] = {
+    // The factories: the identifier is their caller's.
+    {"toolkit/dialogos.cpp", "id", {}},
+    {"toolkit/dlgedttxt.cpp", "id", {}},
+    {"editors/janelacomentarios.cpp", "id", {}},
+    // Message boxes and questions: the identifier is their caller's ("Alerta", "Confirmacao"
+    // ...); each that comes up on the way is walked like any other window.
+    {"toolkit/mensagens.cpp", "id", {}},
+    {"toolkit/mensagens.cpp", "ident", {}},
+    {"data/critpainel.cpp", "id", {"Ajuda*"}},
+    {"data/examdlg.cpp", "id", {"ExaminadorCriador", "Examinador/*"}},
+    {"data/filtrocom.cpp", "b.def.cIdDialogo", {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
+    {"data/ponexdlg.cpp", "id", {"PonExMacFat*/*"}},
+    {"data/ponitemdlg.cpp", "id", {"PonItemMacFat*"}},
+    {"data/ponverdlg.cpp", "g->cIdent", {"PonVerPV/*"}},
+    {"data/ponverobs.cpp", "o->cIdent", {"PonVerOV/*"}},
+    {"editors/avalciclo.cpp", "t.id", {"RegARG", "RegAEX", "RegASR", "RegAP"}},
+    {"editors/celulacom.cpp", "cIdDlgTPV()", {"ComREXTPV", "ComDepTPV", "ComRATPV"}},
+    {"editors/conclusoes.cpp", "id", {"ConclusoesCrit", "VisConclusoesCrit"}},
+    {"editors/listacom.cpp",
+     "tipo.cIdDialogo",
+     {"BrowserComIndiv", "BrowserComRevis", "BrowserComAgreg", "BrowserDepurCom", "BrowserCopiaCom",
+      "BrowserVisDepur", "BrowserRAedt", "BrowserRAPVs", "BrowserRAvis"}},
+    {"editors/visita.cpp", "d.id", {"CadastroLocais", "CadastroContatos"}},
+    {"exchange/selecao.cpp",
+     "postVisit ? \"SelConsensoVisita\" : \"SelConsenso\"",
+     {"SelConsensoVisita", "SelConsenso"}},
+    {"reports/dialogotabela.cpp",
+     "\"Formulario\" + o.cCodigo",
+     {"Formulario2", "Formulario2F", "Formulario3R", "Formulario5M", "Formulario5F",
+      "Formulario5Fat", "Formulario3", "Formulario3M", "Formulario3C", "Formulario3V",
+      "Formulario5C", "Formulario5V"}},
+    {"reports/textosform.cpp",
+     "\"Formulario\" + code",
+     {"Formulario4C", "Formulario4V", "Formulario7", "Formulario8"}},
+    {"reports/form9.cpp", "\"Formulario\" + cod", {"Formulario9", "Formulario9R"}},
+    {"reports/formaval.cpp", "id", {"FormularioARG", "FormularioASR", "FormularioAP"}},
+    {"reports/preview.cpp", "kIdent", {"VisualizacaoImp"}},
+    {"scoring/qdpont.cpp",
+     "id",
+     {"PonExIndividual", "PonExRevista", "PonItemAgregada", "PonItemConsenso", "PonItemPosVisita"}},
+    {"shell/abertura.cpp",
+     "logout ? \"LogOut\" : \"AtualizaOffLine\"",
+     {"LogOut", "AtualizaOffLine"}},
+    // Made through the factories above.
+    {"editors/janelaedicaocomrex.cpp",
+     "id",
+     {"EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg"}},
+    {"editors/comdep.cpp", "id", {"ComDepEdita", "ComDepVisualiza", "ComDepCopia"}},
+    {"editors/comra.cpp", "id", {"ComRAedita", "ComRAvisualiza", "ComRAeditaPVs"}},
+    {"data/congerdbf.cpp",
+     "edit ? \"ConclusaoGeral\" : \"VisConclusaoGeral\"",
+     {"ConclusaoGeral", "VisConclusaoGeral"}},
+    {"data/concritdbf.cpp",
+     "(edit ? \"EditaConclCrit/\" : \"VisConclCrit/\") + code",
+     {"EditaConclCrit/*", "VisConclCrit/*"}},
+    {"data/introsdbf.cpp",
+     "edit ? \"IntroducaoGeral\" : \"VisIntroducaoGeral\"",
+     {"IntroducaoGeral", "VisIntroducaoGeral"}},
+};
+
+// The dialogs the walk does not open, each with its reason. An identifier of the code that is
+// neither walked nor here fails the test.
+const std::map<std::string, const char*> kNaoPercorridos = {
+    // Not in this evaluation (type 4001, the examiner's role, before the consensus and the
+    // visit, alone in its team).
+    {"BrowserComAgreg", "comentários agregados em lista: a atividade não se abre nesta avaliação"},
+    {"RegAEX", "avaliação de desempenho de Avaliador: só no cargo 2 ou quando o relator a faz"},
+    {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
+    {"Formulario2F", "Formulário 2F: só com critérios de dois planos"},
+    {"Formulario5F", "Formulário 5F: só com critérios de dois planos"},
+    {"Formulario5Fat", "Formulário 5Fat: só na segunda edição do aplicativo"},
+    {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério"},
+    {"ConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
+    {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
+    {"EditaConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
+    {"VisConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
+    {"IntroducaoGeral", "introdução geral: só do relator, no consenso"},
+    {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
+    {"DesignacaoItens", "confirmação da equipe de consenso: não se abre nesta avaliação"},
+    {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
+    {"PonVerPV/*", "pontos de verificação: só na etapa de visita"},
+    {"PonVerOV/*", "observações da visita: só na etapa de visita"},
+    {"RegistroPVsComRA", "PVs de um comentário do RA: só na etapa de visita"},
+    {"RegistroPVsStd", "PVs padrão: só na etapa de visita"},
+    {"ComDepTPV", "nota de comentário depurado: só com comentários RAI recebidos"},
+    {"ComRATPV", "nota de comentário do RA: só com o RA da equipe"},
+    {"FiltroComDep", "filtro de comentários depurados: só com comentários RAI recebidos"},
+    {"FiltroComRa", "filtro de comentários do RA: só com o RA da equipe"},
+    // Exchange of data: each needs a file received from another examiner or a backup.
+    {"Restauracao", "restauração: só com uma cópia de segurança escolhida"},
+    {"ProtocoloREX", "protocolo de remessa: só depois de gravada uma remessa"},
+    {"SelecaoDepurados", "seleção de depurados: só com comentários RAI recebidos"},
+    {"SelecaoRA", "seleção do RA: só com o RA recebido"},
+    {"SelConsenso", "seleção para o consenso: só com remessas da equipe recebidas"},
+    {"SelConsensoVisita", "seleção para o consenso pós-visita: só com remessas recebidas"},
+    // Other roads of the program.
+    {"ErroFatal", "erro inesperado: só quando o programa falha"},
+    {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
+    {"ProgressoCip", "progresso da ferramenta de arquivos compactados: só ao compactar"},
+    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, às vezes antes de "
+                          "ser visto"},
+};
+
+// The first argument of a call whose parenthesis ends at `at`, blanks collapsed.
+std::string primeiroArgumento(const std::string& s, std::size_t at) {
+    std::string out;
+    int depth = 0;
+    for (std::size_t i = at; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            std::size_t k = i + 1;
+            while (k < s.size() && s[k] != '"')
+                k += s[k] == '\\' ? 2 : 1;
+            out += s.substr(i, k + 1 - i);
+            i = k;
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (c == ',' && depth == 0) break;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    // A literal of the program's texts ("..."_w) is the literal.
+    if (out.size() > 2 && out.compare(out.size() - 2, 2, "_w") == 0) out.resize(out.size() - 2);
+    return out;
+}
+
+bool inicioDeNome(const std::string& s, std::size_t at) {
+    return at == 0 || !(std::isalnum(static_cast<unsigned char>(s[at - 1])) || s[at - 1] == '_');
+}
+
+// Every place of the program's sources (the libraries, not their tests) that names a dialog.
+std::vector<IdNoCodigo> idsNoCodigo(const std::filesystem::path& raiz) {
+    std::vector<IdNoCodigo> out;
+    for (const char* pasta : {"support", "toolkit", "data", "shell", "scoring", "editors",
+                              "reports", "exchange", "tenpak", "programa", "platform"}) {
+        const std::filesystem::path dir = raiz / pasta;
+        if (!std::filesystem::exists(dir)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            const std::filesystem::path& f = e.path();
+            const std::string rel = std::filesystem::relative(f, raiz).generic_string();
+            if (!e.is_regular_file() || rel.find("/tests/") != std::string::npos) continue;
+            if (f.extension() != ".cpp" && f.extension() != ".h") continue;
+            std::ifstream in(f, std::ios::binary);
+            const std::string s((std::istreambuf_iterator<char>(in)), {});
+            auto acha = [&](const std::string& call, int argument) {
+                for (std::size_t at = s.find(call); at != std::string::npos;
+                     at = s.find(call, at + 1)) {
+                    if (!inicioDeNome(s, at)) continue;
+                    std::size_t from = at + call.size();
+                    if (argument == 2) {
+                        const std::string first = primeiroArgumento(s, from);
+                        from = s.find(',', from + first.size());
+                        if (from == std::string::npos) continue;
+                        ++from;
+                    }
+                    const std::string a = primeiroArgumento(s, from);
+                    // Declarations and definitions of the factories themselves.
+                    if (a.empty() || a.rfind("const ", 0) == 0 || a.rfind("JANELA*", 0) == 0)
+                        continue;
+                    out.push_back({rel, a});
+                }
+            };
+            acha("SWDIALOGO(", 1);
+            acha("NOVOCONTEXTO(", 2);
+            acha("SWDLGEDTTXT(", 1);
+            acha("criaDialogo(", 1);
+            for (std::size_t at = s.find("new CAIXADIALOGOVORLANE)"); at != std::string::npos;
+                 at = s.find("new CAIXADIALOGOVORLANE)", at + 1)) {
+                const std::size_t cria = s.find("Cria(", at);
+                if (cria != std::string::npos && cria < at + 80)
+                    out.push_back({rel, primeiroArgumento(s, cria + 5)});
+            }
+        }
+    }
+    return out;
+}
+
+// Whether the identifier matches the pattern ('*' stands for any text).
+bool casa(std::string_view pattern, std::string_view id) {
+    if (pattern.empty()) return id.empty();
+    if (pattern.front() == '*') {
+        for (std::size_t i = 0; i <= id.size(); ++i)
+            if (casa(pattern.substr(1), id.substr(i))) return true;
+        return false;
+    }
+    return !id.empty() && pattern.front() == id.front() && casa(pattern.substr(1), id.substr(1));
+}
+
+// Compares the dialogs walked with those of the code: prints what was left out with its
+// reason, and fails for an identifier left out without one, for a place of the code that makes
+// its identifier at run time and is not in kCalculados, and for an entry of kCalculados the
+// code no longer has.
+void comparaComOCodigo(const std::set<std::string>& walked, std::ostream& out) {
+    const std::vector<IdNoCodigo> places = idsNoCodigo(VORLAP_FONTES);
+    ASSERT_GT(places.size(), 50u) << VORLAP_FONTES;
+    std::set<std::string> patterns; // UTF-8 as written in the sources
+    for (const IdNoCodigo& p : places) {
+        if (p.literal()) {
+            patterns.insert(p.id());
+            continue;
+        }
+        const auto c = std::find_if(std::begin(kCalculados), std::end(kCalculados),
+                                    [&p](const IdCalculado& k) {
+                                        return p.arquivo == k.arquivo && p.expressao == k.expressao;
+                                    });
+        if (c == std::end(kCalculados)) {
+            ADD_FAILURE() << "identificador calculado fora de kCalculados: " << p.arquivo << ": "
+                          << p.expressao;
+            continue;
+        }
+        for (const char* id : c->ids)
+            patterns.insert(id);
+    }
+    for (const IdCalculado& k : kCalculados) {
+        const bool found = std::any_of(places.begin(), places.end(), [&k](const IdNoCodigo& p) {
+            return p.arquivo == k.arquivo && p.expressao == k.expressao;
+        });
+        if (!found)
+            ADD_FAILURE() << "kCalculados: o código não tem mais " << k.arquivo << ": "
+                          << k.expressao;
+    }
+    std::vector<std::string> left;
+    for (const std::string& pattern : patterns) {
+        const std::string p1252 = fromUtf8(pattern);
+        const bool seen = std::any_of(walked.begin(), walked.end(),
+                                      [&p1252](const std::string& id) { return casa(p1252, id); });
+        if (!seen) left.push_back(pattern);
+    }
+    out << "   identificadores no código: " << patterns.size() << ", percorridos "
+        << patterns.size() - left.size() << ", não percorridos " << left.size() << "\n";
+    for (const std::string& id : left) {
+        const auto why = kNaoPercorridos.find(id);
+        if (why == kNaoPercorridos.end()) {
+            ADD_FAILURE() << "diálogo não percorrido e sem motivo em kNaoPercorridos: " << id;
+            continue;
+        }
+        out << "   não percorrido: " << id << " (" << why->second << ")\n";
+    }
+    for (const auto& [id, why] : kNaoPercorridos)
+        if (std::find(left.begin(), left.end(), id) == left.end())
+            out << "   kNaoPercorridos: " << id << " foi percorrido ou saiu do código\n";
+}
+
+class TextoCabe : public ::testing::TestWithParam<Fontes> {};
+
+TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
+    const Fontes f = GetParam();
+    Programa::Opcoes o;
+    o.palavra1 = "#ZAPRO!";
+    o.config.emplace_back("ExeRevisor", std::string("/bin/true"));
+    if (f.face) {
+        o.config.emplace_back("FonteSistema",
+                              Array{std::string(f.face), f.tamanho, f.negrito, false});
+        o.config.emplace_back("FonteUsuario",
+                              Array{std::string(f.face), f.tamanhoUsuario, f.negrito, true});
+    }
+    Registro r;
+    Programa p(o);
+    p.inspeciona([&r](QWidget* w) { r.olha(w); });
+    ASSERT_TRUE(p.iniciado());
+    if (p.principal()) r.olha(p.principal()->oC3.data());
+    r.idents.insert("JanelaPrincipal");
+    Programa::Avaliacao a;
+    ASSERT_TRUE(p.criaAvaliacao(a));
+    if (p.principal()) r.olha(p.principal()->oC3.data());
+
+    percorre(p, {}, true);
+    ASSERT_FALSE(p.encerrado());
+    // The score dialog of the item shown in the comment editor, from the editor's button.
+    {
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        JANELAEDICAOCOMREX* editor = janelaEdicaoComRex();
+        ASSERT_NE(editor, nullptr);
+        const Passo t = p.executa([editor] { editor->AbreJanelaPerc(); });
+        EXPECT_TRUE(!t.modais.empty() || !t.janelas.empty()) << t.resumo();
+        for (const Janela& j : p.janelasAbertas()) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+    }
+    // Windows the menus of this evaluation leave closed, opened as their own buttons open them:
+    // the visit locations and contacts with their entry dialogs, the examiners' record with the
+    // modification of the one logged in, and the tools of their lists.
+    // (Each asks first whether the examiners' initials may be shown from then on.)
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { CADLOC(); }, {"Novo Local"});
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { CADCONT(); }, {"Novo Contato", "Ordenar tabela"});
+    usa(p, [] { CADEX(); },
+        {"Modificar dados de Avaliador", "Filtrar registros da tabela",
+         "Localizar registro da tabela"});
+    // The printing road: a form's dialog, Qt's print dialog choosing a PDF file, the preview,
+    // its page selection and the progress of the printing.
+    {
+        const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+        ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+        const Janela dlg = aberto.janelas[0];
+        const std::string pdf = p.pasta() + "/textocabe.pdf";
+        p.quando("QPrintDialog", [pdf](Janela& j) { j.escolhePdf(pdf); });
+        p.executa([&dlg] { dlg.pressiona("Impressora..."); });
+        const Passo v = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+        for (const Janela& preview : v.janelas) {
+            if (preview.ident().empty() && preview.titulo().rfind("Visualiza", 0) != 0) continue;
+            p.quando("SelPagsImp", "Ok");
+            p.executa([&preview] { preview.clica("Imprimir"); });
+        }
+        p.esqueceRegras();
+        fechaAbertas(p);
+    }
+    // The font chooser of the working environment's dialog (pressed from the event loop, not
+    // from the answer: the chooser is a modal window of its own, answered in turn).
+    p.quando("AmbienteTrabalho", [](Janela& j) {
+        QTimer::singleShot(0, j.widget(), [j] {
+            j.pressiona("Configurar...");
+            j.pressiona("Cancelar");
+        });
+    });
+    p.menu({"Opções"_w, "Ambiente de trabalho"});
+    p.esqueceRegras();
+    // The integrity pass, confirmed: its progress dialog.
+    p.quando("Confirmacao", "Sim");
+    p.menu({"Arquivo", "Verificar integridade"});
+    p.esqueceRegras();
+    // The list windows instead of the record-form page.
+    p.quando("AmbienteTrabalho", [](Janela& j) {
+        j.escolhe("Usar página dinâmica para edição de comentários"_w);
+        j.pressiona("Ok");
+    });
+    p.menu({"Opções"_w, "Ambiente de trabalho"});
+    // The individual comments' list: the note of the comment in its cell, and its filter.
+    {
+        const Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        const Janela w = s.janelas[0];
+        JANELALISTACOM* lista = listaComInd();
+        ASSERT_NE(lista, nullptr);
+        auto* cel = dynamic_cast<CELULACOM*>(lista->oCel.oCtrl);
+        ASSERT_TRUE(cel && cel->oBotTPV);
+        const std::string nota = cel->oBotTPV->cToolTip();
+        // The note is the visit mark's: ticked, it lets the note be written.
+        EXPECT_TRUE(w.escolhe("V V"));
+        for (const std::string& dica :
+             {nota, std::string("Clique para configurar um filtro específico para a tabela"_w)}) {
+            const Passo t = p.executa([&w, &dica] { EXPECT_TRUE(w.clica(dica)) << toUtf8(dica); });
+            for (const Janela& j : t.janelas) {
+                j.fecha();
+                aguarda(5);
+                if (j.existe()) j.respondePadrao();
+            }
+        }
+        // The examiner gives up the comment begun (the visit mark asks for a save otherwise).
+        EXPECT_TRUE(w.escolhe("V V"));
+        cel->lPodeModif = false;
+        p.quando("Confirmacao", "Sim");
+        fechaAbertas(p);
+        p.esqueceRegras();
+        for (const Janela& j : p.janelasAbertas())
+            ADD_FAILURE() << "aberta: " << toUtf8(j.titulo()) << resumo(p.vistos());
+    }
+    std::vector<std::string> roles;
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (path[0] != "Arquivo" && path[0] != "Opções"_w && path[0] != "Ferramentas" &&
+            path[0] != "Zapro!" && path[0] != "Ajuda" &&
+            std::find(roles.begin(), roles.end(), path[0]) == roles.end())
+            roles.push_back(path[0]);
+    percorre(p, roles, false);
+    EXPECT_TRUE(p.sai());
+    // A layout that found no arrangement says which child kept it from fitting.
+    for (const Visto& v : p.vistos())
+        if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();
+
+    std::ostringstream out;
+    out << "== " << f.nome << ": " << r.janelas.size() << " janelas do programa\n";
+    for (const std::string& j : r.janelas)
+        out << "   " << j << "\n";
+    out << "   outras: " << r.outras.size() << "\n";
+    for (const std::string& j : r.outras)
+        out << "   " << j << "\n";
+    int headings = 0;
+    for (const auto& [line, a] : r.achados)
+        if (a.tipo == "cabeçalho"_w) {
+            out << "   " << line << "\n";
+            ++headings;
+        }
+    out << "   " << headings << " cabeçalhos cortados pela largura guardada\n";
+    comparaComOCodigo(r.idents, out);
+    std::cout << out.str() << std::flush;
+    for (const auto& [line, a] : r.achados) {
+        if (a.tipo == "cabeçalho"_w) continue;
+        if (const char* why = conhecido(a)) {
+            std::cout << "   conhecido (" << why << "): " << line << "\n";
+            continue;
+        }
+        ADD_FAILURE() << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TextoCabe,
+    ::testing::Values(Fontes{"Padrao", nullptr, 0, false, 0},
+                      Fontes{"DejaVu", "DejaVu Sans", 15, false, 15},
+                      Fontes{"DejaVuGrandeNegrito", "DejaVu Sans", 19, true, 21},
+                      Fontes{"Liberation", "Liberation Sans", 15, false, 15},
+                      Fontes{"LiberationGrandeNegrito", "Liberation Sans", 19, true, 21}),
+    [](const ::testing::TestParamInfo<Fontes>& info) { return std::string(info.param.nome); });
+
+} // namespace
+} // namespace vorlap::percurso
+
+namespace vorlap::percurso {
+namespace {
+
+// The record-form page of a window, found in its control tree.
+TABFORM* paginaDe(CONTINENTE* k) {
+    for (CONTROLE* c : k->aoFilho) {
+        if (auto* page = dynamic_cast<TABFORM*>(c)) return page;
+        if (auto* inner = dynamic_cast<CONTINENTE*>(c))
+            if (TABFORM* page = paginaDe(inner)) return page;
+    }
+    return nullptr;
+}
+
+TABFORMREGCOMENTARIO* linhaCom(TABFORM* page, const std::string& start) {
+    if (!page) return nullptr;
+    page->completaLayout();
+    for (TABFORMREGISTRO* r : page->aoReg)
+        if (auto* c = dynamic_cast<TABFORMREGCOMENTARIO*>(r))
+            if (c->oGetTexto && c->oGetTexto->cTxt.rfind(start, 0) == 0) return c;
+    return nullptr;
+}
+
+// The memo shows each of its lines a full line of its font high, descenders whole, inside its
+// row.
+void confereMemo(const TABFORM* page, const TABFORMREGCOMENTARIO* row,
+                 const TABFORMCAIXAEDICAOMEMO* m) {
+    const QFontMetrics fm(page->fonteUsuario());
+    const int linha = alturaLinhaInteira(page->fonteUsuario());
+    SCOPED_TRACE(toUtf8(m->cTxt));
+    ASSERT_GE(m->nLinhas(), 1);
+    // Each line in a box of its own that holds its descenders' ink.
+    EXPECT_GE(page->nAltChrUsuario, linha);
+    EXPECT_GE(m->nAlt, m->nLinhas() * linha + 4) << m->nLinhas() << " linhas";
+    EXPECT_GE(row->nY + row->nAlt, m->nY + m->nAlt);
+    for (int i = 1; i <= m->nLinhas(); ++i)
+        EXPECT_LE(fm.horizontalAdvance(toQString(m->cLinhaTexto(i))), m->nLarg - 4);
+}
+
+// A comment with descenders and a cedilla in its text and its note, typed, saved, and shown
+// again when the editor opens anew: every line of both is as high as the user font's line.
+TEST_P(TextoCabe, ACommentWithDescendersShowsWholeAfterItIsSavedAndOpenedAgain) {
+    const Fontes f = GetParam();
+    Programa::Opcoes o;
+    if (f.face)
+        o.config.emplace_back("FonteUsuario",
+                              Array{std::string(f.face), f.tamanhoUsuario, f.negrito, true});
+    Programa p(o);
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({}));
+    const std::string texto =
+        "Organização gjpqç: a gestão participativa é praticada em toda a organização, "
+        "por grupos de trabalho que se reúnem a cada quinzena, e o progresso é medido."_w;
+    const std::string nota = "Verificar gjpqç na visita, junto à direção."_w;
+
+    Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    Janela editor = s.janelas[0];
+    ASSERT_TRUE(editor.clica("Novo comentário"_w));
+    editor.digitaNoFoco(texto);
+    TABFORM* page = paginaDe(editor.janela());
+    ASSERT_NE(page, nullptr);
+    auto* row = dynamic_cast<TABFORMREGCOMENTARIO*>(page->oRegFoco);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->oGetTexto->cTxt, texto);
+    // The topic, from its list, as the examiner picks it.
+    ASSERT_GE(row->oBotSubItem->auValOpcoes.size(), 2u);
+    row->oBotSubItem->uValor(row->oBotSubItem->auValOpcoes[1]);
+    // The sign: a strength.
+    ASSERT_GE(row->oBotSinal->auValOpcoes.size(), 2u);
+    row->oBotSinal->uValor(row->oBotSinal->auValOpcoes[1]);
+    // The requirement, where the item has them.
+    if (row->oBotReq && row->oBotReq->auValOpcoes.size() >= 2)
+        row->oBotReq->uValor(row->oBotReq->auValOpcoes[1]);
+    ASSERT_TRUE(page->lPassaFocoCampo(row->oGetNPV));
+    editor.digitaNoFoco(nota);
+    ASSERT_EQ(row->oGetNPV->cTxt, nota);
+    confereMemo(page, row, row->oGetTexto);
+    confereMemo(page, row, row->oGetNPV);
+    editor.pressiona("Fechar");
+    ASSERT_FALSE(editor.existe()) << resumo(p.vistos());
+
+    s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    editor = s.janelas[0];
+    page = paginaDe(editor.janela());
+    row = linhaCom(page, "Organização gjpqç"_w);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->oGetTexto->cTxt, texto);
+    EXPECT_EQ(row->oGetNPV->cTxt, nota);
+    confereMemo(page, row, row->oGetTexto);
+    confereMemo(page, row, row->oGetNPV);
+    for (const Achado& a : confereTextos(editor.widget()))
+        ADD_FAILURE() << a.resumo();
+    editor.pressiona("Fechar");
+    EXPECT_TRUE(p.sai());
+}
+
+} // namespace
+} // namespace vorlap::percurso
+
+namespace vorlap::percurso {
+namespace {
+
+// Not a test: shows one window of the program on a real display and keeps it there for a
+// while, to be looked at (VORLAP_VITRINE = comentario, pontuacao, examinador,
+// integridade, login, logout, pasta, impressora or grade; run with QT_QPA_PLATFORM=xcb and
+// --gtest_also_run_disabled_tests, for instance under the screenshot tool of the project). The
+// integrity dialog, which shows between steps of its pass, is grabbed into a file instead.
+TEST(DISABLED_Vitrine, MostraUmaJanela) {
+    const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
+    const int ms = 20000;
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    if (which == "login") {
+        p.quando("LogIn", [ms](Janela& j) {
+            j.digitaNoFoco("7");
+            aguarda(ms);
+            j.pressiona("Cancelar");
+        });
+        p.menu({"Arquivo", "Novo"});
+        return;
+    }
+    if (which == "examinador")
+        p.quando("Cadastramento do Avaliador criador da avaliação"_w, [ms](Janela& j) {
+            j.preencheVazios("JSA");
+            aguarda(ms);
+            j.pressiona("Ok");
+        });
+    ASSERT_TRUE(p.criaAvaliacao({}));
+    if (which == "logout") {
+        p.quando("Log out", [ms](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Ok");
+        });
+        p.menu({"Arquivo", "Fechar"});
+    } else if (which == "pasta") {
+        p.quando("QFileDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+    } else if (which == "impressora") {
+        const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+        ASSERT_EQ(aberto.janelas.size(), 1u);
+        const Janela form = aberto.janelas[0];
+        p.quando("QPrintDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.executa([&form] { form.pressiona("Impressora..."); });
+    } else if (which == "grade") {
+        const Passo s = p.barra("Percentuais individuais");
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    } else if (which == "integridade") {
+        // Its window is grabbed each time it shows (VORLAP_VITRINE_PNG, a file name to which
+        // the count is added), a step at a time.
+        const QString png = qEnvironmentVariable("VORLAP_VITRINE_PNG");
+        auto n = std::make_shared<int>(0);
+        p.inspeciona([ms, png, n](QWidget* w) {
+            if (!w->windowTitle().contains(QStringLiteral("ntegridade"))) return;
+            if (!png.isEmpty())
+                w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
+            aguarda(png.isEmpty() ? ms : 20);
+        });
+        p.quando("Confirmacao", "Sim");
+        p.menu({"Arquivo", "Verificar integridade"});
+    } else if (which == "pontuacao") {
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        JANELAEDICAOCOMREX* editor = janelaEdicaoComRex();
+        ASSERT_NE(editor, nullptr);
+        p.inspeciona([ms](QWidget* w) {
+            if (w->windowTitle().startsWith(QStringLiteral("Pontua"))) aguarda(ms);
+        });
+        p.executa([editor] { editor->AbreJanelaPerc(); });
+        for (const Janela& j : p.janelasAbertas())
+            if (j.titulo().rfind("Pontua", 0) == 0) aguarda(ms);
+    } else if (which == "comentario") {
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        Janela editor = s.janelas[0];
+        ASSERT_TRUE(editor.clica("Novo comentário"_w));
+        editor.digitaNoFoco("Organização gjpqç: a gestão participativa é praticada em toda a "
+                            "organização, por grupos de trabalho que se reúnem a cada quinzena, "
+                            "e o progresso é medido."_w);
+        TABFORM* page = paginaDe(editor.janela());
+        ASSERT_NE(page, nullptr);
+        auto* row = dynamic_cast<TABFORMREGCOMENTARIO*>(page->oRegFoco);
+        ASSERT_NE(row, nullptr);
+        row->oBotSubItem->uValor(row->oBotSubItem->auValOpcoes[1]);
+        row->oBotSinal->uValor(row->oBotSinal->auValOpcoes[1]);
+        if (row->oBotReq && row->oBotReq->auValOpcoes.size() >= 2)
+            row->oBotReq->uValor(row->oBotReq->auValOpcoes[1]);
+        ASSERT_TRUE(page->lPassaFocoCampo(row->oGetNPV));
+        editor.digitaNoFoco("Verificar gjpqç na visita, junto à direção."_w);
+        editor.pressiona("Fechar");
+        s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    }
+}
+
+} // namespace
+} // namespace vorlap::percurso
