@@ -342,7 +342,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
                 const auto& f = layout_.fields[i];
                 const char fromType =
                     source.structure()[static_cast<std::size_t>(from[i] - 1)].type;
-                auto value = source.read(from[i]);
+                // The record was loaded just now: its fields are not read again one by one.
+                auto value = source.readAsLoaded(from[i]);
                 if (!value) return Error{source.path() + ": " + value.error().message};
                 std::string text;
                 if (f.type == 'M') {

@@ -2,6 +2,7 @@
 
 #include "platform/table/fileio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorlap::table {
@@ -32,28 +33,32 @@ Result<std::uint32_t> nextFreeBlock(int fd) {
 
 Result<std::string> readMemo(int fd, std::uint32_t block) {
     if (block == 0) return std::string();
-    const off_t size = fileSize(fd);
     const off_t start = static_cast<off_t>(block) * kMemoBlock;
-    if (size < 0 || start >= size)
-        return Error{"memo block " + std::to_string(block) + " lies past the end of the memo file"};
+    // Read in growing pieces up to the end of the file (a short read): most texts take one.
     std::string text;
-    char buffer[kMemoBlock];
+    std::size_t piece = 4 * kMemoBlock;
     off_t at = start;
-    while (at < size) {
-        const auto n = static_cast<std::size_t>(std::min<off_t>(kMemoBlock, size - at));
-        if (!readAt(fd, buffer, n, at)) return Error{"the memo file cannot be read"};
+    for (;;) {
         const std::size_t before = text.size();
-        text.append(buffer, n);
-        // The terminator may straddle two blocks.
-        const std::size_t from = before > 0 ? before - 1 : 0;
-        const auto end = text.find("\x1a\x1a", from);
+        text.resize(before + piece);
+        const long long n = readSome(fd, text.data() + before, piece, at);
+        if (n < 0) return Error{"the memo file cannot be read"};
+        text.resize(before + static_cast<std::size_t>(n));
+        if (n == 0) {
+            if (at == start)
+                return Error{"memo block " + std::to_string(block) +
+                             " lies past the end of the memo file"};
+            return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
+        }
+        // The terminator may straddle two pieces.
+        const auto end = text.find("\x1a\x1a", before > 0 ? before - 1 : 0);
         if (end != std::string::npos) {
             text.resize(end);
             return text;
         }
         at += static_cast<off_t>(n);
+        piece = std::min<std::size_t>(piece * 2, 1 << 20);
     }
-    return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
 }
 
 namespace {
