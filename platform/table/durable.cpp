@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace vorlap::table {
@@ -35,8 +36,10 @@ DurableAction::~DurableAction() {
 
 bool DurableAction::flushNoted() {
     if (inner_) return !current || !current->failed_;
+    std::vector<int> fds;
     for (auto& [id, file] : noted_->files)
-        if (!syncFile(file.fd())) failed_ = true;
+        fds.push_back(file.fd());
+    if (!syncFiles(fds)) failed_ = true;
     noted_->files.clear();
     return !failed_;
 }

@@ -5,11 +5,15 @@
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -168,6 +172,41 @@ bool truncateFile(int fd, off_t size) {
 bool syncFile(int fd) {
     if (const int error = injected(FileOp::Sync, {})) return refuse(error);
     return ::fdatasync(fd) == 0;
+}
+
+bool syncFiles(const std::vector<int>& fds) {
+    // The hook is asked on the calling thread, file by file, as syncFile asks it.
+    std::vector<int> todo;
+    int firstError = 0;
+    for (const int fd : fds) {
+        if (const int error = injected(FileOp::Sync, {}))
+            firstError = firstError ? firstError : error;
+        else
+            todo.push_back(fd);
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> failed{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < todo.size();)
+            if (::fdatasync(todo[i]) != 0) {
+                int expected = 0;
+                failed.compare_exchange_strong(expected, errno);
+            }
+    };
+    // A few threads wait for the disk at once; where no thread can be started, the calling
+    // thread flushes what is left.
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min<std::size_t>(todo.size(), 16);
+    try {
+        for (std::size_t i = 1; i < helpers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (!firstError) firstError = failed.load();
+    return firstError ? refuse(firstError) : true;
 }
 
 namespace {

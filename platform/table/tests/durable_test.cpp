@@ -129,5 +129,29 @@ TEST_F(DurableTest, AnActionBegunInsideAnotherIsPartOfIt) {
     EXPECT_EQ(log.count(FileOp::Sync), 2);
 }
 
+// Files flushed together: each is asked of the hook once, and one that fails fails the whole.
+TEST_F(DurableTest, FilesFlushedTogetherAreEachFlushedAndAFailureIsReported) {
+    std::vector<FileHandle> files;
+    std::vector<int> fds;
+    for (int i = 0; i < 20; ++i) {
+        files.emplace_back(openFile(file("f" + std::to_string(i)), OpenMode::CreateNew));
+        ASSERT_TRUE(files.back().valid());
+        ASSERT_TRUE(writeAt(files.back().fd(), "x", 1, 0));
+        fds.push_back(files.back().fd());
+    }
+    {
+        Log log;
+        EXPECT_TRUE(syncFiles(fds));
+        EXPECT_EQ(log.count(FileOp::Sync), 20);
+    }
+    EXPECT_TRUE(syncFiles({}));
+    {
+        FileFaults failing(1, FileFaults::Kind::IoError, FileOp::Sync);
+        EXPECT_FALSE(syncFiles(fds));
+    }
+    fds.push_back(-1); // not a descriptor: its flush fails
+    EXPECT_FALSE(syncFiles(fds));
+}
+
 } // namespace
 } // namespace vorlap::table::test
