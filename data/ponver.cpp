@@ -118,16 +118,31 @@ std::string CNTXGRUPOPV() {
     return grupoPV(*a);
 }
 
+namespace {
+
+// The source's fields that the target has, by the target's positions.
+std::vector<std::pair<int, Value>> camposPV(const table::WorkArea& s, const table::WorkArea& d) {
+    std::vector<std::pair<int, Value>> values;
+    for (const auto& f : s.structure())
+        if (const int pos = d.fieldPos(f.name); pos > 0) values.emplace_back(pos, s.fieldGet(f.name));
+    return values;
+}
+
+} // namespace
+
 bool COPIAPV(int sourceArea, int targetArea) {
     table::WorkArea* s = table::area(sourceArea);
     table::WorkArea* d = table::area(targetArea);
     if (!s || !d || s->eof() || d->eof()) return false;
-    bool ok = true;
-    for (const auto& f : s->structure()) {
-        if (d->fieldPos(f.name) < 1) continue;
-        ok = d->fieldPut(f.name, s->fieldGet(f.name)) && ok;
-    }
-    return ok;
+    // One change of the record: its index entries move once.
+    return d->fieldPuts(camposPV(*s, *d));
+}
+
+bool ACRESCENTAPV(int sourceArea, int targetArea) {
+    table::WorkArea* s = table::area(sourceArea);
+    table::WorkArea* d = table::area(targetArea);
+    if (!s || !d || s->eof()) return false;
+    return d->appendWith(camposPV(*s, *d));
 }
 
 PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user) {

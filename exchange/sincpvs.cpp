@@ -59,16 +59,16 @@ struct TabelaArquivo {
     table::WorkArea* a = nullptr;
     bool abre(const std::string& path) {
         leitura.emplace();
-        if (!leitura->abre(path)) return false;
+        if (!leitura->abre(path, true)) return false;
         a = leitura->area();
         return true;
     }
     int numero() const { return a->number(); }
 };
 
+// The source's current row appended to the area as one change.
 bool acrescenta(table::WorkArea& to, int from, bool comment) {
-    if (!to.appendBlank()) return false;
-    return comment ? COPIACOMRA(from, to.number()) : COPIAPV(from, to.number());
+    return comment ? ACRESCENTACOMRA(from, to.number()) : ACRESCENTAPV(from, to.number());
 }
 
 } // namespace
@@ -307,8 +307,10 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
         }
         // The pass runs on a merge's staging, which is made durable whole before it is swapped
         // in: the tables are written through to the disk once, at the end. A write that failed
-        // on the way is reported here.
-        if (!lc->commit() || !lp->commit()) return false;
+        // on the way is reported here; the comments, when none was written, have nothing to
+        // write through.
+        const bool comentarios = counts.comentariosNovos + counts.comentariosAtualizados > 0;
+        if ((comentarios && !lc->commit()) || !lp->commit()) return false;
     }
     if (b.oLocais) b.oLocais->Importa(folder);
     if (b.oCargos) b.oCargos->Importa(folder);
