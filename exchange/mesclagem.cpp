@@ -81,7 +81,7 @@ int numero(const table::WorkArea& a, const char* field) {
 // The examiner's kept rows of a table read with the engine; -1 when it cannot be read.
 long contaDoExaminador(const std::string& path, int examiner) {
     AreaLeitura leitura;
-    if (!leitura.abre(path)) return -1;
+    if (!leitura.abre(path, true)) return -1;
     table::WorkArea& a = *leitura.area();
     long n = 0;
     for (a.goTop(); !a.eof(); a.skip())
@@ -126,7 +126,8 @@ bool confereRespostas() {
     return OBASESIS->oAEXresp->lChkRegs();
 }
 
-std::vector<std::string> arquivosDeTabela(const std::string& folder) {
+// The table and memo files of a folder and, with `indexes`, its index files.
+std::vector<std::string> arquivosDeTabela(const std::string& folder, bool indexes = false) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
@@ -134,7 +135,9 @@ std::vector<std::string> arquivosDeTabela(const std::string& folder) {
         const fs::file_status st = it->symlink_status(ec);
         if (ec || !fs::is_regular_file(st)) continue;
         const std::string name = fromPath(it->path().filename());
-        if (matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT")) out.push_back(name);
+        if (matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT") ||
+            (indexes && matchesMask(name, "*.NTX")))
+            out.push_back(name);
     }
     return out;
 }
@@ -232,7 +235,9 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         return false;
     };
     if (staging.empty()) return falha();
-    for (const std::string& name : arquivosDeTabela(folder))
+    // The evaluation was closed whole just now: its index files go with its tables, so that
+    // the staging opens without building them again.
+    for (const std::string& name : arquivosDeTabela(folder, true))
         if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
     if (!sv.criaRegistro(staging, examiner, role)) return falha();
     const bool applied = m.passos ? m.passos() : true;
