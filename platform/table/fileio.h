@@ -66,6 +66,7 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 // The size of the file, or -1.
 off_t fileSize(int fd);
 bool truncateFile(int fd, off_t size);
+// The flushes below leave the files and the folder of a scratch folder alone (durable.h).
 bool syncFile(int fd);
 // Flushes several files to the disk together (false when one failed): the file system then
 // writes their data at once and needs few journal commits, where files flushed one after the
