@@ -126,8 +126,7 @@ bool confereRespostas() {
     return OBASESIS->oAEXresp->lChkRegs();
 }
 
-// The table and memo files of a folder and, with `indexes`, its index files.
-std::vector<std::string> arquivosDeTabela(const std::string& folder, bool indexes = false) {
+std::vector<std::string> arquivosDeTabela(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
@@ -135,9 +134,7 @@ std::vector<std::string> arquivosDeTabela(const std::string& folder, bool indexe
         const fs::file_status st = it->symlink_status(ec);
         if (ec || !fs::is_regular_file(st)) continue;
         const std::string name = fromPath(it->path().filename());
-        if (matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT") ||
-            (indexes && matchesMask(name, "*.NTX")))
-            out.push_back(name);
+        if (matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT")) out.push_back(name);
     }
     return out;
 }
@@ -235,17 +232,20 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         return false;
     };
     if (staging.empty()) return falha();
-    // The evaluation was closed whole just now: its index files go with its tables, so that
-    // the staging opens without building them again.
-    for (const std::string& name : arquivosDeTabela(folder, true))
-        if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
-    if (!sv.criaRegistro(staging, examiner, role)) return falha();
-    const bool applied = m.passos ? m.passos() : true;
-    sv.fimRegistro();
-    table::selectArea(1);
-    if (!applied || (m.arquivos && !m.arquivos(staging)) || !stagingLimpo(staging) ||
-        (m.confere && !m.confere(staging)))
-        return falha();
+    {
+        // Nothing in the staging counts before it is made durable whole (fechaStaging): the
+        // steps leave its files and its folder unflushed.
+        table::ScratchFolder rascunho(staging);
+        for (const std::string& name : arquivosDeTabela(folder))
+            if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
+        if (!sv.criaRegistro(staging, examiner, role)) return falha();
+        const bool applied = m.passos ? m.passos() : true;
+        sv.fimRegistro();
+        table::selectArea(1);
+        if (!applied || (m.arquivos && !m.arquivos(staging)) || !stagingLimpo(staging) ||
+            (m.confere && !m.confere(staging)))
+            return falha();
+    }
     if (!fechaStaging(staging, folder)) return falha();
     if (!trocaStaging(staging, folder)) return falha();
     trava.solta();
