@@ -123,8 +123,10 @@ namespace {
 // The source's fields that the target has, by the target's positions.
 std::vector<std::pair<int, Value>> camposPV(const table::WorkArea& s, const table::WorkArea& d) {
     std::vector<std::pair<int, Value>> values;
-    for (const auto& f : s.structure())
-        if (const int pos = d.fieldPos(f.name); pos > 0) values.emplace_back(pos, s.fieldGet(f.name));
+    const table::Structure& fields = s.structure();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (const int pos = d.fieldPos(fields[i].name); pos > 0)
+            values.emplace_back(pos, s.fieldGet(static_cast<int>(i) + 1));
     return values;
 }
 
