@@ -59,11 +59,23 @@ NtxFile::~NtxFile() {
 }
 
 Result<void> NtxFile::flush() {
-    for (auto& [offset, cached] : cache_) {
-        if (!cached.dirty) continue;
-        if (!writeAt(file_.fd(), cached.page.bytes, kNtxPage, offset))
+    // The changed pages in file order, each run of neighbours in one write.
+    std::vector<std::uint32_t> dirty;
+    for (const auto& [offset, cached] : cache_)
+        if (cached.dirty) dirty.push_back(offset);
+    std::sort(dirty.begin(), dirty.end());
+    std::string run;
+    for (std::size_t i = 0; i < dirty.size();) {
+        std::size_t j = i;
+        run.clear();
+        while (j < dirty.size() && dirty[j] == dirty[i] + (j - i) * kNtxPage) {
+            run.append(reinterpret_cast<const char*>(cache_[dirty[j]].page.bytes), kNtxPage);
+            ++j;
+        }
+        if (!writeAt(file_.fd(), run.data(), run.size(), dirty[i]))
             return Error{"the index " + path_ + " cannot be written"};
-        cached.dirty = false;
+        for (; i < j; ++i)
+            cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
         unsigned char b[4];
