@@ -582,6 +582,12 @@ bool WorkArea::seek(const Value& key, bool soft) {
     return seek(std::string_view(*bytes), soft);
 }
 
+std::string_view WorkArea::fieldBytes(int pos) const {
+    const auto i = static_cast<std::size_t>(pos - 1);
+    return std::string_view(record_).substr(static_cast<std::size_t>(layout_.offsets[i]),
+                                            static_cast<std::size_t>(layout_.fields[i].width));
+}
+
 std::string WorkArea::rawField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return {};
     const auto i = static_cast<std::size_t>(pos - 1);
@@ -598,14 +604,14 @@ Result<Value> WorkArea::read(int pos) const {
 Result<Value> WorkArea::readAsLoaded(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M') return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, fieldBytes(pos));
     return readMemoField(pos);
 }
 
 Value WorkArea::bufferedField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Value();
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M') return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, fieldBytes(pos));
     auto v = readMemoField(pos);
     return v ? std::move(*v) : Value();
 }
@@ -613,7 +619,7 @@ Value WorkArea::bufferedField(int pos) const {
 Result<Value> WorkArea::readMemoField(int pos) const {
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
     std::uint32_t block = 0;
-    if (!memoBlockOf(rawField(pos), block))
+    if (!memoBlockOf(fieldBytes(pos), block))
         return Error{"memo field " + f.name + " holds no block number"};
     auto text = readMemo(dbt_.fd(), block);
     if (!text) return Error{"memo field " + f.name + ": " + text.error().message};
@@ -844,8 +850,8 @@ WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wa
                 c.wasIn = static_cast<bool>(k);
                 if (k) c.oldKey = std::move(*k);
             }
+            record_ = after;
         }
-        record_ = after;
         c.isIn = ix->condition.holds(*this);
         if (c.isIn) {
             auto k = ix->key.key(*this, h.keySize, h.keyDecimals);

@@ -190,6 +190,8 @@ private:
     void setPhantom();
     bool readRecordFresh() const;
     Result<Value> readMemoField(int pos) const;
+    // The field's bytes in the record buffer (a valid position), valid until the buffer changes.
+    std::string_view fieldBytes(int pos) const;
     // The field of the record as it was loaded (read() loads it again first in a shared area).
     Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
