@@ -21,6 +21,8 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace vorlap {
 
@@ -120,12 +122,18 @@ std::string CNTXGRUPOPV() {
 
 namespace {
 
-// The source's fields that the target has, by the target's positions.
+// The source's fields that the target has, by the target's positions (found once per pair of
+// table structures).
 std::vector<std::pair<int, Value>> camposPV(const table::WorkArea& s, const table::WorkArea& d) {
+    static std::map<std::pair<const void*, const void*>, std::vector<int>> known;
+    auto [it, added] = known.try_emplace({s.layout(), d.layout()});
+    if (added)
+        for (const auto& f : s.structure())
+            it->second.push_back(d.fieldPos(f.name));
     std::vector<std::pair<int, Value>> values;
-    const table::Structure& fields = s.structure();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (const int pos = d.fieldPos(fields[i].name); pos > 0)
+    values.reserve(it->second.size());
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+        if (const int pos = it->second[i]; pos > 0)
             values.emplace_back(pos, s.fieldGet(static_cast<int>(i) + 1));
     return values;
 }
