@@ -109,6 +109,42 @@ Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view
     return block;
 }
 
+MemoAppender::~MemoAppender() {
+    (void)finish();
+}
+
+Result<std::uint32_t> MemoAppender::append(std::string_view text) {
+    if (text.find('\x1a') != std::string_view::npos)
+        return Error{"a memo text cannot hold the byte 1A"};
+    if (text.empty()) return std::uint32_t{0};
+    if (!started_) {
+        auto next = nextFreeBlock(fd_);
+        if (!next) return next.error();
+        next_ = *next;
+        started_ = true;
+    }
+    const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+    std::string bytes(needed * kMemoBlock, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    bytes[text.size()] = '\x1a';
+    bytes[text.size() + 1] = '\x1a';
+    if (!writeAt(fd_, bytes.data(), bytes.size(), static_cast<off_t>(next_) * kMemoBlock))
+        return Error{"the memo file cannot be written"};
+    const std::uint32_t block = next_;
+    next_ += static_cast<std::uint32_t>(needed);
+    moved_ = true;
+    return block;
+}
+
+Result<void> MemoAppender::finish() {
+    if (!moved_) return {};
+    unsigned char h[4];
+    putU32(h, next_);
+    if (!writeAt(fd_, h, 4, 0)) return Error{"the memo file header cannot be written"};
+    moved_ = false;
+    return {};
+}
+
 std::string memoFieldText(std::uint32_t block) {
     if (block == 0) return std::string(10, ' ');
     std::string digits = std::to_string(block);

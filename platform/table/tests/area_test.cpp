@@ -469,6 +469,45 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
     EXPECT_EQ(a->fieldGet(1).text() + a->fieldGet(2).text() + a->fieldGet(3).text(), before);
 }
 
+// Memo texts copied by appendFrom go one after the other to the end of the memo file, whose
+// header then names the next free block: texts written later never land on them.
+TEST_F(AreaTest, AppendsMemoTextsOneAfterTheOther) {
+    WorkArea* source = createAndOpen("memos", {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}});
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(source->appendWith({{1, Value(std::to_string(i))},
+                                        {2, Value::memo(std::string(static_cast<std::size_t>(i * 97 % 1500),
+                                                                    static_cast<char>('a' + i % 26)))}}));
+        source->unlockAll();
+    }
+    for (const bool exclusive : {true, false}) {
+        const std::string name = exclusive ? "copyx" : "copys";
+        selectArea(lowestFreeArea());
+        WorkArea* target = createAndOpen(name, {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}}, exclusive);
+        for (int pass = 0; pass < 2; ++pass) {
+            auto copied = target->appendFrom(*source);
+            ASSERT_TRUE(copied) << copied.error().message;
+            EXPECT_EQ(*copied, 40);
+        }
+        ASSERT_TRUE(target->appendWith({{1, Value("new")}, {2, Value::memo("written later")}}));
+        target->unlockAll();
+        ASSERT_TRUE(target->commit());
+        for (long r = 1; r <= 80; ++r) {
+            ASSERT_TRUE(target->goTo(r));
+            ASSERT_TRUE(source->goTo((r - 1) % 40 + 1));
+            EXPECT_EQ(target->fieldGet(2).text(), source->fieldGet(2).text()) << name << " " << r;
+        }
+        ASSERT_TRUE(target->goTo(81));
+        EXPECT_EQ(target->fieldGet(2).text(), "written later");
+        const std::string memo = readFileBytes(dir_ / (name + ".dbt"));
+        ASSERT_GE(memo.size(), 4u);
+        const auto next = static_cast<std::uint32_t>(static_cast<unsigned char>(memo[0])) |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[1])) << 8 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[2])) << 16 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[3])) << 24;
+        EXPECT_EQ(next, (memo.size() + 511) / 512) << name;
+    }
+}
+
 TEST_F(AreaTest, EmptiesOnlyAnExclusiveTable) {
     WorkArea* a = sample();
     EXPECT_FALSE(a->zap());
