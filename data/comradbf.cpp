@@ -315,15 +315,34 @@ void COMRADBF::SitConfReqs(const std::vector<std::string>& topics, int candidate
         true, none, strengthsOnly, withImprovement, naOnly);
 }
 
-bool COPIACOMRA(int sourceArea, int targetArea) {
+namespace {
+
+// The stored fields of the source's current record, by the target's positions, written as one
+// change (the index entries move once): over the target's current record or as a new one.
+bool copiaCampos(int sourceArea, int targetArea, bool append) {
     table::WorkArea* s = table::area(sourceArea);
     table::WorkArea* t = table::area(targetArea);
     if (!s || !t) return false;
     AreaSelecionada selected;
     table::selectArea(targetArea);
     bool ok = true;
-    for (const char* name : kCampos) ok = t->fieldPut(name, s->fieldGet(name)) && ok;
-    return ok;
+    std::vector<std::pair<int, Value>> values;
+    for (const char* name : kCampos) {
+        const int pos = t->fieldPos(name);
+        if (pos > 0) values.emplace_back(pos, s->fieldGet(name));
+        else ok = false;
+    }
+    return (append ? t->appendWith(values) : t->fieldPuts(values)) && ok;
+}
+
+} // namespace
+
+bool COPIACOMRA(int sourceArea, int targetArea) {
+    return copiaCampos(sourceArea, targetArea, false);
+}
+
+bool ACRESCENTACOMRA(int sourceArea, int targetArea) {
+    return copiaCampos(sourceArea, targetArea, true);
 }
 
 } // namespace vorlap

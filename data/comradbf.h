@@ -62,5 +62,7 @@ public:
 // Copies the seventeen stored fields of the source area's current record into the target
 // area's current record, as stored; the caller positions, appends, locks and commits.
 bool COPIACOMRA(int sourceArea, int targetArea);
+// Appends to the target area a record holding those fields of the source's current record.
+bool ACRESCENTACOMRA(int sourceArea, int targetArea);
 
 } // namespace vorlap

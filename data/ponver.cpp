@@ -21,6 +21,8 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace vorlap {
 
@@ -118,16 +120,39 @@ std::string CNTXGRUPOPV() {
     return grupoPV(*a);
 }
 
+namespace {
+
+// The source's fields that the target has, by the target's positions (found once per pair of
+// table structures).
+std::vector<std::pair<int, Value>> camposPV(const table::WorkArea& s, const table::WorkArea& d) {
+    static std::map<std::pair<const void*, const void*>, std::vector<int>> known;
+    auto [it, added] = known.try_emplace({s.layout(), d.layout()});
+    if (added)
+        for (const auto& f : s.structure())
+            it->second.push_back(d.fieldPos(f.name));
+    std::vector<std::pair<int, Value>> values;
+    values.reserve(it->second.size());
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+        if (const int pos = it->second[i]; pos > 0)
+            values.emplace_back(pos, s.fieldGet(static_cast<int>(i) + 1));
+    return values;
+}
+
+} // namespace
+
 bool COPIAPV(int sourceArea, int targetArea) {
     table::WorkArea* s = table::area(sourceArea);
     table::WorkArea* d = table::area(targetArea);
     if (!s || !d || s->eof() || d->eof()) return false;
-    bool ok = true;
-    for (const auto& f : s->structure()) {
-        if (d->fieldPos(f.name) < 1) continue;
-        ok = d->fieldPut(f.name, s->fieldGet(f.name)) && ok;
-    }
-    return ok;
+    // One change of the record: its index entries move once.
+    return d->fieldPuts(camposPV(*s, *d));
+}
+
+bool ACRESCENTAPV(int sourceArea, int targetArea) {
+    table::WorkArea* s = table::area(sourceArea);
+    table::WorkArea* d = table::area(targetArea);
+    if (!s || !d || s->eof()) return false;
+    return d->appendWith(camposPV(*s, *d));
 }
 
 PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user) {

@@ -239,5 +239,7 @@ std::string cChaveGrupoPV(const table::WorkArea& a);
 std::string CNTXGRUPOPV();
 // Copies every field of the source's current row, as stored, into the target's current row.
 bool COPIAPV(int sourceArea, int targetArea);
+// Appends to the target a copy of the source's current row, as COPIAPV copies, as one change.
+bool ACRESCENTAPV(int sourceArea, int targetArea);
 
 } // namespace vorlap

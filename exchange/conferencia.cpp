@@ -133,7 +133,7 @@ std::string confereTabela(const Regra& r, const std::string& path, CRITDBF* crit
     const std::string name = r.tabela;
     if (!LEHARQ(path)) return "Tabelas ausentes: "_w + name;
     AreaLeitura leitura;
-    if (!leitura.abre(path)) return "Tabela ilegível: "_w + name;
+    if (!leitura.abre(path, true)) return "Tabela ilegível: "_w + name;
     table::WorkArea& a = *leitura.area();
     std::string missing;
     for (const char* f : r.campos)

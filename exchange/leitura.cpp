@@ -107,9 +107,11 @@ AreaLeitura::~AreaLeitura() {
     table::selectArea(saved_);
 }
 
-bool AreaLeitura::abre(const std::string& path) {
+bool AreaLeitura::abre(const std::string& path, bool sozinha) {
     static int sequence = 0;
-    return table::useTable(path, "RECEBIDA" + std::to_string(++sequence), false, true);
+    const std::string alias = "RECEBIDA" + std::to_string(++sequence);
+    return (sozinha && table::useTable(path, alias, true, true)) ||
+           table::useTable(path, alias, false, true);
 }
 
 table::WorkArea* AreaLeitura::area() const {
@@ -166,7 +168,7 @@ bool LEHDDVORLANE(const std::string& folder) {
 
 bool tabelaAbreLimpa(const std::string& tablePath) {
     AreaLeitura leitura;
-    if (!leitura.abre(tablePath)) return false;
+    if (!leitura.abre(tablePath, true)) return false;
     table::WorkArea* a = leitura.area();
     if (!a) return false;
     const long count = a->recCount();

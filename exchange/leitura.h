@@ -47,7 +47,8 @@ std::string verificaPastaRecebida(const std::string& file, const std::string& fo
 // True when the folder holds the control table "CONTROLE.DBF" and the examiners table
 // "EXAM.DBF".
 bool LEHDDVORLANE(const std::string& folder);
-// True when the table opens with the engine, read-only, and every record reads.
+// True when the table opens with the engine, read-only, and every record reads. For tables no
+// one else reads (received or staged: opened alone when they can be).
 bool tabelaAbreLimpa(const std::string& tablePath);
 // The control table's values, read-only; false when the table cannot be read.
 bool leValoresArquivo(const std::string& folder, ValoresArquivo& values);
@@ -62,7 +63,10 @@ public:
     ~AreaLeitura();
     AreaLeitura(const AreaLeitura&) = delete;
     AreaLeitura& operator=(const AreaLeitura&) = delete;
-    bool abre(const std::string& tablePath);
+    // `sozinha`: a table that no one else reads (a received one in its temporary folder, one
+    // of a staging) is opened exclusively when it can be, so that a record is read once and
+    // not again at every field; shared when someone has it open.
+    bool abre(const std::string& tablePath, bool sozinha = false);
     table::WorkArea* area() const;
 
 private:

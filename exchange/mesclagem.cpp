@@ -81,7 +81,7 @@ int numero(const table::WorkArea& a, const char* field) {
 // The examiner's kept rows of a table read with the engine; -1 when it cannot be read.
 long contaDoExaminador(const std::string& path, int examiner) {
     AreaLeitura leitura;
-    if (!leitura.abre(path)) return -1;
+    if (!leitura.abre(path, true)) return -1;
     table::WorkArea& a = *leitura.area();
     long n = 0;
     for (a.goTop(); !a.eof(); a.skip())
@@ -232,15 +232,20 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         return false;
     };
     if (staging.empty()) return falha();
-    for (const std::string& name : arquivosDeTabela(folder))
-        if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
-    if (!sv.criaRegistro(staging, examiner, role)) return falha();
-    const bool applied = m.passos ? m.passos() : true;
-    sv.fimRegistro();
-    table::selectArea(1);
-    if (!applied || (m.arquivos && !m.arquivos(staging)) || !stagingLimpo(staging) ||
-        (m.confere && !m.confere(staging)))
-        return falha();
+    {
+        // Nothing in the staging counts before it is made durable whole (fechaStaging): the
+        // steps leave its files and its folder unflushed.
+        table::ScratchFolder rascunho(staging);
+        for (const std::string& name : arquivosDeTabela(folder))
+            if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
+        if (!sv.criaRegistro(staging, examiner, role)) return falha();
+        const bool applied = m.passos ? m.passos() : true;
+        sv.fimRegistro();
+        table::selectArea(1);
+        if (!applied || (m.arquivos && !m.arquivos(staging)) || !stagingLimpo(staging) ||
+            (m.confere && !m.confere(staging)))
+            return falha();
+    }
     if (!fechaStaging(staging, folder)) return falha();
     if (!trocaStaging(staging, folder)) return falha();
     trava.solta();

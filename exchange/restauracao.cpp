@@ -73,7 +73,8 @@ bool apagaPasta(const std::string& folder) {
     return ::rmdir(toPath(folder).c_str()) == 0 && ok;
 }
 
-// A whole copy, durable before it answers.
+// A whole copy into a staging, which is made durable whole once it is filled (fechaStaging):
+// nothing in it counts before that.
 bool copiaArquivo(const std::string& from, const std::string& to) {
     table::FileHandle in(table::openFile(from, table::OpenMode::Read));
     if (!in.valid()) return false;
@@ -89,12 +90,7 @@ bool copiaArquivo(const std::string& from, const std::string& to) {
             return false;
         offset += n;
     }
-    return table::syncFile(out.fd());
-}
-
-bool sincronizaArquivo(const std::string& path) {
-    table::FileHandle f(table::openFile(path, table::OpenMode::ReadWrite));
-    return f.valid() && table::syncFile(f.fd());
+    return true;
 }
 
 // The journal of a staging: the target's bare name and the phase, written whole and durable.
@@ -195,8 +191,17 @@ bool emOutraCopia(const std::string& folder) {
 } // namespace
 
 bool fechaStaging(const std::string& staging, const std::string& target) {
-    for (const auto& [name, isFolder] : entradas(staging))
-        if (!isFolder && !sincronizaArquivo(CCONCATDIR(staging, name))) return false;
+    // Every file reaches the disk, all of them together.
+    std::vector<table::FileHandle> files;
+    std::vector<int> fds;
+    for (const auto& [name, isFolder] : entradas(staging)) {
+        if (isFolder) continue;
+        files.emplace_back(table::openFile(CCONCATDIR(staging, name), table::OpenMode::ReadWrite));
+        if (!files.back().valid()) return false;
+        fds.push_back(files.back().fd());
+    }
+    if (!table::syncFiles(fds)) return false;
+    files.clear();
     return escreveJournal(staging, target.empty() ? std::string() : CREMOVECAMINHO(target),
                           kFaseCopia);
 }

@@ -72,7 +72,8 @@ void RECUPERARESTAURACOES();
 std::string criaStaging();
 // Removes a staging folder with everything in it and lets go of its claim.
 void descartaStaging(const std::string& staging);
-// A whole copy, durable before it answers, then compared byte for byte with its source.
+// A whole copy into a staging, compared byte for byte with its source; it reaches the disk with
+// the rest of the staging (fechaStaging).
 bool copiaConferida(const std::string& from, const std::string& to);
 // Makes every file of a verified staging durable and writes its journal naming the target it
 // is to replace ("" for a new folder); from here on start-up recovery knows what it is.

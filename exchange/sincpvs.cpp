@@ -59,16 +59,16 @@ struct TabelaArquivo {
     table::WorkArea* a = nullptr;
     bool abre(const std::string& path) {
         leitura.emplace();
-        if (!leitura->abre(path)) return false;
+        if (!leitura->abre(path, true)) return false;
         a = leitura->area();
         return true;
     }
     int numero() const { return a->number(); }
 };
 
+// The source's current row appended to the area as one change.
 bool acrescenta(table::WorkArea& to, int from, bool comment) {
-    if (!to.appendBlank()) return false;
-    return comment ? COPIACOMRA(from, to.number()) : COPIAPV(from, to.number());
+    return comment ? ACRESCENTACOMRA(from, to.number()) : ACRESCENTAPV(from, to.number());
 }
 
 } // namespace
@@ -215,6 +215,34 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
         }
         std::sort(byGroupOrder.begin(), byGroupOrder.end());
         std::sort(byPvGroup.begin(), byPvGroup.end());
+        // The local comments' point groups and groups, by record: read once, when a point of a
+        // group first asks, and kept up to date as the pass writes comments.
+        struct ComentarioLocal {
+            std::string grupoPV, grupo8;
+        };
+        std::optional<std::map<long, ComentarioLocal>> locais;
+        std::map<std::string, std::set<long>> porGrupoPV;
+        auto anota = [&] {
+            if (!locais) return;
+            const long rec = lc->recNo();
+            if (const auto it = locais->find(rec); it != locais->end())
+                porGrupoPV[it->second.grupoPV].erase(rec);
+            ComentarioLocal c{cCampo(*lc, "CODGRUPOPV"), cCampo(*lc, "CODGRUPORA").substr(0, 8)};
+            porGrupoPV[c.grupoPV].insert(rec);
+            (*locais)[rec] = std::move(c);
+        };
+        // The group of the first local comment, in the table's order, of a point group.
+        auto grupoLocal = [&](const std::string& pvGroup) -> std::string {
+            if (!locais) {
+                locais.emplace();
+                lc->setOrder(0);
+                for (lc->goTop(); !lc->eof(); lc->skip()) anota();
+                lc->setOrder(1);
+            }
+            const auto it = porGrupoPV.find(pvGroup);
+            if (it == porGrupoPV.end() || it->second.empty()) return {};
+            return (*locais)[*it->second.begin()].grupo8;
+        };
         // A file comment brought here: appended with the group given, or overwritten keeping
         // the local group when the file's stamp is not older.
         auto trazComentario = [&](long record, const std::optional<std::string>& newGroup,
@@ -225,6 +253,7 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
                                 (!newGroup || lc->fieldPut("CODGRUPORA", Value(*newGroup)));
                 lc->unlockRecord(lc->recNo());
                 if (!ok) return false;
+                anota();
                 ++counts.comentariosNovos;
                 return true;
             }
@@ -237,6 +266,7 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
                             lc->fieldPut("CODGRUPORA", kept);
             lc->unlockRecord(rec);
             if (!ok) return false;
+            anota();
             ++counts.comentariosAtualizados;
             return true;
         };
@@ -275,16 +305,8 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
                 const std::string pvGroup = cCampo(*fp.a, "CODGRUPOPV");
                 // The local group of the point group's comments, when there is one (a point
                 // of no group has none).
-                std::string localGroup;
-                if (!semBrancos(pvGroup).empty()) {
-                    lc->setOrder(0);
-                    for (lc->goTop(); !lc->eof(); lc->skip())
-                        if (cCampo(*lc, "CODGRUPOPV") == pvGroup) {
-                            localGroup = cCampo(*lc, "CODGRUPORA").substr(0, 8);
-                            break;
-                        }
-                    lc->setOrder(1);
-                }
+                std::string localGroup =
+                    semBrancos(pvGroup).empty() ? std::string() : grupoLocal(pvGroup);
                 int taken = 0;
                 for (const auto& [k, rec] : byPvGroup) {
                     if (taken == 2 || semBrancos(pvGroup).empty()) break;
@@ -307,8 +329,10 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
         }
         // The pass runs on a merge's staging, which is made durable whole before it is swapped
         // in: the tables are written through to the disk once, at the end. A write that failed
-        // on the way is reported here.
-        if (!lc->commit() || !lp->commit()) return false;
+        // on the way is reported here; the comments, when none was written, have nothing to
+        // write through.
+        const bool comentarios = counts.comentariosNovos + counts.comentariosAtualizados > 0;
+        if ((comentarios && !lc->commit()) || !lp->commit()) return false;
     }
     if (b.oLocais) b.oLocais->Importa(folder);
     if (b.oCargos) b.oCargos->Importa(folder);

@@ -1302,5 +1302,80 @@ TEST_F(Mesclagem, PostVisitConsensusScoresAndTheSeniorMark) {
     }
 }
 
+// Points of a group raised from no comment bring the file's comments of their group, two at
+// most per point, into the local group of the first local comment of that point group, or into
+// a new group when there is none; a later point of the group finds the comments an earlier one
+// brought and keeps their groups; a local comment overwritten with another point group no
+// longer gives its group to its old point group.
+TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) {
+    const std::string t11 = topico("1.1");
+    auto grupoPV = [](const char* group) {
+        return [=](table::WorkArea& a) {
+            a.goBottom();
+            a.fieldPut("CODGRUPOPV", Value(std::string(group)));
+        };
+    };
+    ASSERT_TRUE(LFECHADIR(false));
+    editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "004", t11, "RA 4 de A", kAntes));
+    editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "005", t11, "RA 5 de A", kAntes));
+    editaTabela(a_ + "/COMRA.DBF", grupoPV("PVG00001"));
+    editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "006", t11, "RA 6 de A", kAntes));
+    editaTabela(a_ + "/COMRA.DBF", grupoPV("PVG00005"));
+    const std::string file = arquivoEditado("grupos", [&](const std::string& f) {
+        const std::vector<std::pair<const char*, const char*>> comments = {
+            {"001", "PVG00001"}, {"002", "PVG00001"}, {"003", "PVG00002"},
+            {"004", "PVG00003"}, {"007", "PVG00005"}};
+        for (const auto& [code, group] : comments) {
+            editaTabela(f + "/COMRA.DBF", comentarioRA(2, code, t11, "RA "_w + code + " de B", kAntes));
+            editaTabela(f + "/COMRA.DBF", grupoPV(group));
+        }
+        // A's comment 006, revised into point group 6.
+        editaTabela(f + "/COMRA.DBF", comentarioRA(1, "006", t11, "RA 6 de A revisto", kDepois));
+        editaTabela(f + "/COMRA.DBF", grupoPV("PVG00006"));
+        const std::vector<std::pair<const char*, const char*>> points = {
+            {"001", "PVG00001"}, {"002", "PVG00001"}, {"003", "PVG00002"}, {"004", ""},
+            {"005", "PVG00003"}, {"006", "PVG00003"}, {"007", "PVG00006"}, {"008", "PVG00005"}};
+        for (const auto& [code, group] : points) {
+            editaTabela(f + "/PONVER.DBF", pontoRA(2, code, t11, "", "PV "_w + code + " de B", kAntes));
+            editaTabela(f + "/PONVER.DBF", grupoPV(group));
+        }
+    });
+    ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
+    recebe(file, 1070);
+    const std::string ra = OPARMSIS->cIniRA;
+    EXPECT_TRUE(houve("Recebimento de arquivo com PVs/OVs de outro "_w + OPARMSIS->cNomeEX +
+                      " concluído.\r\rPVs/OVs atualizados: 0\rPVs/OVs novos recebidos: 8\r\r"
+                      "Comentários "_w + ra + " atualizados: 4\rComentários "_w + ra +
+                      " novos recebidos: 5"))
+        << ultimo();
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "PONVER", 2), 8);
+    std::map<std::string, std::string> groups;
+    table::selectArea(table::lowestFreeArea());
+    ASSERT_TRUE(table::useTable(a_ + "/COMRA.DBF", "GRUPOS", false, true));
+    for (table::WorkArea* a = table::currentArea(); !a->eof(); a->skip())
+        groups[std::to_string(static_cast<int>(a->fieldGet("NUMEX").number())) + "/" +
+               dados::semBrancos(a->fieldGet("CODRA").text())] =
+            dados::semBrancos(a->fieldGet("CODGRUPORA").text());
+    table::closeArea();
+    ASSERT_EQ(groups.size(), 8u);
+    EXPECT_EQ(groups["1/004"], "00001004a");
+    EXPECT_EQ(groups["1/005"], "00001005a");
+    EXPECT_EQ(groups["1/006"], "00001006a"); // overwritten, its group kept
+    // The first local comment of point group 1 gives its group; two members more.
+    EXPECT_EQ(groups["2/001"], "00001005b");
+    EXPECT_EQ(groups["2/002"], "00001005c");
+    // Point groups 2 and 3 have no local comment, nor has group 5 once A's comment 006 went to
+    // group 6: each opens a group of its own.
+    for (const char* k : {"2/003", "2/004", "2/007"}) {
+        EXPECT_EQ(groups[k].size(), 9u) << k;
+        EXPECT_EQ(groups[k].substr(0, 5), "00000") << k;
+        EXPECT_EQ(groups[k].substr(8), "a") << k;
+    }
+    EXPECT_NE(groups["2/003"], groups["2/004"]);
+    EXPECT_NE(groups["2/007"], groups["2/003"]);
+    EXPECT_NE(groups["2/007"], groups["2/004"]);
+}
+
 } // namespace
 } // namespace vorlap

@@ -330,6 +330,9 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
             ~Unlock() { a->updateUnlock(); }
         } unlock{this};
 
+        // The memo texts go to the end of the memo file one after the other; its header learns
+        // the next free block once, at the end.
+        MemoAppender memos(dbt_.fd());
         const long count = source.recCount();
         for (long r = 1; r <= count; ++r) {
             if (!source.loadRecord(r))
@@ -342,12 +345,13 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
                 const auto& f = layout_.fields[i];
                 const char fromType =
                     source.structure()[static_cast<std::size_t>(from[i] - 1)].type;
-                auto value = source.read(from[i]);
+                // The record was loaded just now: its fields are not read again one by one.
+                auto value = source.readAsLoaded(from[i]);
                 if (!value) return Error{source.path() + ": " + value.error().message};
                 std::string text;
                 if (f.type == 'M') {
                     if (!value->isTextOrMemo()) continue;
-                    auto block = writeMemo(dbt_.fd(), 0, value->text());
+                    auto block = memos.append(value->text());
                     if (!block) return Error{"memo field " + f.name + ": " + block.error().message};
                     text = memoFieldText(*block);
                 } else if (fromType == 'N' && f.type == 'N' && value->isNumber()) {
@@ -367,6 +371,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
             if (!exclusive_) unlockRecord(*added);
             ++appended;
         }
+        auto header = memos.finish();
+        if (!header) return header.error();
     }
     syncRelations();
     return appended;

@@ -2,6 +2,7 @@
 
 #include "platform/table/fileio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorlap::table {
@@ -32,28 +33,32 @@ Result<std::uint32_t> nextFreeBlock(int fd) {
 
 Result<std::string> readMemo(int fd, std::uint32_t block) {
     if (block == 0) return std::string();
-    const off_t size = fileSize(fd);
     const off_t start = static_cast<off_t>(block) * kMemoBlock;
-    if (size < 0 || start >= size)
-        return Error{"memo block " + std::to_string(block) + " lies past the end of the memo file"};
+    // Read in growing pieces up to the end of the file (a short read): most texts take one.
     std::string text;
-    char buffer[kMemoBlock];
+    std::size_t piece = 4 * kMemoBlock;
     off_t at = start;
-    while (at < size) {
-        const auto n = static_cast<std::size_t>(std::min<off_t>(kMemoBlock, size - at));
-        if (!readAt(fd, buffer, n, at)) return Error{"the memo file cannot be read"};
+    for (;;) {
         const std::size_t before = text.size();
-        text.append(buffer, n);
-        // The terminator may straddle two blocks.
-        const std::size_t from = before > 0 ? before - 1 : 0;
-        const auto end = text.find("\x1a\x1a", from);
+        text.resize(before + piece);
+        const long long n = readSome(fd, text.data() + before, piece, at);
+        if (n < 0) return Error{"the memo file cannot be read"};
+        text.resize(before + static_cast<std::size_t>(n));
+        if (n == 0) {
+            if (at == start)
+                return Error{"memo block " + std::to_string(block) +
+                             " lies past the end of the memo file"};
+            return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
+        }
+        // The terminator may straddle two pieces.
+        const auto end = text.find("\x1a\x1a", before > 0 ? before - 1 : 0);
         if (end != std::string::npos) {
             text.resize(end);
             return text;
         }
         at += static_cast<off_t>(n);
+        piece = std::min<std::size_t>(piece * 2, 1 << 20);
     }
-    return Error{"the memo at block " + std::to_string(block) + " has no end marker"};
 }
 
 namespace {
@@ -102,6 +107,42 @@ Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view
         if (!writeAt(fd, h, 4, 0)) return Error{"the memo file header cannot be written"};
     }
     return block;
+}
+
+MemoAppender::~MemoAppender() {
+    (void)finish();
+}
+
+Result<std::uint32_t> MemoAppender::append(std::string_view text) {
+    if (text.find('\x1a') != std::string_view::npos)
+        return Error{"a memo text cannot hold the byte 1A"};
+    if (text.empty()) return std::uint32_t{0};
+    if (!started_) {
+        auto next = nextFreeBlock(fd_);
+        if (!next) return next.error();
+        next_ = *next;
+        started_ = true;
+    }
+    const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
+    std::string bytes(needed * kMemoBlock, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    bytes[text.size()] = '\x1a';
+    bytes[text.size() + 1] = '\x1a';
+    if (!writeAt(fd_, bytes.data(), bytes.size(), static_cast<off_t>(next_) * kMemoBlock))
+        return Error{"the memo file cannot be written"};
+    const std::uint32_t block = next_;
+    next_ += static_cast<std::uint32_t>(needed);
+    moved_ = true;
+    return block;
+}
+
+Result<void> MemoAppender::finish() {
+    if (!moved_) return {};
+    unsigned char h[4];
+    putU32(h, next_);
+    if (!writeAt(fd_, h, 4, 0)) return Error{"the memo file header cannot be written"};
+    moved_ = false;
+    return {};
 }
 
 std::string memoFieldText(std::uint32_t block) {

@@ -24,6 +24,26 @@ Result<std::string> readMemo(int fd, std::uint32_t block);
 // Texts holding the byte 0x1A cannot be stored in this format and are refused.
 Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text);
 
+// Stores texts one after the other at the end of a memo file that no one else writes meanwhile
+// (under the table's update lock): the next free block is read once, and written to the header
+// once, by finish() or at the latest when the object ends.
+class MemoAppender {
+public:
+    explicit MemoAppender(int fd) : fd_(fd) {}
+    ~MemoAppender();
+    MemoAppender(const MemoAppender&) = delete;
+    MemoAppender& operator=(const MemoAppender&) = delete;
+    // As writeMemo with no old memo: the text's first block, 0 for the empty text.
+    Result<std::uint32_t> append(std::string_view text);
+    Result<void> finish();
+
+private:
+    int fd_;
+    std::uint32_t next_ = 0;
+    bool started_ = false;
+    bool moved_ = false;
+};
+
 // While an object of this class lives, writeMemo never stores a text in place of the old one:
 // every text goes to fresh blocks at the end of the file, so that a write that fails half-way
 // leaves the old text whole (the file is compacted when the table is rebuilt). Scopes nest.

@@ -1,10 +1,14 @@
 #include "platform/table/durable.h"
 
 #include "platform/table/fileio.h"
+#include "support/text1252.h"
 
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace vorlap::table {
@@ -13,8 +17,53 @@ namespace {
 
 // The outermost action of the thread: every commit inside it is noted there.
 thread_local DurableAction* current = nullptr;
+// The innermost scratch folder of the thread.
+thread_local ScratchFolder* scratch = nullptr;
+
+std::string realPath(const std::string& native) {
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+std::string parentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
 
 } // namespace
+
+ScratchFolder::ScratchFolder(std::string_view folder)
+    : outer_(scratch), native_(realPath(toPath(folder).string())) {
+    scratch = this;
+}
+
+ScratchFolder::~ScratchFolder() {
+    scratch = outer_;
+}
+
+bool inScratch(int fd) {
+    if (!scratch || fd < 0) return false;
+    char target[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(self.c_str(), target, sizeof target - 1);
+    if (n <= 0) return false;
+    const std::string folder = parentOf(std::string(target, static_cast<std::size_t>(n)));
+    for (const ScratchFolder* s = scratch; s; s = s->outer_)
+        if (!s->native_.empty() && s->native_ == folder) return true;
+    return false;
+}
+
+bool inScratchFolder(std::string_view folder) {
+    if (!scratch) return false;
+    const std::string native = realPath(toPath(folder.empty() ? std::string_view(".") : folder).string());
+    if (native.empty()) return false;
+    for (const ScratchFolder* s = scratch; s; s = s->outer_)
+        if (s->native_ == native) return true;
+    return false;
+}
 
 // A descriptor of its own for each file noted (the area may close before the action ends),
 // one per file however many areas or commits wrote it.
@@ -35,8 +84,10 @@ DurableAction::~DurableAction() {
 
 bool DurableAction::flushNoted() {
     if (inner_) return !current || !current->failed_;
+    std::vector<int> fds;
     for (auto& [id, file] : noted_->files)
-        if (!syncFile(file.fd())) failed_ = true;
+        fds.push_back(file.fd());
+    if (!syncFiles(fds)) failed_ = true;
     noted_->files.clear();
     return !failed_;
 }
@@ -51,6 +102,7 @@ std::size_t DurableAction::pending() const {
 }
 
 bool commitFile(int fd) {
+    if (inScratch(fd)) return true;
     if (!current) return syncFile(fd);
     auto& files = current->noted_->files;
     const FileId id = fileId(fd);

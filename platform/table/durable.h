@@ -9,6 +9,8 @@
 // is part of it: the outer one flushes at its end.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace vorlap::table {
 
@@ -37,8 +39,32 @@ private:
     bool failed_ = false;
 };
 
+// A folder whose content counts for nothing until its owner makes it durable whole: a staging,
+// flushed file by file and journaled before it takes an evaluation's place, and discarded by
+// the recovery when a crash comes first. While an object of this class lives on the thread,
+// the file layer leaves the folder's files and the folder itself to its owner: a flush or a
+// commit of a file in it, a flush of the folder and the flush of noted files before a rename
+// within it do nothing. The owner ends the scope before it makes the folder durable.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string_view folder);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+private:
+    friend bool inScratch(int fd);
+    friend bool inScratchFolder(std::string_view folder);
+    ScratchFolder* outer_;
+    std::string native_; // the folder's real path; empty when it could not be resolved
+};
+
+// Whether the open file, or the folder, lies in a scratch folder of the thread.
+bool inScratch(int fd);
+bool inScratchFolder(std::string_view folder);
+
 // Flushes the file to the disk now outside any action; inside one, notes it for the action's
-// end.
+// end. A file of a scratch folder is left alone.
 bool commitFile(int fd);
 // Flushes every file that the thread's action noted so far; false when one failed.
 bool flushNotedFiles();

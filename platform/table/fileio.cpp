@@ -5,11 +5,15 @@
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -74,14 +78,32 @@ bool removeFile(std::string_view path) {
     return ::unlink(toPath(path).c_str()) == 0;
 }
 
+namespace {
+
+// The folder of a file name.
+std::string_view folderOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
+}
+
+// Noted files are flushed before a rename publishes anything; one within a scratch folder
+// publishes nothing.
+bool flushBeforeRename(std::string_view from, std::string_view to) {
+    if (inScratchFolder(folderOf(to)) && inScratchFolder(folderOf(from))) return true;
+    return flushNotedFiles();
+}
+
+} // namespace
+
 bool renameFile(std::string_view from, std::string_view to) {
-    if (!flushNotedFiles()) return refuse(EIO);
+    if (!flushBeforeRename(from, to)) return refuse(EIO);
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
     return ::rename(toPath(from).c_str(), toPath(to).c_str()) == 0;
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
-    if (!flushNotedFiles()) return refuse(EIO);
+    if (!flushBeforeRename(from, to)) return refuse(EIO);
     const int error = injected(FileOp::RenameNoReplace, to);
     // A refusal with EINVAL stands for a file system without the one-step rename.
     if (error && error != EINVAL) return refuse(error);
@@ -89,13 +111,14 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
 }
 
 bool renameExchange(std::string_view a, std::string_view b) {
-    if (!flushNotedFiles()) return refuse(EIO);
+    if (!flushBeforeRename(a, b)) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
     return ::renameat2(AT_FDCWD, toPath(a).c_str(), AT_FDCWD, toPath(b).c_str(),
                        RENAME_EXCHANGE) == 0;
 }
 
 bool syncFolder(std::string_view folder) {
+    if (inScratchFolder(folder)) return true;
     if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
     const int fd = ::open(toPath(folder.empty() ? std::string_view(".") : folder).c_str(),
@@ -166,8 +189,45 @@ bool truncateFile(int fd, off_t size) {
 }
 
 bool syncFile(int fd) {
+    if (inScratch(fd)) return true;
     if (const int error = injected(FileOp::Sync, {})) return refuse(error);
     return ::fdatasync(fd) == 0;
+}
+
+bool syncFiles(const std::vector<int>& fds) {
+    // The hook is asked on the calling thread, file by file, as syncFile asks it.
+    std::vector<int> todo;
+    int firstError = 0;
+    for (const int fd : fds) {
+        if (inScratch(fd)) continue;
+        if (const int error = injected(FileOp::Sync, {}))
+            firstError = firstError ? firstError : error;
+        else
+            todo.push_back(fd);
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> failed{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < todo.size();)
+            if (::fdatasync(todo[i]) != 0) {
+                int expected = 0;
+                failed.compare_exchange_strong(expected, errno);
+            }
+    };
+    // A few threads wait for the disk at once; where no thread can be started, the calling
+    // thread flushes what is left.
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min<std::size_t>(todo.size(), 16);
+    try {
+        for (std::size_t i = 1; i < helpers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (!firstError) firstError = failed.load();
+    return firstError ? refuse(firstError) : true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace vorlap::table {
 
@@ -65,7 +66,12 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 // The size of the file, or -1.
 off_t fileSize(int fd);
 bool truncateFile(int fd, off_t size);
+// The flushes below leave the files and the folder of a scratch folder alone (durable.h).
 bool syncFile(int fd);
+// Flushes several files to the disk together (false when one failed): the file system then
+// writes their data at once and needs few journal commits, where files flushed one after the
+// other wait for a commit each.
+bool syncFiles(const std::vector<int>& fds);
 // Gives the file a new name, replacing a file of that name (one step: the name stands for the
 // old file or the new one, never for none).
 bool renameFile(std::string_view from, std::string_view to);

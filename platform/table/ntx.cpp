@@ -59,11 +59,23 @@ NtxFile::~NtxFile() {
 }
 
 Result<void> NtxFile::flush() {
-    for (auto& [offset, cached] : cache_) {
-        if (!cached.dirty) continue;
-        if (!writeAt(file_.fd(), cached.page.bytes, kNtxPage, offset))
+    // The changed pages in file order, each run of neighbours in one write.
+    std::vector<std::uint32_t> dirty;
+    for (const auto& [offset, cached] : cache_)
+        if (cached.dirty) dirty.push_back(offset);
+    std::sort(dirty.begin(), dirty.end());
+    std::string run;
+    for (std::size_t i = 0; i < dirty.size();) {
+        std::size_t j = i;
+        run.clear();
+        while (j < dirty.size() && dirty[j] == dirty[i] + (j - i) * kNtxPage) {
+            run.append(reinterpret_cast<const char*>(cache_[dirty[j]].page.bytes), kNtxPage);
+            ++j;
+        }
+        if (!writeAt(file_.fd(), run.data(), run.size(), dirty[i]))
             return Error{"the index " + path_ + " cannot be written"};
-        cached.dirty = false;
+        for (; i < j; ++i)
+            cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
         unsigned char b[4];
@@ -523,22 +535,29 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     {
         // The common case: a leaf with room takes the item in place, its offset table
         // shifted by one and the first free slot used.
+        // A page kept in the cache is changed where it lies.
         const auto [leafOffset, slot] = path.back();
+        CachedPage* cached = nullptr;
+        if (caching_ && !readOnly_)
+            if (const auto it = cache_.find(leafOffset); it != cache_.end()) cached = &it->second;
         Page leaf;
-        std::memcpy(leaf.bytes, page, kNtxPage);
-        const int n = count(leaf.bytes);
+        unsigned char* bytes = cached ? cached->page.bytes : leaf.bytes;
+        if (!cached) std::memcpy(leaf.bytes, page, kNtxPage);
+        const int n = count(bytes);
         const int firstItem = 2 + 2 * (header_.maxItems + 1);
         if (n < header_.maxItems) {
-            const int freeAt = itemOffset(leaf.bytes, n + 1);
+            const int freeAt = itemOffset(bytes, n + 1);
             if (freeAt >= firstItem && freeAt + itemSize_ <= static_cast<int>(kNtxPage)) {
-                std::memmove(leaf.bytes + 2 + 2 * (slot + 1), leaf.bytes + 2 + 2 * slot,
+                std::memmove(bytes + 2 + 2 * (slot + 1), bytes + 2 + 2 * slot,
                              static_cast<std::size_t>(2 * (n + 1 - slot)));
-                putU16(leaf.bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
-                putU32(leaf.bytes + freeAt, 0);
-                putU32(leaf.bytes + freeAt + 4, record);
-                std::memcpy(leaf.bytes + freeAt + 8, key.data(), key.size());
-                putU16(leaf.bytes, static_cast<std::uint32_t>(n + 1));
-                return writePage(leafOffset, leaf);
+                putU16(bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
+                putU32(bytes + freeAt, 0);
+                putU32(bytes + freeAt + 4, record);
+                std::memcpy(bytes + freeAt + 8, key.data(), key.size());
+                putU16(bytes, static_cast<std::uint32_t>(n + 1));
+                if (!cached) return writePage(leafOffset, leaf);
+                cached->dirty = true;
+                return {};
             }
         }
     }

@@ -582,6 +582,12 @@ bool WorkArea::seek(const Value& key, bool soft) {
     return seek(std::string_view(*bytes), soft);
 }
 
+std::string_view WorkArea::fieldBytes(int pos) const {
+    const auto i = static_cast<std::size_t>(pos - 1);
+    return std::string_view(record_).substr(static_cast<std::size_t>(layout_.offsets[i]),
+                                            static_cast<std::size_t>(layout_.fields[i].width));
+}
+
 std::string WorkArea::rawField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return {};
     const auto i = static_cast<std::size_t>(pos - 1);
@@ -592,15 +598,20 @@ std::string WorkArea::rawField(int pos) const {
 Result<Value> WorkArea::read(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
     if (!exclusive_ && !readRecordFresh()) return Error{"the record cannot be read"};
+    return readAsLoaded(pos);
+}
+
+Result<Value> WorkArea::readAsLoaded(int pos) const {
+    if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M') return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, fieldBytes(pos));
     return readMemoField(pos);
 }
 
 Value WorkArea::bufferedField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Value();
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'M') return decodeField(f, rawField(pos));
+    if (f.type != 'M') return decodeField(f, fieldBytes(pos));
     auto v = readMemoField(pos);
     return v ? std::move(*v) : Value();
 }
@@ -608,7 +619,7 @@ Value WorkArea::bufferedField(int pos) const {
 Result<Value> WorkArea::readMemoField(int pos) const {
     const auto& f = layout_.fields[static_cast<std::size_t>(pos - 1)];
     std::uint32_t block = 0;
-    if (!memoBlockOf(rawField(pos), block))
+    if (!memoBlockOf(fieldBytes(pos), block))
         return Error{"memo field " + f.name + " holds no block number"};
     auto text = readMemo(dbt_.fd(), block);
     if (!text) return Error{"memo field " + f.name + ": " + text.error().message};
@@ -726,6 +737,78 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     return true;
 }
 
+bool WorkArea::encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
+                            bool& memo) {
+    memo = false;
+    for (const auto& [pos, value] : values) {
+        if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
+        const auto i = static_cast<std::size_t>(pos - 1);
+        const auto& f = layout_.fields[i];
+        if (f.type == 'M') {
+            if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
+            memo = true;
+            continue;
+        }
+        std::string bytes;
+        if (!encodeField(f, value, bytes)) return fail("the value does not fit field " + f.name);
+        std::memcpy(record.data() + layout_.offsets[i], bytes.data(), bytes.size());
+    }
+    return true;
+}
+
+bool WorkArea::writeMemos(const std::vector<std::pair<int, Value>>& values, std::string& record) {
+    for (const auto& [pos, value] : values) {
+        const auto i = static_cast<std::size_t>(pos - 1);
+        const auto& f = layout_.fields[i];
+        if (f.type != 'M') continue;
+        const auto at = static_cast<std::size_t>(layout_.offsets[i]);
+        std::uint32_t old = 0;
+        memoBlockOf(std::string_view(record).substr(at, static_cast<std::size_t>(f.width)), old);
+        auto block = writeMemo(dbt_.fd(), old, value.text());
+        if (!block) return fail("memo field " + f.name + ": " + block.error().message);
+        const std::string bytes = memoFieldText(*block);
+        std::memcpy(record.data() + at, bytes.data(), bytes.size());
+    }
+    return true;
+}
+
+bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
+    if (!mayWrite(true)) return false;
+    // Every value is encoded before anything is written.
+    std::string after = record_;
+    bool memo = false;
+    if (!encodeValues(values, after, memo)) return false;
+    // The memo file grows under the table's update lock, as the index entries move.
+    int held = 0;
+    struct Unlock {
+        WorkArea* a;
+        int& held;
+        ~Unlock() {
+            for (; held > 0; --held)
+                a->updateUnlock();
+        }
+    } unlock{this, held};
+    if (memo) {
+        if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
+        ++held;
+        if (!writeMemos(values, after)) return false;
+    }
+    const std::string before = record_;
+    record_ = std::move(after);
+    IndexChanges plan = indexChanges(before, false);
+    if (!plan.changes.empty() && held == 0) {
+        if (!updateLock(LockKind::Write)) {
+            record_ = before;
+            return fail("the table cannot be locked for the update");
+        }
+        ++held;
+    }
+    if (!writeRecordBytes()) return false;
+    auto r = applyIndexChanges(plan);
+    if (!r) return fail(r.error().message);
+    return true;
+}
+
 bool WorkArea::writeRecordBytes() {
     if (exclusive_) {
         recordDirty_ = true;
@@ -767,8 +850,8 @@ WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wa
                 c.wasIn = static_cast<bool>(k);
                 if (k) c.oldKey = std::move(*k);
             }
+            record_ = after;
         }
-        record_ = after;
         c.isIn = ix->condition.holds(*this);
         if (c.isIn) {
             auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
@@ -865,6 +948,25 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
 bool WorkArea::appendBlank() {
     error_.clear();
     auto r = appendRecord(std::string(layout_.recordLength, ' '));
+    if (!r) return fail(r.error().message);
+    syncRelations();
+    return true;
+}
+
+bool WorkArea::appendWith(const std::vector<std::pair<int, Value>>& values) {
+    error_.clear();
+    if (readOnly_) return fail("the table " + path_ + " is open read-only");
+    std::string record(layout_.recordLength, ' ');
+    bool memo = false;
+    if (!encodeValues(values, record, memo)) return false;
+    // The memo texts first, under the update lock that the append takes again inside.
+    if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the append");
+    struct Unlock {
+        WorkArea* a;
+        ~Unlock() { a->updateUnlock(); }
+    } unlock{this};
+    if (memo && !writeMemos(values, record)) return false;
+    auto r = appendRecord(record);
     if (!r) return fail(r.error().message);
     syncRelations();
     return true;

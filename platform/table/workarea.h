@@ -23,6 +23,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorlap::table {
@@ -87,9 +88,18 @@ public:
     Value bufferedField(int pos) const;
     bool fieldPut(int pos, const Value& value);
     bool fieldPut(std::string_view name, const Value& value);
+    // Writes several fields of the current record (positions from 1) as one change: the index
+    // entries move once, from the record's keys before to its keys after, where a fieldPut per
+    // field moves them at every field. A value that does not fit its field changes nothing.
+    bool fieldPuts(const std::vector<std::pair<int, Value>>& values);
     Value fieldGet(std::string_view name) const;
 
     bool appendBlank();
+    // Appends a record holding the given fields (positions from 1), the others blank, as one
+    // change: its index entries are made once, for the record as it stands, where appendBlank
+    // and a fieldPut per field move them at every step. The new record is current (and locked,
+    // in a shared area, as after appendBlank). A value that does not fit appends nothing.
+    bool appendWith(const std::vector<std::pair<int, Value>>& values);
     bool deleteRecord();
     bool recall();
     // Writes everything held back through to the disk; false also when a change held back
@@ -180,8 +190,17 @@ private:
     void setPhantom();
     bool readRecordFresh() const;
     Result<Value> readMemoField(int pos) const;
+    // The field's bytes in the record buffer (a valid position), valid until the buffer changes.
+    std::string_view fieldBytes(int pos) const;
+    // The field of the record as it was loaded (read() loads it again first in a shared area).
+    Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
     bool writeRecordBytes();
+    // Puts the encoded values of the non-memo fields into a record image (memo: any memo
+    // value among them); writes the memo texts and puts their blocks in the image.
+    bool encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
+                      bool& memo);
+    bool writeMemos(const std::vector<std::pair<int, Value>>& values, std::string& record);
     // The index entries that a change of the record from `before` to the buffer moves, and
     // the first key that could not be computed.
     struct IndexChange {

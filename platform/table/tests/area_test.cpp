@@ -6,6 +6,7 @@
 #include "tablefixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace vorlap::table::test {
 namespace {
@@ -383,6 +384,128 @@ TEST_F(AreaTest, AppendsFromATableHeldExclusivelyInAnotherArea) {
     EXPECT_FALSE(target->appendFrom(*target));
     EXPECT_TRUE(target->commit());
     EXPECT_EQ(target->recCount(), 4);
+}
+
+// Several fields written as one change, over a record or as a new one, give the table, its
+// memos and its orders that one fieldPut per field gives; a value that does not fit writes
+// nothing.
+TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
+    const Structure fields = {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}, {"TEXTO", 'M', 10, 0}};
+    auto rows = [](int i) {
+        const std::string key = STR((i * 7919) % 503, 8, 0);
+        // Some texts longer than what a memo read takes at once.
+        const std::string text(static_cast<std::size_t>((i * 37) % 900 + (i % 50 == 0 ? 5000 : 0)),
+                               static_cast<char>('a' + i % 26));
+        return std::make_tuple(key, i, text);
+    };
+    auto pass = [&](const std::string& name, bool together, bool exclusive) {
+        selectArea(lowestFreeArea());
+        WorkArea* a = createAndOpen(name, fields, exclusive);
+        ASSERT_TRUE(a->createIndex(file(name + "1"), "CODE"));
+        ASSERT_TRUE(a->createIndex(file(name + "2"), "str(N, 7) + left(TEXTO, 3)"));
+        ASSERT_EQ(a->openIndex(file(name + "1")), IndexStatus::Ok);
+        ASSERT_EQ(a->openIndex(file(name + "2")), IndexStatus::Ok);
+        for (int i = 1; i <= 1500; ++i) {
+            const auto [key, n, text] = rows(i);
+            a->setOrder(1);
+            const std::vector<std::pair<int, Value>> values = {
+                {1, Value(key)}, {2, Value(i % 3 ? n : -n)}, {3, Value::memo(text)}};
+            if (a->seek(std::string_view(key))) {
+                ASSERT_TRUE(a->lockRecord());
+                if (together) {
+                    ASSERT_TRUE(a->fieldPuts({values[1], values[2]})) << a->lastError();
+                } else {
+                    ASSERT_TRUE(a->fieldPut(2, values[1].second));
+                    ASSERT_TRUE(a->fieldPut(3, values[2].second));
+                }
+            } else if (together) {
+                ASSERT_TRUE(a->appendWith(values)) << a->lastError();
+            } else {
+                ASSERT_TRUE(a->appendBlank());
+                for (const auto& [pos, value] : values) ASSERT_TRUE(a->fieldPut(pos, value));
+            }
+            a->unlockAll();
+        }
+        ASSERT_TRUE(a->commit());
+    };
+    auto contents = [&](const std::string& name) {
+        selectArea(lowestFreeArea());
+        EXPECT_TRUE(useTable(file(name), "", false, true));
+        WorkArea* a = currentArea();
+        EXPECT_EQ(a->openIndex(file(name + "1")), IndexStatus::Ok);
+        EXPECT_EQ(a->openIndex(file(name + "2")), IndexStatus::Ok);
+        std::string out;
+        for (int order = 0; order <= 2; ++order) {
+            a->setOrder(order);
+            for (a->goTop(); !a->eof(); a->skip())
+                out += std::to_string(a->recNo()) + ":" + a->fieldGet(1).text() + "/" +
+                       a->fieldGet(2).text() + "/" + a->fieldGet(3).text() + ";";
+            out += "\n";
+        }
+        closeArea(a->number());
+        return out;
+    };
+    for (const bool exclusive : {true, false}) {
+        const std::string x = exclusive ? "x" : "s";
+        pass("one" + x, false, exclusive);
+        pass("all" + x, true, exclusive);
+        closeAllAreas();
+        selectArea(1);
+        EXPECT_EQ(contents("one" + x), contents("all" + x)) << x;
+        EXPECT_TRUE(readFileBytes(dir_ / ("one" + x + ".dbf")) == readFileBytes(dir_ / ("all" + x + ".dbf")))
+            << x;
+    }
+    // A value that does not fit: nothing written, nothing appended.
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("alls"), "", true));
+    WorkArea* a = currentArea();
+    const long count = a->recCount();
+    ASSERT_TRUE(a->goTo(1));
+    const std::string before = a->fieldGet(1).text() + a->fieldGet(2).text() + a->fieldGet(3).text();
+    EXPECT_FALSE(a->fieldPuts({{1, Value("zz")}, {2, Value(123456789)}}));
+    EXPECT_FALSE(a->appendWith({{1, Value("zz")}, {2, Value("not a number")}}));
+    EXPECT_FALSE(a->fieldPuts({{9, Value("zz")}}));
+    EXPECT_EQ(a->recCount(), count);
+    EXPECT_EQ(a->fieldGet(1).text() + a->fieldGet(2).text() + a->fieldGet(3).text(), before);
+}
+
+// Memo texts copied by appendFrom go one after the other to the end of the memo file, whose
+// header then names the next free block: texts written later never land on them.
+TEST_F(AreaTest, AppendsMemoTextsOneAfterTheOther) {
+    WorkArea* source = createAndOpen("memos", {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}});
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(source->appendWith({{1, Value(std::to_string(i))},
+                                        {2, Value::memo(std::string(static_cast<std::size_t>(i * 97 % 1500),
+                                                                    static_cast<char>('a' + i % 26)))}}));
+        source->unlockAll();
+    }
+    for (const bool exclusive : {true, false}) {
+        const std::string name = exclusive ? "copyx" : "copys";
+        selectArea(lowestFreeArea());
+        WorkArea* target = createAndOpen(name, {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}}, exclusive);
+        for (int pass = 0; pass < 2; ++pass) {
+            auto copied = target->appendFrom(*source);
+            ASSERT_TRUE(copied) << copied.error().message;
+            EXPECT_EQ(*copied, 40);
+        }
+        ASSERT_TRUE(target->appendWith({{1, Value("new")}, {2, Value::memo("written later")}}));
+        target->unlockAll();
+        ASSERT_TRUE(target->commit());
+        for (long r = 1; r <= 80; ++r) {
+            ASSERT_TRUE(target->goTo(r));
+            ASSERT_TRUE(source->goTo((r - 1) % 40 + 1));
+            EXPECT_EQ(target->fieldGet(2).text(), source->fieldGet(2).text()) << name << " " << r;
+        }
+        ASSERT_TRUE(target->goTo(81));
+        EXPECT_EQ(target->fieldGet(2).text(), "written later");
+        const std::string memo = readFileBytes(dir_ / (name + ".dbt"));
+        ASSERT_GE(memo.size(), 4u);
+        const auto next = static_cast<std::uint32_t>(static_cast<unsigned char>(memo[0])) |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[1])) << 8 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[2])) << 16 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(memo[3])) << 24;
+        EXPECT_EQ(next, (memo.size() + 511) / 512) << name;
+    }
 }
 
 TEST_F(AreaTest, EmptiesOnlyAnExclusiveTable) {

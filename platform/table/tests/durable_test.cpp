@@ -8,6 +8,7 @@
 #include "testsupport/faults.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace vorlap::table::test {
@@ -127,6 +128,68 @@ TEST_F(DurableTest, AnActionBegunInsideAnotherIsPartOfIt) {
     EXPECT_EQ(log.count(FileOp::Sync), 0);
     EXPECT_TRUE(outer.finish());
     EXPECT_EQ(log.count(FileOp::Sync), 2);
+}
+
+// Files flushed together: each is asked of the hook once, and one that fails fails the whole.
+TEST_F(DurableTest, FilesFlushedTogetherAreEachFlushedAndAFailureIsReported) {
+    std::vector<FileHandle> files;
+    std::vector<int> fds;
+    for (int i = 0; i < 20; ++i) {
+        files.emplace_back(openFile(file("f" + std::to_string(i)), OpenMode::CreateNew));
+        ASSERT_TRUE(files.back().valid());
+        ASSERT_TRUE(writeAt(files.back().fd(), "x", 1, 0));
+        fds.push_back(files.back().fd());
+    }
+    {
+        Log log;
+        EXPECT_TRUE(syncFiles(fds));
+        EXPECT_EQ(log.count(FileOp::Sync), 20);
+    }
+    EXPECT_TRUE(syncFiles({}));
+    {
+        FileFaults failing(1, FileFaults::Kind::IoError, FileOp::Sync);
+        EXPECT_FALSE(syncFiles(fds));
+    }
+    fds.push_back(-1); // not a descriptor: its flush fails
+    EXPECT_FALSE(syncFiles(fds));
+}
+
+// A scratch folder's files, and the folder itself, are left to its owner while the scope lives:
+// their commits and flushes do nothing and a rename within the folder flushes no noted file;
+// files elsewhere are flushed as before, and the folder's again once the scope has ended.
+TEST_F(DurableTest, AScratchFolderIsLeftToItsOwner) {
+    std::filesystem::create_directories(dir_ / "scratch");
+    WorkArea* in = createAndOpen("scratch/t", {{"A", 'C', 4, 0}, {"M", 'M', 10, 0}});
+    WorkArea* out = createAndOpen("u", {{"A", 'C', 4, 0}});
+    FileHandle loose(openFile(file("scratch/x"), OpenMode::CreateNew));
+    ASSERT_TRUE(loose.valid());
+    Log log;
+    {
+        ScratchFolder scratch(file("scratch"));
+        appendOne(in, "a");
+        EXPECT_TRUE(syncFile(loose.fd()));
+        EXPECT_TRUE(syncFiles({loose.fd()}));
+        EXPECT_TRUE(syncFolder(file("scratch")));
+        EXPECT_EQ(log.count(FileOp::Sync), 0);
+        appendOne(out, "b");
+        EXPECT_EQ(log.count(FileOp::Sync), 1);
+        DurableAction action;
+        appendOne(in, "c");
+        appendOne(out, "d");
+        EXPECT_EQ(action.pending(), 1u);
+        ASSERT_TRUE(renameFile(file("scratch/x"), file("scratch/y")));
+        EXPECT_EQ(log.count(FileOp::Sync), 1);
+        EXPECT_EQ(action.pending(), 1u);
+        // A rename that publishes into another folder flushes first.
+        ASSERT_TRUE(renameFile(file("scratch/y"), file("y")));
+        EXPECT_EQ(log.count(FileOp::Sync), 2);
+        EXPECT_EQ(action.pending(), 0u);
+        EXPECT_TRUE(action.finish());
+    }
+    appendOne(in, "e");
+    EXPECT_EQ(log.count(FileOp::Sync), 4);
+    EXPECT_TRUE(syncFolder(file("scratch")));
+    EXPECT_EQ(log.count(FileOp::Sync), 5);
 }
 
 } // namespace
