@@ -60,6 +60,9 @@ std::string readFileBytes(const fs::path& file) {
 bool writeFileBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Closed before the answer: a small write waits in the stream's buffer, and a disk that
+    // refuses it (full) says so only when the buffer is written out.
+    out.close();
     return static_cast<bool>(out);
 }
 

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace vorlap;
 
 namespace {
@@ -73,6 +78,26 @@ TEST_F(LogTest, StartUpRewritesAnOlderOrUnreadableLogAndKeepsANewerOne) {
     // No passing file is left behind.
     EXPECT_EQ(AADIR(CCONCATDIR(fromPath(dir.path()), "*")).size(), 1u);
 }
+
+#ifndef _WIN32
+// A start whose rewrite the disk refuses (here files may not grow past 10 bytes) keeps the older
+// log whole under its name and leaves no passing file: a copy starting beside it reads the older
+// version, never 0.
+TEST_F(LogTest, ARewriteTheDiskRefusesKeepsTheOlderLogWhole) {
+    const std::string older = "{25.00,3,{-1},{-1}}\r\n";
+    escreve(older);
+    const int child = test::spawn([this, &older] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        INICLOGATZ();
+        return le() == older && NVERSAOLOGATZ() == 2500 &&
+               AADIR(CCONCATDIR(fromPath(dir.path()), "*")).size() == 1u;
+    });
+    EXPECT_TRUE(test::succeeded(child));
+    EXPECT_EQ(le(), older);
+}
+#endif
 
 TEST_F(LogTest, RecordsAreWrittenAndReadBackWithoutEvaluating) {
     const std::string path = CARQLOGATZ();

@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
 #include <utility>
 #include <unistd.h>
 
@@ -234,29 +236,56 @@ namespace vorlap {
 namespace {
 
 // Two copies starting at once on one program folder: both start, and each reads a whole
-// update log, never a half-written one.
+// update log, never a half-written one. A copy that fails says why on the error output: its own
+// old log not taken by the disk (a full disk, no fault of the start), a start that failed, or
+// what it read and what the log held.
 TEST(DuasCopias, StartTogetherOnOneFolder) {
     test::TempDir dir;
     fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip");
     fs::copy_file(VORLAP_TENPAK_LIB, dir / "libTenpak.so");
     const std::string folder = fromPath(dir.path());
     const std::string record = "{26.00,4,{-1},{4003,4004,4002,4001}}\r\n";
-    auto copy = [&folder, &record] {
+    const std::string old = "{25.00,4,{-1},{-1}}\r\n";
+    auto copy = [&folder, &record, &old] {
         installMessageSink([](const Mensagem&) { return 1; });
         installShellFunctions();
         NVERSAOSIS(26);
         NTIPOAPP(1);
         INFOAPP(aInfoEdicao(1));
-        for (int i = 0; i < 30; ++i) {
-            // An older log (put whole in place) makes every start write it anew.
-            const fs::path old = fs::path(toPath(folder)) / ("velho" + std::to_string(::getpid()));
-            test::writeFileBytes(old, "{25.00,4,{-1},{-1}}\r\n");
-            fs::rename(old, fs::path(toPath(folder)) / "Atualizacoes.def");
-            if (!INICIO(folder)) return false;
+        const fs::path log = fs::path(toPath(folder)) / "Atualizacoes.def";
+        const fs::path passing = fs::path(toPath(folder)) / ("velho" + std::to_string(::getpid()));
+        auto fails = [](int start, const std::string& why) {
+            std::fprintf(stderr, "copy %d, start %d: %s\n", static_cast<int>(::getpid()), start,
+                         why.c_str());
+            return false;
+        };
+        auto shown = [](const std::string& bytes) {
+            std::string text;
+            for (char c : bytes)
+                text += c == '\r'   ? std::string("\\r")
+                        : c == '\n' ? std::string("\\n")
+                                    : std::string(1, c);
+            return "\"" + text + "\"";
+        };
+        for (int i = 1; i <= 30; ++i) {
+            // An older log, put whole in place, makes every start write it anew. One the disk did
+            // not take whole is never put in place: the start would rightly read it as 0.
+            std::error_code ec;
+            if (!test::writeFileBytes(passing, old) || test::readFileBytes(passing) != old)
+                return fails(i, "the disk did not take the old log whole (" +
+                                    std::to_string(fs::space(passing.parent_path(), ec).available) +
+                                    " bytes free)");
+            fs::rename(passing, log, ec);
+            if (ec) return fails(i, "the old log was not put in place: " + ec.message());
+            if (!INICIO(folder)) return fails(i, "the start failed");
             const int seen = NVERSAOLOGATZ();
+            const std::string held = test::readFileBytes(log);
             FIMINICIO();
             table::closeAllAreas();
-            if (seen != 2500 && seen != 2600) return false; // a half-written log reads as 0
+            // Only whole logs are ever under the name: the old one or the one a start wrote.
+            if ((seen != 2500 && seen != 2600) || (held != old && held != record))
+                return fails(i, "read version " + std::to_string(seen) + "; the log then held " +
+                                    shown(held));
         }
         return true;
     };
