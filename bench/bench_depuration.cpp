@@ -4,7 +4,8 @@
 //    team report (each copy sought by its copy reference, its slot taken, validated, written
 //    with enciphered texts and committed), beside hand-written engine appends of the same
 //    enciphered fields, and beside SQLite inserting the same rows and enciphered fields, with
-//    the same six keys, in one transaction;
+//    the same six keys, in one transaction (the copy's counters split its time into the copy
+//    up to its report, copy_ms, and the team report's window that opens after it, window_ms);
 //  - opening the depuration editor on an item with 200 comments (import, temporary index,
 //    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
 #include "bench/benchcomum.h"
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 #include <filesystem>
 #include <string>
@@ -52,6 +54,10 @@ constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
 void ensureApp() { vorlap::bench::garanteAplicacao("bench_depuration"); }
+
+// When the copy's report ("... concluída") was shown: the copy itself has ended there, and
+// the team report's window opens after it.
+std::chrono::steady_clock::time_point relatada;
 
 using vorlap::bench::comentario;
 
@@ -73,6 +79,8 @@ struct Stage {
         installShellServices(s);
         setResourceFolder(fromPath(dir / "Recursos"));
         installMessageSink([](const Mensagem& m) {
+            if (m.texto.find("concluída"_w) != std::string::npos)
+                relatada = std::chrono::steady_clock::now();
             // No initialisation of the results; yes to the copy.
             return m.texto.find("inicializar"_w) != std::string::npos ? 2 : 1;
         });
@@ -127,6 +135,13 @@ struct Stage {
     static void esvazia(SHAREDDBF& t) {
         t.lZap();
     }
+    // An empty team report of a new evaluation: no record, and no code or group given yet
+    // (the control table remembers the last ones, so that no code is ever given twice).
+    void esvaziaRA() {
+        esvazia(*base.oComRa);
+        base.oCtrl->NovoValor("ULTCODRA", Value(std::string("000")));
+        base.oCtrl->NovoValor("ULTGRUPORA", Value(std::string("000")));
+    }
     // n comments of the 8 examiners in the individual and depurated tables, all picked.
     void preenche(int n) {
         esvazia(*base.oComRex);
@@ -160,13 +175,18 @@ Stage& stage() {
 void BM_CopiaParaRA(benchmark::State& state) {
     Stage& s = stage();
     s.preenche(kCopia);
+    double copia = 0, janela = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Stage::fecha();
-        Stage::esvazia(*s.base.oComRa);
+        s.esvaziaRA();
         state.ResumeTiming();
+        const auto inicio = std::chrono::steady_clock::now();
         LCOMDEPCOPIA();
+        const auto fim = std::chrono::steady_clock::now();
         state.PauseTiming();
+        copia += std::chrono::duration<double, std::milli>(relatada - inicio).count();
+        janela += std::chrono::duration<double, std::milli>(fim - relatada).count();
         if (ultimaCopiaRA().nNovos != kCopia) {
             state.SkipWithError("the copy did not copy every comment");
             break;
@@ -174,6 +194,9 @@ void BM_CopiaParaRA(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["comments"] = kCopia;
+    // The copy up to its report, and the team report's window opened after it.
+    state.counters["copy_ms"] = benchmark::Counter(copia, benchmark::Counter::kAvgIterations);
+    state.counters["window_ms"] = benchmark::Counter(janela, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CopiaParaRA)->Unit(benchmark::kMillisecond);
 
@@ -183,7 +206,7 @@ void BM_AnexosDiretos(benchmark::State& state) {
     Stage& s = stage();
     for (auto _ : state) {
         state.PauseTiming();
-        Stage::esvazia(*s.base.oComRa);
+        s.esvaziaRA();
         state.ResumeTiming();
         const int area = s.base.oComRa->nAbre();
         table::WorkArea* a = table::area(area);
