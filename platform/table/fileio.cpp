@@ -11,10 +11,12 @@
 #include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlap::table {
@@ -37,6 +39,23 @@ bool refuse(int error) {
     return false;
 }
 
+// Descriptors changed through writeAt or truncateFile since takeWritten last asked; those
+// beyond the table are always taken as changed.
+constexpr int kWrittenSlots = 1 << 16;
+std::atomic<bool> written[kWrittenSlots];
+
+void noteWritten(int fd) {
+    if (fd >= 0 && fd < kWrittenSlots) written[fd].store(true, std::memory_order_relaxed);
+}
+
+// The name as the system calls take it: UTF-8 (a plain ASCII name as it is). Cheaper than a
+// std::filesystem::path, which splits the name into its parts.
+std::string native(std::string_view path) {
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) >= 0x80) return toUtf8(path);
+    return std::string(path);
+}
+
 } // namespace
 
 FileFaultHook setFileFaultHook(FileFaultHook hook) {
@@ -44,8 +63,20 @@ FileFaultHook setFileFaultHook(FileFaultHook hook) {
 }
 
 void FileHandle::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        takeWritten(fd_);
+        ::close(fd_);
+    }
     fd_ = fd;
+}
+
+bool takeWritten(int fd) {
+    if (fd < 0 || fd >= kWrittenSlots) return true;
+    return written[fd].exchange(false, std::memory_order_relaxed);
+}
+
+void markWritten(int fd) {
+    noteWritten(fd);
 }
 
 int openFile(std::string_view path, OpenMode mode) {
@@ -70,12 +101,12 @@ int openFile(std::string_view path, OpenMode mode) {
             return -1;
         }
     }
-    return ::open(toPath(path).c_str(), flags, 0666);
+    return ::open(native(path).c_str(), flags, 0666);
 }
 
 bool removeFile(std::string_view path) {
     if (const int error = injected(FileOp::Remove, path)) return refuse(error);
-    return ::unlink(toPath(path).c_str()) == 0;
+    return ::unlink(native(path).c_str()) == 0;
 }
 
 namespace {
@@ -99,7 +130,7 @@ bool flushBeforeRename(std::string_view from, std::string_view to) {
 bool renameFile(std::string_view from, std::string_view to) {
     if (!flushBeforeRename(from, to)) return refuse(EIO);
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
-    return ::rename(toPath(from).c_str(), toPath(to).c_str()) == 0;
+    return ::rename(native(from).c_str(), native(to).c_str()) == 0;
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
@@ -113,7 +144,7 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
 bool renameExchange(std::string_view a, std::string_view b) {
     if (!flushBeforeRename(a, b)) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
-    return ::renameat2(AT_FDCWD, toPath(a).c_str(), AT_FDCWD, toPath(b).c_str(),
+    return ::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(),
                        RENAME_EXCHANGE) == 0;
 }
 
@@ -121,7 +152,7 @@ bool syncFolder(std::string_view folder) {
     if (inScratchFolder(folder)) return true;
     if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
-    const int fd = ::open(toPath(folder.empty() ? std::string_view(".") : folder).c_str(),
+    const int fd = ::open(native(folder.empty() ? std::string_view(".") : folder).c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
@@ -158,6 +189,7 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* p = static_cast<const char*>(buffer);
+    noteWritten(fd);
     if (const int error = injected(FileOp::Write, {})) {
         // A full disk takes what fits and refuses the rest.
         if (error == ENOSPC && size > 1) {
@@ -184,6 +216,7 @@ off_t fileSize(int fd) {
 }
 
 bool truncateFile(int fd, off_t size) {
+    noteWritten(fd);
     if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
     return ::ftruncate(fd, size) == 0;
 }
@@ -251,20 +284,43 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 bool fileExists(std::string_view path) {
     struct stat st {};
-    return ::stat(toPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+namespace {
+
+// Names found in another letter case, by the name asked for.
+struct NomesAchados {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> found;
+};
+
+NomesAchados& nomesAchados() {
+    static NomesAchados n;
+    return n;
+}
+
+} // namespace
 
 std::string resolveCase(std::string_view path) {
     std::string text(path);
     if (fileExists(text)) return text;
+    NomesAchados& memory = nomesAchados();
+    std::string before;
+    {
+        std::lock_guard<std::mutex> lock(memory.mutex);
+        const auto it = memory.found.find(text);
+        if (it != memory.found.end()) before = it->second;
+    }
+    if (!before.empty() && fileExists(before)) return before;
     const auto slash = text.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash);
     const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-    DIR* dir = ::opendir(toPath(folder.empty() ? "/" : folder).c_str());
+    DIR* dir = ::opendir(native(folder.empty() ? "/" : folder).c_str());
     if (!dir) return text;
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string entryName = fromPath(entry->d_name);
+        const std::string entryName = fromUtf8(entry->d_name);
         if (equalNoCase(entryName, name)) {
             found = entryName;
             break;
@@ -272,13 +328,17 @@ std::string resolveCase(std::string_view path) {
     }
     ::closedir(dir);
     if (found.empty()) return text;
-    return slash == std::string::npos ? found : text.substr(0, slash + 1) + found;
+    std::string result = slash == std::string::npos ? found : text.substr(0, slash + 1) + found;
+    std::lock_guard<std::mutex> lock(memory.mutex);
+    if (memory.found.size() >= 4096) memory.found.clear();
+    memory.found[text] = result;
+    return result;
 }
 
 bool sameFile(int fd, std::string_view path) {
     struct stat a {
     }, b{};
-    if (::fstat(fd, &a) != 0 || ::stat(toPath(path).c_str(), &b) != 0) return false;
+    if (::fstat(fd, &a) != 0 || ::stat(native(path).c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

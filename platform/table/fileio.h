@@ -72,6 +72,12 @@ bool syncFile(int fd);
 // writes their data at once and needs few journal commits, where files flushed one after the
 // other wait for a commit each.
 bool syncFiles(const std::vector<int>& fds);
+// Whether writeAt or truncateFile changed the file through this descriptor since the last
+// call, which forgets it (a descriptor closed through FileHandle is forgotten too). Lets a
+// commit leave alone the files that it did not change.
+bool takeWritten(int fd);
+// Marks the descriptor as changed again (a flush of it that failed is to be tried again).
+void markWritten(int fd);
 // Gives the file a new name, replacing a file of that name (one step: the name stands for the
 // old file or the new one, never for none).
 bool renameFile(std::string_view from, std::string_view to);
@@ -98,7 +104,8 @@ FileFaultHook setFileFaultHook(FileFaultHook hook);
 
 // The path of an existing file whose name equals `path`'s last component in any letter case
 // (the folder itself is taken as given); the path unchanged when it exists as written or when
-// no such file is found.
+// no such file is found. A name found in another letter case is remembered and tried first
+// the next time (while a regular file has it), instead of reading the folder again.
 std::string resolveCase(std::string_view path);
 bool fileExists(std::string_view path);
 // Same file (device and inode) as the open descriptor.

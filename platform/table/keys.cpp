@@ -50,7 +50,88 @@ std::vector<int> directFields(std::string_view text, const WorkArea& area) {
     return out;
 }
 
+// Functions of the evaluator that read nothing but their arguments (and the record number).
+bool funcaoPura(std::string name) {
+    for (auto& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const pure[] = {
+        "str",   "strzero", "left",  "right", "substr", "upper",     "lower",  "trim",
+        "rtrim", "ltrim",   "alltrim", "dtos", "val",   "iif",       "if",     "padl",
+        "padr",  "padc",    "len",   "space", "replicate", "descend", "chr",   "asc",
+        "int",   "round",   "abs",   "recno", "deleted", "empty",    "stuff",  "dtoc",
+        "ctod",  "year",    "month", "day"};
+    for (const char* p : pure)
+        if (name == p) return true;
+    return false;
+}
+
+// The fields that the text reads: false when it may read anything else (a function of the
+// program, another area, a variable, a macro).
+bool camposLidos(std::string_view text, const WorkArea& area, std::vector<int>& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            const auto end = text.find(c, i + 1);
+            if (end == std::string_view::npos) return false;
+            i = end + 1;
+            continue;
+        }
+        if (c == '&' || c == '[') return false; // macros, texts in brackets
+        if (c == '-' && i + 1 < text.size() && text[i + 1] == '>') return false;
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t end = i;
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            const std::string name(text.substr(i, end - i));
+            std::size_t next = end;
+            while (next < text.size() && text[next] == ' ')
+                ++next;
+            if (next < text.size() && text[next] == '(') {
+                if (!funcaoPura(name)) return false;
+            } else {
+                const int pos = area.fieldPos(name);
+                if (pos == 0) return false; // a variable, or .T./.and. and the like below
+                out.push_back(pos);
+            }
+            i = end;
+            continue;
+        }
+        if (c == '.') {
+            // .T., .F., .and., .or., .not.
+            const auto end = text.find('.', i + 1);
+            if (end != std::string_view::npos && end - i <= 4) {
+                std::string word(text.substr(i + 1, end - i - 1));
+                for (auto& ch : word)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (word == "t" || word == "f" || word == "and" || word == "or" ||
+                    word == "not" || word == "y" || word == "n") {
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
+
+bool Expression::dependsOn(int pos) const {
+    if (text_.empty()) return false;
+    if (!direct_.empty()) {
+        for (const int p : direct_)
+            if (p == pos) return true;
+        return false;
+    }
+    if (readsAny_) return true;
+    for (const int p : reads_)
+        if (p == pos) return true;
+    return false;
+}
 
 bool haveEvaluator() {
 #ifdef VORLAP_TABLE_HAVE_EXPR
@@ -76,6 +157,7 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
     if (!compiled)
         return Error{"'" + e.text_ + "': " + compiled.error().message, compiled.error().position};
     e.compiled_ = std::static_pointer_cast<const void>(*compiled);
+    e.readsAny_ = !camposLidos(e.text_, area, e.reads_);
     return e;
 #else
     return Error{"'" + e.text_ + "' needs the expression evaluator"};

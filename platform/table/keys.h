@@ -26,11 +26,17 @@ public:
     bool holds(WorkArea& area) const;
     // The key bytes of the current record, fitted to the key size.
     Result<std::string> key(WorkArea& area, int keySize, int keyDecimals) const;
+    // Whether the value may change when the field at the position does: false only when the
+    // text is made of the table's fields, constants and functions that read nothing else.
+    bool dependsOn(int pos) const;
 
 private:
     std::string text_;
     std::vector<int> direct_; // field positions read straight from the record
     bool directValue_ = false;
+    // The fields the text reads, when they are known; otherwise it may read any.
+    std::vector<int> reads_;
+    bool readsAny_ = true;
     std::shared_ptr<const void> compiled_;
 };
 

@@ -133,12 +133,13 @@ bool WorkArea::readRecordAt(long record, char* out) {
     auto it = blocks_.find(b);
     if (it == blocks_.end() || static_cast<off_t>(it->second.size()) < at + length - b * kBlock) {
         if (blocks_.size() >= kMaxBlocks) blocks_.clear();
-        std::string block(static_cast<std::size_t>(kBlock), '\0');
-        const long long n = readSome(dbf_.fd(), block.data(), block.size(), b * kBlock);
+        // Read into a buffer of the thread's and kept at the size read: a small table costs
+        // its own bytes, not a whole block cleared first.
+        static thread_local std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(kBlock)]);
+        const long long n = readSome(dbf_.fd(), buffer.get(), static_cast<std::size_t>(kBlock), b * kBlock);
         if (n < at + length - b * kBlock)
             return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
-        block.resize(static_cast<std::size_t>(n));
-        it = blocks_.insert_or_assign(b, std::move(block)).first;
+        it = blocks_.insert_or_assign(b, std::string(buffer.get(), static_cast<std::size_t>(n))).first;
     }
     std::memcpy(out, it->second.data() + (at - b * kBlock), static_cast<std::size_t>(length));
     return true;
@@ -696,7 +697,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (!encodeField(f, value, bytes)) return fail("the value does not fit field " + f.name);
         const std::string before = record_;
         std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
-        IndexChanges plan = indexChanges(before, false);
+        IndexChanges plan = indexChanges(before, false, pos);
         // A change that moves no index entry is the record lock's business alone, like a
         // deletion: readers of the indexes are not held up for it.
         if (plan.changes.empty()) {
@@ -732,7 +733,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     const std::string before = record_;
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
     if (!writeRecordBytes()) return false;
-    auto r = updateIndexes(before, false);
+    auto r = updateIndexes(before, false, pos);
     if (!r) return fail(r.error().message);
     return true;
 }
@@ -835,11 +836,16 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     return out;
 }
 
-WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew) {
+WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew,
+                                              int changedField) {
     cursorValid_ = false;
     const std::string after = record_;
     IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
+        // A key and a condition that do not read the changed field stay as they were.
+        if (!wasNew && changedField > 0 && !ix->key.dependsOn(changedField) &&
+            !ix->condition.dependsOn(changedField))
+            continue;
         const auto& h = ix->file->header();
         IndexChange c{ix, false, false, {}, {}};
         if (!wasNew) {
@@ -901,8 +907,8 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
     return {};
 }
 
-Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew) {
-    IndexChanges plan = indexChanges(before, wasNew);
+Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew, int changedField) {
+    IndexChanges plan = indexChanges(before, wasNew, changedField);
     return applyIndexChanges(plan);
 }
 
@@ -993,15 +999,37 @@ bool WorkArea::setDeletionFlag(char flag) {
     return true;
 }
 
+bool WorkArea::holdsNothing() const {
+    if (!locks_.empty() || !relations_.empty() || recordDirty_ || headerDirty_ || !pending_.empty())
+        return false;
+    for (const auto& [id, held] : registry().updateLocks)
+        if (held.fd == dbf_.fd()) return false;
+    return true;
+}
+
 bool WorkArea::commit() {
     if (readOnly_) return true;
     bool ok = flushRecord() && writePending() && flushHeader();
     // A change held back and lost to a failed write when the area moved on is reported here.
     ok = !std::exchange(deferredFailed_, false) && ok;
+    takeWritten(dbf_.fd());
     ok = commitFile(dbf_.fd()) && ok;
-    if (dbt_.valid()) ok = commitFile(dbt_.fd()) && ok;
-    for (auto& ix : indexes_)
-        ok = ix.file->flush() && commitFile(ix.file->fd()) && ok;
+    if (dbt_.valid()) {
+        takeWritten(dbt_.fd());
+        ok = commitFile(dbt_.fd()) && ok;
+    }
+    // An index file goes to the disk when this area changed it since its last commit: one
+    // that it left alone holds nothing of its own to flush.
+    for (auto& ix : indexes_) {
+        const bool flushed = static_cast<bool>(ix.file->flush());
+        if (!takeWritten(ix.file->fd())) {
+            ok = flushed && ok;
+            continue;
+        }
+        const bool committed = flushed && commitFile(ix.file->fd());
+        if (!committed) markWritten(ix.file->fd());
+        ok = committed && ok;
+    }
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
 }
 

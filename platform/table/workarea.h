@@ -117,6 +117,10 @@ public:
     bool unlockRecord(long record);
     void unlockAll();
     bool isLocked(long record) const;
+    // Whether the area holds nothing that its closing would let go of or write: no record
+    // lock, no update or append lock, no relation, no change held back. Such an area may be
+    // kept open for later work instead of being closed.
+    bool holdsNothing() const;
 
     // Orders.
     IndexStatus openIndex(std::string_view path, std::string_view declaredKey = {});
@@ -215,10 +219,12 @@ private:
         bool failed = false;
         Error firstError;
     };
-    IndexChanges indexChanges(const std::string& before, bool wasNew);
+    // `changedField`, when given, is the only field in which the buffer differs from `before`:
+    // indexes whose key and condition do not read it are passed over.
+    IndexChanges indexChanges(const std::string& before, bool wasNew, int changedField = 0);
     // Under the update lock.
     Result<void> applyIndexChanges(IndexChanges& plan);
-    Result<void> updateIndexes(const std::string& before, bool wasNew);
+    Result<void> updateIndexes(const std::string& before, bool wasNew, int changedField = 0);
     std::vector<OpenIndex*> maintainedIndexes();
     void syncRelations();
     bool skipIndexed(long count);
