@@ -9,13 +9,13 @@
 namespace vorlap::dados {
 
 AreaPropria::AreaPropria(SHAREDDBF& table, int order, bool exclusive) : table_(table) {
-    numero_ = table_.nAbre(exclusive);
+    numero_ = table_.nAbreTrabalho(exclusive);
     area_ = numero_ > 0 ? table::area(numero_) : nullptr;
     if (area_) area_->setOrder(order);
 }
 
 AreaPropria::~AreaPropria() {
-    if (numero_ > 0) table_.lFecha(numero_);
+    if (numero_ > 0) table_.FechaTrabalho(numero_);
 }
 
 bool lBusca(table::WorkArea& a, std::string_view key, bool soft) {

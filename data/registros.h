@@ -25,8 +25,10 @@ struct AreaSelecionada {
     AreaSelecionada& operator=(const AreaSelecionada&) = delete;
 };
 
-// An area of the table object's own, in the given order, closed at the end with the caller's
-// area selected again. `ok()` is false when the table could not be opened.
+// An area of the table object's own, in the given order, ended at the end with the caller's
+// area selected again (SHAREDDBF::nAbreTrabalho and FechaTrabalho: an area that an earlier one
+// left open may serve, and this one may stay open for a later one). `ok()` is false when the
+// table could not be opened.
 class AreaPropria {
 public:
     AreaPropria(SHAREDDBF& table, int order = 1, bool exclusive = false);

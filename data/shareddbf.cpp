@@ -48,6 +48,7 @@ std::string CALIASAREA() {
 }
 
 SHAREDDBF::~SHAREDDBF() {
+    fechaGuardadas();
     while (!anArea.empty()) {
         const int area = anArea.back();
         liberaTemp(anArea.size() - 1);
@@ -198,10 +199,55 @@ bool SHAREDDBF::lFecha(int area) {
     anArea.erase(anArea.begin() + static_cast<std::ptrdiff_t>(slot));
     acNomeTemp.erase(acNomeTemp.begin() + static_cast<std::ptrdiff_t>(slot));
     posseTemp_.erase(posseTemp_.begin() + static_cast<std::ptrdiff_t>(slot));
+    // Without an area of its own open the object holds nothing open.
+    if (anArea.empty()) fechaGuardadas();
     return true;
 }
 
+void SHAREDDBF::fechaGuardadas() {
+    for (const int area : guardadas_)
+        table::closeArea(area);
+    guardadas_.clear();
+}
+
+int SHAREDDBF::nAbreTrabalho(bool exclusive) {
+    while (!exclusive && !guardadas_.empty() && !anArea.empty()) {
+        const int n = guardadas_.back();
+        guardadas_.pop_back();
+        table::WorkArea* a = table::area(n);
+        if (!a) continue;
+        anArea.push_back(n);
+        acNomeTemp.emplace_back();
+        posseTemp_.emplace_back();
+        // Where a new opening leaves it.
+        a->setOrder(0);
+        a->goTop();
+        a->setOrder(a->orderCount() > 0 ? 1 : 0);
+        table::selectArea(n);
+        return n;
+    }
+    return nAbre(exclusive);
+}
+
+void SHAREDDBF::FechaTrabalho(int area) {
+    if (!lAreaPropria(area)) return;
+    const std::size_t slot = posArea(area);
+    const table::WorkArea* a = table::area(area);
+    const bool guarda = a && nUsuario != 0 && !a->exclusive() && !a->readOnly() &&
+                        acNomeTemp[slot].empty() && a->holdsNothing() && guardadas_.size() < 2 &&
+                        anArea.size() > 1;
+    if (!guarda) {
+        lFecha(area);
+        return;
+    }
+    anArea.erase(anArea.begin() + static_cast<std::ptrdiff_t>(slot));
+    acNomeTemp.erase(acNomeTemp.begin() + static_cast<std::ptrdiff_t>(slot));
+    posseTemp_.erase(posseTemp_.begin() + static_cast<std::ptrdiff_t>(slot));
+    guardadas_.push_back(area);
+}
+
 void SHAREDDBF::Fim() {
+    fechaGuardadas();
     // With another copy of this user still working, its slots cannot be told from this
     // object's: they stay, and the last copy of the user frees them.
     const int locks = nUsuario == 0 || lOutraCopiaDoUsuario() ? 0 : nDestrava();
@@ -253,6 +299,8 @@ void SHAREDDBF::SelNtxTemp(int area) {
 
 void SHAREDDBF::liberaTemp(std::size_t slot) {
     if (acNomeTemp[slot].empty()) return;
+    // A kept area may have the file open.
+    fechaGuardadas();
     // Removed while the claim still holds the name, then the claim let go.
     table::removeFile(acNomeTemp[slot]);
     acNomeTemp[slot].clear();
@@ -301,6 +349,8 @@ bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view conditi
     }
     bool built = false;
     if (claim.valid()) {
+        // Kept areas would not keep the new index current.
+        fechaGuardadas();
         dados::processaMensagens();
         table::IndexOptions options;
         options.condition = cond;

@@ -111,6 +111,16 @@ public:
     int nAbre(bool exclusive = false, bool readOnly = false);
     int nArea() const;
     bool lFecha(int area);
+    // An area for one short piece of work (AreaPropria), ended by FechaTrabalho: an area that
+    // such a piece left open, when the object keeps one, else one opened as nAbre does. The
+    // area stands on its first record in physical order with the first order active.
+    int nAbreTrabalho(bool exclusive = false);
+    // Ends a piece of work's area. A shared area that holds nothing (no lock, no relation, no
+    // temporary index) is kept open for the next piece while another area of the object stays
+    // open, which holds the table open anyway: keeping it holds nothing more from any other
+    // program copy. Kept areas are not in anArea; they close with the object's last area, when
+    // a temporary index is built or dropped, and at Fim.
+    void FechaTrabalho(int area);
     // Releases this user's locks (unless another copy works under the same user number),
     // closes every area and reports what was left open.
     virtual void Fim();
@@ -219,6 +229,9 @@ private:
     // Per area, parallel to anArea: the descriptor that claims the temporary index's name.
     std::vector<table::FileHandle> posseTemp_;
     table::FileHandle marcaUso_;
+    // Areas kept open by FechaTrabalho for the next piece of work.
+    std::vector<int> guardadas_;
+    void fechaGuardadas();
 };
 
 // "AREA_" + the number of the selected work area.
