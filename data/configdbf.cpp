@@ -1,5 +1,6 @@
 #include "data/configdbf.h"
 
+#include "data/recortes.h"
 #include "data/termos.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
@@ -62,15 +63,28 @@ bool CONFIGDBF::busca(table::WorkArea& area, std::string_view key) const {
     return area.seek(std::string_view(cChave(key))) && area.found();
 }
 
-bool CONFIGDBF::grava(table::WorkArea& area, std::string_view key, const Value& value) const {
-    return gravaTexto(area, key, CSTRCOMPILAVEL(value));
+bool CONFIGDBF::grava(table::WorkArea& area, std::string_view key, const Value& value,
+                      bool* changed) const {
+    return gravaTexto(area, key, CSTRCOMPILAVEL(value), changed);
 }
 
 bool CONFIGDBF::gravaTexto(table::WorkArea& area, std::string_view key,
-                           const std::string& valueText) const {
-    if (!busca(area, key) &&
-        !(area.appendBlank() && area.fieldPut("PARAMETRO", Value(cChave(key)))))
+                           const std::string& valueText, bool* changed) const {
+    if (busca(area, key)) {
+        // The stored text as a write would leave it: cut or padded to a text column's width.
+        std::string stored = valueText;
+        if (nLargValor >= 1 && nLargValor <= 200)
+            stored.resize(std::min<std::size_t>(stored.size(), static_cast<std::size_t>(nLargValor)));
+        std::string now = area.fieldGet("VALOR").text();
+        if (nLargValor >= 1 && nLargValor <= 200) {
+            stored.resize(static_cast<std::size_t>(nLargValor), ' ');
+            now.resize(static_cast<std::size_t>(nLargValor), ' ');
+        }
+        if (now == stored) return true;
+    } else if (!(area.appendBlank() && area.fieldPut("PARAMETRO", Value(cChave(key))))) {
         return false;
+    }
+    if (changed) *changed = true;
     return area.fieldPut("VALOR", Value(valueText));
 }
 
@@ -92,17 +106,43 @@ Value CONFIGDBF::uValor(std::string_view key, const Value& fallback) {
 }
 
 bool CONFIGDBF::NovoValor(std::string_view key, const Value& value) {
-    return noArea([&](table::WorkArea& a, bool& wrote) {
-        wrote = true;
-        return grava(a, key, value);
-    });
+    return noArea([&](table::WorkArea& a, bool& wrote) { return grava(a, key, value, &wrote); });
 }
 
 bool CONFIGDBF::Default(std::string_view key, const Value& value) {
     return noArea([&](table::WorkArea& a, bool& wrote) {
         if (busca(a, key)) return true;
-        wrote = true;
-        return grava(a, key, value);
+        return grava(a, key, value, &wrote);
+    });
+}
+
+std::vector<Value> CONFIGDBF::auValores(const std::vector<std::pair<std::string, Value>>& keys) {
+    std::vector<Value> out;
+    for (const auto& k : keys)
+        out.push_back(k.second);
+    noArea([&](table::WorkArea& a, bool&) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (busca(a, keys[i].first)) out[i] = UVALOREXP(a.fieldGet("VALOR").text());
+        return true;
+    });
+    return out;
+}
+
+bool CONFIGDBF::NovosValores(const std::vector<ValorNovo>& values) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        bool ok = true;
+        for (const ValorNovo& v : values) {
+            if (v.lSeMaior) {
+                Value stored(std::string("000"));
+                if (busca(a, v.cChave)) stored = UVALOREXP(a.fieldGet("VALOR").text());
+                const std::string last =
+                    stored.isTextOrMemo() ? dados::semBrancos(stored.text()) : std::string();
+                const std::string next = v.uValor.isTextOrMemo() ? v.uValor.text() : std::string();
+                if (!(last < next)) continue;
+            }
+            ok = grava(a, v.cChave, v.uValor, &wrote) && ok;
+        }
+        return ok;
     });
 }
 
@@ -145,12 +185,11 @@ bool CTRLDBF::LogIn(int examiner, int role) {
     nExLogado = examiner;
     nCargoLogado = role;
     return noArea([&](table::WorkArea& a, bool& wrote) {
-        wrote = true;
-        bool ok = gravaTexto(a, "VERSAO", versaoComDecimais());
-        ok = grava(a, "NUMEX", examiner) && ok;
-        ok = grava(a, "ETAPA", 1) && ok;
-        ok = grava(a, "CARGO", role) && ok;
-        return grava(a, "DHACESSO", CDHATUAL()) && ok;
+        bool ok = gravaTexto(a, "VERSAO", versaoComDecimais(), &wrote);
+        ok = grava(a, "NUMEX", examiner, &wrote) && ok;
+        ok = grava(a, "ETAPA", 1, &wrote) && ok;
+        ok = grava(a, "CARGO", role, &wrote) && ok;
+        return grava(a, "DHACESSO", CDHATUAL(), &wrote) && ok;
     });
 }
 

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -39,6 +41,19 @@ public:
     bool NovoValor(std::string_view key, const Value& value);
     // Stores the value only when the key is missing; true when the key holds a value after.
     bool Default(std::string_view key, const Value& value);
+    // Several keys read in one opening of the table, as uValor each: {key, default} in, the
+    // values out in the same order.
+    std::vector<Value> auValores(const std::vector<std::pair<std::string, Value>>& keys);
+    // Several values stored in one opening of the table, as NovoValor each; one marked
+    // `lSeMaior` is stored only when the key's text (blanks removed; "000" when the key is
+    // missing, nothing when it holds no text) sorts before the new text: the last number given
+    // of a series never goes back.
+    struct ValorNovo {
+        std::string cChave;
+        Value uValor;
+        bool lSeMaior = false;
+    };
+    bool NovosValores(const std::vector<ValorNovo>& values);
 
     // The key as stored: cut or padded to the key width.
     std::string cChave(std::string_view key) const;
@@ -50,9 +65,13 @@ protected:
     bool noArea(const std::function<bool(table::WorkArea&, bool& wrote)>& work);
     // Seeks the key; the area is on its record when found.
     bool busca(table::WorkArea& area, std::string_view key) const;
-    bool grava(table::WorkArea& area, std::string_view key, const Value& value) const;
+    // A key that holds the value already is left as it is (nothing written); `changed`, when
+    // given, is set when something was written.
+    bool grava(table::WorkArea& area, std::string_view key, const Value& value,
+               bool* changed = nullptr) const;
     // Stores a value text as given (a number written with its decimals).
-    bool gravaTexto(table::WorkArea& area, std::string_view key, const std::string& valueText) const;
+    bool gravaTexto(table::WorkArea& area, std::string_view key, const std::string& valueText,
+                    bool* changed = nullptr) const;
 };
 
 // The control table of an evaluation.
