@@ -9,6 +9,7 @@
 #include "data/sispon.h"
 #include "data/termos.h"
 #include "platform/table/dbt.h"
+#include "platform/table/durable.h"
 #include "toolkit/tabela.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -85,6 +86,11 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
     PosicaoSalva pos(*a);
     // A failed save leaves the old texts whole: new texts go to fresh memo blocks.
     table::MemoSempreNovo fresh;
+    // The save is one user action: every file it writes (the table, its memo file, the
+    // control settings, the recomputed score) is written through at once and flushed to the
+    // disk together at its end, before it counts as saved. Inside a larger action (a copy)
+    // that one flushes.
+    table::DurableAction acao;
     int kind = 2;
     long rec = record;
     if (rec == 0) {
@@ -166,6 +172,12 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
         g.recalcula(examiner, candidate, item);
         if (oldItem != item && !semBrancos(oldItem).empty())
             g.recalcula(examiner, candidate, oldItem);
+    }
+    // Written through but not on the disk: not saved. A new record keeps its number, so that
+    // saving again writes it and makes no second one.
+    if (!acao.finish()) {
+        written = false;
+        return avisa(cMsgFalhaGravacao());
     }
     return true;
 }
@@ -533,9 +545,15 @@ std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
 }
 
 int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setting) {
-    if (registry && registry->oCtrl) {
-        const Value v = registry->oCtrl->uValor(setting, Value(std::string("000")));
-        const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
+    if (registry && registry->oCtrl)
+        return nProximoNumero(std::move(highest),
+                              registry->oCtrl->uValor(setting, Value(std::string("000"))));
+    return nProximoNumero(std::move(highest), Value());
+}
+
+int nProximoNumero(std::string highest, const Value& setting) {
+    if (!setting.isNil()) {
+        const std::string last = setting.isTextOrMemo() ? semBrancos(setting.text()) : std::string();
         if (last > highest) highest = last;
     }
     int n = 0;

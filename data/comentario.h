@@ -173,6 +173,8 @@ std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
 // The number after the higher of `highest` and the control setting; -1 when "999" has been
 // given (or a number is not one).
 int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setting);
+// The same with the control setting's value as read ("000" when missing).
+int nProximoNumero(std::string highest, const Value& setting);
 // Deletes the record in the write order after the prompt was accepted: the deletion
 // message when its slot is held elsewhere (unless the caller holds it already). Notifies
 // kind 4; the slot is released.

@@ -140,39 +140,78 @@ std::string COMRADBF::cProxCodRa(int examiner) {
     return cProxCodigo(*this, oBase, 1, examiner, "CODRA", "ULTCODRA");
 }
 
-std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
+namespace {
+
+// The group that follows in the area (in order 3): a new group of the examiner after the
+// highest one and the control setting "ULTGRUPORA" (group empty), or the next member of the
+// group; "" when no number or letter is left.
+std::string grupoSeguinte(table::WorkArea& a, int examiner, const std::string& group,
+                          const std::function<Value()>& lastGiven) {
     std::string result;
-    std::string highest;
-    {
-        AreaPropria a(*this, 3);
-        if (!a.ok()) return {};
-        if (semBrancos(group).empty()) {
-            const std::string p = CZEROSESQ(examiner, 5);
-            highest = cMaiorNumero(*a, p, [&p](const table::WorkArea& w)
-                                              -> std::optional<std::string> {
+    if (semBrancos(group).empty()) {
+        const std::string p = CZEROSESQ(examiner, 5);
+        const std::string highest =
+            cMaiorNumero(a, p, [&p](const table::WorkArea& w) -> std::optional<std::string> {
                 const std::string g = cPad(cCampo(w, "CODGRUPORA"), 9);
                 if (g.substr(0, 5) != p) return std::nullopt;
                 return g.substr(5, 3);
             });
-            const int n = nProximoNumero(highest, oBase, "ULTGRUPORA");
-            if (n > 0) result = p + CZEROSESQ(n, 3) + "a";
-        } else {
-            const std::string k = cPad(group.substr(0, std::min<std::size_t>(8, group.size())), 8);
-            if (!lBusca(*a, k + "\xff", true)) {
-                if (a->eof())
-                    a->goBottom();
-                else
-                    a->skip(-1);
-                const std::string g = semBrancosDireita(cCampo(*a, "CODGRUPORA"));
-                if (!a->bof() && !a->eof() && cPad(g, 8).substr(0, 8) == k && g.size() == 9) {
-                    const char last = g[8];
-                    // The member letters run from "a" to "z".
-                    if (last >= 'a' && last < 'z') result = k + static_cast<char>(last + 1);
-                }
+        const int n = nProximoNumero(highest, lastGiven());
+        if (n > 0) result = p + CZEROSESQ(n, 3) + "a";
+    } else {
+        const std::string k = cPad(group.substr(0, std::min<std::size_t>(8, group.size())), 8);
+        if (!lBusca(a, k + "\xff", true)) {
+            if (a.eof())
+                a.goBottom();
+            else
+                a.skip(-1);
+            const std::string g = semBrancosDireita(cCampo(a, "CODGRUPORA"));
+            if (!a.bof() && !a.eof() && cPad(g, 8).substr(0, 8) == k && g.size() == 9) {
+                const char last = g[8];
+                // The member letters run from "a" to "z".
+                if (last >= 'a' && last < 'z') result = k + static_cast<char>(last + 1);
             }
         }
     }
     return result;
+}
+
+} // namespace
+
+std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
+    AreaPropria a(*this, 3);
+    if (!a.ok()) return {};
+    return grupoSeguinte(*a, examiner, group, [this] {
+        return oBase && oBase->oCtrl
+                   ? oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")))
+                   : Value();
+    });
+}
+
+void COMRADBF::proximos(int examiner, const std::string& group, std::string& code,
+                        std::string& newGroup) {
+    code.clear();
+    newGroup.clear();
+    AreaPropria a(*this, 1);
+    // Without the table the codes in it are unknown: nothing is given.
+    if (!a.ok()) return;
+    const std::string highest = cMaiorNumero(
+        *a, cStrN(examiner, 5), [examiner](const table::WorkArea& w) -> std::optional<std::string> {
+            if (static_cast<int>(nCampo(w, "NUMEX")) != examiner) return std::nullopt;
+            return cCampo(w, "CODRA");
+        });
+    Value lastCode, lastGroup;
+    if (oBase && oBase->oCtrl) {
+        const std::vector<Value> v = oBase->oCtrl->auValores(
+            {{"ULTCODRA", Value(std::string("000"))}, {"ULTGRUPORA", Value(std::string("000"))}});
+        lastCode = v[0];
+        lastGroup = v[1];
+    }
+    const int n = nProximoNumero(highest, lastCode);
+    if (n < 0) return;
+    code = CZEROSESQ(n, 3);
+    a->setOrder(3);
+    newGroup = grupoSeguinte(*a, examiner, group, [&lastGroup] { return lastGroup; });
 }
 
 bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::string& sourceKey,
@@ -182,23 +221,23 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
     GravacaoComentario g;
     g.regra = RegraRequisito::NaoZero;
     g.campoCodigo = "CODRA";
-    g.proxCodigo = [this] { return cProxCodRa(nUsuario); };
+    // The code and the group are found together, under the append lock taken for the code.
     std::string grupo;
+    g.proxCodigo = [&] {
+        std::string code;
+        proximos(nUsuario, group, code, grupo);
+        return code;
+    };
     g.nasce = [&](table::WorkArea& a) {
-        grupo = cProxCodGrupo(nUsuario, group);
         return a.fieldPut("CODGRUPORA", Value(grupo)) &&
                a.fieldPut("NUMCODREX", Value(sourceKey)) &&
                a.fieldPut("CODGRUPOPV", Value(pvGroup));
     };
     g.registraCodigo = [&](const std::string& novo) {
         if (!oBase || !oBase->oCtrl) return;
-        oBase->oCtrl->NovoValor("ULTCODRA", Value(novo));
-        if (grupo.size() == 9) {
-            const Value v = oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")));
-            const std::string last = v.isTextOrMemo() ? semBrancos(v.text()) : std::string();
-            if (last < grupo.substr(5, 3))
-                oBase->oCtrl->NovoValor("ULTGRUPORA", Value(grupo.substr(5, 3)));
-        }
+        std::vector<CONFIGDBF::ValorNovo> values{{"ULTCODRA", Value(novo), false}};
+        if (grupo.size() == 9) values.push_back({"ULTGRUPORA", Value(grupo.substr(5, 3)), true});
+        oBase->oCtrl->NovosValores(values);
     };
     // Points and comment never disagree: the points move first, or nothing is written.
     const std::string cod = c.cCodigo();

@@ -57,6 +57,13 @@ public:
     // The group of a new comment: a new group of the examiner (group empty) or the next
     // member of the given group; "" when no number or letter is left.
     std::string cProxCodGrupo(int examiner, const std::string& group);
+
+private:
+    // The code and the group of a new comment of the examiner, found together in one area of
+    // the table and one reading of the control table: as cProxCodRa and cProxCodGrupo give
+    // them ("" when none is left).
+    void proximos(int examiner, const std::string& group, std::string& code,
+                  std::string& newGroup);
 };
 
 // Copies the seventeen stored fields of the source area's current record into the target
