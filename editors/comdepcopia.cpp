@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QWidget>
+#include <chrono>
 
 namespace vorlap {
 
@@ -172,6 +173,7 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
 
     CRITDBF* crit = OBASESIS->oCrit.get();
     int feitos = 0;
+    auto proximaVez = std::chrono::steady_clock::now();
     for (const long rec : registros) {
         if (!d->goTo(rec) || d->deleted()) continue;
         const int ex = static_cast<int>(dados::nCampo(*d, "NUMEX"));
@@ -231,9 +233,17 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
                               << "not copied (field" << field << ")";
         }
         ++feitos;
-        if (progresso) progresso->mostra(feitos, ultimo.nNovos, ultimo.nAtualizados);
+        // The gauge and the window messages a few times a second, not at every comment: a
+        // comment is written in far less time than a screen shows it.
+        const auto agora = std::chrono::steady_clock::now();
+        const bool mostra =
+            feitos == 1 || feitos == static_cast<int>(registros.size()) || agora >= proximaVez;
+        if (mostra) {
+            proximaVez = agora + std::chrono::milliseconds(50);
+            if (progresso) progresso->mostra(feitos, ultimo.nNovos, ultimo.nAtualizados);
+        }
         if (passo()) passo()(feitos);
-        QApplication::processEvents();
+        if (mostra) QApplication::processEvents();
     }
     progresso.reset();
 
