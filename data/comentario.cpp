@@ -109,9 +109,10 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             a->unlockAppend();
             return avisa(cMsgFalhaGravacao());
         }
-        bool born = a->fieldPut("NUMCAND", Value(NCANDSIS)) &&
-                    a->fieldPut("NUMEX", Value(t.nUsuario)) &&
-                    a->fieldPut(g.campoCodigo, Value(novo)) && (!g.nasce || g.nasce(*a));
+        bool born = a->fieldPuts({{a->fieldPos("NUMCAND"), Value(NCANDSIS)},
+                                  {a->fieldPos("NUMEX"), Value(t.nUsuario)},
+                                  {a->fieldPos(g.campoCodigo), Value(novo)}}) &&
+                    (!g.nasce || g.nasce(*a));
         born = a->commit() && born;
         if (born) {
             if (g.registraCodigo) g.registraCodigo(novo);
@@ -519,17 +520,17 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
 }
 
 bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c) {
-    bool ok = a.fieldPut("CODCRIT", Value(c.cCodigo()));
-    ok = ok && a.fieldPut("PFOM", Value(c.nPFOM));
-    ok = ok && a.fieldPut("INDREQ", Value(c.nIndReq));
-    ok = ok && a.fieldPut("TEXTO", Value::memo(CCRIPTO(c.cTexto)));
-    ok = ok && a.fieldPut("ATRIB", Value(c.cAtrib));
-    ok = ok && a.fieldPut("ASSIST", Value::memo(CCRIPTO(c.cAssist)));
-    ok = ok && a.fieldPut("CVV", Value(c.lCVV));
-    ok = ok && a.fieldPut("TPV", Value::memo(CCRIPTO(c.cTPV)));
-    ok = ok && a.fieldPut("DESTAQUE", Value(c.lDestaque));
-    ok = ok && a.fieldPut("DHATZ", Value(CDHATUAL()));
-    return ok;
+    // One change of the record: it is written once and its index entries move once.
+    return a.fieldPuts({{a.fieldPos("CODCRIT"), Value(c.cCodigo())},
+                        {a.fieldPos("PFOM"), Value(c.nPFOM)},
+                        {a.fieldPos("INDREQ"), Value(c.nIndReq)},
+                        {a.fieldPos("TEXTO"), Value::memo(CCRIPTO(c.cTexto))},
+                        {a.fieldPos("ATRIB"), Value(c.cAtrib)},
+                        {a.fieldPos("ASSIST"), Value::memo(CCRIPTO(c.cAssist))},
+                        {a.fieldPos("CVV"), Value(c.lCVV)},
+                        {a.fieldPos("TPV"), Value::memo(CCRIPTO(c.cTPV))},
+                        {a.fieldPos("DESTAQUE"), Value(c.lDestaque)},
+                        {a.fieldPos("DHATZ"), Value(CDHATUAL())}});
 }
 
 std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,

@@ -158,7 +158,8 @@ std::vector<ORDEMDBF> ordensComentario(std::size_t count);
 // The record's values against the row's: true when equal; `changed` is set when the text or
 // the side of the sign differs. The area's position is kept.
 bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, bool& changed);
-// Writes the row's fields into the area's current record (texts enciphered, DHATZ now).
+// Writes the row's fields into the area's current record (texts enciphered, DHATZ now), as one
+// change: nothing is written when a value does not fit its field.
 bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c);
 // The code that follows the highest of the examiner's stored codes (area's order whose key is
 // "str(NUMEX, 5) + code") and the control setting; "" when "999" has been given.

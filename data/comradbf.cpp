@@ -229,9 +229,9 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
         return code;
     };
     g.nasce = [&](table::WorkArea& a) {
-        return a.fieldPut("CODGRUPORA", Value(grupo)) &&
-               a.fieldPut("NUMCODREX", Value(sourceKey)) &&
-               a.fieldPut("CODGRUPOPV", Value(pvGroup));
+        return a.fieldPuts({{a.fieldPos("CODGRUPORA"), Value(grupo)},
+                            {a.fieldPos("NUMCODREX"), Value(sourceKey)},
+                            {a.fieldPos("CODGRUPOPV"), Value(pvGroup)}});
     };
     g.registraCodigo = [&](const std::string& novo) {
         if (!oBase || !oBase->oCtrl) return;
