@@ -308,11 +308,13 @@ void CRITDBF::leArvore() {
               posReq = a->fieldPos("REQ"), posExplic = a->fieldPos("EXPLIC");
     int nivelReqs = 0;
     reqsLidos_.clear();
+    // Each record's fields as the move to it read them: one read of the record, not one for
+    // every field.
     for (a->goTop(); !a->eof(); a->skip()) {
-        const int nivel = static_cast<int>(a->fieldGet(posNivel).number());
-        const int plano = static_cast<int>(a->fieldGet(posPlano).number());
-        const std::string cod = semBrancosDireita(a->fieldGet(posCod).text());
-        const double pontos = a->fieldGet(posPontos).number();
+        const int nivel = static_cast<int>(a->bufferedField(posNivel).number());
+        const int plano = static_cast<int>(a->bufferedField(posPlano).number());
+        const std::string cod = semBrancosDireita(a->bufferedField(posCod).text());
+        const double pontos = a->bufferedField(posPontos).number();
         const int tipo = nTipoCrit(cod) == 2 ? 2 : 1;
         if (nivel < 1) {
             ERRO("CritDBF:Cria() - Erro em nível "_w + cCampoCod + " " + cod);
@@ -346,7 +348,7 @@ void CRITDBF::leArvore() {
         }
         if (nNivPont != 0 && nivel == nNivPont) nTotPont += pontos;
 
-        const std::string req = a->fieldGet(posReq).text();
+        const std::string req = a->bufferedField(posReq).text();
         if (vazio(req)) {
             if (nivelReqs != 0 && tipo == 1 && nivel == nivelReqs)
                 ERRO("CritDBF:Cria() - Faltam Requisitos "_w + cCampoCod + " " + cod);
@@ -373,7 +375,7 @@ void CRITDBF::leArvore() {
                 ERRO("CritDBF:Cria() - Erro em parsing de Requisitos "_w + cCampoCod + " " + cod);
             }
         }
-        if (!vazio(a->fieldGet(posExplic).text())) lUsaExplic = true;
+        if (!vazio(a->bufferedField(posExplic).text())) lUsaExplic = true;
     }
     nNivMax = static_cast<int>(aaCodCrit.size());
     lFecha(n);
@@ -868,7 +870,7 @@ bool CRITDBF::leCampo(std::string_view code, const char* column, std::string& va
     const std::string wanted = semBrancos(code);
     if (!tabelaOk_ || wanted.empty()) return false;
     AreaDoChamador caller;
-    const int n = nAbre(false, true);
+    const int n = areaLeitura_ > 0 ? areaLeitura_ : nAbre(false, true);
     if (n == 0) return false;
     table::WorkArea* a = table::area(n);
     std::string key = wanted;
@@ -880,8 +882,22 @@ bool CRITDBF::leCampo(std::string_view code, const char* column, std::string& va
         value = v.isNumber() ? numberText(v.number()) : v.text();
         found = true;
     }
-    lFecha(n);
+    if (n != areaLeitura_) lFecha(n);
     return found;
+}
+
+CRITDBF::Leitura::Leitura(CRITDBF* crit) : crit_(crit) {
+    // An inner one leaves the area to the outer one.
+    if (!crit_ || !crit_->tabelaOk_ || crit_->areaLeitura_ > 0) return;
+    AreaDoChamador caller;
+    area_ = crit_->nAbre(false, true);
+    crit_->areaLeitura_ = area_;
+}
+
+CRITDBF::Leitura::~Leitura() {
+    if (area_ == 0) return;
+    crit_->areaLeitura_ = 0;
+    crit_->lFecha(area_);
 }
 
 std::string CRITDBF::cTextoCoringa() {

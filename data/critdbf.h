@@ -113,6 +113,19 @@ public:
                         int* levelSearched = nullptr) const;
     int nPlanoCrit(std::string_view code) const;
     double nPontosCrit(std::string_view code);
+    // While an object of this class lives, the single texts of codes are read through one area
+    // opened for them all (a loop over many codes), not through an area opened for each.
+    class Leitura {
+    public:
+        explicit Leitura(CRITDBF* crit);
+        ~Leitura();
+        Leitura(const Leitura&) = delete;
+        Leitura& operator=(const Leitura&) = delete;
+
+    private:
+        CRITDBF* crit_;
+        int area_ = 0;
+    };
     double nTotalPontos() const;
     std::string cNomeCrit(std::string_view code);
     std::string cTextoCrit(std::string_view code);
@@ -207,6 +220,7 @@ private:
         std::vector<std::string> texts;
     };
     std::map<std::string, ReqsCrit, std::less<>> reqsCrit_;
+    int areaLeitura_ = 0; // the area of a Leitura alive, or 0
 };
 
 } // namespace vorlap

@@ -295,6 +295,8 @@ bool PONITEMDBF::lChkPtMax(int candidate, bool fix) {
     double stored[3] = {0, 0, 0}, defaults[3] = {0, 0, 0};
     CRITDBF* crit = oBase ? oBase->oCrit.get() : nullptr;
     {
+        // The points of every item read through one area of the criteria table.
+        CRITDBF::Leitura leitura(crit);
         AreaPropria a(*this, 1);
         if (!a.ok()) return false;
         a->seek(std::string_view(cStrN(candidate, 4)), true);
@@ -328,6 +330,7 @@ bool PONITEMDBF::lChkPtMax(int candidate, bool fix) {
 void PONITEMDBF::ResetaPtMax(int candidate) {
     CRITDBF* crit = oBase ? oBase->oCrit.get() : nullptr;
     if (!crit) return;
+    CRITDBF::Leitura leitura(crit);
     AreaPropria a(*this, 1);
     if (!a.ok()) return;
     a->seek(std::string_view(cStrN(candidate, 4)), true);
