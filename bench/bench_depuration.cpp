@@ -193,6 +193,9 @@ void BM_CopiaParaRA(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    // The last copy's window is closed while the application lives: closed by the stage's
+    // destructor at exit, it ran its closing code after Qt's own teardown and crashed.
+    Stage::fecha();
     state.counters["comments"] = kCopia;
     // The copy up to its report, and the team report's window opened after it.
     state.counters["copy_ms"] = benchmark::Counter(copia, benchmark::Counter::kAvgIterations);
