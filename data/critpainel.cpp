@@ -88,6 +88,9 @@ void CRITDBF::Ativa(const std::string& codeGiven) {
                       "Duplo clique para visualizar");
     auto text = std::make_shared<Value>(std::string());
     oGet = SWMEMO(dados::vinculoDe(text), POS_ESQUERDA, 250, 120, true, dlg);
+    // The buttons in a group of their own: the list and the text box (one shows at a time, in
+    // the same place) stop a group gap above them.
+    dlg->NovoGrupo();
     oBot = SWBOTAO("Visualizar", [this] { Modo(!lTextoExibido); }, TAM_AUTO, dlg);
     BOTAO* fechar = SWBOTAO("Fechar", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
     oTmr = (new TEMPORIZADOR)->Cria(dlg, 1000, [this] { Atualiza(); });

@@ -29,12 +29,6 @@ public:
     }
     void Texto(const std::string& text) override {
         // A step whose name is wider than the label widens the label, and the dialog with it.
-        int w = 0, h = 0;
-        rotulo->DimensoesTexto(text, w, h);
-        if (w > rotulo->nLargMin) {
-            rotulo->nRegraLargMin = w;
-            dialogo->RecalcTamMin();
-        }
         rotulo->cTexto(text);
         if (dialogo->oC3) dialogo->oC3->repaint();
     }
@@ -84,6 +78,7 @@ RESULTADOINTEG BASEVORLANE::Integridade(bool ask, const std::vector<std::string>
                                  TAM_MINIMIZA, TAM_MINIMIZA, 0, 0, 3, 8, 8, 8, 8, principal, {},
                                  [&terminou] { return terminou; },
                                  [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    standardDialogServices().applyDefaultFont(d);
     CONTROLE* figura = nullptr;
     if (auto folha = decorationSheets().small)
         figura = (new EXIBEBITMAP)->Cria(folha, 2, {}, TAM_AUTO, TAM_AUTO, d);

@@ -555,6 +555,18 @@ Array SHAREDDBF::auValor(const std::vector<int>& columns) const {
     return out;
 }
 
+std::string SHAREDDBF::cValorMaisLargo(int column) const {
+    if (column < 1 || static_cast<std::size_t>(column) > acTipoCampo.size() ||
+        acTipoCampo[static_cast<std::size_t>(column) - 1] != "N")
+        return {};
+    const int places = em(anTamCampo, column), decimals = em(anDecCampo, column);
+    if (places <= 0) return {};
+    std::string value(static_cast<std::size_t>(places), '9');
+    if (decimals > 0 && decimals < places)
+        value[static_cast<std::size_t>(places - decimals - 1)] = '.';
+    return value;
+}
+
 std::vector<double> SHAREDDBF::anLargura(const std::vector<int>& columns, double factor) const {
     std::vector<double> out;
     for (const int c : columns)

@@ -193,6 +193,10 @@ public:
     std::vector<int> anAlinHor(const std::vector<int>& columns) const;
     std::vector<std::string> acExpressao(const std::vector<int>& columns) const;
     Array auValor(const std::vector<int>& columns) const;
+    // The widest text a column's values show, where its declaration tells it: a number field
+    // its places in digits with its decimal point ("999.9" for five places and one decimal);
+    // empty for the others, whose texts have no such bound.
+    std::string cValorMaisLargo(int column) const;
     std::vector<double> anLargura(const std::vector<int>& columns, double factor = 1) const;
     std::string cExpressao(const std::vector<int>& columns) const;
     std::string cStringSel(const std::vector<int>& columns) const;

@@ -181,11 +181,7 @@ SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
     }
     nAltChr_ = std::max(1, dialog ? dialog->nAltX() : 1);
     const int h = nAltChr_;
-    std::vector<int> widths;
-    for (const double w : oDbf->anLargura(fields, h))
-        widths.push_back(static_cast<int>(std::lround(w)));
     const std::vector<std::string> names = oDbf->acNome(fields);
-    LEINFOBRW(cIdent_, widths, names, h);
 
     QPointer<SWBROWSER> self = this;
     BlocoColuna heading;
@@ -209,6 +205,16 @@ SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
             return true;
         },
         true, true, true, statusMessage, tooltip);
+    // The widths the table declares, in heights of "X", and at least what the heading and the
+    // widest value of the column take in the grid's font; then the widths saved for this
+    // browser, the examiner's.
+    std::vector<int> widths;
+    const std::vector<double> declared = oDbf->anLargura(fields, h);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        widths.push_back(std::max(static_cast<int>(std::lround(declared[i])),
+                                  oDlb->nLargNecColuna(oDbf->cTitulo(fields[i]),
+                                                       oDbf->cValorMaisLargo(fields[i]))));
+    LEINFOBRW(cIdent_, widths, names, h);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const int f = fields[i];
         const Block value = oDbf->bValor(f);

@@ -130,11 +130,20 @@ std::string ROTULO::cTexto(const std::optional<std::string>& text) {
     if (text) {
         texto_ = *text;
         static_cast<QLabel*>(oC3.data())->setText(textoExibido(*text));
+        int w = 0, h = 0;
+        DimensoesTexto(*text, w, h);
         if (nAlinhamento_ == POS_DIREITA || nAlinhamento_ == POS_CENTRO) {
-            int w = 0, h = 0;
-            DimensoesTexto(*text, w, h);
             nLargNec = w;
             PosTam(nX, nY, nLarg, nAlt);
+        }
+        // A text larger than the label, given once its window is laid out (the stage of a
+        // long task, its outcome), widens or heightens the label, and its window with it.
+        const int p = lBorda_ ? 5 : 0, q = lBorda_ ? 3 : 0;
+        JANELA* window = oJanelaBase();
+        if (!lQuebraLinhas && nLarg > 0 && (w + p > nLarg || h + q > nAlt) && window &&
+            window->lAberta && !window->lFinalizado) {
+            if (w + p > nLarg && nRegraLargMin != TAM_AUTO) nRegraLargMin = w + p;
+            window->AcomodaFilhos();
         }
     }
     return texto_;
@@ -183,9 +192,9 @@ void ROTULO::CalcTamMin() {
     nLargMin = tamMinRegra(nRegraLargMin, w, x, p);
     nAltMin = tamMinRegra(nRegraAltMin, h, x, q);
     raise(this);
-    // Its lines show whole, whatever the height rule (the width is the rule's: a label may
-    // show texts that the program changes, or wrap).
-    if (!lQuebraLinhas) garanteMinimo(*this, QSize(0, h + q));
+    // Its lines show whole, whatever the rules (a wrapping label takes the width it is given;
+    // a text given later widens the label then, see cTexto).
+    if (!lQuebraLinhas) garanteMinimo(*this, QSize(w + p, h + q));
 }
 
 // --- CAIXAEDICAOMEMO -------------------------------------------------------------------------

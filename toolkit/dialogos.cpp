@@ -154,10 +154,14 @@ CAIXADIALOGOVORLANE* SWDIALOGO(const std::string& id, const std::string& title, 
 
 CAIXADIALOGO* SWDIALOGOPOPUP(const std::string& title, bool widthFirst, JANELA* owner,
                              BlocoFim mayClose) {
-    return (new CAIXADIALOGO)
-        ->Cria(title, POS_CENTRO, POS_CENTRO, widthFirst ? TAM_MINIMIZA : TAM_AUTO,
-               widthFirst ? TAM_AUTO : TAM_MINIMIZA, 0, 0, 3, 2, 2, 8, 8, owner, {},
-               std::move(mayClose), [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    CAIXADIALOGO* dlg =
+        (new CAIXADIALOGO)
+            ->Cria(title, POS_CENTRO, POS_CENTRO, widthFirst ? TAM_MINIMIZA : TAM_AUTO,
+                   widthFirst ? TAM_AUTO : TAM_MINIMIZA, 0, 0, 3, 2, 2, 8, 8, owner, {},
+                   std::move(mayClose), [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    // In the dialogs' font, as every dialog of the program.
+    standardDialogServices().applyDefaultFont(dlg);
+    return dlg;
 }
 
 // --- factories -------------------------------------------------------------------------------

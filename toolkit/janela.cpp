@@ -345,6 +345,19 @@ void JANELA::InicPosTam() {
     lAberta = true;
 }
 
+void JANELA::AcomodaFilhos() {
+    if (lFinalizado) return;
+    const int x = nX, y = nY, w = nLarg, h = nAlt;
+    ZeraDimensoes();
+    CalcTamMin();
+    const int width = std::max(w, nLargMin), height = std::max(h, nAltMin);
+    int left = x - (width - w) / 2, top = y - (height - h) / 2;
+    const int sw = screenMetrics().screenWidth(), sh = screenMetrics().screenHeight();
+    if (width <= sw) left = std::clamp(left, 0, sw - width);
+    if (height <= sh) top = std::clamp(top, 0, sh - height);
+    PosTam(left, top, width, height);
+}
+
 namespace {
 void colheTabelas(CONTROLE* c, std::vector<TABELA*>& out) {
     if (auto* t = dynamic_cast<TABELA*>(c)) out.push_back(t);
@@ -369,7 +382,10 @@ void JANELA::ajustaATabelas(bool width, bool height, int limitW, int limitH) {
     }
     // Up to nine tenths of the screen's width, which leaves room for the window's frame.
     const int w = width ? std::max(nLarg, std::min(nLarg + extraW, limitW * 9 / 10)) : nLarg;
-    const int h = height && nAlt + extraH <= limitH ? nAlt + extraH : nAlt;
+    // All the rows when they fit the screen; else as many as two thirds of it hold.
+    int h = nAlt;
+    if (height && extraH > 0)
+        h = nAlt + extraH <= limitH ? nAlt + extraH : std::max(nAlt, limitH * 2 / 3);
     if (w <= nLarg && h <= nAlt) return;
     std::vector<std::pair<int, int>> before;
     for (const TABELA* t : tables)

@@ -52,6 +52,11 @@ public:
     virtual void AtzTam();
     void Centraliza();
     void InicPosTam();
+    // A child needs more room than it had when the window was laid out (a label given a
+    // longer text): the least sizes are computed anew and the children placed again. The
+    // window grows, about its centre and within the screen, where its least size passed its
+    // size; otherwise it keeps its size.
+    void AcomodaFilhos();
     bool lFim() override;
     void Fim() override;
     virtual void FimExtra() {}
@@ -90,7 +95,7 @@ protected:
     void aplicaBase();
     // A resizable window opened without a size of its own grows, from its least size, until
     // its tables show all their columns (up to the screen's width) and all their rows (when
-    // they all fit the screen's height).
+    // they all fit the screen's height; else up to two thirds of it).
     void ajustaATabelas(bool width, bool height, int limitW, int limitH);
 
     bool atzTamOcupado_ = false;

@@ -9,6 +9,7 @@
 #include "toolkit/metrics.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace vorlap {
@@ -245,18 +246,28 @@ struct Alcance {
     int before = 0, after = 0;
 };
 
-// The reach of every child placed against the container that others hang from, along one
-// axis, at the container's size: the children are placed relative to their first ancestor
-// as the real placement will place them. A child stretched to the far edge or across the
-// whole container, and the children that hang from it, take no part: they follow the edges.
-std::unordered_map<const CONTROLE*, Alcance>
-alcances(const AxisCalc& a, const CONTINENTE* self, const std::vector<CONTROLE*>& seq, bool xAxis) {
-    struct Relativo {
-        const CONTROLE* root;
-        int pos, size;
-    };
+// Where a child lies relative to its first ancestor along one axis: the child placed against
+// the container that it hangs from (itself for such a child).
+struct Relativo {
+    const CONTROLE* root;
+    int pos, size;
+};
+
+// The trees of one axis: every child that hangs, through its references, from a child placed
+// against the container, with its place relative to that root, and each root's reach.
+struct Arvores {
     std::unordered_map<const CONTROLE*, Relativo> rel;
-    std::unordered_map<const CONTROLE*, Alcance> out;
+    std::unordered_map<const CONTROLE*, Alcance> reach;
+};
+
+// The trees of every child placed against the container along one axis, at the container's
+// size: the children are placed relative to their first ancestor as the real placement will
+// place them. A child stretched to the far edge or across the whole container, and the
+// children that hang from it, take no part: they follow the edges.
+Arvores arvores(const AxisCalc& a, const CONTINENTE* self, const std::vector<CONTROLE*>& seq,
+                bool xAxis) {
+    Arvores out;
+    auto& rel = out.rel;
     for (const CONTROLE* c : seq) {
         const int share = xAxis ? c->nFracDx : c->nFracDy;
         if (share == TAM_ATEBORDA || share == TAM_AUTO) continue;
@@ -275,17 +286,85 @@ alcances(const AxisCalc& a, const CONTINENTE* self, const std::vector<CONTROLE*>
         if (!sibling) continue; // left at the border whatever its reference
         const int pos =
             posAgainstSibling(a.axis, rule, offset, r->second.pos, r->second.size, size, 0);
-        rel.emplace(c, Relativo{r->second.root, pos, size});
-        const auto root = rel.find(r->second.root);
-        Alcance& reach = out[r->second.root];
+        const CONTROLE* root = r->second.root;
+        rel.emplace(c, Relativo{root, pos, size});
+        const auto rootAt = rel.find(root);
+        Alcance& reach = out.reach[root];
         reach.before = std::max(reach.before, -pos);
-        reach.after = std::max(reach.after, pos + size - root->second.size);
+        reach.after = std::max(reach.after, pos + size - rootAt->second.size);
     }
     return out;
 }
 
+// The room of a child centred against the container along one axis: the places its tree may
+// take without coming nearer than the group gap to the children of other groups that stand
+// against the container's edges (the buttons at the foot of a dialog, a column of buttons at
+// its right) and lie across it on the other axis.
+struct Faixa {
+    int lo = std::numeric_limits<int>::min();
+    int hi = std::numeric_limits<int>::max();
+};
+
+// Whether a child is placed against the container by the rule, along the axis.
+bool contraOContinente(const CONTROLE* c, const CONTINENTE* self, bool xAxis, int rule) {
+    const CONTROLE* ref = xAxis ? c->oRefX : c->oRefY;
+    return (ref == nullptr || ref == self) && (xAxis ? c->nRegraX : c->nRegraY) == rule;
+}
+
+// The rooms of the centred children along an axis, the children placed (both axes) where the
+// plain rules put them.
+std::unordered_map<const CONTROLE*, Faixa> faixas(const AxisCalc& a, const CONTINENTE* self,
+                                                  const Arvores& trees, bool xAxis) {
+    std::unordered_map<const CONTROLE*, Faixa> out;
+    std::unordered_map<const CONTROLE*, std::size_t> group;
+    std::size_t g = 0, at = 0;
+    for (const std::size_t end : self->anFimGrupo) {
+        for (; at < end && at < self->aoFilho.size(); ++at)
+            group[self->aoFilho[at]] = g;
+        ++g;
+    }
+    for (; at < self->aoFilho.size(); ++at)
+        group[self->aoFilho[at]] = g;
+    const int gap = xAxis ? self->nDxGrupo : self->nDyGrupo;
+    const int gapOther = xAxis ? self->nDyGrupo : self->nDxGrupo;
+    for (const auto& [d, rd] : trees.rel) {
+        if (!contraOContinente(rd.root, self, xAxis, POS_CENTRO)) continue;
+        for (const auto& [e, re] : trees.rel) {
+            if (re.root == rd.root || group.at(d) == group.at(e)) continue;
+            const bool atEnd = contraOContinente(re.root, self, xAxis, a.axis.end);
+            const bool atStart = contraOContinente(re.root, self, xAxis, a.axis.start);
+            if (!atEnd && !atStart) continue;
+            // Apart on the other axis: they never meet.
+            const int dp = xAxis ? d->nY : d->nX, ds = xAxis ? d->nAlt : d->nLarg;
+            const int ep = xAxis ? e->nY : e->nX, es = xAxis ? e->nAlt : e->nLarg;
+            if (dp + ds + gapOther <= ep || ep + es + gapOther <= dp) continue;
+            const int ePos = xAxis ? e->nX : e->nY;
+            Faixa& f = out[rd.root];
+            if (atEnd)
+                f.hi = std::min(f.hi, ePos - gap - rd.pos - rd.size);
+            else
+                f.lo = std::max(f.lo, ePos + re.size + gap - rd.pos);
+        }
+    }
+    return out;
+}
+
+// Whether some child centred against the container may meet a child of another group that
+// stands against an edge of the axis.
+bool temCentradosEBordas(const CONTINENTE* self, const Axis& axis, bool xAxis) {
+    if (self->anFimGrupo.empty()) return false;
+    bool centred = false, edge = false;
+    for (const CONTROLE* c : self->aoFilho) {
+        centred = centred || contraOContinente(c, self, xAxis, POS_CENTRO);
+        edge = edge || contraOContinente(c, self, xAxis, axis.start) ||
+               contraOContinente(c, self, xAxis, axis.end);
+    }
+    return centred && edge;
+}
+
 bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xAxis,
-                 const std::unordered_map<const CONTROLE*, Alcance>& reaches) {
+                 const Arvores& trees, const std::unordered_map<const CONTROLE*, Faixa>& rooms) {
+    const auto& reaches = trees.reach;
     int& pos = xAxis ? c->nX : c->nY;
     int& size = xAxis ? c->nLarg : c->nAlt;
     const int minSize = xAxis ? c->nLargMin : c->nAltMin;
@@ -313,6 +392,14 @@ bool placeOnAxis(const AxisCalc& a, const CONTINENTE* self, CONTROLE* c, bool xA
             pos = (a.total - a.unusable - size) / 2;
             if (reach.before > 0 || reach.after > 0) {
                 pos = std::min(pos, a.limit - size - reach.after);
+                pos = std::max(pos, a.border + reach.before);
+            }
+            // Centred where it keeps clear of the children of other groups at the edges (a
+            // dialog's content over its buttons): the room their side leaves is not matched by
+            // an empty band on the other side. Where it is clear, nothing moves.
+            if (const auto room = rooms.find(c); room != rooms.end()) {
+                pos = std::min(pos, room->second.hi);
+                pos = std::max(pos, room->second.lo);
                 pos = std::max(pos, a.border + reach.before);
             }
         }
@@ -346,14 +433,27 @@ CONTROLE* posiciona(CONTINENTE* self, int width, int height, bool stop) {
                       height - self->nAltMin,
                       height - self->nAltInutil - self->nDyBorda};
     CONTROLE* first = nullptr;
-    const auto reachX = alcances(ax, self, self->aoSeqCalX, true);
-    const auto reachY = alcances(ay, self, self->aoSeqCalY, false);
+    const Arvores treesX = arvores(ax, self, self->aoSeqCalX, true);
+    const Arvores treesY = arvores(ay, self, self->aoSeqCalY, false);
     const std::size_t n = std::min(self->aoSeqCalX.size(), self->aoSeqCalY.size());
+    // Children centred against the container that may meet children of other groups at its
+    // edges: where everything lies by the plain rules tells which of those stand across them.
+    std::unordered_map<const CONTROLE*, Faixa> roomsX, roomsY;
+    const bool centredX = temCentradosEBordas(self, kAxisX, true);
+    const bool centredY = temCentradosEBordas(self, kAxisY, false);
+    if (centredX || centredY) {
+        for (std::size_t i = 0; i < n; ++i) {
+            placeOnAxis(ax, self, self->aoSeqCalX[i], true, treesX, roomsX);
+            placeOnAxis(ay, self, self->aoSeqCalY[i], false, treesY, roomsY);
+        }
+        if (centredX) roomsX = faixas(ax, self, treesX, true);
+        if (centredY) roomsY = faixas(ay, self, treesY, false);
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        if (!placeOnAxis(ax, self, self->aoSeqCalX[i], true, reachX) && !first)
+        if (!placeOnAxis(ax, self, self->aoSeqCalX[i], true, treesX, roomsX) && !first)
             first = self->aoSeqCalX[i];
         if (first && stop) return first;
-        if (!placeOnAxis(ay, self, self->aoSeqCalY[i], false, reachY) && !first)
+        if (!placeOnAxis(ay, self, self->aoSeqCalY[i], false, treesY, roomsY) && !first)
             first = self->aoSeqCalY[i];
         if (first && stop) return first;
     }

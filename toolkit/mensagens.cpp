@@ -237,6 +237,8 @@ JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, doubl
     w->Cria({}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16, nullptr, {},
             [w] { return !w->lFechoPeloSistema(); }, [] { INFORMACAO(cAvisoJanelaTruncada()); });
     w->FicaAcimaDe(owner);
+    // Its text in the dialogs' font, as the dialogs it comes between.
+    standardDialogServices().applyDefaultFont(w);
     if (!text.empty()) {
         ROTULO* r = SWROTULO("\r" + text, POS_CENTRO, labelWidthRule, -3, w, false);
         if (label) *label = r;

@@ -1,6 +1,7 @@
 #include "toolkit/tabela.h"
 
 #include "support/devicecontext.h"
+#include "support/textmeasure.h"
 #include "toolkit/metrics.h"
 #include "toolkit/recursos.h"
 
@@ -192,6 +193,37 @@ void TABELA::aplicaExib(bool on) {
 }
 
 // --- columns -------------------------------------------------------------------------------------
+
+int TABELA::nLargNecColuna(const std::string& title, const std::string& widestValue) const {
+    if (!oC3) return 0;
+    const QFont font = oC3->font();
+    // The heading's text stands 2 pixels inside each border of its button, a cell's text 1.
+    int need = title.empty() ? 0 : textMeasurer().lineWidth(title, font) + 4 + 2;
+    if (!widestValue.empty()) {
+        char widest = '0';
+        int unit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            if (const int w = textMeasurer().lineWidth(std::string_view(&c, 1), font); w > unit) {
+                unit = w;
+                widest = c;
+            }
+        std::string value = widestValue;
+        int digits = 0, others = 0;
+        for (char& c : value) {
+            if (c >= '0' && c <= '9') {
+                c = widest;
+                ++digits;
+            } else {
+                others += textMeasurer().lineWidth(std::string_view(&c, 1), font);
+            }
+        }
+        // Advances add up to more than their rounded widths: the run and the sum, whichever
+        // is wider.
+        const int width = std::max(textMeasurer().lineWidth(value, font), digits * unit + others);
+        need = std::max(need, width + 2 + 2);
+    }
+    return need;
+}
 
 void TABELA::DefineColuna(const Value& id, const std::string& title, int horizontalAlignment,
                           int verticalAlignment, bool singleLine, int width, Block value) {

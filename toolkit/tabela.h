@@ -125,6 +125,11 @@ public:
     void AtzHabil(bool on) override;
     void Exibe(bool on = true) override;
     void AtzExib(bool on) override;
+    // The least width of a column whose heading shows the title whole and whose cells show the
+    // value whole, in the grid's font, with a pixel or two of air at each border; the digits
+    // of the value stand for the font's widest digit (the widest value of a number field of
+    // five places with one decimal is "999.9").
+    int nLargNecColuna(const std::string& title, const std::string& widestValue = {}) const;
     // Appends a column, last in the display order; the width is in pixels.
     void DefineColuna(const Value& id, const std::string& title, int horizontalAlignment,
                       int verticalAlignment, bool singleLine, int width, Block value);

@@ -181,11 +181,13 @@ protected:
         g->oC3->repaint();
         const QImage img = g->oC3->grab().toImage();
         const int y = g->nAltBotao + (row - 1) * g->nAltLinha + g->nAltLinha - 4;
-        // Inside the text column, left of its right edge.
+        // Inside the text column, left of its right edge or, where the column runs past what
+        // the grid shows, of the grid's right edge.
         const std::vector<std::string> cols = colunas(w);
         const auto c = static_cast<std::size_t>(
             std::find(cols.begin(), cols.end(), "TEXTO") - cols.begin());
-        const int x = g->anColX.at(c) + g->anColLarg.at(c) - 6;
+        const int x = std::min(g->anColX.at(c) + g->anColLarg.at(c), img.width() - 20) - 6;
+        EXPECT_GT(x, g->anColX.at(c)) << "a coluna do texto não aparece";
         const QColor px = img.pixelColor(x, y);
         if (const char* olhar = std::getenv("VORLAP_OLHAR"))
             img.save(QString::fromLocal8Bit(olhar) + QString::number(row) + ".png");

@@ -1,5 +1,7 @@
 #include "programa/tests/cabe.h"
 
+#include "data/shareddbf.h"
+#include "data/swbrowser.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/combo.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,6 +32,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <typeinfo>
 
@@ -114,7 +118,9 @@ public:
 
     void confere() {
         confereTitulo();
+        confereFonte();
         percorre(janela_, top_->rect());
+        confereFaixas();
         confereTela();
     }
 
@@ -138,6 +144,53 @@ private:
         const int need = nLargTitulo(titulo_);
         if (top_->width() < need)
             achou("título"_w, "JANELA", titulo_, top_->rect(), QSize(need, top_->height()));
+    }
+
+    // The window draws with the dialogs' font (the system font the examiner chose): a window
+    // left with the framework's own font shows its texts smaller or larger than the others.
+    void confereFonte() {
+        std::string face;
+        int size = 0;
+        bool bold = false, italic = false;
+        SWFONTE(nullptr, face, size, bold, italic);
+        const QWidget* base = janela_->oC3base ? janela_->oC3base.data() : top_;
+        const QFont f = base->font();
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        if (fromQString(f.family()) != face || px != size || f.bold() != bold)
+            achou("fonte", "JANELA",
+                  fromQString(f.family()) + " " + std::to_string(px) + (f.bold() ? " negrito" : "") +
+                      " em vez de " + face + " " + std::to_string(size) + (bold ? " negrito" : ""),
+                  top_->rect(), QSize());
+    }
+
+    // At the window's least height the children the user sees reach its top and its foot: a
+    // band higher than the border and a group gap above or below every child is room the
+    // layout keeps empty (a content centred over the buttons at the foot of a dialog leaves
+    // above it a band as high as the buttons). A height that a rule fixes is left out. (The
+    // width is not checked: a window as wide as its title or its toolbar leaves room at the
+    // side of a narrower content.)
+    void confereFaixas() {
+        JANELA* j = janela_;
+        if (!j->lTemSeqCalc() || j->aoFilho.empty()) return;
+        if (j->nRegraAltMin != TAM_MINIMIZA && j->nRegraAltMin != TAM_AUTO) return;
+        const int w = j->nLargMin, h = j->nAltMin;
+        j->lCalcPosFilhos(w, h, false);
+        int top = INT_MAX, bottom = INT_MIN;
+        for (CONTROLE* c : j->aoFilho) {
+            if (!c || c->lFinalizado || !c->lVisivel(true) || c->nLarg <= 0 || c->nAlt <= 0)
+                continue;
+            if (dynamic_cast<JANELA*>(c) || (c->oC3 && c->oC3->isWindow())) continue;
+            top = std::min(top, c->nY);
+            bottom = std::max(bottom, c->nY + c->nAlt);
+        }
+        j->lCalcPosFilhos(j->nLarg, j->nAlt, false);
+        if (top == INT_MAX) return;
+        const int slack = j->nDyBorda + j->nDyGrupo, usableH = h - j->nAltInutil;
+        const auto faixa = [&](const std::string& where, const QRect& band) {
+            achou("faixa vazia", "JANELA", where + " dos controles", band, QSize(0, slack));
+        };
+        if (top > slack) faixa("acima", QRect(0, 0, w, top));
+        if (usableH - bottom > slack) faixa("abaixo", QRect(0, bottom, w, usableH - bottom));
     }
 
     // The window's least size fits the screen; when it does not, the child that keeps it
@@ -293,12 +346,49 @@ private:
         // The heading buttons: the text between 3 and nAltBotao - 1.
         if (g->nAltBotao - 4 < fm.linha())
             achou("altura", name, "(cabeçalho)"_w, shown, QSize(0, fm.linha() + 4));
+        // The heading's text between 2 pixels of each border of its button.
         for (std::size_t k = 0; k < g->acColTit.size() && k < g->anColLarg.size(); ++k) {
             const int w = fm.horizontalAdvance(toQString(g->acColTit[k]));
             if (g->anColLarg[k] - 4 < w && !g->acColTit[k].empty())
                 achou("cabeçalho"_w, name, g->acColTit[k],
                       QRect(0, 0, g->anColLarg[k], g->nAltBotao), QSize(w + 4, fm.linha()));
         }
+        // A cell's text between a pixel of each border: a number field shows whole the widest
+        // value of its length (its digits the font's widest, its decimal point).
+        const SWBROWSER* b = navegadorDe(g, janela_);
+        if (!b || !b->oDbf) return;
+        const SHAREDDBF& t = *b->oDbf;
+        int digit = 0;
+        QChar widest('0');
+        for (QChar ch : QStringLiteral("0123456789"))
+            if (fm.horizontalAdvance(ch) > digit) {
+                digit = fm.horizontalAdvance(ch);
+                widest = ch;
+            }
+        for (std::size_t k = 0; k < b->anIndCampo.size() && k < g->anColLarg.size(); ++k) {
+            const std::size_t f = static_cast<std::size_t>(b->anIndCampo[k]) - 1;
+            if (f >= t.acTipoCampo.size() || t.acTipoCampo[f] != "N") continue;
+            const int len = t.anTamCampo[f], dec = t.anDecCampo[f];
+            if (len <= 0) continue;
+            QString value(dec > 0 ? len - 1 : len, widest);
+            if (dec > 0) value.insert(len - 1 - dec, QChar('.'));
+            const int w = std::max(fm.horizontalAdvance(value),
+                                   (dec > 0 ? len - 1 : len) * digit +
+                                       (dec > 0 ? fm.horizontalAdvance(QChar('.')) : 0));
+            if (g->anColLarg[k] - 2 < w)
+                achou("largura", name,
+                      g->acColTit[k] + " (valor " + fromQString(value) + ")",
+                      QRect(0, 0, g->anColLarg[k], g->nAltLinha), QSize(w + 2, fm.linha()));
+        }
+    }
+
+    // The table browser that shows the grid, among the objects of the window.
+    static const SWBROWSER* navegadorDe(const TABELA* g, const QObject* o) {
+        for (const QObject* child : o->children()) {
+            if (const auto* b = dynamic_cast<const SWBROWSER*>(child); b && b->oDlb == g) return b;
+            if (const SWBROWSER* b = navegadorDe(g, child)) return b;
+        }
+        return nullptr;
     }
 
     void pagina(TABFORM* page, const QRect& shown) {

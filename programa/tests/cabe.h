@@ -7,11 +7,14 @@
 //   - a one-line field narrower than its value's length in the characters it accepts,
 //   - two visible sibling controls that overlap ("sobreposição"; pictures and gauges count,
 //     a container and its content do not),
+//   - a column heading ("cabeçalho") or the widest value of a number column wider than its
+//     column,
 //   - a window narrower than its title,
+//   - a window that does not draw with the dialogs' font ("fonte"),
+//   - a band left empty above or below the controls of a window at its least height
+//     ("faixa vazia"),
 //   - a window whose least size is larger than the screen ("tela"), with the child that keeps
 //     it from fitting, named as the layout engine names it.
-// Column headings that their stored widths cut are listed apart ("cabeçalho"): the widths
-// are the user's, kept in the grid settings.
 
 #include <QRect>
 #include <QSize>
@@ -26,7 +29,7 @@ namespace vorlap::percurso {
 struct Achado {
     std::string janela;   // the window's title (Windows-1252)
     std::string tipo;     // "altura", "largura", "comprimento", "sobreposição", "título", "tela",
-                          // "cabeçalho"
+                          // "cabeçalho", "fonte", "faixa vazia"
     std::string controle; // the control's class
     std::string texto;    // the text concerned (Windows-1252)
     QRect ret;            // what shows of the control, in the window's coordinates

@@ -1,6 +1,6 @@
 // The program's entry table as start-up installs it, pressed through the real menus with real
 // windows and message boxes: the criteria help of an open evaluation and the developer's archive
-// tool open their windows.
+// tool open their windows (the help panel at a size that shows its list).
 #include "data/basevorlane.h"
 #include "data/configdbf.h"
 #include "data/critdbf.h"
@@ -22,6 +22,8 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 #include "toolkit/menu.h"
+#include "toolkit/metrics.h"
+#include "toolkit/tabela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +98,14 @@ protected:
             },
             10000);
     }
+    static const TABELA* tabelaEm(const CONTINENTE* c) {
+        for (const CONTROLE* k : c->aoFilho) {
+            if (const auto* t = dynamic_cast<const TABELA*>(k)) return t;
+            if (const auto* d = dynamic_cast<const CONTINENTE*>(k))
+                if (const TABELA* t = tabelaEm(d)) return t;
+        }
+        return nullptr;
+    }
     bool disseIndisponivel() const {
         for (const std::string& text : caixas_)
             if (text.find("não está disponível"_w) != std::string::npos) return true;
@@ -116,6 +126,22 @@ TEST_F(EntradasPrograma, TheCriteriaHelpOfTheOpenEvaluationOpensItsPanel) {
     help->trigger();
     EXPECT_TRUE(janelaAberta(title));
     EXPECT_FALSE(disseIndisponivel());
+    // The panel opens showing all the rows of its list, or, when they do not fit the screen,
+    // at least half the screen's height of them (not its least size, a few rows).
+    const TABELA* list = nullptr;
+    int height = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<FormaC3*>(w);
+            form && w->isVisible() && w->windowTitle() == toQString(title) && form->janela()) {
+            list = tabelaEm(form->janela());
+            height = form->janela()->nAlt;
+        }
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->nLinhas, 0);
+    if (list->nLinsTela < list->nLinhas) {
+        EXPECT_GE(height, screenMetrics().screenHeight() / 2)
+            << list->nLinsTela << " de " << list->nLinhas << " linhas";
+    }
 }
 
 TEST_F(EntradasPrograma, TheDevelopersArchiveToolOpensItsDialog) {

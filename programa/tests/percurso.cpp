@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +111,16 @@ std::vector<QPointer<QWidget>> janelasVisiveis() {
 class FiltroJanelas : public QObject {
 public:
     explicit FiltroJanelas(std::vector<Visto>& out) : out_(out) {}
+    // Called with every window as it hides, its controls still in place.
+    std::function<void(QWidget*)> aoEsconder;
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && aoEsconder && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+                type != Qt::Desktop && !qobject_cast<QMenu*>(w))
+                aoEsconder(w);
+        }
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (ehJanela(w)) {
@@ -302,6 +312,16 @@ bool Janela::escolhePdf(const std::string& file) const {
     return true;
 }
 
+bool Janela::escolhePasta(const std::string& folder) const {
+    auto* dialog = qobject_cast<QFileDialog*>(w_.data());
+    if (!dialog) return false;
+    dialog->setDirectory(toQString(folder));
+    dialog->selectFile(toQString(folder));
+    *pressionado = "pasta escolhida";
+    static_cast<QDialog*>(dialog)->accept();
+    return true;
+}
+
 void Janela::fecha() const {
     if (!w_) return;
     *pressionado = "fechada";
@@ -448,6 +468,10 @@ void Programa::esqueceRegras() {
 
 void Programa::inspeciona(std::function<void(QWidget*)> olhar) {
     olhar_ = std::move(olhar);
+}
+
+void Programa::inspecionaAoFechar(std::function<void(QWidget*)> olhar) {
+    if (auto* f = static_cast<FiltroJanelas*>(filtro_.get())) f->aoEsconder = std::move(olhar);
 }
 
 void Programa::tique() {

@@ -81,6 +81,8 @@ public:
     bool escolhe(const std::string& caption, const std::string& within = {}) const;
     // In the system's print dialog: chooses printing into that PDF file and confirms.
     bool escolhePdf(const std::string& file) const;
+    // In the system's file dialog: chooses that folder and confirms.
+    bool escolhePasta(const std::string& folder) const;
     // The window's close box.
     void fecha() const;
     // The answer that keeps the data: "Não", "Cancelar", "Fechar" or "Ok", whichever the
@@ -160,6 +162,10 @@ public:
     // Calls `olhar` with every window as the user first sees it: each modal window before it
     // is answered, each other window that a step left open (none: no calls).
     void inspeciona(std::function<void(QWidget*)> olhar);
+    // Calls `olhar` with every window as the user last sees it: as it hides, its controls
+    // still in place, with the texts the program changed while it was open (wait windows,
+    // which come and go inside a step, included).
+    void inspecionaAoFechar(std::function<void(QWidget*)> olhar);
 
     // Presses the menu entry reached by the captions, from the menu bar's menu down. A caption
     // matches the entry's whole text, the text before its tab, or the text after its step

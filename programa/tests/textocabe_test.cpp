@@ -2,8 +2,8 @@
 // at their defaults and at other faces and sizes: the program is walked as the user walks it
 // (log-in, a new evaluation, every menu entry and toolbar button on the record-form page and,
 // with the list windows chosen, every entry of the roles' menus), and each window, as it first
-// shows, goes through the fit check of cabe.h. Column headings cut by their stored widths are
-// printed, not failed: the widths are the examiner's.
+// shows and again as it hides (with the texts the program changed meanwhile), goes through the
+// fit check of cabe.h.
 #include "data/basevorlane.h"
 #include "editors/celulacom.h"
 #include "editors/equipe.h"
@@ -136,11 +136,7 @@ void usa(Programa& p, const std::function<void()>& abre, const std::vector<std::
 
 // Findings not yet mended, each with its reason: printed instead of failing. Each leaves the
 // list with its fix.
-const char* conhecido(const Achado& a) {
-    // The help window lays its list and its text over each other (one shows at a time), and
-    // its buttons below the list; its saved size may be smaller than that arrangement.
-    if (a.janela.rfind("Ajuda - ", 0) == 0 && a.controle == "TABELA x BOTAO")
-        return "janela de ajuda: botões sob a lista";
+const char* conhecido(const Achado&) {
     return nullptr;
 }
 
@@ -265,7 +261,6 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     // Other roads of the program.
     {"ErroFatal", "erro inesperado: só quando o programa falha"},
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
-    {"ProgressoCip", "progresso da ferramenta de arquivos compactados: só ao compactar"},
     {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, às vezes antes de "
                           "ser visto"},
 };
@@ -436,6 +431,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     Registro r;
     Programa p(o);
     p.inspeciona([&r](QWidget* w) { r.olha(w); });
+    p.inspecionaAoFechar([&r](QWidget* w) { r.olha(w); });
     ASSERT_TRUE(p.iniciado());
     if (p.principal()) r.olha(p.principal()->oC3.data());
     r.idents.insert("JanelaPrincipal");
@@ -498,6 +494,20 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     });
     p.menu({"Opções"_w, "Ambiente de trabalho"});
     p.esqueceRegras();
+    // The backup into a folder: the archive dialog shows its stages and its outcome.
+    {
+        const std::string pasta = p.pasta() + "/Copias";
+        std::filesystem::create_directory(toPath(pasta));
+        p.quando("QFileDialog", [pasta](Janela& j) { j.escolhePasta(pasta); });
+        // Asked only for a fixed disk: writing there anyway.
+        p.quando("Confirmacao", "Sim");
+        const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(),
+                                [](const Visto& v) { return v.ident == "ProgressoCip"; }))
+            << s.resumo();
+        p.esqueceRegras();
+        fechaAbertas(p);
+    }
     // The integrity pass, confirmed: its progress dialog.
     p.quando("Confirmacao", "Sim");
     p.menu({"Arquivo", "Verificar integridade"});
@@ -557,17 +567,9 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     out << "   outras: " << r.outras.size() << "\n";
     for (const std::string& j : r.outras)
         out << "   " << j << "\n";
-    int headings = 0;
-    for (const auto& [line, a] : r.achados)
-        if (a.tipo == "cabeçalho"_w) {
-            out << "   " << line << "\n";
-            ++headings;
-        }
-    out << "   " << headings << " cabeçalhos cortados pela largura guardada\n";
     comparaComOCodigo(r.idents, out);
     std::cout << out.str() << std::flush;
     for (const auto& [line, a] : r.achados) {
-        if (a.tipo == "cabeçalho"_w) continue;
         if (const char* why = conhecido(a)) {
             std::cout << "   conhecido (" << why << "): " << line << "\n";
             continue;
