@@ -472,6 +472,16 @@ std::string Achado::resumo() const {
                   std::to_string(precisa.height()));
 }
 
+// The record-form page of a window, found in its control tree.
+TABFORM* paginaDe(CONTINENTE* k) {
+    for (CONTROLE* c : k->aoFilho) {
+        if (auto* page = dynamic_cast<TABFORM*>(c)) return page;
+        if (auto* inner = dynamic_cast<CONTINENTE*>(c))
+            if (TABFORM* page = paginaDe(inner)) return page;
+    }
+    return nullptr;
+}
+
 bool ehJanelaDoPrograma(QWidget* janela) {
     return dynamic_cast<FormaC3*>(janela) != nullptr;
 }

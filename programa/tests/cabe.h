@@ -24,6 +24,11 @@
 class QFont;
 class QWidget;
 
+namespace vorlap {
+class CONTINENTE;
+class TABFORM;
+} // namespace vorlap
+
 namespace vorlap::percurso {
 
 struct Achado {
@@ -45,6 +50,9 @@ std::vector<Achado> confereTextos(QWidget* janela);
 // The height a line of the font needs to show whole: its ascent and descent, and the ink of its
 // deepest descenders (g, j, p, q, y, ç) where they reach below the descent the font declares.
 int alturaLinhaInteira(const QFont& font);
+
+// The record-form page of a window, found in its control tree; null when it has none.
+TABFORM* paginaDe(CONTINENTE* k);
 
 // Whether the widget is the form of one of the program's windows.
 bool ehJanelaDoPrograma(QWidget* janela);

@@ -1,0 +1,126 @@
+// The window show-case: not a test, and not run by ctest. Starts the whole program, opens one
+// of its windows as a user would and keeps it on the screen for a while, to be looked at or
+// photographed (for instance under the project's screenshot tool):
+//
+//     QT_QPA_PLATFORM=xcb VORLAP_VITRINE=<window> programa_vitrine
+//
+// <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora
+// or grade. The integrity dialog, which shows between the steps of its pass, is grabbed into
+// files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+
+#include "editors/janelaedicaocomrex.h"
+#include "editors/regcomentario.h"
+#include "programa/tests/cabe.h"
+#include "programa/tests/percurso.h"
+#include "support/text1252.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformbotoes.h"
+#include "toolkit/tabformmemo.h"
+
+#include <QString>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace vorlap::percurso {
+namespace {
+
+// Shows one window of the program and keeps it there for a while, to be looked at.
+TEST(Vitrine, MostraUmaJanela) {
+    const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
+    const int ms = 20000;
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    if (which == "login") {
+        p.quando("LogIn", [ms](Janela& j) {
+            j.digitaNoFoco("7");
+            aguarda(ms);
+            j.pressiona("Cancelar");
+        });
+        p.menu({"Arquivo", "Novo"});
+        return;
+    }
+    if (which == "examinador")
+        p.quando("Cadastramento do Avaliador criador da avaliação"_w, [ms](Janela& j) {
+            j.preencheVazios("JSA");
+            aguarda(ms);
+            j.pressiona("Ok");
+        });
+    ASSERT_TRUE(p.criaAvaliacao({}));
+    if (which == "logout") {
+        p.quando("Log out", [ms](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Ok");
+        });
+        p.menu({"Arquivo", "Fechar"});
+    } else if (which == "pasta") {
+        p.quando("QFileDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+    } else if (which == "impressora") {
+        const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+        ASSERT_EQ(aberto.janelas.size(), 1u);
+        const Janela form = aberto.janelas[0];
+        p.quando("QPrintDialog", [ms](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.executa([&form] { form.pressiona("Impressora..."); });
+    } else if (which == "grade") {
+        const Passo s = p.barra("Percentuais individuais");
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    } else if (which == "integridade") {
+        // Its window is grabbed each time it shows (VORLAP_VITRINE_PNG, a file name to which
+        // the count is added), a step at a time.
+        const QString png = qEnvironmentVariable("VORLAP_VITRINE_PNG");
+        auto n = std::make_shared<int>(0);
+        p.inspeciona([ms, png, n](QWidget* w) {
+            if (!w->windowTitle().contains(QStringLiteral("ntegridade"))) return;
+            if (!png.isEmpty())
+                w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
+            aguarda(png.isEmpty() ? ms : 20);
+        });
+        p.quando("Confirmacao", "Sim");
+        p.menu({"Arquivo", "Verificar integridade"});
+    } else if (which == "pontuacao") {
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        JANELAEDICAOCOMREX* editor = janelaEdicaoComRex();
+        ASSERT_NE(editor, nullptr);
+        p.inspeciona([ms](QWidget* w) {
+            if (w->windowTitle().startsWith(QStringLiteral("Pontua"))) aguarda(ms);
+        });
+        p.executa([editor] { editor->AbreJanelaPerc(); });
+        for (const Janela& j : p.janelasAbertas())
+            if (j.titulo().rfind("Pontua", 0) == 0) aguarda(ms);
+    } else if (which == "comentario") {
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        Janela editor = s.janelas[0];
+        ASSERT_TRUE(editor.clica("Novo comentário"_w));
+        editor.digitaNoFoco("Organização gjpqç: a gestão participativa é praticada em toda a "
+                            "organização, por grupos de trabalho que se reúnem a cada quinzena, "
+                            "e o progresso é medido."_w);
+        TABFORM* page = paginaDe(editor.janela());
+        ASSERT_NE(page, nullptr);
+        auto* row = dynamic_cast<TABFORMREGCOMENTARIO*>(page->oRegFoco);
+        ASSERT_NE(row, nullptr);
+        row->oBotSubItem->uValor(row->oBotSubItem->auValOpcoes[1]);
+        row->oBotSinal->uValor(row->oBotSinal->auValOpcoes[1]);
+        if (row->oBotReq && row->oBotReq->auValOpcoes.size() >= 2)
+            row->oBotReq->uValor(row->oBotReq->auValOpcoes[1]);
+        ASSERT_TRUE(page->lPassaFocoCampo(row->oGetNPV));
+        editor.digitaNoFoco("Verificar gjpqç na visita, junto à direção."_w);
+        editor.pressiona("Fechar");
+        s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    }
+}
+
+} // namespace
+} // namespace vorlap::percurso
