@@ -53,13 +53,15 @@ inline void confereVivos(const Tabelas& agora, const Tabelas& fotos) {
     EXPECT_EQ(a, fotos);
 }
 
-// Every live record is reached through every declared order.
-inline void confereIndices(AvaliacaoInteg& av, const Tabelas& fotos) {
-    for (auto& [nome, tab] : av.tabelas()) {
+// Every live record of the tables is reached through every declared order (the orders of the
+// table named semOrdens are left out).
+inline void confereIndicesDe(const std::vector<std::pair<std::string, SHAREDDBF*>>& tabelas,
+                             const Tabelas& fotos, const std::string& semOrdens = {}) {
+    for (auto& [nome, tab] : tabelas) {
         const int area = tab->nAbre(false, true);
         ASSERT_GT(area, 0) << nome;
         table::WorkArea* a = table::area(area);
-        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()) && nome != "oPonEx"; ++o) {
+        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()) && nome != semOrdens; ++o) {
             a->setOrder(o);
             long n = 0;
             for (a->goTop(); !a->eof(); a->skip(1))
@@ -68,6 +70,11 @@ inline void confereIndices(AvaliacaoInteg& av, const Tabelas& fotos) {
         }
         tab->lFecha(area);
     }
+}
+
+// Every live record is reached through every declared order.
+inline void confereIndices(AvaliacaoInteg& av, const Tabelas& fotos) {
+    confereIndicesDe(av.tabelas(), fotos, "oPonEx");
 }
 
 

@@ -10,6 +10,7 @@
 #include "data/servicoseditores.h"
 #include "data/termos.h"
 #include "support/qtext.h"
+#include "testsupport/tela.h"
 #include "toolkit/combo.h"
 #include "toolkit/janela.h"
 #include "toolkit/metrics.h"
@@ -28,19 +29,6 @@ namespace vorlap::test {
 namespace {
 
 using namespace dados;
-
-// A screen of 1024 x 768 for the program while the object lives, its scroll bars the style's:
-// the dialog shows its fields and groups whole and needs more than the 800 pixels of the test
-// platform's screen.
-struct Tela1024 {
-    Tela1024() {
-        const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        installScreenMetrics(std::make_shared<FixedScreenMetrics>(1024, 768, bar, bar));
-    }
-    ~Tela1024() { installScreenMetrics(nullptr); }
-    Tela1024(const Tela1024&) = delete;
-    Tela1024& operator=(const Tela1024&) = delete;
-};
 
 class PontosDialogos : public ComentariosTest {
 protected:

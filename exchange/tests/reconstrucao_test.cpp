@@ -102,23 +102,6 @@ Tabelas fotografaAberta() {
     return t;
 }
 
-// Every live record of the open evaluation is reached through every declared order.
-void confereIndicesAbertos(const Tabelas& fotos) {
-    for (auto& [nome, tab] : tabelasDe(*OBASESIS)) {
-        const int area = tab->nAbre(false, true);
-        ASSERT_GT(area, 0) << nome;
-        table::WorkArea* a = table::area(area);
-        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()); ++o) {
-            a->setOrder(o);
-            long n = 0;
-            for (a->goTop(); !a->eof(); a->skip(1))
-                ++n;
-            EXPECT_EQ(n, static_cast<long>(fotos.at(nome).size())) << nome << " order " << o;
-        }
-        tab->lFecha(area);
-    }
-}
-
 class ReconstrucaoMorta : public DataTest {
 protected:
     static constexpr int kEx = 7;
@@ -246,7 +229,7 @@ TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
         EXPECT_EQ(copias(dir), std::set<std::string>{});
         const Tabelas agora = fotografaAberta();
         confereTabelas(agora, fotos_);
-        confereIndicesAbertos(agora);
+        confereIndicesDe(tabelasDe(*OBASESIS), agora);
         const RESULTADOINTEG r = passaAberta();
         EXPECT_TRUE(r.acFalhas.empty());
         confereTabelas(fotografaAberta(), fotos_);

@@ -7,6 +7,7 @@
 #include "support/text1252.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/tela.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 #include "toolkit/impressora.h"
@@ -30,19 +31,6 @@
 using namespace vorlap;
 
 namespace {
-
-// A screen of 1024 x 768 for the program while the object lives, its scroll bars the style's:
-// the dialog shows its fields and groups whole and needs more than the 800 pixels of the test
-// platform's screen.
-struct Tela1024 {
-    Tela1024() {
-        const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        installScreenMetrics(std::make_shared<FixedScreenMetrics>(1024, 768, bar, bar));
-    }
-    ~Tela1024() { installScreenMetrics(nullptr); }
-    Tela1024(const Tela1024&) = delete;
-    Tela1024& operator=(const Tela1024&) = delete;
-};
 
 using Ordem = std::vector<std::pair<int, int>>;
 
@@ -414,7 +402,7 @@ TEST(PrintJob, AJobThatCannotStartIsTold) {
 
 TEST(PrintDialog, ChoicesFieldsAndChecks) {
     // The options stand right of both the pages and the printer groups: wider than 800 pixels.
-    const Tela1024 tela;
+    const test::Tela1024 tela;
     test::TempDir dir;
     ImpressoraPdf printer((dir / "d.pdf").string());
     Mensagens m;
