@@ -1,5 +1,6 @@
 #include "reports/consultasform.h"
 
+#include "data/basevorlane.h"
 #include "data/critdbf.h"
 #include "data/examdbf.h"
 #include "data/protecaoiniex.h"
@@ -21,6 +22,11 @@ struct Respostas {
         requisitos;
     std::map<std::tuple<const void*, int, int>, std::string> iniciais;
     std::map<int, std::string> protegidas;
+    // The criteria tree and the examiners' table read through one area each while the form is
+    // drawn (the points of each item, the examiners of each column), not an area opened and
+    // closed for every look-up.
+    std::unique_ptr<CRITDBF::Leitura> criterios;
+    std::unique_ptr<EXAMDBF::Leitura> examinadores;
 };
 
 // The answers of the form being drawn; none outside one.
@@ -47,6 +53,10 @@ ConsultasForm::ConsultasForm() {
     if (ativas()) return;
     ativas() = std::make_unique<Respostas>();
     dono_ = true;
+    if (OBASESIS && OBASESIS->oCrit)
+        ativas()->criterios = std::make_unique<CRITDBF::Leitura>(OBASESIS->oCrit.get());
+    if (OBASESIS && OBASESIS->oExam)
+        ativas()->examinadores = std::make_unique<EXAMDBF::Leitura>(OBASESIS->oExam.get());
 }
 
 ConsultasForm::~ConsultasForm() {

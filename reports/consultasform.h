@@ -4,7 +4,8 @@
 // initials, opens a work area of its own on its table (tens of file operations), and a form
 // prints the same few of them on many rows and pages. While a ConsultasForm lives, each
 // look-up is made once and its answer reused: a form is a picture of its data at the moment
-// it is drawn. Without one, every call looks up again.
+// it is drawn; the criteria tree and the examiners' table are read through one area each.
+// Without one, every call looks up again.
 #include <string>
 #include <string_view>
 #include <vector>
