@@ -35,6 +35,12 @@ std::string texto(const QRect& r) {
            "x" + std::to_string(r.height());
 }
 
+// The list of the score grid open now; null without one.
+TABELA* listaDaGrade() {
+    SWBROWSER* brw = oQdPontBrowser();
+    return brw ? brw->oDlb : nullptr;
+}
+
 // The window lies on the screen and every button it shows lies inside it.
 void confereNaTela(const Janela& j) {
     SCOPED_TRACE(toUtf8(j.titulo()));
@@ -86,9 +92,7 @@ void confereGrade(const Passo& s, const char* titulo, int atividade) {
     confereNaTela(j);
     // Its rows are shown: the list lies inside the window and shows as many rows as the grid
     // asks for (the items, at most 10).
-    SWBROWSER* brw = oQdPontBrowser();
-    ASSERT_NE(brw, nullptr);
-    TABELA* lista = brw->oDlb;
+    TABELA* lista = listaDaGrade();
     ASSERT_NE(lista, nullptr);
     ASSERT_NE(lista->oC3.data(), nullptr);
     EXPECT_TRUE(lista->oC3->isVisibleTo(j.widget()));
@@ -210,9 +214,7 @@ TEST(GradesDoAvaliador, OpenShowingTheirWholeContent) {
         const Janela j = s.janelas[0];
         ASSERT_EQ(nQdPontAtividade(), atividade);
         confereNaTela(j);
-        SWBROWSER* brw = oQdPontBrowser();
-        ASSERT_NE(brw, nullptr);
-        TABELA* lista = brw->oDlb;
+        TABELA* lista = listaDaGrade();
         ASSERT_NE(lista, nullptr);
         ASSERT_GT(lista->nLinhas, 0);
         const QRect tela = QGuiApplication::primaryScreen()->geometry();

@@ -207,11 +207,7 @@ class Passeio : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Passeio, EveryEntryAnswers) {
     const Caso c = GetParam();
-    Programa::Opcoes o;
-    o.palavra1 = "#ZAPRO!";
-    // The review program of the orthography review: one that ends at once.
-    o.config.emplace_back("ExeRevisor", std::string("/bin/true"));
-    Programa p(o);
+    Programa p(Programa::Opcoes::paraPasseio());
     ASSERT_TRUE(p.iniciado());
     Programa::Avaliacao a;
     a.tipo = c.tipo;
@@ -234,12 +230,7 @@ TEST_P(Passeio, EveryEntryAnswers) {
     p.menu({"Opções"_w, "Ambiente de trabalho"});
     ASSERT_TRUE(p.regrasPendentes().empty());
     Figuras listas;
-    std::vector<std::string> roles;
-    for (const auto& [path, enabled] : p.entradasDoMenu())
-        if (path[0] != "Arquivo" && path[0] != "Opções"_w && path[0] != "Ferramentas" &&
-            path[0] != "Zapro!" && path[0] != "Ajuda" &&
-            std::find(roles.begin(), roles.end(), path[0]) == roles.end())
-            roles.push_back(path[0]);
+    const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, listas, roles);
     imprime(nome + ", listas", listas);
     ASSERT_FALSE(HasFatalFailure());

@@ -634,6 +634,16 @@ std::vector<std::pair<std::vector<std::string>, bool>> Programa::entradasDoMenu(
     return out;
 }
 
+std::vector<std::string> Programa::menusDosCargos() const {
+    std::vector<std::string> roles;
+    for (const auto& [path, enabled] : entradasDoMenu())
+        if (path[0] != "Arquivo" && path[0] != "Opções"_w && path[0] != "Ferramentas" &&
+            path[0] != "Zapro!" && path[0] != "Ajuda" &&
+            std::find(roles.begin(), roles.end(), path[0]) == roles.end())
+            roles.push_back(path[0]);
+    return roles;
+}
+
 std::vector<std::string> Programa::botoesDaBarra() const {
     std::vector<std::string> out;
     JANELAAPLICATIVO* w = principal();

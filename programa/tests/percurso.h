@@ -134,6 +134,14 @@ public:
         bool usaTabForm = true;
         bool exibeDica = false;
         std::vector<std::pair<std::string, Value>> config;
+        // For a walk of every entry: the developer mode on, and as the orthography review's
+        // program one that ends at once.
+        static Opcoes paraPasseio() {
+            Opcoes o;
+            o.palavra1 = "#ZAPRO!";
+            o.config.emplace_back("ExeRevisor", std::string("/bin/true"));
+            return o;
+        }
     };
 
     Programa() : Programa(Opcoes{}) {}
@@ -179,6 +187,9 @@ public:
     // Every entry of the menu bar, as caption paths (separators and submenus left out), with
     // whether each is enabled.
     std::vector<std::pair<std::vector<std::string>, bool>> entradasDoMenu() const;
+    // The role menus of the menu bar (every menu but "Arquivo", "Opções", "Ferramentas",
+    // "Zapro!" and "Ajuda"), in their order: they hold every comment editor.
+    std::vector<std::string> menusDosCargos() const;
     // The tool tips of the toolbar buttons, toolbar by toolbar.
     std::vector<std::string> botoesDaBarra() const;
     // The program's windows other than the main window that are open now.

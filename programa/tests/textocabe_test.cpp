@@ -419,9 +419,7 @@ class TextoCabe : public ::testing::TestWithParam<Fontes> {};
 
 TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     const Fontes f = GetParam();
-    Programa::Opcoes o;
-    o.palavra1 = "#ZAPRO!";
-    o.config.emplace_back("ExeRevisor", std::string("/bin/true"));
+    Programa::Opcoes o = Programa::Opcoes::paraPasseio();
     if (f.face) {
         o.config.emplace_back("FonteSistema",
                               Array{std::string(f.face), f.tamanho, f.negrito, false});
@@ -548,12 +546,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         for (const Janela& j : p.janelasAbertas())
             ADD_FAILURE() << "aberta: " << toUtf8(j.titulo()) << resumo(p.vistos());
     }
-    std::vector<std::string> roles;
-    for (const auto& [path, enabled] : p.entradasDoMenu())
-        if (path[0] != "Arquivo" && path[0] != "Opções"_w && path[0] != "Ferramentas" &&
-            path[0] != "Zapro!" && path[0] != "Ajuda" &&
-            std::find(roles.begin(), roles.end(), path[0]) == roles.end())
-            roles.push_back(path[0]);
+    const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, roles, false);
     EXPECT_TRUE(p.sai());
     // A layout that found no arrangement says which child kept it from fitting.
