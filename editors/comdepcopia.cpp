@@ -158,6 +158,10 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     }
     r->setOrder(2);
 
+    // The comments' orders are keyed on each examiner's initials, and a comment read names its
+    // criterion: one area of each of those tables serves the whole copy.
+    CRITDBF::Leitura criterios(OBASESIS->oCrit.get());
+    EXAMDBF::Leitura examinadores(OBASESIS->oExam.get());
     std::vector<long> registros;
     if (lote) {
         dep.NtxTemp(aDep, dep.cExpressao(dep.anChaveOrd(5)));

@@ -50,6 +50,74 @@ std::vector<int> directFields(std::string_view text, const WorkArea& area) {
     return out;
 }
 
+// The number of a constant width or decimals: plain digits, at most 255.
+bool constantCount(std::string_view s, int& out) {
+    if (s.empty() || s.size() > 3) return false;
+    out = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return out <= 255;
+}
+
+// The arguments of `name(...)` in a part of a key, or false when the part is not that call.
+bool callArguments(std::string_view part, std::string_view name, std::vector<std::string>& args) {
+    if (part.size() <= name.size() + 1) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(part[i])) != name[i]) return false;
+    std::string_view rest = part.substr(name.size());
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return false;
+    rest = rest.substr(1, rest.size() - 2);
+    args.clear();
+    for (;;) {
+        const auto comma = rest.find(',');
+        args.push_back(trimmed(rest.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+// Text fields, str(number field, width[, decimals]) and dtos(date field) joined by "+".
+bool keyPieces(std::string_view text, const WorkArea& area, std::vector<int>& reads,
+               std::vector<char>& kinds, std::vector<int>& widths, std::vector<int>& decimals) {
+    std::size_t start = 0;
+    for (;;) {
+        const auto plus = text.find('+', start);
+        const std::string part = trimmed(text.substr(
+            start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
+        std::vector<std::string> args;
+        char kind = 'C';
+        int width = 0, dec = 0;
+        std::string name = part;
+        if (callArguments(part, "str", args)) {
+            if (args.size() < 2 || args.size() > 3 || !constantCount(args[1], width) ||
+                (args.size() == 3 && !constantCount(args[2], dec)))
+                return false;
+            kind = 'N';
+            name = args[0];
+        } else if (callArguments(part, "dtos", args)) {
+            if (args.size() != 1) return false;
+            kind = 'D';
+            name = args[0];
+        }
+        if (!isName(name)) return false;
+        const int pos = area.fieldPos(name);
+        if (pos == 0) return false;
+        if (area.structure()[static_cast<std::size_t>(pos - 1)].type != kind) return false;
+        reads.push_back(pos);
+        kinds.push_back(kind);
+        widths.push_back(width);
+        decimals.push_back(dec);
+        if (plus == std::string_view::npos) break;
+        start = plus + 1;
+    }
+    return true;
+}
+
 // Functions of the evaluator that read nothing but their arguments (and the record number).
 bool funcaoPura(std::string name) {
     for (auto& c : name)
@@ -158,6 +226,11 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
         return Error{"'" + e.text_ + "': " + compiled.error().message, compiled.error().position};
     e.compiled_ = std::static_pointer_cast<const void>(*compiled);
     e.readsAny_ = !camposLidos(e.text_, area, e.reads_);
+    std::vector<int> reads, widths, decimals;
+    std::vector<char> kinds;
+    if (keyPieces(e.text_, area, reads, kinds, widths, decimals))
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            e.pieces_.push_back({reads[i], kinds[i], widths[i], decimals[i]});
     return e;
 #else
     return Error{"'" + e.text_ + "' needs the expression evaluator"};
@@ -173,6 +246,7 @@ Result<Value> Expression::value(WorkArea& area) const {
         return Value(std::move(s));
     }
     if (text_.empty()) return Value(true);
+    if (std::string s; piecesText(area, s)) return Value(std::move(s));
 #ifdef VORLAP_TABLE_HAVE_EXPR
     const auto* compiled = static_cast<const expr::Expression*>(compiled_.get());
     WorkArea::EvaluationScope scope(area);
@@ -196,9 +270,34 @@ Result<std::string> Expression::key(WorkArea& area, int keySize, int keyDecimals
         s.resize(static_cast<std::size_t>(keySize), ' ');
         return s;
     }
+    if (std::string s; piecesText(area, s)) {
+        s.resize(static_cast<std::size_t>(keySize), ' ');
+        return s;
+    }
     auto v = value(area);
     if (!v) return v.error();
     return keyOfValue(*v, keySize, keyDecimals, true);
+}
+
+bool Expression::piecesText(WorkArea& area, std::string& out) const {
+    if (pieces_.empty()) return false;
+    out.clear();
+    for (const Piece& p : pieces_) {
+        if (p.kind == 'C') {
+            out += area.rawField(p.pos);
+            continue;
+        }
+        // The field's value as the evaluator would see it; anything unexpected is left to it.
+        const Value v = area.bufferedField(p.pos);
+        if (p.kind == 'N') {
+            if (!v.isNumber()) return false;
+            out += STR(v.number(), p.width, p.decimals);
+        } else {
+            if (!v.isDate()) return false;
+            out += DTOS(v.date());
+        }
+    }
+    return true;
 }
 
 Result<std::string> keyOfValue(const Value& value, int size, int decimals, bool fit) {

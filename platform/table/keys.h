@@ -1,7 +1,9 @@
 #pragma once
 // Index keys, conditions and relation keys: texts compiled once and evaluated on a work area.
 // A key made only of text fields joined by "+", or of one field, is read straight from the
-// record; anything else goes through the expression evaluator.
+// record. A key joining text fields, str() of number fields with constant widths and dtos() of
+// date fields is built from the record piece by piece; anything else goes through the
+// expression evaluator.
 
 #include "support/result.h"
 #include "support/value.h"
@@ -34,6 +36,16 @@ private:
     std::string text_;
     std::vector<int> direct_; // field positions read straight from the record
     bool directValue_ = false;
+    // A key built piece by piece (see above); the evaluator stays compiled beside it for a
+    // record whose fields do not hold what the pieces expect.
+    struct Piece {
+        int pos = 0;
+        char kind = 'C'; // 'C' the field's bytes, 'N' str(field, width, decimals), 'D' dtos(field)
+        int width = 0;
+        int decimals = 0;
+    };
+    std::vector<Piece> pieces_;
+    bool piecesText(WorkArea& area, std::string& out) const;
     // The fields the text reads, when they are known; otherwise it may read any.
     std::vector<int> reads_;
     bool readsAny_ = true;

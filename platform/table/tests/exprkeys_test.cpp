@@ -92,6 +92,57 @@ TEST_F(ExprKeyTest, KeysOnExpressionsOfSeveralFields) {
     EXPECT_FALSE(a->createIndex(file("bad"), "NOFIELD"));
 }
 
+// Keys of text fields, str() of numbers and dtos() of dates are built from the record without
+// the evaluator: on every record they give the evaluator's bytes. Wrapping a piece in brackets
+// sends the same text through the evaluator.
+TEST_F(ExprKeyTest, KeysBuiltPieceByPieceAreTheEvaluatorsKeys) {
+    WorkArea* a = numbers();
+    // Records the pieces must agree on too: a blank record, a number too wide for its width.
+    ASSERT_TRUE(a->appendBlank());
+    a->unlockAll();
+    ASSERT_TRUE(a->appendBlank());
+    ASSERT_TRUE(a->fieldPut(1, Value(-999.9)));
+    a->unlockAll();
+    const struct {
+        const char* pieces;
+        const char* evaluated;
+    } cases[] = {
+        {"str(NUM,6,1) + NAME", "(str(NUM,6,1)) + NAME"},
+        {"str(NUM, 3) + NAME", "(str(NUM, 3)) + NAME"},
+        {"STR(NUM,8,2)", "(STR(NUM,8,2))"},
+        {"NAME + str(NUM,4)+dtos(WHEN)", "NAME + (str(NUM,4))+(dtos(WHEN))"},
+        {"dtos(WHEN) + NAME", "(dtos(WHEN)) + NAME"},
+        {"Dtos (WHEN)", "(dtos(WHEN))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        auto pieces = Expression::compile(c.pieces, *a);
+        auto evaluated = Expression::compile(c.evaluated, *a);
+        ASSERT_TRUE(pieces && evaluated);
+        for (long r = 1; r <= a->recCount(); ++r) {
+            a->goTo(r);
+            auto k1 = pieces->key(*a, 20, 0);
+            auto k2 = evaluated->key(*a, 20, 0);
+            ASSERT_TRUE(k1 && k2);
+            EXPECT_EQ(*k1, *k2) << "record " << r;
+            auto v1 = pieces->value(*a);
+            auto v2 = evaluated->value(*a);
+            ASSERT_TRUE(v1 && v2);
+            EXPECT_EQ(v1->text(), v2->text()) << "record " << r;
+        }
+        for (int pos = 1; pos <= 3; ++pos)
+            EXPECT_EQ(pieces->dependsOn(pos), evaluated->dependsOn(pos)) << pos;
+    }
+    // Texts the pieces do not take stay with the evaluator and still work.
+    for (const char* text : {"str(NUM)", "str(NUM,W)", "str(NAME,6)", "dtos(NUM)", "upper(NAME)"}) {
+        SCOPED_TRACE(text);
+        auto e = Expression::compile(text, *a);
+        if (!e) continue; // refused by the evaluator, as before
+        a->goTo(1);
+        (void)e->value(*a);
+    }
+}
+
 TEST_F(ExprKeyTest, ConditionsWhileTextsRelationsAndAppends) {
     WorkArea* a = numbers();
     IndexOptions options;
