@@ -31,8 +31,18 @@ std::string nomeItem(CRITDBF* c, const std::string& item) {
 } // namespace
 
 Opcoes opcoesItem(CRITDBF* c) {
-    Opcoes o;
     const std::vector<std::string> items = c ? c->acCodCrit(0, -1) : std::vector<std::string>{};
+    // Every row of a page asks for the same choices: the last ones are kept with the set and
+    // the items they were made of (the names are kept anyway, as above).
+    static struct {
+        std::string conjunto;
+        std::vector<std::string> itens;
+        Opcoes opcoes;
+    } ultimas;
+    const std::string conjunto = c ? CDIRRECURSOS() + '\0' + c->cNomeConjCrit() : std::string();
+    if (c && !items.empty() && ultimas.conjunto == conjunto && ultimas.itens == items)
+        return ultimas.opcoes;
+    Opcoes o;
     if (items.size() > 1) {
         o.textos.push_back("");
         o.valores.push_back(Value(std::string()));
@@ -42,6 +52,11 @@ Opcoes opcoesItem(CRITDBF* c) {
         o.textos.push_back(i);
         o.valores.push_back(Value(i));
         o.descricoes.push_back(nomeItem(c, i));
+    }
+    if (c && !items.empty()) {
+        ultimas.conjunto = conjunto;
+        ultimas.itens = items;
+        ultimas.opcoes = o;
     }
     return o;
 }

@@ -249,32 +249,36 @@ void TABFORM::InsereRegistro(TABFORMREGISTRO* row, int position, bool refresh) {
     // A row appended joins the rows waiting; one put before others needs them in place.
     if (position != count + 1) completaLayout();
     row->oTabForm = this;
-    row->CalcLargMin();
-    const int w = row->nLargMin;
     row->InfoTam(1, 1, TAM_PROPRIO, 0);
+    // A row appended while the page waits for a new layout, or below rows still waiting, is
+    // measured when the layout reaches it, as the rows before it are: the page's width is
+    // widened then if it needs more.
+    const bool espera = position == count + 1 &&
+                        (nIndMed_ < count || lRecalcPag || nIndPend_ >= 0 ||
+                         (nYscroll == 0 && nAltView > 0 && nAltPag > nAltView));
     aoReg.insert(aoReg.begin() + (position - 1), row);
     if (std::none_of(possuidos_.begin(), possuidos_.end(),
                      [row](const auto& p) { return p.get() == row; }))
         possuidos_.emplace_back(row);
-    auto it = std::find(anLargMinReg.begin(), anLargMinReg.end(), w);
-    if (it == anLargMinReg.end()) {
-        anLargMinReg.push_back(w);
-        anFreqLargMin.push_back(1);
-    } else {
-        ++anFreqLargMin[static_cast<std::size_t>(it - anLargMinReg.begin())];
+    if (espera) {
+        // Below the first screen of a page at the top it is laid out when reached, too.
+        if (nIndPend_ >= 0 || !lRecalcPag) {
+            if (nIndPend_ < 0) {
+                nIndPend_ = count;
+                yPend_ = nAltPag;
+            }
+            nAltPag = estimaAltPag();
+            if (timerLayout_ && !timerLayout_->isActive()) timerLayout_->start();
+            lRecalcRegs = true;
+        }
+        if (refresh) Atualiza();
+        return;
     }
+    mede(row);
+    ++nIndMed_;
+    const int w = row->nLargMin;
     if (nLargRegs < w) {
         lRecalcPag = true;
-    } else if (position == count + 1 &&
-               (nIndPend_ >= 0 || (nYscroll == 0 && nAltView > 0 && nAltPag > nAltView))) {
-        // Appended below the first screen of a page at the top: laid out when reached.
-        if (nIndPend_ < 0) {
-            nIndPend_ = count;
-            yPend_ = nAltPag;
-        }
-        nAltPag = estimaAltPag();
-        if (timerLayout_ && !timerLayout_->isActive()) timerLayout_->start();
-        lRecalcRegs = true;
     } else {
         int y;
         if (position == 1)
@@ -300,12 +304,31 @@ void TABFORM::AdicionaRegistro(TABFORMREGISTRO* row, bool refresh) {
     InsereRegistro(row, static_cast<int>(aoReg.size()) + 1, refresh);
 }
 
-// Takes a row off the page (geometry, references) without ending it.
-void TABFORM::jogaFora(TABFORMREGISTRO* row) {
+void TABFORM::mede(TABFORMREGISTRO* row) {
+    row->CalcLargMin();
+    const int w = row->nLargMin;
+    auto it = std::find(anLargMinReg.begin(), anLargMinReg.end(), w);
+    if (it == anLargMinReg.end()) {
+        anLargMinReg.push_back(w);
+        anFreqLargMin.push_back(1);
+    } else {
+        ++anFreqLargMin[static_cast<std::size_t>(it - anLargMinReg.begin())];
+    }
+}
+
+// Takes a row off the page (geometry, references) without ending it; the rows after it move
+// up unless every row is going.
+void TABFORM::jogaFora(TABFORMREGISTRO* row, bool moveOthers) {
     const int i = nIndRegistro(row);
     if (i == 0) return;
     const int w = row->nLargMin;
     const int h = row->nAlt + 2;
+    const bool medida = i - 1 < nIndMed_;
+    if (medida) --nIndMed_;
+    if (nIndPend_ > i - 1) {
+        --nIndPend_;
+        yPend_ -= h;
+    }
     if (oRegFoco == row) {
         oRegFoco = nullptr;
         oCampoFoco = nullptr;
@@ -318,7 +341,8 @@ void TABFORM::jogaFora(TABFORMREGISTRO* row) {
         AtzDica();
     }
     aoReg.erase(aoReg.begin() + (i - 1));
-    auto it = std::find(anLargMinReg.begin(), anLargMinReg.end(), w);
+    // A row never measured holds no width of the page's.
+    auto it = medida ? std::find(anLargMinReg.begin(), anLargMinReg.end(), w) : anLargMinReg.end();
     if (it != anLargMinReg.end()) {
         const auto k = static_cast<std::size_t>(it - anLargMinReg.begin());
         if (--anFreqLargMin[k] <= 0) {
@@ -326,8 +350,9 @@ void TABFORM::jogaFora(TABFORMREGISTRO* row) {
             anFreqLargMin.erase(anFreqLargMin.begin() + static_cast<long>(k));
         }
     }
-    for (std::size_t j = static_cast<std::size_t>(i - 1); j < aoReg.size(); ++j)
-        aoReg[j]->Desloca(0, -h);
+    if (moveOthers)
+        for (std::size_t j = static_cast<std::size_t>(i - 1); j < aoReg.size(); ++j)
+            aoReg[j]->Desloca(0, -h);
     nAltPag -= h;
     lRecalcRegs = true;
     // The page keeps the row's memory until control returns to the event loop: the caller
@@ -367,9 +392,10 @@ void TABFORM::RedimensionaRegistro(TABFORMREGISTRO* row) {
 }
 
 void TABFORM::terminaLinhas() {
+    // Every row goes: none is moved up for the ones after it.
     const auto rows = aoReg;
     for (TABFORMREGISTRO* r : rows) {
-        jogaFora(r);
+        jogaFora(r, false);
         r->Fim();
     }
 }
@@ -381,6 +407,7 @@ bool TABFORM::lEsvaziaInterno(bool force) {
     if (timerLayout_) timerLayout_->stop();
     terminaLinhas();
     aoReg.clear();
+    nIndMed_ = 0;
     anLargMinReg.clear();
     anFreqLargMin.clear();
     nLargRegs = 0;
@@ -678,9 +705,22 @@ void TABFORM::layoutAte(int limit) {
     if (nIndPend_ < 0) return;
     const int n = static_cast<int>(aoReg.size());
     bool first = nIndPend_ == 0;
+    bool widened = false;
     while (nIndPend_ < n && (first || yPend_ <= limit)) {
         first = false;
         TABFORMREGISTRO* r = aoReg[static_cast<std::size_t>(nIndPend_)];
+        if (nIndPend_ >= nIndMed_) {
+            mede(r);
+            ++nIndMed_;
+            if (r->nLargMin > nLargRegs) {
+                // Wider than the rows laid out: they are laid out again at its width.
+                nLargRegs = r->nLargMin;
+                widened = first = true;
+                nIndPend_ = 0;
+                yPend_ = 2;
+                continue;
+            }
+        }
         r->Desloca(2 - r->nX, yPend_ - r->nY);
         r->AtzLarg(nLargRegs);
         yPend_ += r->nAlt + 2;
@@ -694,6 +734,18 @@ void TABFORM::layoutAte(int limit) {
         nAltPag = estimaAltPag();
         if (timerLayout_ && !timerLayout_->isActive()) timerLayout_->start();
     }
+    if (widened) {
+        lRecalcRegs = true;
+        if (pintando_) {
+            QTimer::singleShot(0, this, [this] {
+                atzBarras();
+                Refresca();
+            });
+        } else {
+            atzBarras();
+            Refresca();
+        }
+    }
 }
 
 int TABFORM::estimaAltPag() const {
@@ -704,6 +756,13 @@ int TABFORM::estimaAltPag() const {
 }
 
 void TABFORM::completaLayout() {
+    // Rows appended while the page waits for a new layout are measured for it.
+    while (nIndPend_ < 0 && nIndMed_ < static_cast<int>(aoReg.size())) {
+        TABFORMREGISTRO* r = aoReg[static_cast<std::size_t>(nIndMed_)];
+        mede(r);
+        ++nIndMed_;
+        if (r->nLargMin > nLargRegs) lRecalcPag = true;
+    }
     if (nIndPend_ < 0) return;
     const int before = nAltPag;
     layoutAte(std::numeric_limits<int>::max());

@@ -142,9 +142,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Rows below the first screen of a new layout are laid out in idle time; until then the
-    // page height is an estimate. Everything that reaches those rows (scrolling, hit tests
-    // below them, keys, focus moves into them, inserting, removing, resizing) first lays them
-    // all out, so what it sees is exact. True while rows wait.
+    // page height is an estimate. A row appended to such a page is measured (its minimum
+    // width) only when the layout reaches it, and widens every row then if it is the widest.
+    // Everything that reaches those rows (scrolling, hit tests below them, keys, focus moves
+    // into them, inserting, removing, resizing) first lays them all out, so what it sees is
+    // exact. True while rows wait.
     bool lLayoutPendente() const { return nIndPend_ >= 0; }
     // Lays out every row still waiting (nothing when none waits).
     void completaLayout();
@@ -177,13 +179,17 @@ private:
     void passaMouse(TABFORMCAMPO* f, int x, int y, int flags, int what);
     bool lEsvaziaInterno(bool force);
     void terminaLinhas();
-    void jogaFora(TABFORMREGISTRO* row);
+    void jogaFora(TABFORMREGISTRO* row, bool moveOthers = true);
+    // Measures a row (its minimum width) and counts its width among the page's.
+    void mede(TABFORMREGISTRO* row);
     // Lays out waiting rows while the next one starts at or above page y `limit`.
     void layoutAte(int limit);
     void passoOcioso();
     int estimaAltPag() const;
 
     int nIndPend_ = -1; // 0-based index of the first row waiting, -1 when none waits
+    int nIndMed_ = 0;   // 0-based index of the first row not measured yet (the rows after it
+                        // are not measured either); the row count when every row is
     int yPend_ = 0;     // page y where that row goes
     QTimer* timerLayout_ = nullptr;
 

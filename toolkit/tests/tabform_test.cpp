@@ -624,3 +624,64 @@ TEST_F(LazyPage, AScrolledPageIsLaidOutWholeWhenItsWidthChanges) {
     page->completaLayout();
     EXPECT_EQ(geometry(page), expected());
 }
+
+TEST_F(LazyPage, AWideRowAppendedBelowWidensEveryRowWhenTheLayoutReachesIt) {
+    // The same page laid out whole, with the wide row among its rows from the start.
+    auto* ref = (new TABFORM)->Cria(100, 200, d);
+    ref->PosTam(0, 0, 300, 200);
+    fill(ref, nullptr, nullptr);
+    auto* wideRef = new Linha(ref);
+    new Espia(wideRef, 400, 10);
+    ref->AdicionaRegistro(wideRef, false);
+    // Every row measured before the first layout, which then has the page's width at once.
+    ref->completaLayout();
+    ref->Atualiza();
+    ref->completaLayout();
+    const std::vector<int> exact = geometry(ref);
+    ref->Fim();
+    ASSERT_EQ(exact[1], 404);
+
+    // Appended below the first screen while the rows above still wait.
+    ASSERT_TRUE(page->lLayoutPendente());
+    auto* wide = rowWithSpy(400, 10);
+    page->AdicionaRegistro(wide);
+    EXPECT_TRUE(page->lLayoutPendente());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->lLayoutPendente(); }, 20000));
+    EXPECT_EQ(geometry(page), exact);
+    for (const TABFORMREGISTRO* r : page->aoReg)
+        EXPECT_EQ(r->nLarg, 404);
+    EXPECT_TRUE(page->oBarraHor->isEnabled());
+    EXPECT_EQ(page->oBarraHor->maximum(), 408 - page->nLargView);
+    EXPECT_EQ(page->oBarraVer->maximum(), page->nAltPag - page->nAltView);
+
+    // Taken off again, the page narrows to the view at its next layout.
+    page->ExcluiRegistro(wide);
+    page->PosTam(0, 0, 301, 200);
+    page->PosTam(0, 0, 300, 200);
+    page->completaLayout();
+    EXPECT_EQ(geometry(page), expected());
+}
+
+TEST_F(LazyPage, RowsAppendedToAPageThatWaitsForItsLayoutAreMeasuredForIt) {
+    // Rows added without refresh to a page whose width is not computed yet, then taken off
+    // one by one before any layout: nothing of theirs stays in the page's widths.
+    page->lEsvazia();
+    auto* a = rowWithSpy(500, 10);
+    auto* b = rowWithSpy(600, 10);
+    auto* c = rowWithSpy(50, 10);
+    page->AdicionaRegistro(a, false);
+    page->AdicionaRegistro(b, false);
+    page->AdicionaRegistro(c, false);
+    page->ExcluiRegistro(b);
+    page->Atualiza();
+    page->completaLayout();
+    EXPECT_EQ(page->nLargRegs, 504);
+    EXPECT_EQ(a->nY, 2);
+    EXPECT_EQ(c->nY, 2 + 14 + 2);
+    EXPECT_EQ(page->nAltPag, 2 + 16 + 16);
+    page->ExcluiRegistro(a);
+    page->PosTam(0, 0, 301, 200);
+    page->PosTam(0, 0, 300, 200);
+    EXPECT_EQ(page->nLargRegs, page->nLargView - 4);
+    EXPECT_EQ(c->nY, 2);
+}
