@@ -165,9 +165,6 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     EXAMDBF::Leitura examinadores(OBASESIS->oExam.get());
     std::vector<long> registros;
     if (lote) {
-        // The order's key holds each comment's examiner initials: one area of the team's
-        // table is held while the order is built, instead of one opened for every comment.
-        const EXAMDBF::Leitura examinadores(OBASESIS->oExam.get());
         dep.NtxTemp(aDep, dep.cExpressao(dep.anChaveOrd(5)));
         for (d->goTop(); !d->eof(); d->skip())
             if (!d->deleted() && d->fieldGet("SELRA").logical()) registros.push_back(d->recNo());
