@@ -46,12 +46,20 @@ std::string NtxFile::fitKey(std::string_view key) const {
     return k;
 }
 
+void NtxFile::fitKeyInto(std::string_view key, unsigned char* out) const {
+    const auto size = static_cast<std::size_t>(header_.keySize);
+    const std::size_t n = std::min(key.size(), size);
+    std::memcpy(out, key.data(), n);
+    std::memset(out + n, ' ', size - n);
+}
+
 void NtxFile::setCaching(bool on) {
     if (!on) {
         (void)flush();
         cache_.clear();
     }
     caching_ = on;
+    sizeSettled_ = false;
 }
 
 NtxFile::~NtxFile() {
@@ -66,14 +74,19 @@ Result<void> NtxFile::flush() {
     std::sort(dirty.begin(), dirty.end());
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
-        std::size_t j = i;
-        run.clear();
-        while (j < dirty.size() && dirty[j] == dirty[i] + (j - i) * kNtxPage) {
-            run.append(reinterpret_cast<const char*>(cache_[dirty[j]].page.bytes), kNtxPage);
+        std::size_t j = i + 1;
+        while (j < dirty.size() && dirty[j] == dirty[i] + (j - i) * kNtxPage)
             ++j;
+        bool written = false;
+        if (j == i + 1) {
+            written = writeAt(file_.fd(), cache_[dirty[i]].page.bytes, kNtxPage, dirty[i]);
+        } else {
+            run.clear();
+            for (std::size_t k = i; k < j; ++k)
+                run.append(reinterpret_cast<const char*>(cache_[dirty[k]].page.bytes), kNtxPage);
+            written = writeAt(file_.fd(), run.data(), run.size(), dirty[i]);
         }
-        if (!writeAt(file_.fd(), run.data(), run.size(), dirty[i]))
-            return Error{"the index " + path_ + " cannot be written"};
+        if (!written) return Error{"the index " + path_ + " cannot be written"};
         for (; i < j; ++i)
             cache_[dirty[i]].dirty = false;
     }
@@ -199,6 +212,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     header_ = hd;
     itemSize_ = itemSize;
     cache_.clear();
+    sizeSettled_ = false;
     return {};
 }
 
@@ -271,10 +285,12 @@ Result<NtxFile::EditPage> NtxFile::decode(std::uint32_t offset) {
     EditPage e;
     const int n = count(page);
     e.items.reserve(static_cast<std::size_t>(n) + 1);
-    for (int j = 0; j < n; ++j)
-        e.items.push_back(Item{leftOf(page, j), recordOf(page, j),
-                               std::string(reinterpret_cast<const char*>(keyOf(page, j)),
-                                           static_cast<std::size_t>(header_.keySize))});
+    for (int j = 0; j < n; ++j) {
+        Item& item = e.items.emplace_back();
+        item.left = leftOf(page, j);
+        item.record = recordOf(page, j);
+        std::memcpy(item.key, keyOf(page, j), static_cast<std::size_t>(header_.keySize));
+    }
     e.rightmost = leftOf(page, n);
     return e;
 }
@@ -291,7 +307,7 @@ Result<void> NtxFile::encode(std::uint32_t offset, const EditPage& e) {
         if (j < n) {
             putU32(p, e.items[static_cast<std::size_t>(j)].left);
             putU32(p + 4, e.items[static_cast<std::size_t>(j)].record);
-            std::memcpy(p + 8, e.items[static_cast<std::size_t>(j)].key.data(),
+            std::memcpy(p + 8, e.items[static_cast<std::size_t>(j)].key,
                         static_cast<std::size_t>(header_.keySize));
         } else {
             putU32(p, e.rightmost);
@@ -301,7 +317,12 @@ Result<void> NtxFile::encode(std::uint32_t offset, const EditPage& e) {
 }
 
 Result<std::uint32_t> NtxFile::newPage() {
-    const off_t end = std::max(size_, fileSize(file_.fd()));
+    // While the pages are cached no one else grows the file: its size is taken once.
+    off_t end = size_;
+    if (!sizeSettled_) {
+        end = std::max(size_, fileSize(file_.fd()));
+        sizeSettled_ = caching_;
+    }
     const off_t aligned = (end + static_cast<off_t>(kNtxPage) - 1) / kNtxPage * kNtxPage;
     if (aligned > 0xFFFFF000LL) return Error{"the index " + path_ + " is full"};
     size_ = aligned + static_cast<off_t>(kNtxPage);
@@ -322,7 +343,7 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
     return {};
 }
 
-int NtxFile::compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
+inline int NtxFile::compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
                      std::uint32_t rb) const {
     int c = std::memcmp(a, b, static_cast<std::size_t>(header_.keySize));
     if (header_.descending) c = -c;
@@ -507,10 +528,12 @@ Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint
 }
 
 Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
-    const std::string key = fitKey(keyIn);
-    const auto* kp = reinterpret_cast<const unsigned char*>(key.data());
+    unsigned char kp[kMaxKeySize];
+    fitKeyInto(keyIn, kp);
+    const auto keySize = static_cast<std::size_t>(header_.keySize);
     // Path of (page, slot) down to the leaf where the new item goes.
-    std::vector<std::pair<std::uint32_t, int>> path;
+    std::pair<std::uint32_t, int> pathSteps[kMaxDepth + 1];
+    std::size_t depthTaken = 0;
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
@@ -527,7 +550,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
             else
                 lo = mid + 1;
         }
-        path.emplace_back(offset, lo);
+        pathSteps[depthTaken++] = {offset, lo};
         const std::uint32_t child = leftOf(page, lo);
         if (child == 0) break;
         offset = child;
@@ -536,7 +559,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         // The common case: a leaf with room takes the item in place, its offset table
         // shifted by one and the first free slot used.
         // A page kept in the cache is changed where it lies.
-        const auto [leafOffset, slot] = path.back();
+        const auto [leafOffset, slot] = pathSteps[depthTaken - 1];
         CachedPage* cached = nullptr;
         if (caching_ && !readOnly_)
             if (const auto it = cache_.find(leafOffset); it != cache_.end()) cached = &it->second;
@@ -553,7 +576,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
                 putU16(bytes + 2 + 2 * slot, static_cast<std::uint32_t>(freeAt));
                 putU32(bytes + freeAt, 0);
                 putU32(bytes + freeAt + 4, record);
-                std::memcpy(bytes + freeAt + 8, key.data(), key.size());
+                std::memcpy(bytes + freeAt + 8, kp, keySize);
                 putU16(bytes, static_cast<std::uint32_t>(n + 1));
                 if (!cached) return writePage(leafOffset, leaf);
                 cached->dirty = true;
@@ -561,10 +584,12 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
             }
         }
     }
-    Item carry{0, record, key};
+    Item carry;
+    carry.record = record;
+    std::memcpy(carry.key, kp, keySize);
     std::uint32_t carryRight = 0; // page to the right of the carried item after a split
-    for (std::size_t level = path.size(); level-- > 0;) {
-        const auto [pageOffset, slot] = path[level];
+    for (std::size_t level = depthTaken; level-- > 0;) {
+        const auto [pageOffset, slot] = pathSteps[level];
         auto e = decode(pageOffset);
         if (!e) return e.error();
         auto& items = e->items;
@@ -655,7 +680,7 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
         const auto [leafOffset, leafSlot] = before.path.back();
         auto leaf = decode(leafOffset);
         if (!leaf) return leaf.error();
-        items[at].key = pk;
+        std::memcpy(items[at].key, pk.data(), std::min(pk.size(), sizeof items[at].key));
         items[at].record = pr;
         if (leaf->items[static_cast<std::size_t>(leafSlot)].left != 0) {
             // The predecessor sits on an inner page itself (its subtree below is empty):

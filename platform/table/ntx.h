@@ -86,15 +86,19 @@ public:
 
     // The key padded with blanks or cut to the key size.
     std::string fitKey(std::string_view key) const;
+    // The same into `out`, which has room for the key size.
+    void fitKeyInto(std::string_view key, unsigned char* out) const;
 
 private:
     struct Page {
         unsigned char bytes[kNtxPage];
     };
+    // An item taken out of its page; the key's first keySize bytes count. Held in place
+    // rather than on the heap: with long keys a page holds few items and splits are frequent.
     struct Item {
         std::uint32_t left = 0;
         std::uint32_t record = 0;
-        std::string key;
+        unsigned char key[kMaxKeySize]{};
     };
     struct EditPage {
         std::vector<Item> items;
@@ -135,6 +139,9 @@ private:
     bool rootDirty_ = false;
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
+    // True once size_ was taken from the file during the current caching: no one else can
+    // grow the file then.
+    bool sizeSettled_ = false;
 };
 
 } // namespace vorlap::table

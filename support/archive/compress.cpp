@@ -7,6 +7,8 @@
 #include "support/archive/huffman.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -23,6 +25,51 @@ struct CompressState {
     std::uint32_t literalCounts[256] = {};
 };
 
+// The state is large (mostly the dictionary's table). Each thread keeps the last one for its
+// next stream, emptied, rather than allocating, faulting in and zeroing it for every file.
+thread_local std::unique_ptr<CompressState> keptState;
+
+class StateLease {
+public:
+    StateLease() {
+        if (keptState) {
+            state_ = std::move(keptState);
+            std::memset(state_->literalCounts, 0, sizeof state_->literalCounts);
+        } else {
+            state_.reset(new (std::nothrow) CompressState);
+        }
+    }
+    ~StateLease() {
+        if (!state_) return;
+        state_->dictionary.clear();
+        keptState = std::move(state_);
+    }
+    StateLease(const StateLease&) = delete;
+    StateLease& operator=(const StateLease&) = delete;
+    CompressState* operator->() const { return state_.get(); }
+    explicit operator bool() const { return state_ != nullptr; }
+
+private:
+    std::unique_ptr<CompressState> state_;
+};
+
+// How many of the first `limit` bytes at p equal b.
+std::size_t equalBytes(const std::uint8_t* p, std::uint8_t b, std::size_t limit) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pattern = b * std::uint64_t{0x0101010101010101};
+        for (; n + 8 <= limit; n += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + n, 8);
+            if (const std::uint64_t differ = w ^ pattern; differ != 0)
+                return n + static_cast<std::size_t>(std::countr_zero(differ) >> 3);
+        }
+    }
+    while (n < limit && p[n] == b)
+        ++n;
+    return n;
+}
+
 // What one pass learns: pass 1 keeps it to write the header, pass 2 must meet it again.
 struct PassTotals {
     std::uint64_t tokens = 0;
@@ -36,39 +83,45 @@ template <class Emit>
 CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondPass,
                    PassTotals& totals, Emit&& emit) {
     CipChecksum checksum;
-    // The dictionary coder's current string s: its code (the byte itself for one byte) and
-    // its length, 0 while empty.
-    int code = 0;
+    // The dictionary coder's current string s: its node (the byte itself for one byte, 256 +
+    // the entry's index for an entry), its length, 0 while empty, and its hash.
+    std::uint32_t node = 0;
     int length = 0;
+    std::uint32_t hash = 0;
     CipResult result = kCipOk;
     auto coder = [&](std::uint8_t x) {
-        if (length == 0) {
-            code = x;
+        if (length == 0) [[unlikely]] {
+            node = x;
             length = 1;
+            hash = CipCoderDictionary::hashOf(x);
             return;
         }
-        const int found = dictionary.find(code, length, x);
+        const std::uint32_t extended = CipCoderDictionary::hashOf(hash, x);
+        const int found = dictionary.find(node, x, extended);
         if (found >= 0) {
-            code = found;
+            node = 256 + static_cast<std::uint32_t>(found);
             ++length;
+            hash = extended;
             return;
         }
         ++totals.tokens;
-        if (length == 1) ++totals.literals;
-        const CipResult r = emit(length == 1, code);
+        const bool literal = node < 256;
+        if (literal) ++totals.literals;
+        const CipResult r = emit(literal, static_cast<int>(literal ? node : node - 256));
         if (r != kCipOk && result == kCipOk) result = r;
-        dictionary.add(code, length, x);
-        code = x;
+        dictionary.add(node, length + 1, x, extended);
+        node = x;
         length = 1;
+        hash = CipCoderDictionary::hashOf(x);
     };
-    // The run stage: a pending run of `run` bytes equal to `current`.
-    int current = -1;
+    // The run stage: a pending run of `run` bytes equal to `current`, which the next block may
+    // still lengthen.
+    std::uint8_t current = 0;
     int run = 0;
     auto finishRun = [&]() {
-        const auto b = static_cast<std::uint8_t>(current);
-        coder(b);
+        coder(current);
         if (run >= 2) {
-            coder(b);
+            coder(current);
             coder(static_cast<std::uint8_t>(run - 2));
         }
         run = 0;
@@ -85,15 +138,26 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
             return source.readError() || !secondPass ? kCipReadFailed : kCipDamaged;
         }
         checksum.add(block, got);
-        for (std::size_t i = 0; i < got; ++i) {
-            const std::uint8_t b = block[i];
-            if (run > 0 && b == current) {
-                if (++run == kRunMax) finishRun();
+        std::size_t i = 0;
+        if (run > 0) {
+            // The run pending from the last block takes the equal bytes that follow.
+            const std::size_t same = equalBytes(block, current, std::min<std::size_t>(kRunMax - run, got));
+            i = same;
+            run += static_cast<int>(same);
+            if (run == kRunMax || i < got) finishRun();
+        }
+        while (i < got) {
+            const std::uint8_t b = block[i++];
+            if (i < got && block[i] != b) {
+                coder(b); // a byte without an equal neighbour stays as it is
                 continue;
             }
-            if (run > 0) finishRun();
             current = b;
             run = 1;
+            const std::size_t same = equalBytes(block + i, b, std::min<std::size_t>(kRunMax - 1, got - i));
+            i += same;
+            run += static_cast<int>(same);
+            if (run == kRunMax || i < got) finishRun();
         }
         cipBlockDone();
     }
@@ -101,8 +165,9 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
     if (run > 0) finishRun();
     if (length == 0) return kCipDamaged; // an empty source is never stored
     ++totals.tokens;
-    if (length == 1) ++totals.literals;
-    result = emit(length == 1, code);
+    const bool literal = node < 256;
+    if (literal) ++totals.literals;
+    result = emit(literal, static_cast<int>(literal ? node : node - 256));
     totals.checksum = checksum.value();
     return result;
 }
@@ -115,7 +180,7 @@ void putLe32(std::uint8_t* p, std::uint32_t v) {
 } // namespace
 
 CipResult CipCompress(CipFile& source, CipFile& target) {
-    std::unique_ptr<CompressState> state(new (std::nothrow) CompressState);
+    const StateLease state;
     if (!state) return kCipNoMemory;
     const std::uint64_t size = source.sizeAtOpen();
     if (size > 0xFFFFFFFFu)

@@ -6,6 +6,7 @@
 #include "support/archive/tests/cipfixtures.h"
 
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -133,6 +134,118 @@ TEST(CipCodec, KeepsCodingWithAFullDictionary) {
         const Expanded e = expandBytes(dir, z.stream);
         EXPECT_EQ(e.result, kCipOk) << c.what;
         EXPECT_TRUE(e.bytes == c.source) << c.what;
+    }
+}
+
+// The stream as the coding rules make it, by a plain coder that keeps every dictionary
+// string whole: run stage, dictionary coder with its refusals, header, optional tree, tokens.
+std::string plainStream(const TempDir& dir, const std::string& source) {
+    std::string runOut;
+    for (std::size_t i = 0; i < source.size();) {
+        std::size_t k = 1;
+        while (i + k < source.size() && k < 257 && source[i + k] == source[i])
+            ++k;
+        runOut += source[i];
+        if (k >= 2) {
+            runOut += source[i];
+            runOut += static_cast<char>(k - 2);
+        }
+        i += k;
+    }
+    std::map<std::string, int> dictionary;
+    std::uint32_t pool = 0;
+    std::vector<std::pair<bool, int>> tokens; // literal?, byte or index
+    std::uint32_t literalCounts[256] = {};
+    auto codeOf = [&](const std::string& s) {
+        return s.size() == 1 ? static_cast<unsigned char>(s[0]) : dictionary.at(s);
+    };
+    std::string current;
+    for (const char x : runOut) {
+        const std::string longer = current + x;
+        if (current.empty() || dictionary.count(longer)) {
+            current = longer;
+            continue;
+        }
+        tokens.emplace_back(current.size() == 1, codeOf(current));
+        if (current.size() == 1) ++literalCounts[static_cast<unsigned char>(current[0])];
+        if (dictionary.size() < 32767 && longer.size() <= 250 && longer.size() <= 204800 - pool) {
+            dictionary.emplace(longer, static_cast<int>(dictionary.size()));
+            pool += static_cast<std::uint32_t>(longer.size());
+        }
+        current = std::string(1, x);
+    }
+    tokens.emplace_back(current.size() == 1, codeOf(current));
+    if (current.size() == 1) ++literalCounts[static_cast<unsigned char>(current[0])];
+
+    std::uint32_t checksum = 0;
+    for (std::size_t i = 0; i + 4 <= source.size(); i += 4)
+        checksum ^= (std::uint32_t{static_cast<unsigned char>(source[i])} << 24) |
+                    (std::uint32_t{static_cast<unsigned char>(source[i + 1])} << 16) |
+                    (std::uint32_t{static_cast<unsigned char>(source[i + 2])} << 8) |
+                    static_cast<unsigned char>(source[i + 3]);
+    int width = 0;
+    while (dictionary.size() >= 2 && (std::size_t{1} << width) < dictionary.size())
+        ++width;
+    std::uint64_t literals = 0;
+    for (const auto& t : tokens)
+        literals += t.first ? 1 : 0;
+    CipHuffmanTree tree;
+    const bool huffman = tree.build(literalCounts) && tree.pays(literals);
+
+    const auto path = dir / "plain.bin";
+    CipFile out;
+    EXPECT_TRUE(out.open(fromPath(path), false, true));
+    for (const std::uint32_t v : {static_cast<std::uint32_t>(source.size()),
+                                  static_cast<std::uint32_t>(tokens.size()), checksum})
+        for (int i = 0; i < 4; ++i)
+            out.writeByte(static_cast<std::uint8_t>(v >> (8 * i)));
+    out.writeByte(static_cast<std::uint8_t>(width | (huffman ? kCipFlagHuffman : 0)));
+    if (huffman) {
+        EXPECT_EQ(tree.write(out), kCipOk);
+    }
+    for (const auto& [literal, code] : tokens) {
+        if (literal && huffman)
+            tree.writeLiteral(out, static_cast<std::uint8_t>(code));
+        else if (literal)
+            out.writeBits(static_cast<std::uint32_t>(code) << 1, 9);
+        else
+            out.writeBits(1u | (static_cast<std::uint32_t>(code) << 1), width + 1);
+    }
+    out.flushBits();
+    out.close();
+    return readFileBytes(path);
+}
+
+TEST(CipCodec, CompressesAsAPlainCoderOfTheRulesWould) {
+    std::string runs;
+    for (int i = 0; i < 3000; ++i)
+        runs += std::string(static_cast<std::size_t>(1 + (i * 37) % 300), static_cast<char>(i % 5));
+    std::string table;
+    for (int r = 0; r < 4000; ++r)
+        table += " 12345" + std::to_string(100 + r % 900) + sampleText(20 + r % 60, static_cast<unsigned>(r)) +
+                 std::string(static_cast<std::size_t>(40 + r % 80), ' ') + std::string(8, '\0');
+    const struct {
+        const char* what;
+        std::string source;
+    } cases[] = {
+        {"text", sampleText(300000, 7)},
+        {"runs of every length", runs},
+        {"records", table},
+        {"random bytes, entries exhausted", randomBytes(400000, 9)},
+        {"long strings, pool exhausted", repeatedBlock(500, 1 << 20)},
+        {"every pair", [] {
+             std::string s;
+             for (int a = 0; a < 256; ++a)
+                 for (int b = 0; b < 256; b += 3)
+                     s += {static_cast<char>(a), static_cast<char>(b)};
+             return s;
+         }()},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const Compressed z = compressBytes(dir, c.source);
+        ASSERT_EQ(z.result, kCipOk) << c.what;
+        EXPECT_TRUE(z.stream == plainStream(dir, c.source)) << c.what;
     }
 }
 
