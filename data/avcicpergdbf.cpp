@@ -14,6 +14,7 @@
 #include "support/valuetext.h"
 #include "toolkit/controles.h"
 
+#include <map>
 #include <unistd.h>
 
 namespace vorlap {
@@ -24,6 +25,12 @@ namespace {
 
 const long kAzul = NRGB(64, 64, 255);
 const long kCinza = NRGB(192, 192, 192);
+
+struct QuestoesLidas {
+    std::string conteudo; // of the table's files
+    std::vector<std::string> codigos;
+    std::vector<int> tipos;
+};
 
 int tipo(const table::WorkArea& q) {
     return static_cast<int>(nCampo(q, "TIPOQ"));
@@ -79,6 +86,16 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
                      {"OBS", "V", 0, 0, obs, "Comentário"_w, 20, POS_ESQUERDA, POS_TOPO, false, "",
                       nullptr}},
                     {{name, "CODQ"}}, {}, examiner);
+    // The answerable questions as an earlier object read them from the same files.
+    static std::map<std::string, QuestoesLidas> lidas;
+    const std::string files = cConteudoArquivos();
+    QuestoesLidas& lida = lidas[cArqTabela()];
+    if (!files.empty() && files == lida.conteudo) {
+        acCodQitem = lida.codigos;
+        anTipoQitem = lida.tipos;
+        return *this;
+    }
+    lida = QuestoesLidas();
     AreaSelecionada caller;
     const int n = nAbre(false, somenteLeitura_);
     if (table::WorkArea* a = table::area(n)) {
@@ -90,7 +107,11 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
                 anTipoQitem.push_back(t);
             }
         }
+        const bool whole = a->lastError().empty();
         lFecha(n);
+        // Kept when the walk read every record and nothing changed the files meanwhile.
+        if (whole && !files.empty() && cConteudoArquivos() == files)
+            lida = QuestoesLidas{files, acCodQitem, anTipoQitem};
     }
     return *this;
 }

@@ -180,6 +180,7 @@ void CRITDBF::carregaDef(const std::string& defName) {
             auto names = nomesDeNivel(v.at(2));
             Block test = testeResultado(v.at(3));
             if (names && test) {
+                textoDef_ = text;
                 cNomePacote = v.at(1).text();
                 aaNomeNivel = std::move(*names);
                 bEhCritResult = std::move(test);
@@ -295,13 +296,81 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
     return *this;
 }
 
+// The last tree read whole without an error, with what it was read from: an opening of an
+// evaluation after another reads the tree again only when those files changed.
+struct CRITDBF::ArvoreLida {
+    std::string origem;
+    int nFlagsPlano = 0;
+    int nTotPlanos = 0;
+    std::vector<std::vector<std::string>> aaCodCrit;
+    std::vector<std::vector<int>> aaFlagsPlano;
+    std::vector<int> anTamCod;
+    int nNivPont = 0;
+    int nNivMax = 0;
+    bool lUsaExplic = false;
+    bool lUsaReqs = false;
+    double nTotPont = 0;
+    std::vector<ReqsLidos> reqs;
+};
+
+CRITDBF::ArvoreLida& CRITDBF::arvoreLida() {
+    static ArvoreLida lida;
+    return lida;
+}
+
+std::string CRITDBF::origemArvore() const {
+    std::string out = cConteudoArquivos();
+    if (out.empty()) return {};
+    out += '\x03' + cCampoCod + (somenteLeitura_ ? "\x03L\x03" : "\x03E\x03") + textoDef_ + '\x03';
+    for (const auto& [abbreviation, expansion] : abrevs_)
+        out += std::to_string(abbreviation.size()) + ':' + abbreviation +
+               std::to_string(expansion.size()) + ':' + expansion;
+    return out;
+}
+
 void CRITDBF::leArvore() {
+    const std::string origem = origemArvore();
+    ArvoreLida& lida = arvoreLida();
+    if (!origem.empty() && origem == lida.origem) {
+        nFlagsPlano = lida.nFlagsPlano;
+        nTotPlanos = lida.nTotPlanos;
+        aaCodCrit = lida.aaCodCrit;
+        aaFlagsPlano = lida.aaFlagsPlano;
+        anTamCod = lida.anTamCod;
+        nNivPont = lida.nNivPont;
+        nNivMax = lida.nNivMax;
+        lUsaExplic = lida.lUsaExplic;
+        lUsaReqs = lida.lUsaReqs;
+        nTotPont = lida.nTotPont;
+        reqsLidos_ = lida.reqs;
+        return;
+    }
+    lida.origem.clear();
+    const bool limpa = leArvoreDaTabela();
+    // Kept only when nothing changed the files while they were read.
+    if (!limpa || origem.empty() || origemArvore() != origem) return;
+    lida.origem = origem;
+    lida.nFlagsPlano = nFlagsPlano;
+    lida.nTotPlanos = nTotPlanos;
+    lida.aaCodCrit = aaCodCrit;
+    lida.aaFlagsPlano = aaFlagsPlano;
+    lida.anTamCod = anTamCod;
+    lida.nNivPont = nNivPont;
+    lida.nNivMax = nNivMax;
+    lida.lUsaExplic = lUsaExplic;
+    lida.lUsaReqs = lUsaReqs;
+    lida.nTotPont = nTotPont;
+    lida.reqs = reqsLidos_;
+}
+
+bool CRITDBF::leArvoreDaTabela() {
     AreaDoChamador caller;
     const int n = nAbre(false, somenteLeitura_);
     if (n == 0) {
         ERRO("CritDBF:Cria() - Não foi possível abrir "_w + cArqTabela());
-        return;
+        return false;
     }
+    bool limpa = true;
     table::WorkArea* a = table::area(n);
     const int posNivel = a->fieldPos("NIVEL"), posPlano = a->fieldPos("PLANO"),
               posCod = a->fieldPos(cCampoCod), posPontos = a->fieldPos("PONTOS"),
@@ -317,6 +386,7 @@ void CRITDBF::leArvore() {
         const double pontos = a->bufferedField(posPontos).number();
         const int tipo = nTipoCrit(cod) == 2 ? 2 : 1;
         if (nivel < 1) {
+            limpa = false;
             ERRO("CritDBF:Cria() - Erro em nível "_w + cCampoCod + " " + cod);
             continue;
         }
@@ -344,15 +414,16 @@ void CRITDBF::leArvore() {
             if (nNivPont == 0)
                 nNivPont = nivel;
             else if (nivel < nNivPont)
-                ERRO("CritDBF:Cria() - Erro em pontos "_w + cCampoCod + " " + cod);
+                limpa = false, ERRO("CritDBF:Cria() - Erro em pontos "_w + cCampoCod + " " + cod);
         }
         if (nNivPont != 0 && nivel == nNivPont) nTotPont += pontos;
 
         const std::string req = a->bufferedField(posReq).text();
         if (vazio(req)) {
             if (nivelReqs != 0 && tipo == 1 && nivel == nivelReqs)
-                ERRO("CritDBF:Cria() - Faltam Requisitos "_w + cCampoCod + " " + cod);
+                limpa = false, ERRO("CritDBF:Cria() - Faltam Requisitos "_w + cCampoCod + " " + cod);
         } else if (tipo != 1) {
+            limpa = false;
             ERRO("CritDBF:Cria() - Requisitos inesperados (nTipo <> TI_ENFAPL) "_w + cCampoCod +
                  " " + cod);
         } else {
@@ -360,6 +431,7 @@ void CRITDBF::leArvore() {
                 nivelReqs = nivel;
                 lUsaReqs = true;
             } else if (nivel != nivelReqs) {
+                limpa = false;
                 ERRO("CritDBF:Cria() - Requisitos inesperados (nNivel <> nNivelReqs) "_w +
                      cCampoCod + " " + cod);
             }
@@ -370,15 +442,22 @@ void CRITDBF::leArvore() {
                 for (const int c : classes)
                     if (c >= 1 && c <= 3) ++counts[static_cast<std::size_t>(c - 1)];
                 reqsLidos_.push_back({cod, nivel, counts});
-                if (!somenteLeitura_ && cExpandeAbrevs(req, abrevs_) != req) regravaReq(*a, posReq);
+                if (!somenteLeitura_ && cExpandeAbrevs(req, abrevs_) != req) {
+                    limpa = false;
+                    regravaReq(*a, posReq);
+                }
             } else {
+                limpa = false;
                 ERRO("CritDBF:Cria() - Erro em parsing de Requisitos "_w + cCampoCod + " " + cod);
             }
         }
         if (!vazio(a->bufferedField(posExplic).text())) lUsaExplic = true;
     }
     nNivMax = static_cast<int>(aaCodCrit.size());
+    // A walk that stopped on an error of the table did not see every code.
+    if (!a->lastError().empty()) limpa = false;
     lFecha(n);
+    return limpa;
 }
 
 // The requirement text of the current record with its abbreviations expanded, written in the

@@ -186,6 +186,8 @@ public:
     bool lTextoExibido = false; // the panel shows a text rather than the list
 
 private:
+    struct ArvoreLida;
+    static ArvoreLida& arvoreLida();
     struct ReqsLidos {
         std::string codigo;
         int nivel = 0;
@@ -196,6 +198,12 @@ private:
     void carregaDef(const std::string& defName);
     std::vector<CAMPODBF> colunas();
     void leArvore();
+    // Reads the tree from the table; false when the read showed an error or rewrote a record.
+    bool leArvoreDaTabela();
+    // What the tree was read from: the table's files (the staged pair of a rebuild absent), the
+    // definition, the abbreviations, the code column and whether the table may be written;
+    // empty when a file is missing.
+    std::string origemArvore() const;
     void regravaReq(table::WorkArea& area, int posReq);
     void insereCoringas();
     void montaQtdReqs();
@@ -221,6 +229,7 @@ private:
     };
     std::map<std::string, ReqsCrit, std::less<>> reqsCrit_;
     int areaLeitura_ = 0; // the area of a Leitura alive, or 0
+    std::string textoDef_; // the definition as read
 };
 
 } // namespace vorlap

@@ -71,6 +71,40 @@ std::string SHAREDDBF::cArqUso() const {
     return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"));
 }
 
+namespace {
+
+// The whole file after its size, appended to `out`; false when it cannot be read.
+bool acrescentaArquivo(std::string& out, const std::string& path) {
+    const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
+    if (!fd.valid()) return false;
+    const off_t size = table::fileSize(fd.fd());
+    if (size < 0) return false;
+    out += std::to_string(size) + ':';
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(size));
+    return table::readAt(fd.fd(), out.data() + at, static_cast<std::size_t>(size), 0);
+}
+
+} // namespace
+
+std::string SHAREDDBF::cConteudoArquivos() const {
+    const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
+    if (table::fileExists(base + ".dbn") || table::fileExists(base + ".dtn")) return {};
+    const std::string table = cArqTabela();
+    std::vector<std::string> files{table};
+    for (const table::FieldDef& f : estrutura_)
+        if (f.type == 'M') {
+            files.push_back(table::memoFileName(table));
+            break;
+        }
+    for (const std::string& ntx : acNomeNtx)
+        files.push_back(table::resolveCase(CCONCATDIR(cDir, ntx)));
+    std::string out;
+    for (const std::string& f : files)
+        if (!acrescentaArquivo(out, f)) return {};
+    return out;
+}
+
 SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
                            std::vector<CAMPODBF> fields, std::vector<INDICEDBF> indexes,
                            std::vector<ORDEMDBF> orders, int user) {
@@ -156,8 +190,11 @@ int SHAREDDBF::nArea() const {
 }
 
 bool SHAREDDBF::faltaIndice() const {
-    for (const auto& name : acNomeNtx)
-        if (!table::fileExists(table::resolveCase(CCONCATDIR(cDir, name)))) return true;
+    // The name as declared is there, or one in another letter case.
+    for (const auto& name : acNomeNtx) {
+        const std::string path = CCONCATDIR(cDir, name);
+        if (!table::fileExists(path) && !table::fileExists(table::resolveCase(path))) return true;
+    }
     return false;
 }
 
@@ -169,8 +206,10 @@ int SHAREDDBF::nAbre(bool exclusive, bool readOnly) {
     // Neither half of a rebuild's pair is ever opened; nor a table without its indexes, whose
     // writes would leave them behind.
     if (!recuperaTroca()) return 0;
-    if (faltaIndice()) lIndexa();
-    if (faltaIndice()) return 0;
+    if (faltaIndice()) {
+        lIndexa();
+        if (faltaIndice()) return 0;
+    }
     const int saved = table::selectedArea();
     const int n = table::lowestFreeArea();
     if (n == 0) return 0;

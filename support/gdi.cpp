@@ -4,9 +4,11 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -141,9 +143,34 @@ HGDIOBJ createBitmap(const QImage& image) {
 }
 
 HGDIOBJ loadBitmapFile(const std::string& path) {
+    // The pictures decoded from files, by name, with the bytes they were decoded from: the
+    // tables of an evaluation load the same sheets at every opening. Every handle made from
+    // one shares its picture until it changes its own copy.
+    struct Lida {
+        QByteArray bytes;
+        QImage imagem;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Lida> lidas;
+    QFile file(toQString(path));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = lidas.find(path);
+        if (it != lidas.end() && it->second.bytes == bytes)
+            return registry().add(std::make_shared<QImage>(it->second.imagem));
+    }
     QImage image;
-    if (!image.load(toQString(path), "BMP")) return 0;
-    return createBitmap(image);
+    if (!image.loadFromData(bytes, "BMP")) return 0;
+    QImage kept = image.convertToFormat(QImage::Format_RGB32);
+    if (kept.isNull()) return 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lidas[path] = Lida{bytes, kept};
+    }
+    return registry().add(std::make_shared<QImage>(std::move(kept)));
 }
 
 bool W32_DELETEOBJECT(HGDIOBJ object) {

@@ -355,6 +355,46 @@ TEST_F(CritTest, DataErrorsAreShownAndLoadingGoesOn) {
     }
 }
 
+TEST_F(CritTest, ATreeReadBeforeIsReadAgainWhenItsFilesChanged) {
+    ASSERT_TRUE(escreveCritTst(dir_.path()));
+    EXPECT_EQ(abre().acCodCrit(0, -1), (Codes{"1.1", "1.2", "8.1"}));
+    // The same files: the same tree.
+    EXPECT_EQ(abre().acCodCrit(0, -1), (Codes{"1.1", "1.2", "8.1"}));
+    // A set written again at once under the same names, with an item more and other points.
+    base_.oCrit->Fim();
+    base_.oCrit.reset();
+    for (const char* f : {"CRITTST.DBF", "CRITTST.DBT", "CRITTST.ntx"})
+        fs::remove(dir_ / f);
+    auto records = critTstRegistros();
+    records[1].pontos = 40;
+    records.insert(records.begin() + 7, RegCrit{2, 1, "1.3", 5, "", "Novo", "", ""});
+    ASSERT_TRUE(escreveCritTst(dir_.path(), records));
+    CRITDBF& c = abre();
+    EXPECT_EQ(c.acCodCrit(0, -1), (Codes{"1.1", "1.2", "1.3", "8.1"}));
+    EXPECT_EQ(c.nTotalPontos(), 115);
+    // Another definition: criterion 1 holds results items now, whose topics take no
+    // requirements; the tree read again says so.
+    ASSERT_TRUE(writeFileBytes(dir_ / "CRITTST.DEF", critTstDef("\"{|c| left(c,1) == '1'}\"")));
+    messages_.clear();
+    abre();
+    const auto errors = erros();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(),
+              "CritDBF:Cria() - Requisitos inesperados (nTipo <> TI_ENFAPL) CODCRIT 1.1-1");
+}
+
+TEST_F(CritTest, DataErrorsAreShownAtEveryOpening) {
+    auto records = critTstRegistros();
+    records[3].req = "";
+    ASSERT_TRUE(escreveCritTst(dir_.path(), records));
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        messages_.clear();
+        abre();
+        EXPECT_EQ(erros(), std::vector<std::string>{"CritDBF:Cria() - Faltam Requisitos CODCRIT 1.1-2"});
+    }
+}
+
 TEST_F(CritTest, RequirementsAboveTheItemsCountForNoItem) {
     auto records = critTstRegistros();
     records[0].req = "Req Z/PG"; // on criterion 1, before any item

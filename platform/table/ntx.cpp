@@ -11,6 +11,19 @@ namespace {
 
 constexpr int kMaxDepth = 40;
 constexpr std::size_t kCachePages = 4096;
+constexpr std::size_t kHeldPages = 64;
+
+// Counts the writes to index files made by this process: pages kept under an update lock are
+// good only while no area of the process has written an index since.
+std::uint64_t& writeEpoch() {
+    static std::uint64_t epoch = 0;
+    return epoch;
+}
+
+bool indexWritten(bool ok) {
+    ++writeEpoch();
+    return ok;
+}
 
 Error damaged(const std::string& path, const std::string& what) {
     return Error{"index " + path + " is damaged: " + what};
@@ -86,14 +99,14 @@ Result<void> NtxFile::flush() {
                 run.append(reinterpret_cast<const char*>(cache_[dirty[k]].page.bytes), kNtxPage);
             written = writeAt(file_.fd(), run.data(), run.size(), dirty[i]);
         }
-        if (!written) return Error{"the index " + path_ + " cannot be written"};
+        if (!indexWritten(written)) return Error{"the index " + path_ + " cannot be written"};
         for (; i < j; ++i)
             cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
         unsigned char b[4];
         putU32(b, header_.root);
-        if (!writeAt(file_.fd(), b, 4, 4))
+        if (!indexWritten(writeAt(file_.fd(), b, 4, 4)))
             return Error{"the index " + path_ + " cannot be written"};
         rootDirty_ = false;
     }
@@ -143,7 +156,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[278] = 0; // unique
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
-    if (!writeAt(fd, h, kNtxPage, 0)) return Error{"the index " + path + " cannot be written"};
+    if (!indexWritten(writeAt(fd, h, kNtxPage, 0))) return Error{"the index " + path + " cannot be written"};
     f->size_ = static_cast<off_t>(kNtxPage);
     EditPage empty;
     auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
@@ -213,7 +226,14 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     itemSize_ = itemSize;
     cache_.clear();
     sizeSettled_ = false;
+    held_.clear();
     return {};
+}
+
+void NtxFile::holdPages(bool on) {
+    held_.clear();
+    holding_ = on;
+    heldEpoch_ = writeEpoch();
 }
 
 Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
@@ -221,6 +241,16 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) {
             page = it->second.page;
+            return {};
+        }
+    } else if (holding_) {
+        if (heldEpoch_ != writeEpoch()) {
+            held_.clear();
+            heldEpoch_ = writeEpoch();
+        }
+        auto it = held_.find(offset);
+        if (it != held_.end()) {
+            page = it->second;
             return {};
         }
     }
@@ -240,6 +270,8 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
         auto room = makeRoom();
         if (!room) return room;
         cache_.emplace(offset, CachedPage{page, false});
+    } else if (holding_ && held_.size() < kHeldPages) {
+        held_.emplace(offset, page);
     }
     return {};
 }
@@ -248,12 +280,18 @@ Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
+    } else if (holding_ && heldEpoch_ == writeEpoch()) {
+        auto it = held_.find(offset);
+        if (it != held_.end()) return static_cast<const unsigned char*>(it->second.bytes);
     }
     auto r = readPage(offset, scratch_);
     if (!r) return r.error();
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
+    } else if (holding_) {
+        auto it = held_.find(offset);
+        if (it != held_.end()) return static_cast<const unsigned char*>(it->second.bytes);
     }
     return static_cast<const unsigned char*>(scratch_.bytes);
 }
@@ -269,7 +307,7 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
         }
         it->second.page = page;
         it->second.dirty = true;
-    } else if (!writeAt(file_.fd(), page.bytes, kNtxPage, offset)) {
+    } else if (!indexWritten(writeAt(file_.fd(), page.bytes, kNtxPage, offset))) {
         return Error{"the index " + path_ + " cannot be written"};
     }
     if (static_cast<off_t>(offset + kNtxPage) > size_)
@@ -338,7 +376,8 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
     }
     unsigned char b[4];
     putU32(b, root);
-    if (!writeAt(file_.fd(), b, 4, 4)) return Error{"the index " + path_ + " cannot be written"};
+    if (!indexWritten(writeAt(file_.fd(), b, 4, 4)))
+        return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};
 }

@@ -66,6 +66,10 @@ public:
 
     // Re-reads the header (another user may have changed the root).
     Result<void> refresh();
+    // While the caller holds the table's update lock no other copy changes the index: pages
+    // read in that time are kept until the hold ends, so that one step of a cursor reads each
+    // page once. A write to any index of this process drops what is kept.
+    void holdPages(bool on);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
     // Removes the entry; an entry that is not there is no error.
@@ -137,6 +141,9 @@ private:
     Result<void> makeRoom();
     std::unordered_map<std::uint32_t, CachedPage> cache_;
     bool rootDirty_ = false;
+    bool holding_ = false;
+    std::uint64_t heldEpoch_ = 0;
+    std::unordered_map<std::uint32_t, Page> held_;
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
     // True once size_ was taken from the file during the current caching: no one else can

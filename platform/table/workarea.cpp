@@ -665,17 +665,27 @@ bool WorkArea::updateLock(LockKind kind) {
             h.kind = LockKind::Write;
         }
         ++h.depth;
-        return true;
+    } else {
+        if (!lockByte(dbf_.fd(), kUpdateLockByte, kind, true)) {
+            held.erase(id_);
+            return false;
+        }
+        h.fd = dbf_.fd();
+        h.kind = kind;
+        h.depth = 1;
     }
-    if (!lockByte(dbf_.fd(), kUpdateLockByte, kind, true)) return false;
-    h.fd = dbf_.fd();
-    h.kind = kind;
-    h.depth = 1;
+    // Under the lock the indexes stay as they are: each page is read once.
+    if (updateDepth_++ == 0)
+        for (OpenIndex& ix : indexes_)
+            ix.file->holdPages(true);
     return true;
 }
 
 void WorkArea::updateUnlock() {
     if (exclusive_) return;
+    if (updateDepth_ > 0 && --updateDepth_ == 0)
+        for (OpenIndex& ix : indexes_)
+            ix.file->holdPages(false);
     auto& held = registry().updateLocks;
     auto it = held.find(id_);
     if (it == held.end()) return;

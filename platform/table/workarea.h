@@ -269,6 +269,7 @@ private:
 
     std::vector<OpenIndex> indexes_;
     int order_ = 0;
+    int updateDepth_ = 0; // this area's update locks held, nested
     std::set<long> locks_;
     std::vector<Relation> relations_;
     bool recordDirty_ = false;

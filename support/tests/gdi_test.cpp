@@ -1,7 +1,14 @@
 #include "support/colour.h"
+#include "support/devicecontext.h"
+#include "support/gdi.h"
 #include "support/sharedgdi.h"
+#include "support/text1252.h"
 
+#include <QImage>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using namespace vorlap;
 
@@ -39,4 +46,38 @@ TEST(SystemColours, TableCanBeReplaced) {
     EXPECT_EQ(W32_GETSYSCOLOR(99), 0);
     setSysColorTable(defaultSysColorTable());
     EXPECT_FALSE(W32_DELETEOBJECT(123456));
+}
+
+TEST(Bitmaps, EachHandleHasItsOwnPictureAndAChangedFileIsReadAgain) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("gdi_test_" + std::to_string(::getpid()) + ".bmp");
+    auto write = [&file](QRgb colour) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.save(QString::fromStdString(file.string()), "BMP");
+    };
+    const std::string path = fromPath(file);
+    ASSERT_TRUE(write(qRgb(10, 20, 30)));
+    const HGDIOBJ a = loadBitmapFile(path);
+    const HGDIOBJ b = loadBitmapFile(path);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    ASSERT_EQ(gdiBitmap(a)->size(), QSize(4, 3));
+    // A colour changed in one picture leaves the other, and a later load, as the file is.
+    EXPECT_TRUE(W32_SUBSTITUIRGBBITMAP(a, NRGB(10, 20, 30), NRGB(1, 2, 3)));
+    EXPECT_EQ(gdiBitmap(a)->pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(gdiBitmap(b)->pixel(0, 0), qRgb(10, 20, 30));
+    const HGDIOBJ c = loadBitmapFile(path);
+    EXPECT_EQ(gdiBitmap(c)->pixel(3, 2), qRgb(10, 20, 30));
+    // The file written again under the same name, at once: the new picture.
+    ASSERT_TRUE(write(qRgb(200, 100, 50)));
+    const HGDIOBJ d = loadBitmapFile(path);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(gdiBitmap(d)->pixel(0, 0), qRgb(200, 100, 50));
+    // A file that is gone gives no picture.
+    std::filesystem::remove(file);
+    EXPECT_EQ(loadBitmapFile(path), 0u);
+    for (const HGDIOBJ h : {a, b, c, d})
+        W32_DELETEOBJECT(h);
 }
