@@ -1,5 +1,5 @@
-#include "data/critdbf.h"
-#include "data/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/termos.h"
 #include "scoring/instalacao.h"
 
 namespace vorlap {
