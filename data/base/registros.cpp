@@ -1,12 +1,22 @@
 #include "data/base/registros.h"
 
-#include "data/comentarios/comentario.h"
-
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/mensagens.h"
 
 namespace vorlap::dados {
+
+PosicaoSalva::PosicaoSalva(table::WorkArea& area)
+    : a(area), record(area.recNo()), eof(area.eof()) {}
+
+void PosicaoSalva::restaura() {
+    if (eof || record <= 0) {
+        a.goBottom();
+        a.skip();
+    } else {
+        a.goTo(record);
+    }
+}
 
 AreaPropria::AreaPropria(SHAREDDBF& table, int order, bool exclusive) : table_(table) {
     numero_ = table_.nAbreTrabalho(exclusive);

@@ -16,6 +16,15 @@
 
 namespace vorlap::dados {
 
+// Puts an area back on the record it stood on (or past the end).
+struct PosicaoSalva {
+    table::WorkArea& a;
+    long record;
+    bool eof;
+    explicit PosicaoSalva(table::WorkArea& area);
+    void restaura();
+};
+
 // Selects the caller's area again when the work ends.
 struct AreaSelecionada {
     int saved = table::selectedArea();

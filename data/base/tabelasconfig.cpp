@@ -1,6 +1,6 @@
 #include "data/base/tabelasconfig.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/base/configdbf.h"
 #include "support/valuetext.h"
 #include "toolkit/tabconfig.h"

@@ -1,6 +1,6 @@
 #include "data/base/termos.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"

@@ -1,6 +1,6 @@
 #include "data/comentarios/comdepdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/base/blocos.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"

@@ -1,6 +1,8 @@
 #include "data/comentarios/comentario.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/examinadores/examdbf.h"
+#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
@@ -42,18 +44,6 @@ std::string nomeNPV() {
 }
 
 } // namespace
-
-PosicaoSalva::PosicaoSalva(table::WorkArea& area)
-    : a(area), record(area.recNo()), eof(area.eof()) {}
-
-void PosicaoSalva::restaura() {
-    if (eof || record <= 0) {
-        a.goBottom();
-        a.skip();
-    } else {
-        a.goTo(record);
-    }
-}
 
 Block blocoMostra(std::function<Value(const table::WorkArea&)> f) {
     return [f = std::move(f)](const Array&) -> Value {

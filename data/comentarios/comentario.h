@@ -3,6 +3,7 @@
 // comment row carries, the thirteen leading columns with their display and sort blocks, the
 // validation steps before a save and the filter texts of their filter bars.
 
+#include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 
 #include <functional>
@@ -64,15 +65,6 @@ enum class RegraRequisito {
 // comes back with the factors that are to be written.
 int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* criteria,
                       SISPON* scoring);
-
-// Puts an area back on the record it stood on (or past the end).
-struct PosicaoSalva {
-    table::WorkArea& a;
-    long record;
-    bool eof;
-    explicit PosicaoSalva(table::WorkArea& area);
-    void restaura();
-};
 
 // A display block over the current record of the row being drawn.
 Block blocoMostra(std::function<Value(const table::WorkArea&)> f);

@@ -1,6 +1,7 @@
 #include "data/comentarios/comrexdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"

@@ -49,7 +49,8 @@ public:
                   std::optional<double> secondsOn = {}, std::optional<double> secondsOff = {},
                   const std::optional<std::string>& items = {},
                   std::optional<long> colour = {});
-    // Deletes an examiner (never the folder owner) and everything he produced.
+    // Deletes an examiner (never the folder owner) and everything he produced
+    // (data/tabelas/exclusaoexam.cpp, beside the registry: it reaches the tables above).
     bool lExclui(int area, long record);
 
     // A reader that looks examiners up row after row (a comment list at every row it paints,

@@ -1,6 +1,8 @@
 #include "data/examinadores/ponexdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/examinadores/examdbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/base/blocos.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"

@@ -2,7 +2,10 @@
 
 #include "data/examinadores/ponexdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"

@@ -1,6 +1,11 @@
 #include "data/examinadores/ponitemdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/histdiscdbf.h"
+#include "data/examinadores/ponexdbf.h"
 #include "data/base/blocos.h"
 #include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"

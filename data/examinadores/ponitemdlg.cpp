@@ -2,7 +2,8 @@
 
 #include "data/examinadores/ponitemdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"

@@ -1,6 +1,8 @@
 #include "data/examinadores/protecaoiniex.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/examinadores/examdbf.h"
+#include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"

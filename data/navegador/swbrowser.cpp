@@ -3,7 +3,7 @@
 
 #include "data/navegador/swbrowser.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/base/configdbf.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"

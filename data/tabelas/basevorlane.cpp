@@ -2,6 +2,11 @@
 
 namespace vorlap {
 
+BASEVORLANE::BASEVORLANE() = default;
+BASEVORLANE::~BASEVORLANE() = default;
+BASEVORLANE::BASEVORLANE(BASEVORLANE&&) noexcept = default;
+BASEVORLANE& BASEVORLANE::operator=(BASEVORLANE&&) noexcept = default;
+
 BASEVORLANE& BASEVORLANE::Cria() {
     *this = BASEVORLANE();
     return *this;

@@ -9,13 +9,13 @@
 // pass; the steps that failed are reported at the end, and then the date of the pass is not
 // recorded, so that the pass stays due.
 
+#include "data/base/registro.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace vorlap {
-
-class BASEVORLANE;
 
 // What the pass shows while it runs.
 class PROGRESSOINTEG {
@@ -28,9 +28,6 @@ public:
     // The gauge advanced by one step.
     virtual void Avanca() = 0;
 };
-
-// The extra steps: names and actions in parallel; an action answers whether it succeeded.
-using AcaoInteg = std::function<bool()>;
 
 // What a pass did: the names of the steps that failed, in order, each once, and whether the
 // date of the pass was recorded.

@@ -3,7 +3,8 @@
 #include "data/textos/avcicrespdbf.h"
 
 #include "data/textos/avcicpergdbf.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/examinadores/examdbf.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 

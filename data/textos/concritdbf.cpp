@@ -2,7 +2,8 @@
 
 #include "data/textos/concritdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/examinadores/examdbf.h"
 #include "data/base/blocos.h"
 #include "data/textos/congerdbf.h"
 #include "data/criterios/critdbf.h"

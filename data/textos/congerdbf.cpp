@@ -2,7 +2,7 @@
 
 #include "data/textos/congerdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"

@@ -2,7 +2,7 @@
 
 #include "data/textos/introsdbf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/textos/congerdbf.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"

@@ -1,6 +1,6 @@
 #include "data/visita/cargos.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/visita/cadastrovisita.h"
 #include "data/visita/ponver.h"
 #include "data/base/registros.h"

@@ -1,7 +1,8 @@
 // The group dialog of the verification points: one text, the origin comment's topic and
 // sign, and up to four rows of place, role, contact, visit subgroup and date.
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
+#include "data/base/configdbf.h"
 #include "data/visita/cargos.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"

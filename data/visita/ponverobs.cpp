@@ -7,7 +7,7 @@
 // panel keeps the record it got). The point's slot is released while the comments are saved
 // (a moved comment moves its points, which locks them) and taken back when the dialog stays.
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registro.h"
 #include "data/visita/cargos.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
