@@ -10,7 +10,7 @@
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "support/colour.h"

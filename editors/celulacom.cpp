@@ -9,7 +9,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/regcomentario.h"
 #include "editors/regrascom.h"
 #include "platform/table/workarea.h"

@@ -8,7 +8,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comdepcopia.h"
 #include "editors/conclusoes.h"
 #include "editors/janelas.h"

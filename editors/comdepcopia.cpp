@@ -6,7 +6,7 @@
 #include "data/base/parmsistema.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comra.h"
 #include "editors/regcomentario.h"
 #include "platform/table/durable.h"

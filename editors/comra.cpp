@@ -6,7 +6,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/conclusoes.h"
 #include "editors/janelas.h"
 #include "editors/regcomra.h"

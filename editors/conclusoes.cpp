@@ -7,7 +7,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "support/shellservices.h"

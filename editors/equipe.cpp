@@ -8,7 +8,7 @@
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/privacidade.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"

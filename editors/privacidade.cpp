@@ -3,7 +3,7 @@
 #include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
 

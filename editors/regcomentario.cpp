@@ -4,7 +4,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/getfatores.h"
 #include "editors/regrascom.h"
 #include "editors/trocapfom.h"

@@ -3,7 +3,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"

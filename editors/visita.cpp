@@ -12,7 +12,7 @@
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/janelas.h"
 #include "editors/privacidade.h"
 #include "platform/table/workarea.h"

@@ -4,7 +4,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "exchange/conferencia.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"

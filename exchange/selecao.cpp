@@ -4,7 +4,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"

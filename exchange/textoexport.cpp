@@ -13,7 +13,7 @@
 #include "data/visita/ponver.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/fileio.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"

@@ -5,7 +5,7 @@
 #include "data/criterios/helpdbf.h"
 #include "data/base/servicoseditores.h"
 #include "editors/trocapfom.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/conclusoes.h"

@@ -5,7 +5,7 @@
 #include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"
 #include "support/text1252.h"

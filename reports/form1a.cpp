@@ -6,7 +6,7 @@
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"

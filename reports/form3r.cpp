@@ -9,7 +9,7 @@
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"

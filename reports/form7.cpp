@@ -3,7 +3,7 @@
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/concritdbf.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"

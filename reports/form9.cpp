@@ -8,7 +8,7 @@
 #include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/comentariosform.h"

@@ -5,7 +5,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/visita/ponver.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
 #include "reports/dialogotabela.h"

@@ -7,7 +7,7 @@
 #include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/algarismos.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"

@@ -7,7 +7,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"

@@ -7,7 +7,7 @@
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/comentariosform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"

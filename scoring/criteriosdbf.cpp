@@ -1,5 +1,5 @@
 #include "data/criterios/critdbf.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "scoring/instalacao.h"
 
 namespace vorlap {

@@ -2,7 +2,7 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "scoring/catalogo.h"
 #include "scoring/percentuais.h"
 #include "scoring/regras.h"

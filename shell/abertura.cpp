@@ -4,7 +4,7 @@
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"

@@ -4,7 +4,7 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"

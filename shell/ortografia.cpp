@@ -12,7 +12,7 @@
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "reports/comentariosform.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Words and small texts of the domain, shared by every table class, editor, form and exchange
-// routine: the terminology of the open evaluation's criteria set (CTRADUZTOKEN), the texts of
-// numbers, percentages, codes and marks, the time stamps, list texts and the two colour
-// palettes. Nothing here keeps state.
+// routine: the texts of numbers, percentages, codes and marks, the time stamps, list texts and
+// the two colour palettes. Nothing here keeps state. The terminology of the open evaluation's
+// criteria set (CTRADUZTOKEN), which needs the criteria tree, is in
+// data/criterios/terminologia.h.
 //
 // Mark codes as the tables store them: PF/OM 1 "++", 2 "+", 3 "-", 4 "--", 5 "NA"; visit
 // observation 1 "+", 2 "=", 3 "-"; depuration 0 to 7; consensus opinion 1 to 4. Plans: 1
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace vorlap {
-
-// --- terminology -------------------------------------------------------------------------------
-// A fixed token ("o item", "dos topicos", "Examinadores", "EX" ...) worded for the open
-// evaluation: level nouns with their articles from the criteria tree, role nouns and initials
-// from the evaluation-type parameters. Any other token comes back lower-cased; a token that
-// began with a capital gives a result that begins with one.
-std::string CTRADUZTOKEN(std::string_view token);
 
 // --- numbers and codes ---------------------------------------------------------------------------
 // The last `width` digits of 1,000,000,000 + number; a negative number gives nines.
@@ -85,8 +79,6 @@ std::string CPICTLISTA(std::string_view list, std::optional<int> width = std::nu
 // while the text is empty.
 std::string CTXTBULLETS(std::string text, const std::vector<std::string>& lines,
                         std::string_view bullet = "* ", std::string_view separator = "\r");
-// Whether the open criteria tree selects the code with the list; false with no tree open.
-bool LCODCRITSELECIONADO(std::string_view code, std::string_view list);
 // True when the folder holds "CONTROLE.DBF" and "EXAM.DBF".
 bool LEHDDVORLANE(std::string_view folder);
 
@@ -101,5 +93,12 @@ long NCOREXPADRAO(int n);
 // cNtxPFOM, cNtxPerc, lCodCritSelecionado, lSitDepVisivel, cDecripto and cDescendente. Arguments of
 // the wrong type give an error result. Safe to call more than once.
 void registerDataFunctions();
+
+// The test behind lCodCritSelecionado: whether the open criteria tree selects a code with a
+// list (LCODCRITSELECIONADO, data/criterios/terminologia.h). The table registry installs it when
+// it is created (data/tabelas/basevorlane.cpp); while none is installed the function answers
+// false, as it does with no tree open.
+using SelecaoCodCrit = bool (*)(std::string_view code, std::string_view list);
+void installCodeSelection(SelecaoCodCrit test);
 
 } // namespace vorlap

@@ -3,7 +3,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/base/recortes.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"

@@ -2,7 +2,7 @@
 
 #include "data/base/blocos.h"
 #include "data/base/recortes.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"

@@ -9,7 +9,7 @@
 #include "data/base/registros.h"
 #include "toolkit/tabela.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"

@@ -7,7 +7,7 @@
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/text1252.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"

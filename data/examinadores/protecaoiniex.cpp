@@ -5,7 +5,7 @@
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"

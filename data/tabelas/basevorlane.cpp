@@ -1,8 +1,14 @@
 #include "data/tabelas/basevorlane.h"
 
+#include "data/criterios/terminologia.h"
+
 namespace vorlap {
 
-BASEVORLANE::BASEVORLANE() = default;
+// Every registry installs the criteria tree's code selection for the evaluator's
+// lCodCritSelecionado, before any registry is the open evaluation's.
+BASEVORLANE::BASEVORLANE() {
+    installCodeSelection(&LCODCRITSELECIONADO);
+}
 BASEVORLANE::~BASEVORLANE() = default;
 BASEVORLANE::BASEVORLANE(BASEVORLANE&&) noexcept = default;
 BASEVORLANE& BASEVORLANE::operator=(BASEVORLANE&&) noexcept = default;

@@ -7,7 +7,7 @@
 #include "data/base/internos.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"

@@ -5,7 +5,7 @@
 
 #include "data/comentarios/comentario.h"
 #include "testsupport/faults.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/dbt.h"
 #include "toolkit/tabela.h"
 

@@ -5,7 +5,7 @@
 #include "critfixture.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "datafixture.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"

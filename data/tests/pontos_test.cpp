@@ -9,7 +9,7 @@
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/date.h"
 
 #include <set>

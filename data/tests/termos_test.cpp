@@ -5,7 +5,7 @@
 #include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "datafixture.h"
 #include "platform/expr/expr.h"
 #include "support/archive/recursos.h"

@@ -9,7 +9,7 @@
 #include "data/textos/introsdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"

@@ -9,7 +9,7 @@
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"

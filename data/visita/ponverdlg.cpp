@@ -11,7 +11,7 @@
 #include "data/base/parmsistema.h"
 #include "data/visita/ponver.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/numtext.h"

@@ -18,7 +18,7 @@
 #include "data/base/registros.h"
 #include "data/base/servicoseditores.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/text1252.h"

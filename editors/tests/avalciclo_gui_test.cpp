@@ -10,7 +10,7 @@
 #include "data/examinadores/examdbf.h"
 #include "editors/avalciclo.h"
 #include "editors/tests/escolheopcao.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"

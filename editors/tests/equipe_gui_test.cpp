@@ -6,7 +6,7 @@
 
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/equipe.h"
 #include "xbasefixture.h"
 #include "toolkit/controles.h"

@@ -7,7 +7,7 @@
 #include "data/base/configdbf.h"
 #include "dialogofix.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comdep.h"
 #include "editors/comdepcopia.h"
 #include "editors/comra.h"

@@ -5,7 +5,7 @@
 #include "visita_fixture.h"
 
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/janelas.h"
 
 #include <QPlainTextEdit>

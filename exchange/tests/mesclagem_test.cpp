@@ -8,7 +8,7 @@
 #include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/mesclagem.h"

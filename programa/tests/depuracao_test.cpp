@@ -6,7 +6,7 @@
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/base/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comdep.h"
 #include "editors/regcomdep.h"
 #include "programa/tests/percurso.h"

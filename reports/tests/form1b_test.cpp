@@ -4,6 +4,7 @@
 #include "reports/tests/formfixture.h"
 
 #include "data/examinadores/ponitemdbf.h"
+#include "data/criterios/terminologia.h"
 #include "reports/form1b.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"

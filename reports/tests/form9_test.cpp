@@ -4,6 +4,7 @@
 #include "reports/tests/formfixture.h"
 
 #include "data/base/configdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/tests/pontosfixture.h"
 #include "reports/form9.h"
 #include "reports/form9t.h"

@@ -5,6 +5,7 @@
 #include "reports/tests/janelasreais.h"
 
 #include "data/textos/concritdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/textos/congerdbf.h"
 #include "data/textos/introsdbf.h"
 #include "reports/form4c.h"
