@@ -2,8 +2,8 @@
 // closing the same table files, and beside the raw engine opening every table with its index
 // files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside listing
 // them and reading each control table with the engine; in the same run.
-#include "data/configdbf.h"
-#include "data/examdbf.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/inicio.h"

@@ -4,7 +4,7 @@
 // the same way, and a search that matches nothing (a full circle) beside a plain loop over the
 // same table through the raw engine that reads the columns, upper-cases and tests the patterns.
 #include "bench/benchcomum.h"
-#include "data/swbrowser.h"
+#include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
 #include "support/qtext.h"

@@ -7,12 +7,12 @@
 //  - the peer: three QComboBox filled with the same item, topic and sign choices and a
 //    QPlainTextEdit given the same text.
 #include "bench/benchcomum.h"
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
-#include "data/parmsistema.h"
-#include "data/registros.h"
-#include "data/sispon.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/examinadores/sispon.h"
+#include "data/base/termos.h"
 #include "editors/celulacom.h"
 #include "platform/table/workarea.h"
 #include "scoring/instalacao.h"

@@ -4,9 +4,9 @@
 // to fresh blocks, commit, release, notification) beside a loop that writes the same ten
 // fields under the engine's record lock and commits; and ImportaREX of 10,000 individual
 // comments into an empty table of depurated comments beside the engine's appendFrom.
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
-#include "data/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/sispon.h"
 #include "platform/table/workarea.h"
 #include "support/textutil.h"
 

@@ -7,8 +7,8 @@
 //  - rebuilding a 10,000-record table by copy (lEnxuga: checked copy, flushed, swapped so that
 //    a crash loses nothing), beside the engine holding the old table exclusively, creating the
 //    new table, appending the old one into it, flushing it and renaming it over the old files.
-#include "data/configdbf.h"
-#include "data/shareddbf.h"
+#include "data/base/configdbf.h"
+#include "data/base/shareddbf.h"
 #include "platform/table/workarea.h"
 #include "support/valuetext.h"
 

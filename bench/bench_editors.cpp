@@ -7,9 +7,9 @@
 //  - typing one character and its Backspace in the middle of the middle comment of the open
 //    editor, beside the same in the middle of the same text in the QPlainTextEdit.
 #include "bench/benchcomum.h"
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomrex.h"
 #include "platform/table/workarea.h"

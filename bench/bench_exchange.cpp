@@ -2,7 +2,7 @@
 // characters), beside tar with gzip on the same folder in the same run: the data file written
 // and tested against `tar czf`, the test alone, and unpacking, staging and putting it in place
 // against `tar xzf`.
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"

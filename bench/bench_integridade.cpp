@@ -3,8 +3,8 @@
 // the scores of 30 items, beside the raw table engine doing the same work in the same run: for
 // each table, append the live records into a new table and build every declared index. The
 // comment and score tables are plain table objects with those tables' shape.
-#include "data/basevorlane.h"
-#include "data/integridade.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/tabelas/integridade.h"
 #include "platform/table/workarea.h"
 
 #include <benchmark/benchmark.h>

@@ -7,9 +7,9 @@
 // - the staging alone (a copy of every table, compared) for its share;
 // - the synchronisation of 2,000 verification points (SINCPVS) beside SQLite
 //   `INSERT ... ON CONFLICT DO UPDATE ... WHERE excluded.DHATZ >= DHATZ` on the same rows.
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/examdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
 #include "exchange/mesclagem.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"

@@ -5,9 +5,9 @@
 // loop that opens the same two tables with their indexes through the engine, seeks the same
 // rows, computes the same statistics in floating point and writes them under the engine's
 // record lock.
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
-#include "data/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/sispon.h"
 #include "platform/table/workarea.h"
 
 #include <algorithm>

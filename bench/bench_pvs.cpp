@@ -5,12 +5,12 @@
 // PV's comment, wrapping the texts with QTextLayout and drawing the sheets with QPainter into
 // one QPicture per page.
 #include "bench/benchcomum.h"
-#include "data/basevorlane.h"
-#include "data/comradbf.h"
-#include "data/critdbf.h"
-#include "data/examdbf.h"
-#include "data/ponver.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/comentarios/comradbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/visita/ponver.h"
+#include "data/base/registros.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/form9.h"

@@ -6,10 +6,10 @@
 // - a place renamed in 1,000 points (nTrocaLocal: every row locked in the lock file first,
 //   then each written in the write order) beside a raw engine loop that seeks the same rows
 //   and writes them under the engine's record lock, committing each.
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/ponver.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/visita/ponver.h"
+#include "data/base/registros.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
 #include "support/textutil.h"

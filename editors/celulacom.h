@@ -12,7 +12,7 @@
 // whenever its current row changes, lSalva before anything that needs the comment stored,
 // and Fim when it closes.
 
-#include "data/comentario.h"
+#include "data/comentarios/comentario.h"
 #include "support/value.h"
 #include "toolkit/radio.h"
 

@@ -1,7 +1,7 @@
 #include "editors/getfatores.h"
 
-#include "data/critdbf.h"
-#include "data/sispon.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/sispon.h"
 #include "scoring/caixasfatores.h"
 #include "scoring/catalogo.h"
 #include "toolkit/controle.h"

@@ -5,7 +5,7 @@
 // item, topic and sign, the state refresh, and the steps of a save that do not depend on the
 // table. Each table's row adds its title line, its own values and its write.
 
-#include "data/comentario.h"
+#include "data/comentarios/comentario.h"
 #include "toolkit/tabformcampo.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "editors/regcomrex.h"
 
-#include "data/basevorlane.h"
-#include "data/comrexdbf.h"
-#include "data/critdbf.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/registros.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"

@@ -1,6 +1,6 @@
 #include "editors/regcrit.h"
 
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 #include "toolkit/controle.h"
 
 namespace vorlap {

@@ -1,9 +1,9 @@
 #include "editors/regrascom.h"
 
-#include "data/critdbf.h"
-#include "data/parmsistema.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"

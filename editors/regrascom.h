@@ -4,7 +4,7 @@
 // requirement choosers, when the factor boxes are hidden, the steps before a save that do not
 // depend on the screen, and the check against a record changed or deleted elsewhere.
 
-#include "data/comentario.h"
+#include "data/comentarios/comentario.h"
 #include "support/value.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "exchange/conteudo.h"
 
-#include "data/basevorlane.h"
-#include "data/shareddbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/shareddbf.h"
 #include "platform/table/fileio.h"
 #include "support/archive/archive.h"
 #include "support/archive/recursos.h"

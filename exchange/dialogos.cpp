@@ -1,6 +1,6 @@
 #include "exchange/dialogos.h"
 
-#include "data/parmsistema.h"
+#include "data/base/parmsistema.h"
 #include "exchange/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

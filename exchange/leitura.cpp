@@ -1,7 +1,7 @@
 #include "exchange/leitura.h"
 
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
 #include "exchange/conteudo.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"

@@ -1,9 +1,9 @@
 #include "exchange/pregravacao.h"
 
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
-#include "data/recortes.h"
-#include "data/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/recortes.h"
+#include "data/examinadores/sispon.h"
 #include "exchange/leitura.h"
 #include "exchange/servicos.h"
 #include "platform/table/workarea.h"

@@ -1,8 +1,8 @@
 #include "exchange/restauracao.h"
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
 #include "exchange/dialogos.h"
 #include "exchange/gravacao.h"
 #include "platform/table/fileio.h"

@@ -1,6 +1,6 @@
 #include "reports/canvas.h"
 
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "support/colour.h"
 #include "support/files.h"
 #include "support/qtext.h"

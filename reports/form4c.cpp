@@ -1,9 +1,9 @@
 #include "reports/form4c.h"
 
-#include "data/basevorlane.h"
-#include "data/introsdbf.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/introsdbf.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/formularios.h"
 #include "reports/textosform.h"

@@ -1,9 +1,9 @@
 #include "reports/form4v.h"
 
-#include "data/basevorlane.h"
-#include "data/registros.h"
-#include "data/sispon.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
+#include "data/examinadores/sispon.h"
+#include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"

@@ -1,9 +1,9 @@
 #include "reports/form7.h"
 
-#include "data/basevorlane.h"
-#include "data/concritdbf.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/concritdbf.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"

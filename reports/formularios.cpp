@@ -1,7 +1,7 @@
 #include "reports/formularios.h"
 
-#include "data/basevorlane.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/termos.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
 #include "reports/preview.h"

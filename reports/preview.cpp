@@ -1,6 +1,6 @@
 #include "reports/preview.h"
 
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "reports/printing.h"
 #include "support/files.h"
 #include "support/metafile.h"

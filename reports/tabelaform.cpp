@@ -1,6 +1,6 @@
 #include "reports/tabelaform.h"
 
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 #include "reports/formularios.h"
 #include "support/gdi.h"
 #include "toolkit/recursos.h"

@@ -1,5 +1,5 @@
-#include "data/critdbf.h"
-#include "data/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
 #include "scoring/instalacao.h"
 
 namespace vorlap {

@@ -1,7 +1,7 @@
 #include "scoring/getfatores.h"
 
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
 #include "scoring/caixasfatores.h"
 #include "scoring/catalogo.h"
 #include "toolkit/controles.h"

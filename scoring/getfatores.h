@@ -4,7 +4,7 @@
 // can need, captioned with the short names of the factors of the comment's item type, the
 // others hidden. It gives back the factor string of the ticked boxes; it writes nothing.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "toolkit/radio.h"
 
 #include <functional>

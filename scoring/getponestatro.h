@@ -5,7 +5,7 @@
 // shows its outcome at once, and the item's resulting percentage below. The detail keeps every
 // factor's percentage and counts. It writes no table.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "scoring/estatro.h"
 #include "toolkit/radio.h"
 

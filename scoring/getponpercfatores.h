@@ -5,7 +5,7 @@
 // "Situação" (with a situation action). It writes no table: the dialog stores nValPerc and
 // cValDetPon when the user confirms.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "toolkit/radio.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "scoring/getponpercmacfat.h"
 
-#include "data/termos.h"
+#include "data/base/termos.h"
 #include "scoring/catalogo.h"
 #include "scoring/pqa.h"
 #include "support/text1252.h"

@@ -6,7 +6,7 @@
 // others depend on forces them to 0 and locks their lists; any other choice unlocks and
 // empties them. It writes no table.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "toolkit/radio.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "scoring/instalacao.h"
 
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
 #include "scoring/estatro.h"
 #include "scoring/getfatores.h"
 #include "scoring/getponestatro.h"

@@ -2,7 +2,7 @@
 // The scoring subsystem's services: the factory of the scoring objects and the recognition of a
 // results-statistics detail, installed into the evaluation data at start-up.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "scoring/criteriospon.h"
 #include "scoring/leituras.h"
 

@@ -1,6 +1,6 @@
 #include "scoring/leituras.h"
 
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "scoring/percentuais.h"
 #include "support/numtext.h"

@@ -1,8 +1,8 @@
 #include "scoring/sisponbase.h"
 
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "scoring/catalogo.h"
 #include "scoring/percentuais.h"
 #include "scoring/regras.h"

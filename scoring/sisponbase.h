@@ -3,7 +3,7 @@
 // identifiers and detail kinds of both plans, the comments' factor set and the factor table,
 // and never changes after creation. The award models' classes derive from it.
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "scoring/criteriospon.h"
 #include "scoring/leituras.h"
 

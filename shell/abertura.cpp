@@ -1,10 +1,10 @@
 // The log-in prompt, the opening dialog of an evaluation and the working-time dialog.
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
-#include "data/recortes.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/recortes.h"
+#include "data/criterios/terminologia.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"

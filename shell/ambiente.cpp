@@ -2,9 +2,9 @@
 
 #include "shell/ambiente.h"
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/terminologia.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"

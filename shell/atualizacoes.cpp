@@ -1,6 +1,6 @@
 #include "shell/atualizacoes.h"
 
-#include "data/parmsistema.h"
+#include "data/base/parmsistema.h"
 #include "support/files.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"

@@ -1,7 +1,7 @@
 #include "shell/integridade.h"
 
-#include "data/basevorlane.h"
-#include "data/congerdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/congerdbf.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 

@@ -1,8 +1,8 @@
 #include "shell/janelaprincipal.h"
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/inicio.h"

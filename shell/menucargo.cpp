@@ -1,7 +1,7 @@
 #include "shell/menucargo.h"
 
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
 #include "shell/entradas.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"

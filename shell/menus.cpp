@@ -1,8 +1,8 @@
 #include "shell/menus.h"
 
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "shell/entradas.h"
 #include "shell/menucargo.h"
 #include "shell/janelaprincipal.h"

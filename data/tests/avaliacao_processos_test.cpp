@@ -1,7 +1,7 @@
 // Two program copies on one evaluation folder: the examiners' and scores' tables.
 
 #include "avaliacaofixture.h"
-#include "data/registros.h"
+#include "data/base/registros.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 
 #include "avaliacaofixture.h"
 #include "xbasefixture.h"
-#include "data/registros.h"
+#include "data/base/registros.h"
 #include "support/textutil.h"
 
 namespace vorlap::test {

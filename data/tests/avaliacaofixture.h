@@ -4,10 +4,10 @@
 // (results) built in memory, the examiners' table, the scores and the item scores, with a
 // small scoring object whose editor is a frame holding a score and a detail.
 
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
-#include "data/protecaoiniex.h"
-#include "data/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
 #include "datafixture.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The table registry ends its tables in the fixed order, and the scoring services it relies on.
 
-#include "data/basevorlane.h"
-#include "data/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/examinadores/sispon.h"
 #include "datafixture.h"
 
 namespace vorlap::test {

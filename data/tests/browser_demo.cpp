@@ -1,8 +1,8 @@
 // A browser over a sample table in a dialog, to look at: "browser_demo [busca|ordem|filtro]"
 // opens the grid, or one of its dialogs over it.
 
-#include "data/shareddbf.h"
-#include "data/swbrowser.h"
+#include "data/base/shareddbf.h"
+#include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "testsupport/testsupport.h"

@@ -2,9 +2,9 @@
 
 #include "comentarios_fixture.h"
 
-#include "data/avcicrespdbf.h"
-#include "data/comentario.h"
-#include "data/ponver.h"
+#include "data/textos/avcicrespdbf.h"
+#include "data/comentarios/comentario.h"
+#include "data/visita/ponver.h"
 #include "testsupport/faults.h"
 
 #include <csignal>

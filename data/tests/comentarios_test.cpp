@@ -3,9 +3,9 @@
 
 #include "comentarios_fixture.h"
 
-#include "data/comentario.h"
+#include "data/comentarios/comentario.h"
 #include "testsupport/faults.h"
-#include "data/termos.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/dbt.h"
 #include "toolkit/tabela.h"
 

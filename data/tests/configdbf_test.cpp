@@ -1,7 +1,7 @@
 // Settings tables: value texts read back by the parser, keys cut to their width, the start-up
 // defaults in their order, and the control table of an evaluation.
 
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "datafixture.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"

@@ -3,11 +3,11 @@
 // save that keeps the text, one editor per record, and typing that survives a killed program.
 
 #include "critfixture.h"
-#include "data/basevorlane.h"
-#include "data/congerdbf.h"
-#include "data/protecaoiniex.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/congerdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"

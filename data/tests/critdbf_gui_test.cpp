@@ -2,7 +2,7 @@
 // is shown and puts the focus back in the entry.
 
 #include "critfixture.h"
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 #include "support/archive/recursos.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/controles.h"

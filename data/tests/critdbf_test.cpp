@@ -3,9 +3,9 @@
 // two program copies on one resource folder.
 
 #include "critfixture.h"
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
 #include "datafixture.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"

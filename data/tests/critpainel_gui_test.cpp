@@ -2,8 +2,8 @@
 // registered value or through its work area), wildcard topics, the plan column, the update gate.
 
 #include "critfixture.h"
-#include "data/critdbf.h"
-#include "data/swbrowser.h"
+#include "data/criterios/critdbf.h"
+#include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"

@@ -1,8 +1,8 @@
 // The examiner, examiner-score and consensus dialogs driven as a user would.
 
 #include "avaliacaofixture.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"

@@ -1,6 +1,6 @@
 // An editor already open on a record is brought back to the front by the table object.
 
-#include "data/shareddbf.h"
+#include "data/base/shareddbf.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/tests/guifix.h"
 

@@ -2,8 +2,8 @@
 // colleagues' initials.
 
 #include "avaliacaofixture.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "support/textutil.h"
 
 #include <chrono>

@@ -6,9 +6,9 @@
 #include "comentarios_fixture.h"
 #include "dialogofix.h"
 
-#include "data/filtrocom.h"
-#include "data/swbrowser.h"
-#include "data/termos.h"
+#include "data/comentarios/filtrocom.h"
+#include "data/navegador/swbrowser.h"
+#include "data/base/termos.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"

@@ -1,7 +1,7 @@
 // Requirement texts come from the criteria table of a resource folder that anyone may have
 // edited: any bytes must parse without a crash into as many classes as texts, and expanding the
 // abbreviations must end and give a text that expands no further.
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 
 #include <cstddef>
 #include <cstdint>

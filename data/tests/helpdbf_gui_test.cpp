@@ -1,8 +1,8 @@
 // The help window following the active window, its busy flag and update gate, the logos' help,
 // the tip of the day across start-ups, and two program copies on one help table.
 
-#include "data/configdbf.h"
-#include "data/helpdbf.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/helpdbf.h"
 #include "helpfixture.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"

@@ -3,6 +3,7 @@
 // due, re-entry, and index files built under a passing name.
 
 #include "integridadefixture.h"
+#include "data/criterios/terminologia.h"
 
 #include "datafixture.h"
 #include "support/files.h"

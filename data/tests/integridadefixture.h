@@ -6,10 +6,10 @@
 // their columns and indexes.
 
 #include "avaliacaofixture.h"
-#include "data/basevorlane.h"
-#include "data/integridade.h"
-#include "data/parmsistema.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/tabelas/integridade.h"
+#include "data/base/parmsistema.h"
+#include "data/base/termos.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "support/valuetext.h"

@@ -1,7 +1,7 @@
 // Rebuilding a table by copy: what the copy keeps, and that a failing disk or a crash at any
 // file operation of the copy and of the swap never loses the table.
 
-#include "data/shareddbf.h"
+#include "data/base/shareddbf.h"
 #include "datafixture.h"
 #include "testsupport/faults.h"
 

@@ -1,6 +1,6 @@
 // Evaluation-type parameters over the five types, and the words of roles and stages.
 
-#include "data/parmsistema.h"
+#include "data/base/parmsistema.h"
 #include "datafixture.h"
 #include "support/colour.h"
 #include "support/shellservices.h"

@@ -6,10 +6,10 @@
 #include "comentarios_fixture.h"
 #include "pontosfixture.h"
 
-#include "data/cargos.h"
-#include "data/locais.h"
-#include "data/ponver.h"
-#include "data/termos.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
+#include "data/criterios/terminologia.h"
 #include "support/date.h"
 
 #include <set>

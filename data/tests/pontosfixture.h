@@ -2,10 +2,10 @@
 // What the tests of the site-visit tables share: the location, contact and point tables of a
 // program copy, and another copy that holds one point's slot while the test works.
 
-#include "data/basevorlane.h"
-#include "data/cargos.h"
-#include "data/locais.h"
-#include "data/ponver.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "platform/table/workarea.h"
 #include "testsupport/testsupport.h"
 #include "xbasefixture.h"

@@ -1,9 +1,9 @@
 // Examiner scores, item scores with their statistics and consensus, and the consensus history.
 
 #include "avaliacaofixture.h"
-#include "data/blocos.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/base/blocos.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "support/textutil.h"
 
 namespace vorlap::test {

@@ -1,6 +1,6 @@
 // Two program copies on one evaluation folder: record locks and appends.
 
-#include "data/shareddbf.h"
+#include "data/base/shareddbf.h"
 #include "datafixture.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 // the relation from the questions to the answers, and the check of the option questions.
 
 #include "avaliacaofixture.h"
-#include "data/avcicpergdbf.h"
-#include "data/avcicrespdbf.h"
-#include "data/registros.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
+#include "data/base/registros.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
 #include "support/text1252.h"

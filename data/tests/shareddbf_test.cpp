@@ -1,8 +1,8 @@
 // The table base: declaration, areas, record locks, temporary indexes, notification, edits and
 // the leak report, and the block registry.
 
-#include "data/blocos.h"
-#include "data/shareddbf.h"
+#include "data/base/blocos.h"
+#include "data/base/shareddbf.h"
 #include "datafixture.h"
 #include "platform/expr/expr.h"
 

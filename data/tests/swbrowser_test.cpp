@@ -2,9 +2,9 @@
 // change notifications, search and filter with their messages, the buttons without rows, the
 // saved column widths, and a search whose start record vanishes.
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"

@@ -1,7 +1,7 @@
 // The settings tables installed into the toolkit's dialog functions.
 
-#include "data/basevorlane.h"
-#include "data/tabelasconfig.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/tabelasconfig.h"
 #include "datafixture.h"
 #include "toolkit/tabconfig.h"
 

@@ -2,10 +2,10 @@
 // palettes and the functions that index keys call.
 
 #include "critfixture.h"
-#include "data/basevorlane.h"
-#include "data/critdbf.h"
-#include "data/parmsistema.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "datafixture.h"
 #include "platform/expr/expr.h"
 #include "support/archive/recursos.h"

@@ -4,12 +4,12 @@
 // program, and another program copy holding an editor.
 
 #include "critfixture.h"
-#include "data/basevorlane.h"
-#include "data/concritdbf.h"
-#include "data/introsdbf.h"
-#include "data/protecaoiniex.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/concritdbf.h"
+#include "data/textos/introsdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"

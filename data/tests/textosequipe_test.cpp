@@ -3,9 +3,9 @@
 // the conclusions table read back by an independent xBase reader.
 
 #include "avaliacaofixture.h"
-#include "data/concritdbf.h"
-#include "data/introsdbf.h"
-#include "data/registros.h"
+#include "data/textos/concritdbf.h"
+#include "data/textos/introsdbf.h"
+#include "data/base/registros.h"
 #include "support/text1252.h"
 
 #include <cstdio>

@@ -4,9 +4,9 @@
 
 #include "comentarios_fixture.h"
 
-#include "data/cargos.h"
-#include "data/locais.h"
-#include "data/ponver.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 
 #include <QApplication>
 

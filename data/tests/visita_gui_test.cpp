@@ -1,9 +1,9 @@
 // The entry dialogs of the visit locations and contacts driven as a user would.
 
-#include "data/basevorlane.h"
-#include "data/cargos.h"
-#include "data/locais.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/base/registros.h"
 #include "datafixture.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

@@ -1,12 +1,12 @@
 // The visit locations and contacts, and the verification points' codes, groups, renames,
 // marks and counts over rows written straight into their table.
 
-#include "data/basevorlane.h"
-#include "data/cargos.h"
-#include "data/configdbf.h"
-#include "data/locais.h"
-#include "data/ponver.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/cargos.h"
+#include "data/base/configdbf.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
+#include "data/base/registros.h"
 #include "datafixture.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"

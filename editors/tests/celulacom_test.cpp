@@ -7,7 +7,7 @@
 #include "dialogofix.h"
 #include "linhas_fixture.h"
 
-#include "data/swbrowser.h"
+#include "data/navegador/swbrowser.h"
 #include "editors/celulacom.h"
 #include "scoring/getfatores.h"
 #include "support/colour.h"

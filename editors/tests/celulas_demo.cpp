@@ -3,8 +3,8 @@
 
 #include "comentarios_fixture.h"
 
-#include "data/parmsistema.h"
-#include "data/swbrowser.h"
+#include "data/base/parmsistema.h"
+#include "data/navegador/swbrowser.h"
 #include "editors/celulacom.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"

@@ -4,9 +4,9 @@
 
 #include "visita_fixture.h"
 
-#include "data/examdbf.h"
-#include "data/sispon.h"
-#include "data/termos.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/criterios/terminologia.h"
 #include "editors/equipe.h"
 #include "xbasefixture.h"
 #include "toolkit/controles.h"

@@ -3,7 +3,7 @@
 // changes), the count status, the score caption, moving between items, and a killed program.
 
 #include "xbasefixture.h"
-#include "data/termos.h"
+#include "data/criterios/terminologia.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcrit.h"
 #include "linhas_fixture.h"

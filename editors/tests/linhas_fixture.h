@@ -4,7 +4,7 @@
 // whose answers the test sets.
 
 #include "comentarios_fixture.h"
-#include "data/parmsistema.h"
+#include "data/base/parmsistema.h"
 #include "editors/regcomrex.h"
 #include "editors/trocapfom.h"
 #include "guifix.h"

@@ -1,4 +1,4 @@
-#include "data/comentario.h"
+#include "data/comentarios/comentario.h"
 #include "editors/getfatores.h"
 #include "linhas_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include "visita_fixture.h"
 
-#include "data/protecaoiniex.h"
-#include "data/termos.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/criterios/terminologia.h"
 #include "editors/janelas.h"
 
 #include <QPlainTextEdit>

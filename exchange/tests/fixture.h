@@ -3,7 +3,7 @@
 // messages shown recorded (questions answered from a queue), and the exchange services of a
 // shell that opens nothing.
 
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "exchange/servicos.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"

@@ -2,7 +2,7 @@
 #include "exchange/gravacao.h"
 #include "fixture.h"
 #include "support/archive/archive.h"
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "testsupport/faults.h"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-#include "data/basevorlane.h"
-#include "data/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
 #include "exchange/conteudo.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"

@@ -2,13 +2,13 @@
 // 1, creator) receives what B (examiner 2, same candidate and type) wrote with the data-file
 // writer, through the reading road of the menus. Hostile files, a full team, a declined
 // backup, another copy holding A, and crashes at every step of the application.
-#include "data/basevorlane.h"
-#include "data/comentario.h"
-#include "data/configdbf.h"
-#include "data/examdbf.h"
-#include "data/parmsistema.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/comentarios/comentario.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/mesclagem.h"

@@ -2,7 +2,7 @@
 // evaluation folder's tables.
 #include "exchange/gravacao.h"
 #include "exchange/pregravacao.h"
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "fixture.h"
 
 namespace vorlap::test {

@@ -6,8 +6,8 @@
 
 #include "data/tests/integridadeprocessos.h"
 
-#include "data/registros.h"
-#include "data/shareddbf.h"
+#include "data/base/registros.h"
+#include "data/base/shareddbf.h"
 #include "exchange/gravacao.h"
 #include "shell/integridade.h"
 #include "shell/tests/pastaprograma.h"

@@ -7,8 +7,8 @@
 #include "data/tests/pontosfixture.h"
 #include "reports/tests/tabelasfixture.h"
 
-#include "data/concritdbf.h"
-#include "data/congerdbf.h"
+#include "data/textos/concritdbf.h"
+#include "data/textos/congerdbf.h"
 #include "support/numtext.h"
 #include "support/textutil.h"
 #include "testsupport/faults.h"

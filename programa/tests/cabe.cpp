@@ -1,7 +1,7 @@
 #include "programa/tests/cabe.h"
 
-#include "data/shareddbf.h"
-#include "data/swbrowser.h"
+#include "data/base/shareddbf.h"
+#include "data/navegador/swbrowser.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/combo.h"

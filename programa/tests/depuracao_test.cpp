@@ -1,12 +1,12 @@
 // The depuration windows as the examiner uses them, every window real: the situation pictures
 // of the comment rows are drawn on every page the window shows and in every depuration window
 // opened after another has closed.
-#include "data/basevorlane.h"
-#include "data/comentario.h"
-#include "data/comrexdbf.h"
-#include "data/critdbf.h"
-#include "data/parmsistema.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/comentarios/comentario.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "editors/comdep.h"
 #include "editors/regcomdep.h"
 #include "programa/tests/percurso.h"

@@ -1,11 +1,11 @@
 // The program's entry table as start-up installs it, pressed through the real menus with real
 // windows and message boxes: the criteria help of an open evaluation and the developer's archive
 // tool open their windows (the help panel at a size that shows its list).
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/critdbf.h"
-#include "data/examdbf.h"
-#include "data/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/base/registros.h"
 #include "platform/table/workarea.h"
 #include "programa/subsistemas.h"
 #include "shell/avaliacoes.h"

@@ -2,7 +2,7 @@
 // segurança", whose archive dialog shows the writing's stages and progress and its outcome and
 // stays until the examiner closes it; and the file dialogs of the text export and of the backup,
 // which stand above the form dialogs open meanwhile.
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "programa/tests/percurso.h"
 #include "support/archive/archive.h"
 #include "support/qtext.h"

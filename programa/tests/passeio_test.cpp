@@ -5,7 +5,7 @@
 // off the screen, none ends the program or the evaluation. Questions get the answer that keeps
 // the data, file dialogs are cancelled, the orthography review runs a program that does
 // nothing, and "Sair" is pressed last. What each entry answered is printed as the walk's figures.
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

@@ -1,8 +1,8 @@
 #include "programa/tests/percurso.h"
 
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
 #include "platform/table/workarea.h"
 #include "shell/aplicativo.h"
 #include "shell/janelaprincipal.h"

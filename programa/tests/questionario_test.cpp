@@ -1,11 +1,11 @@
 // A questionnaire window as the examiner answers it with the mouse, every window real: an option
 // picked in the cell's drop-down and, at once, a click on another question, again and again;
 // each answer is stored for the question that was shown beside the cell when it was picked.
-#include "data/avcicpergdbf.h"
-#include "data/avcicrespdbf.h"
-#include "data/basevorlane.h"
-#include "data/registros.h"
-#include "data/swbrowser.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
+#include "data/navegador/swbrowser.h"
 #include "editors/avalciclo.h"
 #include "editors/tests/escolheopcao.h"
 #include "platform/table/workarea.h"

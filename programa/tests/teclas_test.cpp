@@ -3,8 +3,8 @@
 // in a question whose "Sim" deletes stored data, where it keeps them; Esc does what "Cancelar"
 // or "Fechar" does, asking the may-close block, and closes the tip of the day; the working-time
 // field takes "130" typed wherever its cursor stands.
-#include "data/basevorlane.h"
-#include "data/examdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/examinadores/examdbf.h"
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

@@ -4,7 +4,7 @@
 // with the list windows chosen, every entry of the roles' menus), and each window, as it first
 // shows and again as it hides (with the texts the program changed meanwhile), goes through the
 // fit check of cabe.h.
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/celulacom.h"
 #include "editors/equipe.h"
 #include "editors/janelaedicaocomrex.h"
@@ -171,13 +171,13 @@ const IdCalculado kCalculados[] = {
     // ...); each that comes up on the way is walked like any other window.
     {"toolkit/mensagens.cpp", "id", {}},
     {"toolkit/mensagens.cpp", "ident", {}},
-    {"data/critpainel.cpp", "id", {"Ajuda*"}},
-    {"data/examdlg.cpp", "id", {"ExaminadorCriador", "Examinador/*"}},
-    {"data/filtrocom.cpp", "b.def.cIdDialogo", {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
-    {"data/ponexdlg.cpp", "id", {"PonExMacFat*/*"}},
-    {"data/ponitemdlg.cpp", "id", {"PonItemMacFat*"}},
-    {"data/ponverdlg.cpp", "g->cIdent", {"PonVerPV/*"}},
-    {"data/ponverobs.cpp", "o->cIdent", {"PonVerOV/*"}},
+    {"data/criterios/critpainel.cpp", "id", {"Ajuda*"}},
+    {"data/examinadores/examdlg.cpp", "id", {"ExaminadorCriador", "Examinador/*"}},
+    {"data/comentarios/filtrocom.cpp", "b.def.cIdDialogo", {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
+    {"data/examinadores/ponexdlg.cpp", "id", {"PonExMacFat*/*"}},
+    {"data/examinadores/ponitemdlg.cpp", "id", {"PonItemMacFat*"}},
+    {"data/visita/ponverdlg.cpp", "g->cIdent", {"PonVerPV/*"}},
+    {"data/visita/ponverobs.cpp", "o->cIdent", {"PonVerOV/*"}},
     {"editors/avalciclo.cpp", "t.id", {"RegARG", "RegAEX", "RegASR", "RegAP"}},
     {"editors/celulacom.cpp", "cIdDlgTPV()", {"ComREXTPV", "ComDepTPV", "ComRATPV"}},
     {"editors/conclusoes.cpp", "id", {"ConclusoesCrit", "VisConclusoesCrit"}},
@@ -212,13 +212,13 @@ const IdCalculado kCalculados[] = {
      {"EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg"}},
     {"editors/comdep.cpp", "id", {"ComDepEdita", "ComDepVisualiza", "ComDepCopia"}},
     {"editors/comra.cpp", "id", {"ComRAedita", "ComRAvisualiza", "ComRAeditaPVs"}},
-    {"data/congerdbf.cpp",
+    {"data/textos/congerdbf.cpp",
      "edit ? \"ConclusaoGeral\" : \"VisConclusaoGeral\"",
      {"ConclusaoGeral", "VisConclusaoGeral"}},
-    {"data/concritdbf.cpp",
+    {"data/textos/concritdbf.cpp",
      "(edit ? \"EditaConclCrit/\" : \"VisConclCrit/\") + code",
      {"EditaConclCrit/*", "VisConclCrit/*"}},
-    {"data/introsdbf.cpp",
+    {"data/textos/introsdbf.cpp",
      "edit ? \"IntroducaoGeral\" : \"VisIntroducaoGeral\"",
      {"IntroducaoGeral", "VisIntroducaoGeral"}},
 };

@@ -3,7 +3,7 @@
 #include "reports/tests/formfixture.h"
 #include "reports/tests/janelasreais.h"
 
-#include "data/termos.h"
+#include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/form1.h"

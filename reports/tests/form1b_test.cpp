@@ -3,7 +3,8 @@
 // dialog, and a printed file.
 #include "reports/tests/formfixture.h"
 
-#include "data/ponitemdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/criterios/terminologia.h"
 #include "reports/form1b.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"

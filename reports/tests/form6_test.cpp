@@ -3,7 +3,7 @@
 // the road into a PDF, and another copy saving report comments meanwhile.
 #include "reports/tests/formfixture.h"
 
-#include "data/sispon.h"
+#include "data/examinadores/sispon.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"

@@ -3,7 +3,8 @@
 // the road into a PDF, the dialogs, and another copy rewriting PVs while this one prints.
 #include "reports/tests/formfixture.h"
 
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/tests/pontosfixture.h"
 #include "reports/form9.h"
 #include "reports/form9t.h"

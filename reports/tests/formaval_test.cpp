@@ -4,11 +4,11 @@
 // into a PDF.
 #include "reports/tests/formfixture.h"
 
-#include "data/avcicpergdbf.h"
-#include "data/avcicrespdbf.h"
-#include "data/examdbf.h"
-#include "data/protecaoiniex.h"
-#include "data/registros.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registros.h"
 #include "reports/formaval.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"

@@ -3,7 +3,7 @@
 // drawing into a context that logs every text with its position, under fixed text widths.
 #include "data/tests/comentarios_fixture.h"
 
-#include "data/termos.h"
+#include "data/base/termos.h"
 #include "reports/canvas.h"
 #include "support/devicecontext.h"
 #include "support/textmeasure.h"

@@ -3,6 +3,7 @@
 // of a detailed table, the refusal of 5M, the dialog and its print, and another program copy
 // holding an item's record while 5M prints.
 #include "reports/tests/tabelasfixture.h"
+#include "data/criterios/terminologia.h"
 
 #include "reports/algarismos.h"
 #include "reports/dialogotabela.h"

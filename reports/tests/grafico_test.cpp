@@ -3,6 +3,7 @@
 // logging context, pixels of the page file played into a bitmap), a chart without items, the
 // dialog, and the print into a landscape PDF.
 #include "reports/tests/tabelasfixture.h"
+#include "data/criterios/terminologia.h"
 
 #include "reports/formularios.h"
 #include "reports/grafico.h"

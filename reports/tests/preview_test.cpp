@@ -3,7 +3,7 @@
 #include "reports/preview.h"
 
 #include "relatorio.h"
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "reports/printing.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

@@ -5,11 +5,11 @@
 // of 100 columns drawing into a logging context, and the rows of a page read back as tokens.
 #include "reports/tests/formfixture.h"
 
-#include "data/configdbf.h"
-#include "data/examdbf.h"
-#include "data/ponexdbf.h"
-#include "data/ponitemdbf.h"
-#include "data/registros.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/base/registros.h"
 #include "scoring/percentuais.h"
 
 #include <QRegularExpression>

@@ -4,9 +4,10 @@
 #include "reports/tests/formfixture.h"
 #include "reports/tests/janelasreais.h"
 
-#include "data/concritdbf.h"
-#include "data/congerdbf.h"
-#include "data/introsdbf.h"
+#include "data/textos/concritdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/textos/congerdbf.h"
+#include "data/textos/introsdbf.h"
 #include "reports/form4c.h"
 #include "reports/form4v.h"
 #include "reports/form7.h"

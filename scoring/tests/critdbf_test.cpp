@@ -2,7 +2,7 @@
 // resource folder) and real comment and score tables, as the opening of an evaluation gets
 // them from the installed factory.
 
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/tests/critfixture.h"
 #include "scoring/instalacao.h"
 #include "scoring/sisponexc.h"

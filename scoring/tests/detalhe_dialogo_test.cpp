@@ -2,8 +2,8 @@
 // detail opens, OK writes it back byte for byte, and the score table reads what was written.
 
 #include "avaliacaofixture.h"
-#include "data/recortes.h"
-#include "data/registros.h"
+#include "data/base/recortes.h"
+#include "data/base/registros.h"
 #include "scoring/getponestatro.h"
 #include "scoring/getponpercmacfat.h"
 #include "scoring/percentuais.h"

@@ -5,7 +5,7 @@
 
 #include "comentarios_fixture.h"
 #include "guifix.h"
-#include "data/swbrowser.h"
+#include "data/navegador/swbrowser.h"
 #include "scoring/qdpont.h"
 #include "scoring/totaisgerais.h"
 #include "support/qtext.h"

@@ -2,12 +2,12 @@
 // Fixtures of the scoring tests: a small criteria tree, and the evaluation's comment, score and
 // examiner tables created with their stored structures and index keys in a temporary folder.
 
-#include "data/basevorlane.h"
-#include "data/comradbf.h"
-#include "data/comrexdbf.h"
-#include "data/examdbf.h"
-#include "data/ponexdbf.h"
-#include "data/shareddbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/comentarios/comradbf.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/base/shareddbf.h"
 #include "data/tests/datafixture.h"
 #include "platform/table/workarea.h"
 #include "scoring/criteriospon.h"

@@ -1,8 +1,8 @@
 // The scoring objects' answers without tables: base answers, the excellence model's factor
 // tables, texts and details, comment rules, the factory and the installed services.
 
-#include "data/parmsistema.h"
-#include "data/sispon.h"
+#include "data/base/parmsistema.h"
+#include "data/examinadores/sispon.h"
 #include "scoring/instalacao.h"
 #include "scoring/percentuais.h"
 #include "scoring/sisponexc.h"

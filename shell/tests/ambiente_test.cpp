@@ -1,8 +1,8 @@
 // The work settings and About: margins accepted and refused, what a valid "Ok" stores and
 // rebuilds, forgetting window positions, the font description, and the About dialog's single
 // instance and texts.
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
 #include "shell/ambiente.h"
 #include "shell/atualizacoes.h"
 #include "shell/janelaprincipal.h"

@@ -2,12 +2,12 @@
 // the released codes and the menus of the closed and the open state, the role menus, the print
 // items, the folder naming, the scan, the opening and closing with what they record, and two
 // program copies on one evaluation.
-#include "data/basevorlane.h"
-#include "data/configdbf.h"
-#include "data/examdbf.h"
-#include "data/parmsistema.h"
-#include "data/registros.h"
-#include "data/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"

@@ -1,4 +1,4 @@
-#include "data/configdbf.h"
+#include "data/base/configdbf.h"
 #include "platform/table/workarea.h"
 #include "shell/inicio.h"
 #include "shell/janelaprincipal.h"

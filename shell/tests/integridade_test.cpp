@@ -1,7 +1,7 @@
 // The shell's integrity entry: the update gate stops it; otherwise the registry's pass runs
 // with the minimum-records step, whose answer counts as the pass's.
 
-#include "data/basevorlane.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "shell/integridade.h"
 #include "shell/servicos.h"

@@ -1,8 +1,8 @@
 // The main window as start-up builds it, offscreen, on a program folder made of the built
 // resource archive and companion library: toolbars, released codes, version label, menu bar,
 // the tip of the day, the fade of a type change, the stored geometry and the folder length.
-#include "data/configdbf.h"
-#include "data/parmsistema.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
 #include "platform/table/workarea.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"

@@ -3,8 +3,8 @@
 // companion library copied in, the shell's functions and the edition installed before start-up,
 // and everything the test left open ended as the program ends. Also an evaluation folder as the
 // creation leaves it.
-#include "data/configdbf.h"
-#include "data/examdbf.h"
+#include "data/base/configdbf.h"
+#include "data/examinadores/examdbf.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"

@@ -2,7 +2,7 @@
 // archive: each loads without a message, with the expected shape, and its requirement texts
 // have their abbreviations expanded at the first opening.
 
-#include "data/critdbf.h"
+#include "data/criterios/critdbf.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"

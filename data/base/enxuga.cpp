@@ -1,0 +1,290 @@
+// The operations of a table object that delete or replace its files: creating and deleting
+// index files, emptying the table and rebuilding it by copy. Each holds the table's exclusive
+// opening for as long as it changes files, so no other area or program copy has the table open
+// and writes into a file about to vanish.
+//
+// Rebuilding by copy, for a table N:
+//   1. N.dbf is opened exclusively and held to the end.
+//   2. The new table is made under the first name Tmp<k>.dbf whose .dbf and .dbt are both free
+//      (created exclusively, so two program copies never take the same one), held exclusively
+//      from its creation to the end; the live records are appended into it. So a Tmp pair whose
+//      table nobody holds is left over from a rebuild that never ended (limpaSobrasEnxuga).
+//   3. The copy is checked: no write error, as many records as the old table has live ones,
+//      and everything written through to the disk. Otherwise the Tmp files are removed and the
+//      old table is untouched.
+//   4. The new memo file becomes N.dtn, then the new table N.dbn: from then on the pair is
+//      committed. The new memo takes the old one's place (or the old one is removed when the
+//      new structure has none), the index files and the lock file (whose slots named the old
+//      record numbers) are deleted, and last N.dbn takes N.dbf's place.
+// A program copy that ends anywhere leaves either the old pair whole (no N.dbn: a leftover
+// N.dtn is removed) or a committed pair, which the next opening puts in place by step 4.
+
+#include "data/base/internos.h"
+#include "data/base/shareddbf.h"
+#include "platform/table/workarea.h"
+#include "support/files.h"
+#include "support/nativefiles.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+
+#include <filesystem>
+
+namespace vorlap {
+
+// An exclusive area on a table for one operation, selected while it lasts; the area is closed
+// and the caller's area selected again when it ends.
+struct SHAREDDBF::Exclusiva {
+    int saved = table::selectedArea();
+    int n = 0;
+    explicit Exclusiva(const std::string& path) {
+        const int free = table::lowestFreeArea();
+        if (free > 0 && table::selectArea(free) &&
+            table::useTable(path, "AREA_" + std::to_string(free), true, false))
+            n = free;
+        else
+            table::selectArea(saved);
+    }
+    // A new table, created in the area and held from its creation.
+    Exclusiva(const std::string& path, const std::vector<table::FieldDef>& structure) {
+        const int free = table::lowestFreeArea();
+        if (free > 0 && table::selectArea(free) &&
+            table::useNewTable(path, structure, "AREA_" + std::to_string(free)))
+            n = free;
+        else
+            table::selectArea(saved);
+    }
+    ~Exclusiva() {
+        if (n > 0) table::closeArea(n);
+        table::selectArea(saved);
+    }
+    Exclusiva(const Exclusiva&) = delete;
+    Exclusiva& operator=(const Exclusiva&) = delete;
+    table::WorkArea* area() const { return table::area(n); }
+};
+
+namespace {
+
+bool temMemo(const std::vector<table::FieldDef>& structure) {
+    for (const auto& f : structure)
+        if (f.type == 'M') return true;
+    return false;
+}
+
+// The exclusive hold of a file that is not opened as a table (a committed new table under
+// its passing name): the lock the table engine's exclusive opening takes.
+table::FileHandle retem(const std::string& path) {
+    table::FileHandle fd(table::openFile(path, table::OpenMode::ReadWrite));
+    if (!fd.valid() ||
+        !table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, false) ||
+        !table::sameFile(fd.fd(), path))
+        return {};
+    return fd;
+}
+
+void removeSeExiste(const std::string& path) {
+    if (table::fileExists(path)) table::removeFile(path);
+}
+
+} // namespace
+
+bool SHAREDDBF::mataNtxRetido() {
+    for (const auto& name : acNomeNtx) {
+        const std::string file = table::resolveCase(CCONCATDIR(cDir, name));
+        if (table::fileExists(file) && !table::removeFile(file)) return false;
+    }
+    const std::string locks = cArqTrava();
+    if (table::fileExists(locks) && !table::removeFile(locks)) return false;
+    return true;
+}
+
+bool SHAREDDBF::lMataNtx() {
+    if (!recuperaTroca()) return false;
+    Exclusiva hold(cArqTabela());
+    if (hold.n == 0) return false;
+    return mataNtxRetido();
+}
+
+bool SHAREDDBF::lIndexa() {
+    if (acNomeNtx.empty()) return true;
+    if (!recuperaTroca()) return false;
+    // With every index in place there is nothing to create, and holding the table exclusively
+    // only to find that out would refuse another program copy's opening in the meantime.
+    if (!faltaIndice()) return true;
+    Exclusiva hold(cArqTabela());
+    if (hold.n == 0) return false;
+    criaIndices(hold.n);
+    return true;
+}
+
+bool SHAREDDBF::lReindexa() {
+    if (!recuperaTroca()) return false;
+    Exclusiva hold(cArqTabela());
+    if (hold.n == 0) return false;
+    if (!mataNtxRetido()) return false;
+    return criaIndices(hold.n);
+}
+
+bool SHAREDDBF::lZap() {
+    if (!recuperaTroca()) return false;
+    Exclusiva hold(cArqTabela());
+    if (hold.n == 0) return false;
+    // Through the declared indexes, which are emptied with the table.
+    table::WorkArea* a = hold.area();
+    for (const auto& name : acNomeNtx)
+        a->openIndex(CCONCATDIR(cDir, name));
+    return static_cast<bool>(a->zap());
+}
+
+// Step 4 of the rebuild, from wherever it stopped: the staged memo (when there is one) takes
+// the old memo's place, the index and lock files go, and last the staged table takes the old
+// table's place, so that until then the staged pair stays to be finished. The caller holds the
+// old table and the staged one exclusively.
+bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& staged,
+                           const std::string& stagedMemo, bool newHasMemo) {
+    // Each step reaches the disk before the next one, so that no crash finds a later step done
+    // and an earlier one undone.
+    const std::string oldMemo = table::memoFileName(tablePath);
+    if (!table::syncFolder(cDir)) return false;
+    if (table::fileExists(stagedMemo)) {
+        if (!table::renameFile(stagedMemo, oldMemo) || !table::syncFolder(cDir)) return false;
+    } else if (!newHasMemo && table::fileExists(oldMemo)) {
+        if (!table::removeFile(oldMemo) || !table::syncFolder(cDir)) return false;
+    }
+    return mataNtxRetido() && table::syncFolder(cDir) && table::renameFile(staged, tablePath) &&
+           table::syncFolder(cDir);
+}
+
+bool SHAREDDBF::recuperaTroca() {
+    // The staged names are this program's own, always written as they are here.
+    const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
+    const std::string staged = base + ".dbn";
+    const std::string stagedMemo = base + ".dtn";
+    const bool committed = table::fileExists(staged);
+    if (!committed && !table::fileExists(stagedMemo)) return true;
+    const std::string path = cArqTabela();
+    const bool hasTable = table::fileExists(path);
+    // Held as the engine's exclusive opening holds it, without opening the table, whose memo
+    // may already be gone.
+    const table::FileHandle old = hasTable ? retem(path) : table::FileHandle();
+    if (hasTable && !old.valid()) return false; // in use: its rebuild may be running right now
+    if (!committed) {
+        // A memo staged by a rebuild that never committed.
+        table::removeFile(stagedMemo);
+        return true;
+    }
+    const table::FileHandle hold = retem(staged);
+    if (!hold.valid()) return false;
+    auto structure = table::readStructure(staged);
+    if (!structure) return false;
+    return poeNoLugar(hasTable ? path : CCONCATDIR(cDir, cNome), staged, stagedMemo,
+                      temMemo(*structure));
+}
+
+bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
+    if (!recuperaTroca()) return false;
+    const std::string path = cArqTabela();
+    Exclusiva old(path);
+    if (old.n == 0) return false;
+    table::WorkArea* from = old.area();
+    const std::vector<table::FieldDef> target = structure ? *structure : from->structure();
+
+    // The new table under the first free passing name, held from its creation.
+    std::string tmp, tmpMemo;
+    std::optional<Exclusiva> fresh;
+    for (int k = 1; k <= 9999 && !fresh; ++k) {
+        tmp = CCONCATDIR(cDir, "Tmp" + std::to_string(k) + ".dbf");
+        tmpMemo = CCONCATDIR(cDir, "Tmp" + std::to_string(k) + ".dbt");
+        if (table::fileExists(table::resolveCase(tmp)) ||
+            table::fileExists(table::resolveCase(tmpMemo)))
+            continue;
+        fresh.emplace(tmp, target);
+        if (fresh->n > 0) break;
+        fresh.reset();
+        // Taken meanwhile by another program copy: the next name; any other failure ends here.
+        if (!table::fileExists(tmp)) return false;
+    }
+    if (!fresh) return false;
+    const bool newHasMemo = temMemo(target);
+    auto discard = [&] {
+        removeSeExiste(tmp);
+        if (newHasMemo) removeSeExiste(tmpMemo);
+        return false;
+    };
+
+    {
+        table::WorkArea* to = fresh->area();
+        dados::processaMensagens();
+        auto copied = to->appendFrom(*from);
+        dados::processaMensagens();
+        long live = 0;
+        bool readable = true;
+        const long count = from->recCount();
+        for (long r = 1; r <= count && readable; ++r) {
+            readable = from->goTo(r);
+            if (readable && !from->deleted()) ++live;
+        }
+        const bool whole =
+            copied && readable && *copied == live && to->commit() && to->recCount() == live;
+        if (!whole) {
+            table::closeArea(fresh->n);
+            fresh->n = 0;
+            return discard();
+        }
+
+        // Commit: the staged pair under this table's own names.
+        const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
+        const std::string staged = base + ".dbn";
+        const std::string stagedMemo = base + ".dtn";
+        if (newHasMemo && !table::renameFile(tmpMemo, stagedMemo)) {
+            table::closeArea(fresh->n);
+            fresh->n = 0;
+            return discard();
+        }
+        if (!table::syncFolder(cDir) || !table::renameFile(tmp, staged)) {
+            if (newHasMemo) removeSeExiste(stagedMemo);
+            table::closeArea(fresh->n);
+            fresh->n = 0;
+            return discard();
+        }
+        // Committed. Whatever fails from here on, the next opening finishes it.
+        return poeNoLugar(path, staged, stagedMemo, newHasMemo);
+    }
+}
+
+bool lNomeCopiaEnxuga(const std::string& fileName) {
+    const std::string name = CMAIUSCULAS(fileName);
+    if (name.size() < 8 || name.compare(0, 3, "TMP") != 0) return false;
+    const std::string ext = name.substr(name.size() - 4);
+    if (ext != ".DBF" && ext != ".DBT") return false;
+    const std::string number = name.substr(3, name.size() - 7);
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int limpaSobrasEnxuga(const std::string& folder) {
+    std::vector<std::string> tables, memos;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = fromPath(it->path().filename());
+        if (!lNomeCopiaEnxuga(name) || !it->is_regular_file(ec)) continue;
+        (CMAIUSCULAS(name).ends_with(".DBF") ? tables : memos).push_back(CCONCATDIR(folder, name));
+    }
+    int removed = 0;
+    for (const std::string& path : tables) {
+        // Held while its pair goes, so that no rebuild starting meanwhile can take the name.
+        const table::FileHandle hold = retem(path);
+        if (!hold.valid()) continue; // a live rebuild's
+        const std::string memo = table::memoFileName(path);
+        if (table::fileExists(memo) && table::removeFile(memo)) ++removed;
+        if (table::removeFile(path)) ++removed;
+    }
+    for (const std::string& path : memos) {
+        if (!table::fileExists(path) || table::fileExists(table::tableFileName(CREMOVEEXT(path))))
+            continue;
+        if (table::removeFile(path)) ++removed;
+    }
+    if (removed > 0) table::syncFolder(folder);
+    return removed;
+}
+
+} // namespace vorlap

@@ -1,0 +1,172 @@
+// The logical record locks of a table object: the lock file N.dbl beside the table, a
+// headerless array of 32-bit signed little-endian slots, the slot of record r at byte
+// 4 × (r − 1) holding the user number of whoever holds that record, or 0. The file grows by
+// free slots and never shrinks; a record beyond its end is free.
+//
+// Each operation opens the file for itself and holds a write lock on it from its first read to
+// its last write, so one operation at a time, across every area and program copy, works on it.
+//
+// The slots name the user, not the program copy. So that one examiner's two copies never free
+// each other's records, each table object marks its use of the table under its user number in
+// the side file N.uso beside the table (a read lock on the byte at the user number, held from
+// Cria to Fim; the file's content is never written), and frees all of its user's slots, at
+// Cria and at Fim, only while no other table object holds that mark.
+
+#include "data/base/shareddbf.h"
+#include "platform/table/workarea.h"
+
+#include <cstdint>
+
+namespace vorlap {
+
+table::FileHandle SHAREDDBF::nAbreTrava() {
+    const std::string file = cArqTrava();
+    for (;;) {
+        table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
+        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
+        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+        if (!fd.valid()) return {};
+        // Waits for the operation that holds the file, in this copy or another, to end: each
+        // one reads and writes a few slots and lets it go, so the wait is short, and a waiting
+        // operation is served in its turn rather than refused.
+        if (!table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, true))
+            return {};
+        // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
+        if (table::sameFile(fd.fd(), file)) return fd;
+    }
+}
+
+namespace {
+
+off_t byteDoUsuario(int user) {
+    return static_cast<off_t>(static_cast<std::uint32_t>(user));
+}
+
+} // namespace
+
+void SHAREDDBF::marcaUso() {
+    marcaUso_.reset();
+    const std::string file = cArqUso();
+    table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
+    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
+    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+    // Marks are read locks: any number of copies take them side by side.
+    if (fd.valid() &&
+        table::lockByte(fd.fd(), byteDoUsuario(nUsuario), table::LockKind::Read, false))
+        marcaUso_ = std::move(fd);
+}
+
+bool SHAREDDBF::lOutraCopiaDoUsuario() const {
+    // Without its own mark (a folder that cannot be written) the object cannot tell, and does
+    // as a lone copy does.
+    if (!marcaUso_.valid()) return false;
+    return table::byteLockedElsewhere(marcaUso_.fd(), byteDoUsuario(nUsuario));
+}
+
+std::int32_t SHAREDDBF::nGetTrava(const table::FileHandle& handle, long record) {
+    if (!handle.valid() || record < 1) return -1;
+    const off_t at = static_cast<off_t>(record - 1) * 4;
+    const off_t size = table::fileSize(handle.fd());
+    if (size < 0) return -1;
+    if (size < at + 4) {
+        const std::string zeros(static_cast<std::size_t>(at + 4 - size), '\0');
+        if (!table::writeAt(handle.fd(), zeros.data(), zeros.size(), size)) return -1;
+    }
+    unsigned char b[4];
+    if (!table::readAt(handle.fd(), b, 4, at)) return -1;
+    return static_cast<std::int32_t>(table::getU32(b));
+}
+
+bool SHAREDDBF::SetTrava(const table::FileHandle& handle, long record, std::int32_t user) {
+    if (!handle.valid() || record < 1) return false;
+    unsigned char b[4];
+    table::putU32(b, static_cast<std::uint32_t>(user));
+    return table::writeAt(handle.fd(), b, 4, static_cast<off_t>(record - 1) * 4);
+}
+
+bool SHAREDDBF::lTrava(long record) {
+    return lTrava(std::vector<long>{record});
+}
+
+bool SHAREDDBF::lTrava(const std::vector<long>& records) {
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return false;
+    std::vector<long> taken;
+    bool ok = true;
+    for (const long r : records) {
+        // A slot of this very user counts as taken: one examiner cannot hold a record twice.
+        if (nGetTrava(fd, r) != 0) {
+            ok = false;
+            break;
+        }
+        if (!SetTrava(fd, r, nUsuario)) {
+            // A write that failed half-way must not leave the slot looking taken.
+            SetTrava(fd, r, 0);
+            ok = false;
+            break;
+        }
+        taken.push_back(r);
+    }
+    if (!ok)
+        for (const long r : taken)
+            SetTrava(fd, r, 0);
+    return ok;
+}
+
+int SHAREDDBF::nDestrava() {
+    if (nUsuario == 0) return 0; // free slots hold 0 too: user 0 holds nothing
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return 0;
+    const off_t size = table::fileSize(fd.fd());
+    if (size < 4) return 0;
+    std::string slots(static_cast<std::size_t>(size / 4 * 4), '\0');
+    if (!table::readAt(fd.fd(), slots.data(), slots.size(), 0)) return 0;
+    int released = 0;
+    for (std::size_t i = 0; i < slots.size(); i += 4) {
+        const auto user = static_cast<std::int32_t>(
+            table::getU32(reinterpret_cast<const unsigned char*>(slots.data() + i)));
+        const long r = static_cast<long>(i / 4) + 1;
+        // One more try when the write fails: a slot left taken would hold the record forever.
+        if (user == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0))) ++released;
+    }
+    return released;
+}
+
+int SHAREDDBF::nDestrava(long record) {
+    return nDestrava(std::vector<long>{record});
+}
+
+int SHAREDDBF::nDestrava(const std::vector<long>& records) {
+    if (nUsuario == 0) return 0;
+    const table::FileHandle fd = nAbreTrava();
+    if (!fd.valid()) return 0;
+    const off_t size = table::fileSize(fd.fd());
+    int released = 0;
+    for (const long r : records) {
+        // A record beyond the end of the file is free: nothing to read, nothing to grow.
+        if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
+        if (nGetTrava(fd, r) == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0)))
+            ++released;
+    }
+    return released;
+}
+
+long SHAREDDBF::nNovoRegistro(int area) {
+    if (!lAreaPropria(area)) return 0;
+    table::WorkArea* a = table::area(area);
+    if (!a || !a->lockAppend()) return 0;
+    // Under the append lock no one else appends, so record count + 1 is the record that the
+    // append below makes.
+    const long record = a->recCount() + 1;
+    long made = 0;
+    if (lTrava(record)) {
+        if (a->appendBlank() && a->recNo() == record)
+            made = record;
+        else
+            nDestrava(record);
+    }
+    a->unlockAppend();
+    return made;
+}
+
+} // namespace vorlap
