@@ -89,14 +89,6 @@ std::vector<std::string> codigosComentarios(const std::string& item, int examine
     return out;
 }
 
-int nExLogado() {
-    if (OBASESIS && OBASESIS->oCtrl) {
-        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
-        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
-    }
-    return NEXSIS;
-}
-
 } // namespace
 
 int nSitComRexItem(const std::string& item, int examiner, std::string& tip) {
@@ -108,7 +100,7 @@ int nSitComRexItem(const std::string& item, int examiner, std::string& tip) {
 }
 
 void CHECAQTDCOMREXITEM(const std::string& item) {
-    const int ex = nExLogado();
+    const int ex = nExLogadoComentarios();
     const std::vector<std::string> comentarios = codigosComentarios(item, ex);
     if (comentarios.empty()) return;
     const TopicosItem t = topicosItem(item);
@@ -178,7 +170,7 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     const std::string capPont = cPorTipo("Pont. Indiv.", "Pont. Ajust.", "Pont. Agreg.");
     const std::string capForm = cPorTipo("Form. 1", "Form. 1A", "Form. 1B");
     if (!lAbreArea(*t, kChaveTemp)) return nullptr;
-    nExDono = nExLogado();
+    nExDono = nExLogadoComentarios();
 
     int state = 1;
     CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
@@ -270,7 +262,7 @@ void JANELAEDICAOCOMREX::AtualizaBotoes(bool topicsIcon) {
 }
 
 void JANELAEDICAOCOMREX::AtzSitComRexItem(const std::string& item) {
-    nCelSit_ = nSitComRexItem(item, nExLogado(), cDicaSit_);
+    nCelSit_ = nSitComRexItem(item, nExLogadoComentarios(), cDicaSit_);
     if (oExbSitComs) {
         oExbSitComs->TrocaImagem(nCelSit_);
         oExbSitComs->cToolTip(cDicaSit_);
