@@ -412,6 +412,20 @@ void ImprimeDoDialogoForm(DialogoComentariosForm& d, const std::function<void()>
     if (d.dlg && d.imprimir) d.imprimir->Habilita();
 }
 
+CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& d, const std::string& form,
+                                          std::function<void()> forget) {
+    d.nEstado = 1;
+    d.dlg = SWDIALOGO("Formulario" + form, "Impressão do Formulário "_w + form, true, false,
+                      nullptr,
+                      [&d, forget = std::move(forget)] {
+                          if (d.imprimindo) return false;
+                          forget();
+                          return true;
+                      },
+                      d.nEstado);
+    return d.dlg;
+}
+
 CONTROLE* InicioDialogoForm(DialogoComentariosForm& d, const std::string& form, int activity,
                             const std::optional<std::string>& items, std::optional<int> examiner,
                             const std::optional<std::string>& examinerTip) {
@@ -434,16 +448,8 @@ CONTROLE* InicioDialogoForm(DialogoComentariosForm& d, const std::string& form, 
     d.vDestaque = std::make_shared<Value>(false);
     d.vNulos = std::make_shared<Value>(false);
     d.vVisualiza = std::make_shared<Value>(true);
-    d.nEstado = 1;
-    d.dlg = SWDIALOGO("Formulario" + form, "Impressão do Formulário "_w + form, true, false,
-                      nullptr,
-                      [&d] {
-                          if (d.imprimindo) return false;
-                          d = DialogoComentariosForm{};
-                          return true;
-                      },
-                      d.nEstado);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
+    CAIXADIALOGOVORLANE* dlg =
+        DialogoImpressaoForm(d, form, [&d] { d = DialogoComentariosForm{}; });
     const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
     CONTROLE* acima = examinerTip ? CamposItensForm(dlg, crit, d.vItens, d.itens, d.vExam, &d.exam,
                                                     "Selecione o "_w + nomeEx + *examinerTip)

@@ -267,6 +267,10 @@ void ImprimeDoDialogoForm(DialogoComentariosForm& d, bool (*print)(const O&)) {
         print(o);
     });
 }
+// The dialog "Formulario" + form ("Impressão do Formulário " + form), whose closing is refused
+// while it prints and otherwise runs `forget`; its state is set to 1.
+CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& dialog, const std::string& form,
+                                          std::function<void()> forget);
 // The start of the dialog "Formulario" + form of a comment form: its variables (the item list
 // given; the examiner given, else the evaluation's, when `examinerTip` is given; the levels
 // and preview ticked, grouping 1, points ticked, best practices and null ones not), the dialog,

@@ -362,16 +362,7 @@ void FORM1B(const std::optional<std::string>& items) {
     d.vAgrupa = std::make_shared<Value>(1.0);
     d.vTPV = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
-    int state = 1;
-    d.dlg = SWDIALOGO("Formulario1B", "Impressão do Formulário 1B"_w, true, false, nullptr,
-                      [] {
-                          DialogoForm1B& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoForm1B{};
-                          return true;
-                      },
-                      state);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
+    CAIXADIALOGOVORLANE* dlg = DialogoImpressaoForm(d, "1B", [] { estado() = DialogoForm1B{}; });
 
     // The items: how they are chosen, and the field.
     CAIXAGRUPO* gi = SWGRUPO(crit.cTxtSaySel(0, -1), true, dlg);
@@ -475,7 +466,7 @@ void FORM1B(const std::optional<std::string>& items) {
                                   [] { imprimeDoDialogo(); });
     aplicaEscolhaItens();
     aplicaDepurados();
-    dlg->Abre(false, state);
+    dlg->Abre(false, d.nEstado);
 }
 
 } // namespace vorlap
