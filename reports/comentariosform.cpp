@@ -56,6 +56,12 @@ void RegistraFiltroForm(const std::string& name, int arguments, const FiltroIten
     });
 }
 
+void FiltroItensForm::Guarda(int candidate, int levels, const std::string& items) {
+    candidato = candidate;
+    niveis = levels;
+    itens = items;
+}
+
 bool FiltroItensForm::lPassa(expr::Context* ctx) const {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!crit) return false;

@@ -88,6 +88,8 @@ struct FiltroItensForm {
     int candidato = 0;
     int niveis = 0;
     std::string itens;
+    // Stores the candidate, the levels and the item list.
+    void Guarda(int candidate, int levels, const std::string& items);
     bool lPassa(expr::Context* ctx) const;
 };
 // Registers, once, the filter function `name` of the record the expression reads, taking

@@ -70,7 +70,9 @@ std::string cTituloForm1(int examiner) {
 void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items,
                   bool bestOnly) {
     registraFiltro();
-    filtro = {{candidate, levels, items}, examiner, bestOnly};
+    filtro.Guarda(candidate, levels, items);
+    filtro.examinador = examiner;
+    filtro.soDestaques = bestOnly;
 }
 
 double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {

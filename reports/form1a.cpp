@@ -278,7 +278,8 @@ LargurasForm1A LARGURASFORM1A(int n) {
 
 void LFORM1AFILTRO(int candidate, int examiner, int levels, const std::string& items) {
     registraFiltro();
-    filtro = {{candidate, levels, items}, examiner};
+    filtro.Guarda(candidate, levels, items);
+    filtro.examinador = examiner;
 }
 
 std::string CFORM1ACOM(int examiner, int sign, const std::string& text) {

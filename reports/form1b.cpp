@@ -112,7 +112,11 @@ void LFORM1BFILTRO(int levels, const std::string& items, const std::vector<int>&
                    bool depurated, const std::vector<int>& situations,
                    const std::vector<int>& examiners) {
     registraFiltro();
-    filtro = {{NCANDSIS, levels, items}, signs, depurated, situations, examiners};
+    filtro.Guarda(NCANDSIS, levels, items);
+    filtro.sinais = signs;
+    filtro.depurados = depurated;
+    filtro.situacoes = situations;
+    filtro.examinadores = examiners;
 }
 
 namespace {

@@ -75,7 +75,9 @@ std::string cRotuloConsenso(bool technicalRevision, bool postVisit) {
 void LFORM6FILTRO(int candidate, int levels, const std::string& items, bool bestOnly,
                   bool withNull) {
     registraFiltro();
-    filtro = {{candidate, levels, items}, bestOnly, withNull};
+    filtro.Guarda(candidate, levels, items);
+    filtro.soDestaques = bestOnly;
+    filtro.nulos = withNull;
 }
 
 std::string cSufixoForm6(const ComentarioForm& com) {
