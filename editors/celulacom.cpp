@@ -45,14 +45,6 @@ std::string nomeNPV() {
     return OPARMSIS ? OPARMSIS->cNomeNPV : std::string();
 }
 
-int nExLogado() {
-    if (OBASESIS && OBASESIS->oCtrl) {
-        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
-        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
-    }
-    return NEXSIS;
-}
-
 // Runs a block with a flag raised, lowering it whatever happens.
 struct Marca {
     bool& b;
@@ -253,7 +245,7 @@ bool CELULACOM::Conteudo(long record) {
     if (lSalvando) return true;
     if (record != 0 && record == nReg) return true;
     if (!lSalva()) return false;
-    if (nExLogado_ == 0) nExLogado_ = nExLogado();
+    if (nExLogado_ == 0) nExLogado_ = nExLogadoComentarios();
     SHAREDDBF* t = tabela();
     if (lTravado && t) t->nDestrava(nReg);
     lTravado = false;
@@ -314,7 +306,7 @@ void CELULACOM::carregaNovo() {
     nReg = 0;
     lTravado = false;
     nNumCand = -1;
-    nExLogado_ = nExLogado();
+    nExLogado_ = nExLogadoComentarios();
     nEx = nExLogado_;
     cCodRex = "000";
     limpaExtras();
@@ -494,7 +486,7 @@ bool CELULACOM::lSalva(bool fromButton) {
             lTravado = false;
             nReg = 0;
             nNumCand = -1;
-            nEx = nExLogado();
+            nEx = nExLogadoComentarios();
             cCodRex = "000";
         }
     }

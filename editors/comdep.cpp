@@ -2,7 +2,6 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comdepdbf.h"
-#include "data/base/configdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
@@ -34,78 +33,29 @@ namespace {
 constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + str(NUMEX, 5)";
 constexpr long kCinzaClaro = 15790320;
 
-// The opener's state: the open window and its type.
-std::unique_ptr<JANELAEDICAOCOMDEP>& janelaAberta() {
-    static std::unique_ptr<JANELAEDICAOCOMDEP> w;
-    return w;
-}
-int nTipoAberto = 0;
-
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
-
-bool usaTabForm() {
-    return !OCONFIG || OCONFIG->uValor("UsaTabForm", true).logical();
-}
-
 } // namespace
 
 JANELAEDICAOCOMDEP* janelaEdicaoComDep() {
-    JANELAEDICAOCOMDEP* w = janelaAberta().get();
-    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+    return AberturaEditor<JANELAEDICAOCOMDEP>::unica().janela();
 }
 
 void EDICAOCOMDEP(int activity) {
-    int type = 0;
-    switch (activity) {
-    case 2000: type = 1; break;
-    case 2020: type = 2; break;
-    case 2010: type = 3; break;
-    default:
-        ERRO("Atividade inválida para EdicaoComDep()"_w);
-        return;
-    }
-    if (LATVOBSOLETA(activity)) return;
-    if (auto& open = janelaAberta()) {
-        if (CAIXADIALOGOVORLANE* d = open->dialogo(); d && !open->lFechado()) {
-            d->nEstado(1);
-            d->RecebeFoco();
-            if (nTipoAberto == type) return;
-            if (!d->lFim()) return;
+    const TipoEditorComentarios tipo{{2000, 2020, 2010}, "EdicaoComDep", OJANCOMDEP};
+    AberturaEditor<JANELAEDICAOCOMDEP>::unica().Abre(activity, tipo, [activity] {
+        // The list window of the same type only comes forward, without importing again.
+        if (JANELALISTACOM* l = listaComDep(); l && l->nAtividade == activity) {
+            OJANCOMDEP(activity, {});
+            return false;
         }
-        janelaAberta().reset();
-    }
-    // The list window of the same type only comes forward, without importing again.
-    if (JANELALISTACOM* l = listaComDep(); l && l->nAtividade == activity) {
-        OJANCOMDEP(activity, {});
-        return;
-    }
-    // The list of another type closes first: the import runs only once it has gone.
-    if (JANELALISTACOM* l = listaComDep(); l && !usaTabForm()) {
-        l->oDlg->nEstado(1);
-        l->oDlg->RecebeFoco();
-        if (!l->oDlg->lFim()) return;
-    }
-    if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
-    nTipoAberto = type;
-    if (!usaTabForm()) {
-        if (!OJANCOMDEP(activity, [] { nTipoAberto = 0; })) nTipoAberto = 0;
-        return;
-    }
-    auto w = std::make_unique<JANELAEDICAOCOMDEP>();
-    JANELAEDICAOCOMDEP* raw = w.get();
-    janelaAberta() = std::move(w);
-    if (!raw->Cria(type, JANELAAPLICATIVO::principal(), [raw] {
-            // Forgotten once the window has gone; the object lives until the next opening.
-            if (janelaAberta().get() == raw) nTipoAberto = 0;
-        })) {
-        janelaAberta().reset();
-        nTipoAberto = 0;
-    }
+        // The list of another type closes first: the import runs only once it has gone.
+        if (JANELALISTACOM* l = listaComDep(); l && !lComentariosEmTabForm()) {
+            l->oDlg->nEstado(1);
+            l->oDlg->RecebeFoco();
+            if (!l->oDlg->lFim()) return false;
+        }
+        if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();
+        return true;
+    });
 }
 
 COMDEPDBF* JANELAEDICAOCOMDEP::dep() const {
@@ -121,36 +71,22 @@ bool JANELAEDICAOCOMDEP::lMostraRegistro(const table::WorkArea& a) const {
 }
 
 JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao afterClosing) {
-    nTipo = type;
-    bAvisaFim = std::move(afterClosing);
     COMDEPDBF* t = dep();
-    if (!crit() || !t) return nullptr;
+    if (!lIniciaCria(type, std::move(afterClosing), t)) return nullptr;
     const bool depura = lDepura();
-    std::string id, title;
-    switch (nTipo) {
-    case 1:
-        id = "ComDepEdita";
-        title = "Depuração de comentários "_w + iniREX();
-        break;
-    case 2:
-        id = "ComDepVisualiza";
-        title = "Visualização de comentários "_w + iniREX() + (depura ? " depurados" : "");
-        break;
-    default:
-        id = "ComDepCopia";
-        title = "Análise e escolha de comentários "_w + iniREX() +
-                (depura ? " depurados para " : " para ") + iniRA();
-        t->lVinculaComRa();
-        break;
-    }
-    if (!lColetaItens()) return nullptr;
-    nAreaComDep = t->nAbre();
-    if (nAreaComDep == 0) {
-        if (nTipo == 3) t->DesvinculaComRa();
-        ERRO("Não foi possível abrir a tabela de comentários."_w);
+    const std::string rex = cIniREXComentarios();
+    const std::string id = cPorTipo("ComDepEdita", "ComDepVisualiza", "ComDepCopia");
+    const std::string title =
+        cPorTipo("Depuração de comentários "_w + rex,
+                 "Visualização de comentários "_w + rex + (depura ? " depurados" : ""),
+                 "Análise e escolha de comentários "_w + rex +
+                     (depura ? " depurados para " : " para ") + cIniRAComentarios());
+    // The copy's window holds the team report's table while it is open.
+    if (nTipo != 1 && nTipo != 2) t->lVinculaComRa();
+    if (!lAbreArea(*t, kChaveTemp, [this, t] {
+            if (nTipo == 3) t->DesvinculaComRa();
+        }))
         return nullptr;
-    }
-    t->NtxTemp(nAreaComDep, kChaveTemp);
     lExibeTodos = false;
 
     int state = 1;
@@ -172,9 +108,7 @@ JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao after
         last = oBotTodos;
     }
     last = criaBotoesItem(last, 4, 4, 4, "Escolher " + CTRADUZTOKEN("item"));
-    oBotSalvar = botao(
-        3, [this] { oTabForm->lValida(); }, last, 8,
-        "Clique para salvar o comentário em edição"_w, "Salvar comentário"_w);
+    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(); }, last, 8);
     last = oBotSalvar;
     if (depura && nTipo != 2) {
         for (int k = 0; k <= 2; ++k) {
@@ -198,14 +132,11 @@ JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao after
         botoes.emplace_back("Copiar TODOS", [this] { CopiaParaRA(true); });
     }
     BOTAO* fechar = SWBOTSAI(dlg);
-    BOTAO* next = fechar;
-    std::vector<BOTAO*> criados;
-    for (auto it = botoes.rbegin(); it != botoes.rend(); ++it) {
-        BOTAO* b = SWBOTAO(it->first, it->second, -6, dlg);
-        b->InfoPos(POS_ANTES, next, 4, POS_BASE, dlg, 0);
-        criados.insert(criados.begin(), b);
-        next = b;
-    }
+    // Made right to left, from "Fechar".
+    std::vector<BOTAO*> criados(botoes.size());
+    for (std::size_t i = botoes.size(); i-- > 0;)
+        criados[i] = SWBOTAO(botoes[i].first, botoes[i].second, -6, dlg);
+    alinhaBotoesBase(criados, fechar);
     aoBotPadrao = criados;
     aoBotPadrao.push_back(fechar);
     if (nTipo == 3) oBotCopiaUm = aoBotPadrao.front();
@@ -241,13 +172,12 @@ TABFORMREGCOMDEP* JANELAEDICAOCOMDEP::AdicionaRegComDep(long record) {
     COMDEPDBF* t = dep();
     auto* r = (new TABFORMREGCOMDEP)
                   ->Cria(
-                      oTabForm, t, nAreaComDep, record, oBmpSitDep,
+                      oTabForm, t, nAreaCom, record, oBmpSitDep,
                       [this](TABFORMREGCOMDEP*) { AtualizaBotoes(); }, nTipo != 2,
                       nTipo == 3 && t ? t->nComRaRel : 0);
     long cor = kCinzaClaro;
     if (OBASESIS && OBASESIS->oExam) cor = OBASESIS->oExam->nCorEx(r->nEx);
-    r->nCorFundo(cor);
-    oTabForm->AdicionaRegistro(r, false);
+    adicionaLinha(r, cor);
     return r;
 }
 
@@ -314,19 +244,12 @@ bool JANELAEDICAOCOMDEP::lPodeFechar() {
     // A copy under way walks this window's comments.
     if (lCopiaComDepEmCurso()) return false;
     if (!oTabForm->lEsvazia()) return false;
-    if (COMDEPDBF* t = dep()) {
-        if (nAreaComDep) {
-            t->FimNtxTemp(nAreaComDep);
-            t->lFecha(nAreaComDep);
-        }
-        if (nTipo == 3) t->DesvinculaComRa();
-    }
-    nAreaComDep = 0;
+    COMDEPDBF* t = dep();
+    fechaArea(t);
+    if (t && nTipo == 3) t->DesvinculaComRa();
     if (oBmpSitDep) oBmpSitDep->FimUso();
     oBmpSitDep.reset();
-    fechado_ = true;
-    if (bAvisaFim) bAvisaFim();
-    return true;
+    return lFechou();
 }
 
 } // namespace vorlap

@@ -13,13 +13,11 @@
 namespace vorlap {
 
 class BITMAP;
-class BOTAO;
 class COMDEPDBF;
 class TABFORMREGCOMDEP;
 
 class JANELAEDICAOCOMDEP : public JANELACOMENTARIOS {
 public:
-    int nAreaComDep = 0;
     bool lExibeTodos = false;
     std::shared_ptr<BITMAP> oBmpSitDep;
     BOTAOBITMAP *oBotTodos = nullptr, *oBotSalvar = nullptr;
@@ -28,6 +26,9 @@ public:
     BOTAO* oBotCopiaUm = nullptr;
 
     JANELAEDICAOCOMDEP* Cria(int type, JANELA* owner, Acao afterClosing);
+    bool lCria(int type, JANELA* owner, Acao afterClosing) override {
+        return Cria(type, owner, std::move(afterClosing)) != nullptr;
+    }
     BOTAOBITMAP* oBotSitDep(int situation, CONTROLE* before, int gap);
     void AlternaExibTodos(std::optional<bool> all = std::nullopt);
     TABFORMREGCOMDEP* AdicionaRegComDep(long record);
@@ -42,7 +43,6 @@ public:
     BOTAO* oBotPadrao(const std::string& caption) const;
 
 protected:
-    int nAreaPagina() const override { return nAreaComDep; }
     bool lMostraRegistro(const table::WorkArea& a) const override;
     void AdicionaComentario(long record) override { AdicionaRegComDep(record); }
 

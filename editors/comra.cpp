@@ -2,7 +2,6 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comradbf.h"
-#include "data/base/configdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
@@ -31,65 +30,15 @@ namespace {
 constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + CODGRUPORA";
 constexpr long kCinzaClaro = 15790320; // red, green and blue 240
 
-std::unique_ptr<JANELAEDICAOCOMRA>& janelaAberta() {
-    static std::unique_ptr<JANELAEDICAOCOMRA> w;
-    return w;
-}
-int nTipoAberto = 0;
-
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
-
-bool usaTabForm() {
-    return !OCONFIG || OCONFIG->uValor("UsaTabForm", true).logical();
-}
-
 } // namespace
 
 JANELAEDICAOCOMRA* janelaEdicaoComRa() {
-    JANELAEDICAOCOMRA* w = janelaAberta().get();
-    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+    return AberturaEditor<JANELAEDICAOCOMRA>::unica().janela();
 }
 
 void EDICAOCOMRA(int activity) {
-    int type = 0;
-    switch (activity) {
-    case 2100: type = 1; break;
-    case 2120: type = 2; break;
-    case 2110: type = 3; break;
-    default:
-        ERRO("Atividade inválida para EdicaoComRa()"_w);
-        return;
-    }
-    if (LATVOBSOLETA(activity)) return;
-    if (auto& open = janelaAberta()) {
-        if (CAIXADIALOGOVORLANE* d = open->dialogo(); d && !open->lFechado()) {
-            d->nEstado(1);
-            d->RecebeFoco();
-            if (nTipoAberto == type) return;
-            if (!d->lFim()) return;
-        }
-        janelaAberta().reset();
-    }
-    nTipoAberto = type;
-    if (!usaTabForm()) {
-        if (!OJANCOMREL(activity, [] { nTipoAberto = 0; })) nTipoAberto = 0;
-        return;
-    }
-    auto w = std::make_unique<JANELAEDICAOCOMRA>();
-    JANELAEDICAOCOMRA* raw = w.get();
-    janelaAberta() = std::move(w);
-    if (!raw->Cria(type, JANELAAPLICATIVO::principal(), [raw] {
-            if (janelaAberta().get() == raw) nTipoAberto = 0;
-        })) {
-        janelaAberta().reset();
-        nTipoAberto = 0;
-    }
-}
-
-COMRADBF* JANELAEDICAOCOMRA::ra() const {
-    return OBASESIS ? OBASESIS->oComRa.get() : nullptr;
+    AberturaEditor<JANELAEDICAOCOMRA>::unica().Abre(
+        activity, {{2100, 2120, 2110}, "EdicaoComRa", OJANCOMREL});
 }
 
 bool JANELAEDICAOCOMRA::lMostraRegistro(const table::WorkArea& a) const {
@@ -97,35 +46,17 @@ bool JANELAEDICAOCOMRA::lMostraRegistro(const table::WorkArea& a) const {
 }
 
 JANELAEDICAOCOMRA* JANELAEDICAOCOMRA::Cria(int type, JANELA* owner, Acao afterClosing) {
-    nTipo = type;
-    bAvisaFim = std::move(afterClosing);
     COMRADBF* t = ra();
-    if (!crit() || !t) return nullptr;
-    std::string id, title;
-    switch (nTipo) {
-    case 1:
-        id = "ComRAedita";
-        title = "Comentários do "_w + iniRA();
-        break;
-    case 2:
-        id = "ComRAvisualiza";
-        title = "Visualização de Comentários do "_w + iniRA();
-        break;
-    default:
-        id = "ComRAeditaPVs";
-        title = "Comentários do "_w + iniRA() + " para Produção de Pontos de Verificação"_w;
-        break;
-    }
+    if (!lIniciaCria(type, std::move(afterClosing), t)) return nullptr;
+    const std::string nomeRA = cIniRAComentarios();
+    const std::string id = cPorTipo("ComRAedita", "ComRAvisualiza", "ComRAeditaPVs");
+    const std::string title =
+        cPorTipo("Comentários do "_w + nomeRA, "Visualização de Comentários do "_w + nomeRA,
+                 "Comentários do "_w + nomeRA + " para Produção de Pontos de Verificação"_w);
     lPodeModif = nTipo == 1;
     lPodeAnular = nTipo == 1;
     lBuscaPVs = nTipo == 3;
-    if (!lColetaItens()) return nullptr;
-    nAreaComRa = t->nAbre();
-    if (nAreaComRa == 0) {
-        ERRO("Não foi possível abrir a tabela de comentários."_w);
-        return nullptr;
-    }
-    t->NtxTemp(nAreaComRa, kChaveTemp);
+    if (!lAbreArea(*t, kChaveTemp)) return nullptr;
 
     int state = 1;
     CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
@@ -134,24 +65,28 @@ JANELAEDICAOCOMRA* JANELAEDICAOCOMRA::Cria(int type, JANELA* owner, Acao afterCl
 
     CONTROLE* last = criaBotoesTopicos();
     last = criaBotoesItem(last, 0, 4, 4, "Escolher " + CTRADUZTOKEN("item"));
-    oBotNovo = botao(
-        1, [this] { NovoComentario(); }, last, 8,
-        "Clique para iniciar um novo comentário em branco"_w, "Novo comentário"_w);
-    oBotSalvar = botao(
-        3, [this] { oTabForm->lValida(); }, oBotNovo, 0,
-        "Clique para salvar o comentário em edição"_w, "Salvar comentário"_w);
-    oBotExcluir = botao(
-        4, [this] { ExcluiComentario(); }, oBotSalvar, 0,
-        "Clique para excluir o comentário em edição"_w, "Excluir comentário"_w);
+    oBotNovo = botaoNovo([this] { NovoComentario(); }, last, 8);
+    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(); }, oBotNovo, 0);
+    oBotExcluir = botaoExcluir([this] { ExcluiComentario(); }, oBotSalvar, 0);
 
     // The bottom buttons, left to right, "Fechar" in the bottom-right corner.
     dlg->NovoGrupo();
-    std::vector<BOTAO**> ordem;
+    std::vector<BOTAO*> ordem;
     auto novo = [&](BOTAO*& slot, const std::string& caption, Acao action) {
         slot = SWBOTAO(caption, std::move(action), -6, dlg);
-        ordem.push_back(&slot);
+        ordem.push_back(slot);
     };
     const bool conCrit = OPARMSIS && OPARMSIS->lConCrit;
+    // The conclusions of the activities given and Form 6.
+    auto conclusoes = [&](int criteria, int general) {
+        if (conCrit) {
+            novo(oBotConCrit, "Concl. Crit.", [criteria] { CONCRIT(criteria); });
+            oBotConCrit->Habilita(LFORMLIBERADO(criteria));
+        }
+        novo(oBotConGer, "Concl. Geral", [general] { CONGER(general); });
+        oBotConGer->Habilita(LFORMLIBERADO(general));
+        novo(oBotFormA, "Form. 6", [this] { GeraForm(1); });
+    };
     if (nTipo == 1) {
         // The score grid's activity follows the released activities at this moment.
         nAtvPont = LFORMLIBERADO(2250) ? 2250 : LFORMLIBERADO(2230) ? 2230 : 2220;
@@ -159,21 +94,9 @@ JANELAEDICAOCOMRA* JANELAEDICAOCOMRA::Cria(int type, JANELA* owner, Acao afterCl
         novo(oBotPont, atv == 2220 ? "Pont. Agreg." : "Pont. Cons.", [this, atv] {
             if (oTabForm->lValida()) QDPONT(atv, cItem, std::nullopt);
         });
-        if (conCrit) {
-            novo(oBotConCrit, "Concl. Crit.", [] { CONCRIT(2500); });
-            oBotConCrit->Habilita(LFORMLIBERADO(2500));
-        }
-        novo(oBotConGer, "Concl. Geral", [] { CONGER(2520); });
-        oBotConGer->Habilita(LFORMLIBERADO(2520));
-        novo(oBotFormA, "Form. 6", [this] { GeraForm(1); });
+        conclusoes(2500, 2520);
     } else if (nTipo == 2) {
-        if (conCrit) {
-            novo(oBotConCrit, "Concl. Crit.", [] { CONCRIT(2510); });
-            oBotConCrit->Habilita(LFORMLIBERADO(2510));
-        }
-        novo(oBotConGer, "Concl. Geral", [] { CONGER(2530); });
-        oBotConGer->Habilita(LFORMLIBERADO(2530));
-        novo(oBotFormA, "Form. 6", [this] { GeraForm(1); });
+        conclusoes(2510, 2530);
         novo(oBotFormB, "Form. 16", [this] { GeraForm(4); });
     } else {
         novo(oBotPVs, "PVs...", [this] { GeraPVs(); });
@@ -181,11 +104,7 @@ JANELAEDICAOCOMRA* JANELAEDICAOCOMRA::Cria(int type, JANELA* owner, Acao afterCl
         novo(oBotFormB, "Form. 9R", [this] { GeraForm(3); });
     }
     oBotFechar = SWBOTSAI(dlg);
-    BOTAO* next = oBotFechar;
-    for (auto it = ordem.rbegin(); it != ordem.rend(); ++it) {
-        (**it)->InfoPos(POS_ANTES, next, 4, POS_BASE, dlg, 0);
-        next = **it;
-    }
+    alinhaBotoesBase(ordem, oBotFechar);
 
     dlg->Abre(false, state);
     CarregaRegistros();
@@ -200,14 +119,20 @@ std::vector<BOTAO*> JANELAEDICAOCOMRA::aoBotPadrao() const {
     return out;
 }
 
+COMRADBF* JANELAEDICAOCOMRA::ra() const {
+    return OBASESIS ? OBASESIS->oComRa.get() : nullptr;
+}
+
+TABFORMREGCOMRA* JANELAEDICAOCOMRA::linha(long record, const std::string& start) {
+    return (new TABFORMREGCOMRA)
+        ->Cria(
+            oTabForm, ra(), nAreaCom, record, start, [this](TABFORMREGCOMRA*) { AtualizaBotoes(); },
+            lPodeModif, lPodeAnular, lBuscaPVs);
+}
+
 TABFORMREGCOMRA* JANELAEDICAOCOMRA::AdicionaRegComRa(long record) {
-    auto* r = (new TABFORMREGCOMRA)
-                  ->Cria(
-                      oTabForm, ra(), nAreaComRa, record, {},
-                      [this](TABFORMREGCOMRA*) { AtualizaBotoes(); }, lPodeModif, lPodeAnular,
-                      lBuscaPVs);
-    r->nCorFundo(kCinzaClaro);
-    oTabForm->AdicionaRegistro(r, false);
+    TABFORMREGCOMRA* r = linha(record, {});
+    adicionaLinha(r, kCinzaClaro);
     return r;
 }
 
@@ -225,19 +150,8 @@ void JANELAEDICAOCOMRA::AtualizaBotoes(bool topicsIcon) {
 void JANELAEDICAOCOMRA::NovoComentario() {
     if (nTipo != 1) return;
     if (!oTabForm->lValida()) return;
-    std::string start;
-    int position = 0;
-    posicaoNovoComentario(start, position);
-    auto* r = (new TABFORMREGCOMRA)
-                  ->Cria(
-                      oTabForm, ra(), nAreaComRa, 0, start,
-                      [this](TABFORMREGCOMRA*) { AtualizaBotoes(); }, lPodeModif, lPodeAnular,
-                      lBuscaPVs);
-    r->nCorFundo(kCinzaClaro);
-    oTabForm->InsereRegistro(r, position, true);
-    oTabForm->GaranteRegVisivel(0, r);
-    oTabForm->lPassaFocoCampo(r->oGetTexto);
-    AtualizaBotoes();
+    insereComentarioNovo([this](const std::string& start) { return linha(0, start); },
+                         [] { return kCinzaClaro; });
 }
 
 void JANELAEDICAOCOMRA::ExcluiComentario() {
@@ -295,14 +209,8 @@ void JANELAEDICAOCOMRA::GeraForm(int which) {
 bool JANELAEDICAOCOMRA::lPodeFechar() {
     if (fechado_) return true;
     if (!oTabForm->lEsvazia()) return false;
-    if (COMRADBF* t = ra(); t && nAreaComRa) {
-        t->FimNtxTemp(nAreaComRa);
-        t->lFecha(nAreaComRa);
-    }
-    nAreaComRa = 0;
-    fechado_ = true;
-    if (bAvisaFim) bAvisaFim();
-    return true;
+    fechaArea(ra());
+    return lFechou();
 }
 
 } // namespace vorlap

@@ -10,13 +10,11 @@
 
 namespace vorlap {
 
-class BOTAO;
 class COMRADBF;
 class TABFORMREGCOMRA;
 
 class JANELAEDICAOCOMRA : public JANELACOMENTARIOS {
 public:
-    int nAreaComRa = 0;
     bool lPodeModif = false;
     bool lPodeAnular = false;
     bool lBuscaPVs = false;
@@ -26,6 +24,9 @@ public:
     int nAtvPont = 0; // the score grid's activity, fixed when the window is built
 
     JANELAEDICAOCOMRA* Cria(int type, JANELA* owner, Acao afterClosing);
+    bool lCria(int type, JANELA* owner, Acao afterClosing) override {
+        return Cria(type, owner, std::move(afterClosing)) != nullptr;
+    }
     TABFORMREGCOMRA* AdicionaRegComRa(long record);
     void AtualizaBotoes(bool topicsIcon = false) override;
     void NovoComentario();
@@ -39,12 +40,13 @@ public:
     std::vector<BOTAO*> aoBotPadrao() const;
 
 protected:
-    int nAreaPagina() const override { return nAreaComRa; }
     bool lMostraRegistro(const table::WorkArea& a) const override;
     void AdicionaComentario(long record) override { AdicionaRegComRa(record); }
 
 private:
     COMRADBF* ra() const;
+    // A row of the record (0: a new one, under `start`).
+    TABFORMREGCOMRA* linha(long record, const std::string& start);
 };
 
 // Opens or brings forward the team-report editor of the activity (2100, 2110, 2120).

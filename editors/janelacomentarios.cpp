@@ -1,8 +1,10 @@
 #include "editors/janelacomentarios.h"
 
 #include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
+#include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
@@ -10,15 +12,18 @@
 #include "editors/regcomentario.h"
 #include "editors/regcrit.h"
 #include "platform/table/workarea.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
 #include "toolkit/metrics.h"
 #include "toolkit/radio.h"
 #include "toolkit/recursos.h"
 #include "toolkit/tabform.h"
+#include "toolkit/tabformmemo.h"
 
 #include <algorithm>
 
@@ -38,6 +43,12 @@ CRITDBF* JANELACOMENTARIOS::crit() const {
     return OBASESIS ? OBASESIS->oCrit.get() : nullptr;
 }
 
+bool JANELACOMENTARIOS::lIniciaCria(int type, Acao afterClosing, bool hasTable) {
+    nTipo = type;
+    bAvisaFim = std::move(afterClosing);
+    return crit() && hasTable;
+}
+
 bool JANELACOMENTARIOS::lColetaItens() {
     CRITDBF* c = crit();
     if (!c) return false;
@@ -47,6 +58,18 @@ bool JANELACOMENTARIOS::lColetaItens() {
         nomesItens_.push_back(i + " - " + c->cNomeCrit(i));
     lExibeCrits = true;
     cItem = acItens_.empty() ? std::string() : acItens_.front();
+    return true;
+}
+
+bool JANELACOMENTARIOS::lAbreArea(SHAREDDBF& t, const char* key, const Acao& onFailure) {
+    if (!lColetaItens()) return false;
+    nAreaCom = t.nAbre();
+    if (nAreaCom == 0) {
+        if (onFailure) onFailure();
+        ERRO("Não foi possível abrir a tabela de comentários."_w);
+        return false;
+    }
+    t.NtxTemp(nAreaCom, key);
     return true;
 }
 
@@ -108,6 +131,66 @@ BOTAOBITMAP* JANELACOMENTARIOS::botao(int cell, Acao action, CONTROLE* before, i
     else
         b->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oGrp, 0);
     return b;
+}
+
+BOTAOBITMAP* JANELACOMENTARIOS::botaoNovo(Acao action, CONTROLE* before, int gap) {
+    return botao(1, std::move(action), before, gap,
+                 "Clique para iniciar um novo comentário em branco"_w, "Novo comentário"_w);
+}
+
+BOTAOBITMAP* JANELACOMENTARIOS::botaoSalvar(Acao action, CONTROLE* before, int gap) {
+    return botao(3, std::move(action), before, gap, "Clique para salvar o comentário em edição"_w,
+                 "Salvar comentário"_w);
+}
+
+BOTAOBITMAP* JANELACOMENTARIOS::botaoExcluir(Acao action, CONTROLE* before, int gap) {
+    return botao(4, std::move(action), before, gap, "Clique para excluir o comentário em edição"_w,
+                 "Excluir comentário"_w);
+}
+
+void JANELACOMENTARIOS::alinhaBotoesBase(const std::vector<BOTAO*>& buttons, BOTAO* last) {
+    BOTAO* next = last;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        (*it)->InfoPos(POS_ANTES, next, 4, POS_BASE, oDlg_.data(), 0);
+        next = *it;
+    }
+}
+
+void JANELACOMENTARIOS::adicionaLinha(TABFORMREGCOMENTARIO* r, long colour) {
+    r->nCorFundo(colour);
+    oTabForm->AdicionaRegistro(r, false);
+}
+
+void JANELACOMENTARIOS::insereLinhaNova(TABFORMREGCOMENTARIO* r, long colour, int position) {
+    r->nCorFundo(colour);
+    oTabForm->InsereRegistro(r, position, true);
+    oTabForm->GaranteRegVisivel(0, r);
+    oTabForm->lPassaFocoCampo(r->oGetTexto);
+    AtualizaBotoes();
+}
+
+void JANELACOMENTARIOS::insereComentarioNovo(
+    const std::function<TABFORMREGCOMENTARIO*(const std::string&)>& make,
+    const std::function<long()>& colour) {
+    std::string start;
+    int position = 0;
+    posicaoNovoComentario(start, position);
+    TABFORMREGCOMENTARIO* r = make(start);
+    insereLinhaNova(r, colour(), position);
+}
+
+void JANELACOMENTARIOS::fechaArea(SHAREDDBF* t) {
+    if (t && nAreaCom) {
+        t->FimNtxTemp(nAreaCom);
+        t->lFecha(nAreaCom);
+    }
+    nAreaCom = 0;
+}
+
+bool JANELACOMENTARIOS::lFechou() {
+    fechado_ = true;
+    if (bAvisaFim) bAvisaFim();
+    return true;
 }
 
 CONTROLE* JANELACOMENTARIOS::criaBotoesTopicos() {
@@ -183,7 +266,7 @@ void JANELACOMENTARIOS::MudaItem(const std::string& item) {
 void JANELACOMENTARIOS::CarregaRegistros() {
     if (!oTabForm->lEsvazia()) return;
     dados::AreaSelecionada keep;
-    const int area = nAreaPagina();
+    const int area = nAreaCom;
     table::WorkArea* a = table::area(area);
     if (!a) return;
     table::selectArea(area);
@@ -237,6 +320,61 @@ void JANELACOMENTARIOS::atzBotaoExplic() {
     if (!oBotExplic) return;
     auto* h = dynamic_cast<TABFORMREGCRIT*>(oTabForm ? oTabForm->oRegFoco : nullptr);
     oBotExplic->Habilita(h && crit()->lCritTemExplic(h->cCodCrit()));
+}
+
+bool lComentariosEmTabForm() {
+    return !OCONFIG || OCONFIG->uValor("UsaTabForm", true).logical();
+}
+
+std::string cIniREXComentarios() {
+    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
+}
+
+std::string cIniRAComentarios() {
+    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
+}
+
+JANELACOMENTARIOS* AberturaComentarios::janela() const {
+    JANELACOMENTARIOS* w = janela_.get();
+    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+}
+
+void AberturaComentarios::Abre(int activity, const TipoEditorComentarios& kind,
+                               const std::function<std::unique_ptr<JANELACOMENTARIOS>()>& make,
+                               const std::function<bool()>& beforeNew) {
+    const auto& acts = kind.anAtividades;
+    const auto it = std::find(acts.begin(), acts.end(), activity);
+    if (it == acts.end()) {
+        ERRO("Atividade inválida para "_w + kind.cFuncao + "()");
+        return;
+    }
+    const int type = static_cast<int>(it - acts.begin()) + 1;
+    if (LATVOBSOLETA(activity)) return;
+    if (janela_) {
+        if (CAIXADIALOGOVORLANE* d = janela_->dialogo();
+            d && (kind.lTrazFechando || !janela_->lFechado())) {
+            d->nEstado(1);
+            d->RecebeFoco();
+            if (nTipo_ == type) return;
+            if (!d->lFim()) return;
+        }
+        janela_.reset();
+    }
+    if (beforeNew && !beforeNew()) return;
+    nTipo_ = type;
+    if (!lComentariosEmTabForm()) {
+        if (!kind.bLista(activity, [this] { nTipo_ = 0; })) nTipo_ = 0;
+        return;
+    }
+    janela_ = make();
+    JANELACOMENTARIOS* raw = janela_.get();
+    if (!raw->lCria(type, JANELAAPLICATIVO::principal(), [this, raw] {
+            // Forgotten once the window has gone; the object lives until the next opening.
+            if (janela_.get() == raw) nTipo_ = 0;
+        })) {
+        janela_.reset();
+        nTipo_ = 0;
+    }
 }
 
 } // namespace vorlap

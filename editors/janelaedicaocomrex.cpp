@@ -1,7 +1,6 @@
 #include "editors/janelaedicaocomrex.h"
 
 #include "data/tabelas/basevorlane.h"
-#include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
@@ -38,13 +37,6 @@ namespace {
 constexpr long kCinzaClaro = 15790320; // red, green and blue 240
 constexpr long kMagentaFolha = 0xFF00FF;
 constexpr const char* kChaveTemp = "CODCRIT + cNtxPFOM(PFOM) + str(NUMEX, 5)";
-
-// The opener's state: the open window and its type.
-std::unique_ptr<JANELAEDICAOCOMREX>& janelaAberta() {
-    static std::unique_ptr<JANELAEDICAOCOMREX> w;
-    return w;
-}
-int nTipoAberto = 0;
 
 bool comecaCom(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -97,14 +89,6 @@ std::vector<std::string> codigosComentarios(const std::string& item, int examine
     return out;
 }
 
-int nExLogado() {
-    if (OBASESIS && OBASESIS->oCtrl) {
-        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
-        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
-    }
-    return NEXSIS;
-}
-
 } // namespace
 
 int nSitComRexItem(const std::string& item, int examiner, std::string& tip) {
@@ -116,7 +100,7 @@ int nSitComRexItem(const std::string& item, int examiner, std::string& tip) {
 }
 
 void CHECAQTDCOMREXITEM(const std::string& item) {
-    const int ex = nExLogado();
+    const int ex = nExLogadoComentarios();
     const std::vector<std::string> comentarios = codigosComentarios(item, ex);
     if (comentarios.empty()) return;
     const TopicosItem t = topicosItem(item);
@@ -142,43 +126,13 @@ void CHECAQTDCOMREXITEM(const std::string& item) {
 }
 
 JANELAEDICAOCOMREX* janelaEdicaoComRex() {
-    JANELAEDICAOCOMREX* w = janelaAberta().get();
-    return w && w->dialogo() && !w->lFechado() ? w : nullptr;
+    return AberturaEditor<JANELAEDICAOCOMREX>::unica().janela();
 }
 
 void EDICAOCOMREX(int activity) {
-    int type = 0;
-    switch (activity) {
-    case 1900: type = 1; break;
-    case 1910: type = 2; break;
-    case 1920: type = 3; break;
-    default:
-        ERRO("Atividade inválida para EdicaoComRex()"_w);
-        return;
-    }
-    if (LATVOBSOLETA(activity)) return;
-    if (auto& open = janelaAberta()) {
-        if (CAIXADIALOGOVORLANE* d = open->dialogo()) {
-            d->nEstado(1);
-            d->RecebeFoco();
-            if (nTipoAberto == type) return;
-            if (!d->lFim()) return;
-        }
-        janelaAberta().reset();
-    }
-    nTipoAberto = type;
-    if (OCONFIG && !OCONFIG->uValor("UsaTabForm", true).logical()) {
-        if (!OJANCOMIND(activity, [] { nTipoAberto = 0; })) nTipoAberto = 0;
-        return;
-    }
-    auto w = std::make_unique<JANELAEDICAOCOMREX>();
-    JANELAEDICAOCOMREX* raw = w.get();
-    janelaAberta() = std::move(w);
-    if (!raw->Cria(type, JANELAAPLICATIVO::principal(), [raw] {
-            // Forgotten once the window has gone; the object lives until the next opening.
-            if (janelaAberta().get() == raw) nTipoAberto = 0;
-        }))
-        janelaAberta().reset();
+    // This editor also brings forward a window that is closing.
+    AberturaEditor<JANELAEDICAOCOMREX>::unica().Abre(
+        activity, {{1900, 1910, 1920}, "EdicaoComRex", OJANCOMIND, true});
 }
 
 COMREXDBF* JANELAEDICAOCOMREX::rex() const {
@@ -206,42 +160,17 @@ void JANELAEDICAOCOMREX::aposMudanca() {
 }
 
 JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao afterClosing) {
-    nTipo = type;
-    bAvisaFim = std::move(afterClosing);
-    CRITDBF* c = crit();
     COMREXDBF* t = rex();
-    if (!c || !t) return nullptr;
+    if (!lIniciaCria(type, std::move(afterClosing), t)) return nullptr;
     const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    std::string id, title, capPont, capForm;
-    switch (nTipo) {
-    case 1:
-        id = "EdicaoComIndiv";
-        title = "Comentários do "_w + nomeEx;
-        capPont = "Pont. Indiv.";
-        capForm = "Form. 1";
-        break;
-    case 2:
-        id = "EdicaoComRevis";
-        title = "Ajuste de comentários do "_w + nomeEx;
-        capPont = "Pont. Ajust.";
-        capForm = "Form. 1A";
-        break;
-    default:
-        id = "EdicaoComAgreg";
-        title = "Comentários agregados dos "_w + CTRADUZTOKEN("Examinadores");
-        capPont = "Pont. Agreg.";
-        capForm = "Form. 1B";
-        break;
-    }
-    if (!lColetaItens()) return nullptr;
-
-    nAreaComRex = t->nAbre();
-    if (nAreaComRex == 0) {
-        ERRO("Não foi possível abrir a tabela de comentários."_w);
-        return nullptr;
-    }
-    t->NtxTemp(nAreaComRex, kChaveTemp);
-    nExDono = nExLogado();
+    const std::string id = cPorTipo("EdicaoComIndiv", "EdicaoComRevis", "EdicaoComAgreg");
+    const std::string title =
+        cPorTipo("Comentários do "_w + nomeEx, "Ajuste de comentários do "_w + nomeEx,
+                 "Comentários agregados dos "_w + CTRADUZTOKEN("Examinadores"));
+    const std::string capPont = cPorTipo("Pont. Indiv.", "Pont. Ajust.", "Pont. Agreg.");
+    const std::string capForm = cPorTipo("Form. 1", "Form. 1A", "Form. 1B");
+    if (!lAbreArea(*t, kChaveTemp)) return nullptr;
+    nExDono = nExLogadoComentarios();
 
     int state = 1;
     CAIXADIALOGOVORLANE* dlg = criaDialogo(id, title, owner, state);
@@ -254,19 +183,14 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     // The toolbar.
     CONTROLE* last = criaBotoesTopicos();
     last = criaBotoesItem(last, 0, 4, 4, "Escolher " + CTRADUZTOKEN("Item"));
-    oBotNovo = botao(
-        1, [this] { NovoComentario(); }, last, 8,
-        "Clique para iniciar um novo comentário em branco"_w, "Novo comentário"_w);
-    oBotSalvar = botao(
-        3,
+    oBotNovo = botaoNovo([this] { NovoComentario(); }, last, 8);
+    oBotSalvar = botaoSalvar(
         [this] {
             oTabForm->lValida();
             AtzSitComRexItem(cItem);
         },
-        oBotNovo, 0, "Clique para salvar o comentário em edição"_w, "Salvar comentário"_w);
-    oBotExcluir = botao(
-        4, [this] { ExcluiComentario(); }, oBotSalvar, 0,
-        "Clique para excluir o comentário em edição"_w, "Excluir comentário"_w);
+        oBotNovo, 0);
+    oBotExcluir = botaoExcluir([this] { ExcluiComentario(); }, oBotSalvar, 0);
 
     // The status image: cell 1 a good count, cell 2 a warning.
     oBmpSitComs = BITMAP::Cria(CRECURSO("SitComRexItem.bmp"), false);
@@ -309,17 +233,20 @@ bool JANELAEDICAOCOMREX::validaEAtualiza() {
     return true;
 }
 
+TABFORMREGCOMREX* JANELAEDICAOCOMREX::linha(long record, const std::string& start) {
+    return (new TABFORMREGCOMREX)
+        ->Cria(
+            oTabForm, rex(), nAreaCom, record, start,
+            [this](TABFORMREGCOMREX*) {
+                AtualizaBotoes();
+                AtzSitComRexItem(cItem);
+            },
+            nExDono);
+}
+
 TABFORMREGCOMREX* JANELAEDICAOCOMREX::AdicionaRegComRex(long record) {
-    auto* r = (new TABFORMREGCOMREX)
-                  ->Cria(
-                      oTabForm, rex(), nAreaComRex, record, {},
-                      [this](TABFORMREGCOMREX*) {
-                          AtualizaBotoes();
-                          AtzSitComRexItem(cItem);
-                      },
-                      nExDono);
-    r->nCorFundo(corLinha(r->nEx));
-    oTabForm->AdicionaRegistro(r, false);
+    TABFORMREGCOMREX* r = linha(record, {});
+    adicionaLinha(r, corLinha(r->nEx));
     return r;
 }
 
@@ -335,7 +262,7 @@ void JANELAEDICAOCOMREX::AtualizaBotoes(bool topicsIcon) {
 }
 
 void JANELAEDICAOCOMREX::AtzSitComRexItem(const std::string& item) {
-    nCelSit_ = nSitComRexItem(item, nExLogado(), cDicaSit_);
+    nCelSit_ = nSitComRexItem(item, nExLogadoComentarios(), cDicaSit_);
     if (oExbSitComs) {
         oExbSitComs->TrocaImagem(nCelSit_);
         oExbSitComs->cToolTip(cDicaSit_);
@@ -355,22 +282,8 @@ void JANELAEDICAOCOMREX::NovoComentario() {
     if (nTipo == 3) return;
     if (!oTabForm->lValida()) return;
     AtzSitComRexItem(cItem);
-    std::string start;
-    int position = 0;
-    posicaoNovoComentario(start, position);
-    auto* r = (new TABFORMREGCOMREX)
-                  ->Cria(
-                      oTabForm, rex(), nAreaComRex, 0, start,
-                      [this](TABFORMREGCOMREX*) {
-                          AtualizaBotoes();
-                          AtzSitComRexItem(cItem);
-                      },
-                      nExDono);
-    r->nCorFundo(nTipo == 1 ? kCinzaClaro : corLinha(nExDono));
-    oTabForm->InsereRegistro(r, position, true);
-    oTabForm->GaranteRegVisivel(0, r);
-    oTabForm->lPassaFocoCampo(r->oGetTexto);
-    AtualizaBotoes();
+    insereComentarioNovo([this](const std::string& start) { return linha(0, start); },
+                         [this] { return nTipo == 1 ? kCinzaClaro : corLinha(nExDono); });
 }
 
 void JANELAEDICAOCOMREX::ExcluiComentario() {
@@ -413,17 +326,11 @@ void JANELAEDICAOCOMREX::GeraForm() {
 bool JANELAEDICAOCOMREX::lPodeFechar() {
     if (fechado_) return true;
     if (!oTabForm->lEsvazia()) return false;
-    if (COMREXDBF* t = rex(); t && nAreaComRex) {
-        t->FimNtxTemp(nAreaComRex);
-        t->lFecha(nAreaComRex);
-    }
-    nAreaComRex = 0;
+    fechaArea(rex());
     if (nAcaoPonEx && OBASESIS && OBASESIS->oPonEx)
         OBASESIS->oPonEx->RemoveAcaoNotificacao(nAcaoPonEx);
     nAcaoPonEx = 0;
-    fechado_ = true;
-    if (bAvisaFim) bAvisaFim();
-    return true;
+    return lFechou();
 }
 
 } // namespace vorlap

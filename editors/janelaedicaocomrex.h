@@ -35,7 +35,6 @@ class TABFORMREGISTRO;
 
 class JANELAEDICAOCOMREX : public JANELACOMENTARIOS {
 public:
-    int nAreaComRex = 0;
     int nExDono = 0;
     int nAcaoPonEx = 0;
     BOTAOBITMAP *oBotNovo = nullptr, *oBotSalvar = nullptr, *oBotExcluir = nullptr;
@@ -45,6 +44,9 @@ public:
 
     // Builds, opens and fills the window; null when the comment table cannot be opened.
     JANELAEDICAOCOMREX* Cria(int type, JANELA* owner, Acao afterClosing);
+    bool lCria(int type, JANELA* owner, Acao afterClosing) override {
+        return Cria(type, owner, std::move(afterClosing)) != nullptr;
+    }
     TABFORMREGCOMREX* AdicionaRegComRex(long record);
     void AtualizaBotoes(bool topicsIcon = false) override;
     void AtzSitComRexItem(const std::string& item);
@@ -62,13 +64,14 @@ public:
     const std::string& cDicaSitComs() const { return cDicaSit_; }
 
 protected:
-    int nAreaPagina() const override { return nAreaComRex; }
     bool lMostraRegistro(const table::WorkArea& a) const override;
     void AdicionaComentario(long record) override { AdicionaRegComRex(record); }
     void aposMudanca() override;
 
 private:
     COMREXDBF* rex() const;
+    // A row of the record (0: a new one, under `start`).
+    TABFORMREGCOMREX* linha(long record, const std::string& start);
     long corLinha(int examiner) const;
     bool validaEAtualiza();
     // The row is shown by the window's type.

@@ -1,4 +1,5 @@
 #include "editors/listacom.h"
+#include "editors/regcomentario.h"
 
 #include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comdepdbf.h"
@@ -61,14 +62,6 @@ std::string iniRA() {
 }
 std::string nomeEX() {
     return OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-}
-
-int exLogado() {
-    if (OBASESIS && OBASESIS->oCtrl) {
-        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
-        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
-    }
-    return NEXSIS;
 }
 
 SHAREDDBF* tabelaDe(Tabela t) {
@@ -300,7 +293,7 @@ BOTAO* botaoColuna(JANELALISTACOM& w, std::vector<CONTROLE*>& coluna, const std:
 }
 
 JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
-    const int ex = exLogado();
+    const int ex = nExLogadoComentarios();
     TIPOLISTACOM tipo = tipoListaCom(activity, ex);
     SHAREDDBF* dbf = tabelaDe(t);
     if (tipo.nAtividade == 0 || !dbf) {

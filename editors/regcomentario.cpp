@@ -34,6 +34,14 @@ bool temSinalPF(int sign) {
 
 } // namespace
 
+int nExLogadoComentarios() {
+    if (OBASESIS && OBASESIS->oCtrl) {
+        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
+        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
+    }
+    return NEXSIS;
+}
+
 COMENTARIO TABFORMREGCOMENTARIO::leRegistro(const table::WorkArea& a, CRITDBF* c) {
     COMENTARIO v;
     const std::string code = dados::semBrancosDireita(dados::cCampo(a, "CODCRIT"));

@@ -27,6 +27,9 @@ namespace table {
 class WorkArea;
 }
 
+// The examiner of this copy of the program: the control table's, else the one it started with.
+int nExLogadoComentarios();
+
 class TABFORMREGCOMENTARIO : public TABFORMREGISTRO {
 public:
     long nReg = 0;

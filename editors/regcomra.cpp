@@ -28,14 +28,6 @@ std::string iniRA() {
     return OPARMSIS ? OPARMSIS->cIniRA : std::string();
 }
 
-int nExLogado() {
-    if (OBASESIS && OBASESIS->oCtrl) {
-        const Value v = OBASESIS->oCtrl->uValor("NUMEX");
-        if (v.isNumber() && v.number() > 0) return static_cast<int>(v.number());
-    }
-    return NEXSIS;
-}
-
 } // namespace
 
 TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area, long record,
@@ -53,7 +45,7 @@ TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area,
     COMENTARIO v;
     if (nReg == 0) {
         nNumCand = -1;
-        nEx = nExLogado();
+        nEx = nExLogadoComentarios();
         cCodRa = "000";
         cCodGrupoRA.clear();
         cNumCodREX.clear();

@@ -5,19 +5,28 @@
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/examinadores/ponitemdbf.h"
 #include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
+#include "reports/consultasform.h"
+#include "reports/dialogotabela.h"
 #include "reports/formularios.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
 #include "toolkit/radio.h"
+
+#include <map>
+#include <set>
 
 namespace vorlap::formularios {
 
@@ -25,6 +34,122 @@ SISPON* sisPonForm() {
     if (OSISPON) return OSISPON.get();
     if (OBASESIS && OBASESIS->oComRex) return OBASESIS->oComRex->oSisPon;
     return nullptr;
+}
+
+Value campoFiltroForm(expr::Context* ctx, std::string_view name) {
+    if (!ctx) return Value();
+    const int pos = ctx->fieldPos(name);
+    return pos > 0 ? ctx->fieldGet(pos) : Value();
+}
+
+void RegistraFiltroForm(const std::string& name, int arguments, const FiltroItensForm& filter,
+                        bool (*test)(expr::Context* ctx, const Array& args)) {
+    static std::set<std::string> registradas;
+    if (!registradas.insert(name).second) return;
+    registerDataFunctions();
+    const std::string erro =
+        name + (arguments == 0 ? "() takes no argument" : "() takes one argument");
+    expr::registerFunction(name, [arguments, &filter, test, erro](
+                                     const Array& a, expr::Context* ctx) -> Result<Value> {
+        if (static_cast<int>(a.size()) != arguments) return Error{erro};
+        return Value(filter.lPassa(ctx) && test(ctx, a));
+    });
+}
+
+void FiltroItensForm::Guarda(int candidate, int levels, const std::string& items) {
+    candidato = candidate;
+    niveis = levels;
+    itens = items;
+}
+
+bool FiltroItensForm::lPassa(expr::Context* ctx) const {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return false;
+    const Value cand = campoFiltroForm(ctx, "NUMCAND");
+    if (!cand.isNumber() || static_cast<int>(cand.number()) != candidato) return false;
+    const std::string code = dados::semBrancosDireita(campoFiltroForm(ctx, "CODCRIT").text());
+    if (niveis != 0 && (crit->nPlanoCrit(code) & niveis) == 0) return false;
+    return crit->lCodCritSel(code, itens);
+}
+
+std::string cNomeItemForm(const std::string& item) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
+}
+
+PosicaoItensForm::PosicaoItensForm()
+    : pos_(std::make_shared<std::map<std::string, std::size_t>>()) {
+    if (CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr) {
+        const std::vector<std::string> itens = crit->acCodCrit(0, -1);
+        for (std::size_t i = 0; i < itens.size(); ++i)
+            pos_->emplace(dados::semBrancos(itens[i]), i);
+    }
+}
+
+std::size_t PosicaoItensForm::operator()(const std::string& item) const {
+    const auto it = pos_->find(item);
+    return it == pos_->end() ? pos_->size() : it->second;
+}
+
+void MolduraForm(IMPRESSORAEMF& c, const std::string& form, const std::string& title,
+                 const std::string& label, const std::string& item,
+                 const std::optional<std::string>& line4) {
+    c.NovaPagina();
+    CabecalhoForm(c, form, title);
+    if (line4) c.TextoAlin(4, 1, c.nCols, 1, *line4);
+    c.Texto(6, 1, label + ": " + item + " " + cNomeItemForm(item));
+    RodapeForm(c, 80, true);
+}
+
+double ColunasPorSinalForm(IMPRESSORAEMF& c, int sign, const std::string& second,
+                           const std::string& third) {
+    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
+    return CabecalhoGrupoPFOM(c, 7, sign, second, third);
+}
+
+double CabTopicoForm(IMPRESSORAEMF& c, double line, const std::string& topic) {
+    line += 0.5;
+    c.Texto(line, 1,
+            CTRADUZTOKEN("Topico") + ": " + dados::semBrancos(topic) + " " + cNomeItemForm(topic));
+    return line + 1;
+}
+
+double CabRequisitoForm(IMPRESSORAEMF& c, double line, const std::string& topic,
+                        int requirement) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    std::vector<int> classes;
+    std::vector<std::string> texts;
+    if (crit) InfoReqsCritForm(*crit, topic, classes, texts);
+    line += 0.5;
+    std::string t = "???";
+    if (requirement >= 1 && static_cast<std::size_t>(requirement) <= texts.size() &&
+        static_cast<std::size_t>(requirement) <= classes.size())
+        t = CRITDBF::cPrefixoReq(classes[static_cast<std::size_t>(requirement - 1)]) + " " +
+            texts[static_cast<std::size_t>(requirement - 1)];
+    c.Texto(line, 3, t);
+    return line + 1;
+}
+
+void PontuacaoRodapeForm(IMPRESSORAEMF& c, const std::string& item, bool found, double score,
+                         std::string detail, const std::string& label,
+                         const std::function<void()>& statisticsHead) {
+    SISPON* sp = sisPonForm();
+    // No score record: the text of no score, never the zero of a record read past the end.
+    if (!found) detail = sp ? sp->cDetPonVazio(1, item) : std::string();
+    if (found) PaginasEstatRo(c, item, detail, statisticsHead);
+    c.TextoAlin(80, 1, c.nCols, 1,
+                label + (sp ? sp->cTxtPercDet(1, item, score, detail) : std::string()));
+}
+
+bool lPonItemForm(const std::string& item,
+                  const std::function<void(PONITEMDBF& table, dados::AreaPropria& area)>& read) {
+    if (!OBASESIS || !OBASESIS->oPonItem) return false;
+    PONITEMDBF& t = *OBASESIS->oPonItem;
+    dados::AreaPropria a(t, 1);
+    if (!a.ok() || !dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7)))
+        return false;
+    read(t, a);
+    return true;
 }
 
 std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName) {
@@ -165,14 +290,7 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
                                "Assinale para imprimir também as "_w + npv + "s dos comentários"_w);
     tpv->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, ga, 8);
     acima = tpv;
-    if (bestOnly && OPARMSIS && OPARMSIS->lUsaDestaque) {
-        CHECKBOX* dest = SWCHECKBOX(
-            "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(bestOnly),
-            {}, TAM_AUTO, dlg,
-            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
-        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
-        acima = dest;
-    }
+    if (bestOnly) acima = CaixaDestaqueForm(dlg, acima, 4, bestOnly);
     if (withNull) {
         CHECKBOX* nulos = SWCHECKBOX(
             "Imprimir também comentários marcados como 'Nulos'"_w, vinculoForm(withNull), {},
@@ -181,6 +299,17 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
         acima = nulos;
     }
     return RodapeDialogoForm(dlg, acima, 4, preview, std::move(print));
+}
+
+CONTROLE* CaixaDestaqueForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
+                            const std::shared_ptr<Value>& bestOnly) {
+    if (!OPARMSIS || !OPARMSIS->lUsaDestaque) return above;
+    CHECKBOX* dest = SWCHECKBOX(
+        "Imprimir somente comentários de melhores práticas/resultados"_w, vinculoForm(bestOnly), {},
+        TAM_AUTO, dlg,
+        "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
+    dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, above, gap);
+    return dest;
 }
 
 BOTAO* RodapeDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
@@ -244,6 +373,159 @@ Block vinculoForm(const std::shared_ptr<Value>& variable) {
     };
 }
 
+int nNiveisOpcoesForm(const OpcoesComentariosForm& o) {
+    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
+    if (!crit) return -1;
+    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    if (niveis < 0) return -1;
+    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return -1;
+    return niveis;
+}
+
+RoteiroForm RoteiroComentariosForm(const std::string& form, const OpcoesComentariosForm& o) {
+    RoteiroForm r;
+    r.cCodigo = form;
+    r.lVisualiza = o.lVisualiza;
+    r.bFocoItens = [itens = o.oItens] {
+        if (itens) itens->RecebeFoco();
+    };
+    return r;
+}
+
+bool lNenhumComentarioForm(const OpcoesComentariosForm& o) {
+    INFORMACAO(cMsgNenhumComentario());
+    if (o.oItens) o.oItens->RecebeFoco();
+    return false;
+}
+
+void DialogoComentariosForm::LeOpcoes(OpcoesComentariosForm& o) const {
+    o.cItens = vItens->text();
+    o.lNivel1 = vN1->logical();
+    o.lNivel2 = vN2->logical();
+    o.lVisualiza = vVisualiza->logical();
+    o.oNivel1 = nivel1;
+    o.oItens = itens;
+}
+
+void ImprimeDoDialogoForm(DialogoComentariosForm& d, const std::function<void()>& print) {
+    if (!d.dlg || d.imprimindo) return;
+    d.dlg->AtzVariavel();
+    // "Imprimir" cannot be pressed again, nor the dialog closed, while its pages are drawn.
+    d.imprimindo = true;
+    if (d.imprimir) d.imprimir->Desabilita();
+    print();
+    d.imprimindo = false;
+    if (d.dlg && d.imprimir) d.imprimir->Habilita();
+}
+
+CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& d, const std::string& form,
+                                          std::function<void()> forget) {
+    d.nEstado = 1;
+    d.dlg = SWDIALOGO("Formulario" + form, "Impressão do Formulário "_w + form, true, false,
+                      nullptr,
+                      [&d, forget = std::move(forget)] {
+                          if (d.imprimindo) return false;
+                          forget();
+                          return true;
+                      },
+                      d.nEstado);
+    return d.dlg;
+}
+
+CONTROLE* InicioDialogoForm(DialogoComentariosForm& d, const std::string& form, int activity,
+                            const std::optional<std::string>& items, std::optional<int> examiner,
+                            const std::optional<std::string>& examinerTip) {
+    if (d.dlg) {
+        ReabreDialogoForm(d.dlg, d.itens, d.exam, items, examiner);
+        return nullptr;
+    }
+    if (LATVOBSOLETA(activity) || LATVOBSOLETA(300)) return nullptr;
+    if (!OBASESIS || !OBASESIS->oCrit) return nullptr;
+    CRITDBF& crit = *OBASESIS->oCrit;
+    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
+    if (examinerTip) {
+        const int ex = examiner.value_or(0);
+        d.vExam = std::make_shared<Value>(static_cast<double>(ex != 0 ? ex : nExaminadorAval()));
+    }
+    d.vN1 = std::make_shared<Value>(true);
+    d.vN2 = std::make_shared<Value>(true);
+    d.vAgrupa = std::make_shared<Value>(1.0);
+    d.vTPV = std::make_shared<Value>(true);
+    d.vDestaque = std::make_shared<Value>(false);
+    d.vNulos = std::make_shared<Value>(false);
+    d.vVisualiza = std::make_shared<Value>(true);
+    CAIXADIALOGOVORLANE* dlg =
+        DialogoImpressaoForm(d, form, [&d] { d = DialogoComentariosForm{}; });
+    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
+    CONTROLE* acima = examinerTip ? CamposItensForm(dlg, crit, d.vItens, d.itens, d.vExam, &d.exam,
+                                                    "Selecione o "_w + nomeEx + *examinerTip)
+                                  : CamposItensForm(dlg, crit, d.vItens, d.itens);
+    if (crit.nPlanos() > 1) {
+        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
+        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
+        acima = g;
+    }
+    return acima;
+}
+
+DialogoComentariosForm& DialogoForm(const std::string& form) {
+    static std::map<std::string, DialogoComentariosForm> dialogos;
+    return dialogos[form];
+}
+
+void AbreDialogoForm(DialogoComentariosForm& d, BOTAO* print) {
+    d.imprimir = print;
+    d.dlg->Abre(false, d.nEstado);
+}
+
+LayoutPorSinal LayoutPorSinalForm(IMPRESSORAEMF& c, bool withCode) {
+    LayoutPorSinal l;
+    l.nLargura = 103;
+    l.nColTexto = 18;
+    l.lVVLinhaExtra = withCode;
+    l.bMarcas = [&c, withCode](double line, const ComentarioForm& com) {
+        c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
+        c.TextoAlin(line, 7, 5, 2, com.cSubCod);
+        if (withCode) c.TextoAlin(line, 13, 4, 2, com.cCodigo);
+        if (com.lVV) c.TextoAlin(withCode ? line + 1 : line, 13, 4, 2, "VV");
+    };
+    return l;
+}
+
+LayoutPorRequisito LayoutPorRequisitoForm(IMPRESSORAEMF& c, bool withCode) {
+    LayoutPorRequisito l;
+    l.nLargura = withCode ? 104 : 109;
+    l.nColTexto = withCode ? 17 : 12;
+    l.bCabTopico = [&c](double line, const std::string& topic) {
+        return CabTopicoForm(c, line, topic);
+    };
+    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
+        return CabRequisitoForm(c, line, topic, req);
+    };
+    l.bMarcas = [&c, withCode](double line, const ComentarioForm& com) {
+        c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
+        if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
+        if (withCode) c.TextoAlin(line, 12, 4, 2, com.cCodigo);
+    };
+    return l;
+}
+
+namespace {
+
+// The foot of the item's last page and the page's end (nothing before the first item), then
+// the next item (none at the end).
+void PassaItem(IMPRESSORAEMF& c, std::string& item, const std::string& next,
+               const std::function<void(const std::string&)>& foot) {
+    if (!item.empty()) {
+        foot(item);
+        c.FimPagina();
+    }
+    item = next;
+}
+
+} // namespace
+
 void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
                   const LayoutPorSinal& l) {
     std::string item;
@@ -252,11 +534,7 @@ void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
     bool vazia = true;
     for (const ComentarioForm& com : coms) {
         if (com.cItem != item) {
-            if (!item.empty()) {
-                l.bRodape(item);
-                c.FimPagina();
-            }
-            item = com.cItem;
+            PassaItem(c, item, com.cItem, l.bRodape);
             grupo = nGrupoPFOM(com.nPFOM);
             line = l.bPagina(item, com.nPFOM);
             vazia = true;
@@ -291,25 +569,18 @@ void GeraPorSinal(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
         if (vvExtra) line += 1;
         vazia = false;
     }
-    if (!item.empty()) {
-        l.bRodape(item);
-        c.FimPagina();
-    }
+    PassaItem(c, item, {}, l.bRodape);
 }
 
 void GeraPorRequisito(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
                       const LayoutPorRequisito& l) {
     std::string item, topico;
-    int req = -1;
     double line = 0;
     bool vazia = true;
+    int req = -1;
     for (const ComentarioForm& com : coms) {
         if (com.cItem != item) {
-            if (!item.empty()) {
-                l.bRodape(item);
-                c.FimPagina();
-            }
-            item = com.cItem;
+            PassaItem(c, item, com.cItem, l.bRodape);
             line = l.bPagina(item);
             topico.clear();
             req = -1;
@@ -351,10 +622,7 @@ void GeraPorRequisito(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
         line = EscreveLinhas(c, line, l.nColTexto, linhas, cortado);
         vazia = false;
     }
-    if (!item.empty()) {
-        l.bRodape(item);
-        c.FimPagina();
-    }
+    PassaItem(c, item, {}, l.bRodape);
 }
 
 bool PaginasEstatRo(IMPRESSORAEMF& c, const std::string& item, const std::string& detail,

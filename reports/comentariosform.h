@@ -1,10 +1,13 @@
 #pragma once
-// What the comment forms share: the records of a comment table read through a temporary index
-// on one of its named orders, the printed text of a comment, and the row and line rules of the
-// comment bodies.
+// What the comment forms (1, 1A, 1B, 6 and 16) share: the filter functions their orders read,
+// the records of a comment table read through a temporary index on one of its named orders,
+// the printed text of a comment, the page frame, the sign and requirement heads, the marks and
+// the row and line rules of the comment bodies, the score foot, the print action's checks and
+// the dialog's rows, state and printing.
 #include "support/value.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +25,18 @@ class CONTINENTE;
 class CONTROLE;
 class CRITDBF;
 class IMPRESSORAEMF;
+class PONITEMDBF;
 class SHAREDDBF;
 class SISPON;
+struct RoteiroForm;
+
+namespace dados {
+class AreaPropria;
+}
+
+namespace expr {
+class Context;
+}
 
 namespace table {
 class WorkArea;
@@ -65,6 +78,63 @@ struct ComentarioForm {
 
 // The scoring object that words the comments: the open evaluation's, else the table's.
 SISPON* sisPonForm();
+
+// --- the filters --------------------------------------------------------------------------------
+// A column of the record a filter function tests (empty without it).
+Value campoFiltroForm(expr::Context* ctx, std::string_view name);
+// What every comment filter stores and asks of a record: the criteria are there, the
+// candidate is the record's, and its topic is in the levels (0 any) and the item list.
+struct FiltroItensForm {
+    int candidato = 0;
+    int niveis = 0;
+    std::string itens;
+    // Stores the candidate, the levels and the item list.
+    void Guarda(int candidate, int levels, const std::string& items);
+    bool lPassa(expr::Context* ctx) const;
+};
+// Registers, once, the filter function `name` of the record the expression reads, taking
+// `arguments` (0 or 1) arguments: the stored `filter` (which lives as long as the program)
+// passes the record, and then `test`.
+void RegistraFiltroForm(const std::string& name, int arguments, const FiltroItensForm& filter,
+                        bool (*test)(expr::Context* ctx, const Array& args));
+
+// --- the page -----------------------------------------------------------------------------------
+// The item's name as the forms print it, trimmed ("" without criteria).
+std::string cNomeItemForm(const std::string& item);
+// The items' places in the criteria tree's order.
+class PosicaoItensForm {
+public:
+    PosicaoItensForm();
+    // The item's place; the count of items for one not in the tree.
+    std::size_t operator()(const std::string& item) const;
+    bool lContem(const std::string& item) const { return pos_->count(item) > 0; }
+
+private:
+    std::shared_ptr<std::map<std::string, std::size_t>> pos_;
+};
+// Lines 2 to 6 and the foot of a comment form's page: a new page, the form's head with the
+// title, the centred line 4 when given, "label: item name" at line 6, the foot at line 80.
+void MolduraForm(IMPRESSORAEMF& canvas, const std::string& form, const std::string& title,
+                 const std::string& label, const std::string& item,
+                 const std::optional<std::string>& line4 = std::nullopt);
+// The columns of a page by sign (rules at 6.5, 12.5 and 17.5 from 7.5 down) and its first
+// sign head (see CabecalhoGrupoPFOM): the line of the first row.
+double ColunasPorSinalForm(IMPRESSORAEMF& canvas, int sign, const std::string& second,
+                           const std::string& third);
+// The topic head ("Topico: code name") and the requirement head (its prefix and text) of the
+// grouping by requirement: the line of the next row.
+double CabTopicoForm(IMPRESSORAEMF& canvas, double line, const std::string& topic);
+double CabRequisitoForm(IMPRESSORAEMF& canvas, double line, const std::string& topic,
+                        int requirement);
+// The score foot at line 80: `label` and the scoring's text of the score; an item's score
+// found also draws its statistics pages first (under `statisticsHead`), one not found prints
+// the text of no score.
+void PontuacaoRodapeForm(IMPRESSORAEMF& canvas, const std::string& item, bool found,
+                         double score, std::string detail, const std::string& label,
+                         const std::function<void()>& statisticsHead);
+// The item's score record of the candidate under way, read by `read`; false without one.
+bool lPonItemForm(const std::string& item,
+                  const std::function<void(PONITEMDBF& table, dados::AreaPropria& area)>& read);
 
 // The key of a named order of the table ("" when it has none by that name).
 std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName);
@@ -110,6 +180,11 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dialog, CONTROLE* above,
 // A dialog variable held by the dialog's state: the block answers it, or stores its argument.
 Block vinculoForm(const std::shared_ptr<Value>& variable);
 
+// The box "Imprimir somente comentários de melhores práticas/resultados" `gap` below `above`,
+// when the evaluation type marks best practices; else none, and `above` is answered.
+CONTROLE* CaixaDestaqueForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* above, int gap,
+                            const std::shared_ptr<Value>& bestOnly);
+
 // The foot every form dialog ends with: the preview box `gap` below `above` (at the dialog's
 // top without one), bound to `preview`, then a new group with "Imprimir", "Impressora..." and
 // "Fechar"; "Imprimir" runs `print`. Answers the "Imprimir" button.
@@ -136,6 +211,89 @@ CONTROLE* CamposItensForm(CAIXADIALOGOVORLANE* dlg, const CRITDBF& criteria,
 void ReabreDialogoForm(CAIXADIALOGOVORLANE* dlg, CAIXAEDICAO* itemsBox, COMBOBOX* examinerBox,
                        const std::optional<std::string>& items, std::optional<int> examiner);
 
+// The options every comment form's print action reads.
+struct OpcoesComentariosForm {
+    std::string cItens = "TODOS";
+    bool lNivel1 = true, lNivel2 = true; // the "Imprimir..." boxes (two plans only)
+    bool lVisualiza = true;
+    CONTROLE* oNivel1 = nullptr; // takes the focus when no level is ticked
+    CONTROLE* oItens = nullptr;  // takes the focus after a refused list or nothing selectable
+};
+// Those of a form of one examiner's comments.
+struct OpcoesExaminadorForm : OpcoesComentariosForm {
+    int nExaminador = 0;
+};
+// The print action's checks: the levels chosen (see nSelNiveisForm) and the item list; -1
+// when refused (the box concerned has the focus).
+int nNiveisOpcoesForm(const OpcoesComentariosForm& options);
+// The road of a comment form's print: its code, the preview, the focus to the item field.
+RoteiroForm RoteiroComentariosForm(const std::string& form, const OpcoesComentariosForm& options);
+// Nothing to print, said before any folder is made; the item field takes the focus. False.
+bool lNenhumComentarioForm(const OpcoesComentariosForm& options);
+
+// What a comment form's dialog holds: the dialog, the item field, the examiner's box, the
+// first level box, "Imprimir", whether it prints, its variables and its state.
+struct DialogoComentariosForm {
+    CAIXADIALOGOVORLANE* dlg = nullptr;
+    CAIXAEDICAO* itens = nullptr;
+    COMBOBOX* exam = nullptr;
+    CHECKBOX* nivel1 = nullptr;
+    BOTAO* imprimir = nullptr;
+    bool imprimindo = false;
+    int nEstado = 1;
+    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vAgrupa, vTPV, vDestaque, vNulos, vVisualiza;
+    // The options of the item field, the levels and the preview.
+    void LeOpcoes(OpcoesComentariosForm& options) const;
+};
+// The options of a form's print action as its dialog holds them: the item field, the levels
+// and the preview, and those of the examiner, the grouping, the points, the best practices
+// and the null comments when the form has them.
+template <class O>
+void LeOpcoesForm(const DialogoComentariosForm& d, O& o) {
+    d.LeOpcoes(o);
+    if constexpr (requires { o.nExaminador; }) o.nExaminador = static_cast<int>(d.vExam->number());
+    if constexpr (requires { o.nAgrupa; }) o.nAgrupa = static_cast<int>(d.vAgrupa->number());
+    if constexpr (requires { o.lIncluiTPV; }) o.lIncluiTPV = d.vTPV->logical();
+    if constexpr (requires { o.lSoDestaques; }) o.lSoDestaques = d.vDestaque->logical();
+    if constexpr (requires { o.lNulos; }) o.lNulos = d.vNulos->logical();
+}
+// The dialog's "Imprimir": the variables are taken from the controls and `print` runs, while
+// "Imprimir" cannot be pressed again nor the dialog closed.
+void ImprimeDoDialogoForm(DialogoComentariosForm& dialog, const std::function<void()>& print);
+// The same for a form whose options are all read by LeOpcoesForm.
+template <class O>
+void ImprimeDoDialogoForm(DialogoComentariosForm& d, bool (*print)(const O&)) {
+    ImprimeDoDialogoForm(d, [&d, print] {
+        O o;
+        LeOpcoesForm(d, o);
+        print(o);
+    });
+}
+// The dialog "Formulario" + form ("Impressão do Formulário " + form), whose closing is refused
+// while it prints and otherwise runs `forget`; its state is set to 1.
+CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& dialog, const std::string& form,
+                                          std::function<void()> forget);
+// The start of the dialog "Formulario" + form of a comment form: its variables (the item list
+// given; the examiner given, else the evaluation's, when `examinerTip` is given; the levels
+// and preview ticked, grouping 1, points ticked, best practices and null ones not), the dialog,
+// whose closing is refused while it prints and otherwise forgets the dialog, the item field,
+// the examiner's box ("Selecione o " + the examiner's noun + `examinerTip`), and with two
+// plans the group "Imprimir..." of the level boxes. A dialog already open takes the items and
+// the examiner given instead. Answers the last row, or null when no dialog was begun.
+CONTROLE* InicioDialogoForm(DialogoComentariosForm& dialog, const std::string& form,
+                            int activity, const std::optional<std::string>& items,
+                            std::optional<int> examiner,
+                            const std::optional<std::string>& examinerTip);
+// The end of a comment form's dialog: its "Imprimir", then the dialog opens.
+void AbreDialogoForm(DialogoComentariosForm& dialog, BOTAO* print);
+// The dialog of the comment form of that code (Form 1B keeps its own).
+DialogoComentariosForm& DialogoForm(const std::string& form);
+// The print of the form's dialog through `print`.
+template <class O>
+std::function<void()> ImpressaoForm(const std::string& form, bool (*print)(const O&)) {
+    return [form, print] { ImprimeDoDialogoForm(DialogoForm(form), print); };
+}
+
 // How a comment form lays an item's comments out by sign group.
 struct LayoutPorSinal {
     double nLargura = 103;     // wrap width in columns
@@ -152,6 +310,10 @@ struct LayoutPorSinal {
     // "Continua..." on a page the item goes on from (empty: at line 80, column 110).
     std::function<void()> bContinua;
 };
+// The layout by sign of Forms 1, 6 and 1B: wrap width 103 at column 18; the sign (columns 1
+// to 5) and sub-code (7 to 11), then with `withCode` the comment's code (13 to 16) and "VV"
+// under it (a one-line "VV" comment takes two lines), else "VV" in the code's place.
+LayoutPorSinal LayoutPorSinalForm(IMPRESSORAEMF& canvas, bool withCode);
 // The comments, in the order of their item and sign group, page by page: a new item starts a
 // page; a comment that does not fit moves whole to a new page after "Continua...", or is cut on
 // a page that holds no other comment.
@@ -170,6 +332,10 @@ struct LayoutPorRequisito {
 };
 void GeraPorRequisito(IMPRESSORAEMF& canvas, const std::vector<ComentarioForm>& comments,
                       const LayoutPorRequisito& layout);
+// The layout by requirement of Forms 1, 6 and 1B: the topic and requirement heads above; the
+// sign (columns 5 and 6) and "VV" (8 to 10), then with `withCode` the code (12 to 15) and the
+// text at column 17, wrapped at 104; else the text at column 12, wrapped at 109.
+LayoutPorRequisito LayoutPorRequisitoForm(IMPRESSORAEMF& canvas, bool withCode);
 
 // The statistics pages of a results item whose score detail is a results-statistics detail:
 // "Continua..." at the foot of the page left, then the report's lines from line 9 under the

@@ -29,63 +29,24 @@ using namespace formularios;
 namespace {
 
 // The stored values of the Form 1 filter.
-struct FiltroForm1 {
-    int candidato = 0;
+struct FiltroForm1 : FiltroItensForm {
     int examinador = 0;
-    int niveis = 0;
-    std::string itens;
     bool soDestaques = false;
-};
-FiltroForm1& filtro() {
-    static FiltroForm1 f;
-    return f;
-}
+} filtro;
 
-Value campo(expr::Context* ctx, std::string_view name) {
-    if (!ctx) return Value();
-    const int pos = ctx->fieldPos(name);
-    return pos > 0 ? ctx->fieldGet(pos) : Value();
-}
-
-bool passaFiltroForm1(expr::Context* ctx) {
-    const FiltroForm1& f = filtro();
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const Value cand = campo(ctx, "NUMCAND");
-    const Value ex = campo(ctx, "NUMEX");
-    if (!cand.isNumber() || !ex.isNumber()) return false;
-    if (static_cast<int>(cand.number()) != f.candidato) return false;
-    if (static_cast<int>(ex.number()) != f.examinador) return false;
-    const std::string code = dados::semBrancosDireita(campo(ctx, "CODCRIT").text());
-    if (f.niveis != 0 && (crit->nPlanoCrit(code) & f.niveis) == 0) return false;
-    if (!crit->lCodCritSel(code, f.itens)) return false;
-    if (f.soDestaques && !campo(ctx, "DESTAQUE").logical()) return false;
-    return true;
+bool passaFiltroForm1(expr::Context* ctx, const Array&) {
+    const Value ex = campoFiltroForm(ctx, "NUMEX");
+    if (!ex.isNumber() || static_cast<int>(ex.number()) != filtro.examinador) return false;
+    return !filtro.soDestaques || campoFiltroForm(ctx, "DESTAQUE").logical();
 }
 
 void registraFiltro() {
-    static const bool done = [] {
-        registerDataFunctions();
-        expr::registerFunction("lForm1Filtro", [](const Array& a, expr::Context* ctx) -> Result<Value> {
-            if (!a.empty()) return Error{"lForm1Filtro() takes no argument"};
-            return Value(passaFiltroForm1(ctx));
-        });
-        return true;
-    }();
-    (void)done;
-}
-
-std::string nomeItem(const std::string& item) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
+    RegistraFiltroForm("lForm1Filtro", 0, filtro, passaFiltroForm1);
 }
 
 // Lines 2 to 6 and the foot of every Form 1 page.
 void moldura(IMPRESSORAEMF& c, const std::string& item, int examiner) {
-    c.NovaPagina();
-    CabecalhoForm(c, "1", cTituloForm1(examiner));
-    c.Texto(6, 1, CTRADUZTOKEN("Item") + ": " + item + " " + nomeItem(item));
-    RodapeForm(c, 80, true);
+    MolduraForm(c, "1", cTituloForm1(examiner), CTRADUZTOKEN("Item"), item);
 }
 
 std::vector<ComentarioForm> leForm1(const std::string& orderName, const std::string& items,
@@ -109,7 +70,9 @@ std::string cTituloForm1(int examiner) {
 void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items,
                   bool bestOnly) {
     registraFiltro();
-    filtro() = {candidate, examiner, levels, items, bestOnly};
+    filtro.Guarda(candidate, levels, items);
+    filtro.examinador = examiner;
+    filtro.soDestaques = bestOnly;
 }
 
 double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {
@@ -118,8 +81,7 @@ double FORM1PFOM(IMPRESSORAEMF& c, double line, int sign) {
 
 double FORM1PAG(IMPRESSORAEMF& c, const std::string& item, int examiner, int sign) {
     moldura(c, item, examiner);
-    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
-    return FORM1PFOM(c, 7, sign);
+    return ColunasPorSinalForm(c, sign, CTRADUZTOKEN("Topico").substr(0, 4), "Cód"_w);
 }
 
 double F1REQPAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
@@ -134,31 +96,14 @@ void FORM1PAGESTATRO(IMPRESSORAEMF& c, const std::string& item, int examiner) {
 }
 
 double F1REQTOPICO(IMPRESSORAEMF& c, double line, const std::string& topic) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    line += 0.5;
-    const std::string nome =
-        crit ? dados::semBrancosDireita(cNomeCritForm(*crit, topic)) : std::string();
-    c.Texto(line, 1, CTRADUZTOKEN("Topico") + ": " + dados::semBrancos(topic) + " " + nome);
-    return line + 1;
+    return CabTopicoForm(c, line, topic);
 }
 
 double F1REQREQ(IMPRESSORAEMF& c, double line, const std::string& topic, int requirement) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    std::vector<int> classes;
-    std::vector<std::string> texts;
-    if (crit) InfoReqsCritForm(*crit, topic, classes, texts);
-    line += 0.5;
-    std::string t = "???";
-    if (requirement >= 1 && static_cast<std::size_t>(requirement) <= texts.size() &&
-        static_cast<std::size_t>(requirement) <= classes.size())
-        t = CRITDBF::cPrefixoReq(classes[static_cast<std::size_t>(requirement - 1)]) + " " +
-            texts[static_cast<std::size_t>(requirement - 1)];
-    c.Texto(line, 3, t);
-    return line + 1;
+    return CabRequisitoForm(c, line, topic, requirement);
 }
 
 void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
-    SISPON* sp = sisPonForm();
     double perc = -1;
     std::string det;
     bool revisto = false;
@@ -176,12 +121,9 @@ void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
             }
         }
     }
-    // No score record: the text of no score, never the zero of a record read past the end.
-    if (!achou) det = sp ? sp->cDetPonVazio(1, item) : std::string();
-    if (achou)
-        PaginasEstatRo(c, item, det, [&c, &item, examiner] { FORM1PAGESTATRO(c, item, examiner); });
-    const std::string rotulo = revisto ? "Pontuação revista: "_w : "Pontuação: "_w;
-    c.TextoAlin(80, 1, c.nCols, 1, rotulo + (sp ? sp->cTxtPercDet(1, item, perc, det) : ""));
+    PontuacaoRodapeForm(c, item, achou, perc, det,
+                        revisto ? "Pontuação revista: "_w : "Pontuação: "_w,
+                        [&c, &item, examiner] { FORM1PAGESTATRO(c, item, examiner); });
 }
 
 void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
@@ -192,20 +134,11 @@ void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                                                      bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    LayoutPorSinal l;
-    l.nLargura = 103;
-    l.nColTexto = 18;
-    l.lVVLinhaExtra = true;
+    LayoutPorSinal l = LayoutPorSinalForm(c, true);
     l.bPagina = [&c, examiner](const std::string& item, int sign) {
         return FORM1PAG(c, item, examiner, sign);
     };
     l.bCabSinal = [&c](double line, int sign) { return FORM1PFOM(c, line, sign); };
-    l.bMarcas = [&c](double line, const ComentarioForm& com) {
-        c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
-        c.TextoAlin(line, 7, 5, 2, com.cSubCod);
-        c.TextoAlin(line, 13, 4, 2, com.cCodigo);
-        if (com.lVV) c.TextoAlin(line + 1, 13, 4, 2, "VV");
-    };
     l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
     GeraPorSinal(c, coms, l);
 }
@@ -218,37 +151,16 @@ void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
                 withPoints, bestOnly);
     nothing = coms.empty();
     if (nothing) return;
-    LayoutPorRequisito l;
-    l.nLargura = 104;
-    l.nColTexto = 17;
+    LayoutPorRequisito l = LayoutPorRequisitoForm(c, true);
     l.bPagina = [&c, examiner](const std::string& item) { return F1REQPAG(c, item, examiner); };
-    l.bCabTopico = [&c](double line, const std::string& topic) {
-        return F1REQTOPICO(c, line, topic);
-    };
-    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
-        return F1REQREQ(c, line, topic, req);
-    };
-    l.bMarcas = [&c](double line, const ComentarioForm& com) {
-        c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
-        if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
-        c.TextoAlin(line, 12, 4, 2, com.cCodigo);
-    };
     l.bRodape = [&c, examiner](const std::string& item) { FORM1PONT(c, item, examiner); };
     GeraPorRequisito(c, coms, l);
 }
 
 bool IMPFORM1(const OpcoesForm1& o) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    const int niveis = nNiveisOpcoesForm(o);
     if (niveis < 0) return false;
-    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
-    RoteiroForm r;
-    r.cCodigo = "1";
-    r.lVisualiza = o.lVisualiza;
-    r.bFocoItens = [&o] {
-        if (o.oItens) o.oItens->RecebeFoco();
-    };
+    RoteiroForm r = RoteiroComentariosForm("1", o);
     r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
         if (o.nAgrupa == 2)
             GERAFORM1(c, o.cItens, NCANDSIS, o.nExaminador, niveis, o.lIncluiTPV, o.lSoDestaques,
@@ -260,96 +172,17 @@ bool IMPFORM1(const OpcoesForm1& o) {
     return lRoteiroForm(r);
 }
 
-
-
 // --- the dialog ---------------------------------------------------------------------------------
 
-namespace {
-
-struct DialogoForm1 {
-    CAIXADIALOGOVORLANE* dlg = nullptr;
-    CAIXAEDICAO* itens = nullptr;
-    COMBOBOX* exam = nullptr;
-    CHECKBOX* nivel1 = nullptr;
-    BOTAO* imprimir = nullptr;
-    bool imprimindo = false;
-    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vAgrupa, vTPV, vDestaque, vVisualiza;
-};
-DialogoForm1& estado() {
-    static DialogoForm1 d;
-    return d;
-}
-
-void imprimeDoDialogo() {
-    DialogoForm1& d = estado();
-    if (!d.dlg || d.imprimindo) return;
-    d.dlg->AtzVariavel();
-    OpcoesForm1 o;
-    o.cItens = d.vItens->text();
-    o.nExaminador = static_cast<int>(d.vExam->number());
-    o.lNivel1 = d.vN1->logical();
-    o.lNivel2 = d.vN2->logical();
-    o.nAgrupa = static_cast<int>(d.vAgrupa->number());
-    o.lIncluiTPV = d.vTPV->logical();
-    o.lSoDestaques = d.vDestaque->logical();
-    o.lVisualiza = d.vVisualiza->logical();
-    o.oNivel1 = d.nivel1;
-    o.oItens = d.itens;
-    // "Imprimir" cannot be pressed again, nor the dialog closed, while its pages are drawn.
-    d.imprimindo = true;
-    if (d.imprimir) d.imprimir->Desabilita();
-    IMPFORM1(o);
-    DialogoForm1& depois = estado();
-    depois.imprimindo = false;
-    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
-}
-
-} // namespace
-
 CAIXADIALOGOVORLANE* dialogoForm1() {
-    return estado().dlg;
+    return DialogoForm("1").dlg;
 }
 
 void FORM1(const std::optional<std::string>& items, std::optional<int> examiner) {
-    DialogoForm1& d = estado();
-    if (d.dlg) {
-        ReabreDialogoForm(d.dlg, d.itens, d.exam, items, examiner);
-        return;
-    }
-    if (LATVOBSOLETA(2700) || LATVOBSOLETA(300)) return;
-    if (!OBASESIS || !OBASESIS->oCrit) return;
-    CRITDBF& crit = *OBASESIS->oCrit;
-    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
-    const int ex = examiner.value_or(0);
-    d.vExam = std::make_shared<Value>(static_cast<double>(ex != 0 ? ex : nExaminadorAval()));
-    d.vN1 = std::make_shared<Value>(true);
-    d.vN2 = std::make_shared<Value>(true);
-    d.vAgrupa = std::make_shared<Value>(1.0);
-    d.vTPV = std::make_shared<Value>(true);
-    d.vDestaque = std::make_shared<Value>(false);
-    d.vVisualiza = std::make_shared<Value>(true);
-    int state = 1;
-    d.dlg = SWDIALOGO("Formulario1", "Impressão do Formulário 1"_w, true, false, nullptr,
-                      [] {
-                          DialogoForm1& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoForm1{};
-                          return true;
-                      },
-                      state);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
-    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    CONTROLE* acima =
-        CamposItensForm(dlg, crit, d.vItens, d.itens, d.vExam, &d.exam, "Selecione o "_w + nomeEx);
-    if (crit.nPlanos() > 1) {
-        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
-        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
-        acima = g;
-    }
-    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, d.vDestaque, d.vVisualiza,
-                                  [] { imprimeDoDialogo(); });
-    dlg->Abre(false, state);
+    DialogoComentariosForm& d = DialogoForm("1");
+    if (CONTROLE* acima = InicioDialogoForm(d, "1", 2700, items, examiner, ""))
+        AbreDialogoForm(d, FinalDialogoForm(d.dlg, acima, d.vAgrupa, d.vTPV, d.vDestaque,
+                                            d.vVisualiza, ImpressaoForm("1", IMPFORM1)));
 }
 
 } // namespace vorlap

@@ -1,14 +1,12 @@
 #pragma once
 // Form 1: one examiner's individual comments, item by item, grouped by requirement or by sign,
 // with the examiner's score of the item at the foot of its page.
+#include "reports/comentariosform.h"
+
 #include <optional>
 #include <string>
 
 namespace vorlap {
-
-class IMPRESSORAEMF;
-class CAIXADIALOGOVORLANE;
-class CONTROLE;
 
 // The dialog "Formulario1" (opened once; a second call re-targets the open one with the item
 // list and the examiner given).
@@ -18,16 +16,10 @@ void FORM1(const std::optional<std::string>& items = std::nullopt,
 CAIXADIALOGOVORLANE* dialogoForm1();
 
 // The options of the dialog as its print action reads them.
-struct OpcoesForm1 {
-    std::string cItens = "TODOS";
-    int nExaminador = 0;
-    bool lNivel1 = true, lNivel2 = true; // the "Imprimir..." boxes (two plans only)
-    int nAgrupa = 1;                      // 1 by requirement, 2 by sign
+struct OpcoesForm1 : formularios::OpcoesExaminadorForm {
+    int nAgrupa = 1; // 1 by requirement, 2 by sign
     bool lIncluiTPV = true;
     bool lSoDestaques = false;
-    bool lVisualiza = true;
-    CONTROLE* oNivel1 = nullptr; // takes the focus when no level is ticked
-    CONTROLE* oItens = nullptr;  // takes the focus after a refused list or nothing selectable
 };
 // The print action: checks, canvas, generator, preview or direct print. True when pages were
 // made.

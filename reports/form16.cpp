@@ -41,11 +41,6 @@ using namespace formularios;
 
 namespace {
 
-std::string nomeItem(const std::string& item) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
-}
-
 // A number in five digits with leading zeros.
 std::string cCincoDigitos(int n) {
     std::string s = std::to_string(n);
@@ -56,22 +51,9 @@ std::string prefixo(const ComentarioForm& c) {
     return "(" + c.cSubCod + " " + CPFOMPARAC(c.nPFOM) + ") ";
 }
 
-// An item's place in the criteria tree's order.
-std::function<std::size_t(const std::string&)> posicaoItem() {
-    auto pos = std::make_shared<std::map<std::string, std::size_t>>();
-    if (CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr) {
-        const std::vector<std::string> itens = crit->acCodCrit(0, -1);
-        for (std::size_t i = 0; i < itens.size(); ++i) pos->emplace(dados::semBrancos(itens[i]), i);
-    }
-    return [pos](const std::string& item) {
-        const auto it = pos->find(item);
-        return it == pos->end() ? pos->size() : it->second;
-    };
-}
-
 // The order of the walk: item in the criteria tree's order, sign group, topic.
 void ordena(std::vector<ComentarioForm>& v) {
-    const auto p = posicaoItem();
+    const PosicaoItensForm p;
     std::stable_sort(v.begin(), v.end(), [&p](const ComentarioForm& a, const ComentarioForm& b) {
         return std::make_tuple(p(a.cItem), nGrupoPFOM(a.nPFOM), a.cTopico) <
                std::make_tuple(p(b.cItem), nGrupoPFOM(b.nPFOM), b.cTopico);
@@ -120,20 +102,16 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     double med = -1;
     if (OBASESIS && OBASESIS->oPonEx)
         individual = OBASESIS->oPonEx->cTextoPerc(0, true, true, examiner, item);
-    if (OBASESIS && OBASESIS->oPonItem) {
-        PONITEMDBF& t = *OBASESIS->oPonItem;
-        dados::AreaPropria a(t, 1);
-        if (a.ok() && dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7))) {
-            med = dados::nCampo(*a, "MED");
-            auto estagio = [&](const char* perc, const char* hora, int stage) {
-                const bool tem = dados::nCampo(*a, perc) >= 0 &&
-                                 !dados::semBrancos(dados::cCampo(*a, hora)).empty();
-                return tem ? dados::semBrancos(t.cTextoPerc(a.numero(), stage, true)) : std::string();
-            };
-            consenso = estagio("PERCC1", "DHATZ1", 1);
-            visita = estagio("PERCC2", "DHATZ2", 2);
-        }
-    }
+    lPonItemForm(item, [&](PONITEMDBF& t, dados::AreaPropria& a) {
+        med = dados::nCampo(*a, "MED");
+        auto estagio = [&](const char* perc, const char* hora, int stage) {
+            const bool tem = dados::nCampo(*a, perc) >= 0 &&
+                             !dados::semBrancos(dados::cCampo(*a, hora)).empty();
+            return tem ? dados::semBrancos(t.cTextoPerc(a.numero(), stage, true)) : std::string();
+        };
+        consenso = estagio("PERCC1", "DHATZ1", 1);
+        visita = estagio("PERCC2", "DHATZ2", 2);
+    });
     const std::string media = med < 0 ? "-----" : CSTRPERC(med, 5, 1) + "%";
     const std::string pontos = "Pontuação Individual: "_w + dados::semBrancos(individual) +
                                "  Média: "_w + media + "  Consenso: " + consenso + "  Visita: " +
@@ -142,7 +120,7 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     const double resta = static_cast<double>(c.nCols) -
                          static_cast<double>(c.nLargTexto(pontos)) / std::max(1, c.nLargChr) - 2;
     c.TextoTruncado(6, 1, std::max(0.0, resta), 0,
-                    CTRADUZTOKEN("Item") + ": " + item + " " + nomeItem(item));
+                    CTRADUZTOKEN("Item") + ": " + item + " " + cNomeItemForm(item));
     c.LinhaHor(7.5);
     c.Linha(7.5, 81, 80, 81);
     c.LinhaHor(80);
@@ -189,7 +167,7 @@ void GERAFORM16(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
     std::array<bool, 2> tem{false, false};
     std::string item;
     bool escreveu = true;
-    const auto pos = posicaoItem();
+    const PosicaoItensForm pos;
     auto proximo = [&](int k) -> const ComentarioForm* {
         const auto& v = *col[static_cast<std::size_t>(k)];
         const std::size_t i = prox[static_cast<std::size_t>(k)];
@@ -249,17 +227,9 @@ void GERAFORM16(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
 }
 
 bool IMPFORM16(const OpcoesForm16& o) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    const int niveis = nNiveisOpcoesForm(o);
     if (niveis < 0) return false;
-    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
-    RoteiroForm r;
-    r.cCodigo = "16";
-    r.lVisualiza = o.lVisualiza;
-    r.bFocoItens = [&o] {
-        if (o.oItens) o.oItens->RecebeFoco();
-    };
+    RoteiroForm r = RoteiroComentariosForm("16", o);
     r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
         std::vector<ComentarioForm> own, report;
         LEFORM16(NCANDSIS, o.nExaminador, niveis, o.cItens, o.lSoDestaques, own, report);
@@ -274,94 +244,18 @@ bool IMPFORM16(const OpcoesForm16& o) {
 
 // --- the dialog ---------------------------------------------------------------------------------
 
-namespace {
-
-struct DialogoForm16 {
-    CAIXADIALOGOVORLANE* dlg = nullptr;
-    CAIXAEDICAO* itens = nullptr;
-    COMBOBOX* exam = nullptr;
-    CHECKBOX* nivel1 = nullptr;
-    BOTAO* imprimir = nullptr;
-    bool imprimindo = false;
-    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vDestaque, vVisualiza;
-};
-DialogoForm16& estado() {
-    static DialogoForm16 d;
-    return d;
-}
-
-void imprimeDoDialogo() {
-    DialogoForm16& d = estado();
-    if (!d.dlg || d.imprimindo) return;
-    d.dlg->AtzVariavel();
-    OpcoesForm16 o;
-    o.cItens = d.vItens->text();
-    o.nExaminador = static_cast<int>(d.vExam->number());
-    o.lNivel1 = d.vN1->logical();
-    o.lNivel2 = d.vN2->logical();
-    o.lSoDestaques = d.vDestaque->logical();
-    o.lVisualiza = d.vVisualiza->logical();
-    o.oNivel1 = d.nivel1;
-    o.oItens = d.itens;
-    d.imprimindo = true;
-    if (d.imprimir) d.imprimir->Desabilita();
-    IMPFORM16(o);
-    DialogoForm16& depois = estado();
-    depois.imprimindo = false;
-    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
-}
-
-} // namespace
-
 CAIXADIALOGOVORLANE* dialogoForm16() {
-    return estado().dlg;
+    return DialogoForm("16").dlg;
 }
 
 void FORM16(const std::optional<std::string>& items, std::optional<int> examiner) {
-    DialogoForm16& d = estado();
-    if (d.dlg) {
-        ReabreDialogoForm(d.dlg, d.itens, d.exam, items, examiner);
-        return;
-    }
-    if (LATVOBSOLETA(2960) || LATVOBSOLETA(300)) return;
-    if (!OBASESIS || !OBASESIS->oCrit) return;
-    CRITDBF& crit = *OBASESIS->oCrit;
-    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
-    const int ex = examiner.value_or(0);
-    d.vExam = std::make_shared<Value>(static_cast<double>(ex != 0 ? ex : nExaminadorAval()));
-    d.vN1 = std::make_shared<Value>(true);
-    d.vN2 = std::make_shared<Value>(true);
-    d.vDestaque = std::make_shared<Value>(false);
-    d.vVisualiza = std::make_shared<Value>(true);
-    int state = 1;
-    d.dlg = SWDIALOGO("Formulario16", "Impressão do Formulário 16"_w, true, false, nullptr,
-                      [] {
-                          DialogoForm16& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoForm16{};
-                          return true;
-                      },
-                      state);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
-    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    CONTROLE* acima =
-        CamposItensForm(dlg, crit, d.vItens, d.itens, d.vExam, &d.exam, "Selecione o "_w + nomeEx);
-    if (crit.nPlanos() > 1) {
-        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
-        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
-        acima = g;
-    }
-    if (OPARMSIS && OPARMSIS->lUsaDestaque) {
-        CHECKBOX* dest = SWCHECKBOX(
-            "Imprimir somente comentários de melhores práticas/resultados"_w,
-            vinculoForm(d.vDestaque), {}, TAM_AUTO, dlg,
-            "Assinale para imprimir somente comentários que abordam as melhores práticas e os melhores resultados"_w);
-        dest->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        acima = dest;
-    }
-    d.imprimir = RodapeDialogoForm(dlg, acima, 4, d.vVisualiza, [] { imprimeDoDialogo(); });
-    dlg->Abre(false, state);
+    DialogoComentariosForm& d = DialogoForm("16");
+    CONTROLE* acima = InicioDialogoForm(d, "16", 2960, items, examiner, "");
+    if (!acima) return;
+    // The best-practice box stands right under the levels.
+    acima = CaixaDestaqueForm(d.dlg, acima, 8, d.vDestaque);
+    AbreDialogoForm(d, RodapeDialogoForm(d.dlg, acima, 4, d.vVisualiza,
+                                         ImpressaoForm("16", IMPFORM16)));
 }
 
 } // namespace vorlap

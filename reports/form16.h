@@ -9,24 +9,16 @@
 
 namespace vorlap {
 
-class IMPRESSORAEMF;
-class CAIXADIALOGOVORLANE;
-class CONTROLE;
-
+// The options of the print action, and the action.
+struct OpcoesForm16 : formularios::OpcoesExaminadorForm {
+    bool lSoDestaques = false;
+};
+bool IMPFORM16(const OpcoesForm16& options);
+// The dialog "Formulario16", which fills them (opened once; a second call re-targets the open
+// one with the item list and the examiner given), and the open one, or null.
 void FORM16(const std::optional<std::string>& items = std::nullopt,
             std::optional<int> examiner = std::nullopt);
 CAIXADIALOGOVORLANE* dialogoForm16();
-
-struct OpcoesForm16 {
-    std::string cItens = "TODOS";
-    int nExaminador = 0;
-    bool lNivel1 = true, lNivel2 = true;
-    bool lSoDestaques = false;
-    bool lVisualiza = true;
-    CONTROLE* oNivel1 = nullptr;
-    CONTROLE* oItens = nullptr;
-};
-bool IMPFORM16(const OpcoesForm16& options);
 
 // The examiner's individual comments and the report comments (null ones left out) with Form
 // 16's texts, in the order of item, sign group and topic.

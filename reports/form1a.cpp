@@ -33,53 +33,19 @@ using namespace formularios;
 
 namespace {
 
-struct FiltroForm1A {
-    int candidato = 0;
+struct FiltroForm1A : FiltroItensForm {
     int examinador = 0;
-    int niveis = 0;
-    std::string itens;
-};
-FiltroForm1A& filtro() {
-    static FiltroForm1A f;
-    return f;
-}
+} filtro;
 
-Value campo(expr::Context* ctx, std::string_view name) {
-    if (!ctx) return Value();
-    const int pos = ctx->fieldPos(name);
-    return pos > 0 ? ctx->fieldGet(pos) : Value();
-}
-
-bool passaFiltro(expr::Context* ctx, bool own) {
-    const FiltroForm1A& f = filtro();
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const Value cand = campo(ctx, "NUMCAND");
-    const Value ex = campo(ctx, "NUMEX");
-    if (!cand.isNumber() || !ex.isNumber()) return false;
-    if (static_cast<int>(cand.number()) != f.candidato) return false;
-    if ((static_cast<int>(ex.number()) == f.examinador) != own) return false;
-    const std::string code = dados::semBrancosDireita(campo(ctx, "CODCRIT").text());
-    if (!crit->lCodCritSel(code, f.itens)) return false;
-    if (f.niveis != 0 && (crit->nPlanoCrit(code) & f.niveis) == 0) return false;
-    return true;
+bool passaFiltro(expr::Context* ctx, const Array& args) {
+    const bool own = args[0].logical();
+    const Value ex = campoFiltroForm(ctx, "NUMEX");
+    if (!ex.isNumber()) return false;
+    return (static_cast<int>(ex.number()) == filtro.examinador) == own;
 }
 
 void registraFiltro() {
-    static const bool done = [] {
-        registerDataFunctions();
-        expr::registerFunction("lForm1AFiltro", [](const Array& a, expr::Context* ctx) -> Result<Value> {
-            if (a.size() != 1) return Error{"lForm1AFiltro() takes one argument"};
-            return Value(passaFiltro(ctx, a[0].logical()));
-        });
-        return true;
-    }();
-    (void)done;
-}
-
-std::string nomeItem(const std::string& item) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
+    RegistraFiltroForm("lForm1AFiltro", 1, filtro, passaFiltro);
 }
 
 // The walk of Form 1A: both columns' lines, the open block and the page.
@@ -211,7 +177,7 @@ private:
                           std::to_string(ex_) + ")");
         CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
         c_.Texto(6, 1, (crit ? crit->cNomeNivel(niveis_, -1) : std::string()) + ": " + item_ +
-                           " " + nomeItem(item_));
+                           " " + cNomeItemForm(item_));
         c_.LinhaHor(7.5, 1, 201);
         c_.LinhaHor(60, 1, 201);
         lin_[0] = lin_[1] = 8;
@@ -228,11 +194,9 @@ private:
         CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
         double line = lin_[0] + 0.5;
         double med = -1;
-        if (OBASESIS && OBASESIS->oPonItem) {
-            dados::AreaPropria a(*OBASESIS->oPonItem, 1);
-            if (a.ok() && dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item_, 7)))
-                med = dados::nCampo(*a, "MED");
-        }
+        lPonItemForm(item_, [&med](PONITEMDBF&, dados::AreaPropria& a) {
+            med = dados::nCampo(*a, "MED");
+        });
         const std::string media = med < 0 ? "---" : dados::semBrancos(CSTRPERC(med, 5, 1)) + "%";
         c_.TextoAlin(line, 1, 200, 2,
                      "Percentuais para "_w +
@@ -314,7 +278,8 @@ LargurasForm1A LARGURASFORM1A(int n) {
 
 void LFORM1AFILTRO(int candidate, int examiner, int levels, const std::string& items) {
     registraFiltro();
-    filtro() = {candidate, examiner, levels, items};
+    filtro.Guarda(candidate, levels, items);
+    filtro.examinador = examiner;
 }
 
 std::string CFORM1ACOM(int examiner, int sign, const std::string& text) {
@@ -364,34 +329,23 @@ std::vector<int> examinadoresEquipe() {
 } // namespace
 
 bool IMPFORM1A(const OpcoesForm1A& o) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
+    if (!OBASESIS || !OBASESIS->oCrit) return false;
     const std::vector<int> equipe = examinadoresEquipe();
     if (equipe.size() < 2) {
         INFORMACAO(cMsgForm1APoucosExaminadores());
         return false;
     }
-    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    const int niveis = nNiveisOpcoesForm(o);
     if (niveis < 0) return false;
-    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
     std::vector<ComentarioForm> own, others;
-    if (!LEFORM1A(o.nExaminador, niveis, o.cItens, own, others)) {
-        INFORMACAO(cMsgNenhumComentario());
-        if (o.oItens) o.oItens->RecebeFoco();
-        return false;
-    }
+    if (!LEFORM1A(o.nExaminador, niveis, o.cItens, own, others)) return lNenhumComentarioForm(o);
     // The chosen examiner first, then the others in ascending number.
     std::vector<int> ordem{o.nExaminador};
     std::vector<int> resto = equipe;
     std::sort(resto.begin(), resto.end());
     for (int n : resto)
         if (n != o.nExaminador) ordem.push_back(n);
-    RoteiroForm r;
-    r.cCodigo = "1A";
-    r.lVisualiza = o.lVisualiza;
-    r.bFocoItens = [&o] {
-        if (o.oItens) o.oItens->RecebeFoco();
-    };
+    RoteiroForm r = RoteiroComentariosForm("1A", o);
     r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
         // The means through the item scores' own update: a row another copy holds keeps its
         // stored mean and the print goes on.
@@ -404,46 +358,8 @@ bool IMPFORM1A(const OpcoesForm1A& o) {
 
 // --- the dialog ---------------------------------------------------------------------------------
 
-namespace {
-
-struct DialogoForm1A {
-    CAIXADIALOGOVORLANE* dlg = nullptr;
-    CAIXAEDICAO* itens = nullptr;
-    COMBOBOX* exam = nullptr;
-    CHECKBOX* nivel1 = nullptr;
-    BOTAO* imprimir = nullptr;
-    bool imprimindo = false;
-    std::shared_ptr<Value> vItens, vExam, vN1, vN2, vVisualiza;
-};
-DialogoForm1A& estado() {
-    static DialogoForm1A d;
-    return d;
-}
-
-void imprimeDoDialogo() {
-    DialogoForm1A& d = estado();
-    if (!d.dlg || d.imprimindo) return;
-    d.dlg->AtzVariavel();
-    OpcoesForm1A o;
-    o.cItens = d.vItens->text();
-    o.nExaminador = static_cast<int>(d.vExam->number());
-    o.lNivel1 = d.vN1->logical();
-    o.lNivel2 = d.vN2->logical();
-    o.lVisualiza = d.vVisualiza->logical();
-    o.oNivel1 = d.nivel1;
-    o.oItens = d.itens;
-    d.imprimindo = true;
-    if (d.imprimir) d.imprimir->Desabilita();
-    IMPFORM1A(o);
-    DialogoForm1A& depois = estado();
-    depois.imprimindo = false;
-    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
-}
-
-} // namespace
-
 CAIXADIALOGOVORLANE* dialogoForm1A() {
-    return estado().dlg;
+    return DialogoForm("1A").dlg;
 }
 
 void FORM1A(const std::optional<std::string>& items, std::optional<int> examiner) {
@@ -452,43 +368,13 @@ void FORM1A(const std::optional<std::string>& items, std::optional<int> examiner
         INFORMACAO(cMsgForm1APoucosExaminadores());
         return;
     }
-    DialogoForm1A& d = estado();
-    if (d.dlg) {
-        ReabreDialogoForm(d.dlg, d.itens, d.exam, items, examiner);
-        return;
-    }
-    if (LATVOBSOLETA(2710) || LATVOBSOLETA(300)) return;
-    if (!OBASESIS || !OBASESIS->oCrit) return;
-    CRITDBF& crit = *OBASESIS->oCrit;
-    d.vItens = std::make_shared<Value>(CPICTLISTA(items.value_or(""), 60));
-    const int ex = examiner.value_or(0);
-    d.vExam = std::make_shared<Value>(static_cast<double>(ex != 0 ? ex : nExaminadorAval()));
-    d.vN1 = std::make_shared<Value>(true);
-    d.vN2 = std::make_shared<Value>(true);
-    d.vVisualiza = std::make_shared<Value>(true);
-    int state = 1;
-    d.dlg = SWDIALOGO("Formulario1A", "Impressão do Formulário 1A"_w, true, false, nullptr,
-                      [] {
-                          DialogoForm1A& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoForm1A{};
-                          return true;
-                      },
-                      state);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
-    const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    CONTROLE* acima = CamposItensForm(
-        dlg, crit, d.vItens, d.itens, d.vExam, &d.exam,
-        "Selecione o "_w + nomeEx +
-            " cuja avaliação individual será comparada com as dos demais colegas de equipe"_w);
-    if (crit.nPlanos() > 1) {
-        CAIXAGRUPO* g = SWGRUPO("Imprimir...", true, dlg);
-        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        d.nivel1 = CaixasNiveisForm(crit, g, nullptr, d.vN1, d.vN2);
-        acima = g;
-    }
-    d.imprimir = RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [] { imprimeDoDialogo(); });
-    dlg->Abre(false, state);
+    DialogoComentariosForm& d = DialogoForm("1A");
+    CONTROLE* acima = InicioDialogoForm(
+        d, "1A", 2710, items, examiner,
+        " cuja avaliação individual será comparada com as dos demais colegas de equipe"_w);
+    if (!acima) return;
+    AbreDialogoForm(d, RodapeDialogoForm(d.dlg, acima, 8, d.vVisualiza,
+                                         ImpressaoForm("1A", IMPFORM1A)));
 }
 
 } // namespace vorlap

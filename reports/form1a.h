@@ -9,10 +9,6 @@
 
 namespace vorlap {
 
-class IMPRESSORAEMF;
-class CAIXADIALOGOVORLANE;
-class CONTROLE;
-
 // The dialog "Formulario1A"; refused before anything when the team has fewer than two
 // examiners.
 void FORM1A(const std::optional<std::string>& items = std::nullopt,
@@ -21,14 +17,7 @@ CAIXADIALOGOVORLANE* dialogoForm1A();
 // The refusal's text.
 std::string cMsgForm1APoucosExaminadores();
 
-struct OpcoesForm1A {
-    std::string cItens = "TODOS";
-    int nExaminador = 0;
-    bool lNivel1 = true, lNivel2 = true;
-    bool lVisualiza = true;
-    CONTROLE* oNivel1 = nullptr;
-    CONTROLE* oItens = nullptr;
-};
+struct OpcoesForm1A : formularios::OpcoesExaminadorForm {};
 bool IMPFORM1A(const OpcoesForm1A& options);
 
 // The column widths for a number of examiners: left L, right R, divider D, the right text's

@@ -35,65 +35,31 @@ using namespace formularios;
 namespace {
 
 // The stored values of the Form 1B filter.
-struct FiltroForm1B {
-    int candidato = 0;
-    int niveis = 0;
-    std::string itens;
+struct FiltroForm1B : FiltroItensForm {
     std::vector<int> sinais;
     bool depurados = false;
     std::vector<int> situacoes;
     std::vector<int> examinadores;
-};
-FiltroForm1B& filtro() {
-    static FiltroForm1B f;
-    return f;
-}
-
-Value campo(expr::Context* ctx, std::string_view name) {
-    if (!ctx) return Value();
-    const int pos = ctx->fieldPos(name);
-    return pos > 0 ? ctx->fieldGet(pos) : Value();
-}
+} filtro;
 
 bool contem(const std::vector<int>& v, int n) {
     return std::find(v.begin(), v.end(), n) != v.end();
 }
 
-bool passaFiltroForm1B(expr::Context* ctx) {
-    const FiltroForm1B& f = filtro();
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const Value cand = campo(ctx, "NUMCAND");
-    if (!cand.isNumber() || static_cast<int>(cand.number()) != f.candidato) return false;
-    const std::string code = dados::semBrancosDireita(campo(ctx, "CODCRIT").text());
-    if (f.niveis != 0 && (crit->nPlanoCrit(code) & f.niveis) == 0) return false;
-    if (!crit->lCodCritSel(code, f.itens)) return false;
-    const Value sinal = campo(ctx, "PFOM");
+bool passaFiltroForm1B(expr::Context* ctx, const Array&) {
+    const FiltroForm1B& f = filtro;
+    const Value sinal = campoFiltroForm(ctx, "PFOM");
     if (!sinal.isNumber() || !contem(f.sinais, static_cast<int>(sinal.number()))) return false;
     if (f.depurados) {
-        const Value sit = campo(ctx, "SITDEP");
+        const Value sit = campoFiltroForm(ctx, "SITDEP");
         return sit.isNumber() && contem(f.situacoes, static_cast<int>(sit.number()));
     }
-    const Value ex = campo(ctx, "NUMEX");
+    const Value ex = campoFiltroForm(ctx, "NUMEX");
     return ex.isNumber() && contem(f.examinadores, static_cast<int>(ex.number()));
 }
 
 void registraFiltro() {
-    static const bool done = [] {
-        registerDataFunctions();
-        expr::registerFunction("lForm1BFiltro",
-                               [](const Array& a, expr::Context* ctx) -> Result<Value> {
-                                   if (!a.empty()) return Error{"lForm1BFiltro() takes no argument"};
-                                   return Value(passaFiltroForm1B(ctx));
-                               });
-        return true;
-    }();
-    (void)done;
-}
-
-std::string nomeItem(const std::string& item) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    return crit ? dados::semBrancosDireita(cNomeCritForm(*crit, item)) : std::string();
+    RegistraFiltroForm("lForm1BFiltro", 0, filtro, passaFiltroForm1B);
 }
 
 std::string nomeNivel(int levels, int level) {
@@ -103,10 +69,7 @@ std::string nomeNivel(int levels, int level) {
 
 // Lines 2 to 6 and the foot of every Form 1B page.
 void moldura(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
-    c.NovaPagina();
-    CabecalhoForm(c, "1B", cTituloForm1B(depurated));
-    c.Texto(6, 1, nomeNivel(levels, -1) + ": " + item + " " + nomeItem(item));
-    RodapeForm(c, 80, true);
+    MolduraForm(c, "1B", cTituloForm1B(depurated), nomeNivel(levels, -1), item);
 }
 
 // A percentage with one decimal and "%", "---" for none; exact in tenths.
@@ -149,7 +112,11 @@ void LFORM1BFILTRO(int levels, const std::string& items, const std::vector<int>&
                    bool depurated, const std::vector<int>& situations,
                    const std::vector<int>& examiners) {
     registraFiltro();
-    filtro() = {NCANDSIS, levels, items, signs, depurated, situations, examiners};
+    filtro.Guarda(NCANDSIS, levels, items);
+    filtro.sinais = signs;
+    filtro.depurados = depurated;
+    filtro.situacoes = situations;
+    filtro.examinadores = examiners;
 }
 
 namespace {
@@ -194,8 +161,7 @@ double FORM1BPFOM(IMPRESSORAEMF& c, double line, int sign, int levels) {
 double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated,
                  int sign) {
     moldura(c, item, levels, depurated);
-    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
-    return FORM1BPFOM(c, 7, sign, levels);
+    return ColunasPorSinalForm(c, sign, nomeNivel(levels, -3).substr(0, 4), "VV");
 }
 
 double F1BREQPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
@@ -205,72 +171,46 @@ double F1BREQPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool dep
 }
 
 double F1BREQTOPICO(IMPRESSORAEMF& c, double line, const std::string& topic) {
-    return F1REQTOPICO(c, line, topic);
+    return CabTopicoForm(c, line, topic);
 }
 
 double F1BREQREQ(IMPRESSORAEMF& c, double line, const std::string& topic, int requirement) {
-    return F1REQREQ(c, line, topic, requirement);
+    return CabRequisitoForm(c, line, topic, requirement);
 }
 
 void FORM1BPONT(IMPRESSORAEMF& c, const std::string& item) {
     double med = -1, mdna = -1;
-    if (OBASESIS && OBASESIS->oPonItem) {
-        dados::AreaPropria a(*OBASESIS->oPonItem, 1);
-        if (a.ok() && dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7))) {
-            med = dados::nCampo(*a, "MED");
-            mdna = dados::nCampo(*a, "MDNA");
-        }
-    }
+    lPonItemForm(item, [&](PONITEMDBF&, dados::AreaPropria& a) {
+        med = dados::nCampo(*a, "MED");
+        mdna = dados::nCampo(*a, "MDNA");
+    });
     c.TextoAlin(80, 1, c.nCols, 1, cRodapeForm1B(med, mdna));
 }
 
 void GERAF1B(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, int levels,
              bool depurated) {
-    LayoutPorSinal l;
-    l.nLargura = 103;
-    l.nColTexto = 18;
-    l.lVVLinhaExtra = false;
+    LayoutPorSinal l = LayoutPorSinalForm(c, false);
     l.bPagina = [&c, levels, depurated](const std::string& item, int sign) {
         return FORM1BPAG(c, item, levels, depurated, sign);
     };
     l.bCabSinal = [&c, levels](double line, int sign) { return FORM1BPFOM(c, line, sign, levels); };
-    l.bMarcas = [&c](double line, const ComentarioForm& com) {
-        c.TextoAlin(line, 1, 5, 2, CPFOMPARAC(com.nPFOM));
-        c.TextoAlin(line, 7, 5, 2, com.cSubCod);
-        if (com.lVV) c.TextoAlin(line, 13, 4, 2, "VV");
-    };
     l.bRodape = [&c](const std::string& item) { FORM1BPONT(c, item); };
     GeraPorSinal(c, coms, l);
 }
 
 void GERAF1BREQ(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, int levels,
                 bool depurated) {
-    LayoutPorRequisito l;
-    l.nLargura = 109;
-    l.nColTexto = 12;
+    LayoutPorRequisito l = LayoutPorRequisitoForm(c, false);
     l.bPagina = [&c, levels, depurated](const std::string& item) {
         return F1BREQPAG(c, item, levels, depurated);
-    };
-    l.bCabTopico = [&c](double line, const std::string& topic) {
-        return F1BREQTOPICO(c, line, topic);
-    };
-    l.bCabRequisito = [&c](double line, const std::string& topic, int req) {
-        return F1BREQREQ(c, line, topic, req);
-    };
-    l.bMarcas = [&c](double line, const ComentarioForm& com) {
-        c.TextoAlin(line, 5, 2, 2, CPFOMPARAC(com.nPFOM));
-        if (com.lVV) c.TextoAlin(line, 8, 3, 2, "VV");
     };
     l.bRodape = [&c](const std::string& item) { FORM1BPONT(c, item); };
     GeraPorRequisito(c, coms, l);
 }
 
 bool IMPFORM1B(const OpcoesForm1B& o) {
-    CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-    if (!crit) return false;
-    const int niveis = nSelNiveisForm(crit->nPlanos() > 1, o.lNivel1, o.lNivel2, o.oNivel1);
+    const int niveis = nNiveisOpcoesForm(o);
     if (niveis < 0) return false;
-    if (!crit->lVrfLstCods(o.cItens, o.oItens, 0, -1, false)) return false;
     if (o.lDepurados && o.anSituacoes.empty()) {
         ALERTA("Selecione pelo menos uma situação de depuração para gerar o formulário."_w);
         if (o.oSituacao1) o.oSituacao1->RecebeFoco();
@@ -288,18 +228,8 @@ bool IMPFORM1B(const OpcoesForm1B& o) {
                   o.anExaminadores);
     std::vector<ComentarioForm> coms;
     LEFORM1B(o.nAgrupa, o.lDepurados, o.lIncluiTPV, coms);
-    if (coms.empty()) {
-        // Nothing to print: said before any folder is made.
-        INFORMACAO(cMsgNenhumComentario());
-        if (o.oItens) o.oItens->RecebeFoco();
-        return false;
-    }
-    RoteiroForm r;
-    r.cCodigo = "1B";
-    r.lVisualiza = o.lVisualiza;
-    r.bFocoItens = [&o] {
-        if (o.oItens) o.oItens->RecebeFoco();
-    };
+    if (coms.empty()) return lNenhumComentarioForm(o);
+    RoteiroForm r = RoteiroComentariosForm("1B", o);
     r.bGerador = [&](IMPRESSORAEMF& c, bool& nothing) {
         // The means and medians at the feet are those of the scores as they are now; a row
         // another copy holds keeps its stored figures.
@@ -317,18 +247,12 @@ bool IMPFORM1B(const OpcoesForm1B& o) {
 
 namespace {
 
-struct DialogoForm1B {
-    CAIXADIALOGOVORLANE* dlg = nullptr;
-    CAIXAEDICAO* itens = nullptr;
+struct DialogoForm1B : DialogoComentariosForm {
     RADIOMENU* escolha = nullptr;
-    CHECKBOX* nivel1 = nullptr;
     CAIXAGRUPO* grupoSit = nullptr;
     CAIXAGRUPO* grupoExam = nullptr;
-    BOTAO* imprimir = nullptr;
-    bool imprimindo = false;
     std::string cDesignados, cDivergentes;
-    std::shared_ptr<Value> vItens, vEscolha, vSinais, vN1, vN2, vDepurados, vAgrupa, vTPV,
-        vVisualiza;
+    std::shared_ptr<Value> vEscolha, vSinais, vDepurados;
     std::vector<int> situacoes, examinadores;
     std::vector<std::shared_ptr<Value>> vSituacoes, vExaminadores;
     std::vector<CHECKBOX*> cbSituacoes, cbExaminadores;
@@ -368,32 +292,19 @@ void aplicaDepurados() {
 
 void imprimeDoDialogo() {
     DialogoForm1B& d = estado();
-    if (!d.dlg || d.imprimindo) return;
-    d.dlg->AtzVariavel();
-    OpcoesForm1B o;
-    o.cItens = d.vItens->text();
-    o.nSinais = static_cast<int>(d.vSinais->number());
-    o.lNivel1 = d.vN1->logical();
-    o.lNivel2 = d.vN2->logical();
-    o.lDepurados = d.vDepurados->logical();
-    for (std::size_t i = 0; i < d.situacoes.size(); ++i)
-        if (d.vSituacoes[i]->logical()) o.anSituacoes.push_back(d.situacoes[i]);
-    for (std::size_t i = 0; i < d.examinadores.size(); ++i)
-        if (d.vExaminadores[i]->logical()) o.anExaminadores.push_back(d.examinadores[i]);
-    o.nAgrupa = static_cast<int>(d.vAgrupa->number());
-    o.lIncluiTPV = d.vTPV->logical();
-    o.lVisualiza = d.vVisualiza->logical();
-    o.oNivel1 = d.nivel1;
-    o.oItens = d.itens;
-    o.oSituacao1 = d.cbSituacoes.empty() ? nullptr : d.cbSituacoes.front();
-    o.oExaminador1 = d.cbExaminadores.empty() ? nullptr : d.cbExaminadores.front();
-    // "Imprimir" cannot be pressed again, nor the dialog closed, while its pages are drawn.
-    d.imprimindo = true;
-    if (d.imprimir) d.imprimir->Desabilita();
-    IMPFORM1B(o);
-    DialogoForm1B& depois = estado();
-    depois.imprimindo = false;
-    if (depois.dlg && depois.imprimir) depois.imprimir->Habilita();
+    ImprimeDoDialogoForm(d, [&d] {
+        OpcoesForm1B o;
+        LeOpcoesForm(d, o);
+        o.nSinais = static_cast<int>(d.vSinais->number());
+        o.lDepurados = d.vDepurados->logical();
+        for (std::size_t i = 0; i < d.situacoes.size(); ++i)
+            if (d.vSituacoes[i]->logical()) o.anSituacoes.push_back(d.situacoes[i]);
+        for (std::size_t i = 0; i < d.examinadores.size(); ++i)
+            if (d.vExaminadores[i]->logical()) o.anExaminadores.push_back(d.examinadores[i]);
+        o.oSituacao1 = d.cbSituacoes.empty() ? nullptr : d.cbSituacoes.front();
+        o.oExaminador1 = d.cbExaminadores.empty() ? nullptr : d.cbExaminadores.front();
+        IMPFORM1B(o);
+    });
 }
 
 } // namespace
@@ -455,16 +366,7 @@ void FORM1B(const std::optional<std::string>& items) {
     d.vAgrupa = std::make_shared<Value>(1.0);
     d.vTPV = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
-    int state = 1;
-    d.dlg = SWDIALOGO("Formulario1B", "Impressão do Formulário 1B"_w, true, false, nullptr,
-                      [] {
-                          DialogoForm1B& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoForm1B{};
-                          return true;
-                      },
-                      state);
-    CAIXADIALOGOVORLANE* dlg = d.dlg;
+    CAIXADIALOGOVORLANE* dlg = DialogoImpressaoForm(d, "1B", [] { estado() = DialogoForm1B{}; });
 
     // The items: how they are chosen, and the field.
     CAIXAGRUPO* gi = SWGRUPO(crit.cTxtSaySel(0, -1), true, dlg);
@@ -568,7 +470,7 @@ void FORM1B(const std::optional<std::string>& items) {
                                   [] { imprimeDoDialogo(); });
     aplicaEscolhaItens();
     aplicaDepurados();
-    dlg->Abre(false, state);
+    dlg->Abre(false, d.nEstado);
 }
 
 } // namespace vorlap

@@ -10,9 +10,6 @@
 
 namespace vorlap {
 
-class IMPRESSORAEMF;
-class CAIXADIALOGOVORLANE;
-class CONTROLE;
 class RADIOMENU;
 class CHECKBOX;
 
@@ -23,18 +20,13 @@ void FORM1B(const std::optional<std::string>& items = std::nullopt);
 CAIXADIALOGOVORLANE* dialogoForm1B();
 
 // The options of the dialog as its print action reads them.
-struct OpcoesForm1B {
-    std::string cItens = "TODOS";
-    int nSinais = 1;                      // 1 any sign, 2 strengths, 3 opportunities
-    bool lNivel1 = true, lNivel2 = true; // the plan-level boxes (two plans only)
+struct OpcoesForm1B : formularios::OpcoesComentariosForm {
+    int nSinais = 1;                 // 1 any sign, 2 strengths, 3 opportunities
     bool lDepurados = false;
-    std::vector<int> anSituacoes;  // the ticked depuration situations
+    std::vector<int> anSituacoes;    // the ticked depuration situations
     std::vector<int> anExaminadores; // the ticked examiners
     int nAgrupa = 1;                 // 1 by requirement, 2 by sign
     bool lIncluiTPV = true;
-    bool lVisualiza = true;
-    CONTROLE* oNivel1 = nullptr;     // takes the focus when no level is ticked
-    CONTROLE* oItens = nullptr;      // after a refused list or nothing selectable
     CONTROLE* oSituacao1 = nullptr;  // when no situation is ticked
     CONTROLE* oExaminador1 = nullptr; // when no examiner is ticked
 };

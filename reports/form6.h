@@ -9,24 +9,15 @@
 
 namespace vorlap {
 
-class IMPRESSORAEMF;
-class CAIXADIALOGOVORLANE;
-class CONTROLE;
-
 // The dialog "Formulario6" (opened once; a second call puts the item list into the open one).
 void FORM6(const std::optional<std::string>& items = std::nullopt);
 CAIXADIALOGOVORLANE* dialogoForm6();
 
-struct OpcoesForm6 {
-    std::string cItens = "TODOS";
-    bool lNivel1 = true, lNivel2 = true;
+struct OpcoesForm6 : formularios::OpcoesComentariosForm {
     int nAgrupa = 1; // 1 by requirement, 2 by sign
     bool lIncluiTPV = true;
     bool lSoDestaques = false;
     bool lNulos = false;
-    bool lVisualiza = true;
-    CONTROLE* oNivel1 = nullptr;
-    CONTROLE* oItens = nullptr;
 };
 bool IMPFORM6(const OpcoesForm6& options);
 

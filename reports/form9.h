@@ -2,8 +2,8 @@
 // Forms 9 and 9R: the verification points (PVs) printed before the site visit, as sheets to be
 // filled in on site (9: three to a page, room for the observations, a box for the outcome) or
 // as a list grouped by location, position and contact with subtotals and the time the checks
-// will take (9R). One selection dialog per form, one validation and print action, one record
-// filter named "lForm9Filtro()" in the filter of the temporary index.
+// will take (9R, drawn in form9r). One selection dialog per form, one validation and print
+// action, one record filter named "lForm9Filtro()" in the filter of the temporary index.
 #include "reports/canvas.h"
 
 #include <optional>
@@ -55,9 +55,6 @@ void registraFiltroForm9();
 std::string cListaEntreVirgulas(const std::string& list);
 std::string cListaEntreBrancos(const std::string& list);
 
-// The time text of Form 9R: "1h 05min", "35min", "1h " (hours and no rest), "" for nothing.
-std::string CFORM9RTEMPO(long count, int minutesPerPV);
-
 // The minutes per PV as typed: 1 to 99, else 0.
 int nMinutosPorPV(const std::string& typed);
 
@@ -90,35 +87,6 @@ void GeraForm9(IMPRESSORAEMF& canvas, const std::vector<FichaPV>& pvs, int order
 // Reads the PVs of the area in its order, each positioning the comment area once more.
 std::vector<FichaPV> LeFichasPV(int pvArea, int commentArea);
 void IMPFORM9(IMPRESSORAEMF& canvas, int pvArea, int commentArea, int order, int plan);
-
-// --- Form 9R list -------------------------------------------------------------------------------
-
-struct EstadoForm9R {
-    IMPRESSORAEMF* canvas = nullptr;
-    std::vector<std::pair<std::string, std::string>> resumo; // label, value
-    std::string cNivel; // the deepest level's name
-    int nMinutos = 5;
-    bool lSoTotais = true;
-    int nPagina = 0;
-    bool lPaginaAberta = false;
-    double nLinha = 0;
-    bool lTabelaAberta = false;
-    double nTopoTabela = 0;
-    std::string cChave; // the open group's key
-    bool lGrupoAberto = false;
-    long nGrupo = 0, nTotal = 0;
-    CanetaPtr oCanetaPont; // the dotted pen of the table
-};
-// Closes the open page (when there is one) and opens the next with its head.
-void FORM9RPAG(EstadoForm9R& state);
-// Closes the open group (when `close`) and opens the group `key` (when not empty); the next
-// PV's text lines decide whether the group head starts a new page.
-void FORM9RQUEBRA(EstadoForm9R& state, bool close, const std::string& key, int nextLines);
-// The summary rows of the selection.
-std::vector<std::pair<std::string, std::string>> aResumoForm9R(const SelecaoPV& selection);
-void GeraForm9R(EstadoForm9R& state, const std::vector<FichaPV>& pvs);
-void IMPFORM9R(IMPRESSORAEMF& canvas, int pvArea, const SelecaoPV& selection, int minutes,
-               bool totalsOnly);
 
 // --- the dialogs and the print action -----------------------------------------------------------
 

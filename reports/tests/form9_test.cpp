@@ -7,6 +7,7 @@
 #include "data/criterios/terminologia.h"
 #include "data/tests/pontosfixture.h"
 #include "reports/form9.h"
+#include "reports/form9r.h"
 #include "reports/form9t.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
