@@ -35,12 +35,6 @@ int inteiro(const Value& v) {
     return v.isNumber() ? static_cast<int>(v.number()) : 0;
 }
 
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
 std::string nomeNPV() {
     return OPARMSIS ? OPARMSIS->cNomeNPV : std::string();
 }
@@ -400,11 +394,11 @@ void CELULACOM::AjudaCrit() {
 void CELULACOM::AtzTitulo() {
     std::string t;
     if (nReg == 0) {
-        t = "Novo comentário "_w + iniREX();
+        t = "Novo comentário "_w + cIniREXComentarios();
         nCorTitulo_ = NRGB(0, 64, 255);
         lTituloNegrito_ = true;
     } else {
-        t = "Comentário "_w + iniREX() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex;
+        t = "Comentário "_w + cIniREXComentarios() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex;
         nCorTitulo_ = NRGB(0, 0, 0);
         lTituloNegrito_ = false;
     }
@@ -594,7 +588,7 @@ void CELULACOM::EditaTPV() {
     CAIXADIALOGOVORLANE* dlg =
         SWDIALOGO(cIdDlgTPV(),
                   std::string(editable ? "Edição"_w : "Visualização"_w) + " de " + nomeNPV() +
-                      " de um comentário "_w + iniREX(),
+                      " de um comentário "_w + cIniREXComentarios(),
                   true, true, owner, {}, state);
     CAIXAEDICAOMEMO* memo = SWMEMO(
         vinculoDe(vNote), POS_ESQUERDA, -30, -3, !editable, dlg,
@@ -692,11 +686,12 @@ CELULACOMDEP* CELULACOMDEP::Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* 
     vSel_ = std::make_shared<Value>(false);
     criaCelula(dialog, browser, table, table ? table->oSisPon : nullptr, area, false,
                std::move(showItem));
-    oCkbSelRA = (new CHECKBOX)
-                    ->Cria("Sel. " + iniRA(), vinculoDe(vSel_), {}, TAM_AUTO, TAM_AUTO, this,
-                           "Assinale para permitir que o comentário seja copiado para o "_w +
-                               iniRA() + " pela função de cópia em lotes"_w,
-                           "Comentário selecionado para copiar para o "_w + iniRA());
+    oCkbSelRA =
+        (new CHECKBOX)
+            ->Cria("Sel. " + cIniRAComentarios(), vinculoDe(vSel_), {}, TAM_AUTO, TAM_AUTO, this,
+                   "Assinale para permitir que o comentário seja copiado para o "_w +
+                       cIniRAComentarios() + " pela função de cópia em lotes"_w,
+                   "Comentário selecionado para copiar para o "_w + cIniRAComentarios());
     oCkbSelRA->InfoPos(POS_DEPOIS, oGrp, 8, POS_BASE, oGrp, 0);
     if (oCkbDestaq) oCkbDestaq->InfoPos(POS_ESQUERDA, oCkbSelRA, 0, POS_ACIMA, oCkbSelRA, 4);
     if (OPARMSIS && OPARMSIS->lDepuraREX) {
@@ -773,7 +768,7 @@ void CELULACOMDEP::AtzTitulo() {
     if (nReg == 0)
         cTexto("...");
     else
-        cTexto("Comentário "_w + iniREX() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex);
+        cTexto("Comentário "_w + cIniREXComentarios() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex);
 }
 
 void CELULACOMDEP::Situacao(int situation) {
@@ -836,8 +831,8 @@ CELULACOMRA* CELULACOMRA::Cria(JANELA* dialog, SWBROWSER* browser, COMRADBF* tab
                std::move(showItem));
     oCkbNulo = (new CHECKBOX)
                    ->Cria("Nulo", vinculoDe(vNulo_), {}, TAM_AUTO, TAM_AUTO, this,
-                          "Assinale para impedir que o comentário apareça no "_w + iniRA() +
-                              " sem eliminar seus PVs",
+                          "Assinale para impedir que o comentário apareça no "_w +
+                              cIniRAComentarios() + " sem eliminar seus PVs",
                           "Inibir comentário sem perder PVs/OVs"_w);
     oCkbNulo->InfoPos(POS_DEPOIS, oGrp, 8, POS_BASE, oGrp, 0);
     if (oCkbDestaq) oCkbDestaq->InfoPos(POS_ESQUERDA, oCkbNulo, 0, POS_ACIMA, oCkbNulo, 4);
@@ -889,16 +884,17 @@ void CELULACOMRA::habilitaExtras(bool mayEdit) {
 void CELULACOMRA::AtzTitulo() {
     std::string t;
     if (nReg == 0) {
-        t = "Novo comentário "_w + iniRA();
+        t = "Novo comentário "_w + cIniRAComentarios();
         nCorTitulo_ = NRGB(0, 64, 255);
         lTituloNegrito_ = true;
     } else {
-        t = "Comentário "_w + iniRA() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex;
+        t = "Comentário "_w + cIniRAComentarios() + " " + CZEROSESQ(nEx, 5) + "-" + cCodRex;
         if (!cNumCodREX.empty()) {
             const std::string code =
                 cNumCodREX.size() >= 3 ? cNumCodREX.substr(cNumCodREX.size() - 3) : cNumCodREX;
             const long source = static_cast<long>(VAL(cNumCodREX.substr(0, 5)));
-            t += "   (cópia de "_w + iniREX() + " " + CZEROSESQ(source, 5) + "-" + code + ")";
+            t += "   (cópia de "_w + cIniREXComentarios() + " " + CZEROSESQ(source, 5) + "-" +
+                 code + ")";
         }
         nCorTitulo_ = NRGB(0, 0, 0);
         lTituloNegrito_ = false;

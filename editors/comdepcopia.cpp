@@ -41,12 +41,6 @@ std::function<void(int)>& passo() {
     return s;
 }
 
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
 bool depura() {
     return OPARMSIS && OPARMSIS->lDepuraREX;
 }
@@ -64,7 +58,7 @@ public:
     Progresso(int total) {
         ROTULO* label = nullptr;
         dlg_ = ODLGMEDPROG(JANELAAPLICATIVO::principal(), label, gauge_,
-                           "Cópia de comentários para o "_w + iniRA(), nullptr, 1,
+                           "Cópia de comentários para o "_w + cIniRAComentarios(), nullptr, 1,
                            "Copiando comentários..."_w, std::max(total, 1));
         label_ = label;
         if (dlg_ && dlg_->oC3) {
@@ -118,27 +112,34 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
 
     if (lote) {
         if (pon && pon->lPodeInicEstatRO(NCANDSIS) &&
-            LCONFIRMACAO("A avaliação de situação dos Resultados Organizacionais no "_w + iniRA() +
+            LCONFIRMACAO("A avaliação de situação dos Resultados Organizacionais no "_w +
+                         cIniRAComentarios() +
                          " ainda está vazia.\r\rDeseja inicializar a avaliação de situação dos "_w
                          "Resultados Organizacionais no "_w +
-                         iniRA() + " com seus dados do " + iniREX() + "?")) {
+                         cIniRAComentarios() + " com seus dados do " + cIniREXComentarios() +
+                         "?")) {
             pon->InicEstatRO(NCANDSIS, NEXSIS);
             INFORMACAO("Inicialização da avaliação de situação dos Resultados Organizacionais "_w
                        "concluída.\rA cópia de comentários "_w +
-                       iniREX() + " para o " + iniRA() + " será tratada a seguir."_w);
+                       cIniREXComentarios() + " para o " + cIniRAComentarios() +
+                       " será tratada a seguir."_w);
         }
         if (!LCONFIRMACAO(
-                "ATENÇÃO!\r\rTodos os comentários "_w + iniREX() + (depura() ? " depurados" : "") +
-                " para " + CTRADUZTOKEN("todos os itens") + " de avaliação assinalados com "_w +
-                "\"Sel. " + iniRA() + "\" serão copiados para o "_w + iniRA() + ". " +
-                "Comentários assinalados que já tiverem sido copiados anteriormente "_w
-                "substituirão suas cópias no "_w +
-                iniRA() + ". " +
-                "Cópias de comentários que não estiverem (mais) assinalados NÃO serão "_w
-                "removidas do "_w +
-                iniRA() + ".\r\rRecomenda-se fechar janelas que exibam comentários do "_w +
-                iniRA() + " para evitar que a cópia seja interrompida.\r\r"_w
-                          "Tem certeza de que deseja fazer a cópia agora?", 4, true))
+                "ATENÇÃO!\r\rTodos os comentários "_w + cIniREXComentarios() +
+                    (depura() ? " depurados" : "") + " para " + CTRADUZTOKEN("todos os itens") +
+                    " de avaliação assinalados com "_w + "\"Sel. " + cIniRAComentarios() +
+                    "\" serão copiados para o "_w + cIniRAComentarios() + ". " +
+                    "Comentários assinalados que já tiverem sido copiados anteriormente "_w
+                    "substituirão suas cópias no "_w +
+                    cIniRAComentarios() + ". " +
+                    "Cópias de comentários que não estiverem (mais) assinalados NÃO serão "_w
+                    "removidas do "_w +
+                    cIniRAComentarios() +
+                    ".\r\rRecomenda-se fechar janelas que exibam comentários do "_w +
+                    cIniRAComentarios() +
+                    " para evitar que a cópia seja interrompida.\r\r"_w
+                    "Tem certeza de que deseja fazer a cópia agora?",
+                4, true))
             return false;
     }
 
@@ -205,9 +206,9 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         }
         if (alvo > 0) {
             while (!(travado = ra.lTrava(alvo))) {
-                if (!LCONFIRMACAO("A cópia de comentários para o "_w + iniRA() +
+                if (!LCONFIRMACAO("A cópia de comentários para o "_w + cIniRAComentarios() +
                                   " foi interrompida, pois há pelo menos um comentário alvo do "_w +
-                                  iniRA() + " aberto em outra janela. " +
+                                  cIniRAComentarios() + " aberto em outra janela. " +
                                   "Para que a cópia possa continuar, tal janela precisa ser "_w
                                   "fechada.\r\rDeseja que a cópia continue?"_w)) {
                     ultimo.lInterrompida = true;
@@ -266,17 +267,18 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     }
 
     if (lote) {
-        std::string msg = "Cópia de comentários "_w + iniREX() +
-                          (depura() ? " depurados para " : " para ") + iniRA() +
+        std::string msg = "Cópia de comentários "_w + cIniREXComentarios() +
+                          (depura() ? " depurados para " : " para ") + cIniRAComentarios() +
                           (ultimo.lInterrompida ? " interrompida." : " concluída."_w) + "\r\r" +
                           std::to_string(ultimo.nNovos) +
-                          " comentário(s) novo(s) adicionado(s) ao "_w + iniRA() + "\r" +
-                          std::to_string(ultimo.nAtualizados) +
+                          " comentário(s) novo(s) adicionado(s) ao "_w + cIniRAComentarios() +
+                          "\r" + std::to_string(ultimo.nAtualizados) +
                           " comentário(s) já existente(s) atualizado(s)"_w;
         if (ultimo.nNaoCopiados > 0)
             msg += "\r" + std::to_string(ultimo.nNaoCopiados) +
                    " comentário(s) assinalado(s) não copiado(s)."_w;
-        msg += "\r\rA janela de comentários "_w + iniRA() + " será exibida após o Ok."_w;
+        msg +=
+            "\r\rA janela de comentários "_w + cIniRAComentarios() + " será exibida após o Ok."_w;
         INFORMACAO(msg);
         EDICAOCOMRA(2100);
     } else if (ultimo.nNovos + ultimo.nAtualizados > 0) {

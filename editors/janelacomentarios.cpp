@@ -326,14 +326,6 @@ bool lComentariosEmTabForm() {
     return !OCONFIG || OCONFIG->uValor("UsaTabForm", true).logical();
 }
 
-std::string cIniREXComentarios() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-
-std::string cIniRAComentarios() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
-
 JANELACOMENTARIOS* AberturaComentarios::janela() const {
     JANELACOMENTARIOS* w = janela_.get();
     return w && w->dialogo() && !w->lFechado() ? w : nullptr;

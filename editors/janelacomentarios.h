@@ -139,10 +139,6 @@ protected:
 
 // Whether the comment editors are record-form windows (else the list windows stand in).
 bool lComentariosEmTabForm();
-// The settings' short names of the individual comments and of the team's report, which the
-// editors' titles name ("" without settings).
-std::string cIniREXComentarios();
-std::string cIniRAComentarios();
 
 // One kind of comment editor: the activities of its types 1, 2 and 3, the function an error
 // message names for another activity, the list window that stands in without record-form

@@ -54,12 +54,6 @@ std::function<void(int)>& bip() {
     return b;
 }
 
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
 std::string nomeEX() {
     return OPARMSIS ? OPARMSIS->cNomeEX : std::string();
 }
@@ -558,17 +552,18 @@ TIPOLISTACOM tipoListaCom(int activity, int examiner) {
     case 2020: {
         const bool depura = OPARMSIS && OPARMSIS->lDepuraREX;
         if (activity == 2000) {
-            t.cTitulo = "Depuração de comentários "_w + iniREX();
+            t.cTitulo = "Depuração de comentários "_w + cIniREXComentarios();
             t.cIdDialogo = "BrowserDepurCom";
             t.cIdBrowser = "DepurCom";
         } else if (activity == 2010) {
-            t.cTitulo = "Análise e escolha de comentários "_w + iniREX() +
-                        (depura ? " depurados para " : " para ") + iniRA();
+            t.cTitulo = "Análise e escolha de comentários "_w + cIniREXComentarios() +
+                        (depura ? " depurados para " : " para ") + cIniRAComentarios();
             t.cIdDialogo = "BrowserCopiaCom";
             t.cIdBrowser = "CopiaCom";
             t.acColunas = {"SELRA", "SITRA"};
         } else {
-            t.cTitulo = "Visualização de comentários "_w + iniREX() + (depura ? " depurados" : "");
+            t.cTitulo = "Visualização de comentários "_w + cIniREXComentarios() +
+                        (depura ? " depurados" : "");
             t.cIdDialogo = "BrowserVisDepur";
             t.cIdBrowser = "VisDepur";
         }
@@ -582,17 +577,18 @@ TIPOLISTACOM tipoListaCom(int activity, int examiner) {
     case 2110:
     case 2120:
         if (activity == 2100) {
-            t.cTitulo = "Comentários do "_w + iniRA();
+            t.cTitulo = "Comentários do "_w + cIniRAComentarios();
             t.cIdDialogo = "BrowserRAedt";
             t.cIdBrowser = "ComRaEdicao";
             t.acColunas = {"IGNRA"};
         } else if (activity == 2110) {
-            t.cTitulo = "Comentários do "_w + iniRA() + " para Produção de Pontos de Verificação"_w;
+            t.cTitulo = "Comentários do "_w + cIniRAComentarios() +
+                        " para Produção de Pontos de Verificação"_w;
             t.cIdDialogo = "BrowserRAPVs";
             t.cIdBrowser = "ComRaPVs";
             t.acColunas = {"IGNRA", "PVS"};
         } else {
-            t.cTitulo = "Visualização de Comentários do "_w + iniRA();
+            t.cTitulo = "Visualização de Comentários do "_w + cIniRAComentarios();
             t.cIdDialogo = "BrowserRAvis";
             t.cIdBrowser = "ComRaVisualizacao";
             t.acColunas = {"IGNRA"};

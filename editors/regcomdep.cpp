@@ -17,35 +17,20 @@
 
 namespace vorlap {
 
-namespace {
-
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
-
-} // namespace
-
 TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int area, long record,
                                          std::shared_ptr<BITMAP> bitmap, AcaoEstado stateAction,
                                          bool mayEdit, int linkedArea) {
-    TABFORMREGISTRO::Cria(page);
+    iniciaCria(page, record);
     oComDep = table;
     nAreaComDep = area;
-    nReg = record;
     nAreaComRa = linkedArea;
     oBmpSitDep = std::move(bitmap);
-    carregando_ = true;
     CRITDBF* c = crit();
 
     COMENTARIO v;
     if (table::WorkArea* a = table::area(area); a && a->goTo(nReg)) {
-        nNumCand = static_cast<int>(dados::nCampo(*a, "NUMCAND"));
-        nEx = static_cast<int>(dados::nCampo(*a, "NUMEX"));
+        leIdentificacao(*a);
         cCodRex = dados::cCampo(*a, "CODREX");
-        cAssist = dados::cCampoDecripto(*a, "ASSIST");
         nSitDep = static_cast<int>(dados::nCampo(*a, "SITDEP"));
         lSelRA = a->fieldGet("SELRA").logical();
         v = leRegistro(*a, c);
@@ -69,7 +54,7 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
         lastImage = oImgSitRA;
     }
     oRotTitulo = (new TABFORMROTULO)
-                     ->Cria("Comentário "_w + iniREX() + " " + cCodRex + " de " +
+                     ->Cria("Comentário "_w + cIniREXComentarios() + " " + cCodRex + " de " +
                                 dados::semBrancos(CINIEXPROTEGIDA(nEx)),
                             POS_ESQUERDA, TAM_AUTO, this);
     if (lastImage)
@@ -77,10 +62,11 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
     else
         oRotTitulo->InfoPos(POS_ESQUERDA, this, 0, POS_TOPO, this, 0);
     if (nAreaComRa) {
-        oBotSelRA = (new TABFORMBOTAOCHECK)->Cria(lSelRA, "Sel. " + iniRA(), {}, TAM_AUTO, this,
-                                                  true, false);
+        oBotSelRA =
+            (new TABFORMBOTAOCHECK)
+                ->Cria(lSelRA, "Sel. " + cIniRAComentarios(), {}, TAM_AUTO, this, true, false);
         oBotSelRA->InfoPos(POS_DIREITA, this, 0, POS_TOPO, this, 0);
-        oBotSelRA->cToolTip("Comentário selecionado para copiar para o "_w + iniRA());
+        oBotSelRA->cToolTip("Comentário selecionado para copiar para o "_w + cIniRAComentarios());
     }
     if (depura) {
         std::vector<std::string> texts;
@@ -106,10 +92,7 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
                                       : static_cast<TABFORMCAMPO*>(oRotTitulo);
     criaCampos(page, table ? table->oSisPon : nullptr, above);
 
-    cItemDefault = v.cItem;
-    lPodeModif = mayEdit;
-    preencheValores(v);
-    AtzEstado();
+    concluiCria(v, mayEdit);
     AtzImgSitDep();
     AtzSitRA();
     carregando_ = false;
@@ -147,7 +130,7 @@ void TABFORMREGCOMDEP::AtzSitRA() {
     std::string text;
     if (!dados::lBusca(*ra, dados::cStrN(nEx, 5) + cCodRex)) {
         nCelSitRA_ = 9;
-        text = "Comentário não copiado para o "_w + iniRA();
+        text = "Comentário não copiado para o "_w + cIniRAComentarios();
     } else {
         const COMENTARIO v = oValores();
         const bool same = dados::semBrancos(dados::cCampo(*ra, "CODCRIT")) ==
@@ -155,12 +138,12 @@ void TABFORMREGCOMDEP::AtzSitRA() {
                           static_cast<int>(dados::nCampo(*ra, "PFOM")) == v.nPFOM &&
                           dados::cCampoDecripto(*ra, "TEXTO") == v.cTexto;
         nCelSitRA_ = same ? 10 : 11;
-        text = same ? "Comentário está igual no "_w + iniRA()
-                    : "Comentário está diferente no "_w + iniRA();
+        text = same ? "Comentário está igual no "_w + cIniRAComentarios()
+                    : "Comentário está diferente no "_w + cIniRAComentarios();
     }
     pos.restaura();
     oImgSitRA->TrocaImagem(nCelSitRA_);
-    oImgSitRA->cToolTip("Situação no "_w + iniRA() + ": " + text);
+    oImgSitRA->cToolTip("Situação no "_w + cIniRAComentarios() + ": " + text);
 }
 
 void TABFORMREGCOMDEP::habilitaExtras(bool mayEdit) {

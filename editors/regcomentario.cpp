@@ -42,6 +42,14 @@ int nExLogadoComentarios() {
     return NEXSIS;
 }
 
+std::string cIniREXComentarios() {
+    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
+}
+
+std::string cIniRAComentarios() {
+    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
+}
+
 COMENTARIO TABFORMREGCOMENTARIO::leRegistro(const table::WorkArea& a, CRITDBF* c) {
     COMENTARIO v;
     const std::string code = dados::semBrancosDireita(dados::cCampo(a, "CODCRIT"));
@@ -56,6 +64,36 @@ COMENTARIO TABFORMREGCOMENTARIO::leRegistro(const table::WorkArea& a, CRITDBF* c
     v.cTPV = dados::cCampoDecripto(a, "TPV");
     v.cAssist = dados::cCampoDecripto(a, "ASSIST");
     return v;
+}
+
+void TABFORMREGCOMENTARIO::iniciaCria(TABFORM* page, long record) {
+    TABFORMREGISTRO::Cria(page);
+    nReg = record;
+    carregando_ = true;
+}
+
+COMENTARIO TABFORMREGCOMENTARIO::novoComentario(CRITDBF* c, const std::string& startCode) {
+    COMENTARIO v;
+    if (!startCode.empty() && c) {
+        v.cItem = c->cSuperCodCrit(startCode);
+        v.cTopico = c->cSubCodCrit(startCode);
+        if (v.cItem.empty()) // an item code
+            v.cItem = startCode;
+    }
+    return v;
+}
+
+void TABFORMREGCOMENTARIO::leIdentificacao(const table::WorkArea& a) {
+    nNumCand = static_cast<int>(dados::nCampo(a, "NUMCAND"));
+    nEx = static_cast<int>(dados::nCampo(a, "NUMEX"));
+    cAssist = dados::cCampoDecripto(a, "ASSIST");
+}
+
+void TABFORMREGCOMENTARIO::concluiCria(const COMENTARIO& v, bool mayEdit) {
+    cItemDefault = v.cItem;
+    lPodeModif = mayEdit;
+    preencheValores(v);
+    AtzEstado();
 }
 
 CRITDBF* TABFORMREGCOMENTARIO::crit() const {
@@ -302,6 +340,18 @@ void TABFORMREGCOMENTARIO::releRegistro(int area) {
         if (a->goTo(nReg)) lido_ = leRegistro(*a, crit());
         if (before > 0) a->goTo(before);
     }
+}
+
+bool TABFORMREGCOMENTARIO::lExcluiComentario(const std::function<bool()>& deleteStored) {
+    if (!lPodeModif) return false;
+    if (nReg != 0) {
+        if (!deleteStored()) return false;
+    } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
+               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true)) {
+        return false;
+    }
+    if (oTabForm) oTabForm->ExcluiRegistro(this, true);
+    return true;
 }
 
 int TABFORMREGCOMENTARIO::nConfereRegistro(

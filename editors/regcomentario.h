@@ -29,6 +29,10 @@ class WorkArea;
 
 // The examiner of this copy of the program: the control table's, else the one it started with.
 int nExLogadoComentarios();
+// The settings' short names of the individual comments and of the team's report, which the
+// editors' titles and rows name ("" without settings).
+std::string cIniREXComentarios();
+std::string cIniRAComentarios();
 
 class TABFORMREGCOMENTARIO : public TABFORMREGISTRO {
 public:
@@ -63,6 +67,16 @@ public:
 
 protected:
     CRITDBF* crit() const;
+    // The start of every row's Cria: the row on the page, its record, loading begun.
+    void iniciaCria(TABFORM* page, long record);
+    // The values of a new row: the item and topic of the start code (an item code alone
+    // leaves the topic empty).
+    static COMENTARIO novoComentario(CRITDBF* criteria, const std::string& startCode);
+    // The record's candidate, examiner and assistant into the row.
+    void leIdentificacao(const table::WorkArea& a);
+    // The end of every row's Cria before its own extras: the default item, whether the row
+    // may be edited, the values into the fields and the state refreshed.
+    void concluiCria(const COMENTARIO& v, bool mayEdit);
     // Builds the fields; the first line goes below `above` (the top of the row when null).
     void criaCampos(TABFORM* page, SISPON* scoring, TABFORMCAMPO* above);
     // Puts the values into the fields in their order (each list follows the one before it)
@@ -81,6 +95,9 @@ protected:
     void focaCampo(int field);
     // The record as written becomes the row's view of it.
     void releRegistro(int area);
+    // Deletes the row where it may be edited: a stored record through `deleteStored`, a new
+    // row holding text or a note only once the user confirms giving it up.
+    bool lExcluiComentario(const std::function<bool()>& deleteStored);
     // Before writing over the record: has somebody else changed or deleted it since the row
     // read it? `equal` compares the values read with the stored ones. Answers 1 to go on, 2
     // to write a new comment instead (only where `mayAppend`), 0 to stop.

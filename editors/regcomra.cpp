@@ -19,27 +19,14 @@
 
 namespace vorlap {
 
-namespace {
-
-std::string iniREX() {
-    return OPARMSIS ? OPARMSIS->cIniREX : std::string();
-}
-std::string iniRA() {
-    return OPARMSIS ? OPARMSIS->cIniRA : std::string();
-}
-
-} // namespace
-
 TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area, long record,
                                        const std::string& startCode, AcaoEstado stateAction,
                                        bool mayEdit, bool mayVoid, bool lookUpPVs) {
-    TABFORMREGISTRO::Cria(page);
+    iniciaCria(page, record);
     oComRA = table;
     nAreaComRA = area;
-    nReg = record;
     lPodeAnular = mayVoid;
     lBuscaPVs = lookUpPVs;
-    carregando_ = true;
     CRITDBF* c = crit();
 
     COMENTARIO v;
@@ -51,20 +38,14 @@ TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area,
         cNumCodREX.clear();
         cCodGrupoPV.clear();
         lNulo = false;
-        if (!startCode.empty() && c) {
-            v.cItem = c->cSuperCodCrit(startCode);
-            v.cTopico = c->cSubCodCrit(startCode);
-            if (v.cItem.empty()) v.cItem = startCode;
-        }
+        v = novoComentario(c, startCode);
     } else if (table::WorkArea* a = table::area(area); a && a->goTo(nReg)) {
-        nNumCand = static_cast<int>(dados::nCampo(*a, "NUMCAND"));
-        nEx = static_cast<int>(dados::nCampo(*a, "NUMEX"));
+        leIdentificacao(*a);
         cCodRa = dados::cCampo(*a, "CODRA");
         cCodGrupoRA = dados::semBrancosDireita(dados::cCampo(*a, "CODGRUPORA"));
         cNumCodREX = dados::semBrancosDireita(dados::cCampo(*a, "NUMCODREX"));
         cCodGrupoPV = dados::semBrancosDireita(dados::cCampo(*a, "CODGRUPOPV"));
         lNulo = a->fieldGet("IGNRA").logical();
-        cAssist = dados::cCampoDecripto(*a, "ASSIST");
         v = leRegistro(*a, c);
     }
     v.cAssist = cAssist;
@@ -82,11 +63,8 @@ TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area,
     }
     criaCampos(page, table ? table->oSisPon : nullptr, above);
 
-    cItemDefault = v.cItem;
-    lPodeModif = mayEdit;
     AtzTitulo();
-    preencheValores(v);
-    AtzEstado();
+    concluiCria(v, mayEdit);
     carregando_ = false;
     bAcaoEstado = std::move(stateAction);
     return this;
@@ -104,15 +82,15 @@ void TABFORMREGCOMRA::AtzTitulo() {
     if (!oRotTitulo) return;
     std::string t;
     if (nReg == 0) {
-        t = "Novo comentário "_w + iniRA();
+        t = "Novo comentário "_w + cIniRAComentarios();
     } else {
-        t = "Comentário "_w + iniRA() + " " + cCodRa + " de " +
+        t = "Comentário "_w + cIniRAComentarios() + " " + cCodRa + " de " +
             dados::semBrancos(CINIEXPROTEGIDA(nEx));
         if (!cNumCodREX.empty()) {
             const std::string code =
                 cNumCodREX.size() >= 3 ? cNumCodREX.substr(cNumCodREX.size() - 3) : cNumCodREX;
             const int source = static_cast<int>(VAL(cNumCodREX.substr(0, 5)));
-            t += "   (cópia de comentário "_w + iniREX() + " " + code + " de " +
+            t += "   (cópia de comentário "_w + cIniREXComentarios() + " " + code + " de " +
                  dados::semBrancos(CINIEXPROTEGIDA(source)) + ")";
         }
         if (lBuscaPVs && OBASESIS && OBASESIS->oPonVer &&
@@ -175,15 +153,7 @@ bool TABFORMREGCOMRA::lValidaGrava() {
 }
 
 bool TABFORMREGCOMRA::lExclui() {
-    if (!lPodeModif) return false;
-    if (nReg != 0) {
-        if (!oComRA->lExclui(nAreaComRA, nReg)) return false;
-    } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
-               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true)) {
-        return false;
-    }
-    if (oTabForm) oTabForm->ExcluiRegistro(this, true);
-    return true;
+    return lExcluiComentario([this] { return oComRA->lExclui(nAreaComRA, nReg); });
 }
 
 } // namespace vorlap

@@ -22,12 +22,10 @@ constexpr std::size_t kMaxAtrib = 10;
 TABFORMREGCOMREX* TABFORMREGCOMREX::Cria(TABFORM* page, COMREXDBF* table, int area, long record,
                                          const std::string& startCode, AcaoEstado stateAction,
                                          int owner) {
-    TABFORMREGISTRO::Cria(page);
+    iniciaCria(page, record);
     oComREX = table;
     nAreaComREX = area;
-    nReg = record;
     nExDono = owner;
-    carregando_ = true;
     CRITDBF* c = crit();
     criaCampos(page, table ? table->oSisPon : nullptr, nullptr);
 
@@ -38,25 +36,15 @@ TABFORMREGCOMREX* TABFORMREGCOMREX::Cria(TABFORM* page, COMREXDBF* table, int ar
         nEx = owner;
         cCodRex = "000";
         cAssist.clear();
-        if (!startCode.empty() && c) {
-            v.cItem = c->cSuperCodCrit(startCode);
-            v.cTopico = c->cSubCodCrit(startCode);
-            if (v.cItem.empty()) // an item code
-                v.cItem = startCode;
-        }
+        v = novoComentario(c, startCode);
     } else if (table::WorkArea* a = table::area(area); a && a->goTo(nReg)) {
-        nNumCand = static_cast<int>(dados::nCampo(*a, "NUMCAND"));
-        nEx = static_cast<int>(dados::nCampo(*a, "NUMEX"));
+        leIdentificacao(*a);
         cCodRex = dados::cCampo(*a, "CODREX");
-        cAssist = dados::cCampoDecripto(*a, "ASSIST");
         v = leRegistro(*a, c);
     }
     v.cAssist = cAssist;
-    cItemDefault = v.cItem;
-    lPodeModif = nEx == nExDono;
     AtzTitulo();
-    preencheValores(v);
-    AtzEstado();
+    concluiCria(v, nEx == nExDono);
     carregando_ = false;
     bAcaoEstado = std::move(stateAction);
     return this;
@@ -112,15 +100,7 @@ bool TABFORMREGCOMREX::lValidaGrava() {
 }
 
 bool TABFORMREGCOMREX::lExclui() {
-    if (!lPodeModif) return false;
-    if (nReg != 0) {
-        if (!oComREX->lExclui(nAreaComREX, nReg)) return false;
-    } else if (!(oGetTexto->cTxt.empty() && oGetNPV->cTxt.empty()) &&
-               !LCONFIRMACAO("Deseja mesmo desistir do novo comentário?"_w, 4, true)) {
-        return false;
-    }
-    if (oTabForm) oTabForm->ExcluiRegistro(this, true);
-    return true;
+    return lExcluiComentario([this] { return oComREX->lExclui(nAreaComREX, nReg); });
 }
 
 } // namespace vorlap
