@@ -1,6 +1,7 @@
 #pragma once
-// Blanks cut from texts read from tables and typed by the user.
+// Blanks cut from texts read from tables and typed by the user, and texts padded to a width.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ inline std::string semBrancos(std::string_view text) {
     const auto begin = text.find_first_not_of(' ');
     if (begin == std::string_view::npos) return {};
     return semBrancosDireita(text.substr(begin));
+}
+
+// The text cut or padded with blanks to the width.
+inline std::string ajustaLargura(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, std::min(text.size(), width)));
+    out.resize(width, ' ');
+    return out;
 }
 
 } // namespace vorlap::dados

@@ -1,10 +1,14 @@
-// SWBROWSER: the table browser over a work area, its command area, its search, order and
-// filter dialogs, the standard filter and the saved column widths.
+// SWBROWSER: the table browser over a work area, its command area, its search and order
+// dialogs and its filter in force (the standard filter is filtropadrao.cpp, the saved column
+// widths larguracolunas.cpp).
 
 #include "data/navegador/swbrowser.h"
 
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
+#include "data/base/recortes.h"
+#include "data/base/registro.h"
+#include "data/navegador/filtropadrao.h"
+#include "data/navegador/larguracolunas.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
@@ -54,67 +58,6 @@ std::shared_ptr<BITMAP>& folhaSlot() {
     return sheet;
 }
 
-// --- the module tables of the standard filter, indexed by work area -------------------------
-
-struct FiltroArea {
-    QPointer<SWBROWSER> browser;
-    std::vector<std::string> padroes;
-    bool todas = false;
-};
-
-std::vector<FiltroArea>& filtros() {
-    static std::vector<FiltroArea> list;
-    return list;
-}
-
-void registraFiltro() {
-    static const bool done = [] {
-        expr::registerFunction(
-            "lFiltraArea", [](const Array& args, expr::Context*) -> Result<Value> {
-                if (args.empty() || !args[0].isNumber())
-                    return Error{"lFiltraArea() takes the number of a work area"};
-                return Value(LFILTRAAREA(static_cast<int>(args[0].number())));
-            });
-        return true;
-    }();
-    (void)done;
-}
-
-std::string semBrancosDir(const std::string& s) {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-std::string semBrancosEsq(const std::string& s) {
-    const auto start = s.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : s.substr(start);
-}
-
-std::string ajusta(const std::string& s, std::size_t width) {
-    std::string out = s.substr(0, std::min(s.size(), width));
-    out.resize(width, ' ');
-    return out;
-}
-
-// A width in heights of "X" with two decimals and a point, whatever the locale.
-std::string larguraTexto(int width, int charHeight) {
-    const long long hundredths = std::llround(width * 100.0 / charHeight);
-    std::string frac = std::to_string(hundredths % 100);
-    if (frac.size() < 2) frac.insert(0, "0");
-    return std::to_string(hundredths / 100) + "." + frac;
-}
-
-// A saved width: a whole number text of the program's parser, above 0 and at most 200.
-std::optional<double> larguraSalva(std::string_view token) {
-    if (token.empty()) return std::nullopt;
-    std::size_t pos = 1;
-    const Value v = UPARSEEXP(token, pos);
-    if (!v.isNumber() || pos <= token.size()) return std::nullopt;
-    const double w = v.number();
-    if (!(w > 0 && w <= 200)) return std::nullopt;
-    return w;
-}
-
 } // namespace
 
 void INSTALASELETORAREA() {
@@ -133,9 +76,7 @@ std::shared_ptr<BITMAP> folhaBotoesComando() {
 
 SWBROWSER::~SWBROWSER() {
     // The filter's entry must not outlive the browser that it reads.
-    auto& list = filtros();
-    for (auto& f : list)
-        if (f.browser == this || f.browser.isNull()) f = FiltroArea{};
+    LIBERAFILTROPADRAO(this);
 }
 
 SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
@@ -150,7 +91,7 @@ SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
                            const std::string& tooltip, BlocoLinha rowColours,
                            BlocoCtrlFiltro filterControl) {
     if (!seletorArea()) INSTALASELETORAREA();
-    registraFiltro();
+    REGISTRAFILTROPADRAO();
     setParent(dialog);
     cIdent_ = id;
     oDlg = dialog;
@@ -645,7 +586,7 @@ void SWBROWSER::SelPesq() {
         Value text, all, down;
     };
     auto st = std::make_shared<Estado>();
-    st->text = ajusta(cSelBusca, kExpressoesMax);
+    st->text = dados::ajustaLargura(cSelBusca, kExpressoesMax);
     st->all = lBuscaTodas;
     st->down = lBuscaAbaixo;
     ROTULO* label = SWROTULO("Expressões"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
@@ -673,7 +614,7 @@ void SWBROWSER::SelPesq() {
     SWBOTOKCAN(ok, cancel, dlg, [d, st, self] {
         if (!d || !self) return;
         d->AtzVariavel();
-        if (self->SelPesqOk(semBrancosDir(st->text.text()), st->all.logical(),
+        if (self->SelPesqOk(dados::semBrancosDireita(st->text.text()), st->all.logical(),
                             st->down.logical())) {
             d->Fim();
             if (self) self->RecebeFoco();
@@ -812,138 +753,6 @@ void SWBROWSER::InfoFiltro(const std::string& expression, int order, const std::
     if (rebuild) AtzNtx();
 }
 
-CONTROLE* OCTRLFILPADRAO(SWBROWSER* browser, JANELA* dialog, MOLDURA* area, int workArea) {
-    MOLDURA* frame = SWMOLDURA(0, true, area);
-    auto holder = std::make_shared<QPointer<CAIXAEDICAO>>();
-    QPointer<SWBROWSER> b = browser;
-    QPointer<JANELA> d = dialog;
-    auto* button = (new BOTAOBITMAP)
-                       ->Cria(
-                           folhaBotoesComando(), 10, {},
-                           [b, d, holder, workArea] {
-                               if (b && *holder)
-                                   EDITAFILTROPADRAO(b.data(), d.data(), holder->data(), workArea,
-                                                     true);
-                           },
-                           TAM_AUTO, TAM_AUTO, frame, true, true,
-                           "Clique para filtrar registros da tabela, informando critérios de seleção"_w,
-                           "Filtrar registros da tabela");
-    button->InfoPos(POS_ESQUERDA, frame, 0, POS_CENTRO, frame, 0);
-    auto texto = std::make_shared<Value>(std::string(kExpressoesMax + 20, ' '));
-    CAIXAEDICAO* text = SWTEXTO(
-        [texto](const Array& a) {
-            if (!a.empty()) *texto = a.front();
-            return *texto;
-        },
-        1, -12, true, false, frame,
-        "Padrões utilizados para definir o filtro aplicado aos registros da tabela"_w,
-        "Filtro vigente para a tabela");
-    text->InfoPos(POS_DEPOIS, button, 4, POS_CENTRO, frame, 0);
-    text->InfoTam(1, 1, 0, 0);
-    *holder = text;
-    EDITAFILTROPADRAO(browser, dialog, text, workArea, false);
-    return frame;
-}
-
-void EDITAFILTROPADRAO(SWBROWSER* browser, JANELA* dialog, CAIXAEDICAO* textBox, int workArea,
-                       bool withDialog) {
-    if (!browser) return;
-    registraFiltro();
-    const Value p = browser->uParmEditFiltro();
-    bool active = false, all = false;
-    std::string expressions;
-    if (p.isArray() && p.size() >= 3) {
-        active = p.at(1).logical();
-        expressions = p.at(2).text();
-        all = p.at(3).logical();
-    }
-    bool confirmed = !withDialog;
-    if (withDialog) {
-        int state = 1;
-        CAIXADIALOGOVORLANE* dlg =
-            SWDIALOGO("SelFiltroBrw", "Filtrar tabela", true, false, dialog, {}, state);
-        struct Estado {
-            Value active, text, all;
-            bool confirmed = false;
-        };
-        auto st = std::make_shared<Estado>();
-        st->active = active;
-        st->text = ajusta(expressions, kExpressoesMax);
-        st->all = all;
-        auto group = std::make_shared<QPointer<CAIXAGRUPO>>();
-        CHECKBOX* check = SWCHECKBOX(
-            "Ativar filtro", vinculo(st->active),
-            [group](const Array& args) -> Value {
-                if (*group) (*group)->Habilita(!args.empty() && args.front().logical());
-                return Value();
-            },
-            TAM_AUTO, dlg, "Assinale para habilitar a filtragem de linhas da tabela");
-        check->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-        CAIXAGRUPO* g = SWGRUPO({}, true, dlg);
-        *group = g;
-        g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, check, 0);
-        ROTULO* label = SWROTULO("Expressões"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, g);
-        CAIXAEDICAO* text = SWTEXTO(
-            vinculo(st->text), 0, -15, false, false, g,
-            "Expressões ou palavras que selecionam linhas da tabela, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w);
-        text->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, g, 0);
-        text->InfoTam(1, 1, 0, 0);
-        label->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, text, 0);
-        CAIXAGRUPO* which = SWGRUPO("Exibir somente linhas que contenham...", true, g);
-        RADIOMENU* r = SWRADIO({"... pelo menos uma das expressões"_w, "... todas as expressões"_w},
-                               {false, true}, vinculo(st->all), {}, TAM_AUTO, true, which);
-        r->InfoPos(POS_ESQUERDA, which, 0, POS_TOPO, which, 0);
-        which->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, text, 8);
-        g->Habilita(active);
-        dlg->NovoGrupo();
-        BOTAO* ok = nullptr;
-        BOTAO* cancel = nullptr;
-        QPointer<JANELA> d = dlg;
-        QPointer<SWBROWSER> b = browser;
-        SWBOTOKCAN(ok, cancel, dlg, [d, st, b] {
-            if (!d) return;
-            d->AtzVariavel();
-            st->confirmed = true;
-            d->Fim();
-            if (b) b->RecebeFoco();
-        });
-        dlg->Abre(true);
-        confirmed = st->confirmed;
-        active = st->active.logical();
-        expressions = st->text.text();
-        all = st->all.logical();
-    }
-    if (!confirmed) return;
-    expressions = semBrancosDir(expressions);
-    browser->uParmEditFiltro(Value(Array{active, expressions, all}));
-    std::string filter;
-    if (active) {
-        filter = "lFiltraArea(" + std::to_string(workArea) + ")";
-        auto& list = filtros();
-        if (workArea >= 1) {
-            if (list.size() < static_cast<std::size_t>(workArea))
-                list.resize(static_cast<std::size_t>(workArea));
-            list[static_cast<std::size_t>(workArea - 1)] =
-                FiltroArea{browser, ACPADROES(CMAIUSCULAS(expressions)), all};
-        }
-        if (textBox)
-            textBox->cTexto(semBrancosEsq(expressions + (all ? " (todas)" : " (pelo menos uma)")));
-    } else if (textBox) {
-        textBox->cTexto("nenhum");
-    }
-    browser->InfoFiltro(filter, 0, {}, {}, withDialog);
-}
-
-bool LFILTRAAREA(int workArea) {
-    const auto& list = filtros();
-    if (workArea < 1 || static_cast<std::size_t>(workArea) > list.size()) return true;
-    const FiltroArea& f = list[static_cast<std::size_t>(workArea - 1)];
-    SWBROWSER* b = f.browser.data();
-    if (!b || !b->oDbf) return true;
-    const std::string row = CMAIUSCULAS(b->oDbf->cStringSel(b->anIndCampo));
-    return LSELPORPADROES(row, f.padroes, f.todas);
-}
-
 // --- small services ----------------------------------------------------------------------------------
 
 void SWBROWSER::RecebeFoco() {
@@ -981,37 +790,5 @@ void SWBROWSER::InfoCols(double divisor) {
     INFORMACAO(text);
 }
 
-// --- column widths -----------------------------------------------------------------------------------
-
-bool LEINFOBRW(const std::string& id, std::vector<int>& widths,
-               const std::vector<std::string>& names, int charHeight) {
-    if (!OBASESIS || !OBASESIS->oPosBrw || charHeight <= 0) return false;
-    const Value stored = OBASESIS->oPosBrw->uValor(id, std::string());
-    const std::string text = " " + stored.text() + " ";
-    for (std::size_t i = 0; i < names.size() && i < widths.size(); ++i) {
-        const std::string entry = " " + names[i] + "=";
-        const auto at = text.find(entry);
-        if (at == std::string::npos) continue;
-        const auto from = at + entry.size();
-        const auto to = text.find(' ', from);
-        const auto w = larguraSalva(std::string_view(text).substr(from, to - from));
-        if (w) widths[i] = static_cast<int>(std::lround(*w * charHeight));
-    }
-    return true;
-}
-
-bool LSALVAINFOBRW(const std::string& id, const std::vector<int>& widths,
-                   const std::vector<std::string>& columnIds, int charHeight) {
-    if (!OBASESIS || id.empty() || !OBASESIS->oPosBrw || !OCONFIG || charHeight <= 0) return true;
-    const Value on = OCONFIG->uValor("SalvaColTabelas", false);
-    if (!on.isLogical() || !on.logical()) return true;
-    std::string text;
-    for (std::size_t i = 0; i < columnIds.size() && i < widths.size(); ++i) {
-        if (!text.empty()) text += ' ';
-        text += columnIds[i] + "=" + larguraTexto(widths[i], charHeight);
-    }
-    OBASESIS->oPosBrw->NovoValor(id, Value(text));
-    return true;
-}
 
 } // namespace vorlap

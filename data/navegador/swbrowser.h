@@ -181,22 +181,6 @@ private:
     QPointer<CAIXAEDICAO> oCxtFiltro_;
 };
 
-// The standard filter control, a frame with a button and a read-only text.
-CONTROLE* OCTRLFILPADRAO(SWBROWSER* browser, JANELA* dialog, MOLDURA* area, int workArea);
-// Edits (with the dialog "SelFiltroBrw") or applies the standard filter of the browser.
-void EDITAFILTROPADRAO(SWBROWSER* browser, JANELA* dialog, CAIXAEDICAO* textBox, int workArea,
-                       bool withDialog);
-// The standard filter's predicate over the area's current record; true for an area without a
-// standard filter (or whose browser has ended). Texts call it as "lFiltraArea(n)".
-bool LFILTRAAREA(int workArea);
-// Reads the saved widths of the browser's columns (entries "NAME=w", w in heights of "X");
-// widths keep their value where nothing valid is saved. True when "PosBrw" was read.
-bool LEINFOBRW(const std::string& id, std::vector<int>& widths,
-               const std::vector<std::string>& names, int charHeight);
-// Saves the widths under the identifier (only with an evaluation open, a non-empty identifier,
-// "PosBrw" present and the setting "SalvaColTabelas" true). Always true.
-bool LSALVAINFOBRW(const std::string& id, const std::vector<int>& widths,
-                   const std::vector<std::string>& columnIds, int charHeight);
 
 // Makes the grid's work areas those of the table engine; start-up calls it (and every browser
 // makes sure of it).

@@ -2,6 +2,7 @@
 // opens the grid, or one of its dialogs over it.
 
 #include "data/base/shareddbf.h"
+#include "data/navegador/filtropadrao.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"

@@ -4,6 +4,8 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
+#include "data/navegador/filtropadrao.h"
+#include "data/navegador/larguracolunas.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/textutil.h"
