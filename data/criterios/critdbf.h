@@ -186,6 +186,7 @@ public:
     bool lTextoExibido = false; // the panel shows a text rather than the list
 
 private:
+    static constexpr int kLargCodigo = 7; // the code column's width: look-ups pad the code to it
     struct ArvoreLida;
     static ArvoreLida& arvoreLida();
     struct ReqsLidos {
