@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <system_error>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -72,14 +74,25 @@ struct DataSet {
     std::size_t bytes = 0;
 };
 
+// One folder a process, so that two runs at once never write each other's archives; it goes
+// when the program ends.
+struct PastaDoBench {
+    fs::path caminho;
+    PastaDoBench()
+        : caminho(fs::temp_directory_path() /
+                  ("vorlap-bench-archive-" + std::to_string(::getpid()))) {
+        fs::remove_all(caminho);
+        fs::create_directories(caminho);
+    }
+    ~PastaDoBench() {
+        std::error_code ec;
+        fs::remove_all(caminho, ec);
+    }
+};
+
 fs::path benchFolder() {
-    static const fs::path root = [] {
-        const fs::path p = fs::temp_directory_path() / "vorlap-bench-archive";
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p;
-    }();
-    return root;
+    static const PastaDoBench pasta;
+    return pasta.caminho;
 }
 
 DataSet makeDataSet(int kind) {
