@@ -29,23 +29,29 @@ bool isName(std::string_view s) {
     return true;
 }
 
+// The parts of a text joined by "+", each without its surrounding blanks.
+std::vector<std::string> partsOfSum(std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const auto plus = text.find('+', start);
+        parts.push_back(trimmed(text.substr(
+            start, plus == std::string_view::npos ? std::string_view::npos : plus - start)));
+        if (plus == std::string_view::npos) return parts;
+        start = plus + 1;
+    }
+}
+
 // Fields read straight from the record: text fields joined by "+", or one date field.
 std::vector<int> directFields(std::string_view text, const WorkArea& area) {
+    const std::vector<std::string> parts = partsOfSum(text);
     std::vector<int> out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto plus = text.find('+', start);
-        const std::string part = trimmed(text.substr(
-            start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
+    for (const std::string& part : parts) {
         if (!isName(part)) return {};
         const int pos = area.fieldPos(part);
         if (pos == 0) return {};
         const char type = area.structure()[static_cast<std::size_t>(pos - 1)].type;
-        const bool alone = plus == std::string_view::npos && out.empty();
-        if (type != 'C' && !(alone && type != 'M')) return {};
+        if (type != 'C' && !(parts.size() == 1 && type != 'M')) return {};
         out.push_back(pos);
-        if (plus == std::string_view::npos) break;
-        start = plus + 1;
     }
     return out;
 }
@@ -77,43 +83,6 @@ bool callArguments(std::string_view part, std::string_view name, std::vector<std
         args.push_back(trimmed(rest.substr(0, comma)));
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
-    }
-    return true;
-}
-
-// Text fields, str(number field, width[, decimals]) and dtos(date field) joined by "+".
-bool keyPieces(std::string_view text, const WorkArea& area, std::vector<int>& reads,
-               std::vector<char>& kinds, std::vector<int>& widths, std::vector<int>& decimals) {
-    std::size_t start = 0;
-    for (;;) {
-        const auto plus = text.find('+', start);
-        const std::string part = trimmed(text.substr(
-            start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
-        std::vector<std::string> args;
-        char kind = 'C';
-        int width = 0, dec = 0;
-        std::string name = part;
-        if (callArguments(part, "str", args)) {
-            if (args.size() < 2 || args.size() > 3 || !constantCount(args[1], width) ||
-                (args.size() == 3 && !constantCount(args[2], dec)))
-                return false;
-            kind = 'N';
-            name = args[0];
-        } else if (callArguments(part, "dtos", args)) {
-            if (args.size() != 1) return false;
-            kind = 'D';
-            name = args[0];
-        }
-        if (!isName(name)) return false;
-        const int pos = area.fieldPos(name);
-        if (pos == 0) return false;
-        if (area.structure()[static_cast<std::size_t>(pos - 1)].type != kind) return false;
-        reads.push_back(pos);
-        kinds.push_back(kind);
-        widths.push_back(width);
-        decimals.push_back(dec);
-        if (plus == std::string_view::npos) break;
-        start = plus + 1;
     }
     return true;
 }
@@ -188,6 +157,35 @@ bool camposLidos(std::string_view text, const WorkArea& area, std::vector<int>& 
 
 } // namespace
 
+// Text fields, str(number field, width[, decimals]) and dtos(date field) joined by "+"; false
+// for any other text.
+bool Expression::piecesOf(std::string_view text, const WorkArea& area, std::vector<Piece>& out) {
+    out.clear();
+    for (const std::string& part : partsOfSum(text)) {
+        std::vector<std::string> args;
+        Piece piece;
+        std::string name = part;
+        if (callArguments(part, "str", args)) {
+            if (args.size() < 2 || args.size() > 3 || !constantCount(args[1], piece.width) ||
+                (args.size() == 3 && !constantCount(args[2], piece.decimals)))
+                return false;
+            piece.kind = 'N';
+            name = args[0];
+        } else if (callArguments(part, "dtos", args)) {
+            if (args.size() != 1) return false;
+            piece.kind = 'D';
+            name = args[0];
+        }
+        if (!isName(name)) return false;
+        piece.pos = area.fieldPos(name);
+        if (piece.pos == 0) return false;
+        if (area.structure()[static_cast<std::size_t>(piece.pos - 1)].type != piece.kind)
+            return false;
+        out.push_back(piece);
+    }
+    return true;
+}
+
 bool Expression::dependsOn(int pos) const {
     if (text_.empty()) return false;
     if (!direct_.empty()) {
@@ -226,11 +224,7 @@ Result<Expression> Expression::compile(std::string_view text, const WorkArea& ar
         return Error{"'" + e.text_ + "': " + compiled.error().message, compiled.error().position};
     e.compiled_ = std::static_pointer_cast<const void>(*compiled);
     e.readsAny_ = !camposLidos(e.text_, area, e.reads_);
-    std::vector<int> reads, widths, decimals;
-    std::vector<char> kinds;
-    if (keyPieces(e.text_, area, reads, kinds, widths, decimals))
-        for (std::size_t i = 0; i < reads.size(); ++i)
-            e.pieces_.push_back({reads[i], kinds[i], widths[i], decimals[i]});
+    if (!piecesOf(e.text_, area, e.pieces_)) e.pieces_.clear();
     return e;
 #else
     return Error{"'" + e.text_ + "' needs the expression evaluator"};

@@ -45,6 +45,7 @@ private:
         int decimals = 0;
     };
     std::vector<Piece> pieces_;
+    static bool piecesOf(std::string_view text, const WorkArea& area, std::vector<Piece>& out);
     bool piecesText(WorkArea& area, std::string& out) const;
     // The fields the text reads, when they are known; otherwise it may read any.
     std::vector<int> reads_;
