@@ -91,6 +91,22 @@ CONTROLE* OCTRLFILPADRAO(SWBROWSER* browser, JANELA* dialog, MOLDURA* area, int 
     return frame;
 }
 
+CAIXAEDICAO* CAMPOSEXPRESSOES(Value& text, Value& all, double widthRule, const std::string& tip,
+                              const std::string& groupTitle, CONTINENTE* owner,
+                              CAIXAGRUPO*& group) {
+    ROTULO* label = SWROTULO("Expressões"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, owner);
+    CAIXAEDICAO* box = SWTEXTO(vinculo(text), 0, widthRule, false, false, owner, tip);
+    box->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, owner, 0);
+    box->InfoTam(1, 1, 0, 0);
+    label->InfoPos(POS_ESQUERDA, owner, 0, POS_CENTRO, box, 0);
+    group = SWGRUPO(groupTitle, true, owner);
+    RADIOMENU* r = SWRADIO({"... pelo menos uma das expressões"_w, "... todas as expressões"_w},
+                           {false, true}, vinculo(all), {}, TAM_AUTO, true, group);
+    r->InfoPos(POS_ESQUERDA, group, 0, POS_TOPO, group, 0);
+    group->InfoPos(POS_ESQUERDA, owner, 0, POS_ABAIXO, box, 8);
+    return box;
+}
+
 void EDITAFILTROPADRAO(SWBROWSER* browser, JANELA* dialog, CAIXAEDICAO* textBox, int workArea,
                        bool withDialog) {
     if (!browser) return;
@@ -128,18 +144,11 @@ void EDITAFILTROPADRAO(SWBROWSER* browser, JANELA* dialog, CAIXAEDICAO* textBox,
         CAIXAGRUPO* g = SWGRUPO({}, true, dlg);
         *group = g;
         g->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, check, 0);
-        ROTULO* label = SWROTULO("Expressões"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, g);
-        CAIXAEDICAO* text = SWTEXTO(
-            vinculo(st->text), 0, -15, false, false, g,
-            "Expressões ou palavras que selecionam linhas da tabela, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w);
-        text->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, g, 0);
-        text->InfoTam(1, 1, 0, 0);
-        label->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, text, 0);
-        CAIXAGRUPO* which = SWGRUPO("Exibir somente linhas que contenham...", true, g);
-        RADIOMENU* r = SWRADIO({"... pelo menos uma das expressões"_w, "... todas as expressões"_w},
-                               {false, true}, vinculo(st->all), {}, TAM_AUTO, true, which);
-        r->InfoPos(POS_ESQUERDA, which, 0, POS_TOPO, which, 0);
-        which->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, text, 8);
+        CAIXAGRUPO* which = nullptr;
+        CAMPOSEXPRESSOES(
+            st->text, st->all, -15,
+            "Expressões ou palavras que selecionam linhas da tabela, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w,
+            "Exibir somente linhas que contenham...", g, which);
         g->Habilita(active);
         dlg->NovoGrupo();
         BOTAO* ok = nullptr;

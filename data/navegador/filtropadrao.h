@@ -2,9 +2,14 @@
 // The standard filter of the table browser: the rows whose columns hold at least one (or
 // all) of the expressions the user typed, kept per work area while the browser lives.
 
+#include <string>
+
 namespace vorlap {
 
 class CAIXAEDICAO;
+class CAIXAGRUPO;
+class CONTINENTE;
+class Value;
 class CONTROLE;
 class JANELA;
 class MOLDURA;
@@ -20,6 +25,12 @@ void EDITAFILTROPADRAO(SWBROWSER* browser, JANELA* dialog, CAIXAEDICAO* textBox,
 // The standard filter's predicate over the area's current record; true for an area without a
 // standard filter (or whose browser has ended). Texts call it as "lFiltraArea(n)".
 bool LFILTRAAREA(int workArea);
+// The expressions a search or a filter of the browser takes: "Expressões" and its text box (of
+// the width rule given), and under them the group `groupTitle` choosing at least one or all
+// of them. The group is handed back through `group`, for what comes below it.
+CAIXAEDICAO* CAMPOSEXPRESSOES(Value& text, Value& all, double widthRule, const std::string& tip,
+                              const std::string& groupTitle, CONTINENTE* owner,
+                              CAIXAGRUPO*& group);
 // Lets go of the browser's entries (and those of browsers that ended); its destructor calls it.
 void LIBERAFILTROPADRAO(const SWBROWSER* browser);
 

@@ -589,18 +589,11 @@ void SWBROWSER::SelPesq() {
     st->text = dados::ajustaLargura(cSelBusca, kExpressoesMax);
     st->all = lBuscaTodas;
     st->down = lBuscaAbaixo;
-    ROTULO* label = SWROTULO("Expressões"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
-    CAIXAEDICAO* text = SWTEXTO(
-        vinculo(st->text), 0, -30, false, false, dlg,
-        "Expressões ou palavras a localizar, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w);
-    text->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, dlg, 0);
-    text->InfoTam(1, 1, 0, 0);
-    label->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, text, 0);
-    CAIXAGRUPO* which = SWGRUPO("Localizar linhas que contenham...", true, dlg);
-    RADIOMENU* r1 = SWRADIO({"... pelo menos uma das expressões"_w, "... todas as expressões"_w},
-                            {false, true}, vinculo(st->all), {}, TAM_AUTO, true, which);
-    r1->InfoPos(POS_ESQUERDA, which, 0, POS_TOPO, which, 0);
-    which->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, text, 8);
+    CAIXAGRUPO* which = nullptr;
+    CAMPOSEXPRESSOES(
+        st->text, st->all, -30,
+        "Expressões ou palavras a localizar, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w,
+        "Localizar linhas que contenham...", dlg, which);
     CAIXAGRUPO* direction = SWGRUPO("Pesquisar...", true, dlg);
     RADIOMENU* r2 = SWRADIO({"... para cima", "... para baixo"}, {false, true},
                             vinculo(st->down), {}, TAM_AUTO, true, direction);
