@@ -246,6 +246,7 @@ struct KillCase {
     int prefilled;  // records in the table and index before the copy starts
     int appended;   // records the copy appends, each one user action
     bool exclusive; // the copy has the table alone (its writes held back to the commit)
+    int newPages;   // at least so many pages made by the splits
 };
 
 std::string keyFor(int i, int width) {
@@ -270,6 +271,12 @@ protected:
         ASSERT_TRUE(a->createIndex(file("base"), "NAME"));
         ASSERT_TRUE(a->commit());
         closeAllAreas();
+        // The depth of the tree: the pages from the root down to the first leaf.
+        auto index = NtxFile::open(file("base.ntx"), true);
+        ASSERT_TRUE(index);
+        NtxCursor first;
+        ASSERT_TRUE((*index)->first(first));
+        EXPECT_GE(static_cast<int>(first.path.size()), c.keyWidth > 100 ? 3 : 2);
     }
     // Copies the base files to a folder of their own.
     std::string copyBase(int run) {
@@ -340,6 +347,11 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         ASSERT_TRUE(succeeded(child));
         ASSERT_EQ(got.size(), static_cast<std::size_t>(c.appended) + 2);
         total = got.back();
+        // The work splits pages: leaves, and with the long key inner pages too.
+        const auto pages = [](const std::string& path) {
+            return static_cast<int>(std::filesystem::file_size(path) / kNtxPage);
+        };
+        EXPECT_GE(pages(folder + "/base.ntx") - pages(file("base.ntx")), c.newPages);
     }
     ASSERT_GT(total, 0);
 
@@ -368,6 +380,11 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "write call " << killAt << " of " << total << " was not reached";
 
+        // The change in flight: the append after the last one committed or, once all are, the
+        // key change of record 1.
+        const bool appending = committed < c.prefilled + c.appended;
+        std::vector<long> inFlight;
+        if (appending || !keyMoved) inFlight.push_back(appending ? committed + 1 : 1);
         // Opened after the kill, as the next copy would: the walk in the index's order gives
         // every committed record once, in order, under its key.
         selectArea(1);
@@ -378,12 +395,11 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         for (a->goTop(); !a->eof(); a->skip())
             order.push_back(a->recNo());
         const std::string walkError = a->lastError();
-        // The change in flight: the append after the last one committed or, once all are, the
-        // key change of record 1.
-        const long inFlight = committed < c.prefilled + c.appended ? committed + 1 : 1;
-        std::string found = indexDisagreement(*a, folder + "/base.ntx", {inFlight});
+        std::string found = indexDisagreement(*a, folder + "/base.ntx", inFlight);
         if (!walkError.empty()) found += "walk: " + walkError + "\n";
-        if (static_cast<long>(order.size()) < committed)
+        // (A walk meets record 1 where its key in the table says, so while its key change is in
+        // flight the walk may step past some records: the entry check above covers that case.)
+        if ((appending || keyMoved) && static_cast<long>(order.size()) < committed)
             found += "the walk gave " + std::to_string(order.size()) + " of " +
                      std::to_string(committed) + " committed records\n";
         // The key change, once committed, is there; before, record 1 is under its old key or,
@@ -409,12 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KilledCopy,
     ::testing::Values(
         // 32 items a page: the appends split a leaf, then the root.
-        KillCase{"LeafSplits", 20, 60, 12, false},
+        KillCase{"LeafSplits", 20, 60, 12, false, 1},
         // 2 items a page: three levels before the copy starts, and its appends split inner
         // pages up to a new root.
-        KillCase{"InnerSplitsDepth3", 200, 30, 8, false},
-        KillCase{"LeafSplitsExclusive", 20, 60, 12, true},
-        KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true}),
+        KillCase{"InnerSplitsDepth3", 200, 30, 8, false, 6},
+        KillCase{"LeafSplitsExclusive", 20, 60, 12, true, 1},
+        KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
