@@ -19,7 +19,10 @@ constexpr unsigned char kRebuildMark = 'R';
 // What the header write that ends a change covers: the root up to the marks.
 constexpr std::size_t kCommitFrom = 4;
 constexpr std::size_t kCommitTo = kRebuildByte + 1;
+// The journal: "NTJ1", the new root, the count of pages, the index file's device and inode,
+// then per page its offset and bytes, and last a checksum of all that.
 constexpr char kJournalMagic[4] = {'N', 'T', 'J', '1'};
+constexpr std::size_t kJournalHead = 28;
 
 IndexProblemReporter& reporterSlot() {
     static IndexProblemReporter reporter;
@@ -132,13 +135,21 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     const auto cannot = [&] { return Error{"the index " + path_ + " cannot be written"}; };
     if (!openJournal()) return cannot();
     std::string j;
-    j.reserve(12 + dirty.size() * (4 + kNtxPage) + 4);
+    j.reserve(kJournalHead + dirty.size() * (4 + kNtxPage) + 4);
     unsigned char n[4];
     j.append(kJournalMagic, 4);
     putU32(n, header_.root);
     j.append(reinterpret_cast<const char*>(n), 4);
     putU32(n, static_cast<std::uint32_t>(dirty.size()));
     j.append(reinterpret_cast<const char*>(n), 4);
+    // The index file the journal belongs to: one copied elsewhere never takes these pages.
+    const FileId id = fileId(file_.fd());
+    for (const std::uint64_t v : {id.device, id.inode}) {
+        putU32(n, static_cast<std::uint32_t>(v));
+        j.append(reinterpret_cast<const char*>(n), 4);
+        putU32(n, static_cast<std::uint32_t>(v >> 32));
+        j.append(reinterpret_cast<const char*>(n), 4);
+    }
     for (const std::uint32_t offset : dirty) {
         putU32(n, offset);
         j.append(reinterpret_cast<const char*>(n), 4);
@@ -182,19 +193,24 @@ Result<void> NtxFile::recover() {
     {
         FileHandle jf(openFile(indexJournalName(path_), OpenMode::Read));
         const off_t size = jf.valid() ? fileSize(jf.fd()) : -1;
-        if (size >= 16) {
+        if (size >= static_cast<off_t>(kJournalHead + 4)) {
             j.resize(static_cast<std::size_t>(size));
             if (!readAt(jf.fd(), j.data(), j.size(), 0)) j.clear();
         }
     }
     const auto* b = reinterpret_cast<const unsigned char*>(j.data());
     std::size_t pages = 0;
-    bool whole = j.size() >= 16 && std::memcmp(b, kJournalMagic, 4) == 0;
+    bool whole = j.size() >= kJournalHead + 4 && std::memcmp(b, kJournalMagic, 4) == 0;
     if (whole) {
         pages = getU32(b + 8);
-        const std::size_t length = 12 + pages * (4 + kNtxPage);
-        whole = pages <= (j.size() - 16) / (4 + kNtxPage) &&
-                getU32(b + length) == checksum(b, length);
+        const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
+        const FileId id = fileId(file_.fd());
+        const auto u64 = [&](std::size_t at) {
+            return getU32(b + at) | (static_cast<std::uint64_t>(getU32(b + at + 4)) << 32);
+        };
+        whole = pages <= (j.size() - kJournalHead - 4) / (4 + kNtxPage) &&
+                getU32(b + length) == checksum(b, length) && u64(12) == id.device &&
+                u64(20) == id.inode;
     }
     if (!whole) {
         markDamaged("a change broken off cannot be finished");
@@ -207,7 +223,7 @@ Result<void> NtxFile::recover() {
     const std::uint32_t root = getU32(b + 4);
     if (root == 0 || root % kNtxPage != 0) return damage("the journal holds a bad root");
     for (std::size_t i = 0; i < pages; ++i) {
-        const unsigned char* e = b + 12 + i * (4 + kNtxPage);
+        const unsigned char* e = b + kJournalHead + i * (4 + kNtxPage);
         const std::uint32_t offset = getU32(e);
         if (offset == 0 || offset % kNtxPage != 0) return damage("the journal holds a bad page");
         if (readOnly_) {
