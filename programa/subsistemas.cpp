@@ -1,5 +1,8 @@
 #include "programa/subsistemas.h"
 
+#include "platform/table/ntx.h"
+#include "toolkit/mensagens.h"
+
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/congerdbf.h"
 #include "data/criterios/helpdbf.h"
@@ -72,6 +75,9 @@ std::unique_ptr<vorlap::HELPDBF> ajuda;
 namespace vorlap {
 
 void instalaSubsistemas() {
+    // An index found at odds with its table is told to the user as the integrity pass's
+    // findings are; the next opening without other users builds it again.
+    table::setIndexProblemReporter([](const std::string& message) { ERRO(message); });
     installScoring();
     installEditorServices({[](const std::string& text, int& sign) {
         return LTROCAPFOMPADROES(text, sign);

@@ -155,6 +155,8 @@ TEST_F(IntegridadeTest, Type4001RunsEveryStepInOrderAndLeavesNoDeletedRecord) {
         for (const long n : porIndice(*tab))
             EXPECT_EQ(n, vivosN) << nome;
     }
+    // After the pass every declared index agrees with its table entry for entry.
+    EXPECT_EQ(indicesDivergentes(av->base), "");
 }
 
 TEST_F(IntegridadeTest, Type4003AddsTheConclusionsPerCriterion) {

@@ -68,6 +68,9 @@ inline void confereIndicesDe(const std::vector<std::pair<std::string, SHAREDDBF*
                 ++n;
             EXPECT_EQ(n, static_cast<long>(fotos.at(nome).size())) << nome << " order " << o;
         }
+        // Each declared index agrees with its table entry for entry.
+        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()); ++o)
+            EXPECT_EQ(indexDisagreement(*a, a->orderPath(o)), "") << nome;
         tab->lFecha(area);
     }
 }

@@ -27,6 +27,7 @@
 #include "support/textutil.h"
 #include "support/ui/filedialog.h"
 #include "support/valuetext.h"
+#include "data/tests/indicesconferidos.h"
 #include "testsupport/faults.h"
 #include "testsupport/sampledata.h"
 #include "testsupport/testsupport.h"
@@ -368,6 +369,9 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
         EXPECT_EQ(backups(a_), static_cast<std::size_t>(round));
     }
     EXPECT_TRUE(stagings(base()).empty());
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "COMREX", 2), 3);
     EXPECT_EQ(conta(a_, "COMREX", 1), 1);
@@ -761,6 +765,9 @@ TEST_F(Mesclagem, VerificationPointsTwiceAreAllUpdatedAndNoneNew) {
     EXPECT_TRUE(houve(mensagem(1, 2, 0, 1))) << ultimo();
     recebe(file, 1070);
     EXPECT_TRUE(houve(mensagem(3, 0, 1, 0))) << ultimo();
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "PONVER", 2), 3);
     EXPECT_EQ(conta(a_, "COMRA", 2), 1);
@@ -1348,6 +1355,9 @@ TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) 
                       "Comentários "_w + ra + " atualizados: 4\rComentários "_w + ra +
                       " novos recebidos: 5"))
         << ultimo();
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "PONVER", 2), 8);
     std::map<std::string, std::string> groups;
