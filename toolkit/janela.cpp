@@ -549,6 +549,15 @@ void JANELA::aplicaBase() {
     if (mine && mine != below) mine->setTransientParent(below);
 }
 
+void JANELA::Traz() {
+    QWidget* w = oC3.data();
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    RecebeFoco();
+}
+
 void JANELA::mostra(int state, Acao onFirstShow) {
     FormaC3* form = forma();
     if (!form) return;
@@ -567,20 +576,21 @@ CAIXADIALOGO* CAIXADIALOGO::Cria(const std::string& title, int x, int y, double 
                                  std::optional<int> groupGapX, std::optional<int> groupGapY,
                                  JANELA* owner, const std::string& statusMessage, BlocoFim mayClose,
                                  Acao oversizeWarning) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A dialog: the window system keeps it above the window it was opened from (aplicaBase),
+    // and only above that one.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     FrameStyle style = FrameStyle::FixedDialog;
     switch (kind) {
     case 2:
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowStaysOnTopHint;
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
         style = FrameStyle::ResizableDialog;
         break;
     case 3:
         style = FrameStyle::CaptionOnly;
         break;
     default:
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     }
     criaForma(flags);
@@ -749,7 +759,8 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
         // From now on the end of this window, not the last window closed, ends the loop.
         QGuiApplication::setQuitOnLastWindowClosed(false);
     } else {
-        flags |= Qt::WindowStaysOnTopHint;
+        // A secondary window stays above the window it was opened from, as a dialog does.
+        flags |= Qt::Dialog;
     }
     criaForma(flags);
     int fw = 0, fh = 0;
@@ -846,6 +857,10 @@ void JANELAAPLICATIVO::AtzTam() {
 void JANELAAPLICATIVO::Abre(int state, Acao onFirstShow) {
     InicPosTam();
     if (lFinalizado) return;
+    if (!lPrincipal_) {
+        escolheBase();
+        aplicaBase();
+    }
     mostra(state, std::move(onFirstShow));
     AtzTam();
 }

@@ -70,6 +70,9 @@ public:
     // Neither window ends the other.
     void FicaAcimaDe(JANELA* base);
     JANELA* oBase() const { return base_.data(); }
+    // Brings the open window back to the examiner, as when its button is pressed again: shown
+    // again if minimised, above the others, active and with the focus.
+    void Traz();
     // The close now being asked was asked of the window system (the examiner's close box),
     // not by the program's own lFim or Fim.
     bool lFechoPeloSistema() const;
