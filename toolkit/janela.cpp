@@ -149,6 +149,12 @@ void FormaC3::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
+    if (k == Qt::Key_Escape && mods == Qt::NoModifier && janela_ && !janela_->lFinalizado &&
+        janela_->lEscFecha) {
+        e->accept();
+        close(); // as the close box: the may-close block decides
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

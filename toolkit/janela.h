@@ -85,6 +85,8 @@ public:
     // here, or else the one captioned "Cancelar" or "Fechar"; without one it asks the window
     // to close as its close box does, so the may-close block has its say.
     QPointer<CONTROLE> oBotEnter, oBotEsc;
+    // Esc closes a window that is not a dialog too, as its close box does, when this is set.
+    bool lEscFecha = false;
     // Enter or Esc as the dialog answers them; false when it has no answer for that key.
     bool lTeclaDialogo(int key);
 
