@@ -544,7 +544,17 @@ void JANELA::escolheBase() {
     base_ = from && from != this ? from : oDono();
 }
 
+void JANELA::FicaIndependente() {
+    independente_ = true;
+    if (QWidget* form = oC3.data()) {
+        Qt::WindowFlags flags = form->windowFlags();
+        flags.setFlag(Qt::Dialog, false);
+        form->setWindowFlags(flags | Qt::Window);
+    }
+}
+
 void JANELA::aplicaBase() {
+    if (independente_) return;
     FormaC3* form = forma();
     JANELA* base = base_.data();
     if (!form || !base || !base->oC3) return;

@@ -70,6 +70,10 @@ public:
     // Neither window ends the other.
     void FicaAcimaDe(JANELA* base);
     JANELA* oBase() const { return base_.data(); }
+    // The window belongs to no other on the screen: the window system neither keeps it above
+    // the window it was opened from nor minimises it with that one (a notice that stays while
+    // the main window is minimised). Given before the window first shows.
+    void FicaIndependente();
     // Brings the open window back to the examiner, as when its button is pressed again: shown
     // again if minimised, above the others, active and with the focus.
     void Traz();
@@ -107,6 +111,7 @@ protected:
     QEventLoop* loop_ = nullptr;
     std::vector<QPointer<TEMPORIZADOR>> agendados_;
     QPointer<JANELA> base_;
+    bool independente_ = false;
     friend class FormaC3;
 };
 

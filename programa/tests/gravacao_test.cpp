@@ -227,7 +227,7 @@ TEST(Zapro, TheArchiveToolTakesAPathOfNinetyCharactersInEachField) {
     ASSERT_LT(base.string().size(), 60u) << base;
     const fs::path arquivo = caminhoDe(base, 'a', "arquivo.cip", 90);
     const fs::path alvo = caminhoDe(base, 's', "dados.txt", 90);
-    const fs::path destino = caminhoDe(base, 'x', "", 90).parent_path();
+    const fs::path destino = base / std::string(90 - base.string().size() - 1, 'x');
     ASSERT_EQ(arquivo.string().size(), 90u);
     ASSERT_EQ(alvo.string().size(), 90u);
     ASSERT_EQ(destino.string().size(), 90u) << destino;

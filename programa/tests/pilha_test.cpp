@@ -1,10 +1,13 @@
 // The program's windows among each other as a window manager stacks them (programa_wm.sh runs
 // this program on a virtual X server with openbox): a form dialog stays above the window it was
 // opened from when the examiner clicks that window, and pressing its button again brings the
-// dialog forward, active and on top. What the window manager does is read from the X server's
+// dialog forward, active and on top; the main window is minimised while the orthography review's
+// program runs, its notice staying on the screen, and comes back after. What the window manager does is read from the X server's
 // root window (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING); the clicks go through the X
 // server, as the mouse's do.
 #include "programa/tests/percurso.h"
+#include "shell/ortografia.h"
+#include "toolkit/janela.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 
@@ -14,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -29,7 +34,7 @@ std::vector<unsigned long> janelasDaRaiz(const char* propriedade) {
     if (!xprop.waitForFinished(10000)) return out;
     const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
     static const QRegularExpression id("0x[0-9a-fA-F]+");
-    for (auto it = id.globalMatch(saida.section('=', 1)); it.hasNext();)
+    for (auto it = id.globalMatch(saida.section(':', 1)); it.hasNext();)
         out.push_back(it.next().captured().toULong(nullptr, 16));
     return out;
 }
@@ -163,6 +168,54 @@ INSTANTIATE_TEST_SUITE_P(Formularios, Pilha,
                          [](const ::testing::TestParamInfo<Caso>& info) {
                              return std::string(info.param.botao[6] == '1' ? "Editor" : "Grade");
                          });
+
+// The window's state as the window manager keeps it (WM_STATE): "Normal", "Iconic" or "".
+std::string estadoNoGerenciador(unsigned long id) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(id), "WM_STATE"});
+    if (!xprop.waitForFinished(10000)) return {};
+    const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    static const QRegularExpression estado("window state: (\\w+)");
+    const QRegularExpressionMatch m = estado.match(saida);
+    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+}
+
+TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAfter) {
+    ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const Janela principal(p.principal()->forma());
+    const unsigned long id = idX(principal);
+    ASSERT_TRUE(espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000));
+    // The review program: it runs until the test lets it end.
+    const std::filesystem::path pasta(p.pasta());
+    const std::filesystem::path revisor = pasta / "revisor.sh", fim = pasta / "revisor.fim";
+    const std::filesystem::path documento = pasta / "Revisado.txt";
+    std::ofstream(revisor) << "#!/bin/sh\nwhile [ ! -e '" << fim.string()
+                           << "' ]; do sleep 0.1; done\n";
+    std::filesystem::permissions(revisor, std::filesystem::perms::owner_all);
+    std::ofstream(documento) << "texto\n";
+
+    std::string comOPrograma, avisoComOPrograma, depoisDoPrograma;
+    p.quando("Revisão ortográfica manual"_w, [&](Janela& j) {
+        espera([id] { return estadoNoGerenciador(id) == "Iconic"; }, 20000);
+        comOPrograma = estadoNoGerenciador(id);
+        avisoComOPrograma = estadoNoGerenciador(idX(j));
+        std::ofstream(fim) << "";
+        espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
+        depoisDoPrograma = estadoNoGerenciador(id);
+        j.pressiona("Concluir");
+    });
+    const Passo s = p.executa([&] { REVMANUAL(revisor.string(), documento.string()); });
+    EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_EQ(comOPrograma, "Iconic") << "the main window while the review program runs";
+    EXPECT_EQ(avisoComOPrograma, "Normal") << "the notice while the review program runs";
+    EXPECT_EQ(depoisDoPrograma, "Normal") << "the main window once the program ended";
+    EXPECT_FALSE(principal.widget()->isMinimized());
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
 
 } // namespace
 } // namespace vorlap::percurso

@@ -80,8 +80,9 @@ void alargaColunas(QFileDialog* dialog) {
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->model()) return;
     QHeaderView* header = view->header();
+    const QAbstractItemView* cells = view; // the widest value of a column, as a list reads it
     for (int c = 1; c < header->count(); ++c) {
-        const int needed = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        const int needed = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
         if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
     }
 }
