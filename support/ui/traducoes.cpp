@@ -83,7 +83,10 @@ void alargaColunas(QFileDialog* dialog) {
     const QAbstractItemView* cells = view; // the widest value of a column, as a list reads it
     for (int c = 1; c < header->count(); ++c) {
         const int needed = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
-        if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
+        if (header->sectionSize(c) >= needed) continue;
+        // The last column, stretched to what the others leave, keeps its width instead.
+        if (c == header->count() - 1) header->setStretchLastSection(false);
+        header->resizeSection(c, needed);
     }
 }
 
