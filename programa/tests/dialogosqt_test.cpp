@@ -78,7 +78,10 @@ Vista leVista(Janela& j, const std::string& pasta, bool soPastas) {
     for (int c = 0; c < m->columnCount(view->rootIndex()); ++c) {
         const QString h = m->headerData(c, Qt::Horizontal).toString();
         v.cabecalhos << h;
-        if (!header->isSectionHidden(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+        // Cut by its column, or by the view's edge.
+        if (!header->isSectionHidden(c) &&
+            (header->sectionSize(c) < header->sectionSizeHint(c) ||
+             header->sectionPosition(c) + header->sectionSizeHint(c) > view->viewport()->width()))
             v.cortados << h;
     }
     if (v.cabecalhos.mid(0, 4) != QStringList{QStringLiteral("Nome"), QStringLiteral("Tamanho"),

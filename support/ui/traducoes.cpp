@@ -88,6 +88,14 @@ void alargaColunas(QFileDialog* dialog) {
         if (c == header->count() - 1) header->setStretchLastSection(false);
         header->resizeSection(c, needed);
     }
+    // The names give up what the other columns need to show inside the view, down to their
+    // heading's width.
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c)
+        if (!header->isSectionHidden(c)) others += header->sectionSize(c);
+    const int room = view->viewport()->width() - others;
+    if (room < header->sectionSize(0))
+        header->resizeSection(0, std::max(room, header->sectionSizeHint(0)));
 }
 
 // Gives every file dialog of the application, the program's own and those Qt opens (the print
@@ -100,6 +108,8 @@ public:
             if (auto* dialog = qobject_cast<QFileDialog*>(o); dialog && !dialog->proxyModel()) {
                 dialog->setProxyModel(new ModeloPortugues(dialog));
                 alargaColunas(dialog);
+                // Again once the dialog has its size on the screen.
+                QTimer::singleShot(0, dialog, [dialog] { alargaColunas(dialog); });
                 if (auto* fs = dialog->findChild<QFileSystemModel*>())
                     QObject::connect(fs, &QFileSystemModel::directoryLoaded, dialog,
                                      [dialog] { alargaColunas(dialog); }, Qt::QueuedConnection);
