@@ -136,12 +136,8 @@ TEST(DialogosQt, TheFileAndFolderChoosersShowTypesDatesAndHeadingsInPortuguese) 
     EXPECT_TRUE(pastas.cortados.isEmpty()) << resumoVista(pastas);
     p.esqueceRegras();
 
-    std::vector<std::string> exportacao;
-    for (const auto& [path, enabled] : p.entradasDoMenu())
-        if (path[0] == "Ferramentas" && path.back().rfind("Exportação de "_w, 0) == 0 && enabled) {
-            exportacao = path;
-            break;
-        }
+    const std::vector<std::string> exportacao =
+        entradaQueComeca(p, "Ferramentas", "Exportação de "_w);
     ASSERT_FALSE(exportacao.empty());
     Vista arquivos;
     p.quando("QFileDialog", [&](Janela& j) {

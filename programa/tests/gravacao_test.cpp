@@ -174,12 +174,8 @@ TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
     };
 
     // The text export of the individual comments, from the tools menu.
-    std::vector<std::string> exportacao;
-    for (const auto& [path, enabled] : p.entradasDoMenu())
-        if (path[0] == "Ferramentas" && path.back().rfind("Exportação de "_w, 0) == 0 && enabled) {
-            exportacao = path;
-            break;
-        }
+    const std::vector<std::string> exportacao =
+        entradaQueComeca(p, "Ferramentas", "Exportação de "_w);
     ASSERT_FALSE(exportacao.empty());
     DialogoDeArquivo texto;
     observa(texto);

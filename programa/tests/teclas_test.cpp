@@ -139,21 +139,8 @@ TEST(Teclas, EnterPrintsFromAFormDialogAndEscClosesThePreviewAndTheCommentEditor
     Programa p;
     ASSERT_TRUE(p.iniciado());
     ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
-    // Enter in the form dialog, its first field focused: "Imprimir", into the preview.
-    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
-    ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
-    const Janela form = aberto.janelas[0];
-    Passo s = p.executa([&form] { form.tecla(Qt::Key_Return); });
-    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
-    const Janela preview = s.janelas[0];
-    EXPECT_EQ(preview.titulo().rfind("Visualização da impressão"_w, 0), 0u) << s.resumo();
-    // Esc in the preview closes it.
-    p.executa([&preview] { preview.tecla(Qt::Key_Escape); });
-    EXPECT_TRUE(espera([&preview] { return !preview.existe(); })) << resumo(p.vistos());
-    if (form.existe()) form.pressiona("Fechar");
-
     // Esc on the comment editor's page closes the editor.
-    s = p.barra("Comentários individuais"_w);
+    Passo s = p.barra("Comentários individuais"_w);
     ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
     const Janela editor = s.janelas[0];
     TABFORM* page = paginaDe(editor.janela());
@@ -162,6 +149,19 @@ TEST(Teclas, EnterPrintsFromAFormDialogAndEscClosesThePreviewAndTheCommentEditor
     ASSERT_EQ(editor.widget()->focusWidget(), page->oC3.data());
     s = p.executa([&editor] { editor.tecla(Qt::Key_Escape); });
     EXPECT_TRUE(espera([&editor] { return !editor.existe(); })) << s.resumo();
+
+    // Enter in the form dialog, its first field focused: "Imprimir", into the preview.
+    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+    ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+    const Janela form = aberto.janelas[0];
+    s = p.executa([&form] { form.tecla(Qt::Key_Return); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela preview = s.janelas[0];
+    EXPECT_EQ(preview.titulo().rfind("Visualização da impressão"_w, 0), 0u) << s.resumo();
+    // Esc in the preview closes it.
+    p.executa([&preview] { preview.tecla(Qt::Key_Escape); });
+    EXPECT_TRUE(espera([&preview] { return !preview.existe(); })) << resumo(p.vistos());
+    if (form.existe()) form.pressiona("Fechar");
 
     // Enter closes the box of the shipping protocol.
     p.quando("ProtocoloREX", [](Janela& j) { j.tecla(Qt::Key_Return); });
