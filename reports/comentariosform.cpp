@@ -363,7 +363,7 @@ void ReabreDialogoForm(CAIXADIALOGOVORLANE* dlg, CAIXAEDICAO* itemsBox, COMBOBOX
                        const std::optional<std::string>& items, std::optional<int> examiner) {
     if (items && itemsBox) itemsBox->cTexto(CPICTLISTA(*items, 60));
     if (examiner && examinerBox) examinerBox->uValor(Value(*examiner));
-    dlg->RecebeFoco();
+    dlg->Traz();
 }
 
 Block vinculoForm(const std::shared_ptr<Value>& variable) {

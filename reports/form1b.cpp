@@ -341,7 +341,7 @@ void FORM1B(const std::optional<std::string>& items) {
             aplicaEscolhaItens();
             d.itens->cTexto(CPICTLISTA(*items, 80));
         }
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(2720) || LATVOBSOLETA(300)) return;

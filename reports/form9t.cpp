@@ -189,7 +189,7 @@ CAIXADIALOGOVORLANE* dialogoForm9T() {
 void FORM9T() {
     DialogoTabela& d = estado();
     if (d.dlg) {
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(2950) || LATVOBSOLETA(300)) return;

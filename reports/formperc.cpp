@@ -452,7 +452,7 @@ using Impressao = bool (*)(const std::vector<int>&, bool, bool, CAIXADIALOGOVORL
 
 void abrePerc(const std::string& code, const std::string& hint, Impressao print) {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela(code)) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

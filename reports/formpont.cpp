@@ -399,7 +399,7 @@ void FORM2(std::optional<int> examiner) {
     DialogoTabela& d = estadoDialogoTabela("2");
     if (d.dlg) {
         if (examiner && d.exam) d.exam->uValor(Value(static_cast<double>(*examiner)));
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     OpcoesDialogoTabela o;
@@ -415,7 +415,7 @@ void FORM2(std::optional<int> examiner) {
 
 void FORM5M() {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela("5M")) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

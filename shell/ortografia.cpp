@@ -671,6 +671,8 @@ void REVMANUAL(const std::string& program, const std::string& document) {
     };
     CAIXADIALOGO* popup =
         SWDIALOGOPOPUP("Revisão ortográfica manual"_w, true, OJANPRI, [] { return false; });
+    // It stays on the screen while the main window is minimised.
+    popup->FicaIndependente();
     int width = 300;
     std::vector<ROTULO*> labels = AOSAYTXTDLG(
         "O Vorlane acionou o aplicativo revisor e está aguardando o término da verificação "

@@ -149,6 +149,13 @@ QPointer<JANELAAPLICATIVO>& principalAtual() {
 
 } // namespace
 
+std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& menu,
+                                          const std::string& inicio) {
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (enabled && path[0] == menu && path.back().rfind(inicio, 0) == 0) return path;
+    return {};
+}
+
 // --- waiting -----------------------------------------------------------------------------------
 
 bool espera(const std::function<bool()>& condicao, int milissegundos) {

@@ -235,6 +235,11 @@ private:
     std::unique_ptr<Pasta> pastaTemp_;
 };
 
+// The first enabled entry of the menu bar's menu whose caption starts so, as a caption path;
+// empty when there is none.
+std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& menu,
+                                          const std::string& inicio);
+
 // Processes events until the condition holds or the deadline passes; answers the condition.
 bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
 // Processes events for a while.
