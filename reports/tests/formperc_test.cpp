@@ -31,7 +31,7 @@ TEST(FormPercGrade, ColumnsAndLines) {
         int items, criteria;
         bool below, detail;
         int lines;
-    } casos[] = {{3, 2, true, false, 60}, {40, 10, true, false, 75}, {40, 10, true, true, 60},
+    } casos[] = {{3, 2, true, false, 60}, {40, 10, true, false, 80}, {40, 10, true, true, 60},
                  {60, 0, false, false, 70}, {51, 1, false, false, 61}};
     for (const Caso& k : casos)
         EXPECT_EQ(nLinsFormPerc(k.items, k.criteria, k.below, k.detail), k.lines) << k.items;

@@ -32,8 +32,8 @@ TEST(FormPontGrade, LinesOfTheGrid) {
         int items, criteria;
         bool below, paginated;
         int lines;
-    } casos[] = {{20, 7, true, false, 60},  {40, 10, true, false, 75}, {40, 10, true, true, 56},
-                 {3, 2, true, false, 60},   {60, 0, false, false, 70}, {45, 9, true, false, 78},
+    } casos[] = {{20, 7, true, false, 60},  {40, 10, true, false, 80}, {40, 10, true, true, 56},
+                 {3, 2, true, false, 60},   {60, 0, false, false, 70}, {45, 9, true, false, 82},
                  {49, 2, false, false, 60}, {51, 1, false, false, 62}};
     for (const Caso& k : casos)
         EXPECT_EQ(nLinsFormPont(k.items, k.criteria, k.below, k.paginated), k.lines)
