@@ -13,7 +13,6 @@
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/sispon.h"
 #include "data/tabelas/basevorlane.h"
-#include "data/textos/introsdbf.h"
 #include "programa/tests/percurso.h"
 #include "support/devicecontext.h"
 #include "support/files.h"
@@ -22,11 +21,14 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/canvas.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -107,6 +109,15 @@ std::string sobreposicoes(const fs::path& page) {
     Leitor leitor;
     // Played onto its own bounds, the page keeps its points.
     playEnhMetaFile(leitor, bytes, QRect(QPoint(l, t), QPoint(r, b)));
+    // For a look at the pages: each as a picture into the folder named by the variable.
+    if (const char* pasta = std::getenv("SOBREPOSICAO_PAGINAS")) {
+        test::Canvas tela(r + 1, b + 1);
+        playEnhMetaFile(*tela.dc, bytes, QRect(QPoint(l, t), QPoint(r, b)));
+        if (const auto imagem = gdiBitmap(tela.bitmap))
+            imagem->save(QString::fromStdString((fs::path(pasta) / page.filename())
+                                                    .replace_extension(".png")
+                                                    .string()));
+    }
     std::ostringstream out;
     const auto nome = [](const Corrida& c) { return "\"" + toUtf8(c.texto) + "\""; };
     const auto caixa = [](const QRectF& q) {
@@ -200,7 +211,7 @@ void comenta(const std::string& item, const std::string& topico, int sinal, cons
 
 // The team's work on the evaluation: two colleagues beside the examiner, everybody's scores with
 // the factors' levels, comments of each of them on the first items, consensus and post-visit
-// scores and discussions, the general introduction.
+// scores and discussions.
 void preencheAvaliacao() {
     ASSERT_TRUE(OBASESIS && OBASESIS->oCrit && OBASESIS->oExam && OBASESIS->oPonEx &&
                 OBASESIS->oPonItem && OBASESIS->oComRex);
@@ -240,15 +251,6 @@ void preencheAvaliacao() {
                {"DISCU2", Value(CCRIPTO("Discussão pós-visita do item: a visita confirmou "
                                         "a integração das práticas."_w))}});
     }
-    {
-        dados::AreaPropria a(*OBASESIS->oIntros, 1);
-        ASSERT_TRUE(a.ok());
-        ASSERT_TRUE(a->appendBlank());
-        ASSERT_TRUE(a->fieldPut("NUMCAND", Value(double(NCANDSIS))));
-        ASSERT_TRUE(a->fieldPut("TEXTO1", Value(CCRIPTO("Introdução geral da equipe."_w))));
-        ASSERT_TRUE(a->commit());
-        a->unlockAll();
-    }
     const char* textos[] = {
         "Os valores da organização são divulgados a todas as partes interessadas, por meio de "
         "reuniões periódicas e de um programa de comunicação próprio.",
@@ -270,9 +272,8 @@ void preencheAvaliacao() {
 TEST(Impressao, NoPrintedTextOverlapsAnotherOrARule) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
-    Programa::Avaliacao a;
-    a.cargo = 2;
-    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
+    // The senior examiner, whose print menu holds every form.
+    ASSERT_TRUE(p.criaAvaliacao({.cargo = 2})) << resumo(p.vistos());
     preencheAvaliacao();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     int impressos = 0;

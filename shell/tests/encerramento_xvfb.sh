@@ -44,11 +44,7 @@ programa() {
 # Opens the evaluation made before, the one the opening dialog offers; fails when the alert of
 # an abnormal end comes up.
 abreAvaliacao() {
-  d=$(abre 2 '^Log in$') || falha "no 'Log in' after 'Abrir'"
-  temTeclado "$d" || falha "'Log in' does not hold the keyboard"
-  digita 7; teclas Tab space
-  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
-  temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
+  ateAbertura 2
   teclas Return
   some '^Abertura de avalia' 30 || falha "the opening dialog stayed open"
   janela '^Alerta$' 5 >/dev/null && falha "the opening found the last session ended abnormally"

@@ -66,16 +66,21 @@ temTeclado() {
   return 1
 }
 
+# Logs in as examiner 7 through the entry of "Arquivo" at that position ("Novo" 1, "Abrir" 2), up
+# to the opening dialog, which must hold the keyboard.
+ateAbertura() {
+  d=$(abre "$1" '^Log in$') || falha "no 'Log in' after the entry $1 of 'Arquivo'"
+  temTeclado "$d" || falha "'Log in' does not hold the keyboard"
+  digita 7; teclas Tab space
+  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
+  temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
+}
 # Logs in as examiner 7 and creates the evaluation "123" of "Empresa Teste"; answers once it is
 # open (its folder $dir/Dados-123-001 holds its tables).
 criaAvaliacao() {
   # Log in and create an evaluation. A push button answers the space bar once the focus is on it:
   # "Ok" is the second-last control of each dialog, two steps back from its first field.
-  d=$(abre 1 '^Log in$') || falha "no 'Log in' after 'Novo'"
-  temTeclado "$d" || falha "'Log in' does not hold the keyboard"
-  digita 7; teclas Tab space
-  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
-  temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
+  ateAbertura 1
   passo "opening dialog"
   # The identifier's field holds the focus; the type and the role keep their first choices.
   digita 123; teclas Tab
