@@ -67,8 +67,10 @@
 
 namespace {
 
-// The help table of the running program, from start-up to shut-down.
-std::unique_ptr<vorlap::HELPDBF> ajuda;
+// The help table of the running program, from start-up to shut-down. The holder is never
+// destroyed: a program ended by exit() (the display lost) must not end a table after the
+// engine's registry of work areas is gone; the shut-down ends the table.
+std::unique_ptr<vorlap::HELPDBF>& ajuda = *new std::unique_ptr<vorlap::HELPDBF>;
 
 } // namespace
 

@@ -166,7 +166,8 @@ double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool dep
 
 double F1BREQPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
     moldura(c, item, levels, depurated);
-    c.LinhaHor(7);
+    // A quarter line below the item's line, clear of its descenders.
+    c.LinhaHor(7.25);
     return 7;
 }
 

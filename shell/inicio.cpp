@@ -23,10 +23,12 @@ namespace {
 
 constexpr char CR = '\r';
 
-// The settings object that OCONFIG points at while the program runs.
+// The settings object that OCONFIG points at while the program runs. The holder itself is never
+// destroyed: a program ended by exit() (the display lost) must not end a table after the
+// engine's registry of work areas is gone; FIMINICIO ends the settings.
 std::unique_ptr<CONFIGDBF>& configuracao() {
-    static std::unique_ptr<CONFIGDBF> config;
-    return config;
+    static auto* config = new std::unique_ptr<CONFIGDBF>;
+    return *config;
 }
 
 std::vector<std::string>& componentes() {

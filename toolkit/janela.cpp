@@ -238,6 +238,12 @@ bool JANELA::lFimJanelas() {
     return true;
 }
 
+void JANELA::SalvaSemUsuario() {
+    const std::vector<JANELA*> owned = aoJanela;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) (*it)->SalvaSemUsuario();
+    if (bSalvaSemUsuario) bSalvaSemUsuario();
+}
+
 void JANELA::EscolheFoco() {
     JANELA* target = aoJanela.empty() ? this : aoJanela.front();
     if (target->oC3 && !target->lFinalizado) {

@@ -41,6 +41,12 @@ public:
     void NovaJanela(JANELA* window);
     void ExcluiJanela(JANELA* window);
     bool lFimJanelas();
+    // What the window keeps when the program must end with nobody to answer (the session
+    // ended, the display lost): saved without a question, read from memory, showing nothing.
+    // Empty for a window with nothing to keep so (what it holds is then left as after a kill).
+    Acao bSalvaSemUsuario;
+    // Runs the block of every window this one owns, the last opened first, then its own.
+    void SalvaSemUsuario();
     int nJanelas() const { return static_cast<int>(aoJanela.size()); }
     void EscolheFoco();
     void ExibeJanelas(bool on = true);
