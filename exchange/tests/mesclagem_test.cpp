@@ -397,8 +397,9 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
 }
 
 // A merge reaches the disk once per step that publishes it (the swap) and at its end; a flush
-// that fails after the swap is reported as failure, not as a receipt done.
-TEST_F(Mesclagem, AFlushThatFailsAtTheEndIsReportedAsFailure) {
+// that fails after the swap is not reported as a receipt done, nor as nothing received: the
+// data came in and stay, and the disk did not confirm them.
+TEST_F(Mesclagem, AFlushThatFailsAtTheEndSaysTheDataCameInButTheDiskDidNotConfirm) {
     bool trocou = false;
     long falhas = 0;
     const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
@@ -414,13 +415,15 @@ TEST_F(Mesclagem, AFlushThatFailsAtTheEndIsReportedAsFailure) {
     table::setFileFaultHook(previous);
     ASSERT_TRUE(trocou);
     EXPECT_GT(falhas, 0);
-    EXPECT_EQ(ultimo().rfind("Não foi possível concluir o recebimento de dados "_w +
-                                 OPARMSIS->cIniREX + ".",
-                             0),
-              0u)
-        << ultimo();
+    EXPECT_EQ(ultimo(), "O recebimento de dados "_w + OPARMSIS->cIniREX +
+                            " foi feito, mas o disco não confirmou a gravação dos dados "
+                            "recebidos.\rOs dados recebidos foram mantidos na avaliação; "
+                            "verifique o disco antes de continuar."_w);
     for (const std::string& t : textos(Mensagem::Tipo::Informacao))
         EXPECT_EQ(t.find("concluído"_w), std::string::npos) << t;
+    // The received comments stand in the evaluation.
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "COMREX", 2), 3);
 }
 
 struct Hostil {

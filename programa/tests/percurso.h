@@ -245,4 +245,8 @@ bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
 // Processes events for a while.
 void aguarda(int milissegundos);
 
+// An individual comment of the logged examiner on the item (topic "-1", first requirement),
+// written as his editor writes it; true when it was written.
+bool comentaIndividual(const std::string& item, const std::string& text, int sign = 1);
+
 } // namespace vorlap::percurso

@@ -3,6 +3,7 @@
 // of a detailed table, the refusal of 5M, the dialog and its print, and another program copy
 // holding an item's record while 5M prints.
 #include "reports/tests/tabelasfixture.h"
+#include "data/base/blocos.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/algarismos.h"
@@ -351,6 +352,49 @@ TEST_F(FormPontTest, AnotherCopyHoldingAnItemPrintsItsStoredMean) {
     EXPECT_EQ(linha(9.25), "1.1 Governança 30.0 76.5% 23.0"_w);
     EXPECT_EQ(linha(14.25), "8.1 Resultados econômicos 50.0 50.0% 25.0"_w);
     EXPECT_EQ(tabela->nPaginas(), 1);
+}
+
+// The post-visit grid and Form 5V tell the same story. Stage 1 saved by the team (1.1 at 62.5,
+// 8.1 at 70.0) and the copy's proposal: nothing is marked as changed after the visit, and the
+// grid shows the values Form 5V counts, in parentheses while stage 2 is not saved. A post-visit
+// save of 1.1 at another value is marked in both.
+TEST_F(FormPontTest, ThePostVisitGridShowsWhatForm5VCountsAndMarksOnlyPostVisitSaves) {
+    avaliacaoExemplo();
+    pontuacao.comDetalhe = false;
+    const Value dh(std::string("20261213101500"));
+    poeItem("1.1", {{"PERCC1", 62.5}, {"PERCC2", 62.5}, {"PERCC3", 62.5}, {"DHATZ1", dh}});
+    poeItem("8.1", {{"DHATZ1", dh}});
+    base().oPonItem->AutoCalcArray(NCANDSIS, {"1.1", "8.1"}, true);
+    PONITEMDBF& t = *base().oPonItem;
+    auto celula = [&t](const std::string& item) {
+        const int area = t.nAbre();
+        dados::lBusca(*table::area(area), dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7));
+        table::selectArea(area);
+        const std::string shown = UEVALBLOCO(t.nBlocoPC2).text();
+        const std::string own = dados::semBrancos(t.cTextoPerc(area, 2, false));
+        t.lFecha(area);
+        return std::pair{shown, own};
+    };
+    auto form5v = [this] {
+        grade(100, 60);
+        GERAFORM5V(*tabela, NCANDSIS, false, {}, {});
+        despeja();
+    };
+    form5v();
+    EXPECT_EQ(linha(9), "1.1 Governança 30.0 62.5% 18.8"_w);
+    EXPECT_EQ(linha(13.5), "8.1 Resultados econômicos 50.0 70.0% 35.0"_w);
+    EXPECT_EQ(linha(60), "");
+    EXPECT_EQ(celula("1.1"), std::pair(std::string("(62.5%)"), std::string("62.5%")));
+    EXPECT_EQ(celula("8.1"), std::pair(std::string("(70.0%)"), std::string("70.0%")));
+
+    // The post-visit meeting gives 1.1 another score: a person's save, marked.
+    poeItem("1.1", {{"PERCC2", 70.0}, {"PERCC3", 70.0}, {"DHATZ2", dh}});
+    form5v();
+    EXPECT_EQ(linha(9), "1.1 Governança 30.0 70.0% * 21.0"_w);
+    EXPECT_EQ(linha(60), "*: Pontuação alterada após visita"_w);
+    const auto [shown, own] = celula("1.1");
+    EXPECT_EQ(dados::semBrancos(shown), own);
+    EXPECT_EQ(own, "70.0%");
 }
 
 } // namespace
