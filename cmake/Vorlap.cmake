@@ -125,3 +125,125 @@ function(vorlap_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   add_dependencies(benchmarks ${name})
 endfunction()
+
+# Precompiled headers. Every target of ours that is built against Qt reads one of two headers
+# compiled once a tree: the standard library and the Qt classes the program uses, and for the
+# test programs the same with GoogleTest. Only headers from outside the project go in, so a change
+# in our own headers never recompiles them. The two belong to two targets of their own, which the
+# others take them from (REUSE_FROM). GCC takes a precompiled header only where every macro given
+# on the command line when it was made is given alike: so they are made with no macro of Qt's
+# (which differ from target to target, and QTest's name the test's folder: QTest stays out), only
+# GoogleTest's own in the tests' one, and position-independent as every target built against Qt.
+# The few targets without Qt read none. Off, each file reads its headers as before.
+set(_vorlap_pch_std
+  <algorithm> <array> <cerrno> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <optional> <set>
+  <sstream> <string> <string_view> <system_error> <tuple> <unordered_map> <utility> <vector>)
+set(_vorlap_pch_qt
+  <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDialog> <QFont> <QImage>
+  <QLabel> <QLineEdit> <QPainter> <QPlainTextEdit> <QPointer> <QPushButton> <QString> <QTimer>
+  <QWidget>)
+
+# _vorlap_pch_target(<name> <headers...>): the target that makes one precompiled header.
+function(_vorlap_pch_target name)
+  # The header is made as a target's; the target compiles one empty file beside it.
+  set(empty ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${empty})
+    file(WRITE ${empty} "")
+  endif()
+  add_library(${name} OBJECT ${empty})
+  foreach(qt Core Gui Widgets)
+    target_include_directories(${name} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt6::${qt},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF POSITION_INDEPENDENT_CODE ON)
+  vorlap_target_options(${name})
+endfunction()
+
+# vorlap_precompiled_headers(): called once, after every folder has made its targets.
+function(vorlap_precompiled_headers)
+  if(NOT VORLAP_PCH)
+    return()
+  endif()
+  _vorlap_pch_target(vorlap_pch_produto ${_vorlap_pch_std} ${_vorlap_pch_qt})
+  if(VORLAP_TESTS)
+    _vorlap_pch_target(vorlap_pch_testes ${_vorlap_pch_std} ${_vorlap_pch_qt} <gtest/gtest.h>)
+    target_link_libraries(vorlap_pch_testes PRIVATE GTest::gtest)
+  endif()
+  _vorlap_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(pch ${target} PRECOMPILE_HEADERS)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    # Only targets with the options of ours (vorlap_target_options): the header is made with
+    # them, and a header made with other code-generation options is not taken.
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^vorlap_pch_" OR pch OR NOT "${options}" MATCHES "-Wextra"
+       OR "${options}" MATCHES "-fsanitize=fuzzer(;|$)")
+      continue()
+    endif()
+    _vorlap_links_to(${target} "^Qt6::" qt)
+    if(NOT qt)
+      continue()
+    endif()
+    _vorlap_links_to(${target} "^GTest::" gtest)
+    if(gtest AND VORLAP_TESTS)
+      target_precompile_headers(${target} REUSE_FROM vorlap_pch_testes)
+    else()
+      target_precompile_headers(${target} REUSE_FROM vorlap_pch_produto)
+    endif()
+  endforeach()
+endfunction()
+
+# Every target made in <dir> and the folders below it.
+function(_vorlap_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _vorlap_targets_below(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Whether <target> links, directly or through the libraries it links, a target whose name
+# matches <pattern>.
+function(_vorlap_links_to target pattern out)
+  set(seen "")
+  set(todo ${target})
+  set(result OFF)
+  while(todo)
+    list(POP_FRONT todo t)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" t "${t}")
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t MATCHES "${pattern}")
+      set(result ON)
+      break()
+    endif()
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    list(APPEND todo ${links})
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -36,6 +36,35 @@ struct ExpandState {
     std::uint8_t out[kOutSize]; // expanded bytes awaiting the sink
 };
 
+// The state is large (mostly the dictionary's pool). Each thread keeps the last one for its
+// next stream, made new in place, rather than allocating, faulting in and freeing it for every
+// file: an evaluation's opening expands dozens of them.
+thread_local std::unique_ptr<ExpandState> keptExpandState;
+
+class ExpandStateLease {
+public:
+    ExpandStateLease() {
+        if (keptExpandState) {
+            state_ = std::move(keptExpandState);
+            state_->~ExpandState();
+            new (state_.get()) ExpandState;
+        } else {
+            state_.reset(new (std::nothrow) ExpandState);
+        }
+    }
+    ~ExpandStateLease() {
+        if (state_) keptExpandState = std::move(state_);
+    }
+    ExpandStateLease(const ExpandStateLease&) = delete;
+    ExpandStateLease& operator=(const ExpandStateLease&) = delete;
+    ExpandState* operator->() const { return state_.get(); }
+    ExpandState& operator*() const { return *state_; }
+    explicit operator bool() const { return state_ != nullptr; }
+
+private:
+    std::unique_ptr<ExpandState> state_;
+};
+
 std::uint32_t getLe32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
            (std::uint32_t{p[3]} << 24);
@@ -178,7 +207,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 } // namespace
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
-    std::unique_ptr<ExpandState> state(new (std::nothrow) ExpandState);
+    const ExpandStateLease state;
     if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
     if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;
