@@ -5,6 +5,7 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+#include "support/archive/keptstate.h"
 
 #include <cstring>
 #include <memory>
@@ -36,34 +37,11 @@ struct ExpandState {
     std::uint8_t out[kOutSize]; // expanded bytes awaiting the sink
 };
 
-// The state is large (mostly the dictionary's pool). Each thread keeps the last one for its
-// next stream, made new in place, rather than allocating, faulting in and freeing it for every
-// file: an evaluation's opening expands dozens of them.
-thread_local std::unique_ptr<ExpandState> keptExpandState;
-
-class ExpandStateLease {
-public:
-    ExpandStateLease() {
-        if (keptExpandState) {
-            state_ = std::move(keptExpandState);
-            state_->~ExpandState();
-            new (state_.get()) ExpandState;
-        } else {
-            state_.reset(new (std::nothrow) ExpandState);
-        }
-    }
-    ~ExpandStateLease() {
-        if (state_) keptExpandState = std::move(state_);
-    }
-    ExpandStateLease(const ExpandStateLease&) = delete;
-    ExpandStateLease& operator=(const ExpandStateLease&) = delete;
-    ExpandState* operator->() const { return state_.get(); }
-    ExpandState& operator*() const { return *state_; }
-    explicit operator bool() const { return state_ != nullptr; }
-
-private:
-    std::unique_ptr<ExpandState> state_;
-};
+// Made ready for the next stream: made anew in place (an evaluation's opening expands dozens).
+void readyForNextStream(ExpandState& state) {
+    state.~ExpandState();
+    new (&state) ExpandState;
+}
 
 std::uint32_t getLe32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
@@ -207,7 +185,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 } // namespace
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
-    const ExpandStateLease state;
+    const KeptStateLease<ExpandState> state(readyForNextStream);
     if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
     if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;
