@@ -35,6 +35,7 @@
 #include "reports/formconf.h"
 #include "reports/formaval.h"
 #include "reports/grafico.h"
+#include "reports/preview.h"
 #include "reports/formperc.h"
 #include "reports/formpont.h"
 #include "reports/formularios.h"
@@ -48,6 +49,7 @@
 #include "shell/avaliacoes.h"
 #include "shell/dbfutil.h"
 #include "shell/entradas.h"
+#include "shell/inicio.h"
 #include "shell/instalador.h"
 #include "shell/ortografia.h"
 #include "shell/janelaprincipal.h"
@@ -73,6 +75,9 @@ namespace vorlap {
 
 void instalaSubsistemas() {
     installScoring();
+    avisoFolhaFerramentas() = [](std::shared_ptr<BITMAP> sheet) {
+        installPreviewToolbarSheet(std::move(sheet));
+    };
     installEditorServices({[](const std::string& text, int& sign) {
         return LTROCAPFOMPADROES(text, sign);
     }});
