@@ -12,8 +12,9 @@
 # toolkit by its links: the archive's dialogs are toolkit windows.
 #
 # Outside the order: testsupport/ (test-only helpers, which anything's tests may use) save its
-# sub-folders named after a level (testsupport/toolkit, testsupport/data: fixtures that several
-# folders' tests share), which stand at that level; bench/, which measures everything, above all.
+# sub-folders named after a folder of the order (testsupport/toolkit, testsupport/data, ...: the
+# fixtures that several folders' tests share), which stand at that folder's level; and bench/,
+# which measures everything, above all.
 set(VORLAP_CAMADAS
   support
   support/archive

@@ -2,7 +2,7 @@
 // group dialog of a point with two contacts, "visita_demo ov" the observation dialog of a
 // point whose origin comment has a sibling in its group.
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"

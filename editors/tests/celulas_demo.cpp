@@ -1,7 +1,7 @@
 // A comment list with its edit cell over a small evaluation, to look at (not a test):
 // "celulas_demo rex|dep|ra".
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/base/parmsistema.h"
 #include "data/navegador/swbrowser.h"

@@ -1,7 +1,7 @@
 // The visit and team windows over a small evaluation, to look at (not a test):
 // "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig|arg|aex".
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/visita/cargos.h"
 #include "data/examinadores/examdbf.h"
