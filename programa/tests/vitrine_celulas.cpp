@@ -1,5 +1,6 @@
-// A comment list with its edit cell over a small evaluation, to look at (not a test):
-// "celulas_demo rex|dep|ra".
+// The show-case's comment list with its edit cell over a small evaluation:
+// VORLAP_VITRINE=celulas:rex|dep|ra.
+#include "programa/tests/vitrine.h"
 
 #include "testsupport/data/comentarios_fixture.h"
 
@@ -11,12 +12,10 @@
 
 #include <QApplication>
 
-using namespace vorlap;
-using namespace vorlap::test;
+namespace vorlap::vitrine {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "rex";
+int celulas(const std::string& mode) {
+    using namespace vorlap::test;
     TempDir dir;
     const std::string folder = fromPath(dir.path());
     setResourceFolder(folder);
@@ -86,5 +85,7 @@ int main(int argc, char** argv) {
     dlg->NovoGrupo();
     SWBOTSAI(dlg);
     dlg->Abre(state);
-    return app.exec();
+    return QApplication::exec();
 }
+
+} // namespace vorlap::vitrine

@@ -1,5 +1,6 @@
-// The visit and team windows over a small evaluation, to look at (not a test):
-// "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig|arg|aex".
+// The show-case's visit and team windows over a small evaluation:
+// VORLAP_VITRINE=janelas-visita:pvs|std|ovs|loc|cont|cadex|desig|arg|aex.
+#include "programa/tests/vitrine.h"
 
 #include "testsupport/data/comentarios_fixture.h"
 
@@ -17,12 +18,10 @@
 
 #include <QApplication>
 
-using namespace vorlap;
-using namespace vorlap::test;
+namespace vorlap::vitrine {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "ovs";
+int janelasVisita(const std::string& mode) {
+    using namespace vorlap::test;
     TempDir dir;
     const std::string folder = fromPath(dir.path());
     setResourceFolder(folder);
@@ -116,5 +115,7 @@ int main(int argc, char** argv) {
         resp->lChkRegs(NCANDSIS, 30);
         REGAVALCICLO(mode == "arg" ? 2610 : 2620);
     }
-    return app.exec();
+    return QApplication::exec();
 }
+
+} // namespace vorlap::vitrine

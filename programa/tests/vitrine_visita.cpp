@@ -1,6 +1,7 @@
-// The site-visit dialogs over a small evaluation, to look at: "visita_demo grupo" opens the
-// group dialog of a point with two contacts, "visita_demo ov" the observation dialog of a
-// point whose origin comment has a sibling in its group.
+// The show-case's site-visit dialogs over a small evaluation: VORLAP_VITRINE=visita:grupo opens
+// the group dialog of a point with two contacts, visita:ov the observation dialog of a point
+// whose origin comment has a sibling in its group.
+#include "programa/tests/vitrine.h"
 
 #include "testsupport/data/comentarios_fixture.h"
 
@@ -10,12 +11,10 @@
 
 #include <QApplication>
 
-using namespace vorlap;
-using namespace vorlap::test;
+namespace vorlap::vitrine {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "grupo";
+int visita(const std::string& mode) {
+    using namespace vorlap::test;
     TempDir dir;
     const std::string folder = fromPath(dir.path());
     setResourceFolder(folder);
@@ -67,8 +66,10 @@ int main(int argc, char** argv) {
     table::area(area)->goTop();
     if (mode == "ov") {
         if (!pv.lEditaObs(area, nullptr)) return 2;
-        return app.exec();
+        return QApplication::exec();
     }
     pv.lEditaPVs(false, nullptr, area, false, "", {}, {}, {}, "");
     return 0;
 }
+
+} // namespace vorlap::vitrine
