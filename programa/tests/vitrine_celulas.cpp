@@ -2,7 +2,7 @@
 // VORLAP_VITRINE=celulas:rex|dep|ra.
 #include "programa/tests/vitrine.h"
 
-#include "testsupport/data/comentarios_fixture.h"
+#include "programa/tests/vitrine_avaliacao.h"
 
 #include "data/base/parmsistema.h"
 #include "data/navegador/swbrowser.h"
@@ -15,15 +15,9 @@
 namespace vorlap::vitrine {
 
 int celulas(const std::string& mode) {
-    using namespace vorlap::test;
-    TempDir dir;
-    const std::string folder = fromPath(dir.path());
-    setResourceFolder(folder);
-    if (!escreveCritTst(dir.path())) return 1;
-    NEXSIS = 12;
-    Copia c(folder, 12);
-    OBASESIS = &c.base;
-    c.base.oCtrl->LogIn(12, 1);
+    AvaliacaoVitrine av;
+    if (!av.copia) return 1;
+    test::Copia& c = *av.copia;
     OPARMSIS = std::make_unique<PARMSISTEMA>();
     OPARMSIS->nClasseAval = 1;
     OPARMSIS->lUsaDestaque = true;
