@@ -3,9 +3,7 @@
 #include "data/base/configdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "data/base/parmsistema.h"
-#include "shell/atualizacoes.h"
 #include "data/base/tabelasconfig.h"
-#include "reports/preview.h"
 #include "shell/atualizacoes.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
@@ -119,7 +117,7 @@ bool INICIO(const std::string& programFolder, bool installer) {
     OBMPDECPEQ = folha("EnfeitesPequenos.bmp", 32, false);
     OBMPDECGDE = folha("EnfeitesGrandes.bmp", 47, false);
     installDecorationSheets({OBMPDECGDE, OBMPDECPEQ});
-    installPreviewToolbarSheet(OBMPBOTFERR);
+    if (avisoFolhaFerramentas()) avisoFolhaFerramentas()(OBMPBOTFERR);
     installCommandSheet(OBMPBOTCMD);
     INSTALASELETORAREA();
 
@@ -132,6 +130,11 @@ bool INICIO(const std::string& programFolder, bool installer) {
     return true;
 }
 
+std::function<void(std::shared_ptr<BITMAP>)>& avisoFolhaFerramentas() {
+    static std::function<void(std::shared_ptr<BITMAP>)> aviso;
+    return aviso;
+}
+
 void FIMINICIO() {
     OPARMSIS.reset();
     if (configuracao()) {
@@ -140,7 +143,7 @@ void FIMINICIO() {
         configuracao().reset();
     }
     installDecorationSheets({});
-    installPreviewToolbarSheet({});
+    if (avisoFolhaFerramentas()) avisoFolhaFerramentas()({});
     installCommandSheet({});
     liberaFolha(OBMPBOTFERR);
     liberaFolha(OBMPBOTCMD);

@@ -15,7 +15,6 @@
 #include "data/criterios/terminologia.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
-#include "reports/comentariosform.h"
 #include "shell/janelaprincipal.h"
 #include "shell/servicos.h"
 #include "support/files.h"
@@ -204,7 +203,7 @@ void porcoesDeComentarios(SHAREDDBF& table, const std::string& orderName, const 
                           std::vector<PorcaoRevisao>& out, std::vector<std::string>& leftOut) {
     dados::AreaPropria a(table, 1);
     if (!a.ok()) return;
-    const std::string key = formularios::cChaveOrdem(table, orderName);
+    const std::string key = table.cChaveOrdem(orderName);
     if (!key.empty()) table.NtxTemp(a.numero(), key);
     for (a->goTop(); !a->eof(); a->skip()) {
         if (!wanted(*a)) continue;

@@ -643,5 +643,10 @@ std::string SHAREDDBF::cDescOrd(int order) const {
 std::vector<int> SHAREDDBF::anChaveOrd(int order) const {
     return em(aaChaveOrdem, order);
 }
+std::string SHAREDDBF::cChaveOrdem(const std::string& description) const {
+    for (int i = 1; i <= static_cast<int>(acDescOrdem.size()); ++i)
+        if (cDescOrd(i) == description) return cExpressao(anChaveOrd(i));
+    return {};
+}
 
 } // namespace vorlap

@@ -2,10 +2,10 @@
 // records and indexes afterwards, the date of the pass, failures reported and keeping the pass
 // due, re-entry, and index files built under a passing name.
 
-#include "integridadefixture.h"
+#include "testsupport/data/integridadefixture.h"
 #include "data/criterios/terminologia.h"
 
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/files.h"
 #include "support/qtext.h"
 

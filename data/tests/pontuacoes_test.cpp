@@ -1,6 +1,6 @@
 // Examiner scores, item scores with their statistics and consensus, and the consensus history.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/blocos.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"

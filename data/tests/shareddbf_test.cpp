@@ -3,7 +3,7 @@
 
 #include "data/base/blocos.h"
 #include "data/base/shareddbf.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "platform/expr/expr.h"
 #include "platform/table/ntx.h"
 #include "testsupport/indexcheck.h"

@@ -4,7 +4,7 @@
 // lost, held targets, skipped comments), the copy read back from disk, two program copies
 // copying at once, and a copy killed halfway.
 
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/textos/concritdbf.h"

@@ -27,7 +27,7 @@
 #include "support/textutil.h"
 #include "support/ui/filedialog.h"
 #include "support/valuetext.h"
-#include "data/tests/indicesconferidos.h"
+#include "testsupport/data/indicesconferidos.h"
 #include "testsupport/faults.h"
 #include "testsupport/sampledata.h"
 #include "testsupport/testsupport.h"

@@ -7,6 +7,11 @@
 // <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
 // grade or posvisita. The integrity dialog, which shows between the steps of its pass, is
 // grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+//
+// Windows shown over one of the tests' small evaluations instead of the running program
+// (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
+// visita[:grupo|ov], celulas[:rex|dep|ra] and
+// janelas-visita[:pvs|std|ovs|loc|cont|cadex|desig|arg|aex].
 
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
@@ -17,6 +22,7 @@
 #include "editors/regcomentario.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "programa/tests/vitrine.h"
 #include "support/text1252.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vorlap::percurso {
 namespace {
@@ -34,6 +41,21 @@ namespace {
 // Shows one window of the program and keeps it there for a while, to be looked at.
 TEST(Vitrine, MostraUmaJanela) {
     const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
+    // The windows over a fixture: the name, then the mode after a colon.
+    const std::string nome = which.substr(0, which.find(':'));
+    const std::string modo = nome.size() < which.size() ? which.substr(nome.size() + 1) : "";
+    using Vitrine = int (*)(const std::string&);
+    const std::pair<const char*, std::pair<Vitrine, const char*>> sobreFixtures[] = {
+        {"navegador", {vitrine::navegador, ""}},
+        {"visita", {vitrine::visita, "grupo"}},
+        {"celulas", {vitrine::celulas, "rex"}},
+        {"janelas-visita", {vitrine::janelasVisita, "ovs"}},
+    };
+    for (const auto& [n, v] : sobreFixtures)
+        if (nome == n) {
+            EXPECT_EQ(v.first(modo.empty() ? v.second : modo), 0);
+            return;
+        }
     const int ms = 20000;
     Programa p;
     ASSERT_TRUE(p.iniciado());

@@ -1,6 +1,6 @@
 // The percentage tables 3, 3M, 3C and 3V: the columns, the worked evaluation's rows and totals
 // in points as drawn and as printed into a PDF, the examiners' placement, and the refusals.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/dialogotabela.h"

@@ -2,7 +2,7 @@
 // into a logging context under fixed text widths) and as printed into a PDF, the page breaks
 // of a detailed table, the refusal of 5M, the dialog and its print, and another program copy
 // holding an item's record while 5M prints.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "data/base/blocos.h"
 #include "data/criterios/terminologia.h"
 

@@ -1,7 +1,7 @@
 // Forms 4C, 4V, 7 and 8: the introduction, the consensus discussions and the conclusions as
 // drawn (played into a logging context under fixed text widths), what each prints when there
 // is nothing, and the prints into PDFs.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 #include "reports/tests/janelasreais.h"
 
 #include "data/textos/concritdbf.h"

@@ -5,7 +5,7 @@
 #include "scoring/tests/scoringfix.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QComboBox>
 #include <QPushButton>

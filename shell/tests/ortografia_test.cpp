@@ -1,6 +1,6 @@
 // The orthography review: the document's layout read back as the desktop's editors save it,
 // and whole reviews of a real evaluation in which the review program is a small script.
-#include "data/tests/comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "shell/ortografia.h"
 #include "shell/servicos.h"

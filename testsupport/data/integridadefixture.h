@@ -5,8 +5,8 @@
 // tables whose classes are not part of the program yet are plain table objects declared with
 // their columns and indexes.
 
-#include "avaliacaofixture.h"
-#include "data/tests/indicesconferidos.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/indicesconferidos.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/tabelas/integridade.h"
 #include "data/base/parmsistema.h"

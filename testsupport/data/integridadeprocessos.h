@@ -3,9 +3,9 @@
 // copies of it, the pass run without a dialog, and what a folder must hold after it (every
 // live record, reached through every order).
 
-#include "integridadefixture.h"
+#include "testsupport/data/integridadefixture.h"
 
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
