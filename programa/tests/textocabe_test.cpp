@@ -13,6 +13,7 @@
 #include "editors/visita.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "shell/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/bitmap.h"
@@ -21,6 +22,7 @@
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
@@ -495,17 +497,28 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     });
     p.menu({"Opções"_w, "Ambiente de trabalho"});
     p.esqueceRegras();
-    // The backup into a folder: the archive dialog shows its stages and its outcome.
+    // The backup into a folder: its folder chooser, shown first over a folder holding files and
+    // subfolders, heads its columns whole; the archive dialog shows its stages and its outcome.
     {
         const std::string pasta = p.pasta() + "/Copias";
         std::filesystem::create_directory(toPath(pasta));
-        p.quando("QFileDialog", [pasta](Janela& j) { j.escolhePasta(pasta); });
+        const std::string escolhas = pastaComConteudo(p.pasta());
+        bool lida = false;
+        p.quando("QFileDialog", [pasta, escolhas, &lida](Janela& j) {
+            // Only the subfolders show in a folder chooser.
+            for (const std::string& h :
+                 cabecalhosCortados(qobject_cast<QFileDialog*>(j.widget()), escolhas, 2))
+                ADD_FAILURE() << "seletor de pasta, cabeçalho cortado: " << h;
+            lida = true;
+            j.escolhePasta(pasta);
+        });
         // Asked only for a fixed disk: writing there anyway.
         p.quando("Confirmacao", "Sim");
         const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
         EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(),
                                 [](const Visto& v) { return v.ident == "ProgressoCip"; }))
             << s.resumo();
+        EXPECT_TRUE(lida) << s.resumo();
         p.esqueceRegras();
         fechaAbertas(p);
     }
@@ -551,7 +564,19 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     }
     const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, roles, false);
+    // A second evaluation, of the senior examiner (role 2), in the second edition of the
+    // program: the roles' menus of that role, with the examiners' performance evaluation and
+    // the second edition's forms among them.
+    ASSERT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    NTIPOAPP(2);
+    Programa::Avaliacao senior;
+    senior.cargo = 2;
+    senior.identificador = "456";
+    senior.nome = "Empresa Segunda";
+    ASSERT_TRUE(p.criaAvaliacao(senior)) << resumo(p.vistos());
+    percorre(p, p.menusDosCargos(), false);
     EXPECT_TRUE(p.sai());
+    NTIPOAPP(1);
     // A layout that found no arrangement says which child kept it from fitting.
     for (const Visto& v : p.vistos())
         if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();
