@@ -231,8 +231,8 @@ const IdCalculado kCalculados[] = {
 // The dialogs the walk does not open, each with its reason. An identifier of the code that is
 // neither walked nor here fails the test.
 const std::map<std::string, const char*> kNaoPercorridos = {
-    // Not in this evaluation (type 4001, the examiner's role, before the consensus and the
-    // visit, alone in its team).
+    // Not in these evaluations (type 4001, the examiner's role and the senior examiner's, before
+    // the consensus and the visit, alone in its team).
     {"BrowserComAgreg", "comentários agregados em lista: a atividade não se abre nesta avaliação"},
     {"RegAEX", "avaliação de desempenho de Avaliador: só no cargo 2 ou quando o relator a faz"},
     {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
@@ -244,7 +244,6 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
     {"EditaConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
     {"VisConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
-    {"IntroducaoGeral", "introdução geral: só do relator, no consenso"},
     {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
     {"DesignacaoItens", "confirmação da equipe de consenso: não se abre nesta avaliação"},
     {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
@@ -266,8 +265,6 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     // Other roads of the program.
     {"ErroFatal", "erro inesperado: só quando o programa falha"},
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
-    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, às vezes antes de "
-                          "ser visto"},
 };
 
 // The first argument of a call whose parenthesis ends at `at`, blanks collapsed.
