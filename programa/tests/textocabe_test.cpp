@@ -238,7 +238,6 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
     {"Formulario2F", "Formulário 2F: só com critérios de dois planos"},
     {"Formulario5F", "Formulário 5F: só com critérios de dois planos"},
-    {"Formulario5Fat", "Formulário 5Fat: só na segunda edição do aplicativo"},
     {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério"},
     {"ConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
     {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
@@ -572,6 +571,12 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     senior.nome = "Empresa Segunda";
     ASSERT_TRUE(p.criaAvaliacao(senior)) << resumo(p.vistos());
     percorre(p, p.menusDosCargos(), false);
+    // Its print menu: each form's dialog, closed as opened.
+    for (const auto& [path, enabled] : p.entradasDoMenu()) {
+        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
+        p.menu(path);
+        fechaAbertas(p);
+    }
     EXPECT_TRUE(p.sai());
     NTIPOAPP(1);
     // A layout that found no arrangement says which child kept it from fitting.
