@@ -14,6 +14,7 @@ constexpr int kMaxDepth = 40;
 // files of ours, and passed over by other readers): a change under way, and damage found.
 constexpr std::size_t kChangeByte = 279;
 constexpr unsigned char kChangeMark = 'J';
+constexpr unsigned char kRecordMark = 'P';
 constexpr std::size_t kRebuildByte = 281;
 constexpr unsigned char kRebuildMark = 'R';
 // What the header write that ends a change covers: the root up to the marks.
@@ -98,7 +99,7 @@ std::string indexJournalName(const std::string& indexPath) {
 bool indexWantsRebuild(const std::string& path) {
     if (!fileExists(path)) return false;
     auto f = NtxFile::open(path, true);
-    return !f || (*f)->header().rebuildWanted;
+    return !f || (*f)->header().rebuildWanted || (*f)->header().recordChangeOpen;
 }
 
 Error NtxFile::damage(const std::string& what) {
@@ -112,10 +113,46 @@ void NtxFile::markDamaged(const std::string& what) {
         reportIndexProblem("O índice "_w + path_ + " está danificado (" + what +
                            "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
     }
+    setRebuildMark();
+}
+
+void NtxFile::setRebuildMark() {
     if (readOnly_ || raw_[kRebuildByte] == kRebuildMark) return;
     raw_[kRebuildByte] = kRebuildMark;
     header_.rebuildWanted = true;
     (void)indexWritten(writeAt(file_.fd(), raw_ + kRebuildByte, 1, kRebuildByte));
+}
+
+Result<void> NtxFile::beginRecordChange(bool untilCommit) {
+    if (readOnly_ || !journaled_) return {};
+    if (recordMarked_ && markUntilCommit_) return {};
+    // Under the update lock the header is what the last user left.
+    if (!caching_) {
+        auto r = readHeader(false);
+        if (r) r = recover();
+        if (!r) return r;
+    }
+    // Standing already: a user was killed (or this one's write failed) between a record's
+    // table write and its index write. Not a fault of the index: built again without a report.
+    if (raw_[kChangeByte] == kRecordMark) setRebuildMark();
+    raw_[kChangeByte] = kRecordMark;
+    header_.recordChangeOpen = true;
+    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
+        return Error{"the index " + path_ + " cannot be written"};
+    recordMarked_ = true;
+    markUntilCommit_ = untilCommit;
+    return {};
+}
+
+Result<void> NtxFile::endRecordChange() {
+    if (!recordMarked_) return {};
+    recordMarked_ = false;
+    if (raw_[kChangeByte] != kRecordMark) return {};
+    raw_[kChangeByte] = 0;
+    header_.recordChangeOpen = false;
+    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
+        return Error{"the index " + path_ + " cannot be written"};
+    return {};
 }
 
 bool NtxFile::openJournal() {
@@ -179,7 +216,11 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
 
 Result<void> NtxFile::writeHeaderCommit() {
     putU32(raw_ + 4, header_.root);
-    raw_[kChangeByte] = 0;
+    // The mark of a record's change goes with the change's pages, unless it is kept to the commit.
+    const bool keep = recordMarked_ && markUntilCommit_;
+    if (!keep) recordMarked_ = false;
+    raw_[kChangeByte] = keep ? kRecordMark : 0;
+    header_.recordChangeOpen = keep;
     if (!indexWritten(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
         return Error{"the index " + path_ + " cannot be written"};
     return {};
@@ -264,7 +305,8 @@ void NtxFile::setCaching(bool on) {
 }
 
 NtxFile::~NtxFile() {
-    (void)flush();
+    // The owner wrote its table before its indexes end.
+    if (flush()) (void)endRecordChange();
     // Only a user that has the table alone knows that no one else writes the journal.
     if (lone_ && !readOnly_ && raw_[kChangeByte] != kChangeMark) {
         const std::string journal = indexJournalName(path_);
@@ -421,6 +463,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     hd.unique = h[278] != 0;
     hd.descending = h[280] == 1;
     hd.rebuildWanted = h[kRebuildByte] == kRebuildMark;
+    hd.recordChangeOpen = h[kChangeByte] == kRecordMark;
     hd.forText = std::string(reinterpret_cast<const char*>(h + 282),
                              strnlen(reinterpret_cast<const char*>(h + 282), kNtxPage - 282 - 256));
     header_ = hd;

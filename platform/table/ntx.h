@@ -14,6 +14,12 @@
 // file itself is removed by a user that has the table alone when it closes the index. A
 // change of one page is one write and needs no journal.
 //
+// A record whose keys change is written to its table first and to its indexes after. Between
+// the two, the same byte holds another mark: a kill that leaves it tells the next user that one
+// record may be missing from the index or under its old key, and the index is built again at
+// the next lone opening (indexWantsRebuild). A user that has the table alone keeps that mark from
+// its first change to its commit, when its table and its indexes have both been written.
+//
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
 // the next user that has the table alone builds it again (indexWantsRebuild).
@@ -39,6 +45,7 @@ constexpr int kMaxKeySize = 250;
 struct NtxHeader {
     std::uint32_t root = 0;
     bool rebuildWanted = false; // marked damaged: to be built again
+    bool recordChangeOpen = false; // a record's change stands between its table and its index
     int keySize = 0;
     int keyDecimals = 0;
     int maxItems = 0;
@@ -103,6 +110,15 @@ public:
     void setLone(bool on) { lone_ = on; }
     // Records that the index disagrees with its table: reported, and marked to be built again.
     void markDamaged(const std::string& what);
+    // Before a record whose keys change is written to its table (the caller holds the table's
+    // update lock or has it alone): the header's mark that a record's change is under way. A
+    // mark found standing was left by a change broken off, and the index is marked to be built
+    // again. With `untilCommit` (the table held alone) the mark stays until endRecordChange;
+    // otherwise the header written by the change's flush takes it away.
+    Result<void> beginRecordChange(bool untilCommit);
+    // After the record and its index entries are written: the mark goes.
+    Result<void> endRecordChange();
+    bool recordMarked() const { return recordMarked_; }
     // While the caller holds the table's update lock no other copy changes the index: pages
     // read in that time are kept until the hold ends, so that one step of a cursor reads each
     // page once. A write to any index of this process drops what is kept.
@@ -180,6 +196,9 @@ private:
     bool journaled_ = true;
     bool lone_ = false;
     bool reported_ = false;
+    bool recordMarked_ = false;   // this object wrote the mark of a record's change
+    bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
+    void setRebuildMark();
     unsigned char raw_[kNtxPage]{}; // the header as last read or written
     std::unordered_map<std::uint32_t, Page> overlay_; // a read-only file's unfinished change
     bool readOnly_ = false;

@@ -724,7 +724,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
             WorkArea* a;
             ~Unlock() { a->updateUnlock(); }
         } unlock{this};
-        if (!writeRecordBytes()) return false;
+        if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
         auto r = applyIndexChanges(plan);
         if (!r) return fail(r.error().message);
         return true;
@@ -745,7 +745,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     const std::string bytes = memoFieldText(*block);
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
     newKeys(plan);
-    if (!writeRecordBytes()) return false;
+    if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
     return true;
@@ -820,7 +820,7 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
         }
         ++held;
     }
-    if (!writeRecordBytes()) return false;
+    if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
     return true;
@@ -913,7 +913,8 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
         NtxFile& file = *c.ix->file;
         // Another user may have changed the tree since this area last looked. While the
         // update lock is held no one else can, so the pages are kept for this one change.
-        auto fresh = file.refresh();
+        // (A marked change read the header under this lock already.)
+        auto fresh = file.recordMarked() ? Result<void>{} : file.refresh();
         if (!fresh) {
             if (!plan.failed) plan.firstError = fresh.error();
             plan.failed = true;
@@ -937,6 +938,8 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
             auto written = file.flush();
             file.setCaching(false);
             if (changed && !written) changed = written;
+            // The record and its entries are written: the mark of the change goes.
+            if (changed) changed = file.endRecordChange();
         }
         if (!changed) {
             if (!plan.failed) plan.firstError = changed.error();
@@ -945,6 +948,17 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
     }
     if (plan.failed) return plan.firstError;
     return {};
+}
+
+bool WorkArea::markIndexChanges(IndexChanges& plan) {
+    // Before the table's bytes: a kill between the record and its entries leaves the mark.
+    for (IndexChange& c : plan.changes) {
+        if (c.ix->temporary) continue;
+        NtxFile& file = *c.ix->file;
+        auto r = file.beginRecordChange(file.caching());
+        if (!r) return fail(r.error().message);
+    }
+    return true;
 }
 
 Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew, int changedField) {
@@ -968,7 +982,9 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
         recNo_ = record;
         recordDirty_ = headerDirty_ = true;
         eof_ = bof_ = found_ = false;
-        auto r = updateIndexes(std::string(), true);
+        IndexChanges plan = indexChanges(std::string(), true);
+        if (!markIndexChanges(plan)) return Error{error_};
+        auto r = applyIndexChanges(plan);
         if (!r) return r.error();
         return record;
     }
@@ -977,16 +993,28 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
             return Error{"the new record " + std::to_string(record) + " is locked by another user"};
         locks_.insert(record);
     }
+    // The entries the new record takes, marked in their indexes before the table is written.
+    std::string kept = std::exchange(record_, bytes);
+    const long keptNo = std::exchange(recNo_, record);
+    IndexChanges plan = indexChanges(std::string(), true);
+    const auto restore = [&] {
+        record_ = std::move(kept);
+        recNo_ = keptNo;
+    };
+    if (!markIndexChanges(plan)) {
+        restore();
+        return Error{error_};
+    }
     std::string data = bytes;
     data += '\x1a';
     if (!writeAt(dbf_.fd(), data.data(), data.size(), recordOffset(record)) ||
-        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
+        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today())) {
+        restore();
         return Error{"the table " + path_ + " cannot be written"};
+    }
     layout_.recordCount = static_cast<std::uint32_t>(record);
-    record_ = bytes;
-    recNo_ = record;
     eof_ = bof_ = found_ = false;
-    auto r = updateIndexes(std::string(), true);
+    auto r = applyIndexChanges(plan);
     if (!r) return r.error();
     return record;
 }
@@ -1070,6 +1098,11 @@ bool WorkArea::commit() {
         if (!committed) markWritten(ix.file->fd());
         ok = committed && ok;
     }
+    // Held alone, the indexes kept the mark of their changes since the last commit: the table
+    // and they are written now.
+    if (ok)
+        for (auto& ix : indexes_)
+            ok = static_cast<bool>(ix.file->endRecordChange()) && ok;
     return ok ? true : fail("the table " + path_ + " could not be written to the disk");
 }
 

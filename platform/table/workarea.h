@@ -236,6 +236,8 @@ private:
     void newKeys(IndexChanges& plan);
     // Under the update lock.
     Result<void> applyIndexChanges(IndexChanges& plan);
+    // The mark, in each index the plan changes, that a record's change is under way.
+    bool markIndexChanges(IndexChanges& plan);
     Result<void> updateIndexes(const std::string& before, bool wasNew, int changedField = 0);
     std::vector<OpenIndex*> maintainedIndexes();
     void syncRelations();

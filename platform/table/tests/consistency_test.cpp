@@ -356,6 +356,7 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
     ASSERT_GT(total, 0);
 
     int damaged = 0;
+    int marked = 0;
     for (long killAt = 1; killAt <= total; ++killAt) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
@@ -397,6 +398,12 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         const std::string walkError = a->lastError();
         std::string found = indexDisagreement(*a, folder + "/base.ntx", inFlight);
         if (!walkError.empty()) found += "walk: " + walkError + "\n";
+        // The change in flight too agrees with the index, or the index is marked to be built
+        // again at the next lone opening.
+        if (indexWantsRebuild(folder + "/base.ntx"))
+            ++marked;
+        else if (const std::string all = indexDisagreement(*a, folder + "/base.ntx"); !all.empty())
+            found += "the change in flight left the index unmarked:\n" + all;
         // (A walk meets record 1 where its key in the table says, so while its key change is in
         // flight the walk may step past some records: the entry check above covers that case.)
         if ((appending || keyMoved) && static_cast<long>(order.size()) < committed)
@@ -417,8 +424,9 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
                           << found;
         }
     }
-    std::printf("[ kills    ] %s: %ld write points, %d left a damaged or incomplete index\n",
-                c.name, total, damaged);
+    std::printf("[ kills    ] %s: %ld write points, %d left a damaged or incomplete index, %d an "
+                "index marked to be built again\n",
+                c.name, total, damaged, marked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
