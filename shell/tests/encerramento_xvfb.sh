@@ -52,14 +52,14 @@ abreAvaliacao() {
   ateAbertura 2
   teclas Return
   some '^Abertura de avalia' 30 || falha "the opening dialog stayed open"
-  sossega 120 || { semAlerta; falha "the opening did not end"; }
+  sossega 120 '^Alerta$' || { semAlerta; falha "the opening did not end"; }
   passo "evaluation opened, no alert"
 }
 # The comment editor of the examiner's first phase, from the keyboard: the role's menu (the one
 # after "Arquivo"), its first submenu, its second entry.
 abreEditor() {
   for tentativa in 1 2 3; do
-    sossega 120 || break
+    sossega 120 '^Alerta$' || break
     xdotool windowfocus --sync "$principal" 2>/dev/null
     teclas alt; sleep 0.5
     teclas Right; sleep 0.3

@@ -47,12 +47,14 @@ outras() {
 # The program at rest, within the seconds given: for 3 seconds in a row (12 looks, each a quarter
 # of a second apart) it shows nothing but its main window and the tip of the day. Keys sent
 # while it still works (an opening behind its wait box, a dialog on its way) reach those windows
-# or are lost, instead of opening the menu.
+# or are lost, instead of opening the menu. A window whose name matches the pattern given second
+# ends the wait at once, unanswered.
 sossega() {
   fim=$(( $(agora) + $1 ))
   quieto=0
   while antes $fim; do
     kill -0 $pid 2>/dev/null || return 1
+    [ -n "${2:-}" ] && [ -n "$(xdotool search --onlyvisible --name "$2" 2>/dev/null)" ] && return 1
     if [ -z "$(outras)" ]; then
       quieto=$(( quieto + 1 ))
       [ $quieto -ge 12 ] && return 0
