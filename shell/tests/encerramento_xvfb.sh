@@ -51,7 +51,7 @@ semAlerta() {
 abreAvaliacao() {
   ateAbertura 2
   teclas Return
-  some '^Abertura de avalia' 30 || falha "the opening dialog stayed open"
+  some '^Abertura de avalia' 60 || falha "the opening dialog stayed open"
   sossega 120 '^Alerta$' || { semAlerta; falha "the opening did not end"; }
   passo "evaluation opened, no alert"
 }

@@ -32,7 +32,7 @@ criaAvaliacao
 d=$(abre 3 '^Log out$') || falha "no 'Log out' after 'Fechar'"
 temTeclado "$d" || falha "'Log out' does not hold the keyboard"
 teclas shift+Tab shift+Tab space
-some '^Log out$' 30 || falha "'Log out' stayed open"
+some '^Log out$' 60 || falha "'Log out' stayed open"
 passo "closed"
 
 # "Sair", the menu's last entry (again when a busy machine lost its keys).

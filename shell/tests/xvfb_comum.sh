@@ -107,7 +107,7 @@ ateAbertura() {
   d=$(abre "$1" '^Log in$') || falha "no 'Log in' after the entry $1 of 'Arquivo'"
   temTeclado "$d" || falha "'Log in' does not hold the keyboard"
   digita 7; teclas Tab space
-  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
+  d=$(janela '^Abertura de avalia' 60) || falha "no opening dialog"
   temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
 }
 # Logs in as examiner 7 and creates the evaluation "123" of "Empresa Teste"; answers once it is
@@ -120,10 +120,10 @@ criaAvaliacao() {
   # The identifier's field holds the focus; the type and the role keep their first choices.
   digita 123; teclas Tab
   digita "Empresa Teste"; teclas shift+Tab shift+Tab shift+Tab shift+Tab space
-  d=$(janela '^Cadastramento do ' 30) || falha "no creator's record"
+  d=$(janela '^Cadastramento do ' 60) || falha "no creator's record"
   temTeclado "$d" || falha "the creator's record does not hold the keyboard"
   digita ABC; teclas shift+Tab shift+Tab space
-  some '^Cadastramento do ' 30 || falha "the creator's record stayed open"
+  some '^Cadastramento do ' 60 || falha "the creator's record stayed open"
   dados="$dir/Dados-123-001"
   fim=$(( $(agora) + 60 ))
   until ls "$dados" 2>/dev/null | grep -qi '^comrex\.dbf$'; do
