@@ -13,17 +13,16 @@ passo() { echo "$(agora) s: $*"; }
 # Seconds since the start, and whether a deadline in seconds from then has not passed.
 agora() { echo $(( $(date +%s) - inicio )); }
 antes() { [ "$(agora)" -lt "$1" ]; }
-# The visible window whose name matches (an xdotool pattern), within the seconds given; its id
-# on the standard output.
+# The visible window whose name matches (an xdotool pattern), within the seconds given (looked
+# for at least once, however short the wait); its id on the standard output.
 janela() {
   fim=$(( $(agora) + $2 ))
-  while antes $fim; do
+  while :; do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
+    kill -0 $pid 2>/dev/null && antes $fim || return 1
     sleep 0.25
   done
-  return 1
 }
 # Waits until no visible window matches, within the seconds given.
 some() {
