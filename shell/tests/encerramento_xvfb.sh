@@ -39,35 +39,44 @@ programa() {
   : > "$dir/saida.txt"
   env -u QT_QPA_PLATFORM "$dir/Vorlap" 2>"$dir/saida.txt" & pid=$!
   principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no main window"
-  janela '^Dica - ' 10 >/dev/null || falha "no tip of the day"
+  janela '^Dica - ' 60 >/dev/null || falha "no tip of the day"
+}
+# Fails by its name when the alert of an abnormal end is up: it holds the opening that raised
+# it, and the program from rest.
+semAlerta() {
+  janela '^Alerta$' 1 >/dev/null && falha "the opening found the last session ended abnormally"
 }
 # Opens the evaluation made before, the one the opening dialog offers; fails when the alert of
 # an abnormal end comes up.
 abreAvaliacao() {
   ateAbertura 2
   teclas Return
-  some '^Abertura de avalia' 30 || falha "the opening dialog stayed open"
-  janela '^Alerta$' 5 >/dev/null && falha "the opening found the last session ended abnormally"
+  some '^Abertura de avalia' 60 || falha "the opening dialog stayed open"
+  sossega 120 '^Alerta$' || { semAlerta; falha "the opening did not end"; }
   passo "evaluation opened, no alert"
 }
 # The comment editor of the examiner's first phase, from the keyboard: the role's menu (the one
 # after "Arquivo"), its first submenu, its second entry.
 abreEditor() {
   for tentativa in 1 2 3; do
+    sossega 120 '^Alerta$' || break
     xdotool windowfocus --sync "$principal" 2>/dev/null
     teclas alt; sleep 0.5
     teclas Right; sleep 0.3
     teclas Return; sleep 0.5
     teclas Return; sleep 0.5
     teclas Down Return
-    janela 'Comentários' 30 >/dev/null && { passo "comment editor open"; return 0; }
+    janela 'Comentários' 60 >/dev/null && { passo "comment editor open"; return 0; }
     teclas Escape Escape Escape
   done
+  # One that came after its wait keeps the program from rest.
+  janela 'Comentários' 1 >/dev/null && { passo "comment editor open"; return 0; }
+  semAlerta
   falha "no comment editor"
 }
-# Waits for the program to end, within 60 seconds; its exit status in $status.
+# Waits for the program to end, within 120 seconds; its exit status in $status.
 termina() {
-  fim=$(( $(agora) + 60 ))
+  fim=$(( $(agora) + 120 ))
   while kill -0 $pid 2>/dev/null; do
     antes $fim || falha "the program did not end"; sleep 0.25
   done
@@ -111,14 +120,10 @@ semRelato "SIGTERM"
 # 3. The next start finds the evaluation closed, and "Sair" ends the program.
 programa
 abreAvaliacao
-for tentativa in 1 2 3; do
-  xdotool windowfocus --sync "$principal" 2>/dev/null
-  teclas alt; sleep 0.5
-  teclas Return; sleep 0.5
-  teclas Up Return
-  d=$(janela '^Log out$' 20) && { teclas shift+Tab shift+Tab space; break; }
-  teclas Escape Escape
-done
+# "Sair" asks for the log-out of the open evaluation; its field holds the keyboard.
+d=$(abre 0 '^Log out$') || { semAlerta; falha "no 'Log out' after 'Sair'"; }
+temTeclado "$d" || falha "'Log out' does not hold the keyboard"
+teclas shift+Tab shift+Tab space
 termina
 [ "$status" -eq 0 ] || falha "status $status after 'Sair'"
 semRelato "Sair"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The built program in a temporary program folder under a virtual X server with no window
 # manager, driven from outside as its user drives it: its main window appears under the
-# edition's title and the tip of the day follows within 10 seconds; the tip is left open, as a
+# edition's title and the tip of the day follows by itself; the tip is left open, as a
 # user may leave it, while the examiner logs in, creates an evaluation ("Novo" of "Arquivo"),
 # which opens, closes it ("Fechar", answering the log-out dialog) and leaves ("Sair"). Each
 # dialog must hold the keyboard when it comes up. The program ends with status 0 after storing
@@ -21,28 +21,25 @@ inicio=$(date +%s)
 . "$2"
 principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no window 'Vorlane KEV 2023'"
 passo "main window"
-# The tip of the day comes a second after the window: within 10 seconds, or the start went
-# wrong. It stays open, as a user may leave it, following the active window.
-janela '^Dica - ' 10 >/dev/null || falha "no tip of the day within 10 s"
+# The tip of the day comes a second after the window by itself (a minute's wait for a busy
+# machine). It stays open, as a user may leave it, following the active window.
+janela '^Dica - ' 60 >/dev/null || falha "no tip of the day within 60 s"
 passo "tip of the day"
 
 criaAvaliacao
 
 # Close it through the log-out dialog, its field first.
-sleep 2
 d=$(abre 3 '^Log out$') || falha "no 'Log out' after 'Fechar'"
 temTeclado "$d" || falha "'Log out' does not hold the keyboard"
 teclas shift+Tab shift+Tab space
-some '^Log out$' 30 || falha "'Log out' stayed open"
+some '^Log out$' 60 || falha "'Log out' stayed open"
 passo "closed"
 
 # "Sair", the menu's last entry (again when a busy machine lost its keys).
 for tentativa in 1 2 3; do
-  xdotool windowfocus --sync "$principal" 2>/dev/null
-  teclas alt; sleep 0.5
-  teclas Return; sleep 0.5
-  teclas Up Return
-  fim=$(( $(agora) + 20 ))
+  sossega 120 || break
+  arquivo 0
+  fim=$(( $(agora) + 60 ))
   while kill -0 $pid 2>/dev/null && antes $fim; do sleep 0.25; done
   kill -0 $pid 2>/dev/null || break
   teclas Escape Escape

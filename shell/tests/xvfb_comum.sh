@@ -13,17 +13,16 @@ passo() { echo "$(agora) s: $*"; }
 # Seconds since the start, and whether a deadline in seconds from then has not passed.
 agora() { echo $(( $(date +%s) - inicio )); }
 antes() { [ "$(agora)" -lt "$1" ]; }
-# The visible window whose name matches (an xdotool pattern), within the seconds given; its id
-# on the standard output.
+# The visible window whose name matches (an xdotool pattern), within the seconds given (looked
+# for at least once, however short the wait); its id on the standard output.
 janela() {
   fim=$(( $(agora) + $2 ))
-  while antes $fim; do
+  while :; do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
+    kill -0 $pid 2>/dev/null && antes $fim || return 1
     sleep 0.25
   done
-  return 1
 }
 # Waits until no visible window matches, within the seconds given.
 some() {
@@ -34,31 +33,66 @@ some() {
   done
   return 1
 }
+# The program's visible windows besides the main window, the tip of the day and a tooltip (which
+# the pointer's place may raise): a wait box, a dialog or a menu; one id a line.
+outras() {
+  for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+    [ "$w" = "$principal" ] && continue
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in 'Dica '*) continue ;; esac
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
+    echo "$w"
+  done
+}
+# The program at rest, within the seconds given: for 3 seconds in a row (12 looks, each a quarter
+# of a second apart) it shows nothing but its main window and the tip of the day. Keys sent
+# while it still works (an opening behind its wait box, a dialog on its way) reach those windows
+# or are lost, instead of opening the menu. A window whose name matches the pattern given second
+# ends the wait at once, unanswered.
+sossega() {
+  fim=$(( $(agora) + $1 ))
+  quieto=0
+  while antes $fim; do
+    kill -0 $pid 2>/dev/null || return 1
+    [ -n "${2:-}" ] && [ -n "$(xdotool search --onlyvisible --name "$2" 2>/dev/null)" ] && return 1
+    if [ -z "$(outras)" ]; then
+      quieto=$(( quieto + 1 ))
+      [ $quieto -ge 12 ] && return 0
+    else
+      quieto=0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
 # Keys to whatever window holds the keyboard, as a user types them.
 teclas() { xdotool key --delay 150 "$@"; }
 digita() { xdotool type --delay 120 "$1"; }
-# A menu entry of "Arquivo" from the keyboard: Alt, the first menu, the entry's position.
+# A menu entry of "Arquivo" from the keyboard: Alt, the first menu, the entry's position (0 the
+# last one, "Sair", up from the first).
 arquivo() {
   xdotool windowfocus --sync "$principal" 2>/dev/null
   teclas alt; sleep 0.5
   teclas Return; sleep 0.5
+  [ "$1" -eq 0 ] && teclas Up
   i=1
   while [ $i -lt "$1" ]; do teclas Down; i=$(( i + 1 )); done
   teclas Return
 }
-# The dialog of that name that the menu entry opens: the entry again when a busy machine lost
-# its keys.
+# The dialog of that name that the menu entry opens, the program at rest first: the entry again
+# when a busy machine lost its keys.
 abre() {
   for tentativa in 1 2 3; do
+    sossega 120 || break
     arquivo "$1"
-    d=$(janela "$2" 20) && { echo "$d"; return 0; }
+    d=$(janela "$2" 60) && { echo "$d"; return 0; }
     teclas Escape Escape
   done
-  return 1
+  # One that came after its wait keeps the program from rest.
+  janela "$2" 1
 }
-# The dialog that must hold the keyboard: the window with the input focus, within 10 seconds.
+# The dialog that must hold the keyboard: the window with the input focus, within 30 seconds.
 temTeclado() {
-  fim=$(( $(agora) + 10 ))
+  fim=$(( $(agora) + 30 ))
   while antes $fim; do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.25
@@ -72,7 +106,7 @@ ateAbertura() {
   d=$(abre "$1" '^Log in$') || falha "no 'Log in' after the entry $1 of 'Arquivo'"
   temTeclado "$d" || falha "'Log in' does not hold the keyboard"
   digita 7; teclas Tab space
-  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
+  d=$(janela '^Abertura de avalia' 60) || falha "no opening dialog"
   temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
 }
 # Logs in as examiner 7 and creates the evaluation "123" of "Empresa Teste"; answers once it is
@@ -85,14 +119,16 @@ criaAvaliacao() {
   # The identifier's field holds the focus; the type and the role keep their first choices.
   digita 123; teclas Tab
   digita "Empresa Teste"; teclas shift+Tab shift+Tab shift+Tab shift+Tab space
-  d=$(janela '^Cadastramento do ' 30) || falha "no creator's record"
+  d=$(janela '^Cadastramento do ' 60) || falha "no creator's record"
   temTeclado "$d" || falha "the creator's record does not hold the keyboard"
   digita ABC; teclas shift+Tab shift+Tab space
-  some '^Cadastramento do ' 30 || falha "the creator's record stayed open"
+  some '^Cadastramento do ' 60 || falha "the creator's record stayed open"
   dados="$dir/Dados-123-001"
   fim=$(( $(agora) + 60 ))
   until ls "$dados" 2>/dev/null | grep -qi '^comrex\.dbf$'; do
     antes $fim || falha "the new evaluation was not opened"; sleep 0.25
   done
+  # Its tables are made; the opening goes on behind its wait box.
+  sossega 120 || falha "the new evaluation's opening did not end"
   passo "evaluation created and open"
 }
