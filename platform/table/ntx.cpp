@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace vorlap::table {
 
@@ -96,10 +98,35 @@ std::string indexJournalName(const std::string& indexPath) {
     return indexPath.substr(0, dot) + ".ntj";
 }
 
+namespace {
+// The index files on which an object of this process holds the mark of a record's change: a
+// mark of this process's own is work under way, not a change broken off by a killed user.
+std::mutex marksMutex;
+std::map<FileId, int>& marksHere() {
+    static auto* marks = new std::map<FileId, int>;
+    return *marks;
+}
+bool markedHere(const FileId& id) {
+    const std::lock_guard<std::mutex> lock(marksMutex);
+    return marksHere().count(id) != 0;
+}
+void noteMark(const FileId& id, bool on) {
+    const std::lock_guard<std::mutex> lock(marksMutex);
+    auto& marks = marksHere();
+    if (on) {
+        ++marks[id];
+    } else if (auto it = marks.find(id); it != marks.end() && --it->second <= 0) {
+        marks.erase(it);
+    }
+}
+} // namespace
+
 bool indexWantsRebuild(const std::string& path) {
     if (!fileExists(path)) return false;
     auto f = NtxFile::open(path, true);
-    return !f || (*f)->header().rebuildWanted || (*f)->header().recordChangeOpen;
+    if (!f) return true;
+    const NtxHeader& h = (*f)->header();
+    return h.rebuildWanted || (h.recordChangeOpen && !markedHere(fileId((*f)->fd())));
 }
 
 Error NtxFile::damage(const std::string& what) {
@@ -134,20 +161,23 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     }
     // Standing already: a user was killed (or this one's write failed) between a record's
     // table write and its index write. Not a fault of the index: built again without a report.
-    if (raw_[kChangeByte] == kRecordMark) setRebuildMark();
+    if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
     raw_[kChangeByte] = kRecordMark;
     header_.recordChangeOpen = true;
     if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
         return Error{"the index " + path_ + " cannot be written"};
     recordMarked_ = true;
     markUntilCommit_ = untilCommit;
+    noteMark(identity(), true);
     return {};
 }
 
 Result<void> NtxFile::endRecordChange() {
     if (!recordMarked_) return {};
     recordMarked_ = false;
-    if (raw_[kChangeByte] != kRecordMark) return {};
+    noteMark(identity(), false);
+    // Another object of this process still holds its own mark on the file.
+    if (raw_[kChangeByte] != kRecordMark || markedHere(identity())) return {};
     raw_[kChangeByte] = 0;
     header_.recordChangeOpen = false;
     if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
@@ -218,9 +248,13 @@ Result<void> NtxFile::writeHeaderCommit() {
     putU32(raw_ + 4, header_.root);
     // The mark of a record's change goes with the change's pages, unless it is kept to the commit.
     const bool keep = recordMarked_ && markUntilCommit_;
-    if (!keep) recordMarked_ = false;
-    raw_[kChangeByte] = keep ? kRecordMark : 0;
-    header_.recordChangeOpen = keep;
+    if (recordMarked_ && !keep) {
+        recordMarked_ = false;
+        noteMark(identity(), false);
+    }
+    const bool marked = keep || markedHere(identity());
+    raw_[kChangeByte] = marked ? kRecordMark : 0;
+    header_.recordChangeOpen = marked;
     if (!indexWritten(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
         return Error{"the index " + path_ + " cannot be written"};
     return {};
@@ -304,9 +338,18 @@ void NtxFile::setCaching(bool on) {
     sizeSettled_ = false;
 }
 
+const FileId& NtxFile::identity() {
+    if (!identityKnown_) {
+        identity_ = fileId(file_.fd());
+        identityKnown_ = true;
+    }
+    return identity_;
+}
+
 NtxFile::~NtxFile() {
     // The owner wrote its table before its indexes end.
     if (flush()) (void)endRecordChange();
+    if (recordMarked_) noteMark(identity(), false);
     // Only a user that has the table alone knows that no one else writes the journal.
     if (lone_ && !readOnly_ && raw_[kChangeByte] != kChangeMark) {
         const std::string journal = indexJournalName(path_);

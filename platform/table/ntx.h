@@ -199,6 +199,10 @@ private:
     bool recordMarked_ = false;   // this object wrote the mark of a record's change
     bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();
+    // The file's identity, asked once.
+    const FileId& identity();
+    FileId identity_;
+    bool identityKnown_ = false;
     unsigned char raw_[kNtxPage]{}; // the header as last read or written
     std::unordered_map<std::uint32_t, Page> overlay_; // a read-only file's unfinished change
     bool readOnly_ = false;

@@ -993,28 +993,25 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
             return Error{"the new record " + std::to_string(record) + " is locked by another user"};
         locks_.insert(record);
     }
-    // The entries the new record takes, marked in their indexes before the table is written.
-    std::string kept = std::exchange(record_, bytes);
-    const long keptNo = std::exchange(recNo_, record);
-    IndexChanges plan = indexChanges(std::string(), true);
-    const auto restore = [&] {
-        record_ = std::move(kept);
-        recNo_ = keptNo;
-    };
-    if (!markIndexChanges(plan)) {
-        restore();
-        return Error{error_};
-    }
+    // Every index the new record may enter is marked before the table is written (its keys
+    // are computed once it stands in the table).
+    IndexChanges marks;
+    for (OpenIndex* ix : maintainedIndexes())
+        marks.changes.push_back(IndexChange{ix, false, false, {}, {}});
+    if (!markIndexChanges(marks)) return Error{error_};
     std::string data = bytes;
     data += '\x1a';
     if (!writeAt(dbf_.fd(), data.data(), data.size(), recordOffset(record)) ||
-        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today())) {
-        restore();
+        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
         return Error{"the table " + path_ + " cannot be written"};
-    }
     layout_.recordCount = static_cast<std::uint32_t>(record);
+    record_ = bytes;
+    recNo_ = record;
     eof_ = bof_ = found_ = false;
-    auto r = applyIndexChanges(plan);
+    auto r = updateIndexes(std::string(), true);
+    // An index the record does not enter (its condition) keeps no mark.
+    for (IndexChange& c : marks.changes)
+        if (!c.ix->temporary) (void)c.ix->file->endRecordChange();
     if (!r) return r.error();
     return record;
 }
