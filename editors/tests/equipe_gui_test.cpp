@@ -121,12 +121,12 @@ TEST_F(Equipe, TheItemFieldsAndTheirHeadingShareOneLeftEdge) {
     const int edge = ODESIGGET(0)->oC3->geometry().left();
     EXPECT_EQ(heading->geometry().left(), edge);
     for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(fromQString(ODESIGCKB(i)->oC3->property("text").toString()));
-        const QRect box = ODESIGCKB(i)->oC3->geometry();
+        auto* box = qobject_cast<QCheckBox*>(ODESIGCKB(i)->oC3.data());
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(fromQString(box->text()));
         EXPECT_EQ(ODESIGGET(i)->oC3->geometry().left(), edge);
-        EXPECT_EQ(box.left(), noun->geometry().left());
-        EXPECT_LE(box.left() + qobject_cast<QCheckBox*>(ODESIGCKB(i)->oC3.data())->sizeHint().width(),
-                  edge);
+        EXPECT_EQ(box->geometry().left(), noun->geometry().left());
+        EXPECT_LE(box->geometry().left() + box->sizeHint().width(), edge); // the caption whole
     }
 }
 

@@ -6,8 +6,9 @@
 //
 // <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
 // grade, posvisita or formulario:<code> (a form's dialog from the print menu; formulario:editor
-// is Form 1's from the comment editor). The integrity dialog, which shows between the steps of its pass, is
-// grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+// is Form 1's from the comment editor). The integrity dialog, which shows between the steps of
+// its pass, is grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count
+// is added).
 //
 // Windows shown over one of the tests' small evaluations instead of the running program
 // (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
@@ -105,9 +106,11 @@ TEST(Vitrine, MostraUmaJanela) {
             const Passo s = p.barra("Comentários individuais"_w);
             ASSERT_EQ(s.janelas.size(), 1u);
             const Janela editor = s.janelas[0];
-            ASSERT_TRUE(p.executa([&editor] { editor.pressiona("Form. 1"); }).janelas.size() == 1);
+            const Passo f = p.executa([&editor] { editor.pressiona("Form. 1"); });
+            ASSERT_EQ(f.janelas.size(), 1u);
         } else {
-            ASSERT_EQ(p.menu({"Arquivo", "Imprimir...", "Formulário "_w + code}).janelas.size(), 1u);
+            const Passo f = p.menu({"Arquivo", "Imprimir...", "Formulário "_w + code});
+            ASSERT_EQ(f.janelas.size(), 1u);
         }
         aguarda(ms);
     } else if (which == "grade") {
