@@ -223,8 +223,7 @@ void DESIG() {
         SWROTULO(sel + " a estudar com ênfase:"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     cabEx->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     CONTROLE* above = cabEx;
-    int largura = 0;
-    std::vector<CONTROLE*> coluna{cabEx};
+    std::vector<CONTROLE*> caixas;
     for (std::size_t i = 0; i < l.anEx.size(); ++i) {
         char num[16];
         std::snprintf(num, sizeof num, "%05d", l.anEx[i]);
@@ -252,10 +251,11 @@ void DESIG() {
         l.ckb.push_back(ck);
         l.gets.push_back(get);
         l.rotulos.push_back(std::string(num) + " - " + nomes[i]);
-        coluna.push_back(ck);
+        caixas.push_back(ck);
         above = get;
-        (void)largura;
     }
+    // The examiner noun and the check boxes take one width: the item fields share one left edge.
+    cabEx->nMesmaLarg(caixas, TAM_AUTO);
     if (!l.gets.empty())
         cabItens->InfoPos(POS_ESQUERDA, l.gets.front(), 0, POS_TOPO, dlg, 0);
     else

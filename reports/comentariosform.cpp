@@ -470,6 +470,10 @@ DialogoComentariosForm& DialogoForm(const std::string& form) {
 
 void AbreDialogoForm(DialogoComentariosForm& d, BOTAO* print) {
     d.imprimir = print;
+    // The labels of the item field and of the examiner choice stand clear of the window's
+    // edges, as far in as the message boxes keep their texts. Set now, the groups inside keep
+    // their own narrow borders.
+    d.dlg->Espacamentos(kMargemLateralForm);
     d.dlg->Abre(false, d.nEstado);
 }
 

@@ -281,7 +281,10 @@ CONTROLE* InicioDialogoForm(DialogoComentariosForm& dialog, const std::string& f
                             int activity, const std::optional<std::string>& items,
                             std::optional<int> examiner,
                             const std::optional<std::string>& examinerTip);
-// The end of a comment form's dialog: its "Imprimir", then the dialog opens.
+// The blank between a comment form dialog's controls and its left and right edges.
+inline constexpr int kMargemLateralForm = 8;
+// The end of a comment form's dialog: its "Imprimir", then the dialog opens with the blank of
+// kMargemLateralForm at its sides.
 void AbreDialogoForm(DialogoComentariosForm& dialog, BOTAO* print);
 // The dialog of the comment form of that code (Form 1B keeps its own).
 DialogoComentariosForm& DialogoForm(const std::string& form);

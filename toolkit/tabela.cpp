@@ -197,7 +197,8 @@ void TABELA::aplicaExib(bool on) {
 int TABELA::nLargNecColuna(const std::string& title, const std::string& widestValue) const {
     if (!oC3) return 0;
     const QFont font = oC3->font();
-    // The heading's text stands 2 pixels inside each border of its button, a cell's text 1.
+    // The heading's text stands 2 pixels inside each border of its button, a cell's text
+    // kRecuoCelula.
     int need = title.empty() ? 0 : textMeasurer().lineWidth(title, font) + 4 + 2;
     if (!widestValue.empty()) {
         char widest = '0';
@@ -220,7 +221,7 @@ int TABELA::nLargNecColuna(const std::string& title, const std::string& widestVa
         // Advances add up to more than their rounded widths: the run and the sum, whichever
         // is wider.
         const int width = std::max(textMeasurer().lineWidth(value, font), digits * unit + others);
-        need = std::max(need, width + 2 + 2);
+        need = std::max(need, width + 2 * kRecuoCelula + 2);
     }
     return need;
 }
@@ -854,7 +855,8 @@ void TABELA::pintaCelula(DeviceContext& m, int col, int y, const Value& value, l
         if (value.text().empty()) return;
         m.setTextColor(textColour);
         m.setBkColor(background);
-        m.drawText(value.text(), x + 1, y, x + w - 1, y + nAltLinha, flags);
+        m.drawText(value.text(), x + kRecuoCelula, y, x + w - kRecuoCelula, y + nAltLinha,
+                   flags);
         return;
     }
     if (value.isNumber()) {

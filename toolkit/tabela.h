@@ -125,8 +125,11 @@ public:
     void AtzHabil(bool on) override;
     void Exibe(bool on = true) override;
     void AtzExib(bool on) override;
+    // The blank a cell keeps between its text and each of its borders, so that a text never
+    // touches the column line nor the next column's text.
+    static constexpr int kRecuoCelula = 3;
     // The least width of a column whose heading shows the title whole and whose cells show the
-    // value whole, in the grid's font, with a pixel or two of air at each border; the digits
+    // value whole, in the grid's font, inside the cell's blank at each border; the digits
     // of the value stand for the font's widest digit (the widest value of a number field of
     // five places with one decimal is "999.9").
     int nLargNecColuna(const std::string& title, const std::string& widestValue = {}) const;

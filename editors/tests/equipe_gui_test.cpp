@@ -12,6 +12,7 @@
 #include "toolkit/controles.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace vorlap::test {
@@ -99,6 +100,34 @@ TEST_F(Equipe, TheRegisterAndTheTeamShareOnePlace) {
     EXPECT_EQ(oJanelaEquipe(), reg);
     reg->lFim();
     EXPECT_EQ(nAtividadeEquipe(), 0);
+}
+
+// Names of different lengths: the noun heading and the check boxes take one width, so the
+// item fields and their heading stand on one left edge, right of every whole check box.
+TEST_F(Equipe, TheItemFieldsAndTheirHeadingShareOneLeftEdge) {
+    ASSERT_TRUE(base().oExam->lAtzExam(7, -1, "MAF", "Maria Aparecida Figueiredo Bastos", "", "",
+                                       "", true, 0, 0, "1.2", 0));
+    DESIG();
+    ASSERT_NE(oJanelaEquipe(), nullptr);
+    ASSERT_EQ(anExDesig().size(), 3u);
+    QWidget* heading = nullptr;
+    QWidget* noun = nullptr;
+    for (QLabel* l : oJanelaEquipe()->oC3->findChildren<QLabel*>()) {
+        if (l->text().endsWith(QStringLiteral(" a estudar com ênfase:"))) heading = l;
+        if (l->text() == toQString(OPARMSIS->cNomeEX + ":")) noun = l;
+    }
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(noun, nullptr);
+    const int edge = ODESIGGET(0)->oC3->geometry().left();
+    EXPECT_EQ(heading->geometry().left(), edge);
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* box = qobject_cast<QCheckBox*>(ODESIGCKB(i)->oC3.data());
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(fromQString(box->text()));
+        EXPECT_EQ(ODESIGGET(i)->oC3->geometry().left(), edge);
+        EXPECT_EQ(box->geometry().left(), noun->geometry().left());
+        EXPECT_LE(box->geometry().left() + box->sizeHint().width(), edge); // the caption whole
+    }
 }
 
 TEST_F(Equipe, OkWithNobodyCheckedWritesNothing) {

@@ -359,8 +359,8 @@ private:
                 achou("cabeçalho"_w, name, g->acColTit[k],
                       QRect(0, 0, g->anColLarg[k], g->nAltBotao), QSize(w + 4, fm.linha()));
         }
-        // A cell's text between a pixel of each border: a number field shows whole the widest
-        // value of its length (its digits the font's widest, its decimal point).
+        // A cell's text inside the cell's blank at each border: a number field shows whole the
+        // widest value of its length (its digits the font's widest, its decimal point).
         const SWBROWSER* b = navegadorDe(g, janela_);
         if (!b || !b->oDbf) return;
         const SHAREDDBF& t = *b->oDbf;
@@ -381,10 +381,11 @@ private:
             const int w = std::max(fm.horizontalAdvance(value),
                                    (dec > 0 ? len - 1 : len) * digit +
                                        (dec > 0 ? fm.horizontalAdvance(QChar('.')) : 0));
-            if (g->anColLarg[k] - 2 < w)
+            const int recuos = 2 * TABELA::kRecuoCelula;
+            if (g->anColLarg[k] - recuos < w)
                 achou("largura", name,
                       g->acColTit[k] + " (valor " + fromQString(value) + ")",
-                      QRect(0, 0, g->anColLarg[k], g->nAltLinha), QSize(w + 2, fm.linha()));
+                      QRect(0, 0, g->anColLarg[k], g->nAltLinha), QSize(w + recuos, fm.linha()));
         }
     }
 

@@ -5,8 +5,10 @@
 //     QT_QPA_PLATFORM=xcb VORLAP_VITRINE=<window> programa_vitrine
 //
 // <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
-// grade or posvisita. The integrity dialog, which shows between the steps of its pass, is
-// grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+// grade, posvisita or formulario:<code> (a form's dialog from the print menu; formulario:editor
+// is Form 1's from the comment editor). The integrity dialog, which shows between the steps of
+// its pass, is grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count
+// is added).
 //
 // Windows shown over one of the tests' small evaluations instead of the running program
 // (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
@@ -96,6 +98,21 @@ TEST(Vitrine, MostraUmaJanela) {
             j.respondePadrao();
         });
         p.executa([&form] { form.pressiona("Impressora..."); });
+    } else if (which.rfind("formulario:", 0) == 0) {
+        // A form's dialog from the print menu ("formulario:8", "formulario:1A" ...), or
+        // Form 1's from its button in the comment editor ("formulario:editor").
+        const std::string code = which.substr(std::string("formulario:").size());
+        if (code == "editor") {
+            const Passo s = p.barra("Comentários individuais"_w);
+            ASSERT_EQ(s.janelas.size(), 1u);
+            const Janela editor = s.janelas[0];
+            const Passo f = p.executa([&editor] { editor.pressiona("Form. 1"); });
+            ASSERT_EQ(f.janelas.size(), 1u);
+        } else {
+            const Passo f = p.menu({"Arquivo", "Imprimir...", "Formulário "_w + code});
+            ASSERT_EQ(f.janelas.size(), 1u);
+        }
+        aguarda(ms);
     } else if (which == "grade") {
         const Passo s = p.barra("Percentuais individuais");
         ASSERT_EQ(s.janelas.size(), 1u);

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace vorlap::vitrine {
 
 int janelasVisita(const std::string& mode) {
@@ -27,9 +29,12 @@ int janelasVisita(const std::string& mode) {
     OPARMSIS = std::make_unique<PARMSISTEMA>();
     OPARMSIS->cIniRA = "RA";
     OPARMSIS->cNomeEX = "Examinador";
-    for (int n : {12, 20, 30})
-        c.base.oExam->lAtzExam(n, -1, "E" + std::to_string(n), "Examinador " + std::to_string(n),
-                               "", "", "", n != 20, 0, 0, n == 12 ? "1.1" : "", 0);
+    // Names of different lengths, as a team has them.
+    const std::pair<int, const char*> equipe[] = {
+        {12, "Ana Lima"}, {20, "Examinador 20"}, {30, "Maria Aparecida Figueiredo"}};
+    for (const auto& [n, nome] : equipe)
+        c.base.oExam->lAtzExam(n, -1, "E" + std::to_string(n), nome, "", "", "", n != 20, 0, 0,
+                               n == 12 ? "1.1" : "", 0);
     PONVERDBF& pv = av.criaVisita();
     std::string group;
     const std::string code = av.comentarioRA(

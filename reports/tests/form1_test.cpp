@@ -7,6 +7,8 @@
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/form1.h"
+#include "reports/form16.h"
+#include "reports/form6.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"
 #include "support/devicecontext.h"
@@ -31,6 +33,8 @@
 #include <QWindow>
 #include <QRegularExpression>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace vorlap::test {
 namespace {
@@ -337,6 +341,34 @@ TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
     // Closing clears the flag; the next call opens a new dialog.
     dlg->lFim();
     EXPECT_EQ(dialogoForm1(), nullptr);
+}
+
+// The dialogs of the comment forms that begin with the item field's label: every control
+// stands clear of the dialog's left and right edges.
+TEST_F(Form1Test, TheCommentFormDialogsKeepABlankAtTheirSides) {
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"1", [] { FORM1("1.1", kEx); }},
+        {"6", [] { FORM6("1.1"); }},
+        {"16", [] { FORM16("1.1", kEx); }},
+    };
+    for (const auto& [code, abre] : forms) {
+        SCOPED_TRACE(std::string("Formulário "_w) + code);
+        abre();
+        CAIXADIALOGOVORLANE* dlg = formularios::DialogoForm(code).dlg;
+        ASSERT_NE(dlg, nullptr);
+        QWidget* form = dlg->forma();
+        int controls = 0;
+        for (QWidget* c : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(form) || c->isWindow()) continue;
+            ++controls;
+            SCOPED_TRACE(c->metaObject()->className() + std::string(" ") +
+                         c->property("text").toString().toStdString());
+            EXPECT_GE(c->geometry().left(), formularios::kMargemLateralForm);
+            EXPECT_LE(c->geometry().right(), form->width() - 1 - formularios::kMargemLateralForm);
+        }
+        EXPECT_GT(controls, 4);
+        dlg->lFim();
+    }
 }
 
 // The printer set-up dialog, once shown, is answered with printing into the given PDF file.

@@ -9,6 +9,10 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 using namespace vorlap;
 using namespace vorlap::test;
 
@@ -472,4 +476,81 @@ TEST_F(Grid, EndedGridStaysQuiet) {
     EXPECT_EQ(moves + values, 0);
     EXPECT_TRUE(changed.empty());
     g->Fim(); // twice: nothing
+}
+
+// A cell's text keeps a blank at each border of its cell, as painted: numbers aligned right
+// beside the next column's text aligned left (a percentage and its date, a value and its
+// unit), a column as wide as its values need. The grid measures with the font it paints in.
+TEST_F(Grid, CellTextKeepsABlankAtEachBorderAndShowsWhole) {
+    installTextMeasurer(nullptr);
+    struct Caso {
+        const char* numero;
+        const char* texto;
+    };
+    const Caso casos[] = {{"50%", "14/12/2026 - 04:30:00"}, {"20.0", "Valores"},
+                          {"100%", "Wm"}, {"7", "jfx"}};
+    const int nCasos = static_cast<int>(std::size(casos));
+    const long branco = 255 + 256 * 255 + 65536 * 255;
+    CAIXADIALOGO* d = dialog();
+    g = (new TABELA)->Cria(
+        0,
+        [this, branco](int r) {
+            row = r;
+            return Value(Array{Value(0.0), Value(static_cast<double>(branco))});
+        },
+        0, 0, d);
+    // A number, its text, the number again last, so that the grid's right end is looked at too.
+    const auto valor = [this, &casos, nCasos](int coluna) {
+        const Caso& c = casos[std::clamp(row, 1, nCasos) - 1];
+        return std::string(coluna == 2 ? c.texto : c.numero);
+    };
+    int larg[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (int r = 1; r <= nCasos; ++r) {
+            row = r;
+            larg[k] = std::max(larg[k], g->nLargNecColuna("", valor(k + 1)));
+        }
+    const int alin[3] = {POS_DIREITA, POS_ESQUERDA, POS_DIREITA};
+    for (int k = 0; k < 3; ++k)
+        g->DefineColuna("C" + std::to_string(k + 1), "", alin[k], POS_TOPO, true, larg[k],
+                        [&valor, k](const Array&) { return Value(valor(k + 1)); });
+    g->PosTam(0, 0, larg[0] + larg[1] + larg[2] + 60, 160);
+    g->AtzConteudo(nCasos, 1);
+    const QImage shot = w()->grab().toImage();
+    const QFontMetrics fm(g->oC3->font());
+    const int folga = TABELA::kRecuoCelula - 1; // a pixel of a glyph may stand over its advance
+    // The text's ink, black on white: dark and grey (the frame of the current row is red).
+    const auto tinta = [](const QColor& c) {
+        return qGray(c.rgb()) < 128 && std::abs(c.red() - c.blue()) < 16 &&
+               std::abs(c.red() - c.green()) < 16;
+    };
+    for (int r = 1; r <= nCasos; ++r) {
+        row = r;
+        // The row's pixels, in the widget: the grid's frame adds one to the view's place.
+        const int top = 1 + g->nAltBotao + 2 + (r - 1) * g->nAltLinha;
+        for (int k = 0; k < 3; ++k) {
+            const std::string text = valor(k + 1);
+            SCOPED_TRACE("linha " + std::to_string(r) + ", coluna " + std::to_string(k + 1) +
+                         ": " + text);
+            // Wide enough for the text inside the blank at each border.
+            EXPECT_GE(larg[k] - 2 * TABELA::kRecuoCelula,
+                      fm.horizontalAdvance(QString::fromLatin1(text.c_str())));
+            const int x0 = 1 + g->anColX[static_cast<std::size_t>(k)];
+            const int x1 = x0 + g->anColLarg[static_cast<std::size_t>(k)]; // the line after it
+            int first = -1, last = -1;
+            for (int x = x0 - 1; x <= x1; ++x)
+                for (int y = top; y < top + g->nAltLinha - 1; ++y)
+                    if (tinta(shot.pixelColor(x, y))) {
+                        if (first < 0) first = x;
+                        last = x;
+                        break;
+                    }
+            ASSERT_GE(first, 0) << "nada pintado";
+            EXPECT_GE(first - x0, folga) << "o texto encosta na borda esquerda";
+            EXPECT_GE(x1 - 1 - last, folga) << "o texto encosta na borda direita";
+            // Whole: its ink as wide as the font draws it.
+            EXPECT_GE(last - first + 1,
+                      fm.boundingRect(QString::fromLatin1(text.c_str())).width() - 2);
+        }
+    }
 }
