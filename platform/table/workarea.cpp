@@ -232,9 +232,18 @@ long WorkArea::recCount() {
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
             std::uint32_t n = getU32(b);
-            const off_t size = fileSize(dbf_.fd());
-            const off_t fits = (size - layout_.headerLength) / layout_.recordLength;
-            if (static_cast<off_t>(n) > fits) n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            // A shared table only grows while it is open (emptying and rebuilding need it
+            // exclusively), so a count that fits the size seen before fits the file now: the
+            // size is asked again only for a count beyond it.
+            const auto fitsIn = [&](off_t size) {
+                return (size - static_cast<off_t>(layout_.headerLength)) / layout_.recordLength;
+            };
+            if (static_cast<off_t>(n) > fitsIn(knownSize_)) {
+                knownSize_ = fileSize(dbf_.fd());
+                const off_t fits = fitsIn(knownSize_);
+                if (static_cast<off_t>(n) > fits)
+                    n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            }
             layout_.recordCount = n;
         }
     }
@@ -253,6 +262,7 @@ bool WorkArea::loadRecord(long record) {
         return false;
     recNo_ = record;
     eof_ = false;
+    stale_ = false;
     return true;
 }
 
@@ -261,12 +271,21 @@ void WorkArea::setPhantom() {
     recNo_ = static_cast<long>(layout_.recordCount) + 1;
     record_.assign(layout_.recordLength, ' ');
     eof_ = true;
+    stale_ = false;
     cursorValid_ = false;
 }
 
 bool WorkArea::readRecordFresh() const {
     if (eof_ || exclusive_) return true;
-    return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
+    if (!readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_))) return false;
+    stale_ = false;
+    return true;
+}
+
+void WorkArea::wroteRecord() const {
+    for (const auto& a : registry().areas)
+        if (a && a.get() != this && a->recNo_ == recNo_ && !a->eof_ && a->id_ == id_)
+            a->stale_ = true;
 }
 
 bool WorkArea::recordWhole() const {
@@ -279,6 +298,7 @@ bool WorkArea::recordWhole() const {
 }
 
 bool WorkArea::deleted() const {
+    if (stale_) readRecordFresh();
     return !eof_ && !record_.empty() && record_[0] == '*';
 }
 
@@ -398,7 +418,8 @@ bool WorkArea::skipPhysical(long count) {
             setPhantom();
             return false;
         }
-        return loadRecord(r);
+        // The loop stopped on a record it loaded and found live.
+        return true;
     }
     long r = eof_ ? total + 1 : recNo_;
     for (long step = 0; step < -count && r >= 1; ++step) {
@@ -415,7 +436,7 @@ bool WorkArea::skipPhysical(long count) {
         bof_ = true;
         return false;
     }
-    return loadRecord(r);
+    return true;
 }
 
 // Places the cursor on the current record's entry of the active index; false (cursor on
@@ -591,6 +612,7 @@ std::string_view WorkArea::fieldBytes(int pos) const {
 
 std::string WorkArea::rawField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return {};
+    if (stale_) readRecordFresh();
     const auto i = static_cast<std::size_t>(pos - 1);
     return record_.substr(static_cast<std::size_t>(layout_.offsets[i]),
                           static_cast<std::size_t>(layout_.fields[i].width));
@@ -598,7 +620,7 @@ std::string WorkArea::rawField(int pos) const {
 
 Result<Value> WorkArea::read(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
-    if (!exclusive_ && !readRecordFresh()) return Error{"the record cannot be read"};
+    if (stale_ && !readRecordFresh()) return Error{"the record cannot be read"};
     return readAsLoaded(pos);
 }
 
@@ -827,6 +849,7 @@ bool WorkArea::writeRecordBytes() {
     }
     if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
+    wroteRecord();
     return true;
 }
 
@@ -1006,6 +1029,7 @@ bool WorkArea::setDeletionFlag(char flag) {
     }
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
+    wroteRecord();
     return true;
 }
 
