@@ -311,11 +311,11 @@ void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_CopiaParaRA_Sqlite)->Unit(benchmark::kMillisecond);
 
-// The team report window's peer: the 960 copied texts set into a QPlainTextEdit and laid out.
-void BM_JanelaRA_PlainText(benchmark::State& state) {
+// The first n texts set into a QPlainTextEdit and laid out.
+void textosNoPlainTextEdit(benchmark::State& state, int n) {
     Stage& s = stage();
     QString all;
-    for (int i = 0; i < kCopia; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
+    for (int i = 0; i < n; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
     for (auto _ : state) {
         QPlainTextEdit e;
         e.resize(1152, 896);
@@ -325,6 +325,11 @@ void BM_JanelaRA_PlainText(benchmark::State& state) {
         for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
             benchmark::DoNotOptimize(layout->blockBoundingRect(b));
     }
+}
+
+// The team report window's peer: the 960 copied texts.
+void BM_JanelaRA_PlainText(benchmark::State& state) {
+    textosNoPlainTextEdit(state, kCopia);
 }
 BENCHMARK(BM_JanelaRA_PlainText)->Unit(benchmark::kMillisecond);
 
@@ -349,18 +354,7 @@ void BM_DepuracaoAbre(benchmark::State& state) {
 BENCHMARK(BM_DepuracaoAbre)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditSetPlainText(benchmark::State& state) {
-    Stage& s = stage();
-    QString all;
-    for (int i = 0; i < kPagina; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
-    for (auto _ : state) {
-        QPlainTextEdit e;
-        e.resize(1152, 896);
-        e.show();
-        e.setPlainText(all);
-        auto* layout = e.document()->documentLayout();
-        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
-            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
-    }
+    textosNoPlainTextEdit(state, kPagina);
 }
 BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond);
 
