@@ -1,7 +1,7 @@
 // Compiled expression texts beside hand-written C++ computing the same key or condition over
 // the same record, read through the same work-area interface.
 #include "platform/expr/expr.h"
-#include "platform/expr/tests/testcontext.h"
+#include "testsupport/platform/expr/testcontext.h"
 #include "support/numtext.h"
 
 #include <benchmark/benchmark.h>

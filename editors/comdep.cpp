@@ -50,7 +50,7 @@ void EDICAOCOMDEP(int activity) {
         // The list of another type closes first: the import runs only once it has gone.
         if (JANELALISTACOM* l = listaComDep(); l && !lComentariosEmTabForm()) {
             l->oDlg->nEstado(1);
-            l->oDlg->RecebeFoco();
+            l->oDlg->Traz();
             if (!l->oDlg->lFim()) return false;
         }
         if (OBASESIS && OBASESIS->oComDep) OBASESIS->oComDep->ImportaREX();

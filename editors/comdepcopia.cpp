@@ -259,7 +259,11 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
     }
     dep.lFecha(aDep);
     ra.lFecha(aRa);
-    if (lote && pon && !ultimo.acItens.empty()) pon->AutoCalcArray(NCANDSIS, ultimo.acItens, true);
+    if (lote && pon && !ultimo.acItens.empty()) {
+        const PONITEMDBF::Propostas p = pon->AutoCalcArray(NCANDSIS, ultimo.acItens, true);
+        ultimo.nPropostas = p.nPropostas;
+        ultimo.nMantidas = p.nMantidas;
+    }
     if (!acao.finish()) {
         ultimo.lFalhouGravacao = true;
         ALERTA(dados::cMsgFalhaGravacao());
@@ -277,6 +281,10 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         if (ultimo.nNaoCopiados > 0)
             msg += "\r" + std::to_string(ultimo.nNaoCopiados) +
                    " comentário(s) assinalado(s) não copiado(s)."_w;
+        msg += "\r\r" + std::to_string(ultimo.nPropostas) +
+               " pontuação(ões) de consenso proposta(s) a partir dos comentários"_w + "\r" +
+               std::to_string(ultimo.nMantidas) +
+               " pontuação(ões) de consenso já gravada(s) mantida(s) sem alteração"_w;
         msg +=
             "\r\rA janela de comentários "_w + cIniRAComentarios() + " será exibida após o Ok."_w;
         INFORMACAO(msg);

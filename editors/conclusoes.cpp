@@ -63,7 +63,7 @@ JANELA* dialogoIntroGer() {
 void CONCRIT(int activity) {
     if (conCrit.lAberta && conCrit.oDlg) {
         conCrit.oDlg->nEstado(1);
-        conCrit.oDlg->RecebeFoco();
+        conCrit.oDlg->Traz();
         if (conCrit.nAtividade == activity) return;
         if (!conCrit.oDlg->lFim()) return;
     }
@@ -149,7 +149,7 @@ void CONGER(int activity) {
 void INTROGER(int activity) {
     if (intro.lAberta && intro.oDlg) {
         intro.oDlg->nEstado(1);
-        intro.oDlg->RecebeFoco();
+        intro.oDlg->Traz();
         if (intro.nAtividade == activity) return;
         if (!intro.oDlg->lFim()) return;
     }

@@ -346,7 +346,7 @@ void AberturaComentarios::Abre(int activity, const TipoEditorComentarios& kind,
         if (CAIXADIALOGOVORLANE* d = janela_->dialogo();
             d && (kind.lTrazFechando || !janela_->lFechado())) {
             d->nEstado(1);
-            d->RecebeFoco();
+            d->Traz();
             if (nTipo_ == type) return;
             if (!d->lFim()) return;
         }

@@ -297,7 +297,7 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
     // The opener keeps one window of each table; asked again, the open one comes forward.
     if (JANELALISTACOM* open = aberta(t)) {
         open->oDlg->nEstado(1);
-        open->oDlg->RecebeFoco();
+        open->oDlg->Traz();
         if (open->nAtividade == activity) return open;
         if (!fecha(*open)) return open;
     }

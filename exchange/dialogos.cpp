@@ -123,6 +123,7 @@ void DLGPROTOCOLOREX(const std::string& number) {
     CAIXAEDICAO* field = SWTEXTO(vinculo(value), 0, 160, true, false, dlg,
                                  "Copie ou imprima este número de protocolo"_w);
     BOTAO* close = SWBOTSAI(dlg);
+    dlg->oBotEnter = close; // read, the box is done with
     frame->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     labels.front()->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame, 0);
     field->InfoPos(POS_CENTRO, dlg, 0, POS_ABAIXO, frame, 8);

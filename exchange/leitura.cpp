@@ -247,9 +247,12 @@ std::string verificaPastaRecebida(const std::string& file, const std::string& fo
                                   ValoresArquivo& v) {
     if (!LEHDDVORLANE(folder)) return msgNaoEsperado(file);
     const std::string inconsistent = mensagemDescompactacao(kCipDamaged);
-    if (!tabelaAbreLimpa(CCONCATDIR(folder, "CONTROLE.DBF")) ||
-        !tabelaAbreLimpa(CCONCATDIR(folder, "EXAM.DBF")))
-        return inconsistent;
+    // The file's header tables are read first; a damaged one is named like any other.
+    std::string header;
+    for (const char* name : {"CONTROLE", "EXAM"})
+        if (!tabelaAbreLimpa(CCONCATDIR(folder, std::string(name) + ".DBF")))
+            header += (header.empty() ? "" : ", ") + std::string(name);
+    if (!header.empty()) return inconsistent + CR + "Tabelas danificadas: " + header;
     if (!leValoresArquivo(folder, v)) return inconsistent;
     // No identifier that reaches a path, and nothing of another program, passes.
     if (!apenasDigitos(v.idCand, 1, 5) || v.remetente < 1 || v.remetente > 99999 ||

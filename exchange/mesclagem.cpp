@@ -255,7 +255,11 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
     }
     if (m.integridade && sv.integridade) sv.integridade();
     if (!acao.finish()) {
-        ALERTA("Não foi possível concluir o recebimento "_w + m.frase + ".");
+        // The received data already stand in the evaluation, which is open on them: they stay.
+        ALERTA("O recebimento "_w + m.frase +
+               " foi feito, mas o disco não confirmou a gravação dos dados recebidos."_w + CR +
+               "Os dados recebidos foram mantidos na avaliação; verifique o disco antes de "
+               "continuar."_w);
         return false;
     }
     return true;

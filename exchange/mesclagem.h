@@ -59,7 +59,8 @@ struct MesclaEncenada {
 };
 // Applies the merge to the open evaluation through a staging; true when it was swapped in and
 // the evaluation opened again. A refusal or failure has been told to the examiner, and the
-// evaluation's tables are as they were.
+// evaluation's tables are as they were, except when only the final flush failed: the received
+// data then stay, and the examiner is told that the disk did not confirm them.
 bool LAPLICAMESCLA(const MesclaEncenada& merge);
 
 // Frame step 1 for a sender: false (after the local-team-full warning) when the sender is not

@@ -261,7 +261,7 @@ bool leComentarios(SHAREDDBF& table, const std::string& condition, bool withoutF
     CRITDBF* crit = criterios();
     if (!crit) return false;
     const std::string key =
-        formularios::cChaveOrdem(table, "Ordem de exportação de comentários para texto"_w);
+        table.cChaveOrdem("Ordem de exportação de comentários para texto"_w);
     if (key.empty()) return false;
     AreaPropria a(table, 1);
     if (!a.ok()) return false;

@@ -1,5 +1,8 @@
 #include "programa/subsistemas.h"
 
+#include "platform/table/ntx.h"
+#include "toolkit/mensagens.h"
+
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/congerdbf.h"
 #include "data/criterios/helpdbf.h"
@@ -20,23 +23,8 @@
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "exchange/textoexport.h"
-#include "reports/form1.h"
-#include "reports/form1b.h"
-#include "reports/form16.h"
-#include "reports/form1a.h"
-#include "reports/form4c.h"
-#include "reports/form4v.h"
-#include "reports/form6.h"
-#include "reports/form7.h"
 #include "reports/form8.h"
-#include "reports/form9.h"
-#include "reports/form9t.h"
-#include "reports/form3r.h"
-#include "reports/formconf.h"
-#include "reports/formaval.h"
-#include "reports/grafico.h"
-#include "reports/formperc.h"
-#include "reports/formpont.h"
+#include "reports/preview.h"
 #include "reports/formularios.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
@@ -48,6 +36,7 @@
 #include "shell/avaliacoes.h"
 #include "shell/dbfutil.h"
 #include "shell/entradas.h"
+#include "shell/inicio.h"
 #include "shell/instalador.h"
 #include "shell/ortografia.h"
 #include "shell/janelaprincipal.h"
@@ -64,53 +53,42 @@
 
 namespace {
 
-// The help table of the running program, from start-up to shut-down.
-std::unique_ptr<vorlap::HELPDBF> ajuda;
+// The help table of the running program, from start-up to shut-down. The holder is never
+// destroyed: a program ended by exit() (the display lost) must not end a table after the
+// engine's registry of work areas is gone; the shut-down ends the table.
+std::unique_ptr<vorlap::HELPDBF>& ajuda = *new std::unique_ptr<vorlap::HELPDBF>;
 
 } // namespace
 
 namespace vorlap {
 
 void instalaSubsistemas() {
+    // An index found at odds with its table is told to the user as the integrity pass's
+    // findings are; the next opening without other users builds it again.
+    table::setIndexProblemReporter([](const std::string& message) { ERRO(message); });
     installScoring();
+    avisoFolhaFerramentas() = [](std::shared_ptr<BITMAP> sheet) {
+        installPreviewToolbarSheet(std::move(sheet));
+    };
     installEditorServices({[](const std::string& text, int& sign) {
         return LTROCAPFOMPADROES(text, sign);
     }});
+    // The forms' dialogs, from the table of forms: by name for the editors' buttons, by activity
+    // code for the print menu.
     EntradasFormularios forms;
-    forms.form1 = [](const std::optional<std::string>& items, std::optional<int> examiner) {
-        FORM1(items, examiner);
-    };
-    forms.form1B = [](const std::optional<std::string>& items, std::optional<int>) {
-        FORM1B(items);
-    };
-    forms.outros["FORM6"] = [](const std::optional<std::string>& items, std::optional<int>) {
-        FORM6(items);
-    };
-    forms.outros["FORM1A"] = [](const std::optional<std::string>& items,
-                                std::optional<int> examiner) { FORM1A(items, examiner); };
-    forms.outros["FORM7"] = [](const std::optional<std::string>& items, std::optional<int>) {
-        FORM7(items);
-    };
-    forms.outros["FORM4C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM4C(); };
-    forms.outros["FORM4V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM4V(); };
-    forms.outros["FORM16"] = [](const std::optional<std::string>& items,
-                                std::optional<int> examiner) { FORM16(items, examiner); };
+    std::map<int, DialogoFormulario> dialogosImpressao;
+    for (const Formulario& f : tabelaFormularios()) {
+        if (f.nAtividade) dialogosImpressao[f.nAtividade] = f.abre;
+        for (const EntradaBotao& b : f.entradas) {
+            if (b.cNome == "FORM1")
+                forms.form1 = b.abre;
+            else if (b.cNome == "FORM1B")
+                forms.form1B = b.abre;
+            else
+                forms.outros[b.cNome] = b.abre;
+        }
+    }
     FORM8() = [] { DIALOGOFORM8(); };
-    forms.outros["FORM2"] = [](const std::optional<std::string>&, std::optional<int> ex) { FORM2(ex); };
-    forms.outros["FORM5M"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5M(); };
-    forms.outros["FORM5C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5C(); };
-    forms.outros["FORM5V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM5V(); };
-    forms.outros["FORM3"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3(); };
-    forms.outros["FORM3M"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3M(); };
-    forms.outros["FORM3C"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3C(); };
-    forms.outros["FORM3V"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3V(); };
-    forms.outros["FORM3R"] = [](const std::optional<std::string>&, std::optional<int>) { FORM3R(); };
-    forms.outros["FORM9"] = [](const std::optional<std::string>& pv, std::optional<int> ex) { FORM9PV(false, pv, ex); };
-    forms.outros["FORM9R"] = [](const std::optional<std::string>& pv, std::optional<int> ex) { FORM9PV(true, pv, ex); };
-    forms.outros["FORM9COM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(false, c, ex); };
-    forms.outros["FORM9RCOM"] = [](const std::optional<std::string>& c, std::optional<int> ex) { FORM9COMENTARIO(true, c, ex); };
-    forms.outros["FORMAVAL"] = [](const std::optional<std::string>& code, std::optional<int>) { FORMAVAL(code ? std::atoi(code->c_str()) : 0); };
-    forms.outros["FORMAVEX"] = [](const std::optional<std::string>&, std::optional<int> ex) { FORMAVEX(ex); };
     forms.indisponivel = [] { funcaoIndisponivel(0); };
     forms.liberada = [](int activity) { return LATVLIBERADA(activity); };
     installFormEntries(std::move(forms));
@@ -121,42 +99,10 @@ void instalaSubsistemas() {
         LEDISCO(code, role, examiner, std::move(afterReading));
     };
     e.recuperaRestauracoes = [] { RECUPERARESTAURACOES(); };
-    // The option dialogs of the print menu, by print code; one line per form.
-    static const std::map<int, std::function<void()>> dialogosImpressao = {
-        {2700, [] { FORM1(std::nullopt, std::nullopt); }},
-        {2720, [] { FORM1B(std::nullopt); }},
-        {2890, [] { FORM6(std::nullopt); }},
-        {2710, [] { FORM1A(std::nullopt, std::nullopt); }},
-        {2800, [] { FORM4C(); }},
-        {2810, [] { FORM4V(); }},
-        {2910, [] { FORM7(std::nullopt); }},
-        {2920, [] { DIALOGOFORM8(); }},
-        {2960, [] { FORM16(std::nullopt, std::nullopt); }},
-        {2730, [] { FORM2(); }},
-        {2840, [] { FORM5M(); }},
-        {2830, [] { FORM5C(); }},
-        {2850, [] { FORM5V(); }},
-        {2750, [] { FORM3(); }},
-        {2770, [] { FORM3M(); }},
-        {2760, [] { FORM3C(); }},
-        {2790, [] { FORM3V(); }},
-        {2780, [] { FORM3R(); }},
-        {2740, [] { FORM2F(); }},
-        {2860, [] { FORM5F(); }},
-        {2861, [] { FORM5FAT(); }},
-        {2930, [] { FORM9(false); }},
-        {2940, [] { FORM9(true); }},
-        {2950, [] { FORM9T(); }},
-        {3020, [] { GRAFICO3(); }},
-        {3100, [] { FORMAVAL(3100); }},
-        {3110, [] { FORMAVEX(); }},
-        {3120, [] { FORMAVAL(3120); }},
-        {3130, [] { FORMAVAL(3130); }},
-    };
-    e.FORMULARIO = [](int code) {
+    e.FORMULARIO = [dialogosImpressao = std::move(dialogosImpressao)](int code) {
         const auto it = dialogosImpressao.find(code);
         if (it != dialogosImpressao.end())
-            it->second();
+            it->second(std::nullopt, std::nullopt);
         else
             funcaoIndisponivel(code);
     };

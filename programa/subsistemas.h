@@ -1,4 +1,11 @@
 #pragma once
+// The whole program: the one place that knows every subsystem. Each subsystem depends only on
+// those below it (cmake/camadas.cmake); where a lower one must call a higher one (the shell's
+// menus open the editors, the exchange and the forms; the editors' and the score grid's buttons
+// open the printed forms) the lower one declares an entry table or a hook, and this routine
+// installs the higher ones' functions in it before start-up. The program's entry point
+// (main.cpp) and the tests of the whole program (programa/tests) call it, then run the same
+// entry table.
 
 namespace vorlap {
 

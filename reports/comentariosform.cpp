@@ -152,12 +152,6 @@ bool lPonItemForm(const std::string& item,
     return true;
 }
 
-std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName) {
-    for (int i = 1; i <= static_cast<int>(table.acDescOrdem.size()); ++i)
-        if (table.cDescOrd(i) == orderName) return table.cExpressao(table.anChaveOrd(i));
-    return {};
-}
-
 int nGrupoPFOM(int sign) {
     if (sign == 1 || sign == 2) return 1;
     if (sign == 3 || sign == 4) return 2;
@@ -178,7 +172,7 @@ bool lLeComentarios(SHAREDDBF& table, const std::string& orderName, const std::s
                     const std::function<std::string(const ComentarioForm&)>& suffix,
                     std::vector<ComentarioForm>& out) {
     out.clear();
-    const std::string key = cChaveOrdem(table, orderName);
+    const std::string key = table.cChaveOrdem(orderName);
     if (key.empty()) return false;
     dados::AreaPropria a(table, 1);
     if (!a.ok()) return false;
@@ -363,7 +357,7 @@ void ReabreDialogoForm(CAIXADIALOGOVORLANE* dlg, CAIXAEDICAO* itemsBox, COMBOBOX
                        const std::optional<std::string>& items, std::optional<int> examiner) {
     if (items && itemsBox) itemsBox->cTexto(CPICTLISTA(*items, 60));
     if (examiner && examinerBox) examinerBox->uValor(Value(*examiner));
-    dlg->RecebeFoco();
+    dlg->Traz();
 }
 
 Block vinculoForm(const std::shared_ptr<Value>& variable) {

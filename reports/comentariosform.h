@@ -136,9 +136,6 @@ void PontuacaoRodapeForm(IMPRESSORAEMF& canvas, const std::string& item, bool fo
 bool lPonItemForm(const std::string& item,
                   const std::function<void(PONITEMDBF& table, dados::AreaPropria& area)>& read);
 
-// The key of a named order of the table ("" when it has none by that name).
-std::string cChaveOrdem(const SHAREDDBF& table, const std::string& orderName);
-
 // The records of the table that pass the condition, in the named order. `suffix` gives what
 // follows the comment's own text (before the verification points). False when the area or
 // the index could not be had.

@@ -125,7 +125,7 @@ bool lAbreDialogoTabela(const OpcoesDialogoTabela& o,
                         std::function<void(const EscolhasTabela&, CAIXADIALOGOVORLANE*)> print) {
     DialogoTabela& d = estadoDialogoTabela(o.cCodigo);
     if (d.dlg) {
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return false;
     }
     const Formulario* f = formulario(o.cCodigo);

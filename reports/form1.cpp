@@ -86,7 +86,8 @@ double FORM1PAG(IMPRESSORAEMF& c, const std::string& item, int examiner, int sig
 
 double F1REQPAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     moldura(c, item, examiner);
-    c.LinhaHor(7);
+    // A quarter line below the item's line, clear of its descenders.
+    c.LinhaHor(7.25);
     return 7;
 }
 

@@ -223,11 +223,15 @@ private:
             c_.TextoAlin(line + 2.5, col, 11, 2, dados::semBrancos(perc) + (rev ? "*" : ""));
             std::vector<std::string> subs;
             if (sub && sp_) subs = sp_->acTxtSubPerc(1, item_, det);
+            // The small texts start a full line below the percentage, whose ink reaches past
+            // half a line below it.
             for (std::size_t s = 0; s < subs.size(); ++s)
-                c_.TextoAlin(line + 3 + 0.5 * static_cast<double>(s), col, 11, 2, subs[s], pequena_);
+                c_.TextoAlin(line + 3.5 + 0.5 * static_cast<double>(s), col, 11, 2, subs[s],
+                             pequena_);
             maxSub = std::max(maxSub, subs.size());
         }
-        const double fimDotted = line + 3.5 + 0.5 * static_cast<double>(maxSub);
+        const double fimDotted =
+            line + 3.5 + (maxSub > 0 ? 0.5 + 0.5 * static_cast<double>(maxSub) : 0.0);
         if (!exs_.empty())
             c_.Caixa(line + 1.25, larg_.nColCaixa, fimDotted, larg_.nColCaixa + 11, pontilhada_);
         const double fim = fimDotted + 0.25;

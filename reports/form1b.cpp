@@ -166,7 +166,8 @@ double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool dep
 
 double F1BREQPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated) {
     moldura(c, item, levels, depurated);
-    c.LinhaHor(7);
+    // A quarter line below the item's line, clear of its descenders.
+    c.LinhaHor(7.25);
     return 7;
 }
 
@@ -341,7 +342,7 @@ void FORM1B(const std::optional<std::string>& items) {
             aplicaEscolhaItens();
             d.itens->cTexto(CPICTLISTA(*items, 80));
         }
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(2720) || LATVOBSOLETA(300)) return;

@@ -282,7 +282,7 @@ bool IMPFORM3R(const std::vector<int>& ex, int ordering, bool detail, bool previ
 
 void FORM3R() {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela("3R")) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

@@ -77,10 +77,11 @@ void GERAFORM4VT(IMPRESSORAEMF& c, bool postVisit, int candidate, const std::str
         if (sub) {
             const std::vector<std::string> s1 = sp->acTxtSubPerc(1, d.cItem, d.cDet1);
             const std::vector<std::string> s2 = sp->acTxtSubPerc(1, d.cItem, d.cDet2);
+            // From a full line below the score, whose ink reaches past half a line below it.
             for (std::size_t i = 0; i < s1.size(); ++i)
-                c.TextoAlin(line + 0.5 * static_cast<double>(i + 1), 6.5, 10, 2, s1[i], pequena);
+                c.TextoAlin(line + 0.5 * static_cast<double>(i + 2), 6.5, 10, 2, s1[i], pequena);
             for (std::size_t i = 0; i < s2.size(); ++i)
-                c.TextoAlin(line + 0.5 * static_cast<double>(i + 1), 16.5, 10, 2, s2[i], pequena);
+                c.TextoAlin(line + 0.5 * static_cast<double>(i + 2), 16.5, 10, 2, s2[i], pequena);
         }
         for (std::size_t i = 0; i < linhas.size(); ++i)
             c.Texto(line + static_cast<double>(i), 27, linhas[i]);

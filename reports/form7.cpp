@@ -88,7 +88,7 @@ bool IMPFORM7(const std::string& criteria, bool preview, CONTROLE* itemsField) {
 void FORM7(const std::optional<std::string>& items) {
     DialogoTexto& aberto = dialogoTexto("7");
     if (aberto.dlg) {
-        aberto.dlg->RecebeFoco();
+        aberto.dlg->Traz();
         return;
     }
     if (!OBASESIS || !OBASESIS->oCrit) return;

@@ -542,7 +542,7 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
            const std::optional<std::string>& pvNumber, int order) {
     DialogoForm9& d = estado(summary);
     if (d.dlg) {
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(summary ? 2940 : 2930) || LATVOBSOLETA(300)) return;

@@ -71,8 +71,9 @@ int NF9TLINS(int plan, bool detail) {
     if (!crit) return 60;
     const int itens = static_cast<int>(crit->acCodCrit(plan, -1).size());
     const int criterios = static_cast<int>(crit->acCodCrit(plan, 1).size());
-    // In half lines: 9 + items + criteria x 2.5 (or 0.5), rounded up.
-    const int meias = 18 + 2 * itens + criterios * (lItensSobCriterios(*crit) ? 5 : 1);
+    // In half lines: 9 + items + criteria x 3 (or 0.5), rounded up. Under criteria, each
+    // criterion takes its name, its total and a quarter line after each of its two rules.
+    const int meias = 18 + 2 * itens + criterios * (lItensSobCriterios(*crit) ? 6 : 1);
     return std::max(60, (meias + 1) / 2);
 }
 
@@ -115,6 +116,8 @@ void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail,
     PasseioCriterios passeio;
     passeio.fecha = [&](const std::string&) {
         if (sob) {
+            // A quarter line down: the descenders of the row above stay clear of the rule.
+            linha += 0.25;
             c.Linha(topoCrit, kColSeparador, linha, kColSeparador, f.oCanetaPont);
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
             c.TextoTruncado(linha, 1, kLargDesc, 0, "Total");
@@ -127,7 +130,8 @@ void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail,
         linha += 0.5;
         if (sob) {
             c.TextoTruncado(linha, 1, kLargDesc, 0, formularios::cDescCritForm(crit, criterio));
-            linha += 1;
+            // The rule a quarter line below the name's line, clear of its descenders.
+            linha += 1.25;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
         topoCrit = linha;
@@ -189,7 +193,7 @@ CAIXADIALOGOVORLANE* dialogoForm9T() {
 void FORM9T() {
     DialogoTabela& d = estado();
     if (d.dlg) {
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(2950) || LATVOBSOLETA(300)) return;

@@ -381,15 +381,6 @@ void fechaDialogo(int code, CAIXADIALOGOVORLANE* dialog) {
     dialog->lFim();
 }
 
-void traz(CAIXADIALOGOVORLANE* dlg) {
-    if (QWidget* w = dlg->forma()) {
-        if (w->isMinimized()) w->showNormal();
-        w->raise();
-        w->activateWindow();
-    }
-    dlg->RecebeFoco();
-}
-
 void imprimeDoDialogo(int code) {
     DialogoAval& d = estado(code);
     if (!d.dlg || d.imprimindo) return;
@@ -481,7 +472,7 @@ void FORMAVAL(int code) {
     const int type = nTipoFormAval(code);
     if (type == 0 || type == 2) return;
     if (CAIXADIALOGOVORLANE* dlg = estado(code).dlg) {
-        traz(dlg);
+        dlg->Traz();
         return;
     }
     const std::string ids[] = {"FormularioARG", "", "FormularioASR", "FormularioAP"};
@@ -502,7 +493,7 @@ void FORMAVAL(int code) {
 
 void FORMAVEX(std::optional<int> examiner) {
     if (CAIXADIALOGOVORLANE* dlg = estado(3110).dlg) {
-        traz(dlg);
+        dlg->Traz();
         return;
     }
     const std::vector<int> lista = anColegasFormAval();

@@ -355,7 +355,7 @@ bool IMPFORM5FAT(bool preview, CAIXADIALOGOVORLANE* dlg) {
 
 void FORM2F(std::optional<int> examiner) {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela("2F")) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     OpcoesDialogoTabela o;

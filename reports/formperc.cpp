@@ -58,7 +58,9 @@ int NFPERCCOLS(const std::vector<int>& examiners) {
 
 int nLinsFormPerc(int items, int criteria, bool itemsBelowCriteria, bool detail) {
     if (detail) return 60;
-    const int meias = 19 + 2 * items + criteria * (itemsBelowCriteria ? 5 : 1);
+    // Under criteria, each criterion takes its name, its subtotal and a quarter line after each
+    // of its rules.
+    const int meias = 19 + 2 * items + criteria * (itemsBelowCriteria ? 6 : 1);
     return std::max(60, (meias + 1) / 2);
 }
 
@@ -200,6 +202,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
     PasseioCriterios passeio;
     passeio.fecha = [&](const std::string&) {
         if (sob) {
+            // A quarter line down: the descenders of the row above stay clear of the rule.
+            linha += 0.25;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
             c.TextoTruncado(linha, 1, cols.x - 2, 0, "Subtotais em pontos");
             escreveSomas(linha, somaCrit);
@@ -209,7 +213,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
     };
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>& doCrit) {
         if (detail) {
-            double altura = (sob ? 2.5 : 0.5) + 1.5 * static_cast<double>(doCrit.size()) - 0.5;
+            double altura = (sob ? 3 : 0.5) + 1.5 * static_cast<double>(doCrit.size()) - 0.5;
             for (const std::string& it : doCrit)
                 altura += 0.5 * static_cast<double>(fatoresDoItem(crit, plan, it).size());
             if (paginaComItem && linha + altura - 1 > L - 3) {
@@ -221,7 +225,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
         linha += 0.5;
         if (sob) {
             c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, criterio));
-            linha += 1;
+            // The rule a quarter line below the name's line, clear of its descenders.
+            linha += 1.25;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
         std::fill(somaCrit.begin(), somaCrit.end(), 0);
@@ -235,7 +240,7 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             // The line of its last row: the item, its factor rows, the criterion's total.
             double ultima = linha;
             if (!fatores.empty()) ultima += 0.5 + 0.5 * static_cast<double>(fatores.size());
-            if (sob && static_cast<std::size_t>(indice) + 1 == itensDoCrit) ultima += 1;
+            if (sob && static_cast<std::size_t>(indice) + 1 == itensDoCrit) ultima += 1.25;
             if (paginaComItem && ultima > L - 3) {
                 quebra();
                 linha = corpo;
@@ -452,7 +457,7 @@ using Impressao = bool (*)(const std::vector<int>&, bool, bool, CAIXADIALOGOVORL
 
 void abrePerc(const std::string& code, const std::string& hint, Impressao print) {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela(code)) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

@@ -66,8 +66,9 @@ int NFPONTCOLS() {
 
 int nLinsFormPont(int items, int criteria, bool itemsBelowCriteria, bool paginated) {
     if (paginated) return 56;
-    // In half lines: 10 + items + criteria x 2.5 (or 0.5), rounded up.
-    const int meias = 20 + 2 * items + criteria * (itemsBelowCriteria ? 5 : 1);
+    // In half lines: 10 + items + criteria x 3 (or 0.5), rounded up. Under criteria, each
+    // criterion takes its name, its total and a quarter line after each of its two rules.
+    const int meias = 20 + 2 * items + criteria * (itemsBelowCriteria ? 6 : 1);
     return std::max(60, (meias + 1) / 2);
 }
 
@@ -142,6 +143,8 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
     PasseioCriterios passeio;
     passeio.fecha = [&](const std::string&) {
         if (sob) {
+            // A quarter line down: the descenders of the row above stay clear of the rule.
+            linha += 0.25;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
             c.TextoTruncado(linha, kColDesc, kLargDesc, 0, "Total");
             c.TextoAlin(linha, kColA, kLargA, 1, cDecimos(maxCrit));
@@ -154,7 +157,7 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
     };
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>& doCrit) {
         if (detail) {
-            double altura = (sob ? 2.5 : 0.5) + 1.5 * static_cast<double>(doCrit.size()) - 0.5;
+            double altura = (sob ? 3 : 0.5) + 1.5 * static_cast<double>(doCrit.size()) - 0.5;
             for (const std::string& it : doCrit)
                 altura += 0.5 * static_cast<double>(fatoresDoItem(crit, plan, it).size());
             // A page still empty keeps the block: breaking again would only leave it blank.
@@ -168,7 +171,8 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
         if (sob) {
             c.TextoTruncado(linha, kColDesc, kLargDesc, 0,
                             formularios::cDescCritForm(crit, criterio));
-            linha += 1;
+            // The rule a quarter line below the name's line, clear of its descenders.
+            linha += 1.25;
             c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         }
         maxCrit = pontosCrit = 0;
@@ -184,7 +188,7 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
             // The line of its last row: the item, its factor rows, the criterion's total.
             double ultima = linha;
             if (!fatores.empty()) ultima += 0.5 + 0.5 * static_cast<double>(fatores.size());
-            if (sob && static_cast<std::size_t>(indice) + 1 == itensDoCrit) ultima += 1;
+            if (sob && static_cast<std::size_t>(indice) + 1 == itensDoCrit) ultima += 1.25;
             if (paginaComItem && ultima > L - 3) {
                 quebra();
                 linha = kLinCorpo;
@@ -399,7 +403,7 @@ void FORM2(std::optional<int> examiner) {
     DialogoTabela& d = estadoDialogoTabela("2");
     if (d.dlg) {
         if (examiner && d.exam) d.exam->uValor(Value(static_cast<double>(*examiner)));
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     OpcoesDialogoTabela o;
@@ -415,7 +419,7 @@ void FORM2(std::optional<int> examiner) {
 
 void FORM5M() {
     if (CAIXADIALOGOVORLANE* dlg = dialogoTabela("5M")) {
-        dlg->RecebeFoco();
+        dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

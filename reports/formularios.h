@@ -1,10 +1,11 @@
 #pragma once
 // What every printed form shares: the table of the forms (code, activity, page-file prefix,
-// grid, orientation, dialog identifier, title line), the road from the dialog's "Imprimir" to
-// the preview, the frame drawn on every page, and the count of prints in progress that the
-// closing of an evaluation asks.
+// grid, orientation, dialog identifier, title line, options dialog, the names the buttons open
+// it by), the road from the dialog's "Imprimir" to the preview, the frame drawn on every page,
+// and the count of prints in progress that the closing of an evaluation asks.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,23 @@ namespace vorlap {
 class CONTROLE;
 class IMPRESSORAEMF;
 
-// One row of the table of forms. A grid of 0 columns or lines is computed by the form's own
-// generator; the title line is the fixed part of the line 4 title (the generator adds what
-// depends on the evaluation).
+// A form's options dialog, with the item list and the examiner a button passes (neither from
+// the print menu).
+using DialogoFormulario = void (*)(const std::optional<std::string>& items,
+                                   std::optional<int> examiner);
+
+// A name under which the comment editors, the comment lists and the score grid open a form from
+// their buttons (scoring/entradasform.h), and the dialog it opens: the form's own when null.
+struct EntradaBotao {
+    std::string cNome;
+    DialogoFormulario abre = nullptr;
+};
+
+// One row of the table of forms, the one list of the printed forms: the print menu opens `abre`
+// under the activity code, the editors' buttons the dialogs of `entradas` (the whole program
+// builds both look-ups from this table at start-up). A grid of 0 columns or lines is computed by
+// the form's own generator; the title line is the fixed part of the line 4 title (the generator
+// adds what depends on the evaluation).
 struct Formulario {
     std::string cCodigo;
     int nAtividade = 0;
@@ -26,6 +41,8 @@ struct Formulario {
     bool lRetrato = true;
     std::string cIdDialogo;
     std::string cTitulo;
+    DialogoFormulario abre = nullptr;
+    std::vector<EntradaBotao> entradas; // none: only the print menu opens the form
 };
 
 // Every form, in the order of the table.

@@ -347,12 +347,7 @@ bool IMPGRAF3(bool cores, bool preview, CAIXADIALOGOVORLANE* dialog) {
 void GRAFICO3() {
     DialogoGrafico& d = estado();
     if (d.dlg) {
-        if (QWidget* w = d.dlg->forma()) {
-            if (w->isMinimized()) w->showNormal();
-            w->raise();
-            w->activateWindow();
-        }
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     EXAMDBF* exam = OBASESIS ? OBASESIS->oExam.get() : nullptr;

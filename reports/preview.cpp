@@ -244,6 +244,7 @@ void VISUAIMP(const std::string& folder, const std::string& title, bool printDir
         });
     });
     if (w->oC3) w->oC3->setWindowIcon(standardDialogServices().applicationIcon());
+    w->lEscFecha = true;
     standardDialogServices().applyDefaultFont(w);
     NOVOCONTEXTO(w, kIdent);
 

@@ -407,7 +407,7 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
     auto* copias = SWTEXTO(vinculo(c->copias), 2, -2.5, false, false, grpOpc,
                            "Informe quantas cópias de cada página selecionada deseja imprimir"_w,
                            "Cópias de cada página selecionada"_w);
-    copias->nTamTexto = 2;
+    copias->TamTexto(2);
     copias->InfoPos(POS_DEPOIS, rotCopias, 4, POS_ABAIXO, decresc, 8);
     rotCopias->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_CENTRO, copias, 0);
 

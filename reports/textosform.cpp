@@ -85,7 +85,7 @@ void AbreDialogoTexto(const std::string& code, int activity,
                       std::function<void(DialogoTexto&)> print) {
     DialogoTexto& d = dialogoTexto(code);
     if (d.dlg) {
-        d.dlg->RecebeFoco();
+        d.dlg->Traz();
         return;
     }
     if (LATVOBSOLETA(activity) || LATVOBSOLETA(300)) return;

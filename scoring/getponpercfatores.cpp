@@ -43,7 +43,10 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
     if (recalculation) {
         oBotAuto = SWBOTAO(
             "Recalcular", [this, recalculation] { Calcula(recalculation); }, -6, this,
-            "Qualquer mudança nos comentários provoca recálculo automático da pontuação"_w,
+            texts.lConsenso
+                ? "Mudanças nos comentários recalculam a pontuação de consenso somente enquanto "
+                  "ela não for gravada"_w
+                : "Qualquer mudança nos comentários provoca recálculo automático da pontuação"_w,
             "Use para restaurar valores do cálculo automático");
         oBotAuto->InfoPos(POS_DEPOIS, last, 4, POS_TOPO, last, 0);
         last = oBotAuto;

@@ -36,6 +36,7 @@ public:
     struct Textos {
         std::string cItem;  // the evaluation type's "item"
         std::string cOItem; // its "o item"
+        bool lConsenso = false; // a consensus score: a saved one no longer follows the comments
     };
 
     // Builds the editor in the dialog for the item from the stored detail (the item percentage

@@ -117,7 +117,8 @@ EDITORPON* SISPONEXC::oGetPon(int, JANELA* dialog, const std::string& item, doub
     std::vector<GETPONPERCFATORES::Fator> factors;
     for (const std::string& id : acIdFator(1))
         factors.push_back({id, CTEXTOFATOR(id, 1), anOpcPercFator(id)});
-    GETPONPERCFATORES::Textos texts{criterios().cTraduz("item"), criterios().cTraduz("o item")};
+    GETPONPERCFATORES::Textos texts{criterios().cTraduz("item"), criterios().cTraduz("o item"),
+                                    examiner == 0 && candidate != 0};
     GETPONPERCFATORES::AcaoProposta recalc;
     GETPONPERCFATORES::AcaoSituacao situation;
     if (examiner != 0 || candidate != 0) {

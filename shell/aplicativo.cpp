@@ -1,6 +1,7 @@
 #include "shell/aplicativo.h"
 
 #include "shell/avaliacoes.h"
+#include "shell/encerramento.h"
 #include "shell/entradas.h"
 #include "shell/errofatal.h"
 #include "shell/inicio.h"
@@ -96,6 +97,7 @@ int MAIN(int argc, char** argv) {
     installShellFunctions();
     NVERSAOSIS(26);
     instalaRedesDeSeguranca();
+    instalaEncerramentoSemUsuario();
     const std::string first = palavraDeComando(argc > 1 ? argv[1] : nullptr);
     const std::string second = palavraDeComando(argc > 2 ? argv[2] : nullptr);
     if (!INICIAPROGRAMA(first, second)) return 1;

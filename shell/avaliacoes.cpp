@@ -472,6 +472,13 @@ bool LFECHADIR(bool withLogout) {
     if (entradas().podeFecharAvaliacao && !entradas().podeFecharAvaliacao()) return false;
     if (OJANPRI && !OJANPRI->lFimJanelas()) return false;
     if (withLogout && !LATZOFFLINE(true)) return false;
+    FECHADADOS();
+    APARENCIA();
+    return true;
+}
+
+void FECHADADOS() {
+    if (!OBASESIS) return;
     BASEVORLANE& b = *OBASESIS;
     // One action: the closing's stamps reach the disk together. A flush that fails leaves
     // nothing to refuse; the evaluation may then read as still in use at the next opening,
@@ -491,8 +498,6 @@ bool LFECHADIR(bool withLogout) {
     acao.finish();
     limpaGlobais();
     soltaMarcador();
-    APARENCIA();
-    return true;
 }
 
 bool CRIAREGISTRO(const std::string& folder, int examiner, int role) {

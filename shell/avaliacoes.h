@@ -50,6 +50,10 @@ std::string CNOVODIR(const std::string& id, const std::string& name, int type,
 // Opening and closing.
 bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity);
 bool LFECHADIR(bool withLogout);
+// The data part of the closing, with no window asked and nothing shown: the working times
+// recorded, the evaluation marked as no longer in use (unless another copy works on it), its
+// tables ended in their order.
+void FECHADADOS();
 void EXCLUIDIR();
 // The one-time initialisations: 4 the minimum records, 2 the standard verification points of
 // the plan-2 topics that have neither a team-report comment nor a standard point yet.

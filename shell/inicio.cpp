@@ -3,9 +3,7 @@
 #include "data/base/configdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "data/base/parmsistema.h"
-#include "shell/atualizacoes.h"
 #include "data/base/tabelasconfig.h"
-#include "reports/preview.h"
 #include "shell/atualizacoes.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"
@@ -23,10 +21,12 @@ namespace {
 
 constexpr char CR = '\r';
 
-// The settings object that OCONFIG points at while the program runs.
+// The settings object that OCONFIG points at while the program runs. The holder itself is never
+// destroyed: a program ended by exit() (the display lost) must not end a table after the
+// engine's registry of work areas is gone; FIMINICIO ends the settings.
 std::unique_ptr<CONFIGDBF>& configuracao() {
-    static std::unique_ptr<CONFIGDBF> config;
-    return config;
+    static auto* config = new std::unique_ptr<CONFIGDBF>;
+    return *config;
 }
 
 std::vector<std::string>& componentes() {
@@ -117,7 +117,7 @@ bool INICIO(const std::string& programFolder, bool installer) {
     OBMPDECPEQ = folha("EnfeitesPequenos.bmp", 32, false);
     OBMPDECGDE = folha("EnfeitesGrandes.bmp", 47, false);
     installDecorationSheets({OBMPDECGDE, OBMPDECPEQ});
-    installPreviewToolbarSheet(OBMPBOTFERR);
+    if (avisoFolhaFerramentas()) avisoFolhaFerramentas()(OBMPBOTFERR);
     installCommandSheet(OBMPBOTCMD);
     INSTALASELETORAREA();
 
@@ -130,6 +130,11 @@ bool INICIO(const std::string& programFolder, bool installer) {
     return true;
 }
 
+std::function<void(std::shared_ptr<BITMAP>)>& avisoFolhaFerramentas() {
+    static std::function<void(std::shared_ptr<BITMAP>)> aviso;
+    return aviso;
+}
+
 void FIMINICIO() {
     OPARMSIS.reset();
     if (configuracao()) {
@@ -138,7 +143,7 @@ void FIMINICIO() {
         configuracao().reset();
     }
     installDecorationSheets({});
-    installPreviewToolbarSheet({});
+    if (avisoFolhaFerramentas()) avisoFolhaFerramentas()({});
     installCommandSheet({});
     liberaFolha(OBMPBOTFERR);
     liberaFolha(OBMPBOTCMD);

@@ -6,6 +6,7 @@
 
 #include "toolkit/recursos.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ inline std::shared_ptr<BITMAP> OBMPBOTFERR; // toolbar buttons, 32 x 32
 inline std::shared_ptr<BITMAP> OBMPBOTCMD;  // command buttons, 16 x 16, with a grey copy
 inline std::shared_ptr<BITMAP> OBMPDECPEQ;  // small decorations, 32 x 32
 inline std::shared_ptr<BITMAP> OBMPDECGDE;  // large decorations, 47 x 47
+
+// Who above the shell draws with the toolbar sheet (the print preview's toolbar): told the sheet
+// once start-up has loaded it, and told none when FIMINICIO releases it. Installed before
+// start-up by the whole program; empty, nobody is told.
+std::function<void(std::shared_ptr<BITMAP>)>& avisoFolhaFerramentas();
 
 // Runs start-up after the version and the edition information were recorded: fixes the program
 // folder (the given one, or the running program's when empty) and its resource folder

@@ -271,6 +271,11 @@ void TOOLBARATZ() {
 
 bool LJANPRIFIM() {
     if (entradas().LFECHADIR && !entradas().LFECHADIR(true)) return false;
+    FIMJANPRI();
+    return true;
+}
+
+void FIMJANPRI() {
     if (OCONFIG && OJANPRI) {
         TabelaConfig* config = settingsTables() ? settingsTables()->config() : nullptr;
         if (config) SALVAINFOJANSW("EstadoJanPri", OJANPRI, config);
@@ -281,7 +286,6 @@ bool LJANPRIFIM() {
         gdiTomado() = false;
         W32GDIFIM();
     }
-    return true;
 }
 
 } // namespace vorlap

@@ -42,6 +42,9 @@ struct BotaoBarra {
 void TOOLBARCRIA(const std::string& title, std::vector<BotaoBarra>& buttons);
 
 bool LJANPRIFIM();
+// The part of the shut-down after the evaluation closed: the window's state stored, the help
+// and the settings ended.
+void FIMJANPRI();
 
 // What the work area shows, for tests.
 struct AreaPrincipal {

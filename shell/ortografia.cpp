@@ -15,7 +15,6 @@
 #include "data/criterios/terminologia.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
-#include "reports/comentariosform.h"
 #include "shell/janelaprincipal.h"
 #include "shell/servicos.h"
 #include "support/files.h"
@@ -40,6 +39,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <iterator>
 #include <unordered_map>
 
 namespace vorlap {
@@ -203,7 +203,7 @@ void porcoesDeComentarios(SHAREDDBF& table, const std::string& orderName, const 
                           std::vector<PorcaoRevisao>& out, std::vector<std::string>& leftOut) {
     dados::AreaPropria a(table, 1);
     if (!a.ok()) return;
-    const std::string key = formularios::cChaveOrdem(table, orderName);
+    const std::string key = table.cChaveOrdem(orderName);
     if (!key.empty()) table.NtxTemp(a.numero(), key);
     for (a->goTop(); !a->eof(); a->skip()) {
         if (!wanted(*a)) continue;
@@ -312,10 +312,53 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
     // Read again line by line: each portion knows whether its own text fits the code page.
     const std::vector<std::string> raw = linhas(text);
     if (raw.empty() || raw.front() != marker) return false;
+    // The end of the portions: the closing marker, or the end of the document.
+    std::size_t fim = 1;
+    while (fim < raw.size() && raw[fim] != marker)
+        ++fim;
+    // The identifier lines of written tags, and how often each tag stands in the document.
+    auto ordem = [&tags](const std::string& tag) {
+        return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    };
+    std::map<std::size_t, std::string> linhasDeTag;
+    std::map<std::string, int> vezes;
+    for (std::size_t i = 1; i < fim; ++i) {
+        if (!LEHLINID(raw[i])) continue;
+        std::string tag;
+        bool representable = true;
+        doUtf8(raw[i].substr(1, raw[i].size() - 2), tag, representable);
+        if (ordem(tag) == tags.size()) continue;
+        linhasDeTag[i] = tag;
+        ++vezes[tag];
+    }
+    auto ambigua = [&vezes](const std::string& tag) { return vezes[tag] > 1; };
+    // A tag that stands more than once (a reviewer pasted a block holding it) could open any of
+    // its copies: it opens none. The others open a portion at a tag still ahead in the written
+    // order, each once.
+    std::map<std::size_t, std::string> abertura; // line -> the tag whose portion opens there
+    auto pending = tags.begin();
+    for (const auto& [line, tag] : linhasDeTag) {
+        if (ambigua(tag)) continue;
+        const auto written = std::find(pending, tags.end(), tag);
+        if (written == tags.end()) continue;
+        pending = written + 1;
+        abertura[line] = tag;
+    }
+    // A copy of a repeated tag stands in its place when the portions around it come before and
+    // after it in the written order; otherwise it is the pasted copy, and the portion it stands
+    // in is not written either (its text may hold another comment's).
+    std::map<std::size_t, std::string> estragada; // opening line -> the repeated tag in it
+    for (const auto& [line, tag] : linhasDeTag) {
+        if (!ambigua(tag)) continue;
+        const auto next = abertura.upper_bound(line);
+        const bool antes = next == abertura.begin() || ordem(std::prev(next)->second) < ordem(tag);
+        const bool depois = next == abertura.end() || ordem(next->second) > ordem(tag);
+        if (!antes || !depois)
+            if (next != abertura.begin()) estragada.emplace(std::prev(next)->first, tag);
+    }
     PorcaoRevisao* current = nullptr;
     std::vector<std::string> body;
-    // The written tags still to come: a portion opens only at one of them, in their order.
-    auto pending = tags.begin();
+    std::set<std::string> ambiguas;
     auto fecha = [&] {
         if (!current) return;
         std::string joined;
@@ -328,24 +371,27 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
         current->lRepresentavel = representable;
         body.clear();
     };
-    for (std::size_t i = 1; i < raw.size(); ++i) {
-        const std::string& line = raw[i];
-        if (line == marker) break;
-        if (LEHLINID(line)) {
-            std::string tag;
-            bool representable = true;
-            doUtf8(line.substr(1, line.size() - 2), tag, representable);
-            const auto written = std::find(pending, tags.end(), tag);
-            if (written != tags.end()) {
-                fecha();
-                pending = written + 1;
-                portions.push_back({tag, {}, true});
-                current = &portions.back();
-                continue;
-            }
-            // Any other bracket line (a reviewer's note) is text of the portion it stands in.
+    for (std::size_t i = 1; i < fim; ++i) {
+        const auto opens = abertura.find(i);
+        if (opens != abertura.end()) {
+            fecha();
+            const auto spoiled = estragada.find(i);
+            portions.push_back({opens->second, {}, true,
+                                spoiled == estragada.end() ? std::string() : spoiled->second});
+            current = &portions.back();
+            continue;
         }
-        if (current) body.push_back(line);
+        const auto tag = linhasDeTag.find(i);
+        if (tag != linhasDeTag.end() && ambigua(tag->second)) {
+            // Its text belongs to no portion that can be written.
+            fecha();
+            current = nullptr;
+            if (ambiguas.insert(tag->second).second)
+                portions.push_back({tag->second, {}, true, tag->second});
+            continue;
+        }
+        // Any other bracket line (a reviewer's note) is text of the portion it stands in.
+        if (current) body.push_back(raw[i]);
     }
     fecha();
     return true;
@@ -363,6 +409,10 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
         // made up or repeated never reaches a record.
         const auto it = before.find(p.cTag);
         if (it == before.end() || !seen.insert(p.cTag).second) continue;
+        if (!p.cRepetida.empty()) {
+            result.aRepetidas.push_back({p.cTag, p.cRepetida});
+            continue;
+        }
         if (p.cTexto.empty() || p.cTexto == it->second) continue;
         if (!p.lRepresentavel) {
             result.acNaoGravadas.push_back(p.cTag);
@@ -671,6 +721,8 @@ void REVMANUAL(const std::string& program, const std::string& document) {
     };
     CAIXADIALOGO* popup =
         SWDIALOGOPOPUP("Revisão ortográfica manual"_w, true, OJANPRI, [] { return false; });
+    // It stays on the screen while the main window is minimised.
+    popup->FicaIndependente();
     int width = 300;
     std::vector<ROTULO*> labels = AOSAYTXTDLG(
         "O Vorlane acionou o aplicativo revisor e está aguardando o término da verificação "
@@ -789,6 +841,10 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
     const ResultadoRevisao result = GravaRevisao(portions, back);
     if (processing) processing->Fim();
     termina();
+    INFORMACAO(cMensagemRevisao(result) + deixadas);
+}
+
+std::string cMensagemRevisao(const ResultadoRevisao& result) {
     std::string message = result.nGravadas > 0
                               ? "A revisão foi concluída."_w
                               : "A revisão foi concluída e nenhuma correção foi feita."_w;
@@ -798,7 +854,17 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
                    "que o Vorlane não aceita ou porque seus registros estão em uso em outra "
                    "cópia do programa:"_w +
                    listaDeTags(result.acNaoGravadas);
-    INFORMACAO(message + deixadas);
+    if (!result.aRepetidas.empty()) {
+        message += CR + CR +
+                   "As porções de texto abaixo não foram atualizadas porque um código de "
+                   "identificação aparece mais de uma vez no documento revisado, e não se sabe "
+                   "a que texto cada cópia pertence:"_w;
+        for (const auto& [tag, repeated] : result.aRepetidas)
+            message += CR + "[" + tag + "]" +
+                       (tag == repeated ? " (código repetido)"_w
+                                        : " (contém uma cópia do código ["_w + repeated + "])");
+    }
+    return message;
 }
 
 } // namespace vorlap

@@ -13,6 +13,7 @@
 // never put in the document.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlap {
@@ -29,6 +30,9 @@ struct PorcaoRevisao {
     std::string cTag;
     std::string cTexto;
     bool lRepresentavel = true; // false: the revised text holds a character outside the code page
+    // Read back only: the tag that stands more than once in the document and keeps this
+    // portion from being written (its own tag, or one whose pasted copy stands in it).
+    std::string cRepetida = {};
 };
 
 // What the examiner chose in the dialog.
@@ -57,7 +61,9 @@ std::string cDocumentoRevisao(const std::string& marker, const std::vector<Porca
 // Reads a document's bytes back: false when they are not valid UTF-8 or the first line is not
 // the marker. A portion opens only at the identifier line of one of `tags`, the tags the
 // document was written with, in their order and each once; any other line in brackets is text
-// of the portion it stands in. Each portion's text is trimmed as written back (leading blanks
+// of the portion it stands in. A written tag that stands more than once is ambiguous: its
+// portion comes back once, marked with it, and so does the portion in which a copy of it
+// stands out of its place in the order; the text after any of its copies belongs to nothing. Each portion's text is trimmed as written back (leading blanks
 // and line breaks, trailing blanks, line breaks and NULs); reading stops at the closing marker
 // or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
@@ -68,12 +74,18 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
 struct ResultadoRevisao {
     int nGravadas = 0;
     std::vector<std::string> acNaoGravadas; // tags: unrepresentable text or a record held elsewhere
+    // {tag, the repeated tag}: portions left as they were because a tag stood more than once.
+    std::vector<std::pair<std::string, std::string>> aRepetidas;
 };
 
 // Writes each revised portion that differs from its original (and is not empty) into its
 // record, enciphered, under the record's lock; time stamps are left as they were.
 ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
                               const std::vector<PorcaoRevisao>& revised);
+
+// The review's outcome message: whether texts were written, and every portion left unchanged
+// with why.
+std::string cMensagemRevisao(const ResultadoRevisao& result);
 
 // The review dialog "VerifOrtografica1" (activity 1400); true when it was confirmed.
 bool LORTOGRAFIA();

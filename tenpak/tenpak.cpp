@@ -356,7 +356,7 @@ TENPAK_EXPORT int Tenpak_BrowseForFolder(void* owner, char* buffer, const char* 
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     mostraInstrucao(dialog, QString::fromUtf8(toUtf8(bounded(title, 1024))).trimmed());
-    // Above the program's dialogs, which all stay on top.
+    // Above every window of the program, all of which it blocks while it asks.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -69,6 +69,9 @@ public:
                       double minHeightRule, bool readOnly, bool password, CONTINENTE* container,
                       const std::string& statusMessage = {}, const std::string& tooltip = {});
     std::string cTexto(const std::optional<std::string>& text = std::nullopt) override;
+    // The length of text the box takes, given after Cria (which takes the bound value's):
+    // the box accepts that many characters from now on.
+    void TamTexto(int length);
     void CalcTamMin() override;
     void FormataTexto(const std::optional<std::string>& text = std::nullopt);
     Acao bAcao(std::optional<Acao> action = std::nullopt);

@@ -106,6 +106,12 @@ void ADAPTADORC3::focusOutEvent(QFocusEvent*) {
 
 void ADAPTADORC3::keyPressEvent(QKeyEvent* e) {
     const int code = codigoTecla(e->key());
+    // No drawn control uses Esc: it goes on to the window (a dialog's "Cancelar", the close of
+    // a window that Esc closes).
+    if (code == 27) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
     if (oMestre && code)
         oMestre->TrataTecla(code);
     else

@@ -265,6 +265,8 @@ void SWBOTIMPSAI(BOTAO*& printer, BOTAO*& print, BOTAO*& close, JANELA* window, 
     printer = SWBOTAO(
         "Impressora...", [w] { LCONFIGIMP(w.data()); }, -6, window);
     close = SWBOTAO("Fechar", fimDaJanela(window), -6, window);
+    // Enter prints, unless the focus is on another button.
+    window->oBotEnter = print;
     close->InfoPos(POS_DIREITA, window, 0, POS_BASE, window, 0);
     printer->InfoPos(POS_ANTES, close, 4, POS_TOPO, close, 0);
     print->InfoPos(POS_ANTES, printer, 4, POS_TOPO, printer, 0);

@@ -149,6 +149,12 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
             -6, dlg);
         st->salvar->InfoPos(POS_ANTES, ok, 4, POS_TOPO, ok, 0);
         st->salvar->Habilita(text->lAlterado);
+        // The text typed and not saved goes where the automatic save puts it, which the next
+        // opening offers back.
+        dlg->bSalvaSemUsuario = [st] {
+            if (st->texto->lAlterado && st->autoSalva && st->memo)
+                st->autoSalva(st->memo->cTexto());
+        };
     } else {
         BOTAO* fechar = SWBOTSAI(dlg);
         fechar->InfoPos(POS_DIREITA, st->memo, 0, POS_ABAIXO, st->memo, 4);

@@ -284,6 +284,11 @@ std::string CAIXAEDICAO::cTexto(const std::optional<std::string>& text) {
     return padTo(fromQString(edit->text()), nTamTexto);
 }
 
+void CAIXAEDICAO::TamTexto(int length) {
+    nTamTexto = std::max(length, 0);
+    if (auto* edit = static_cast<QLineEdit*>(oC3.data())) edit->setMaxLength(nTamTexto);
+}
+
 void CAIXAEDICAO::FormataTexto(const std::optional<std::string>& text) {
     if (!oC3) return;
     auto* edit = static_cast<QLineEdit*>(oC3.data());

@@ -149,6 +149,12 @@ void FormaC3::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
+    if (k == Qt::Key_Escape && mods == Qt::NoModifier && janela_ && !janela_->lFinalizado &&
+        janela_->lEscFecha) {
+        e->accept();
+        close(); // as the close box: the may-close block decides
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
@@ -230,6 +236,12 @@ bool JANELA::lFimJanelas() {
         if (!aoJanela.empty() && aoJanela.back() == last) aoJanela.pop_back(); // never loop
     }
     return true;
+}
+
+void JANELA::SalvaSemUsuario() {
+    const std::vector<JANELA*> owned = aoJanela;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) (*it)->SalvaSemUsuario();
+    if (bSalvaSemUsuario) bSalvaSemUsuario();
 }
 
 void JANELA::EscolheFoco() {
@@ -538,7 +550,17 @@ void JANELA::escolheBase() {
     base_ = from && from != this ? from : oDono();
 }
 
+void JANELA::FicaIndependente() {
+    independente_ = true;
+    if (QWidget* form = oC3.data()) {
+        Qt::WindowFlags flags = form->windowFlags();
+        flags.setFlag(Qt::Dialog, false);
+        form->setWindowFlags(flags | Qt::Window);
+    }
+}
+
 void JANELA::aplicaBase() {
+    if (independente_) return;
     FormaC3* form = forma();
     JANELA* base = base_.data();
     if (!form || !base || !base->oC3) return;
@@ -547,6 +569,15 @@ void JANELA::aplicaBase() {
     form->winId(); // the window system's window, made now to be told what it stays above
     QWindow* mine = form->windowHandle();
     if (mine && mine != below) mine->setTransientParent(below);
+}
+
+void JANELA::Traz() {
+    QWidget* w = oC3.data();
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    RecebeFoco();
 }
 
 void JANELA::mostra(int state, Acao onFirstShow) {
@@ -567,20 +598,21 @@ CAIXADIALOGO* CAIXADIALOGO::Cria(const std::string& title, int x, int y, double 
                                  std::optional<int> groupGapX, std::optional<int> groupGapY,
                                  JANELA* owner, const std::string& statusMessage, BlocoFim mayClose,
                                  Acao oversizeWarning) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A dialog: the window system keeps it above the window it was opened from (aplicaBase),
+    // and only above that one.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     FrameStyle style = FrameStyle::FixedDialog;
     switch (kind) {
     case 2:
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowStaysOnTopHint;
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
         style = FrameStyle::ResizableDialog;
         break;
     case 3:
         style = FrameStyle::CaptionOnly;
         break;
     default:
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     }
     criaForma(flags);
@@ -749,7 +781,8 @@ JANELAAPLICATIVO* JANELAAPLICATIVO::Cria(const std::string& title, int x, int y,
         // From now on the end of this window, not the last window closed, ends the loop.
         QGuiApplication::setQuitOnLastWindowClosed(false);
     } else {
-        flags |= Qt::WindowStaysOnTopHint;
+        // A secondary window stays above the window it was opened from, as a dialog does.
+        flags |= Qt::Dialog;
     }
     criaForma(flags);
     int fw = 0, fh = 0;
@@ -846,6 +879,10 @@ void JANELAAPLICATIVO::AtzTam() {
 void JANELAAPLICATIVO::Abre(int state, Acao onFirstShow) {
     InicPosTam();
     if (lFinalizado) return;
+    if (!lPrincipal_) {
+        escolheBase();
+        aplicaBase();
+    }
     mostra(state, std::move(onFirstShow));
     AtzTam();
 }

@@ -41,6 +41,12 @@ public:
     void NovaJanela(JANELA* window);
     void ExcluiJanela(JANELA* window);
     bool lFimJanelas();
+    // What the window keeps when the program must end with nobody to answer (the session
+    // ended, the display lost): saved without a question, read from memory, showing nothing.
+    // Empty for a window with nothing to keep so (what it holds is then left as after a kill).
+    Acao bSalvaSemUsuario;
+    // Runs the block of every window this one owns, the last opened first, then its own.
+    void SalvaSemUsuario();
     int nJanelas() const { return static_cast<int>(aoJanela.size()); }
     void EscolheFoco();
     void ExibeJanelas(bool on = true);
@@ -70,6 +76,13 @@ public:
     // Neither window ends the other.
     void FicaAcimaDe(JANELA* base);
     JANELA* oBase() const { return base_.data(); }
+    // The window belongs to no other on the screen: the window system neither keeps it above
+    // the window it was opened from nor minimises it with that one (a notice that stays while
+    // the main window is minimised). Given before the window first shows.
+    void FicaIndependente();
+    // Brings the open window back to the examiner, as when its button is pressed again: shown
+    // again if minimised, above the others, active and with the focus.
+    void Traz();
     // The close now being asked was asked of the window system (the examiner's close box),
     // not by the program's own lFim or Fim.
     bool lFechoPeloSistema() const;
@@ -82,6 +95,8 @@ public:
     // here, or else the one captioned "Cancelar" or "Fechar"; without one it asks the window
     // to close as its close box does, so the may-close block has its say.
     QPointer<CONTROLE> oBotEnter, oBotEsc;
+    // Esc closes a window that is not a dialog too, as its close box does, when this is set.
+    bool lEscFecha = false;
     // Enter or Esc as the dialog answers them; false when it has no answer for that key.
     bool lTeclaDialogo(int key);
 
@@ -102,6 +117,7 @@ protected:
     QEventLoop* loop_ = nullptr;
     std::vector<QPointer<TEMPORIZADOR>> agendados_;
     QPointer<JANELA> base_;
+    bool independente_ = false;
     friend class FormaC3;
 };
 

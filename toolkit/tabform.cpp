@@ -23,7 +23,9 @@
 #include <QSignalBlocker>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace vorlap {
@@ -1116,9 +1118,28 @@ void TABFORMC3::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TABFORMC3::keyPressEvent(QKeyEvent* e) {
     if (!oMestre) return;
+    // No field uses Esc: it goes on to the window, which closes as its own closing decides.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->ignore();
+        return;
+    }
     oMestre->TrataTecla(teclaVirtual(e->key()), palavraModificadores(e->modifiers()),
                         fromQString(e->text()), acentoDaTecla(e->key()));
     e->accept();
+}
+
+void TABFORMC3::wheelEvent(QWheelEvent* e) {
+    // The wheel turns the page as it turns any list: through its scroll bar, by lines, the
+    // bar across for a sideways turn.
+    QScrollBar* bar = nullptr;
+    if (oMestre)
+        bar = std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y()) ? oMestre->oBarraHor.data()
+                                                                            : oMestre->oBarraVer.data();
+    if (bar && bar->isEnabled()) {
+        QCoreApplication::sendEvent(bar, e);
+        return;
+    }
+    e->ignore();
 }
 
 void TABFORMC3::focusInEvent(QFocusEvent*) {

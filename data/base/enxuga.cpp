@@ -91,6 +91,9 @@ bool SHAREDDBF::mataNtxRetido() {
     for (const auto& name : acNomeNtx) {
         const std::string file = table::resolveCase(CCONCATDIR(cDir, name));
         if (table::fileExists(file) && !table::removeFile(file)) return false;
+        // The index's journal means nothing without it.
+        const std::string journal = table::indexJournalName(file);
+        if (table::fileExists(journal) && !table::removeFile(journal)) return false;
     }
     const std::string locks = cArqTrava();
     if (table::fileExists(locks) && !table::removeFile(locks)) return false;
@@ -107,13 +110,31 @@ bool SHAREDDBF::lMataNtx() {
 bool SHAREDDBF::lIndexa() {
     if (acNomeNtx.empty()) return true;
     if (!recuperaTroca()) return false;
-    // With every index in place there is nothing to create, and holding the table exclusively
-    // only to find that out would refuse another program copy's opening in the meantime.
-    if (!faltaIndice()) return true;
+    // With every index in place and sound there is nothing to create, and holding the table
+    // exclusively only to find that out would refuse another program copy's opening in the
+    // meantime. An index found damaged since is built again here, as the integrity pass does,
+    // once no other copy has the table open; until then it is used as it is.
+    const bool falta = faltaIndice();
+    const std::vector<std::string> danificados = indicesDanificados();
+    if (!falta && danificados.empty()) return true;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
+    for (const std::string& file : danificados) {
+        const std::string journal = table::indexJournalName(file);
+        if (table::fileExists(journal)) table::removeFile(journal);
+        if (!table::removeFile(file)) return false;
+    }
     criaIndices(hold.n);
     return true;
+}
+
+std::vector<std::string> SHAREDDBF::indicesDanificados() const {
+    std::vector<std::string> out;
+    for (const auto& name : acNomeNtx) {
+        const std::string file = table::resolveCase(CCONCATDIR(cDir, name));
+        if (table::indexWantsRebuild(file)) out.push_back(file);
+    }
+    return out;
 }
 
 bool SHAREDDBF::lReindexa() {

@@ -1,5 +1,5 @@
-// The window side of the table objects: the only data file that includes the toolkit's
-// window headers.
+// The window side of the table objects' internals (data/base/internos.h): the event pump of a
+// long wait, the wait window, and bringing a window to the front.
 
 #include "data/base/internos.h"
 #include "toolkit/janela.h"

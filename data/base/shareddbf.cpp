@@ -316,11 +316,12 @@ bool SHAREDDBF::AbreIndices(int area) {
     for (const auto& name : acNomeNtx)
         ok = a->openIndex(CCONCATDIR(cDir, name)) == table::IndexStatus::Ok && ok;
     const std::size_t own = posArea(area);
+    constexpr auto temporaria = table::WorkArea::IndexUse::Temporary;
     if (!acNomeTemp[own].empty())
-        ok = a->openIndex(acNomeTemp[own]) == table::IndexStatus::Ok && ok;
+        ok = a->openIndex(acNomeTemp[own], {}, temporaria) == table::IndexStatus::Ok && ok;
     for (std::size_t i = 0; i < anArea.size(); ++i)
         if (i != own && !acNomeTemp[i].empty())
-            ok = a->openIndex(acNomeTemp[i]) == table::IndexStatus::Ok && ok;
+            ok = a->openIndex(acNomeTemp[i], {}, temporaria) == table::IndexStatus::Ok && ok;
     if (order > 0) {
         a->setOrder(std::min(order, a->orderCount()));
         if (atEnd)
@@ -421,7 +422,7 @@ bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view conditi
             if (!o) continue;
             const long record = o->recNo();
             const bool atEnd = o->eof();
-            o->openIndex(file);
+            o->openIndex(file, {}, table::WorkArea::IndexUse::Temporary);
             o->goTo(atEnd ? 0 : record);
         }
     }
@@ -641,6 +642,11 @@ std::string SHAREDDBF::cDescOrd(int order) const {
 }
 std::vector<int> SHAREDDBF::anChaveOrd(int order) const {
     return em(aaChaveOrdem, order);
+}
+std::string SHAREDDBF::cChaveOrdem(const std::string& description) const {
+    for (int i = 1; i <= static_cast<int>(acDescOrdem.size()); ++i)
+        if (cDescOrd(i) == description) return cExpressao(anChaveOrd(i));
+    return {};
 }
 
 } // namespace vorlap

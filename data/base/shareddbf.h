@@ -203,6 +203,8 @@ public:
     std::string cExpNtx(int index) const;
     std::string cDescOrd(int order) const;
     std::vector<int> anChaveOrd(int order) const;
+    // The key of the order of that description ("" when the table has none by that name).
+    std::string cChaveOrdem(const std::string& description) const;
 
     // The stored structure that the declaration gives.
     const std::vector<table::FieldDef>& estrutura() const { return estrutura_; }
@@ -229,6 +231,8 @@ private:
     bool mataNtxRetido();
     bool criaIndices(int area);
     bool faltaIndice() const;
+    // The declared index files marked damaged by the engine (or that cannot be opened).
+    std::vector<std::string> indicesDanificados() const;
     void liberaTemp(std::size_t slot);
     // Takes this object's mark of use under nUsuario, held until Fim.
     void marcaUso();

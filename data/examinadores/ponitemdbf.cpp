@@ -111,8 +111,12 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
         return [this, stage](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
             if (!a || a->eof()) return std::string();
-            if (stage > 1 && semBrancos(cCampo(*a, stage == 2 ? "DHATZ2" : "DHATZ3")).empty())
-                return std::string("---");
+            if (stage > 1 && semBrancos(cCampo(*a, stage == 2 ? "DHATZ2" : "DHATZ3")).empty()) {
+                // Stage 2 not saved yet counts, in the forms, with the value it follows (stage
+                // 1's or a proposal): shown in parentheses, which the grid's legend explains.
+                if (stage == 3 || nCampo(*a, "PERCC2") == -1) return std::string("---");
+                return "(" + semBrancos(cTextoPerc(a->number(), stage, false)) + ")";
+            }
             return cTextoPerc(a->number(), stage, false);
         };
     };
@@ -417,49 +421,76 @@ bool PONITEMDBF::lAtualiza(int candidate, const std::optional<std::vector<int>>&
     return all;
 }
 
-void PONITEMDBF::AutoCalcPerc(int candidate, const std::string& code, bool withStage1) {
-    if (!oSisPon) return;
+PONITEMDBF::Proposta PONITEMDBF::AutoCalcPerc(int candidate, const std::string& code,
+                                              bool withStage1) {
+    Proposta result;
+    if (!oSisPon) return result;
     double score = -1;
     std::string detail;
-    if (!oSisPon->lAutoCalcPerc(0, candidate, code, score, detail)) return;
+    if (!oSisPon->lAutoCalcPerc(0, candidate, code, score, detail)) return result;
     score = nUmaDecimal(score);
     if (!lPercValido(score) || detail.size() > kMaxDetalhe) {
         ERRO("Pontuação de consenso automática inválida para "_w + CTRADUZTOKEN("o item") + " " +
              code + ".");
-        return;
+        return result;
     }
     AreaPropria a(*this, 1);
-    if (!a.ok() || !lBusca(*a, cStrN(candidate, 4) + cPad(code, 7))) return;
+    if (!a.ok() || !lBusca(*a, cStrN(candidate, 4) + cPad(code, 7))) return result;
+    // A stage a person saved (its stamp, or a discussion) is the team's word: a proposal writes
+    // a stage only while neither it nor an earlier one was saved, and never stamps it. Stages
+    // after a saved one already follow it. Read again under the lock: another copy may have
+    // saved meanwhile.
+    bool livre[4] = {true, true, true, true}; // livre[0]: no stage before the first
+    auto le = [&livre, &result, withStage1](const table::WorkArea& w) {
+        for (int stage = 1; stage <= 3; ++stage) {
+            const std::string k = std::to_string(stage);
+            livre[stage] = livre[stage - 1] && semBrancos(cCampo(w, "DHATZ" + k)).empty() &&
+                           semBrancos(cCampoDecripto(w, "DISCU" + k)).empty();
+        }
+        result.lMantida = (withStage1 && !livre[1]) || !livre[2];
+        return (withStage1 && livre[1]) || livre[2];
+    };
+    if (!le(*a)) return result;
     const long record = a->recNo();
     if (!lTrava(record)) {
         INFORMACAO("Não foi possível atribuir pontuação de consenso automática para "_w +
                    CTRADUZTOKEN("o item") + " " + code + ", pois a pontuação "_w +
                    CTRADUZTOKEN("do item") + " deve estar em edição no momento."_w);
-        return;
+        return result;
     }
-    const std::string now = CDHATUAL();
+    bool escreve = false;
     const bool ok = lGravaRegistro(
         *this, *a, record,
         [&](table::WorkArea& w) {
+            escreve = le(w);
             bool k = true;
-            if (withStage1)
-                k = w.fieldPut("PERCC1", score) && w.fieldPut("DETPONC1", detail) &&
-                    w.fieldPut("DHATZ1", now);
-            k = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) &&
-                w.fieldPut("DHATZ2", now) && k;
-            if (semBrancos(cCampo(w, "DHATZ3")).empty())
+            if (withStage1 && livre[1])
+                k = w.fieldPut("PERCC1", score) && w.fieldPut("DETPONC1", detail);
+            if (livre[2])
+                k = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) && k;
+            if (livre[3])
                 k = w.fieldPut("PERCC3", score) && w.fieldPut("DETPONC3", detail) && k;
             return k;
         },
         true);
     nDestrava(record);
-    if (ok) NotificaAtz(a.numero(), record, 2);
+    if (ok && escreve) {
+        result.lProposta = true;
+        NotificaAtz(a.numero(), record, 2);
+    }
+    return result;
 }
 
-void PONITEMDBF::AutoCalcArray(int candidate, const std::vector<std::string>& items,
-                               bool withStage1) {
-    for (const std::string& code : items)
-        AutoCalcPerc(candidate, code, withStage1);
+PONITEMDBF::Propostas PONITEMDBF::AutoCalcArray(int candidate,
+                                                const std::vector<std::string>& items,
+                                                bool withStage1) {
+    Propostas count;
+    for (const std::string& code : items) {
+        const Proposta p = AutoCalcPerc(candidate, code, withStage1);
+        if (p.lProposta) ++count.nPropostas;
+        if (p.lMantida) ++count.nMantidas;
+    }
+    return count;
 }
 
 namespace {
@@ -500,8 +531,10 @@ bool PONITEMDBF::lMudouPerc(int area, int stage) {
         return set("DHATZ3") && set("DHATZ2") &&
                (nCampo(*a, "PERCC3") != nCampo(*a, "PERCC2") ||
                 cCampo(*a, "DETPONC3") != cCampo(*a, "DETPONC2"));
+    // Only a person stamps a stage: a stage 2 that follows stage 1, or holds a proposal, was
+    // not changed after the visit.
     if (stage == 2)
-        return set("DHATZ2") && set("DHATZ1") &&
+        return set("DHATZ2") && nCampo(*a, "PERCC1") != -1 &&
                (nCampo(*a, "PERCC2") != nCampo(*a, "PERCC1") ||
                 cCampo(*a, "DETPONC2") != cCampo(*a, "DETPONC1"));
     return false;

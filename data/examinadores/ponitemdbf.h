@@ -51,8 +51,19 @@ public:
                    bool revised = true);
     // The consensus dialog of the area's current row for the stage; the browser is not used.
     bool lEdita(JANELA* parent, CONTROLE* browser, int area, int stage, int proposer = 0);
-    void AutoCalcPerc(int candidate, const std::string& item, bool withStage1 = false);
-    void AutoCalcArray(int candidate, const std::vector<std::string>& items, bool withStage1);
+    // The automatic proposal of an item's consensus: it writes the score and detail of stage 2
+    // (and stage 1 with the flag), and of the stages after them that follow, while no person
+    // saved that stage or an earlier one (its stamp or its discussion); it never stamps.
+    struct Proposta {
+        bool lProposta = false; // some stage took the proposal
+        bool lMantida = false;  // a stage the proposal was meant for kept a person's save
+    };
+    Proposta AutoCalcPerc(int candidate, const std::string& item, bool withStage1 = false);
+    struct Propostas {
+        int nPropostas = 0; // items whose consensus took the proposal
+        int nMantidas = 0;  // items whose saved consensus was kept
+    };
+    Propostas AutoCalcArray(int candidate, const std::vector<std::string>& items, bool withStage1);
     std::string cTextoPerc(int area, int stage, bool simple, int candidate = 0,
                            const std::string& item = {});
     bool lMudouPerc(int area, int stage);

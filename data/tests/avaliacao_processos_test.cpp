@@ -1,6 +1,6 @@
 // Two program copies on one evaluation folder: the examiners' and scores' tables.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
 
 #include <sys/wait.h>

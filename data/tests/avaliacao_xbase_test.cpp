@@ -1,8 +1,8 @@
 // The examiners', scores' and item scores' tables read back by an independent xBase reader
 // (Debian's XBase perl module).
 
-#include "avaliacaofixture.h"
-#include "xbasefixture.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "data/base/registros.h"
 #include "support/textutil.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/examinadores/sispon.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 
 namespace vorlap::test {
 namespace {

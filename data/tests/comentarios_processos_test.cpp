@@ -1,6 +1,6 @@
 // Two program copies on one folder writing comments at the same moment.
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/textos/avcicrespdbf.h"
 #include "data/comentarios/comentario.h"

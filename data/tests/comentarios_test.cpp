@@ -1,7 +1,7 @@
 // The comment tables: codes and groups, validation, comparison, counters, the save's write
 // order and recomputation, the import of depurated comments and the filter texts.
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/comentarios/comentario.h"
 #include "testsupport/faults.h"

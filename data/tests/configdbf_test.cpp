@@ -2,7 +2,7 @@
 // defaults in their order, and the control table of an evaluation.
 
 #include "data/base/configdbf.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
 #include "testsupport/faults.h"

@@ -2,7 +2,7 @@
 // slot leaves no blank record), the editor's header, save, backup and notification, a failed
 // save that keeps the text, one editor per record, and typing that survives a killed program.
 
-#include "critfixture.h"
+#include "testsupport/data/critfixture.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/congerdbf.h"
 #include "data/examinadores/protecaoiniex.h"
@@ -15,7 +15,7 @@
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QAbstractButton>
 #include <QApplication>

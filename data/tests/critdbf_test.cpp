@@ -2,11 +2,11 @@
 // lists, requirements, data errors, the definition's retries, the requirement write-back and
 // two program copies on one resource folder.
 
-#include "critfixture.h"
+#include "testsupport/data/critfixture.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/shellservices.h"

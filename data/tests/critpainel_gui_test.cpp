@@ -1,7 +1,7 @@
 // The criteria help panel: a code given by an editor, following the active window's code (as a
 // registered value or through its work area), wildcard topics, the plan column, the update gate.
 
-#include "critfixture.h"
+#include "testsupport/data/critfixture.h"
 #include "data/criterios/critdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
@@ -11,7 +11,7 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QApplication>
 #include <QTest>

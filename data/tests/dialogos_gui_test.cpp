@@ -1,6 +1,6 @@
 // The examiner, examiner-score and consensus dialogs driven as a user would.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "toolkit/controles.h"
@@ -11,7 +11,7 @@
 #include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 #include "support/qtext.h"
-#include "toolkit/tests/fakes.h"
+#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QLineEdit>

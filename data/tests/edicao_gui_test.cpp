@@ -2,7 +2,7 @@
 
 #include "data/base/shareddbf.h"
 #include "testsupport/testsupport.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 namespace vorlap::test {
 namespace {

@@ -1,7 +1,7 @@
 // The evaluation team: look-ups, record writes, deletion, working time and the protection of
 // colleagues' initials.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "support/textutil.h"

@@ -3,8 +3,8 @@
 // asked for after a save, the specific-filter dialogs with their checks, and the situations of
 // depurated comments with the hide and show-all buttons.
 
-#include "comentarios_fixture.h"
-#include "dialogofix.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/toolkit/dialogofix.h"
 
 #include "data/comentarios/filtrocom.h"
 #include "data/navegador/swbrowser.h"
@@ -15,7 +15,7 @@
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/recursos.h"
-#include "toolkit/tests/fakes.h"
+#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -11,7 +11,7 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QApplication>
 #include <QTest>

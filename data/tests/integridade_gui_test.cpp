@@ -2,9 +2,9 @@
 // pass runs and closes itself at the end; open work windows of the main window refuse the pass
 // from the menu, and are asked to close before the automatic pass.
 
-#include "integridadefixture.h"
+#include "testsupport/data/integridadefixture.h"
 
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/qtext.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"

@@ -3,7 +3,7 @@
 // held open by another copy is reported and keeps the pass due; two copies running the pass at
 // once lose nothing.
 
-#include "integridadeprocessos.h"
+#include "testsupport/data/integridadeprocessos.h"
 
 #include "testsupport/faults.h"
 

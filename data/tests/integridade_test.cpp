@@ -2,10 +2,10 @@
 // records and indexes afterwards, the date of the pass, failures reported and keeping the pass
 // due, re-entry, and index files built under a passing name.
 
-#include "integridadefixture.h"
+#include "testsupport/data/integridadefixture.h"
 #include "data/criterios/terminologia.h"
 
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/files.h"
 #include "support/qtext.h"
 
@@ -155,6 +155,8 @@ TEST_F(IntegridadeTest, Type4001RunsEveryStepInOrderAndLeavesNoDeletedRecord) {
         for (const long n : porIndice(*tab))
             EXPECT_EQ(n, vivosN) << nome;
     }
+    // After the pass every declared index agrees with its table entry for entry.
+    EXPECT_EQ(indicesDivergentes(av->base), "");
 }
 
 TEST_F(IntegridadeTest, Type4003AddsTheConclusionsPerCriterion) {

@@ -2,7 +2,7 @@
 // file operation of the copy and of the swap never loses the table.
 
 #include "data/base/shareddbf.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "testsupport/faults.h"
 
 #include <sys/wait.h>

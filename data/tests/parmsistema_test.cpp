@@ -1,7 +1,7 @@
 // Evaluation-type parameters over the five types, and the words of roles and stages.
 
 #include "data/base/parmsistema.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/colour.h"
 #include "support/shellservices.h"
 

@@ -1,8 +1,8 @@
 // The group dialog of the verification points and the visit-observation dialog driven as a
 // user would.
 
-#include "comentarios_fixture.h"
-#include "pontosfixture.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"

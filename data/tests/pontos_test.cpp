@@ -3,8 +3,8 @@
 // their codes, the checks of the group dialog, two program copies at once and the table as
 // an independent xBase reader sees it.
 
-#include "comentarios_fixture.h"
-#include "pontosfixture.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"

@@ -1,6 +1,6 @@
 // Examiner scores, item scores with their statistics and consensus, and the consensus history.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/blocos.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
@@ -396,19 +396,81 @@ TEST_F(PontuacoesTest, LaterStagesFollowTheFirstUntilGiven) {
     base.oPonItem->lFecha(area);
 }
 
-TEST_F(PontuacoesTest, TheAutomaticConsensusSetsStageTwoNotOne) {
+// What the rows hold before the proposal: scores of the three stages, stamps, discussions.
+struct EstadoConsenso {
+    const char* nome;
+    double perc[3];
+    const char* dhatz[3];
+    const char* discu[3];
+};
+
+// The automatic proposal (55 {50,60}) takes a stage only while no person saved it or an earlier
+// one; it never stamps; a saved or discussed stage, and those that follow it, stay as they are.
+TEST_F(PontuacoesTest, TheAutomaticConsensusNeverReplacesWhatAPersonSaved) {
+    const char* kDh = "20261213101500";
+    struct Caso {
+        EstadoConsenso antes;
+        bool comEstagio1;
+        double depois[3];
+        bool proposta, mantida;
+    };
+    const Caso casos[] = {
+        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}}, false, {-1, 55, 55}, true, false},
+        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}}, true, {55, 55, 55}, true, false},
+        {{"proposta anterior", {75, 75, 75}, {"", "", ""}, {"", "", ""}}, true, {55, 55, 55}, true, false},
+        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}}, false, {62.5, 62.5, 62.5}, false, true},
+        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}}, true, {62.5, 62.5, 62.5}, false, true},
+        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}}, true, {62.5, 70, 70}, false, true},
+        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}}, false, {62.5, 70, 70}, false, true},
+        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}}, true, {55, 55, 80}, true, false},
+        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}}, false, {-1, 55, 80}, true, false},
+        // A folder written when proposals stamped: the stamps count as a person's save.
+        {{"carimbos de proposta antiga", {75, 75, 75}, {kDh, kDh, ""}, {"", "", ""}}, true, {75, 75, 75}, false, true},
+        {{"carimbo antigo no estágio 2", {-1, 75, 75}, {"", kDh, ""}, {"", "", ""}}, false, {-1, 75, 75}, false, true},
+        // A discussion is a person's word even without a stamp.
+        {{"discutido sem carimbo", {60, 60, 60}, {"", "", ""}, {"parcial, discutido", "", ""}}, true, {60, 60, 60}, false, true},
+    };
     ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
     pontuacao.propoe = true;
     pontuacao.proposta = 55;
     pontuacao.detProposta = "{50,60}";
-    base.oPonItem->AutoCalcPerc(-1, "1.2");
-    EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC1").number(), -1);
-    EXPECT_EQ(dados::semBrancos(ponitem("1.2", "DHATZ1").text()), "");
-    EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC2").number(), 55);
-    EXPECT_EQ(ponitem("1.2", "DHATZ2").text().size(), 14u);
-    EXPECT_DOUBLE_EQ(ponitem("1.2", "PERCC3").number(), 55);
-    base.oPonItem->AutoCalcArray(-1, {"1.1"}, true);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.antes.nome) + (c.comEstagio1 ? ", com o estágio 1" : ""));
+        {
+            dados::AreaPropria a(*base.oPonItem, 1);
+            ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 4) + dados::cPad("1.2", 7)));
+            ASSERT_TRUE(dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
+                bool ok = true;
+                for (int k = 0; k < 3; ++k) {
+                    const std::string n = std::to_string(k + 1);
+                    ok = w.fieldPut("PERCC" + n, c.antes.perc[k]) &&
+                         w.fieldPut("DETPONC" + n, std::string("{" + std::to_string(k) + "}")) &&
+                         w.fieldPut("DHATZ" + n, std::string(c.antes.dhatz[k])) &&
+                         dados::GravaCripto(w, "DISCU" + n, fromUtf8(c.antes.discu[k])) && ok;
+                }
+                return ok;
+            }));
+        }
+        const PONITEMDBF::Proposta r = base.oPonItem->AutoCalcPerc(-1, "1.2", c.comEstagio1);
+        EXPECT_EQ(r.lProposta, c.proposta);
+        EXPECT_EQ(r.lMantida, c.mantida);
+        for (int k = 0; k < 3; ++k) {
+            const std::string n = std::to_string(k + 1);
+            EXPECT_DOUBLE_EQ(ponitem("1.2", ("PERCC" + n).c_str()).number(), c.depois[k]) << n;
+            EXPECT_EQ(dados::semBrancosDireita(ponitem("1.2", ("DETPONC" + n).c_str()).text()),
+                      c.depois[k] == c.antes.perc[k] ? "{" + std::to_string(k) + "}" : "{50,60}")
+                << n;
+            // Never a stamp, never a discussion touched.
+            EXPECT_EQ(dados::semBrancos(ponitem("1.2", ("DHATZ" + n).c_str()).text()), c.antes.dhatz[k]) << n;
+            EXPECT_EQ(ponitem("1.2", ("DISCU" + n).c_str()).text(), fromUtf8(c.antes.discu[k])) << n;
+        }
+    }
+    // The list counts what it proposed and what it kept.
+    const PONITEMDBF::Propostas n = base.oPonItem->AutoCalcArray(-1, {"1.1", "1.2"}, true);
+    EXPECT_EQ(n.nPropostas, 1);
+    EXPECT_EQ(n.nMantidas, 1);
     EXPECT_DOUBLE_EQ(ponitem("1.1", "PERCC1").number(), 55);
+    EXPECT_EQ(dados::semBrancos(ponitem("1.1", "DHATZ1").text()), "");
 }
 
 TEST_F(PontuacoesTest, PointsLostOfTheCurrentRow) {

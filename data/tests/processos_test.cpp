@@ -1,7 +1,7 @@
 // Two program copies on one evaluation folder: record locks and appends.
 
 #include "data/base/shareddbf.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 
 #include <functional>
 #include <set>

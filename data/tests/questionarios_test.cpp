@@ -1,7 +1,7 @@
 // The questionnaires: the answerable questions, the answers' set-up, the grid cells through
 // the relation from the questions to the answers, and the check of the option questions.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"
 #include "data/base/registros.h"

@@ -3,8 +3,10 @@
 
 #include "data/base/blocos.h"
 #include "data/base/shareddbf.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "platform/expr/expr.h"
+#include "platform/table/ntx.h"
+#include "testsupport/indexcheck.h"
 
 #include <chrono>
 #include <thread>
@@ -379,6 +381,52 @@ TEST_F(SharedDbfTest, ReindexRebuildsIndexesAndDropsTheLocks) {
     ASSERT_GT(area, 0);
     table::area(area)->goTop();
     EXPECT_EQ(table::area(area)->fieldGet("CODIGO").text(), "001");
+    t.Fim();
+}
+
+// An index found damaged while in use (here an entry lost and the damage marked, as the engine
+// does when it meets it) is used as it is while another copy has the table, and built again as
+// the integrity pass does at the first opening without other users.
+TEST_F(SharedDbfTest, AnIndexMarkedDamagedIsRebuiltAtTheNextLoneOpening) {
+    const std::string index = fromPath(dir_ / "ITENSCOD.ntx");
+    {
+        SHAREDDBF t;
+        cria(t, 1);
+        const int area = t.nAbre();
+        inclui(t, area, "002", 2);
+        inclui(t, area, "001", 1);
+        t.lFecha(area);
+        t.Fim();
+    }
+    SHAREDDBF other;
+    cria(other, 2);
+    const int held = other.nAbre(); // another copy has the table open
+    ASSERT_GT(held, 0);
+    {
+        auto f = table::NtxFile::open(index, false);
+        ASSERT_TRUE(f);
+        const auto removed = (*f)->remove("002", 1);
+        ASSERT_TRUE(removed && *removed);
+        (*f)->markDamaged("an entry lost");
+    }
+    EXPECT_TRUE(table::indexWantsRebuild(index));
+    {
+        SHAREDDBF t;
+        cria(t, 1);
+        EXPECT_TRUE(table::indexWantsRebuild(index));
+        t.Fim();
+    }
+    other.lFecha(held);
+    other.Fim();
+    SHAREDDBF t;
+    cria(t, 1);
+    EXPECT_FALSE(table::indexWantsRebuild(index));
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    EXPECT_EQ(indexDisagreement(*table::area(area), index), "");
+    table::area(area)->goTop();
+    EXPECT_EQ(table::area(area)->fieldGet("CODIGO").text(), "001");
+    t.lFecha(area);
     t.Fim();
 }
 

@@ -15,9 +15,9 @@
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
-#include "dialogofix.h"
+#include "testsupport/toolkit/dialogofix.h"
 
 #include <QApplication>
 #include <QTimer>

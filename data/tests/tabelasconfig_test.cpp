@@ -2,7 +2,7 @@
 
 #include "data/tabelas/basevorlane.h"
 #include "data/base/tabelasconfig.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "toolkit/tabconfig.h"
 
 namespace vorlap::test {

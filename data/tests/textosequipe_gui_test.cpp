@@ -3,7 +3,7 @@
 // editor per record (the two introductions share theirs), typing that survives a killed
 // program, and another program copy holding an editor.
 
-#include "critfixture.h"
+#include "testsupport/data/critfixture.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/concritdbf.h"
 #include "data/textos/introsdbf.h"
@@ -18,7 +18,7 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QAbstractButton>
 #include <QApplication>

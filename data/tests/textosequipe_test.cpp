@@ -2,7 +2,7 @@
 // set-up walks, the skeleton of a new introduction, the conclusions of a deleted examiner, and
 // the conclusions table read back by an independent xBase reader.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/textos/concritdbf.h"
 #include "data/textos/introsdbf.h"
 #include "data/base/registros.h"

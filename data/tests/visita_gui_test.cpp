@@ -4,7 +4,7 @@
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/base/registros.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"

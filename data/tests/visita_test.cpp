@@ -7,7 +7,7 @@
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
 #include "data/base/registros.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
 #include "support/text1252.h"

@@ -3,13 +3,13 @@
 // colleague evaluated, and an answer held by another program copy when the window closes.
 
 #include "visita_fixture.h"
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "editors/avalciclo.h"
-#include "editors/tests/escolheopcao.h"
+#include "testsupport/editors/escolheopcao.h"
 #include "data/criterios/terminologia.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"

@@ -3,8 +3,8 @@
 // new button, the reactions of the choosers, the depuration and team-report cells, a comment
 // held by another program copy, and a killed program.
 
-#include "xbasefixture.h"
-#include "dialogofix.h"
+#include "testsupport/data/xbasefixture.h"
+#include "testsupport/toolkit/dialogofix.h"
 #include "linhas_fixture.h"
 
 #include "data/navegador/swbrowser.h"

@@ -4,7 +4,7 @@
 // lost, held targets, skipped comments), the copy read back from disk, two program copies
 // copying at once, and a copy killed halfway.
 
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/textos/concritdbf.h"
@@ -375,6 +375,8 @@ TEST_F(Depuracao, BatchCopyCountsMessagesAndReCopy) {
     EXPECT_EQ(t.back(), "Cópia de comentários REX depurados para RA concluída.\r\r"_w
                         "3 comentário(s) novo(s) adicionado(s) ao RA\r"_w
                         "0 comentário(s) já existente(s) atualizado(s)\r\r"_w
+                        "0 pontuação(ões) de consenso proposta(s) a partir dos comentários\r"_w
+                        "0 pontuação(ões) de consenso já gravada(s) mantida(s) sem alteração\r\r"_w
                         "A janela de comentários RA será exibida após o Ok."_w);
     // The team-report editor opened with 2100.
     ASSERT_NE(janelaEdicaoComRa(), nullptr);

@@ -8,7 +8,7 @@
 #include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
 #include "editors/equipe.h"
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "toolkit/controles.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // activity, the examiner's road (new comment, typed accented text, saved when the item
 // changes), the count status, the score caption, moving between items, and a killed program.
 
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "data/criterios/terminologia.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcrit.h"

@@ -3,11 +3,11 @@
 // record-form page in a hidden dialog on which comment rows are built; messages go to a sink
 // whose answers the test sets.
 
-#include "comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 #include "data/base/parmsistema.h"
 #include "editors/regcomrex.h"
 #include "editors/trocapfom.h"
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"

@@ -3,9 +3,9 @@
 // named orders and buttons; row colours read back from the painted grid; the score caption;
 // the beeps of actions without a comment.
 
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 #include "data/base/configdbf.h"
-#include "dialogofix.h"
+#include "testsupport/toolkit/dialogofix.h"
 #include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
 #include "editors/comdep.h"
@@ -17,7 +17,7 @@
 #include "scoring/qdpont.h"
 #include "testsupport/testsupport.h"
 #include "linhas_fixture.h"
-#include "pontosfixture.h"
+#include "testsupport/data/pontosfixture.h"
 #include "data/visita/ponver.h"
 #include "data/examinadores/sispon.h"
 #include "data/base/blocos.h"

@@ -4,8 +4,8 @@
 // team-report comments and their verification points, find the windows' buttons and answer
 // the questions through the message sink.
 
-#include "comentarios_fixture.h"
-#include "pontosfixture.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"

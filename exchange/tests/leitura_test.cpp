@@ -196,7 +196,19 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
             bytes[4] = static_cast<char>(0x40);
             writeFileBytes(f + "/CONTROLE.dbf", bytes);
         });
-        cases.push_back({file, kDamaged});
+        cases.push_back({file, kDamaged + "\rTabelas danificadas: CONTROLE"});
+    }
+    {
+        // The examiners' table with a descriptor area past its header: named as any other.
+        const std::string file = dataFile("examdesc", [](const std::string& f) {
+            for (const auto& e : std::filesystem::directory_iterator(f)) {
+                if (CMAIUSCULAS(e.path().filename().string()) != "EXAM.DBF") continue;
+                std::string bytes = readFileBytes(e.path().string());
+                bytes.replace(8, 2, std::string("\x41\x00", 2));
+                writeFileBytes(e.path().string(), bytes);
+            }
+        });
+        cases.push_back({file, kDamaged + "\rTabelas danificadas: EXAM"});
     }
     {
         // A table of the evaluation damaged in one way each: refused, naming the table.

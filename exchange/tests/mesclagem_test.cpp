@@ -27,6 +27,7 @@
 #include "support/textutil.h"
 #include "support/ui/filedialog.h"
 #include "support/valuetext.h"
+#include "testsupport/data/indicesconferidos.h"
 #include "testsupport/faults.h"
 #include "testsupport/sampledata.h"
 #include "testsupport/testsupport.h"
@@ -368,6 +369,9 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
         EXPECT_EQ(backups(a_), static_cast<std::size_t>(round));
     }
     EXPECT_TRUE(stagings(base()).empty());
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "COMREX", 2), 3);
     EXPECT_EQ(conta(a_, "COMREX", 1), 1);
@@ -393,8 +397,9 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
 }
 
 // A merge reaches the disk once per step that publishes it (the swap) and at its end; a flush
-// that fails after the swap is reported as failure, not as a receipt done.
-TEST_F(Mesclagem, AFlushThatFailsAtTheEndIsReportedAsFailure) {
+// that fails after the swap is not reported as a receipt done, nor as nothing received: the
+// data came in and stay, and the disk did not confirm them.
+TEST_F(Mesclagem, AFlushThatFailsAtTheEndSaysTheDataCameInButTheDiskDidNotConfirm) {
     bool trocou = false;
     long falhas = 0;
     const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
@@ -410,13 +415,15 @@ TEST_F(Mesclagem, AFlushThatFailsAtTheEndIsReportedAsFailure) {
     table::setFileFaultHook(previous);
     ASSERT_TRUE(trocou);
     EXPECT_GT(falhas, 0);
-    EXPECT_EQ(ultimo().rfind("Não foi possível concluir o recebimento de dados "_w +
-                                 OPARMSIS->cIniREX + ".",
-                             0),
-              0u)
-        << ultimo();
+    EXPECT_EQ(ultimo(), "O recebimento de dados "_w + OPARMSIS->cIniREX +
+                            " foi feito, mas o disco não confirmou a gravação dos dados "
+                            "recebidos.\rOs dados recebidos foram mantidos na avaliação; "
+                            "verifique o disco antes de continuar."_w);
     for (const std::string& t : textos(Mensagem::Tipo::Informacao))
         EXPECT_EQ(t.find("concluído"_w), std::string::npos) << t;
+    // The received comments stand in the evaluation.
+    ASSERT_TRUE(LFECHADIR(false));
+    EXPECT_EQ(conta(a_, "COMREX", 2), 3);
 }
 
 struct Hostil {
@@ -761,6 +768,9 @@ TEST_F(Mesclagem, VerificationPointsTwiceAreAllUpdatedAndNoneNew) {
     EXPECT_TRUE(houve(mensagem(1, 2, 0, 1))) << ultimo();
     recebe(file, 1070);
     EXPECT_TRUE(houve(mensagem(3, 0, 1, 0))) << ultimo();
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "PONVER", 2), 3);
     EXPECT_EQ(conta(a_, "COMRA", 2), 1);
@@ -1348,6 +1358,9 @@ TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) 
                       "Comentários "_w + ra + " atualizados: 4\rComentários "_w + ra +
                       " novos recebidos: 5"))
         << ultimo();
+    // Every declared index of the evaluation agrees with its table.
+    ASSERT_TRUE(OBASESIS);
+    EXPECT_EQ(test::indicesDivergentes(*OBASESIS), "");
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(conta(a_, "PONVER", 2), 8);
     std::map<std::string, std::string> groups;

@@ -4,13 +4,13 @@
 // live records. Some kills land at fixed points right inside the copy step of a rebuild, the
 // others at random moments of the pass.
 
-#include "data/tests/integridadeprocessos.h"
+#include "testsupport/data/integridadeprocessos.h"
 
 #include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 #include "exchange/gravacao.h"
 #include "shell/integridade.h"
-#include "shell/tests/pastaprograma.h"
+#include "testsupport/shell/pastaprograma.h"
 #include "support/archive/archive.h"
 #include "support/textutil.h"
 #include "testsupport/faults.h"

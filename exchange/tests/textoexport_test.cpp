@@ -4,8 +4,8 @@
 // a full disk and the refusals while an export runs.
 #include "exchange/textoexport.h"
 
-#include "data/tests/pontosfixture.h"
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/data/pontosfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 
 #include "data/textos/concritdbf.h"
 #include "data/textos/congerdbf.h"

@@ -57,7 +57,8 @@ char typeOf(const Value& v) {
 
 } // namespace
 
-IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declaredKey) {
+IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declaredKey,
+                                IndexUse use) {
     error_.clear();
     const std::string file = resolveCase(withIndexExtension(pathIn));
     if (!fileExists(file)) {
@@ -91,6 +92,17 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
     auto sample = ix.key.value(*this);
     ix.keyType = sample ? typeOf(*sample) : 'C';
     ix.id = fileId((*opened)->fd());
+    ix.temporary = use == IndexUse::Temporary;
+    if (exclusive_) {
+        // No one else uses the table: a change that a killed user left half made is finished
+        // now, and the journal is this area's to remove at the end.
+        auto recovered = (*opened)->recover();
+        if (!recovered) {
+            fail(recovered.error().message);
+            return IndexStatus::Damaged;
+        }
+        (*opened)->setLone(true);
+    }
     (*opened)->setCaching(exclusive_);
     ix.file = std::move(*opened);
     indexes_.push_back(std::move(ix));
@@ -205,6 +217,8 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
     if (!made) return made.error();
     NtxFile& ntx = **made;
     ntx.setCaching(true);
+    // A new file that no one uses yet is written whole or not at all by its maker.
+    ntx.setJournaled(false);
     auto addCurrent = [&]() -> Result<void> {
         if (!condition->holds(*this)) return {};
         auto k = key->key(*this, size, decimals);

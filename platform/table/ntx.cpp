@@ -10,6 +10,32 @@ namespace vorlap::table {
 namespace {
 
 constexpr int kMaxDepth = 40;
+// The header's reserved bytes this engine uses (zero in files of other makers and in older
+// files of ours, and passed over by other readers): a change under way, and damage found.
+constexpr std::size_t kChangeByte = 279;
+constexpr unsigned char kChangeMark = 'J';
+constexpr std::size_t kRebuildByte = 281;
+constexpr unsigned char kRebuildMark = 'R';
+// What the header write that ends a change covers: the root up to the marks.
+constexpr std::size_t kCommitFrom = 4;
+constexpr std::size_t kCommitTo = kRebuildByte + 1;
+// The journal: "NTJ1", the new root, the count of pages, the index file's device and inode,
+// then per page its offset and bytes, and last a checksum of all that.
+constexpr char kJournalMagic[4] = {'N', 'T', 'J', '1'};
+constexpr std::size_t kJournalHead = 28;
+
+IndexProblemReporter& reporterSlot() {
+    static IndexProblemReporter reporter;
+    return reporter;
+}
+
+// FNV-1a: tells a journal written whole from one that is not.
+std::uint32_t checksum(const unsigned char* p, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
 constexpr std::size_t kCachePages = 4096;
 constexpr std::size_t kHeldPages = 64;
 
@@ -53,6 +79,168 @@ const unsigned char* keyOf(const unsigned char* page, int j) {
 
 } // namespace
 
+IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter) {
+    return std::exchange(reporterSlot(), std::move(reporter));
+}
+
+void reportIndexProblem(const std::string& message) {
+    if (reporterSlot()) reporterSlot()(message);
+}
+
+std::string indexJournalName(const std::string& indexPath) {
+    const auto slash = indexPath.find_last_of('/');
+    const auto dot = indexPath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return indexPath + ".ntj";
+    return indexPath.substr(0, dot) + ".ntj";
+}
+
+bool indexWantsRebuild(const std::string& path) {
+    if (!fileExists(path)) return false;
+    auto f = NtxFile::open(path, true);
+    return !f || (*f)->header().rebuildWanted;
+}
+
+Error NtxFile::damage(const std::string& what) {
+    markDamaged(what);
+    return damaged(path_, what);
+}
+
+void NtxFile::markDamaged(const std::string& what) {
+    if (!reported_) {
+        reported_ = true;
+        reportIndexProblem("O índice "_w + path_ + " está danificado (" + what +
+                           "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
+    }
+    if (readOnly_ || raw_[kRebuildByte] == kRebuildMark) return;
+    raw_[kRebuildByte] = kRebuildMark;
+    header_.rebuildWanted = true;
+    (void)indexWritten(writeAt(file_.fd(), raw_ + kRebuildByte, 1, kRebuildByte));
+}
+
+bool NtxFile::openJournal() {
+    if (journal_.valid()) return true;
+    const std::string name = indexJournalName(path_);
+    int fd = openFile(name, OpenMode::ReadWrite);
+    if (fd < 0) fd = openFile(name, OpenMode::CreateNew);
+    if (fd < 0) fd = openFile(name, OpenMode::ReadWrite);
+    journal_.reset(fd);
+    return fd >= 0;
+}
+
+// The pages go to the journal first, then a mark in the header, then the pages to their
+// places, and last the header with the new root and without the mark: a kill at any of these
+// writes leaves either the change undone (the mark not written) or the journal to finish it.
+Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
+    const auto cannot = [&] { return Error{"the index " + path_ + " cannot be written"}; };
+    if (!openJournal()) return cannot();
+    std::string j;
+    j.reserve(kJournalHead + dirty.size() * (4 + kNtxPage) + 4);
+    unsigned char n[4];
+    j.append(kJournalMagic, 4);
+    putU32(n, header_.root);
+    j.append(reinterpret_cast<const char*>(n), 4);
+    putU32(n, static_cast<std::uint32_t>(dirty.size()));
+    j.append(reinterpret_cast<const char*>(n), 4);
+    // The index file the journal belongs to: one copied elsewhere never takes these pages.
+    const FileId id = fileId(file_.fd());
+    for (const std::uint64_t v : {id.device, id.inode}) {
+        putU32(n, static_cast<std::uint32_t>(v));
+        j.append(reinterpret_cast<const char*>(n), 4);
+        putU32(n, static_cast<std::uint32_t>(v >> 32));
+        j.append(reinterpret_cast<const char*>(n), 4);
+    }
+    for (const std::uint32_t offset : dirty) {
+        putU32(n, offset);
+        j.append(reinterpret_cast<const char*>(n), 4);
+        j.append(reinterpret_cast<const char*>(cache_[offset].page.bytes), kNtxPage);
+    }
+    putU32(n, checksum(reinterpret_cast<const unsigned char*>(j.data()), j.size()));
+    j.append(reinterpret_cast<const char*>(n), 4);
+    if (!indexWritten(writeAt(journal_.fd(), j.data(), j.size(), 0))) return cannot();
+    raw_[kChangeByte] = kChangeMark;
+    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte))) return cannot();
+    std::string run;
+    for (std::size_t i = 0; i < dirty.size();) {
+        std::size_t k = i + 1;
+        while (k < dirty.size() && dirty[k] == dirty[i] + (k - i) * kNtxPage)
+            ++k;
+        run.clear();
+        for (std::size_t m = i; m < k; ++m)
+            run.append(reinterpret_cast<const char*>(cache_[dirty[m]].page.bytes), kNtxPage);
+        if (!indexWritten(writeAt(file_.fd(), run.data(), run.size(), dirty[i]))) return cannot();
+        i = k;
+    }
+    for (const std::uint32_t offset : dirty)
+        cache_[offset].dirty = false;
+    rootDirty_ = false;
+    return writeHeaderCommit();
+}
+
+Result<void> NtxFile::writeHeaderCommit() {
+    putU32(raw_ + 4, header_.root);
+    raw_[kChangeByte] = 0;
+    if (!indexWritten(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
+        return Error{"the index " + path_ + " cannot be written"};
+    return {};
+}
+
+Result<void> NtxFile::recover() {
+    if (raw_[kChangeByte] != kChangeMark) return {};
+    // The journal as the killed user left it: whole, or the change is lost to a crash of the
+    // machine and the index is to be built again.
+    std::string j;
+    {
+        FileHandle jf(openFile(indexJournalName(path_), OpenMode::Read));
+        const off_t size = jf.valid() ? fileSize(jf.fd()) : -1;
+        if (size >= static_cast<off_t>(kJournalHead + 4)) {
+            j.resize(static_cast<std::size_t>(size));
+            if (!readAt(jf.fd(), j.data(), j.size(), 0)) j.clear();
+        }
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(j.data());
+    std::size_t pages = 0;
+    bool whole = j.size() >= kJournalHead + 4 && std::memcmp(b, kJournalMagic, 4) == 0;
+    if (whole) {
+        pages = getU32(b + 8);
+        const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
+        const FileId id = fileId(file_.fd());
+        const auto u64 = [&](std::size_t at) {
+            return getU32(b + at) | (static_cast<std::uint64_t>(getU32(b + at + 4)) << 32);
+        };
+        whole = pages <= (j.size() - kJournalHead - 4) / (4 + kNtxPage) &&
+                getU32(b + length) == checksum(b, length) && u64(12) == id.device &&
+                u64(20) == id.inode;
+    }
+    if (!whole) {
+        markDamaged("a change broken off cannot be finished");
+        if (!readOnly_) {
+            raw_[kChangeByte] = 0;
+            (void)indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte));
+        }
+        return {};
+    }
+    const std::uint32_t root = getU32(b + 4);
+    if (root == 0 || root % kNtxPage != 0) return damage("the journal holds a bad root");
+    for (std::size_t i = 0; i < pages; ++i) {
+        const unsigned char* e = b + kJournalHead + i * (4 + kNtxPage);
+        const std::uint32_t offset = getU32(e);
+        if (offset == 0 || offset % kNtxPage != 0) return damage("the journal holds a bad page");
+        if (readOnly_) {
+            std::memcpy(overlay_[offset].bytes, e + 4, kNtxPage);
+        } else if (!indexWritten(writeAt(file_.fd(), e + 4, kNtxPage, offset))) {
+            return Error{"the index " + path_ + " cannot be written"};
+        }
+        if (static_cast<off_t>(offset + kNtxPage) > size_)
+            size_ = static_cast<off_t>(offset + kNtxPage);
+    }
+    header_.root = root;
+    cache_.clear();
+    held_.clear();
+    if (readOnly_) return {};
+    return writeHeaderCommit();
+}
+
 std::string NtxFile::fitKey(std::string_view key) const {
     std::string k(key.substr(0, static_cast<std::size_t>(header_.keySize)));
     k.resize(static_cast<std::size_t>(header_.keySize), ' ');
@@ -77,6 +265,12 @@ void NtxFile::setCaching(bool on) {
 
 NtxFile::~NtxFile() {
     (void)flush();
+    // Only a user that has the table alone knows that no one else writes the journal.
+    if (lone_ && !readOnly_ && raw_[kChangeByte] != kChangeMark) {
+        const std::string journal = indexJournalName(path_);
+        journal_.reset();
+        if (fileExists(journal)) removeFile(journal);
+    }
 }
 
 Result<void> NtxFile::flush() {
@@ -85,6 +279,9 @@ Result<void> NtxFile::flush() {
     for (const auto& [offset, cached] : cache_)
         if (cached.dirty) dirty.push_back(offset);
     std::sort(dirty.begin(), dirty.end());
+    // More than one write: through the journal, so that a kill leaves all or nothing.
+    if (journaled_ && !readOnly_ && dirty.size() + (rootDirty_ ? 1 : 0) > 1)
+        return writeJournaled(dirty);
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t j = i + 1;
@@ -157,6 +354,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
     if (!indexWritten(writeAt(fd, h, kNtxPage, 0))) return Error{"the index " + path + " cannot be written"};
+    std::memcpy(f->raw_, h, kNtxPage);
     f->size_ = static_cast<off_t>(kNtxPage);
     EditPage empty;
     auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
@@ -178,7 +376,9 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
 
 Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
-    return readHeader(false);
+    auto r = readHeader(false);
+    if (!r) return r;
+    return recover();
 }
 
 Result<void> NtxFile::readHeader(bool checkSize) {
@@ -220,10 +420,13 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     if (hd.keyText.empty()) return damaged(path_, "no key expression");
     hd.unique = h[278] != 0;
     hd.descending = h[280] == 1;
+    hd.rebuildWanted = h[kRebuildByte] == kRebuildMark;
     hd.forText = std::string(reinterpret_cast<const char*>(h + 282),
                              strnlen(reinterpret_cast<const char*>(h + 282), kNtxPage - 282 - 256));
     header_ = hd;
+    std::memcpy(raw_, h, kNtxPage);
     itemSize_ = itemSize;
+    overlay_.clear();
     cache_.clear();
     sizeSettled_ = false;
     held_.clear();
@@ -254,17 +457,22 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
             return {};
         }
     }
+    if (!overlay_.empty())
+        if (const auto it = overlay_.find(offset); it != overlay_.end()) {
+            page = it->second;
+            return {};
+        }
     if (offset == 0 || offset % kNtxPage != 0)
-        return damaged(path_, "page " + std::to_string(offset) + " out of range");
+        return damage("page " + std::to_string(offset) + " out of range");
     if (!readAt(file_.fd(), page.bytes, kNtxPage, offset))
-        return damaged(path_, "page " + std::to_string(offset) + " out of range");
+        return damage("page " + std::to_string(offset) + " out of range");
     const int n = count(page.bytes);
     if (n > header_.maxItems)
-        return damaged(path_, "page " + std::to_string(offset) + " holds too many items");
+        return damage("page " + std::to_string(offset) + " holds too many items");
     for (int j = 0; j <= n; ++j) {
         const int at = itemOffset(page.bytes, j);
         if (at < 2 || static_cast<std::size_t>(at + itemSize_) > kNtxPage)
-            return damaged(path_, "page " + std::to_string(offset) + " has a bad item offset");
+            return damage("page " + std::to_string(offset) + " has a bad item offset");
     }
     if (caching_) {
         auto room = makeRoom();
@@ -397,7 +605,7 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -451,7 +659,7 @@ Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
 Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
+        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -468,7 +676,7 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
 Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damaged(path_, "the tree is too deep");
+        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -496,7 +704,49 @@ Result<bool> NtxFile::last(NtxCursor& cursor) {
     return descendLast(cursor, header_.root);
 }
 
+// A step checks the order: an entry that does not come after the one left (before it, going
+// back) tells a damaged tree, which is reported rather than walked on in silence.
+Result<bool> NtxFile::step(NtxCursor& cursor, bool forward) {
+    Item from;
+    bool have = false;
+    if (cursor.valid()) {
+        auto r = viewPage(cursor.path.back().first);
+        const int j = cursor.path.back().second;
+        if (r && j >= 0 && j < count(*r)) {
+            from.record = recordOf(*r, j);
+            std::memcpy(from.key, keyOf(*r, j), static_cast<std::size_t>(header_.keySize));
+            have = true;
+        }
+    }
+    auto moved = forward ? stepNext(cursor) : stepPrev(cursor);
+    if (!moved || !*moved || !have) return moved;
+    auto r = viewPage(cursor.path.back().first);
+    if (!r) {
+        cursor.clear();
+        return r.error();
+    }
+    const int j = cursor.path.back().second;
+    if (j < 0 || j >= count(*r)) {
+        cursor.clear();
+        return damage("cursor out of step");
+    }
+    const int c = compare(from.key, from.record, keyOf(*r, j), recordOf(*r, j));
+    if (forward ? c >= 0 : c <= 0) {
+        cursor.clear();
+        return damage("entries out of order");
+    }
+    return true;
+}
+
 Result<bool> NtxFile::next(NtxCursor& cursor) {
+    return step(cursor, true);
+}
+
+Result<bool> NtxFile::prev(NtxCursor& cursor) {
+    return step(cursor, false);
+}
+
+Result<bool> NtxFile::stepNext(NtxCursor& cursor) {
     if (!cursor.valid()) return false;
     const unsigned char* page = nullptr;
     auto r = viewPage(cursor.path.back().first);
@@ -509,7 +759,7 @@ Result<bool> NtxFile::next(NtxCursor& cursor) {
     const int n = count(page);
     if (here.second >= n) {
         cursor.clear();
-        return damaged(path_, "cursor out of step");
+        return damage("cursor out of step");
     }
     const std::uint32_t child = leftOf(page, here.second + 1);
     here.second += 1;
@@ -517,7 +767,7 @@ Result<bool> NtxFile::next(NtxCursor& cursor) {
     return settleForward(cursor);
 }
 
-Result<bool> NtxFile::prev(NtxCursor& cursor) {
+Result<bool> NtxFile::stepPrev(NtxCursor& cursor) {
     if (!cursor.valid()) return false;
     const unsigned char* page = nullptr;
     auto r = viewPage(cursor.path.back().first);
@@ -559,7 +809,7 @@ Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint
     if (!r) return r.error();
     page = *r;
     const int j = cursor.path.back().second;
-    if (j < 0 || j >= count(page)) return damaged(path_, "cursor out of step");
+    if (j < 0 || j >= count(page)) return damage("cursor out of step");
     key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
                static_cast<std::size_t>(header_.keySize));
     record = recordOf(page, j);
@@ -576,7 +826,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damaged(path_, "the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep");
         auto r = viewPage(offset);
         if (!r) return r.error();
         page = *r;
@@ -675,22 +925,26 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     return writeRoot(*rootOffset);
 }
 
-Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
+Result<bool> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
     const std::string key = fitKey(keyIn);
     NtxCursor cursor;
     auto found = seekEntry(cursor, key, record);
     if (!found) return found.error();
-    if (!*found) return {};
+    if (!*found) return false;
     std::string k;
     std::uint32_t r = 0;
     auto got = entry(cursor, k, r);
-    if (!got) return got;
-    if (k != key || r != record) return {};
+    if (!got) return got.error();
+    if (k != key || r != record) return false;
+    const auto done = [](Result<void> written) -> Result<bool> {
+        if (!written) return written.error();
+        return true;
+    };
     const auto [offset, slot] = cursor.path.back();
     {
         Page page;
         auto r = readPage(offset, page);
-        if (!r) return r;
+        if (!r) return r.error();
         if (leftOf(page.bytes, slot) == 0) {
             // A leaf item goes in place: the offsets after it move up one, its slot is free.
             const int n = count(page.bytes);
@@ -699,7 +953,7 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
                          static_cast<std::size_t>(2 * (n - slot)));
             putU16(page.bytes + 2 + 2 * n, freed);
             putU16(page.bytes, static_cast<std::uint32_t>(n - 1));
-            return writePage(offset, page);
+            return done(writePage(offset, page));
         }
     }
     auto e = decode(offset);
@@ -715,7 +969,7 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
         std::string pk;
         std::uint32_t pr = 0;
         auto g = entry(before, pk, pr);
-        if (!g) return g;
+        if (!g) return g.error();
         const auto [leafOffset, leafSlot] = before.path.back();
         auto leaf = decode(leafOffset);
         if (!leaf) return leaf.error();
@@ -725,16 +979,18 @@ Result<void> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
             // The predecessor sits on an inner page itself (its subtree below is empty):
             // copy it up, then remove the original, which comes first in the order.
             auto w = encode(offset, *e);
-            if (!w) return w;
-            return remove(pk, pr);
+            if (!w) return w.error();
+            auto removed = remove(pk, pr);
+            if (!removed) return removed;
+            return true;
         }
         leaf->items.erase(leaf->items.begin() + leafSlot);
         auto w = encode(leafOffset, *leaf);
-        if (!w) return w;
-        return encode(offset, *e);
+        if (!w) return w.error();
+        return done(encode(offset, *e));
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
-    return encode(offset, *e);
+    return done(encode(offset, *e));
 }
 
 } // namespace vorlap::table

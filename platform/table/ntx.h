@@ -4,11 +4,25 @@
 // and 1024-byte B-tree pages. A page holds its item count, a table of item offsets and the
 // items: the left child page, the record number and the key. Keys are compared bytewise
 // unsigned, equal keys by record number.
+//
+// A change that writes more than one page is made whole or not at all, even when the process
+// is killed half-way: its pages and new root go first to the index's journal (the index's name
+// with the extension ".ntj", beside it), a mark in the header's reserved byte 279 tells that a
+// change is under way, then the pages are written in place and last the header, root and mark
+// cleared, in one write. The next user that finds the mark under the table's update lock (or
+// opening the table alone) writes the journal's pages again and clears the mark; the journal
+// file itself is removed by a user that has the table alone when it closes the index. A
+// change of one page is one write and needs no journal.
+//
+// An index found damaged (a page out of range or out of order, a key missing at its removal)
+// is reported once to the installed reporter and marked in the header's reserved byte 281:
+// the next user that has the table alone builds it again (indexWantsRebuild).
 
 #include "platform/table/fileio.h"
 #include "support/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +38,7 @@ constexpr int kMaxKeySize = 250;
 
 struct NtxHeader {
     std::uint32_t root = 0;
+    bool rebuildWanted = false; // marked damaged: to be built again
     int keySize = 0;
     int keyDecimals = 0;
     int maxItems = 0;
@@ -40,6 +55,18 @@ struct NtxCursor {
     bool valid() const { return !path.empty(); }
     void clear() { path.clear(); }
 };
+
+// Receives every report of a damaged index (one text, naming the file). The application
+// installs one that writes the error log and tells the user; nothing is installed otherwise.
+using IndexProblemReporter = std::function<void(const std::string& message)>;
+// Installs the reporter (an empty one removes it); answers the previous one.
+IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
+void reportIndexProblem(const std::string& message);
+
+// Whether the index file at `path` is to be built again: marked so, or too damaged to open.
+bool indexWantsRebuild(const std::string& path);
+// The journal that belongs to an index file.
+std::string indexJournalName(const std::string& indexPath);
 
 class NtxFile {
 public:
@@ -64,16 +91,27 @@ public:
     NtxFile(const NtxFile&) = delete;
     NtxFile& operator=(const NtxFile&) = delete;
 
-    // Re-reads the header (another user may have changed the root).
+    // Re-reads the header (another user may have changed the root). Under the table's update
+    // lock: a change that a killed user left half made is finished first.
     Result<void> refresh();
+    // Finishes a change that a killed user left half made (the caller has the table alone or
+    // holds its update lock); a read-only file reads the journal's pages instead.
+    Result<void> recover();
+    // A fresh file that no one uses yet is written without the journal.
+    void setJournaled(bool on) { journaled_ = on; }
+    // Set by a user that has the table alone: the journal file goes when the object ends.
+    void setLone(bool on) { lone_ = on; }
+    // Records that the index disagrees with its table: reported, and marked to be built again.
+    void markDamaged(const std::string& what);
     // While the caller holds the table's update lock no other copy changes the index: pages
     // read in that time are kept until the hold ends, so that one step of a cursor reads each
     // page once. A write to any index of this process drops what is kept.
     void holdPages(bool on);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
-    // Removes the entry; an entry that is not there is no error.
-    Result<void> remove(std::string_view key, std::uint32_t record);
+    // Removes the entry; an entry that is not there is no error: the answer tells whether it
+    // was there.
+    Result<bool> remove(std::string_view key, std::uint32_t record);
 
     // Positioning; each answers whether the cursor stands on an entry.
     Result<bool> first(NtxCursor& cursor);
@@ -111,6 +149,11 @@ private:
 
     NtxFile() = default;
     Result<void> readHeader(bool checkSize);
+    // The damage reported (once per object) and marked; the error to answer.
+    Error damage(const std::string& what);
+    Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
+    Result<void> writeHeaderCommit();
+    bool openJournal();
     Result<void> readPage(std::uint32_t offset, Page& page);
     // The page without a copy: valid until the next page is read or written.
     Result<const unsigned char*> viewPage(std::uint32_t offset);
@@ -123,6 +166,9 @@ private:
                 std::uint32_t rb) const;
     template <class Pred>
     Result<bool> lowerBound(NtxCursor& cursor, Pred atOrAfter);
+    Result<bool> step(NtxCursor& cursor, bool forward);
+    Result<bool> stepNext(NtxCursor& cursor);
+    Result<bool> stepPrev(NtxCursor& cursor);
     Result<bool> settleForward(NtxCursor& cursor);
     Result<bool> settleBackward(NtxCursor& cursor);
     Result<bool> descendFirst(NtxCursor& cursor, std::uint32_t page);
@@ -130,6 +176,12 @@ private:
 
     std::string path_;
     FileHandle file_;
+    FileHandle journal_;
+    bool journaled_ = true;
+    bool lone_ = false;
+    bool reported_ = false;
+    unsigned char raw_[kNtxPage]{}; // the header as last read or written
+    std::unordered_map<std::uint32_t, Page> overlay_; // a read-only file's unfinished change
     bool readOnly_ = false;
     NtxHeader header_;
     int itemSize_ = 0;

@@ -364,6 +364,7 @@ bool WorkArea::settleOn(bool forward) {
     for (long steps = 0;; ++steps) {
         if (steps > limit) {
             setPhantom();
+            ix->file->markDamaged("it runs in a circle");
             return fail("the index " + ix->file->path() + " is damaged: it runs in a circle");
         }
         if (!cursor_.valid()) {
@@ -757,15 +758,17 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
+    // The old keys first: a text that fits the old blocks is written over the old one.
+    IndexChanges plan = oldKeys(pos);
     std::uint32_t old = 0;
     memoBlockOf(rawField(pos), old);
     auto block = writeMemo(dbt_.fd(), old, value.text());
     if (!block) return fail("memo field " + f.name + ": " + block.error().message);
     const std::string bytes = memoFieldText(*block);
-    const std::string before = record_;
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
+    newKeys(plan);
     if (!writeRecordBytes()) return false;
-    auto r = updateIndexes(before, false, pos);
+    auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
     return true;
 }
@@ -824,11 +827,14 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     if (memo) {
         if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
         ++held;
-        if (!writeMemos(values, after)) return false;
     }
+    // The old keys before any byte is written: a memo text that fits its old blocks is
+    // written over the old one.
+    IndexChanges plan = oldKeys(0);
+    if (memo && !writeMemos(values, after)) return false;
     const std::string before = record_;
     record_ = std::move(after);
-    IndexChanges plan = indexChanges(before, false);
+    newKeys(plan);
     if (!plan.changes.empty() && held == 0) {
         if (!updateLock(LockKind::Write)) {
             record_ = before;
@@ -869,31 +875,34 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     return out;
 }
 
-WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew,
-                                              int changedField) {
+WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
     cursorValid_ = false;
-    const std::string after = record_;
     IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
         // A key and a condition that do not read the changed field stay as they were.
-        if (!wasNew && changedField > 0 && !ix->key.dependsOn(changedField) &&
+        if (changedField > 0 && !ix->key.dependsOn(changedField) &&
             !ix->condition.dependsOn(changedField))
             continue;
         const auto& h = ix->file->header();
         IndexChange c{ix, false, false, {}, {}};
-        if (!wasNew) {
-            record_ = before;
-            c.wasIn = ix->condition.holds(*this);
-            if (c.wasIn) {
-                auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
-                c.wasIn = static_cast<bool>(k);
-                if (k) c.oldKey = std::move(*k);
-            }
-            record_ = after;
-        }
-        c.isIn = ix->condition.holds(*this);
-        if (c.isIn) {
+        c.wasIn = ix->condition.holds(*this);
+        if (c.wasIn) {
             auto k = ix->key.key(*this, h.keySize, h.keyDecimals);
+            c.wasIn = static_cast<bool>(k);
+            if (k) c.oldKey = std::move(*k);
+        }
+        plan.changes.push_back(std::move(c));
+    }
+    return plan;
+}
+
+void WorkArea::newKeys(IndexChanges& plan) {
+    cursorValid_ = false;
+    std::erase_if(plan.changes, [&](IndexChange& c) {
+        const auto& h = c.ix->file->header();
+        c.isIn = c.ix->condition.holds(*this);
+        if (c.isIn) {
+            auto k = c.ix->key.key(*this, h.keySize, h.keyDecimals);
             if (!k) {
                 if (!plan.failed) plan.firstError = k.error();
                 plan.failed = true;
@@ -902,10 +911,23 @@ WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wa
                 c.newKey = std::move(*k);
             }
         }
-        if (c.wasIn == c.isIn && c.oldKey == c.newKey) continue;
-        plan.changes.push_back(std::move(c));
+        return c.wasIn == c.isIn && c.oldKey == c.newKey;
+    });
+}
+
+WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew,
+                                              int changedField) {
+    IndexChanges plan;
+    if (wasNew) {
+        for (OpenIndex* ix : maintainedIndexes())
+            plan.changes.push_back(IndexChange{ix, false, false, {}, {}});
+    } else {
+        std::string after = std::move(record_);
+        record_ = before;
+        plan = oldKeys(changedField);
+        record_ = std::move(after);
     }
-    record_ = after;
+    newKeys(plan);
     return plan;
 }
 
@@ -924,7 +946,15 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
         if (keepPages) file.setCaching(true);
         const auto rec = static_cast<std::uint32_t>(recNo_);
         Result<void> changed;
-        if (c.wasIn) changed = file.remove(c.oldKey, rec);
+        if (c.wasIn) {
+            auto removed = file.remove(c.oldKey, rec);
+            if (!removed)
+                changed = removed.error();
+            else if (!*removed && !c.ix->temporary)
+                // The record was written before: the entry that should have been there was
+                // not, so the index disagrees with its table. The new key goes in all the same.
+                file.markDamaged("record " + std::to_string(rec) + " had no entry under its key");
+        }
         if (changed && c.isIn) changed = file.insert(c.newKey, rec);
         if (keepPages) {
             auto written = file.flush();

@@ -127,7 +127,12 @@ public:
     bool holdsNothing() const;
 
     // Orders.
-    IndexStatus openIndex(std::string_view path, std::string_view declaredKey = {});
+    // A temporary order belongs to one process (made for a view and removed after it); a
+    // declared one is kept with the table by every user, and an entry found missing in it is
+    // recorded as damage.
+    enum class IndexUse { Declared, Temporary };
+    IndexStatus openIndex(std::string_view path, std::string_view declaredKey = {},
+                          IndexUse use = IndexUse::Declared);
     void clearIndexes();
     bool setOrder(int order); // 0: physical order
     int order() const { return order_; }
@@ -180,6 +185,7 @@ private:
         Expression condition;
         FileId id;
         char keyType = 'C';
+        bool temporary = false; // of one process: a missing entry is no damage to record
     };
     struct Relation {
         int child = 0;
@@ -230,6 +236,12 @@ private:
     // `changedField`, when given, is the only field in which the buffer differs from `before`:
     // indexes whose key and condition do not read it are passed over.
     IndexChanges indexChanges(const std::string& before, bool wasNew, int changedField = 0);
+    // The same in two steps, for a change that writes memo texts: the old keys of the record
+    // in the buffer, taken before any byte of the change is written (a memo text rewritten in
+    // its blocks is no longer there to read afterwards), then the new keys once the buffer
+    // holds the changed record; entries that do not move are dropped.
+    IndexChanges oldKeys(int changedField);
+    void newKeys(IndexChanges& plan);
     // Under the update lock.
     Result<void> applyIndexChanges(IndexChanges& plan);
     Result<void> updateIndexes(const std::string& before, bool wasNew, int changedField = 0);

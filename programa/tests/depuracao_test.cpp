@@ -26,25 +26,6 @@
 namespace vorlap::percurso {
 namespace {
 
-// An individual comment of the logged examiner, written as his editor writes it.
-bool comenta(const std::string& item, const std::string& text) {
-    COMENTARIO c;
-    c.cItem = item;
-    c.cTopico = "-1";
-    c.nPFOM = 1;
-    c.nIndReq = 1;
-    c.cTexto = text;
-    COMREXDBF& rex = *OBASESIS->oComRex;
-    const int area = rex.nAbre();
-    std::string code;
-    long record = 0;
-    int field = -1;
-    bool written = false;
-    const bool ok = rex.lValidaGrava(code, c, area, record, field, true, true, written);
-    rex.lFecha(area);
-    return ok && written;
-}
-
 // The comment rows of the open depuration window that are in view, and how many of them do not
 // show their situation picture: the row's sheet has lost its picture, or its box, grabbed from
 // the page as it is painted, does not hold the picture's cell pixel for pixel (a sheet without
@@ -117,8 +98,9 @@ TEST(Depuracao, SituationPicturesShowOnEveryPageAndInEveryDepurationWindowOpened
     // Comments on the first two items, so that the window's first page and the next item's
     // both have rows.
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(comenta(itens[0], "Prática do primeiro item, número "_w + std::to_string(i)));
-        ASSERT_TRUE(comenta(itens[1], "Prática do segundo item, número "_w + std::to_string(i)));
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(comentaIndividual(itens[0], "Prática do primeiro item, número "_w + n));
+        ASSERT_TRUE(comentaIndividual(itens[1], "Prática do segundo item, número "_w + n));
     }
 
     Passo s = p.barra("Depuração de comentários individuais"_w);

@@ -14,7 +14,7 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
-#include "shell/tests/pastaprograma.h"
+#include "testsupport/shell/pastaprograma.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"

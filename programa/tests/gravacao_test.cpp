@@ -12,10 +12,15 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vorlap::percurso {
@@ -143,9 +148,9 @@ struct DialogoDeArquivo {
     bool formularioAberto = false; // the form dialog was still shown under it
 };
 
-// The file dialogs of the text export and of the backup stand above the program's dialogs, which
-// all stay on top: above a form dialog of the print menu, which stays open while the examiner
-// goes on in the main window.
+// The file dialogs of the text export and of the backup stand above the program's dialogs: above
+// a form dialog of the print menu, which stays open, above the main window it was opened from,
+// while the examiner goes on in the main window.
 TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -153,7 +158,10 @@ TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
     const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 1"_w});
     ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
     const Janela form = aberto.janelas[0];
-    ASSERT_TRUE(form.widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(form.widget()->windowType(), Qt::Dialog);
+    ASSERT_NE(form.widget()->windowHandle(), nullptr);
+    ASSERT_EQ(form.widget()->windowHandle()->transientParent(),
+              p.principal()->forma()->windowHandle());
 
     auto observa = [&p, &form](DialogoDeArquivo& d) {
         p.quando("QFileDialog", [&d, &form](Janela& j) {
@@ -166,12 +174,8 @@ TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
     };
 
     // The text export of the individual comments, from the tools menu.
-    std::vector<std::string> exportacao;
-    for (const auto& [path, enabled] : p.entradasDoMenu())
-        if (path[0] == "Ferramentas" && path.back().rfind("Exportação de "_w, 0) == 0 && enabled) {
-            exportacao = path;
-            break;
-        }
+    const std::vector<std::string> exportacao =
+        entradaQueComeca(p, "Ferramentas", "Exportação de "_w);
     ASSERT_FALSE(exportacao.empty());
     DialogoDeArquivo texto;
     observa(texto);
@@ -193,6 +197,94 @@ TEST(DialogosDeArquivo, TheTextExportsAndTheBackupsStayAboveAnOpenFormDialog) {
     EXPECT_TRUE(copia.formularioAberto);
     EXPECT_TRUE(copia.acimaDosDialogos);
     form.pressiona("Fechar");
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+} // namespace
+} // namespace vorlap::percurso
+
+namespace vorlap::percurso {
+namespace {
+
+// A path of exactly `length` characters: `start`, a folder named by filling, and `leaf`.
+fs::path caminhoDe(const fs::path& start, char fill, const std::string& leaf, std::size_t length) {
+    const std::size_t fixed = start.string().size() + 2 + leaf.size();
+    return start / std::string(length > fixed ? length - fixed : 1, fill) / leaf;
+}
+
+// The developer's archive tool of the "Zapro!" menu, as its user fills it: a path of 90
+// characters typed into each of its three fields; the archive added to, tested and extracted.
+TEST(Zapro, TheArchiveToolTakesAPathOfNinetyCharactersInEachField) {
+    Programa::Opcoes opcoes;
+    opcoes.palavra1 = "#ZAPRO!";
+    Programa p(opcoes);
+    ASSERT_TRUE(p.iniciado());
+    const fs::path base = fs::path(p.pasta()) / "z";
+    ASSERT_LT(base.string().size(), 60u) << base;
+    const fs::path arquivo = caminhoDe(base, 'a', "arquivo.cip", 90);
+    const fs::path alvo = caminhoDe(base, 's', "dados.txt", 90);
+    const fs::path destino = base / std::string(90 - base.string().size() - 1, 'x');
+    ASSERT_EQ(arquivo.string().size(), 90u);
+    ASSERT_EQ(alvo.string().size(), 90u);
+    ASSERT_EQ(destino.string().size(), 90u) << destino;
+    fs::create_directories(arquivo.parent_path());
+    fs::create_directories(alvo.parent_path());
+    fs::create_directories(destino);
+    const std::string conteudo = "Os dados que o arquivo guarda.\n";
+    std::ofstream(alvo) << conteudo;
+
+    const Passo aberto = p.menu({"Zapro!", "Compactador e descompactador de arquivos"});
+    ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+    const Janela j = aberto.janelas[0];
+    // The three fields, in their order: the archive, the targets, the destination.
+    std::vector<QLineEdit*> campos;
+    for (QLineEdit* e : j.widget()->findChildren<QLineEdit*>())
+        if (!e->isReadOnly()) campos.push_back(e);
+    ASSERT_EQ(campos.size(), 3u);
+    auto digita = [](QLineEdit* e, const fs::path& texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, QString::fromStdString(texto.string()));
+        return e->text().toStdString();
+    };
+    auto log = [&j] {
+        std::string out;
+        for (QPlainTextEdit* e : j.widget()->findChildren<QPlainTextEdit*>())
+            out += e->toPlainText().toStdString();
+        return out;
+    };
+    auto submete = [&p, &j] {
+        const Passo s = p.executa([&j] { j.pressiona("Submeter"); });
+        return s.resumo();
+    };
+
+    // Added to.
+    EXPECT_EQ(digita(campos[0], arquivo), arquivo.string());
+    EXPECT_EQ(digita(campos[1], alvo), alvo.string());
+    std::string visto = submete();
+    EXPECT_TRUE(fs::exists(arquivo)) << visto << "\n" << log();
+
+    // Tested.
+    ASSERT_TRUE(j.escolhe("Testar"));
+    EXPECT_EQ(digita(campos[1], "dados.txt"), "dados.txt");
+    visto = submete();
+    EXPECT_NE(log().find(" Ok"), std::string::npos) << visto << "\n" << log();
+    EXPECT_EQ(log().find("Não localizado"), std::string::npos) << log();
+
+    // Extracted, all of it, into the destination typed.
+    ASSERT_TRUE(j.escolhe("Extrair"));
+    ASSERT_TRUE(campos[2]->isVisible());
+    EXPECT_EQ(digita(campos[1], ""), "");
+    EXPECT_EQ(digita(campos[2], destino), destino.string());
+    p.quando("Confirmacao", "Sim");
+    visto = submete();
+    EXPECT_TRUE(p.regrasPendentes().empty()) << visto;
+    std::ifstream extraido(destino / "dados.txt");
+    const std::string lido((std::istreambuf_iterator<char>(extraido)), {});
+    EXPECT_EQ(lido, conteudo) << visto << "\n" << log();
+
+    EXPECT_TRUE(j.pressiona("Fechar") || (j.fecha(), true));
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 

@@ -3,6 +3,8 @@
 #include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/comentarios/comentario.h"
+#include "data/comentarios/comrexdbf.h"
 #include "platform/table/workarea.h"
 #include "shell/aplicativo.h"
 #include "shell/janelaprincipal.h"
@@ -148,6 +150,13 @@ QPointer<JANELAAPLICATIVO>& principalAtual() {
 }
 
 } // namespace
+
+std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& menu,
+                                          const std::string& inicio) {
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (enabled && path[0] == menu && path.back().rfind(inicio, 0) == 0) return path;
+    return {};
+}
 
 // --- waiting -----------------------------------------------------------------------------------
 
@@ -705,6 +714,25 @@ bool Programa::sai() {
     if (!CDIRDADOS.empty()) quando("Log out", "Ok");
     menu({"Arquivo", "Sair"});
     return espera([this] { return encerrado(); }, 5000);
+}
+
+bool comentaIndividual(const std::string& item, const std::string& text, int sign) {
+    if (!OBASESIS || !OBASESIS->oComRex) return false;
+    COMENTARIO c;
+    c.cItem = item;
+    c.cTopico = "-1";
+    c.nPFOM = sign;
+    c.nIndReq = 1;
+    c.cTexto = text;
+    COMREXDBF& rex = *OBASESIS->oComRex;
+    const int area = rex.nAbre();
+    std::string code;
+    long record = 0;
+    int field = -1;
+    bool written = false;
+    const bool ok = rex.lValidaGrava(code, c, area, record, field, true, true, written);
+    rex.lFecha(area);
+    return ok && written;
 }
 
 } // namespace vorlap::percurso

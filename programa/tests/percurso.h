@@ -235,9 +235,18 @@ private:
     std::unique_ptr<Pasta> pastaTemp_;
 };
 
+// The first enabled entry of the menu bar's menu whose caption starts so, as a caption path;
+// empty when there is none.
+std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& menu,
+                                          const std::string& inicio);
+
 // Processes events until the condition holds or the deadline passes; answers the condition.
 bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
 // Processes events for a while.
 void aguarda(int milissegundos);
+
+// An individual comment of the logged examiner on the item (topic "-1", first requirement),
+// written as his editor writes it; true when it was written.
+bool comentaIndividual(const std::string& item, const std::string& text, int sign = 1);
 
 } // namespace vorlap::percurso

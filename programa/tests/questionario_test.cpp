@@ -7,7 +7,7 @@
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
 #include "editors/avalciclo.h"
-#include "editors/tests/escolheopcao.h"
+#include "testsupport/editors/escolheopcao.h"
 #include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
 #include "support/text1252.h"

@@ -2,10 +2,15 @@
 // Enter presses "Ok" (in the log-in dialog, in a message box) or the affirmative answer, except
 // in a question whose "Sim" deletes stored data, where it keeps them; Esc does what "Cancelar"
 // or "Fechar" does, asking the may-close block, and closes the tip of the day; the working-time
-// field takes "130" typed wherever its cursor stands.
+// field takes "130" typed wherever its cursor stands. Enter presses "Imprimir" in a form dialog
+// and closes the shipping protocol's box; Esc closes the print preview and the comment editor
+// (from its page, through the editor's own closing).
 #include "data/tabelas/basevorlane.h"
 #include "data/examinadores/examdbf.h"
+#include "exchange/dialogos.h"
+#include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "toolkit/tabform.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/dlgedttxt.h"
@@ -127,6 +132,42 @@ TEST(Teclas, EscAsksTheMayCloseBlock) {
     EXPECT_EQ(s.modais[1].resposta, "Não"_w) << s.resumo();
     EXPECT_EQ(s.modais[2].ident, "TextoTeste") << s.resumo();
     EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+TEST(Teclas, EnterPrintsFromAFormDialogAndEscClosesThePreviewAndTheCommentEditor) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    // Esc on the comment editor's page closes the editor.
+    Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela editor = s.janelas[0];
+    TABFORM* page = paginaDe(editor.janela());
+    ASSERT_NE(page, nullptr);
+    page->oC3->setFocus();
+    ASSERT_EQ(editor.widget()->focusWidget(), page->oC3.data());
+    s = p.executa([&editor] { editor.tecla(Qt::Key_Escape); });
+    EXPECT_TRUE(espera([&editor] { return !editor.existe(); })) << s.resumo();
+
+    // Enter in the form dialog, its first field focused: "Imprimir", into the preview.
+    const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
+    ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
+    const Janela form = aberto.janelas[0];
+    s = p.executa([&form] { form.tecla(Qt::Key_Return); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela preview = s.janelas[0];
+    EXPECT_EQ(preview.titulo().rfind("Visualização da impressão"_w, 0), 0u) << s.resumo();
+    // Esc in the preview closes it.
+    p.executa([&preview] { preview.tecla(Qt::Key_Escape); });
+    EXPECT_TRUE(espera([&preview] { return !preview.existe(); })) << resumo(p.vistos());
+    if (form.existe()) form.pressiona("Fechar");
+
+    // Enter closes the box of the shipping protocol.
+    p.quando("ProtocoloREX", [](Janela& j) { j.tecla(Qt::Key_Return); });
+    s = p.executa([] { DLGPROTOCOLOREX("12345-678"); });
+    ASSERT_EQ(comIdent(s.modais, "ProtocoloREX").size(), 1u) << s.resumo();
+    EXPECT_EQ(comIdent(s.modais, "ProtocoloREX")[0].resposta, kEnter) << s.resumo();
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 

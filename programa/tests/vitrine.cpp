@@ -4,14 +4,25 @@
 //
 //     QT_QPA_PLATFORM=xcb VORLAP_VITRINE=<window> programa_vitrine
 //
-// <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora
-// or grade. The integrity dialog, which shows between the steps of its pass, is grabbed into
-// files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+// <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
+// grade or posvisita. The integrity dialog, which shows between the steps of its pass, is
+// grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+//
+// Windows shown over one of the tests' small evaluations instead of the running program
+// (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
+// visita[:grupo|ov], celulas[:rex|dep|ra] and
+// janelas-visita[:pvs|std|ovs|loc|cont|cadex|desig|arg|aex].
 
+#include "data/base/recortes.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomentario.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "programa/tests/vitrine.h"
 #include "support/text1252.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
@@ -22,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vorlap::percurso {
 namespace {
@@ -29,6 +41,21 @@ namespace {
 // Shows one window of the program and keeps it there for a while, to be looked at.
 TEST(Vitrine, MostraUmaJanela) {
     const std::string which = qEnvironmentVariable("VORLAP_VITRINE").toStdString();
+    // The windows over a fixture: the name, then the mode after a colon.
+    const std::string nome = which.substr(0, which.find(':'));
+    const std::string modo = nome.size() < which.size() ? which.substr(nome.size() + 1) : "";
+    using Vitrine = int (*)(const std::string&);
+    const std::pair<const char*, std::pair<Vitrine, const char*>> sobreFixtures[] = {
+        {"navegador", {vitrine::navegador, ""}},
+        {"visita", {vitrine::visita, "grupo"}},
+        {"celulas", {vitrine::celulas, "rex"}},
+        {"janelas-visita", {vitrine::janelasVisita, "ovs"}},
+    };
+    for (const auto& [n, v] : sobreFixtures)
+        if (nome == n) {
+            EXPECT_EQ(v.first(modo.empty() ? v.second : modo), 0);
+            return;
+        }
     const int ms = 20000;
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -71,6 +98,25 @@ TEST(Vitrine, MostraUmaJanela) {
         p.executa([&form] { form.pressiona("Impressora..."); });
     } else if (which == "grade") {
         const Passo s = p.barra("Percentuais individuais");
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    } else if (which == "posvisita") {
+        // The post-visit grid with a consensus saved before the visit on the first item (shown
+        // in parentheses) and another saved after it on the second.
+        PONITEMDBF& t = *OBASESIS->oPonItem;
+        ASSERT_TRUE(t.lChkRegs(NCANDSIS));
+        const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(1, -1);
+        for (std::size_t i = 0; i < 2 && i < itens.size(); ++i) {
+            dados::AreaPropria a(t, 1);
+            ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(itens[i], 7)));
+            ASSERT_TRUE(dados::lGravaRegistro(t, *a, a->recNo(), [i](table::WorkArea& w) {
+                const Value dh(std::string("20261213101500"));
+                return w.fieldPut("PERCC1", 62.5) && w.fieldPut("PERCC2", i ? 70.0 : 62.5) &&
+                       w.fieldPut("PERCC3", i ? 70.0 : 62.5) && w.fieldPut("DHATZ1", dh) &&
+                       (!i || w.fieldPut("DHATZ2", dh));
+            }));
+        }
+        const Passo s = p.barra("Discussão de Consenso Pós-Visita"_w);
         ASSERT_EQ(s.janelas.size(), 1u);
         aguarda(ms);
     } else if (which == "integridade") {

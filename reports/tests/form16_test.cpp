@@ -1,6 +1,6 @@
 // Form 16: the check box by pixels, the item's end, the texts of both columns and the print
 // into a PDF.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "reports/form16.h"
 #include "reports/formularios.h"

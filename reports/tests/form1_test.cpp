@@ -1,6 +1,6 @@
 // Form 1: the filter, the pages as drawn (played into a logging context under fixed text
 // widths), the score foot, and the road from the print action to the folder.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 #include "reports/tests/janelasreais.h"
 
 #include "data/criterios/terminologia.h"

@@ -1,6 +1,6 @@
 // Form 1A: the column widths, the refusal with one examiner, the two columns and the score box
 // as drawn (played into a logging context under fixed text widths) and the print into a PDF.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/consultasform.h"

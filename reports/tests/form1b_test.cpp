@@ -1,7 +1,7 @@
 // Form 1B: the filter, the examiner suffix, the pages as drawn (played into a logging context
 // under fixed text widths), the mean and median foot, the checks of the print action, the
 // dialog, and a printed file.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "data/examinadores/ponitemdbf.h"
 #include "data/criterios/terminologia.h"

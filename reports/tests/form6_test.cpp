@@ -1,7 +1,7 @@
 // Form 6: the report comments' filter and texts, the pages by sign and by requirement (played
 // into a logging context under fixed text widths), the consensus foot, the statistics pages,
 // the road into a PDF, and another copy saving report comments meanwhile.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "data/examinadores/sispon.h"
 #include "reports/form6.h"

@@ -1,11 +1,11 @@
 // Forms 9, 9R and 9T: the selection of the PVs and its checks, the sharing of a sheet's lines,
 // the sheets and the list laid out under fixed text widths, the counts of the signal table,
 // the road into a PDF, the dialogs, and another copy rewriting PVs while this one prints.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "data/base/configdbf.h"
 #include "data/criterios/terminologia.h"
-#include "data/tests/pontosfixture.h"
+#include "testsupport/data/pontosfixture.h"
 #include "reports/form9.h"
 #include "reports/form9r.h"
 #include "reports/form9t.h"

@@ -2,7 +2,7 @@
 // questionnaire played into a logging context (sections, the totals box, missing answers, the
 // header of each fellow examiner, long questions changing page), the dialogs, and the prints
 // into a PDF.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"

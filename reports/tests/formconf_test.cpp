@@ -1,7 +1,7 @@
 // The alignment tables 2F and 5F and the factor table 5Fat: the requirement states of an item
 // by its comments, the counts, the alignment, the note of a row not all commented, and the
 // factors cited by the team report.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 
 #include "reports/dialogotabela.h"
 #include "reports/formconf.h"

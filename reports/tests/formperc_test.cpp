@@ -1,6 +1,6 @@
 // The percentage tables 3, 3M, 3C and 3V: the columns, the worked evaluation's rows and totals
 // in points as drawn and as printed into a PDF, the examiners' placement, and the refusals.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/dialogotabela.h"
@@ -31,7 +31,7 @@ TEST(FormPercGrade, ColumnsAndLines) {
         int items, criteria;
         bool below, detail;
         int lines;
-    } casos[] = {{3, 2, true, false, 60}, {40, 10, true, false, 75}, {40, 10, true, true, 60},
+    } casos[] = {{3, 2, true, false, 60}, {40, 10, true, false, 80}, {40, 10, true, true, 60},
                  {60, 0, false, false, 70}, {51, 1, false, false, 61}};
     for (const Caso& k : casos)
         EXPECT_EQ(nLinsFormPerc(k.items, k.criteria, k.below, k.detail), k.lines) << k.items;
@@ -48,10 +48,10 @@ TEST_F(FormPercTest, Form3RowsTotalsAndTheBoxedExaminer) {
     EXPECT_EQ(linha(5.5), "A 1 A 2 Mdna. Média"_w);
     EXPECT_EQ(linha(6.5), "Pontuação "_w + CTRADUZTOKEN("dos itens") + " de Avaliação AB CD"_w);
     EXPECT_EQ(linha(7.5), "00012 00034");
-    EXPECT_EQ(linha(9), "1.1 Governança 72.5% 80.5% 76.5% 76.5%"_w);
-    EXPECT_EQ(linha(10), "1.2 Texto do item 1.2 ------ 40.0% ------ ------");
-    EXPECT_EQ(linha(11), "Subtotais em pontos 21.8 32.2 23.0 23.0");
-    EXPECT_EQ(linha(13.5), "8.1 Resultados econômicos 65.5% * 73.5% 69.5% 69.5%"_w);
+    EXPECT_EQ(linha(9.25), "1.1 Governança 72.5% 80.5% 76.5% 76.5%"_w);
+    EXPECT_EQ(linha(10.25), "1.2 Texto do item 1.2 ------ 40.0% ------ ------");
+    EXPECT_EQ(linha(11.5), "Subtotais em pontos 21.8 32.2 23.0 23.0");
+    EXPECT_EQ(linha(14.25), "8.1 Resultados econômicos 65.5% * 73.5% 69.5% 69.5%"_w);
     EXPECT_EQ(linha(58.5), "Totais em pontos 54.6 69.0 57.8 57.8");
     EXPECT_EQ(linha(60), "*: Pontuação alterada após revisão"_w);
     const Registro::Texto* n12 = acha("00012");
@@ -67,9 +67,9 @@ TEST_F(FormPercTest, Form3FactorRowsLeaveTheStatisticsBlank) {
     GERAFORM3(*tabela, NCANDSIS, 1, {34, 12}, true, {}, {});
     despeja();
     const ColunasPerc cols = colunasPerc(185, 2, {6, 6});
-    // Item 1.1 on line 9, its two factor rows on 10 and 10.5.
-    EXPECT_EQ(linha(9).substr(0, 4), "1.1 ");
-    for (const double l : {10.0, 10.5}) {
+    // Item 1.1 on line 9.25, its two factor rows on 10.25 and 10.75.
+    EXPECT_EQ(linha(9.25).substr(0, 4), "1.1 ");
+    for (const double l : {10.25, 10.75}) {
         int examinadores = 0, estatisticas = 0;
         for (const auto& r : log.textos) {
             if (r.y != ty(l)) continue;
@@ -91,7 +91,7 @@ TEST_F(FormPercTest, ConsensusTablesPlaceTheSeniorLast) {
     despeja();
     EXPECT_EQ(linha(5.5), "A 1 SR Cons.");
     EXPECT_EQ(linha(7.5), "00034 00012");
-    EXPECT_EQ(linha(9), "1.1 Governança 80.5% 72.5% 75.0%"_w);
+    EXPECT_EQ(linha(9.25), "1.1 Governança 80.5% 72.5% 75.0%"_w);
     EXPECT_EQ(linha(58.5), "Totais em pontos 69.0 54.6 64.2");
     // Form 3V marks the item whose consensus changed at the visit.
     poeItem("8.1", {{"PERCC2", 80.0}, {"DHATZ2", Value(std::string("20231010101010"))}});

@@ -2,7 +2,8 @@
 // into a logging context under fixed text widths) and as printed into a PDF, the page breaks
 // of a detailed table, the refusal of 5M, the dialog and its print, and another program copy
 // holding an item's record while 5M prints.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
+#include "data/base/blocos.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/algarismos.h"
@@ -32,8 +33,8 @@ TEST(FormPontGrade, LinesOfTheGrid) {
         int items, criteria;
         bool below, paginated;
         int lines;
-    } casos[] = {{20, 7, true, false, 60},  {40, 10, true, false, 75}, {40, 10, true, true, 56},
-                 {3, 2, true, false, 60},   {60, 0, false, false, 70}, {45, 9, true, false, 78},
+    } casos[] = {{20, 7, true, false, 60},  {40, 10, true, false, 80}, {40, 10, true, true, 56},
+                 {3, 2, true, false, 60},   {60, 0, false, false, 70}, {45, 9, true, false, 82},
                  {49, 2, false, false, 60}, {51, 1, false, false, 62}};
     for (const Caso& k : casos)
         EXPECT_EQ(nLinsFormPont(k.items, k.criteria, k.below, k.paginated), k.lines)
@@ -91,10 +92,11 @@ TEST_F(FormPontTest, TheWorkedFiguresRowByRow) {
         if (f == "5C") GERAFORM5C(*tabela, NCANDSIS, false, {}, {});
         despeja();
         EXPECT_EQ(tabela->nPaginas(), 1);
-        // Criterion heads at 8 and 12.5, items at 9 and 10, totals at 11 and 14.5, 8.1 at 13.5.
+        // Criterion heads at 8 and 13, items at 9.25 and 10.25, totals at 11.5 and 15.5, 8.1 at
+        // 14.25: each rule a quarter line below the line of text above it.
         EXPECT_EQ(linha(8), "1 Liderança"_w);
-        EXPECT_EQ(linha(12.5), "8 Resultados");
-        const double linhas[] = {9, 10, 11, 13.5, 14.5, 58.5};
+        EXPECT_EQ(linha(13), "8 Resultados");
+        const double linhas[] = {9.25, 10.25, 11.5, 14.25, 15.5, 58.5};
         for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(linha(linhas[i]), k.rows[i]) << linhas[i];
         // The note only where an item is marked: Form 2 of examiner 12.
         EXPECT_EQ(linha(60), f == "2 ex 12" ? "*: Pontuação alterada após revisão"_w : "");
@@ -135,7 +137,7 @@ TEST_F(FormPontTest, HeadColumnsAndFoot) {
     const Registro::Texto* marca = achaT("*");
     ASSERT_NE(marca, nullptr);
     EXPECT_EQ(marca->x, tx(92));
-    EXPECT_EQ(marca->y, ty(13.5));
+    EXPECT_EQ(marca->y, ty(14.25));
     const Registro::Texto* p = achaT("32.8");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(fim(p), tx(101));
@@ -153,8 +155,8 @@ TEST_F(FormPontTest, AZeroMaximumGivesDashesNotADivision) {
     grade(100, 60);
     GERAFORM5C(*tabela, NCANDSIS, false, {}, {});
     despeja();
-    EXPECT_EQ(linha(9), "1.1 Governança 0.0 75.0% 0.0"_w);
-    EXPECT_EQ(linha(11), "Total 0.0 --- 0.0");
+    EXPECT_EQ(linha(9.25), "1.1 Governança 0.0 75.0% 0.0"_w);
+    EXPECT_EQ(linha(11.5), "Total 0.0 --- 0.0");
     EXPECT_EQ(linha(58.5), "Total Geral 0.0 --- 0.0");
 }
 
@@ -220,11 +222,12 @@ TEST_F(FormPontTest, FactorRowsOfTheDetail) {
     grade(100, 56);
     GERAFORM5C(*tabela, NCANDSIS, true, {}, {});
     despeja();
-    // 1.1 at line 9, its two factor rows at 10 and 10.5 in the small font; half a line, 1.2.
-    EXPECT_EQ(linha(9), "1.1 Governança 30.0 75.0% 22.5"_w);
-    EXPECT_EQ(linha(10), CTEXTOFATOR("a", 1) + " 50%");
-    EXPECT_EQ(linha(10.5), CTEXTOFATOR("b", 1) + " 60%");
-    EXPECT_EQ(linha(11.5), "1.2 Texto do item 1.2 20.0 33.3% 6.7");
+    // 1.1 at line 9.25, its two factor rows at 10.25 and 10.75 in the small font; half a line,
+    // 1.2.
+    EXPECT_EQ(linha(9.25), "1.1 Governança 30.0 75.0% 22.5"_w);
+    EXPECT_EQ(linha(10.25), CTEXTOFATOR("a", 1) + " 50%");
+    EXPECT_EQ(linha(10.75), CTEXTOFATOR("b", 1) + " 60%");
+    EXPECT_EQ(linha(11.75), "1.2 Texto do item 1.2 20.0 33.3% 6.7");
 }
 
 TEST_F(FormPontTest, Form5MIsRefusedWithoutCountedExaminers) {
@@ -346,9 +349,52 @@ TEST_F(FormPontTest, AnotherCopyHoldingAnItemPrintsItsStoredMean) {
     writeFileBytes(done, "1");
     EXPECT_TRUE(succeeded(child));
     despeja();
-    EXPECT_EQ(linha(9), "1.1 Governança 30.0 76.5% 23.0"_w);
-    EXPECT_EQ(linha(13.5), "8.1 Resultados econômicos 50.0 50.0% 25.0"_w);
+    EXPECT_EQ(linha(9.25), "1.1 Governança 30.0 76.5% 23.0"_w);
+    EXPECT_EQ(linha(14.25), "8.1 Resultados econômicos 50.0 50.0% 25.0"_w);
     EXPECT_EQ(tabela->nPaginas(), 1);
+}
+
+// The post-visit grid and Form 5V tell the same story. Stage 1 saved by the team (1.1 at 62.5,
+// 8.1 at 70.0) and the copy's proposal: nothing is marked as changed after the visit, and the
+// grid shows the values Form 5V counts, in parentheses while stage 2 is not saved. A post-visit
+// save of 1.1 at another value is marked in both.
+TEST_F(FormPontTest, ThePostVisitGridShowsWhatForm5VCountsAndMarksOnlyPostVisitSaves) {
+    avaliacaoExemplo();
+    pontuacao.comDetalhe = false;
+    const Value dh(std::string("20261213101500"));
+    poeItem("1.1", {{"PERCC1", 62.5}, {"PERCC2", 62.5}, {"PERCC3", 62.5}, {"DHATZ1", dh}});
+    poeItem("8.1", {{"DHATZ1", dh}});
+    base().oPonItem->AutoCalcArray(NCANDSIS, {"1.1", "8.1"}, true);
+    PONITEMDBF& t = *base().oPonItem;
+    auto celula = [&t](const std::string& item) {
+        const int area = t.nAbre();
+        dados::lBusca(*table::area(area), dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7));
+        table::selectArea(area);
+        const std::string shown = UEVALBLOCO(t.nBlocoPC2).text();
+        const std::string own = dados::semBrancos(t.cTextoPerc(area, 2, false));
+        t.lFecha(area);
+        return std::pair{shown, own};
+    };
+    auto form5v = [this] {
+        grade(100, 60);
+        GERAFORM5V(*tabela, NCANDSIS, false, {}, {});
+        despeja();
+    };
+    form5v();
+    EXPECT_EQ(linha(9), "1.1 Governança 30.0 62.5% 18.8"_w);
+    EXPECT_EQ(linha(13.5), "8.1 Resultados econômicos 50.0 70.0% 35.0"_w);
+    EXPECT_EQ(linha(60), "");
+    EXPECT_EQ(celula("1.1"), std::pair(std::string("(62.5%)"), std::string("62.5%")));
+    EXPECT_EQ(celula("8.1"), std::pair(std::string("(70.0%)"), std::string("70.0%")));
+
+    // The post-visit meeting gives 1.1 another score: a person's save, marked.
+    poeItem("1.1", {{"PERCC2", 70.0}, {"PERCC3", 70.0}, {"DHATZ2", dh}});
+    form5v();
+    EXPECT_EQ(linha(9), "1.1 Governança 30.0 70.0% * 21.0"_w);
+    EXPECT_EQ(linha(60), "*: Pontuação alterada após visita"_w);
+    const auto [shown, own] = celula("1.1");
+    EXPECT_EQ(dados::semBrancos(shown), own);
+    EXPECT_EQ(own, "70.0%");
 }
 
 } // namespace

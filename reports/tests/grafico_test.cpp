@@ -2,7 +2,7 @@
 // the score tables, the plot's edges and the note's growth, the drawn page (texts into a
 // logging context, pixels of the page file played into a bitmap), a chart without items, the
 // dialog, and the print into a landscape PDF.
-#include "reports/tests/tabelasfixture.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "data/criterios/terminologia.h"
 
 #include "reports/formularios.h"

@@ -1,6 +1,7 @@
 // The print dialog's checks and the printing loop: order, orientation, placement on the
 // paper, and whole jobs printed into a PDF file.
 #include "reports/printing.h"
+#include "reports/formularios.h"
 
 #include "relatorio.h"
 #include "support/gdi.h"
@@ -27,6 +28,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using namespace vorlap;
 
@@ -472,4 +475,29 @@ TEST(PrintDialog, ChoicesFieldsAndChecks) {
                             "Especifique somente números de páginas entre 1 e 5."_w}));
     EXPECT_TRUE(v.focusOnListAfterRefusal);
     EXPECT_FALSE(std::filesystem::exists(dir / "d.pdf")); // cancelled: nothing printed
+}
+
+// The table of forms is the print menu's list and the buttons' list at once: every form opens
+// its dialog under one activity code of its own, and every name the editors, the comment lists
+// and the score grid ask for opens a dialog, from one row only.
+TEST(TabelaFormularios, EachFormHasOneActivityAndADialogAndEachButtonNameOneRow) {
+    std::set<std::string> codes;
+    std::set<int> activities;
+    std::set<std::string> names;
+    for (const Formulario& f : tabelaFormularios()) {
+        EXPECT_TRUE(codes.insert(f.cCodigo).second) << f.cCodigo;
+        EXPECT_GT(f.nAtividade, 0) << f.cCodigo;
+        EXPECT_TRUE(activities.insert(f.nAtividade).second) << f.cCodigo;
+        EXPECT_NE(f.abre, nullptr) << f.cCodigo;
+        for (const EntradaBotao& b : f.entradas) {
+            EXPECT_TRUE(names.insert(b.cNome).second) << b.cNome;
+            EXPECT_NE(b.abre, nullptr) << b.cNome;
+        }
+    }
+    EXPECT_EQ(activities.size(), 29u);
+    const std::set<std::string> asked = {
+        "FORM1",  "FORM1A", "FORM1B", "FORM2",  "FORM3",    "FORM3C",    "FORM3M",   "FORM3R",
+        "FORM3V", "FORM4C", "FORM4V", "FORM5C", "FORM5M",   "FORM5V",    "FORM6",    "FORM7",
+        "FORM9",  "FORM9R", "FORM16", "FORM9COM", "FORM9RCOM", "FORMAVAL", "FORMAVEX"};
+    EXPECT_EQ(names, asked);
 }

@@ -1,7 +1,7 @@
 // Forms 4C, 4V, 7 and 8: the introduction, the consensus discussions and the conclusions as
 // drawn (played into a logging context under fixed text widths), what each prints when there
 // is nothing, and the prints into PDFs.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 #include "reports/tests/janelasreais.h"
 
 #include "data/textos/concritdbf.h"
@@ -185,7 +185,8 @@ TEST_F(TextosFormTest, Form4VReservesTheSubPercentagesAndCutsALongDiscussion) {
     EXPECT_EQ(b->y, y(12));
     const auto* f4 = acha("F4=", true);
     ASSERT_NE(f4, nullptr);
-    EXPECT_EQ(f4->y, y(10));
+    // The small texts start a full line below the score: the fourth at 8 + 1 + 3 / 2.
+    EXPECT_EQ(f4->y, y(10.5));
     // The long one on a page of its own, cut to 80 - 8 - 2 lines and the note.
     EXPECT_EQ(canvas.nPaginas(), 2);
     EXPECT_NE(acha("Continua..."), nullptr);

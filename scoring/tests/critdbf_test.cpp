@@ -3,7 +3,7 @@
 // them from the installed factory.
 
 #include "data/criterios/critdbf.h"
-#include "data/tests/critfixture.h"
+#include "testsupport/data/critfixture.h"
 #include "scoring/instalacao.h"
 #include "scoring/sisponexc.h"
 #include "scoring/tests/scoringfix.h"

@@ -1,7 +1,7 @@
 // The results editor and the level editor inside the real examiner-score dialog: the stored
 // detail opens, OK writes it back byte for byte, and the score table reads what was written.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "scoring/getponestatro.h"
@@ -13,7 +13,7 @@
 #include "support/valuetext.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
-#include "toolkit/tests/fakes.h"
+#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "scoring/tests/scoringfix.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -177,6 +177,10 @@ TEST_F(EditorTest, ConsensusScoresOfTheCandidateOfferTheProposal) {
     GETPONPERCFATORES* g = editor("1.1", "{-1,-1,-1,-1}", 0, NCANDSIS);
     ASSERT_TRUE(g);
     ASSERT_TRUE(g->oBotAuto);
+    // A saved consensus no longer follows the comments: "Recalcular" is the way to take it.
+    EXPECT_EQ(g->oBotAuto->cMensagem(),
+              "Mudanças nos comentários recalculam a pontuação de consenso somente enquanto ela "
+              "não for gravada"_w);
     clica(g->oBotAuto);
     EXPECT_EQ(g->cValDetPon(), "{70,70,100,100}"); // the team report's comments
     EXPECT_EQ(g->nValPerc(), 85);

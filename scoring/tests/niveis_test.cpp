@@ -12,7 +12,7 @@
 #include "support/valuetext.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "toolkit/tests/guifix.h"
+#include "testsupport/toolkit/guifix.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // buttons of each grid, a grid that refuses to be replaced, the notice of a score saved
 // outside an item grid, and the totals' figures and dialog.
 
-#include "comentarios_fixture.h"
-#include "guifix.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/toolkit/guifix.h"
 #include "data/navegador/swbrowser.h"
 #include "scoring/qdpont.h"
 #include "scoring/totaisgerais.h"

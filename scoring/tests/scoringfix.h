@@ -8,7 +8,7 @@
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/base/shareddbf.h"
-#include "data/tests/datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "platform/table/workarea.h"
 #include "scoring/criteriospon.h"
 

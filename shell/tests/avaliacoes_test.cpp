@@ -17,7 +17,7 @@
 #include "shell/menucargo.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
-#include "shell/tests/pastaprograma.h"
+#include "testsupport/shell/pastaprograma.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"

@@ -1,6 +1,6 @@
 // The orthography review: the document's layout read back as the desktop's editors save it,
 // and whole reviews of a real evaluation in which the review program is a small script.
-#include "data/tests/comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "shell/ortografia.h"
 #include "shell/servicos.h"
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace vorlap::test {
@@ -93,15 +94,18 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
 }
 
 TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
-    // A note of the reviewer, a written tag again and a tag never written: text where they stand.
+    // A note of the reviewer and a tag never written: text where they stand. A written tag
+    // that stands twice is ambiguous: its portion comes back marked and its text is nobody's.
     const std::string doc = kMarcador + "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
                                         "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" + kMarcador + "\r\n";
     std::vector<PorcaoRevisao> back;
     ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, {"A_1", "B_2"}, back));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].cTag, "A_1");
-    EXPECT_EQ(back[0].cTexto, "x\r\n[nota]\r\ny\r\n[A_1]\r\nz");
+    EXPECT_EQ(back[0].cRepetida, "A_1");
+    EXPECT_EQ(back[0].cTexto, "");
     EXPECT_EQ(back[1].cTag, "B_2");
+    EXPECT_EQ(back[1].cRepetida, "");
     EXPECT_EQ(back[1].cTexto, "w\r\n[C_3]\r\nv");
     // A portion the reviewer removed whole: the next written tag still opens its own.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n" + kMarcador, kMarcador,
@@ -109,6 +113,11 @@ TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTag, "B_2");
     EXPECT_EQ(back[0].cTexto, "w");
+    // A written tag behind the order, standing once (the reviewer moved a portion up): text.
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n[A_1]\r\nx\r\n" + kMarcador,
+                                    kMarcador, {"A_1", "B_2"}, back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].cTexto, "w\r\n[A_1]\r\nx");
 }
 
 // Runs the action on the modal window of the title once it shows.
@@ -285,6 +294,114 @@ TEST_F(RevisaoTest, AReviewersBracketLineAndWhatFollowsItStayInThePortion) {
               "A organizaçao não define\r\n[nota interna]\r\nConferir na visita.\r\nseus valores."_w);
     EXPECT_EQ(texto(c2_), before2);
     EXPECT_EQ(messages_.back().texto, "A revisão foi concluída."_w);
+}
+
+// Documents whose tag lines a reviewer changed, read back into four individual comments: the
+// records written and the review's message. A tag that stands twice is ambiguous: neither its
+// comment nor the one its pasted copy stands in is written, and the message names both.
+TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
+    std::string cod3, cod4;
+    const long c3 = novoRex(com("1.1", "-1", 3, "Terceiro comentário da organizaçao."_w), &cod3);
+    const long c4 = novoRex(com("1.1", "-2", 1, "Quarto comentário da organizaçao."_w), &cod4);
+    ASSERT_GT(c3, 0);
+    ASSERT_GT(c4, 0);
+    SelecaoRevisao choice;
+    choice.lIndividuais = true;
+    std::vector<std::string> leftOut;
+    const std::vector<PorcaoRevisao> original = aPorcoesRevisao(choice, leftOut);
+    ASSERT_EQ(original.size(), 4u);
+    std::map<std::string, long> record;
+    for (const auto& [code, rec] : std::vector<std::pair<std::string, long>>{
+             {cod1_, c1_}, {cod2_, c2_}, {cod3, c3}, {cod4, c4}})
+        record["ComREX_00012" + code] = rec;
+    std::vector<std::string> tags, before;
+    for (const PorcaoRevisao& p : original) {
+        ASSERT_EQ(record.count(p.cTag), 1u) << p.cTag;
+        tags.push_back(p.cTag);
+        before.push_back(texto(record[p.cTag]));
+    }
+    auto id = [&tags](int k) { return "[" + tags[static_cast<std::size_t>(k)] + "]"; };
+    auto revisto = [&original](int k) {
+        return dados::semBrancos(original[static_cast<std::size_t>(k)].cTexto) + " Revisto.";
+    };
+    const std::string concluida = "A revisão foi concluída."_w;
+    const std::string repetidos =
+        "\r\rAs porções de texto abaixo não foram atualizadas porque um código de identificação "
+        "aparece mais de uma vez no documento revisado, e não se sabe a que texto cada cópia "
+        "pertence:"_w;
+    struct Caso {
+        const char* nome;
+        std::function<std::vector<std::string>()> textos; // the revised text of each portion
+        std::function<void(std::string&)> edita;           // then the document's bytes
+        std::vector<int> escritos;                          // the portions written
+        std::function<std::string()> mensagem;
+    };
+    const Caso casos[] = {
+        {"uma tag posterior colada no meio da primeira porção",
+         [&] {
+             return std::vector<std::string>{revisto(0) + "\r\n" + id(3) + "\r\n" + revisto(3) +
+                                                 "\r\nFim da primeira.",
+                                             revisto(1), revisto(2), revisto(3)};
+         },
+         {}, {1, 2},
+         [&] {
+             return concluida + repetidos + "\r" + id(0) + " (contém uma cópia do código "_w +
+                    id(3) + ")\r" + id(3) + " (código repetido)"_w;
+         }},
+        {"uma tag anterior colada na terceira porção",
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1),
+                                             revisto(2) + "\r\n" + id(0) + "\r\n" + revisto(0),
+                                             revisto(3)};
+         },
+         {}, {1, 3},
+         [&] {
+             return concluida + repetidos + "\r" + id(0) + " (código repetido)"_w + "\r" + id(2) +
+                    " (contém uma cópia do código "_w + id(0) + ")";
+         }},
+        {"uma tag removida: seu texto se junta ao da porção anterior",
+         [&] { return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)}; },
+         [&](std::string& doc) { doc.erase(doc.find(id(2) + "\r\n"), id(2).size() + 2); },
+         {0, 1, 3}, [&] { return concluida; }},
+        {"uma linha entre colchetes alheia",
+         [&] {
+             return std::vector<std::string>{revisto(0), "[nota do revisor]\r\n" + revisto(1),
+                                             revisto(2), revisto(3)};
+         },
+         {}, {0, 1, 2, 3}, [&] { return concluida; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<std::string> textos = c.textos();
+        std::vector<PorcaoRevisao> revised = original;
+        for (std::size_t k = 0; k < 4; ++k)
+            revised[k].cTexto = textos[k];
+        std::string doc = cDocumentoRevisao(kMarcador, revised);
+        if (c.edita) c.edita(doc);
+        std::vector<PorcaoRevisao> back;
+        ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, tags, back));
+        const ResultadoRevisao result = GravaRevisao(original, back);
+        EXPECT_EQ(cMensagemRevisao(result), c.mensagem());
+        for (int k = 0; k < 4; ++k) {
+            const bool escrito =
+                std::find(c.escritos.begin(), c.escritos.end(), k) != c.escritos.end();
+            std::string esperado = escrito ? textos[static_cast<std::size_t>(k)]
+                                           : before[static_cast<std::size_t>(k)];
+            // The removed tag's text joins the portion before it.
+            if (c.edita && k == 1) esperado += "\r\n\r\n\r\n" + textos[2];
+            EXPECT_EQ(texto(record[tags[static_cast<std::size_t>(k)]]), esperado) << k;
+        }
+        // Each case starts from the stored texts of before.
+        for (std::size_t k = 0; k < 4; ++k) {
+            const long rec = record[tags[k]];
+            const int area = rex().nAbre();
+            table::area(area)->goTo(rec);
+            dados::lGravaRegistro(rex(), *table::area(area), rec, [&](table::WorkArea& w) {
+                return dados::GravaCripto(w, "TEXTO", before[k]);
+            });
+            rex().lFecha(area);
+        }
+    }
 }
 
 TEST_F(RevisaoTest, RefusingToApplyWritesNothing) {

@@ -18,69 +18,7 @@ dir=$1
 # On the virtual X server, whatever platform the tests around it chose.
 env -u QT_QPA_PLATFORM "$dir/Vorlap" & pid=$!
 inicio=$(date +%s)
-falha() {
-  echo "$(agora) s: $*"
-  xwininfo -root -children | grep '"' | sed 's/^/  window: /'
-  kill $pid 2>/dev/null
-  exit 1
-}
-passo() { echo "$(agora) s: $*"; }
-# Seconds since the start, and whether a deadline in seconds from then has not passed.
-agora() { echo $(( $(date +%s) - inicio )); }
-antes() { [ "$(agora)" -lt "$1" ]; }
-# The visible window whose name matches (an xdotool pattern), within the seconds given; its id
-# on the standard output.
-janela() {
-  fim=$(( $(agora) + $2 ))
-  while antes $fim; do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null || return 1
-    sleep 0.25
-  done
-  return 1
-}
-# Waits until no visible window matches, within the seconds given.
-some() {
-  fim=$(( $(agora) + $2 ))
-  while antes $fim; do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.25
-  done
-  return 1
-}
-# Keys to whatever window holds the keyboard, as a user types them.
-teclas() { xdotool key --delay 150 "$@"; }
-digita() { xdotool type --delay 120 "$1"; }
-# A menu entry of "Arquivo" from the keyboard: Alt, the first menu, the entry's position.
-arquivo() {
-  xdotool windowfocus --sync "$principal" 2>/dev/null
-  teclas alt; sleep 0.5
-  teclas Return; sleep 0.5
-  i=1
-  while [ $i -lt "$1" ]; do teclas Down; i=$(( i + 1 )); done
-  teclas Return
-}
-# The dialog of that name that the menu entry opens: the entry again when a busy machine lost
-# its keys.
-abre() {
-  for tentativa in 1 2 3; do
-    arquivo "$1"
-    d=$(janela "$2" 20) && { echo "$d"; return 0; }
-    teclas Escape Escape
-  done
-  return 1
-}
-# The dialog that must hold the keyboard: the window with the input focus, within 10 seconds.
-temTeclado() {
-  fim=$(( $(agora) + 10 ))
-  while antes $fim; do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.25
-  done
-  return 1
-}
-
+. "$2"
 principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no window 'Vorlane KEV 2023'"
 passo "main window"
 # The tip of the day comes a second after the window: within 10 seconds, or the start went
@@ -88,27 +26,7 @@ passo "main window"
 janela '^Dica - ' 10 >/dev/null || falha "no tip of the day within 10 s"
 passo "tip of the day"
 
-# Log in and create an evaluation. A push button answers the space bar once the focus is on it:
-# "Ok" is the second-last control of each dialog, two steps back from its first field.
-d=$(abre 1 '^Log in$') || falha "no 'Log in' after 'Novo'"
-temTeclado "$d" || falha "'Log in' does not hold the keyboard"
-digita 7; teclas Tab space
-d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
-temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
-passo "opening dialog"
-# The identifier's field holds the focus; the type and the role keep their first choices.
-digita 123; teclas Tab
-digita "Empresa Teste"; teclas shift+Tab shift+Tab shift+Tab shift+Tab space
-d=$(janela '^Cadastramento do ' 30) || falha "no creator's record"
-temTeclado "$d" || falha "the creator's record does not hold the keyboard"
-digita ABC; teclas shift+Tab shift+Tab space
-some '^Cadastramento do ' 30 || falha "the creator's record stayed open"
-dados="$dir/Dados-123-001"
-fim=$(( $(agora) + 60 ))
-until ls "$dados" 2>/dev/null | grep -qi '^comrex\.dbf$'; do
-  antes $fim || falha "the new evaluation was not opened"; sleep 0.25
-done
-passo "evaluation created and open"
+criaAvaliacao
 
 # Close it through the log-out dialog, its field first.
 sleep 2
@@ -136,8 +54,9 @@ passo "exit status $status"
 exit $status
 INNER
 chmod +x "$dir/sessao.sh"
+comum=$(cd "$(dirname "$0")" && pwd)/xvfb_comum.sh
 # A server number of its own, so that copies started at once do not race for one.
-xvfb-run -a -n $(( $$ % 400 + 200 )) "$dir/sessao.sh" "$dir" || exit 1
+xvfb-run -a -n $(( $$ % 400 + 200 )) "$dir/sessao.sh" "$dir" "$comum" || exit 1
 for f in Config.dbf Atualizacoes.def; do
   [ -f "$dir/$f" ] || { echo "missing $f"; exit 1; }
 done

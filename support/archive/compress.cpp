@@ -5,6 +5,7 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+#include "support/archive/keptstate.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,33 +26,11 @@ struct CompressState {
     std::uint32_t literalCounts[256] = {};
 };
 
-// The state is large (mostly the dictionary's table). Each thread keeps the last one for its
-// next stream, emptied, rather than allocating, faulting in and zeroing it for every file.
-thread_local std::unique_ptr<CompressState> keptState;
-
-class StateLease {
-public:
-    StateLease() {
-        if (keptState) {
-            state_ = std::move(keptState);
-            std::memset(state_->literalCounts, 0, sizeof state_->literalCounts);
-        } else {
-            state_.reset(new (std::nothrow) CompressState);
-        }
-    }
-    ~StateLease() {
-        if (!state_) return;
-        state_->dictionary.clear();
-        keptState = std::move(state_);
-    }
-    StateLease(const StateLease&) = delete;
-    StateLease& operator=(const StateLease&) = delete;
-    CompressState* operator->() const { return state_.get(); }
-    explicit operator bool() const { return state_ != nullptr; }
-
-private:
-    std::unique_ptr<CompressState> state_;
-};
+// Made ready for the next stream: the dictionary emptied and the literals uncounted.
+void readyForNextStream(CompressState& state) {
+    state.dictionary.clear();
+    std::memset(state.literalCounts, 0, sizeof state.literalCounts);
+}
 
 // How many of the first `limit` bytes at p equal b.
 std::size_t equalBytes(const std::uint8_t* p, std::uint8_t b, std::size_t limit) {
@@ -180,7 +159,7 @@ void putLe32(std::uint8_t* p, std::uint32_t v) {
 } // namespace
 
 CipResult CipCompress(CipFile& source, CipFile& target) {
-    const StateLease state;
+    const KeptStateLease<CompressState> state(readyForNextStream);
     if (!state) return kCipNoMemory;
     const std::uint64_t size = source.sizeAtOpen();
     if (size > 0xFFFFFFFFu)

@@ -5,6 +5,7 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
+#include "support/archive/keptstate.h"
 
 #include <cstring>
 #include <memory>
@@ -35,6 +36,12 @@ struct ExpandState {
     std::uint8_t run[kBatch + kCipMaxString + kCipCopySlack];
     std::uint8_t out[kOutSize]; // expanded bytes awaiting the sink
 };
+
+// Made ready for the next stream: made anew in place (an evaluation's opening expands dozens).
+void readyForNextStream(ExpandState& state) {
+    state.~ExpandState();
+    new (&state) ExpandState;
+}
 
 std::uint32_t getLe32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
@@ -178,7 +185,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 } // namespace
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
-    std::unique_ptr<ExpandState> state(new (std::nothrow) ExpandState);
+    const KeptStateLease<ExpandState> state(readyForNextStream);
     if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
     if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;

@@ -90,7 +90,8 @@ bool runDesktopDialog(const FileDialogRequest& request, std::string& chosen) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     QWidget* parent = request.owner ? QWidget::find(static_cast<WId>(request.owner)) : nullptr;
     QFileDialog dialog(parent, QString::fromStdString(request.title));
-    // Above the program's dialogs, which all stay on top.
+    // Above every window of the program, all of which it blocks while it asks (the program's
+    // dialogs stand only above the window each was opened from).
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

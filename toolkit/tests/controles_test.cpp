@@ -1,5 +1,5 @@
 // Standard controls: minimum sizes, hints, cascades, values and their change blocks.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Dialog functions: wrapping and stacking message texts, remembered dialog geometry and its
 // corrections, the standard dialog's may-close answer, window contexts, factories and the
 // standard button rows.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/radio.h"

@@ -1,7 +1,7 @@
 // The text-editing dialog driven through its widgets: automatic saves, refused validation,
 // closing over unsaved changes, a save that fails, the read-only dialog; and the progress dialog.
 
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"

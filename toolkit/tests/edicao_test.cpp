@@ -1,5 +1,5 @@
 // The edit box's formats, as a table of entries and results, and the box's own behaviour.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"

@@ -1,6 +1,6 @@
 // The page viewer: the page's size at a zoom, the fits, centring without scroll bars, panning
 // by dragging, keyboard scrolling, the empty page with a cross, and the painted page.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/metafile.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/emf.h"

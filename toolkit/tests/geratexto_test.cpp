@@ -1,7 +1,7 @@
 // The text-file writer (cancelled, refused creation, a generator that fails) and the font
 // chooser (cancelled and confirmed).
 
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/nativefiles.h"
 #include "support/qtext.h"
 #include "support/text1252.h"

@@ -1,7 +1,7 @@
 // Windows, dialogs and timers: the close protocol, owned windows, modal dialogs, timers that
 // end with their window, one-shot actions, centring, the spring-back to the minimum size
 // and the application window's toolbar rows.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 
 #include <QPushButton>

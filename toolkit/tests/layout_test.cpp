@@ -1,6 +1,6 @@
 // The layout engine with fixed-size leaves: shares, placements, calculation order, cycle
 // warning, group overlap and the minimum-size search.
-#include "fakes.h"
+#include "testsupport/toolkit/fakes.h"
 #include "support/text1252.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Message functions: the message and question dialogs driven from single-shot timers (only
 // their buttons end them), the common button width of questions, the text width, the wait
 // window, the sink and the printer set-up's refusals.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"

@@ -1,7 +1,7 @@
 // Menus: captions shown as written, hints in the status bar, enabled flags, pictures from a
 // sheet cell, separators and submenus, the bar above the toolbars replaced by a new one, the
 // pop-up at a point, and actions run through the dispatcher.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
 #include "testsupport/testsupport.h"

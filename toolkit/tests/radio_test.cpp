@@ -1,5 +1,5 @@
 // Radio rings, radio menus, group boxes and frames.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/radio.h"
 

@@ -1,7 +1,7 @@
 // The grid: its numbers (row and heading heights, column widths, scroll-bar needs, hit tests,
 // minimum size, flags), the mouse (row clicks, heading clicks, column resize), the keys, the
 // content updates, the frame of the current row as painted, and suspension.
-#include "guifix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/tabela.h"
 
 #include <QApplication>

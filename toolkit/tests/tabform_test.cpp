@@ -414,6 +414,28 @@ TEST_F(PageTimer, TheScrollBarScrollsThePage) {
     EXPECT_EQ(page->oBarraVer->value(), page->nYscroll);
 }
 
+// The mouse wheel over the page scrolls it, as over any list: down and back up, and not past
+// its ends.
+TEST_F(PageTimer, TheWheelOverThePageScrollsIt) {
+    for (int i = 0; i < 10; ++i)
+        page->AdicionaRegistro(rowWithSpy(50, 30));
+    ASSERT_TRUE(page->oBarraVer->isEnabled());
+    auto gira = [this](int delta) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page->oC3.data(), &e);
+    };
+    gira(-120);
+    EXPECT_GT(page->nYscroll, 0);
+    const int abaixo = page->nYscroll;
+    gira(120);
+    EXPECT_LT(page->nYscroll, abaixo);
+    for (int i = 0; i < 50; ++i)
+        gira(-120);
+    EXPECT_EQ(page->nYscroll, page->nAltPag - page->nAltView);
+    EXPECT_EQ(page->oBarraVer->value(), page->nYscroll);
+}
+
 TEST_F(PageTimer, ADoubleClickPressesAndRunsTheAction) {
     Espia* s = nullptr;
     page->AdicionaRegistro(rowWithSpy(50, 20, &s));

@@ -1,6 +1,6 @@
 // The built-in functions, each against the cases that decide its behaviour.
 #include "platform/expr/expr.h"
-#include "platform/expr/tests/testcontext.h"
+#include "testsupport/platform/expr/testcontext.h"
 #include "support/numtext.h"
 #include "support/valuetext.h"
 

@@ -1,7 +1,7 @@
 // Compile and run-time errors: results with positions, never exceptions or crashes, and
 // hostile texts refused within bounds.
 #include "platform/expr/expr.h"
-#include "platform/expr/tests/testcontext.h"
+#include "testsupport/platform/expr/testcontext.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // Operators, names, literals, code blocks, the registry and the compiled form's reuse.
 #include "platform/expr/expr.h"
-#include "platform/expr/tests/testcontext.h"
+#include "testsupport/platform/expr/testcontext.h"
 #include "support/valuetext.h"
 
 #include <gtest/gtest.h>

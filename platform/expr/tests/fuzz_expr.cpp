@@ -2,7 +2,7 @@
 // bytes must compile to a program or to an error with a position inside the text, and what
 // compiles must evaluate to a value or an error, with no crash and in bounded time.
 #include "platform/expr/expr.h"
-#include "platform/expr/tests/testcontext.h"
+#include "testsupport/platform/expr/testcontext.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,30 +13,6 @@ namespace {
 using vorlap::test::spawn;
 using vorlap::test::succeeded;
 
-// A pipe to hold a child at a point until the parent has looked.
-struct Gate {
-    int toChild[2]{-1, -1};
-    int toParent[2]{-1, -1};
-    Gate() {
-        EXPECT_EQ(::pipe(toChild), 0);
-        EXPECT_EQ(::pipe(toParent), 0);
-    }
-    ~Gate() {
-        for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
-            ::close(fd);
-    }
-    void signalParent() { EXPECT_EQ(::write(toParent[1], "x", 1), 1); }
-    void waitChild() {
-        char c;
-        EXPECT_EQ(::read(toParent[0], &c, 1), 1);
-    }
-    void signalChild() { EXPECT_EQ(::write(toChild[1], "x", 1), 1); }
-    void waitParent() {
-        char c;
-        if (::read(toChild[0], &c, 1) != 1) ::_exit(3);
-    }
-};
-
 using ProcessTest = TableTest;
 
 TEST_F(ProcessTest, ExclusiveOpeningWaitsForNoOtherProcess) {

@@ -362,7 +362,7 @@ JANELA* CIPUTIL() {
         auto* e =
             (new CAIXAEDICAO)
                 ->Cria(vinculo(variable), POS_ESQUERDA, 0, -25, TAM_AUTO, false, false, params);
-        e->nTamTexto = 100;
+        e->TamTexto(100);
         if (above)
             e->InfoPos(POS_DEPOIS, l, 4, POS_ABAIXO, above, 4);
         else

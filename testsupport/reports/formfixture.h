@@ -1,7 +1,7 @@
 #pragma once
 // What the comment forms' tests share: an open evaluation with comments, a canvas of 120 x 80
 // drawing into a context that logs every text with its position, under fixed text widths.
-#include "data/tests/comentarios_fixture.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include "data/base/termos.h"
 #include "reports/canvas.h"

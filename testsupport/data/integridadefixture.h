@@ -5,7 +5,8 @@
 // tables whose classes are not part of the program yet are plain table objects declared with
 // their columns and indexes.
 
-#include "avaliacaofixture.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/indicesconferidos.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/tabelas/integridade.h"
 #include "data/base/parmsistema.h"
@@ -57,41 +58,6 @@ std::unique_ptr<T> comoTeste(const std::string& name, const std::string& dir) {
     auto t = std::make_unique<T>();
     static_cast<SHAREDDBF&>(*t).Cria(name, dir, camposTeste(), indicesTeste(name), {}, 100);
     return t;
-}
-
-// Every present table of an evaluation but the control table, with its member's name.
-inline std::vector<std::pair<std::string, SHAREDDBF*>> tabelasDe(BASEVORLANE& base) {
-    std::vector<std::pair<std::string, SHAREDDBF*>> out;
-    auto p = [&](const char* n, SHAREDDBF* t) {
-        if (t) out.emplace_back(n, t);
-    };
-    p("oExam", base.oExam.get());
-    p("oCrit", base.oCrit.get());
-    p("oComRex", base.oComRex.get());
-    p("oComDep", base.oComDep.get());
-    p("oComRa", base.oComRa.get());
-    p("oConCrit", base.oConCrit.get());
-    p("oConGer", base.oConGer.get());
-    p("oIntros", base.oIntros.get());
-    p("oPonEx", base.oPonEx.get());
-    p("oPonItem", base.oPonItem.get());
-    p("oHistDisc", base.oHistDisc.get());
-    p("oLocais", base.oLocais.get());
-    p("oCargos", base.oCargos.get());
-    p("oPonVer", base.oPonVer.get());
-    p("oPrat", base.oPrat.get());
-    p("oReqPrat", base.oReqPrat.get());
-    p("oAEXperg", base.oAEXperg.get());
-    p("oAEXresp", base.oAEXresp.get());
-    p("oARGperg", base.oARGperg.get());
-    p("oARGresp", base.oARGresp.get());
-    p("oASRperg", base.oASRperg.get());
-    p("oASRresp", base.oASRresp.get());
-    p("oAPperg", base.oAPperg.get());
-    p("oAPresp", base.oAPresp.get());
-    p("oPosJan", base.oPosJan.get());
-    p("oPosBrw", base.oPosBrw.get());
-    return out;
 }
 
 // The registry of a fixture evaluation in the folder (created when missing).

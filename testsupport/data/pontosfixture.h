@@ -8,7 +8,7 @@
 #include "data/visita/ponver.h"
 #include "platform/table/workarea.h"
 #include "testsupport/testsupport.h"
-#include "xbasefixture.h"
+#include "testsupport/data/xbasefixture.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,8 @@
-// A comment list with its edit cell over a small evaluation, to look at (not a test):
-// "celulas_demo rex|dep|ra".
+// The show-case's comment list with its edit cell over a small evaluation:
+// VORLAP_VITRINE=celulas:rex|dep|ra.
+#include "programa/tests/vitrine.h"
 
-#include "comentarios_fixture.h"
+#include "programa/tests/vitrine_avaliacao.h"
 
 #include "data/base/parmsistema.h"
 #include "data/navegador/swbrowser.h"
@@ -11,20 +12,12 @@
 
 #include <QApplication>
 
-using namespace vorlap;
-using namespace vorlap::test;
+namespace vorlap::vitrine {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "rex";
-    TempDir dir;
-    const std::string folder = fromPath(dir.path());
-    setResourceFolder(folder);
-    if (!escreveCritTst(dir.path())) return 1;
-    NEXSIS = 12;
-    Copia c(folder, 12);
-    OBASESIS = &c.base;
-    c.base.oCtrl->LogIn(12, 1);
+int celulas(const std::string& mode) {
+    AvaliacaoVitrine av;
+    if (!av.copia) return 1;
+    test::Copia& c = *av.copia;
     OPARMSIS = std::make_unique<PARMSISTEMA>();
     OPARMSIS->nClasseAval = 1;
     OPARMSIS->lUsaDestaque = true;
@@ -86,5 +79,7 @@ int main(int argc, char** argv) {
     dlg->NovoGrupo();
     SWBOTSAI(dlg);
     dlg->Abre(state);
-    return app.exec();
+    return QApplication::exec();
 }
+
+} // namespace vorlap::vitrine

@@ -1,5 +1,6 @@
-// A browser over a sample table in a dialog, to look at: "browser_demo [busca|ordem|filtro]"
-// opens the grid, or one of its dialogs over it.
+// The show-case's browser (VORLAP_VITRINE=navegador[:busca|ordem|filtro]): a browser over a
+// sample table in a dialog, or one of its dialogs over it.
+#include "programa/tests/vitrine.h"
 
 #include "data/base/shareddbf.h"
 #include "data/navegador/filtropadrao.h"
@@ -12,11 +13,10 @@
 #include "toolkit/mensagens.h"
 #include "toolkit/recursos.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 
-using namespace vorlap;
+namespace vorlap::vitrine {
 
 namespace {
 std::string campo(const char* name) {
@@ -31,9 +31,7 @@ Block texto(const char* name) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "";
+int navegador(const std::string& mode) {
     test::TempDir dir;
     auto sheet = BITMAP::Cria(pastaRecursosDaCompilacao() + "/Comandos.bmp", true, true);
     sheet->Mapeia(16, 16);
@@ -89,3 +87,5 @@ int main(int argc, char** argv) {
     t.Fim();
     return 0;
 }
+
+} // namespace vorlap::vitrine

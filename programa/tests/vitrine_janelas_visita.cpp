@@ -1,7 +1,8 @@
-// The visit and team windows over a small evaluation, to look at (not a test):
-// "janelas_visita_demo pvs|std|ovs|loc|cont|cadex|desig|arg|aex".
+// The show-case's visit and team windows over a small evaluation:
+// VORLAP_VITRINE=janelas-visita:pvs|std|ovs|loc|cont|cadex|desig|arg|aex.
+#include "programa/tests/vitrine.h"
 
-#include "comentarios_fixture.h"
+#include "programa/tests/vitrine_avaliacao.h"
 
 #include "data/visita/cargos.h"
 #include "data/examinadores/examdbf.h"
@@ -17,61 +18,25 @@
 
 #include <QApplication>
 
-using namespace vorlap;
-using namespace vorlap::test;
+namespace vorlap::vitrine {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::string mode = argc > 1 ? argv[1] : "ovs";
-    TempDir dir;
-    const std::string folder = fromPath(dir.path());
-    setResourceFolder(folder);
-    if (!escreveCritTst(dir.path())) return 1;
-    NEXSIS = 12;
-    Copia c(folder, 12);
-    OBASESIS = &c.base;
-    c.base.oCtrl->LogIn(12, 1);
+int janelasVisita(const std::string& mode) {
+    AvaliacaoVitrine av;
+    if (!av.copia) return 1;
+    test::Copia& c = *av.copia;
     OPARMSIS = std::make_unique<PARMSISTEMA>();
     OPARMSIS->cIniRA = "RA";
     OPARMSIS->cNomeEX = "Examinador";
     for (int n : {12, 20, 30})
         c.base.oExam->lAtzExam(n, -1, "E" + std::to_string(n), "Examinador " + std::to_string(n),
                                "", "", "", n != 20, 0, 0, n == 12 ? "1.1" : "", 0);
-    c.base.oLocais = std::make_unique<LOCAISDBF>();
-    c.base.oLocais->Cria(&c.base, folder, 12);
-    c.base.oCargos = std::make_unique<CARGOSDBF>();
-    c.base.oCargos->Cria(&c.base, folder, 12);
-    auto owned = std::make_unique<PONVERDBF>();
-    PONVERDBF& pv = *owned;
-    pv.Cria(&c.base, folder, 12);
-    c.base.oPonVer = std::move(owned);
-    for (const char* place : {"SEDE", "FABRICA", "ARMAZEM CENTRAL"}) {
-        const int area = c.base.oLocais->nAbre();
-        c.base.oLocais->lFimEdita(area, 0, place, true);
-        c.base.oLocais->lFecha(area);
-    }
-    const int ca = c.base.oComRa->nAbre();
-    std::string code, group;
-    long rec = 0;
-    int field = 0;
-    bool written = false;
-    COMENTARIO com;
-    com.cItem = "1.1";
-    com.cTopico = "-1";
-    com.nPFOM = 3;
-    com.nIndReq = 1;
-    com.cTexto = "Não há evidência de que os valores sejam revistos periodicamente."_w;
-    c.base.oComRa->lValidaGrava(code, group, "", "", com, false, ca, rec, field, true, true,
-                                false, written);
-    c.base.oComRa->lFecha(ca);
+    PONVERDBF& pv = av.criaVisita();
+    std::string group;
+    const std::string code = av.comentarioRA(
+        "Não há evidência de que os valores sejam revistos periodicamente."_w, group);
     const std::string key = dados::cStrN(12, 5) + code;
     const int area = pv.nAbre();
-    GRUPOPV g;
-    pv.lLeGrupoPV(true, area, false, key, {}, {}, {}, "", g);
-    g.cTexto = "Verificar como e quando os valores são revistos e comunicados."_w;
-    g.aDet[0] = DETPV{"SEDE", "GERENTE RH", "Ana Souza", "A", "05/03/24"};
-    g.aDet[1] = DETPV{"FABRICA", "COLABORADOR", "Qualquer", "B", ""};
-    pv.lGravaGrupoPV(area, g);
+    AvaliacaoVitrine::grupoPV(pv, area, code);
     pv.lFecha(area);
     if (mode == "pvs") {
         REGPVSOVS(2400, key);
@@ -84,7 +49,7 @@ int main(int argc, char** argv) {
     if (mode == "cadex") CADEX();
     if (mode == "desig") DESIG();
     if (mode == "arg" || mode == "aex") {
-        const std::string path = fromPath(dir.path() / "QDEMO.DBF");
+        const std::string path = fromPath(av.dir.path() / "QDEMO.DBF");
         (void)table::createTable(path, {{"CODQ", 'C', 3, 0},
                                   {"TIPOQ", 'N', 1, 0},
                                   {"TEXTO", 'M', 10, 0},
@@ -110,11 +75,13 @@ int main(int argc, char** argv) {
         perg = std::make_unique<AVCICPERGDBF>();
         perg->Cria("QDEMO", 12);
         resp = std::make_unique<AVCICRESPDBF>();
-        resp->Cria(&c.base, perg.get(), folder, "QDEMO-RESP", 12);
+        resp->Cria(&c.base, perg.get(), av.folder, "QDEMO-RESP", 12);
         perg->DefineResp(resp.get());
         resp->lChkRegs(NCANDSIS, mode == "arg" ? 12 : 20);
         resp->lChkRegs(NCANDSIS, 30);
         REGAVALCICLO(mode == "arg" ? 2610 : 2620);
     }
-    return app.exec();
+    return QApplication::exec();
 }
+
+} // namespace vorlap::vitrine

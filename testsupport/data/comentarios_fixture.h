@@ -4,8 +4,8 @@
 // examiner 12, with a scoring object whose proposal is ten points per improvement comment of
 // the item (read through an area of its own) and an optional verification-points table.
 
-#include "critfixture.h"
-#include "datafixture.h"
+#include "testsupport/data/critfixture.h"
+#include "testsupport/data/datafixture.h"
 
 #include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comdepdbf.h"

@@ -2,7 +2,7 @@
 // Fixture of the widget tests: fixed services, and a hidden dialog to hold controls that is
 // destroyed with everything in it at the end of the test.
 
-#include "fakes.h"
+#include "testsupport/toolkit/fakes.h"
 #include "toolkit/janela.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // counted; their revised scores and the items' consensus), a scoring object that words the
 // percentages as the excellence model does and details them by two macro-factors, a canvas
 // of 100 columns drawing into a logging context, and the rows of a page read back as tokens.
-#include "reports/tests/formfixture.h"
+#include "testsupport/reports/formfixture.h"
 
 #include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"

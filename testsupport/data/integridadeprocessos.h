@@ -3,9 +3,9 @@
 // copies of it, the pass run without a dialog, and what a folder must hold after it (every
 // live record, reached through every order).
 
-#include "integridadefixture.h"
+#include "testsupport/data/integridadefixture.h"
 
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,9 @@ inline void confereIndicesDe(const std::vector<std::pair<std::string, SHAREDDBF*
                 ++n;
             EXPECT_EQ(n, static_cast<long>(fotos.at(nome).size())) << nome << " order " << o;
         }
+        // Each declared index agrees with its table entry for entry.
+        for (int o = 1; o <= static_cast<int>(tab->acNomeNtx.size()); ++o)
+            EXPECT_EQ(indexDisagreement(*a, a->orderPath(o)), "") << nome;
         tab->lFecha(area);
     }
 }

@@ -8,7 +8,7 @@
 #include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/examinadores/sispon.h"
-#include "datafixture.h"
+#include "testsupport/data/datafixture.h"
 
 #include <memory>
 

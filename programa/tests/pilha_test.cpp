@@ -1,0 +1,221 @@
+// The program's windows among each other as a window manager stacks them (programa_wm.sh runs
+// this program on a virtual X server with openbox): a form dialog stays above the window it was
+// opened from when the examiner clicks that window, and pressing its button again brings the
+// dialog forward, active and on top; the main window is minimised while the orthography review's
+// program runs, its notice staying on the screen, and comes back after. What the window manager does is read from the X server's
+// root window (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING); the clicks go through the X
+// server, as the mouse's do.
+#include "programa/tests/percurso.h"
+#include "shell/ortografia.h"
+#include "toolkit/janela.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vorlap::percurso {
+namespace {
+
+// A property of the root window holding window ids, bottom to top for the stacking list.
+std::vector<unsigned long> janelasDaRaiz(const char* propriedade) {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "-notype", QString::fromLatin1(propriedade)});
+    std::vector<unsigned long> out;
+    if (!xprop.waitForFinished(10000)) return out;
+    const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    static const QRegularExpression id("0x[0-9a-fA-F]+");
+    for (auto it = id.globalMatch(saida.section(':', 1)); it.hasNext();)
+        out.push_back(it.next().captured().toULong(nullptr, 16));
+    return out;
+}
+
+unsigned long idX(const Janela& j) {
+    QWindow* w = j.widget() ? j.widget()->windowHandle() : nullptr;
+    return w ? static_cast<unsigned long>(w->winId()) : 0;
+}
+
+unsigned long ativaNoGerenciador() {
+    const std::vector<unsigned long> ids = janelasDaRaiz("_NET_ACTIVE_WINDOW");
+    return ids.empty() ? 0 : ids.front();
+}
+
+// The place of the window in the window manager's stacking order, from the bottom; -1 when
+// it is not there.
+int altura(const Janela& j) {
+    const std::vector<unsigned long> pilha = janelasDaRaiz("_NET_CLIENT_LIST_STACKING");
+    for (std::size_t i = 0; i < pilha.size(); ++i)
+        if (pilha[i] == idX(j)) return static_cast<int>(i);
+    return -1;
+}
+
+// The window is the window manager's active window and the top of its stacking order.
+bool ativaNoTopo(const Janela& j) {
+    const std::vector<unsigned long> pilha = janelasDaRaiz("_NET_CLIENT_LIST_STACKING");
+    return ativaNoGerenciador() == idX(j) && !pilha.empty() && pilha.back() == idX(j);
+}
+
+std::string nomes(const std::vector<Janela>& janelas) {
+    std::string out;
+    auto nome = [&janelas](unsigned long id) {
+        for (const Janela& j : janelas)
+            if (idX(j) == id) return toUtf8(j.titulo());
+        return std::string("?");
+    };
+    out += "active: " + nome(ativaNoGerenciador()) + "; stacking, bottom up:";
+    for (unsigned long id : janelasDaRaiz("_NET_CLIENT_LIST_STACKING"))
+        out += " [" + nome(id) + "]";
+    return out;
+}
+
+// A mouse click through the X server at a point on the screen.
+void cliqueX(QPoint p) {
+    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
+                                  QString::number(p.y()), "click", "1"});
+}
+
+// A point of the window's title bar that no other window of the program covers.
+QPoint pontoLivreDoTitulo(const Janela& j, const std::vector<Janela>& outras) {
+    const QRect frame = j.widget()->frameGeometry();
+    const QRect client = j.widget()->geometry();
+    const int y = frame.top() + std::max(1, (client.top() - frame.top()) / 2);
+    for (int dx = 0; dx < frame.width() / 2 - 40; dx += 10)
+        for (const int x : {frame.center().x() - dx, frame.center().x() + dx}) {
+            bool coberto = false;
+            for (const Janela& o : outras)
+                if (o.existe() && o.widget()->frameGeometry().contains(x, y)) coberto = true;
+            if (!coberto) return {x, y};
+        }
+    return {};
+}
+
+// The button, pressed with the mouse through the X server where the dialog leaves it free, else
+// as a click of the program's own.
+void pressionaBotao(const Janela& j, const std::string& caption, const Janela& dialogo) {
+    for (QPushButton* b : j.widget()->findChildren<QPushButton*>())
+        if (fromQString(QString(b->text()).remove(u'&')) == caption && b->isVisible() && b->isEnabled()) {
+            const QPoint centro = b->mapToGlobal(b->rect().center());
+            if (dialogo.widget()->frameGeometry().contains(centro))
+                b->click();
+            else
+                cliqueX(centro);
+            return;
+        }
+    ADD_FAILURE() << "no button " << toUtf8(caption);
+}
+
+struct Caso {
+    const char* dica;  // the toolbar button that opens the window (UTF-8)
+    const char* botao; // its button that opens the form dialog
+};
+
+class Pilha : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Pilha, AFormDialogStaysAboveItsWindowAndItsButtonBringsItBackActive) {
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run through programa_wm.sh";
+    ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    Passo s = p.barra(fromUtf8(GetParam().dica));
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela janela = s.janelas[0];
+    ASSERT_TRUE(espera([&janela] { return ativaNoGerenciador() == idX(janela); }, 20000))
+        << nomes({janela});
+
+    const std::string botao = GetParam().botao;
+    s = p.executa([&janela, &botao] { janela.pressiona(botao); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela dialogo = s.janelas[0];
+    const std::vector<Janela> todas{janela, dialogo};
+    ASSERT_TRUE(espera([&dialogo] { return ativaNoTopo(dialogo); }, 20000)) << nomes(todas);
+
+    // The examiner clicks the window: it becomes active and the dialog stays above it.
+    const QPoint ponto = pontoLivreDoTitulo(janela, {dialogo});
+    ASSERT_FALSE(ponto.isNull());
+    cliqueX(ponto);
+    EXPECT_TRUE(espera([&janela] { return ativaNoGerenciador() == idX(janela); }, 20000))
+        << nomes(todas);
+    aguarda(300);
+    EXPECT_GT(altura(dialogo), altura(janela)) << nomes(todas);
+
+    // The button again: the dialog is the active window, on top, and holds the focus.
+    s = p.executa([&] { pressionaBotao(janela, botao, dialogo); });
+    EXPECT_TRUE(s.janelas.empty()) << s.resumo();
+    EXPECT_TRUE(espera([&dialogo] { return ativaNoTopo(dialogo); }, 20000)) << nomes(todas);
+    EXPECT_TRUE(espera([&dialogo] { return QApplication::activeWindow() == dialogo.widget(); }));
+    EXPECT_NE(dialogo.widget()->focusWidget(), nullptr);
+
+    EXPECT_TRUE(dialogo.pressiona("Fechar"));
+    EXPECT_TRUE(espera([&dialogo] { return !dialogo.existe(); }));
+    EXPECT_TRUE(janela.pressiona("Fechar"));
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formularios, Pilha,
+                         ::testing::Values(Caso{"Comentários individuais", "Form. 1"},
+                                           Caso{"Percentuais individuais", "Form. 2"}),
+                         [](const ::testing::TestParamInfo<Caso>& info) {
+                             return std::string(info.param.botao[6] == '1' ? "Editor" : "Grade");
+                         });
+
+// The window's state as the window manager keeps it (WM_STATE): "Normal", "Iconic" or "".
+std::string estadoNoGerenciador(unsigned long id) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(id), "WM_STATE"});
+    if (!xprop.waitForFinished(10000)) return {};
+    const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    static const QRegularExpression estado("window state: (\\w+)");
+    const QRegularExpressionMatch m = estado.match(saida);
+    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+}
+
+TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAfter) {
+    ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const Janela principal(p.principal()->forma());
+    const unsigned long id = idX(principal);
+    ASSERT_TRUE(espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000));
+    // The review program: it runs until the test lets it end.
+    const std::filesystem::path pasta(p.pasta());
+    const std::filesystem::path revisor = pasta / "revisor.sh", fim = pasta / "revisor.fim";
+    const std::filesystem::path documento = pasta / "Revisado.txt";
+    std::ofstream(revisor) << "#!/bin/sh\nwhile [ ! -e '" << fim.string()
+                           << "' ]; do sleep 0.1; done\n";
+    std::filesystem::permissions(revisor, std::filesystem::perms::owner_all);
+    std::ofstream(documento) << "texto\n";
+
+    std::string comOPrograma, avisoComOPrograma, depoisDoPrograma;
+    p.quando("Revisão ortográfica manual"_w, [&](Janela& j) {
+        espera([id] { return estadoNoGerenciador(id) == "Iconic"; }, 20000);
+        comOPrograma = estadoNoGerenciador(id);
+        avisoComOPrograma = estadoNoGerenciador(idX(j));
+        std::ofstream(fim) << "";
+        espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
+        depoisDoPrograma = estadoNoGerenciador(id);
+        j.pressiona("Concluir");
+    });
+    const Passo s = p.executa([&] { REVMANUAL(revisor.string(), documento.string()); });
+    EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_EQ(comOPrograma, "Iconic") << "the main window while the review program runs";
+    EXPECT_EQ(avisoComOPrograma, "Normal") << "the notice while the review program runs";
+    EXPECT_EQ(depoisDoPrograma, "Normal") << "the main window once the program ended";
+    EXPECT_FALSE(principal.widget()->isMinimized());
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
+
+} // namespace
+} // namespace vorlap::percurso

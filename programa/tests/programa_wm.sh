@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs a test program of the whole program on a virtual X server of its own (the server picks a
+# free display number) with a window manager, openbox, as on a desktop: it stacks dialogs above
+# the windows they belong to and moves the focus as the examiner clicks. A missing server, window
+# manager or tool fails the test: tools/packages.txt lists them.
+#   programa_wm.sh <test program> [its arguments]
+set -u
+for tool in Xvfb openbox xprop xdotool; do
+  command -v $tool >/dev/null || { echo "$tool is missing: install tools/packages.txt"; exit 1; }
+done
+dir=$(mktemp -d)
+wm=""
+exec 3>"$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 & xvfb=$!
+exec 3>&-
+trap '[ -n "$wm" ] && kill $wm 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+# The server writes its display number once it is ready.
+i=0
+until [ -s "$dir/display" ]; do
+  i=$((i + 1))
+  [ $i -le 300 ] && kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
+  sleep 0.1
+done
+DISPLAY=:$(head -n1 "$dir/display")
+export DISPLAY
+openbox --sm-disable >"$dir/openbox.log" 2>&1 & wm=$!
+i=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  i=$((i + 1))
+  [ $i -le 300 ] && kill -0 $wm 2>/dev/null || { echo "openbox did not start"; cat "$dir/openbox.log"; exit 1; }
+  sleep 0.1
+done
+QT_QPA_PLATFORM=xcb "$@"

@@ -1,0 +1,315 @@
+// Printed texts never overlap: every form of the print menu, over an evaluation whose team has
+// scored, commented and discussed every item, is printed with its preview, and the page files
+// the canvas wrote are played into a context that keeps each text run and each rule. Two runs
+// overlap when their ink boxes share more than one point each way; a rule crosses a run when it
+// passes more than one point inside the run's ink box.
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/comentarios/comentario.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "programa/tests/percurso.h"
+#include "support/devicecontext.h"
+#include "support/files.h"
+#include "support/gdi.h"
+#include "support/metafile.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
+#include "support/textutil.h"
+#include "testsupport/canvas.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/janela.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace vorlap::percurso {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A text run of a page: its text (Windows-1252) and its ink box, in the page's points.
+struct Corrida {
+    std::string texto;
+    QRectF tinta;
+};
+
+// A rule of a page: from (x1, y1) to (x2, y2), horizontal or vertical.
+struct Regra {
+    int x1, y1, x2, y2;
+};
+
+// Keeps every text run and every visible straight rule a page file draws.
+class Leitor : public DeviceContext {
+public:
+    std::vector<Corrida> corridas;
+    std::vector<Regra> regras;
+
+    bool extTextOut(int x, int y, unsigned, const QRect*, std::string_view text) override {
+        if (text.find_first_not_of(' ') == std::string_view::npos) return true;
+        const QFont& f = logicalFont();
+        const QFontMetricsF m(f);
+        // The ink of the run's glyphs, around its baseline: the font's ascent below the top.
+        const QRectF r = m.tightBoundingRect(toQString(std::string(text)));
+        corridas.push_back({std::string(text), r.translated(x, y + m.ascent())});
+        return true;
+    }
+    bool moveTo(int x, int y) override {
+        at_ = QPoint(x, y);
+        return DeviceContext::moveTo(x, y);
+    }
+    bool lineTo(int x, int y) override {
+        regra(at_, QPoint(x, y));
+        at_ = QPoint(x, y);
+        return DeviceContext::lineTo(x, y);
+    }
+    bool polyline(const std::vector<QPoint>& points) override {
+        for (std::size_t i = 1; i < points.size(); ++i) regra(points[i - 1], points[i]);
+        return DeviceContext::polyline(points);
+    }
+    bool rectangle(int left, int top, int right, int bottom) override {
+        regra({left, top}, {right - 1, top});
+        regra({left, bottom - 1}, {right - 1, bottom - 1});
+        regra({left, top}, {left, bottom - 1});
+        regra({right - 1, top}, {right - 1, bottom - 1});
+        return DeviceContext::rectangle(left, top, right, bottom);
+    }
+
+private:
+    void regra(QPoint a, QPoint b) {
+        // The page's white outline shows nothing.
+        if (pen().style == kPenNull || pen().colour == 0xFFFFFF) return;
+        if (a.x() != b.x() && a.y() != b.y()) return;
+        regras.push_back({std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                          std::max(a.y(), b.y())});
+    }
+    QPoint at_;
+};
+
+// How far two spans [a1, a2] and [b1, b2] share.
+double comum(double a1, double a2, double b1, double b2) {
+    return std::min(a2, b2) - std::max(a1, b1);
+}
+
+// What overlaps on a page file, one line each; empty when nothing does.
+std::string sobreposicoes(const fs::path& page) {
+    const std::string bytes = test::readFileBytes(page);
+    int l = 0, t = 0, r = 0, b = 0, fl = 0, ft = 0, fr = 0, fb = 0;
+    if (!LEHEMF(fromPath(page), l, t, r, b, fl, ft, fr, fb)) return "not a page file\n";
+    Leitor leitor;
+    // Played onto its own bounds, the page keeps its points.
+    playEnhMetaFile(leitor, bytes, QRect(QPoint(l, t), QPoint(r, b)));
+    // For a look at the pages: each as a picture into the folder named by the variable.
+    if (const char* pasta = std::getenv("SOBREPOSICAO_PAGINAS")) {
+        test::Canvas tela(r + 1, b + 1);
+        playEnhMetaFile(*tela.dc, bytes, QRect(QPoint(l, t), QPoint(r, b)));
+        if (const auto imagem = gdiBitmap(tela.bitmap))
+            imagem->save(QString::fromStdString((fs::path(pasta) / page.filename())
+                                                    .replace_extension(".png")
+                                                    .string()));
+    }
+    std::ostringstream out;
+    const auto nome = [](const Corrida& c) { return "\"" + toUtf8(c.texto) + "\""; };
+    const auto caixa = [](const QRectF& q) {
+        std::ostringstream s;
+        s << "[" << q.left() << "," << q.top() << " - " << q.right() << "," << q.bottom() << "]";
+        return s.str();
+    };
+    const std::vector<Corrida>& cs = leitor.corridas;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const QRectF& a = cs[i].tinta;
+        for (std::size_t j = i + 1; j < cs.size(); ++j) {
+            const QRectF& o = cs[j].tinta;
+            if (comum(a.left(), a.right(), o.left(), o.right()) > 1 &&
+                comum(a.top(), a.bottom(), o.top(), o.bottom()) > 1)
+                out << nome(cs[i]) << " " << caixa(a) << " overlaps " << nome(cs[j]) << " "
+                    << caixa(o) << "\n";
+        }
+        for (const Regra& g : leitor.regras) {
+            const bool cruza =
+                g.y1 == g.y2 ? g.y1 > a.top() + 1 && g.y1 < a.bottom() - 1 &&
+                                   comum(g.x1, g.x2, a.left(), a.right()) > 1
+                             : g.x1 > a.left() + 1 && g.x1 < a.right() - 1 &&
+                                   comum(g.y1, g.y2, a.top(), a.bottom()) > 1;
+            if (cruza)
+                out << "a rule (" << g.x1 << "," << g.y1 << " - " << g.x2 << "," << g.y2
+                    << ") crosses " << nome(cs[i]) << " " << caixa(a) << "\n";
+        }
+    }
+    return out.str();
+}
+
+// The page files standing in the program's temporary folders.
+std::vector<fs::path> paginas(const Programa& p) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(toPath(p.pasta()), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".emf") out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A detail of an item's factors, each at a level, as the scoring object keeps it.
+std::string detalhe(const std::string& item, int nivel) {
+    const std::size_t n = OSISPON ? OSISPON->acIdFator(OBASESIS->oCrit->nTipoCrit(item)).size() : 0;
+    if (n == 0) return {};
+    std::string s = "{";
+    for (std::size_t k = 0; k < n; ++k)
+        s += (k ? "," : "") + std::to_string(k % 2 ? nivel : std::max(0, nivel - 20));
+    return s + "}";
+}
+
+void grava(SHAREDDBF& t, int area, const std::string& key,
+           std::initializer_list<std::pair<const char*, Value>> campos) {
+    dados::AreaPropria a(t, area);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(dados::lBusca(*a, key)) << key;
+    ASSERT_TRUE(a->lockRecord());
+    for (const auto& [f, v] : campos) EXPECT_TRUE(a->fieldPut(f, v)) << f;
+    ASSERT_TRUE(a->commit());
+    a->unlockAll();
+}
+
+// An individual comment of the examiner logged in, moved to `examinador` when another.
+void comenta(const std::string& item, const std::string& topico, int sinal, const std::string& t,
+             int examinador) {
+    COMENTARIO c;
+    c.cItem = item;
+    c.cTopico = topico;
+    c.nPFOM = sinal;
+    c.nIndReq = 1;
+    c.cTexto = t;
+    const int area = OBASESIS->oComRex->nAbre();
+    std::string code;
+    long record = 0;
+    int field = -1;
+    bool written = false;
+    EXPECT_TRUE(OBASESIS->oComRex->lValidaGrava(code, c, area, record, field, true, true, written))
+        << field;
+    OBASESIS->oComRex->lFecha(area);
+    ASSERT_TRUE(written) << field;
+    if (examinador == NEXSIS) return;
+    dados::AreaPropria a(*OBASESIS->oComRex, 1);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(a->goTo(record));
+    ASSERT_TRUE(a->lockRecord());
+    ASSERT_TRUE(a->fieldPut("NUMEX", Value(double(examinador))));
+    ASSERT_TRUE(a->commit());
+    a->unlockAll();
+}
+
+// The team's work on the evaluation: two colleagues beside the examiner, everybody's scores with
+// the factors' levels, comments of each of them on the first items, consensus and post-visit
+// scores and discussions.
+void preencheAvaliacao() {
+    ASSERT_TRUE(OBASESIS && OBASESIS->oCrit && OBASESIS->oExam && OBASESIS->oPonEx &&
+                OBASESIS->oPonItem && OBASESIS->oComRex);
+    const std::vector<int> equipe = {NEXSIS, 21, 35};
+    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(21, NCANDSIS, "BC", "Beatriz Coelho", "", "", "", true,
+                                          0, 0, "", 0));
+    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(35, NCANDSIS, "DE", "Davi Esteves", "", "", "", true,
+                                          0, 0, "", 0));
+    const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
+    ASSERT_FALSE(itens.empty());
+    for (std::size_t k = 0; k < equipe.size(); ++k) {
+        const int ex = equipe[k];
+        ASSERT_TRUE(OBASESIS->oPonEx->lChkRegsEx(NCANDSIS, ex));
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            const int nivel = 40 + 20 * static_cast<int>((i + k) % 3);
+            const std::string d = detalhe(itens[i], nivel);
+            grava(*OBASESIS->oPonEx, 2,
+                  dados::cStrN(NCANDSIS, 4) + dados::cStrN(ex, 5) + dados::cPad(itens[i], 7),
+                  {{"PERC1", Value(double(nivel + 5))},
+                   {"PERC2", Value(double(nivel + 5))},
+                   {"DETPON1", Value(d)},
+                   {"DETPON2", Value(d)},
+                   {"DHATZ2", Value(std::string(i % 4 == 0 ? "20261210101010" : ""))}});
+        }
+    }
+    ASSERT_TRUE(OBASESIS->oPonItem->lChkRegs(NCANDSIS));
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        const std::string d1 = detalhe(itens[i], 60), d2 = detalhe(itens[i], 80);
+        grava(*OBASESIS->oPonItem, 1, dados::cStrN(NCANDSIS, 4) + dados::cPad(itens[i], 7),
+              {{"PERCC1", Value(65.0)},
+               {"PERCC2", Value(80.0)},
+               {"PERCC3", Value(80.0)},
+               {"DETPONC1", Value(d1)},
+               {"DETPONC2", Value(d2)},
+               {"DISCU1", Value(CCRIPTO("Discussão de consenso do item, em que a equipe "
+                                        "chegou à pontuação depois de rever os comentários."_w))},
+               {"DISCU2", Value(CCRIPTO("Discussão pós-visita do item: a visita confirmou "
+                                        "a integração das práticas."_w))}});
+    }
+    const char* textos[] = {
+        "Os valores da organização são divulgados a todas as partes interessadas, por meio de "
+        "reuniões periódicas e de um programa de comunicação próprio.",
+        "Não há evidência de que as práticas de liderança sejam avaliadas; a análise crítica "
+        "ocorre sem periodicidade definida.",
+        "Os valores são divulgados aos gerentes de cada área."};
+    for (std::size_t i = 0; i < std::min<std::size_t>(itens.size(), 3); ++i) {
+        const std::vector<std::string> topicos = OBASESIS->oCrit->acSubCodCrit(itens[i], 0, -3);
+        ASSERT_FALSE(topicos.empty());
+        for (std::size_t k = 0; k < equipe.size(); ++k)
+            for (int sinal : {1, 2})
+                comenta(itens[i], topicos[(k + i) % topicos.size()], sinal,
+                        fromUtf8(textos[(k + static_cast<std::size_t>(sinal)) % 3]), equipe[k]);
+    }
+}
+
+// Every form of the print menu, printed with its preview over the filled evaluation: no text
+// run of any page overlaps another, and no rule crosses one.
+TEST(Impressao, NoPrintedTextOverlapsAnotherOrARule) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    // The senior examiner, whose print menu holds every form.
+    ASSERT_TRUE(p.criaAvaliacao({.cargo = 2})) << resumo(p.vistos());
+    preencheAvaliacao();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    int impressos = 0;
+    std::string vazios;
+    for (const auto& [caminho, habilitada] : p.entradasDoMenu()) {
+        if (caminho.size() != 3 || caminho[1] != "Imprimir..." || !habilitada) continue;
+        const std::string entrada = caminho[2];
+        SCOPED_TRACE(toUtf8(entrada));
+        const Passo aberto = p.menu(caminho);
+        std::vector<Janela> dlgs = aberto.janelas;
+        if (dlgs.size() != 1) {
+            // A form printed without a dialog of its own went straight to its preview.
+            vazios += toUtf8(entrada) + " (" + aberto.resumo() + ")\n";
+            for (const Janela& j : p.janelasAbertas()) j.fecha();
+            continue;
+        }
+        const Janela dlg = dlgs[0];
+        const Passo s = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+        const std::vector<fs::path> arquivos = paginas(p);
+        if (arquivos.empty()) vazios += toUtf8(entrada) + ": " + s.resumo() + "\n";
+        for (const fs::path& f : arquivos) {
+            ++impressos;
+            const std::string achados = sobreposicoes(f);
+            EXPECT_EQ(achados, "") << f.filename();
+        }
+        for (const Janela& j : p.janelasAbertas()) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+        EXPECT_TRUE(espera([&p] { return paginas(p).empty(); })) << "page files left behind";
+    }
+    std::cerr << "pages read: " << impressos << "\nnot printed:\n" << vazios;
+    EXPECT_GT(impressos, 20);
+    EXPECT_TRUE(p.sai());
+}
+
+} // namespace
+} // namespace vorlap::percurso

@@ -1,0 +1,87 @@
+#pragma once
+// The small evaluation that the show-case's windows over fixtures open on (vitrine.h): the test
+// criteria set in a temporary folder, which is the resource folder too, with examiner 12 logged
+// in; and the visit tables with three places and one team-report comment whose verification
+// point has two contacts.
+
+#include "testsupport/data/comentarios_fixture.h"
+
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorlap::vitrine {
+
+struct AvaliacaoVitrine {
+    test::TempDir dir;
+    std::string folder = fromPath(dir.path());
+    std::optional<test::Copia> copia;
+
+    // Empty copia when the criteria set could not be written.
+    AvaliacaoVitrine() {
+        setResourceFolder(folder);
+        if (!test::escreveCritTst(dir.path())) return;
+        NEXSIS = 12;
+        copia.emplace(folder, 12);
+        OBASESIS = &copia->base;
+        copia->base.oCtrl->LogIn(12, 1);
+    }
+    BASEVORLANE& base() { return copia->base; }
+
+    // The visit tables, the places "SEDE", "FABRICA" and "ARMAZEM CENTRAL", and the verification
+    // points, which come back.
+    PONVERDBF& criaVisita() {
+        BASEVORLANE& b = base();
+        b.oLocais = std::make_unique<LOCAISDBF>();
+        b.oLocais->Cria(&b, folder, 12);
+        b.oCargos = std::make_unique<CARGOSDBF>();
+        b.oCargos->Cria(&b, folder, 12);
+        auto owned = std::make_unique<PONVERDBF>();
+        PONVERDBF& pv = *owned;
+        pv.Cria(&b, folder, 12);
+        b.oPonVer = std::move(owned);
+        for (const char* place : {"SEDE", "FABRICA", "ARMAZEM CENTRAL"}) {
+            const int area = b.oLocais->nAbre();
+            b.oLocais->lFimEdita(area, 0, place, true);
+            b.oLocais->lFecha(area);
+        }
+        return pv;
+    }
+
+    // A team-report comment on item 1.1, an opportunity for improvement, saved in `group` (a
+    // new group when empty); its code comes back.
+    std::string comentarioRA(const std::string& text, std::string& group) {
+        COMRADBF& ra = *base().oComRa;
+        const int area = ra.nAbre();
+        std::string code;
+        long rec = 0;
+        int field = 0;
+        bool written = false;
+        COMENTARIO com;
+        com.cItem = "1.1";
+        com.cTopico = "-1";
+        com.nPFOM = 3;
+        com.nIndReq = 1;
+        com.cTexto = text;
+        ra.lValidaGrava(code, group, "", "", com, false, area, rec, field, true, true, false,
+                        written);
+        ra.lFecha(area);
+        return code;
+    }
+
+    // The verification point of the comment `code` with two contacts, written in the area.
+    static void grupoPV(PONVERDBF& pv, int area, const std::string& code) {
+        GRUPOPV g;
+        pv.lLeGrupoPV(true, area, false, dados::cStrN(12, 5) + code, {}, {}, {}, "", g);
+        g.cTexto = "Verificar como e quando os valores são revistos e comunicados."_w;
+        g.aDet[0] = DETPV{"SEDE", "GERENTE RH", "Ana Souza", "A", "05/03/24"};
+        g.aDet[1] = DETPV{"FABRICA", "COLABORADOR", "Qualquer", "B", ""};
+        pv.lGravaGrupoPV(area, g);
+    }
+};
+
+} // namespace vorlap::vitrine

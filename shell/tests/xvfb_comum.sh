@@ -1,0 +1,98 @@
+# What the whole-program tests under a virtual X server share, sourced by their session
+# scripts: waiting for windows, the keyboard, the "Arquivo" menu and the examiner's first road.
+# The session script sets $pid (the program), $inicio (its start, in seconds), $principal (the
+# main window, once known) and $dir (the program folder).
+
+falha() {
+  echo "$(agora) s: $*"
+  xwininfo -root -children | grep '"' | sed 's/^/  window: /'
+  kill $pid 2>/dev/null
+  exit 1
+}
+passo() { echo "$(agora) s: $*"; }
+# Seconds since the start, and whether a deadline in seconds from then has not passed.
+agora() { echo $(( $(date +%s) - inicio )); }
+antes() { [ "$(agora)" -lt "$1" ]; }
+# The visible window whose name matches (an xdotool pattern), within the seconds given; its id
+# on the standard output.
+janela() {
+  fim=$(( $(agora) + $2 ))
+  while antes $fim; do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 $pid 2>/dev/null || return 1
+    sleep 0.25
+  done
+  return 1
+}
+# Waits until no visible window matches, within the seconds given.
+some() {
+  fim=$(( $(agora) + $2 ))
+  while antes $fim; do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+# Keys to whatever window holds the keyboard, as a user types them.
+teclas() { xdotool key --delay 150 "$@"; }
+digita() { xdotool type --delay 120 "$1"; }
+# A menu entry of "Arquivo" from the keyboard: Alt, the first menu, the entry's position.
+arquivo() {
+  xdotool windowfocus --sync "$principal" 2>/dev/null
+  teclas alt; sleep 0.5
+  teclas Return; sleep 0.5
+  i=1
+  while [ $i -lt "$1" ]; do teclas Down; i=$(( i + 1 )); done
+  teclas Return
+}
+# The dialog of that name that the menu entry opens: the entry again when a busy machine lost
+# its keys.
+abre() {
+  for tentativa in 1 2 3; do
+    arquivo "$1"
+    d=$(janela "$2" 20) && { echo "$d"; return 0; }
+    teclas Escape Escape
+  done
+  return 1
+}
+# The dialog that must hold the keyboard: the window with the input focus, within 10 seconds.
+temTeclado() {
+  fim=$(( $(agora) + 10 ))
+  while antes $fim; do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# Logs in as examiner 7 through the entry of "Arquivo" at that position ("Novo" 1, "Abrir" 2), up
+# to the opening dialog, which must hold the keyboard.
+ateAbertura() {
+  d=$(abre "$1" '^Log in$') || falha "no 'Log in' after the entry $1 of 'Arquivo'"
+  temTeclado "$d" || falha "'Log in' does not hold the keyboard"
+  digita 7; teclas Tab space
+  d=$(janela '^Abertura de avalia' 30) || falha "no opening dialog"
+  temTeclado "$d" || falha "the opening dialog does not hold the keyboard"
+}
+# Logs in as examiner 7 and creates the evaluation "123" of "Empresa Teste"; answers once it is
+# open (its folder $dir/Dados-123-001 holds its tables).
+criaAvaliacao() {
+  # Log in and create an evaluation. A push button answers the space bar once the focus is on it:
+  # "Ok" is the second-last control of each dialog, two steps back from its first field.
+  ateAbertura 1
+  passo "opening dialog"
+  # The identifier's field holds the focus; the type and the role keep their first choices.
+  digita 123; teclas Tab
+  digita "Empresa Teste"; teclas shift+Tab shift+Tab shift+Tab shift+Tab space
+  d=$(janela '^Cadastramento do ' 30) || falha "no creator's record"
+  temTeclado "$d" || falha "the creator's record does not hold the keyboard"
+  digita ABC; teclas shift+Tab shift+Tab space
+  some '^Cadastramento do ' 30 || falha "the creator's record stayed open"
+  dados="$dir/Dados-123-001"
+  fim=$(( $(agora) + 60 ))
+  until ls "$dados" 2>/dev/null | grep -qi '^comrex\.dbf$'; do
+    antes $fim || falha "the new evaluation was not opened"; sleep 0.25
+  done
+  passo "evaluation created and open"
+}
