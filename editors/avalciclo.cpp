@@ -467,7 +467,7 @@ void REGAVALCICLO(int activity, std::optional<int> examiner) {
         for (int n : j.exs)
             values.push_back(Value(static_cast<double>(n)));
         COMBOBOX* cbx = SWCOMBOBOX(
-            nomes, values, vinculoDe(j.exVar), -8,
+            nomes, values, vinculoDe(j.exVar), TAM_AUTO, // the longest name read whole
             [](const Array&) {
                 JanelaAval& w = janela(2);
                 if (w.exVar) LTROCAEXAVALIADO(static_cast<int>(w.exVar->number()));

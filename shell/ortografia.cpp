@@ -33,7 +33,9 @@
 #include <QDateTime>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -710,6 +712,33 @@ bool LORTOGRAFIA() {
     return true;
 }
 
+namespace {
+
+// Whether a program still has the document open: a process holding it among its open files,
+// or the lock file an office suite writes beside the document it edits.
+bool documentoEmUso(const std::string& document) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(document, ec);
+    if (ec) return false;
+    const std::filesystem::path lock =
+        path.parent_path() / (".~lock." + path.filename().string() + "#");
+    if (std::filesystem::exists(lock, ec)) return true;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = proc.path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) || pid == self)
+            continue;
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == path) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void REVMANUAL(const std::string& program, const std::string& document) {
     QPointer<QWidget> main = OJANPRI ? OJANPRI->oC3.data() : nullptr;
     const Qt::WindowStates before = main ? main->windowState() : Qt::WindowStates();
@@ -747,8 +776,10 @@ void REVMANUAL(const std::string& program, const std::string& document) {
     popup->Abre(true, 1, [=] {
         if (main) main->showMinimized();
         *process = W32_LAUNCHAPPLICATION(program, " \"" + document + "\"", kShowNormal);
-        *timer = (new TEMPORIZADOR)->Cria(popup, 1000, [timer, process, restaura] {
-            if (W32_PROCESSSTILLACTIVE(*process)) return;
+        // A program that hands the document to one already running ends at once, while the
+        // review goes on there: the main window stays down as long as the document is open.
+        *timer = (new TEMPORIZADOR)->Cria(popup, 1000, [timer, process, restaura, document] {
+            if (W32_PROCESSSTILLACTIVE(*process) || documentoEmUso(document)) return;
             (*timer)->Ativa(false);
             restaura();
         });

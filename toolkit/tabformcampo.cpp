@@ -393,10 +393,11 @@ void TABFORMPORTACAMPOS::AtzLarg(int width) {
     for (TABFORMCAMPO* c : aoFilho)
         c->AtzLarg(c->nLarg);
     lCalcPosFilhos(width, false);
+    // A hidden field keeps its place but takes no room: the container closes up under it.
     int h = 0;
     for (TABFORMCAMPO* c : aoFilho) {
         c->AtzLarg(c->nLarg);
-        h = std::max(h, c->nY + c->nAlt + nDyBorda - nY);
+        if (c->lVisivel(true)) h = std::max(h, c->nY + c->nAlt + nDyBorda - nY);
     }
     nAlt = h;
 }
@@ -426,6 +427,7 @@ bool TABFORMPORTACAMPOS::lEncavala() const {
 }
 
 void TABFORMPORTACAMPOS::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
+    if (!lVisivel()) return; // its place shows the container's own background
     const int x0 = nX - xScroll, y0 = nY - yScroll;
     dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, nCorFundo());
     for (TABFORMCAMPO* c : aoFilho)

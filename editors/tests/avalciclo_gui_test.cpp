@@ -17,7 +17,10 @@
 #include "toolkit/popup.h"
 #include "toolkit/tabela.h"
 
+#include <QComboBox>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPlainTextEdit>
 #include <map>
 
@@ -278,6 +281,29 @@ TEST_F(AvalCiclo, ChangingTheColleagueSavesTheAnswerShownFirst) {
     EXPECT_FALSE(LTROCAEXAVALIADO(kEx)); // oneself is not offered
     clica(oJanelaAvalCiclo(2), "Form. AEX");
     EXPECT_EQ(forms, std::vector<std::string>{"FORMAVEX/-/30"});
+}
+
+// The box of the colleague under evaluation shows the whole of the longest name offered.
+TEST_F(AvalCiclo, TheColleaguesBoxIsWideEnoughForEveryName) {
+    ASSERT_TRUE(base().oExam->lAtzExam(11111, -1, "AA", "Ana Avaliadora de Desempenho", "", "",
+                                       "", true, 0, 0, "", 0));
+    ASSERT_TRUE(base().oExam->lAtzExam(30, -1, "CO", "Colega", "", "", "", true, 0, 0, "", 0));
+    REGAVALCICLO(2620);
+    JANELA* w = oJanelaAvalCiclo(2);
+    ASSERT_NE(w, nullptr);
+    QComboBox* box = nullptr;
+    for (QComboBox* b : w->oC3->findChildren<QComboBox*>())
+        for (int i = 0; i < b->count(); ++i)
+            if (b->itemText(i).contains("Ana Avaliadora")) box = b;
+    ASSERT_NE(box, nullptr);
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+            << box->itemText(i).toStdString();
 }
 
 // An answer written past the cell's lock (an older copy of the program, a rebuild that dropped

@@ -2,6 +2,7 @@
 
 #include "data/base/shareddbf.h"
 #include "data/navegador/swbrowser.h"
+#include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/combo.h"
@@ -21,6 +22,8 @@
 #include <QFontMetrics>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,9 +34,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTreeView>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 namespace vorlap::percurso {
@@ -492,6 +498,47 @@ std::vector<Achado> confereTextos(QWidget* janela) {
     Verificador v(janela, form->janela());
     v.confere();
     return std::move(v.achados);
+}
+
+std::string pastaComConteudo(const std::string& base) {
+    const std::filesystem::path pasta = std::filesystem::path(base) / "Escolhas";
+    std::filesystem::create_directories(pasta / "Relatorios");
+    std::filesystem::create_directories(pasta / "Copias antigas");
+    for (const char* nome : {"notas.txt", "formulario.pdf", "leiame"})
+        std::ofstream(pasta / nome) << "texto";
+    return pasta.string();
+}
+
+bool cabecalhoCortado(const QTreeView* view, int coluna) {
+    const QHeaderView* header = view->header();
+    return !header->isSectionHidden(coluna) &&
+           (header->sectionSize(coluna) < header->sectionSizeHint(coluna) ||
+            header->sectionPosition(coluna) + header->sectionSizeHint(coluna) >
+                view->viewport()->width());
+}
+
+std::vector<std::string> cabecalhosCortados(QFileDialog* chooser, const std::string& pasta,
+                                            int linhas) {
+    auto* view = chooser ? chooser->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!view || !view->model()) return {"sem vista detalhada"};
+    chooser->setDirectory(QString::fromStdString(pasta));
+    QAbstractItemModel* m = view->model();
+    espera(
+        [&] {
+            if (m->rowCount(view->rootIndex()) < linhas) return false;
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+                for (int c : {2, 3})
+                    if (m->index(r, c, view->rootIndex()).data().toString().isEmpty())
+                        return false;
+            return true;
+        },
+        20000);
+    aguarda(200); // the columns take their widths from what was read
+    std::vector<std::string> out;
+    for (int c = 0; c < m->columnCount(view->rootIndex()); ++c)
+        if (cabecalhoCortado(view, c))
+            out.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
+    return out;
 }
 
 } // namespace vorlap::percurso

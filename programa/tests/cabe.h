@@ -22,6 +22,8 @@
 #include <vector>
 
 class QFont;
+class QFileDialog;
+class QTreeView;
 class QWidget;
 
 namespace vorlap {
@@ -56,5 +58,18 @@ TABFORM* paginaDe(CONTINENTE* k);
 
 // Whether the widget is the form of one of the program's windows.
 bool ehJanelaDoPrograma(QWidget* janela);
+
+// A folder "Escolhas" inside `base`, holding two subfolders and three files, as a file or folder
+// chooser meets them; its path.
+std::string pastaComConteudo(const std::string& base);
+
+// Whether the heading of the column is cut by its column's width or by the view's edge.
+bool cabecalhoCortado(const QTreeView* view, int coluna);
+
+// Shows the folder in the chooser's detail view, waits until the view has read its `linhas`
+// rows and dated each, and gives the headings (UTF-8) that show cut; "sem vista detalhada" when
+// the chooser has no such view.
+std::vector<std::string> cabecalhosCortados(QFileDialog* chooser, const std::string& pasta,
+                                            int linhas);
 
 } // namespace vorlap::percurso

@@ -2,6 +2,7 @@
 // its instruction inside the dialog, above the folders. The file and folder choosers read in
 // Portuguese whatever the system's locale (the tests run under LANG=C.UTF-8, as CI runs them):
 // their headings, the type of each entry and its date, no heading cut.
+#include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLocale>
 #include <QTreeView>
 #include <QLabel>
@@ -27,16 +27,6 @@ namespace vorlap::percurso {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder holding files and subfolders, as a chooser meets them.
-std::string pastaComConteudo(const Programa& p) {
-    const fs::path pasta = fs::path(p.pasta()) / "Escolhas";
-    fs::create_directories(pasta / "Relatorios");
-    fs::create_directories(pasta / "Copias antigas");
-    for (const char* nome : {"notas.txt", "formulario.pdf", "leiame"})
-        std::ofstream(pasta / nome) << "texto";
-    return pasta.string();
-}
 
 // What a file dialog's detail view shows of a folder, once it has read it.
 struct Vista {
@@ -74,15 +64,10 @@ Vista leVista(Janela& j, const std::string& pasta, bool soPastas) {
         20000);
     aguarda(200); // the columns take their widths from what was read
     const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
-    QHeaderView* header = view->header();
     for (int c = 0; c < m->columnCount(view->rootIndex()); ++c) {
         const QString h = m->headerData(c, Qt::Horizontal).toString();
         v.cabecalhos << h;
-        // Cut by its column, or by the view's edge.
-        if (!header->isSectionHidden(c) &&
-            (header->sectionSize(c) < header->sectionSizeHint(c) ||
-             header->sectionPosition(c) + header->sectionSizeHint(c) > view->viewport()->width()))
-            v.cortados << h;
+        if (cabecalhoCortado(view, c)) v.cortados << h;
     }
     if (v.cabecalhos.mid(0, 4) != QStringList{QStringLiteral("Nome"), QStringLiteral("Tamanho"),
                                                QStringLiteral("Tipo"),
@@ -123,7 +108,7 @@ TEST(DialogosQt, TheFileAndFolderChoosersShowTypesDatesAndHeadingsInPortuguese) 
     Programa p;
     ASSERT_TRUE(p.iniciado());
     ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
-    const std::string pasta = pastaComConteudo(p);
+    const std::string pasta = pastaComConteudo(p.pasta());
 
     Vista pastas;
     p.quando("QFileDialog", [&](Janela& j) {

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -180,7 +181,11 @@ std::string estadoNoGerenciador(unsigned long id) {
     return m.hasMatch() ? m.captured(1).toStdString() : std::string();
 }
 
-TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAfter) {
+// The manual review under the window manager: the review program is the script `revisor` (a
+// shell body: "$1" is the document, FIM the file the test writes to let it end); `durante`
+// runs while the review notice is up, with the main window's id and the file FIM names.
+void revisa(const std::string& revisor,
+            const std::function<void(Janela&, unsigned long, const std::filesystem::path&)>& durante) {
     ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -188,33 +193,62 @@ TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAf
     const Janela principal(p.principal()->forma());
     const unsigned long id = idX(principal);
     ASSERT_TRUE(espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000));
-    // The review program: it runs until the test lets it end.
     const std::filesystem::path pasta(p.pasta());
-    const std::filesystem::path revisor = pasta / "revisor.sh", fim = pasta / "revisor.fim";
+    const std::filesystem::path programa = pasta / "revisor.sh", fim = pasta / "revisor.fim";
     const std::filesystem::path documento = pasta / "Revisado.txt";
-    std::ofstream(revisor) << "#!/bin/sh\nwhile [ ! -e '" << fim.string()
-                           << "' ]; do sleep 0.1; done\n";
-    std::filesystem::permissions(revisor, std::filesystem::perms::owner_all);
+    std::ofstream(programa) << "#!/bin/sh\nFIM='" << fim.string() << "'\n" << revisor;
+    std::filesystem::permissions(programa, std::filesystem::perms::owner_all);
     std::ofstream(documento) << "texto\n";
-
-    std::string comOPrograma, avisoComOPrograma, depoisDoPrograma;
     p.quando("Revisão ortográfica manual"_w, [&](Janela& j) {
         espera([id] { return estadoNoGerenciador(id) == "Iconic"; }, 20000);
-        comOPrograma = estadoNoGerenciador(id);
-        avisoComOPrograma = estadoNoGerenciador(idX(j));
-        std::ofstream(fim) << "";
-        espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
-        depoisDoPrograma = estadoNoGerenciador(id);
+        durante(j, id, fim);
         j.pressiona("Concluir");
     });
-    const Passo s = p.executa([&] { REVMANUAL(revisor.string(), documento.string()); });
+    const Passo s = p.executa([&] { REVMANUAL(programa.string(), documento.string()); });
     EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
-    EXPECT_EQ(comOPrograma, "Iconic") << "the main window while the review program runs";
-    EXPECT_EQ(avisoComOPrograma, "Normal") << "the notice while the review program runs";
-    EXPECT_EQ(depoisDoPrograma, "Normal") << "the main window once the program ended";
     EXPECT_FALSE(principal.widget()->isMinimized());
     EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
     EXPECT_TRUE(p.sai());
+}
+
+TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAfter) {
+    std::string comOPrograma, avisoComOPrograma, depoisDoPrograma;
+    // It runs until the test lets it end.
+    revisa("while [ ! -e \"$FIM\" ]; do sleep 0.1; done\n",
+           [&](Janela& j, unsigned long id, const std::filesystem::path& fim) {
+               comOPrograma = estadoNoGerenciador(id);
+               avisoComOPrograma = estadoNoGerenciador(idX(j));
+               std::ofstream(fim) << "";
+               espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
+               depoisDoPrograma = estadoNoGerenciador(id);
+           });
+    EXPECT_EQ(comOPrograma, "Iconic") << "the main window while the review program runs";
+    EXPECT_EQ(avisoComOPrograma, "Normal") << "the notice while the review program runs";
+    EXPECT_EQ(depoisDoPrograma, "Normal") << "the main window once the program ended";
+}
+
+// The desktop's usual review program hands the document to an instance already running and
+// ends at once; the review goes on there while the document stays open.
+TEST(Ortografia, TheMainWindowStaysMinimisedWhileAProgramAlreadyRunningHoldsTheDocument) {
+    bool entregou = false, voltouCedo = true;
+    std::string comODocumento, depoisDoDocumento;
+    revisa("( exec 3<\"$1\"; while [ ! -e \"$FIM\" ]; do sleep 0.1; done ) &\n"
+           ": > \"$FIM.entregue\"\n",
+           [&](Janela&, unsigned long id, const std::filesystem::path& fim) {
+               const std::filesystem::path entregue = fim.string() + ".entregue";
+               entregou = espera([&] { return std::filesystem::exists(entregue); }, 20000);
+               // Several rounds of the program's poll go by with the document still open.
+               voltouCedo =
+                   espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 4000);
+               comODocumento = estadoNoGerenciador(id);
+               std::ofstream(fim) << "";
+               espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
+               depoisDoDocumento = estadoNoGerenciador(id);
+           });
+    EXPECT_TRUE(entregou) << "the review program handed the document on";
+    EXPECT_FALSE(voltouCedo) << "the main window came back while the document was open";
+    EXPECT_EQ(comODocumento, "Iconic") << "the main window while the document is open";
+    EXPECT_EQ(depoisDoDocumento, "Normal") << "the main window once the document was closed";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "editors/visita.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "shell/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/bitmap.h"
@@ -21,6 +22,7 @@
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
@@ -229,20 +231,18 @@ const IdCalculado kCalculados[] = {
 // The dialogs the walk does not open, each with its reason. An identifier of the code that is
 // neither walked nor here fails the test.
 const std::map<std::string, const char*> kNaoPercorridos = {
-    // Not in this evaluation (type 4001, the examiner's role, before the consensus and the
-    // visit, alone in its team).
+    // Not in these evaluations (type 4001, the examiner's role and the senior examiner's, before
+    // the consensus and the visit, alone in its team).
     {"BrowserComAgreg", "comentários agregados em lista: a atividade não se abre nesta avaliação"},
     {"RegAEX", "avaliação de desempenho de Avaliador: só no cargo 2 ou quando o relator a faz"},
     {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
     {"Formulario2F", "Formulário 2F: só com critérios de dois planos"},
     {"Formulario5F", "Formulário 5F: só com critérios de dois planos"},
-    {"Formulario5Fat", "Formulário 5Fat: só na segunda edição do aplicativo"},
     {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério"},
     {"ConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
     {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
     {"EditaConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
     {"VisConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
-    {"IntroducaoGeral", "introdução geral: só do relator, no consenso"},
     {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
     {"DesignacaoItens", "confirmação da equipe de consenso: não se abre nesta avaliação"},
     {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
@@ -264,8 +264,6 @@ const std::map<std::string, const char*> kNaoPercorridos = {
     // Other roads of the program.
     {"ErroFatal", "erro inesperado: só quando o programa falha"},
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
-    {"ProgessoImpressao", "progresso da impressão: fecha-se com a impressão, às vezes antes de "
-                          "ser visto"},
 };
 
 // The first argument of a call whose parenthesis ends at `at`, blanks collapsed.
@@ -495,17 +493,28 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     });
     p.menu({"Opções"_w, "Ambiente de trabalho"});
     p.esqueceRegras();
-    // The backup into a folder: the archive dialog shows its stages and its outcome.
+    // The backup into a folder: its folder chooser, shown first over a folder holding files and
+    // subfolders, heads its columns whole; the archive dialog shows its stages and its outcome.
     {
         const std::string pasta = p.pasta() + "/Copias";
         std::filesystem::create_directory(toPath(pasta));
-        p.quando("QFileDialog", [pasta](Janela& j) { j.escolhePasta(pasta); });
+        const std::string escolhas = pastaComConteudo(p.pasta());
+        bool lida = false;
+        p.quando("QFileDialog", [pasta, escolhas, &lida](Janela& j) {
+            // Only the subfolders show in a folder chooser.
+            for (const std::string& h :
+                 cabecalhosCortados(qobject_cast<QFileDialog*>(j.widget()), escolhas, 2))
+                ADD_FAILURE() << "seletor de pasta, cabeçalho cortado: " << h;
+            lida = true;
+            j.escolhePasta(pasta);
+        });
         // Asked only for a fixed disk: writing there anyway.
         p.quando("Confirmacao", "Sim");
         const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
         EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(),
                                 [](const Visto& v) { return v.ident == "ProgressoCip"; }))
             << s.resumo();
+        EXPECT_TRUE(lida) << s.resumo();
         p.esqueceRegras();
         fechaAbertas(p);
     }
@@ -551,7 +560,25 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     }
     const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, roles, false);
+    // A second evaluation, of the senior examiner (role 2), in the second edition of the
+    // program: the roles' menus of that role, with the examiners' performance evaluation and
+    // the second edition's forms among them.
+    ASSERT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    NTIPOAPP(2);
+    Programa::Avaliacao senior;
+    senior.cargo = 2;
+    senior.identificador = "456";
+    senior.nome = "Empresa Segunda";
+    ASSERT_TRUE(p.criaAvaliacao(senior)) << resumo(p.vistos());
+    percorre(p, p.menusDosCargos(), false);
+    // Its print menu: each form's dialog, closed as opened.
+    for (const auto& [path, enabled] : p.entradasDoMenu()) {
+        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
+        p.menu(path);
+        fechaAbertas(p);
+    }
     EXPECT_TRUE(p.sai());
+    NTIPOAPP(1);
     // A layout that found no arrangement says which child kept it from fitting.
     for (const Visto& v : p.vistos())
         if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();

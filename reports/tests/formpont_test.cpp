@@ -381,8 +381,8 @@ TEST_F(FormPontTest, ThePostVisitGridShowsWhatForm5VCountsAndMarksOnlyPostVisitS
         despeja();
     };
     form5v();
-    EXPECT_EQ(linha(9), "1.1 Governança 30.0 62.5% 18.8"_w);
-    EXPECT_EQ(linha(13.5), "8.1 Resultados econômicos 50.0 70.0% 35.0"_w);
+    EXPECT_EQ(linha(9.25), "1.1 Governança 30.0 62.5% 18.8"_w);
+    EXPECT_EQ(linha(14.25), "8.1 Resultados econômicos 50.0 70.0% 35.0"_w);
     EXPECT_EQ(linha(60), "");
     EXPECT_EQ(celula("1.1"), std::pair(std::string("(62.5%)"), std::string("62.5%")));
     EXPECT_EQ(celula("8.1"), std::pair(std::string("(70.0%)"), std::string("70.0%")));
@@ -390,7 +390,7 @@ TEST_F(FormPontTest, ThePostVisitGridShowsWhatForm5VCountsAndMarksOnlyPostVisitS
     // The post-visit meeting gives 1.1 another score: a person's save, marked.
     poeItem("1.1", {{"PERCC2", 70.0}, {"PERCC3", 70.0}, {"DHATZ2", dh}});
     form5v();
-    EXPECT_EQ(linha(9), "1.1 Governança 30.0 70.0% * 21.0"_w);
+    EXPECT_EQ(linha(9.25), "1.1 Governança 30.0 70.0% * 21.0"_w);
     EXPECT_EQ(linha(60), "*: Pontuação alterada após visita"_w);
     const auto [shown, own] = celula("1.1");
     EXPECT_EQ(dados::semBrancos(shown), own);

@@ -130,6 +130,42 @@ TEST_F(Fields, HiddenContainersKeepTheirPlaceAndHideTheirFields) {
     EXPECT_TRUE(a->lHabilitado(true));
 }
 
+// A hidden container of its own colour (the comment row's factor boxes) leaves no block
+// behind: the row closes up under it and its place shows the row's background.
+TEST_F(Fields, AHiddenContainerTakesNoRoomAndPaintsNothing) {
+    auto* row = new Linha(page);
+    auto* line = (new TABFORMGRUPO)->Cria(row, TAM_AUTO);
+    line->nDxBorda = line->nDyBorda = 0;
+    auto* first = new Espia(line, 30, 10);
+    auto* boxes = (new TABFORMGRUPO)->Cria(line, TAM_AUTO);
+    boxes->InfoPos(POS_DEPOIS, first, 8, POS_TOPO, first, 0);
+    (new Espia(boxes, 30, 40))->InfoPos(POS_ESQUERDA, boxes, 0, POS_TOPO, boxes, 0);
+    auto* below = new Espia(row, 30, 10);
+    below->InfoPos(POS_ESQUERDA, row, 0, POS_ABAIXO, line, 4);
+    page->AdicionaRegistro(row);
+    boxes->nCorFundo(0x808080);
+    const int tall = row->nAlt, belowTall = below->nY, lineTall = line->nAlt;
+    ASSERT_GT(lineTall, first->nAlt);
+    const int bx = boxes->nX + 1 + 5, by = boxes->nY + boxes->nAlt - 2 + 1;
+    QImage shown(page->nLarg, page->nAlt, QImage::Format_RGB32);
+    w()->render(&shown);
+    ASSERT_EQ(shown.pixel(bx, by), qRgb(128, 128, 128));
+
+    boxes->Exibe(false);
+    page->RedimensionaRegistro(row);
+    EXPECT_EQ(line->nAlt, first->nAlt);
+    EXPECT_EQ(below->nY, belowTall - (lineTall - first->nAlt));
+    EXPECT_EQ(row->nAlt, tall - (lineTall - first->nAlt));
+    QImage hidden(page->nLarg, page->nAlt, QImage::Format_RGB32);
+    w()->render(&hidden);
+    EXPECT_NE(hidden.pixel(boxes->nX + 1 + 5, boxes->nY + 1 + 2), qRgb(128, 128, 128));
+
+    boxes->Exibe(true);
+    page->RedimensionaRegistro(row);
+    EXPECT_EQ(row->nAlt, tall);
+    EXPECT_EQ(below->nY, belowTall);
+}
+
 TEST_F(Fields, AnImageWithABorderIsItsCellPlusFour) {
     auto sheet = BITMAP::Cria("no such file.bmp", false);
     sheet->Mapeia(15, 15);
