@@ -184,12 +184,13 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
     // The lock must hold the file that the name stands for now, not one moved away.
-    if (!sameFile(a->dbf_.fd(), a->path_))
+    if (!sameFile(a->dbf_.fd(), a->path_, a->id_))
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
-    a->id_ = fileId(a->dbf_.fd());
     auto layout = readLayout(a->dbf_.fd());
     if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
+    // The file holds at least the records its header counted.
+    a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoFileName(a->path_);
@@ -273,6 +274,7 @@ void WorkArea::setPhantom() {
     eof_ = true;
     stale_ = false;
     cursorValid_ = false;
+    entryRec_ = 0;
 }
 
 bool WorkArea::readRecordFresh() const {
@@ -380,6 +382,8 @@ bool WorkArea::settleOn(bool forward) {
         }
         if (loadRecord(static_cast<long>(rec)) && !deleted()) {
             cursorValid_ = exclusive_;
+            entryKey_ = std::move(key);
+            entryRec_ = static_cast<long>(rec);
             return true;
         }
         auto moved = forward ? ix->file->next(cursor_) : ix->file->prev(cursor_);
@@ -445,22 +449,39 @@ bool WorkArea::skipPhysical(long count) {
 bool WorkArea::positionCursor() {
     OpenIndex* ix = active();
     if (cursorValid_ && cursor_.valid()) return true;
+    const auto rec = static_cast<std::uint32_t>(recNo_);
+    std::string k;
+    std::uint32_t r = 0;
+    // The entry the area stood on when it reached the record, if the index still holds it:
+    // under the update lock a sound index holds one entry per record, under the key the record
+    // has now, so the record need not be read again to know its place.
+    if (entryRec_ == recNo_ && !stale_) {
+        auto on = ix->file->seekEntry(cursor_, entryKey_, rec);
+        if (!on) {
+            cursor_.clear();
+            return fail(on.error().message);
+        }
+        if (*on && ix->file->entry(cursor_, k, r) && r == rec && k == entryKey_) return true;
+    }
+    entryRec_ = 0;
     if (!readRecordFresh()) return false;
     auto key = ix->key.key(*this, ix->file->header().keySize, ix->file->header().keyDecimals);
     if (!key) {
         cursor_.clear();
         return fail(key.error().message);
     }
-    auto on = ix->file->seekEntry(cursor_, *key, static_cast<std::uint32_t>(recNo_));
+    auto on = ix->file->seekEntry(cursor_, *key, rec);
     if (!on) {
         cursor_.clear();
         return fail(on.error().message);
     }
     if (!*on) return false;
-    std::string k;
-    std::uint32_t r = 0;
-    auto e = ix->file->entry(cursor_, k, r);
-    return e && r == static_cast<std::uint32_t>(recNo_) && k == *key;
+    const bool exact = ix->file->entry(cursor_, k, r) && r == rec && k == *key;
+    if (exact) {
+        entryKey_ = std::move(*key);
+        entryRec_ = recNo_;
+    }
+    return exact;
 }
 
 bool WorkArea::skipIndexed(long count) {
@@ -877,6 +898,7 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
 
 WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
     cursorValid_ = false;
+    entryRec_ = 0;
     IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
         // A key and a condition that do not read the changed field stay as they were.
@@ -898,6 +920,7 @@ WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
 
 void WorkArea::newKeys(IndexChanges& plan) {
     cursorValid_ = false;
+    entryRec_ = 0;
     std::erase_if(plan.changes, [&](IndexChange& c) {
         const auto& h = c.ix->file->header();
         c.isIn = c.ix->condition.holds(*this);

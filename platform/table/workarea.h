@@ -290,6 +290,10 @@ private:
     off_t knownSize_ = 0; // of the table file, as last asked (a shared area)
     NtxCursor cursor_;
     bool cursorValid_ = false;
+    // The active index's entry (key and record) on which the area reached its record: where a
+    // step in that order starts from while the index still holds it.
+    std::string entryKey_;
+    long entryRec_ = 0;
 
     std::vector<OpenIndex> indexes_;
     int order_ = 0;

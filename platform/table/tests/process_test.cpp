@@ -265,6 +265,38 @@ TEST_F(RecordVersionTest, ARecordReadRightAfterItsLockIsTheCommittedOne) {
     EXPECT_TRUE(succeeded(reader));
 }
 
+TEST_F(RecordVersionTest, AStepInAnOrderStartsWhereAnotherProcessMovedTheRecord) {
+    struct Case {
+        const char* newKey;
+        long count;
+        const char* reached;
+        bool bof;
+    };
+    // Records r1, r2 and r3 in the order of field A; record 2's key changes under the area.
+    const std::vector<Case> cases{
+        {"a1", 1, "r1", false},  // a1, r1, r3: the next one after its new place
+        {"z2", -1, "r3", false}, // r1, r3, z2: the one before its new place
+        {"a3", -1, "a3", true},  // a3, r1, r3: nothing before it
+        {"z4", 1, "", false},    // r1, r3, z4: nothing after it
+    };
+    WorkArea* a = open();
+    ASSERT_TRUE(a->setOrder(1));
+    for (const auto& c : cases) {
+        // The area reached record 2 through its entry in the order.
+        ASSERT_TRUE(a->goTo(2));
+        ASSERT_TRUE(a->seek(std::string_view(text(a, 1)))) << c.newKey;
+        ASSERT_EQ(a->recNo(), 2) << c.newKey;
+        Gate gate;
+        const pid_t child = rewrite(gate, c.newKey, std::string(c.newKey) + "b");
+        gate.signalChild();
+        gate.waitChild();
+        ASSERT_TRUE(succeeded(child)) << c.newKey;
+        a->skip(c.count);
+        EXPECT_EQ(a->eof() ? std::string() : text(a, 1), c.reached) << c.newKey;
+        EXPECT_EQ(a->bof(), c.bof) << c.newKey;
+    }
+}
+
 TEST_F(RecordVersionTest, TwoFieldsOfOneRecordNeverComeFromTwoVersions) {
     WorkArea* a = open();
     ASSERT_TRUE(a->goTo(2));
