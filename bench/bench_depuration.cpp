@@ -316,15 +316,7 @@ void textosNoPlainTextEdit(benchmark::State& state, int n) {
     Stage& s = stage();
     QString all;
     for (int i = 0; i < n; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
-    for (auto _ : state) {
-        QPlainTextEdit e;
-        e.resize(1152, 896);
-        e.show();
-        e.setPlainText(all);
-        auto* layout = e.document()->documentLayout();
-        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
-            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
-    }
+    vorlap::bench::textoNoPlainTextEdit(state, all);
 }
 
 // The team report window's peer: the 960 copied texts.

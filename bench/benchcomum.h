@@ -7,7 +7,11 @@
 #include "support/shellservices.h"
 #include "support/text1252.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -122,5 +126,19 @@ struct TabelaLida {
         return registro(n).substr(static_cast<std::size_t>(c.inicio), static_cast<std::size_t>(c.largura));
     }
 };
+
+// The plain Qt peer of our text windows: the texts set into a QPlainTextEdit of the windows'
+// size and every block laid out, as a page lays out every row.
+inline void textoNoPlainTextEdit(benchmark::State& state, const QString& all) {
+    for (auto _ : state) {
+        QPlainTextEdit e;
+        e.resize(1152, 896);
+        e.show();
+        e.setPlainText(all);
+        auto* layout = e.document()->documentLayout();
+        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
+    }
+}
 
 } // namespace vorlap::bench
