@@ -1,5 +1,5 @@
 // Opening and closing an evaluation (ABREDIR + LFECHADIR) beside the raw engine opening and
-// closing the same table files, and beside the raw engine opening every table with its index
+// closing the same table files, and beside plain file calls opening every table with its index
 // files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside listing
 // them and reading each control table with the engine; in the same run.
 #include "data/base/configdbf.h"
@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -99,16 +101,17 @@ void BM_MotorAbreFechaTabelas(benchmark::State& state) {
 }
 BENCHMARK(BM_MotorAbreFechaTabelas)->Unit(benchmark::kMillisecond);
 
-// The least an opening and closing must do: every table opened with its index files (the
-// ones whose names begin with the table's) and closed, and one stamp of the control table
-// written and committed to the disk.
+// The least an opening and closing must do, with plain file calls instead of our engine: every
+// table file opened and its header and field list read, its index files (the ones whose names
+// begin with the table's) opened and their header pages read, all closed again; and one stamp of
+// the control table read, written back and flushed to the disk.
 void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
     Programa& p = programa();
     std::vector<std::pair<std::string, std::vector<std::string>>> tables;
     std::vector<std::string> indexes;
     for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
         const std::string ext = e.path().extension().string();
-        if (ext == ".ntx" || ext == ".NTX") indexes.push_back(fromPath(e.path()));
+        if (ext == ".ntx" || ext == ".NTX") indexes.push_back(e.path().string());
     }
     for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
         const std::string ext = e.path().extension().string();
@@ -116,25 +119,39 @@ void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
         const std::string stem = CMAIUSCULAS(fromPath(e.path().stem()));
         std::vector<std::string> own;
         for (const std::string& ix : indexes)
-            if (CMAIUSCULAS(fromPath(fs::path(toPath(ix)).stem())).rfind(stem, 0) == 0)
-                own.push_back(ix);
-        tables.emplace_back(fromPath(e.path()), std::move(own));
+            if (CMAIUSCULAS(fromPath(fs::path(ix).stem())).rfind(stem, 0) == 0) own.push_back(ix);
+        tables.emplace_back(e.path().string(), std::move(own));
     }
+    std::vector<char> buffer(65536);
     for (auto _ : state) {
         for (const auto& [t, own] : tables) {
-            table::selectArea(table::lowestFreeArea());
-            benchmark::DoNotOptimize(table::useTable(t));
-            for (const std::string& ix : own)
-                benchmark::DoNotOptimize(table::currentArea()->openIndex(ix));
-            if (CMAIUSCULAS(fromPath(fs::path(toPath(t)).stem())) == "CONTROLE") {
-                table::WorkArea* a = table::currentArea();
-                a->goTo(1);
-                a->lockRecord(1);
-                a->fieldPut("VALOR", a->fieldGet("VALOR"));
-                a->commit();
-                a->unlockRecord(1);
+            const int fd = ::open(t.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) {
+                state.SkipWithError("a table could not be opened");
+                return;
             }
-            table::closeArea();
+            // The header and the field list: 32 bytes, then 32 per field up to the header's end.
+            unsigned char h[32];
+            if (::pread(fd, h, 32, 0) != 32) {
+                state.SkipWithError("a table could not be read");
+                return;
+            }
+            const std::size_t header = static_cast<std::size_t>(h[8] | (h[9] << 8));
+            const std::size_t length = static_cast<std::size_t>(h[10] | (h[11] << 8));
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), std::min(header, buffer.size()), 0));
+            for (const std::string& ix : own) {
+                const int ifd = ::open(ix.c_str(), O_RDWR | O_CLOEXEC);
+                benchmark::DoNotOptimize(::pread(ifd, buffer.data(), 1024, 0));
+                ::close(ifd);
+            }
+            if (CMAIUSCULAS(fromPath(fs::path(t).stem())) == "CONTROLE") {
+                std::vector<char> record(length);
+                if (::pread(fd, record.data(), length, static_cast<off_t>(header)) ==
+                    static_cast<ssize_t>(length))
+                    benchmark::DoNotOptimize(::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
+                ::fdatasync(fd);
+            }
+            ::close(fd);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,8 +119,18 @@ struct Dados {
     }
 };
 
+// Made once and never destroyed (its table objects would close after Qt's teardown), but its
+// folder goes at exit.
 Dados& dados() {
-    static Dados* d = new Dados;
+    static Dados* d = [] {
+        auto* made = new Dados;
+        static const std::filesystem::path folder = made->dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        });
+        return made;
+    }();
     return *d;
 }
 

@@ -4,8 +4,9 @@
 //    team report (each copy sought by its copy reference, its slot taken, validated, written
 //    with enciphered texts and committed), beside hand-written engine appends of the same
 //    enciphered fields, and beside SQLite inserting the same rows and enciphered fields, with
-//    the same six keys, in one transaction (the copy's counters split its time into the copy
-//    up to its report, copy_ms, and the team report's window that opens after it, window_ms);
+//    the same six keys, each row committed and one flush at the end (the copy is timed up to
+//    its report; the team report's window that opens after it is timed apart, beside a
+//    QPlainTextEdit given the same texts);
 //  - opening the depuration editor on an item with 200 comments (import, temporary index,
 //    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
 #include "bench/benchcomum.h"
@@ -172,39 +173,49 @@ Stage& stage() {
     return s;
 }
 
-void BM_CopiaParaRA(benchmark::State& state) {
+// The copy of the picked comments into an empty team report, timed apart: the copy up to its
+// report ("... concluída"), which is what the copy's peers do, or the team report's window that
+// opens after it, which no peer of the copy opens. Both are given as counters.
+void copiaMedida(benchmark::State& state, bool soJanela) {
     Stage& s = stage();
     s.preenche(kCopia);
     double copia = 0, janela = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         Stage::fecha();
         s.esvaziaRA();
-        state.ResumeTiming();
         const auto inicio = std::chrono::steady_clock::now();
         LCOMDEPCOPIA();
         const auto fim = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        copia += std::chrono::duration<double, std::milli>(relatada - inicio).count();
-        janela += std::chrono::duration<double, std::milli>(fim - relatada).count();
+        const double c = std::chrono::duration<double>(relatada - inicio).count();
+        const double j = std::chrono::duration<double>(fim - relatada).count();
+        copia += c * 1000;
+        janela += j * 1000;
+        state.SetIterationTime(soJanela ? j : c);
         if (ultimaCopiaRA().nNovos != kCopia) {
             state.SkipWithError("the copy did not copy every comment");
             break;
         }
-        state.ResumeTiming();
     }
     // The last copy's window is closed while the application lives: closed by the stage's
     // destructor at exit, it ran its closing code after Qt's own teardown and crashed.
     Stage::fecha();
     state.counters["comments"] = kCopia;
-    // The copy up to its report, and the team report's window opened after it.
     state.counters["copy_ms"] = benchmark::Counter(copia, benchmark::Counter::kAvgIterations);
     state.counters["window_ms"] = benchmark::Counter(janela, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CopiaParaRA)->Unit(benchmark::kMillisecond);
 
-// The peer: the same enciphered fields appended straight through the engine, one commit a
-// record, as the copy commits each.
+void BM_CopiaParaRA(benchmark::State& state) {
+    copiaMedida(state, false);
+}
+BENCHMARK(BM_CopiaParaRA)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_JanelaRA(benchmark::State& state) {
+    copiaMedida(state, true);
+}
+BENCHMARK(BM_JanelaRA)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The peer: the same enciphered fields appended straight through the engine, each record
+// written through as it is made, and one flush to the disk at the end, as the copy does.
 void BM_AnexosDiretos(benchmark::State& state) {
     Stage& s = stage();
     for (auto _ : state) {
@@ -228,9 +239,10 @@ void BM_AnexosDiretos(benchmark::State& state) {
             dados::GravaCripto(*a, "TEXTO", s.textos[static_cast<std::size_t>(i)]);
             dados::GravaCripto(*a, "ASSIST", "");
             dados::GravaCripto(*a, "TPV", "");
-            a->commit();
             a->unlockAppend();
         }
+        // One flush at the end of the action, as the copy flushes once.
+        a->commit();
         s.base.oComRa->lFecha(area);
     }
     state.counters["comments"] = kCopia;
@@ -238,7 +250,8 @@ void BM_AnexosDiretos(benchmark::State& state) {
 BENCHMARK(BM_AnexosDiretos)->Unit(benchmark::kMillisecond);
 
 // The peer a database would be: the same rows and enciphered fields inserted into a table with
-// the team report's six keys, in one transaction committed to the disk.
+// the team report's six keys, each row committed as the copy commits each target (written
+// ahead, not yet flushed), and one flush to the disk at the end, as the copy flushes once.
 void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
     Stage& s = stage();
     const std::string path = fromPath(s.dir / "comra.sqlite");
@@ -256,10 +269,11 @@ void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
                      "CREATE INDEX COMRA3 ON COMRA(CODGRUPORA);"
                      "CREATE INDEX COMRA4 ON COMRA(CODGRUPOPV, CODGRUPORA);"
                      "CREATE INDEX COMRA5 ON COMRA(NUMCAND, CODCRIT, INDREQ);"
-                     "CREATE INDEX COMRA6 ON COMRA(CODCRIT);",
+                     "CREATE INDEX COMRA6 ON COMRA(CODCRIT);"
+                     "PRAGMA journal_mode=WAL;"
+                     "PRAGMA synchronous=OFF;",
                      nullptr, nullptr, nullptr);
         state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO COMRA VALUES(?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
         auto blob = [st](int column, const std::string& bytes) {
@@ -281,11 +295,14 @@ void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
             blob(10, CCRIPTO(s.textos[static_cast<std::size_t>(i)]));
             blob(11, CCRIPTO(""));
             blob(12, CCRIPTO(""));
+            // Outside a transaction each insert is committed on its own.
             sqlite3_step(st);
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        // The flush: the log to the disk, then the database from it.
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_checkpoint(TRUNCATE);", nullptr,
+                     nullptr, nullptr);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
@@ -293,6 +310,20 @@ void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
     state.counters["comments"] = kCopia;
 }
 BENCHMARK(BM_CopiaParaRA_Sqlite)->Unit(benchmark::kMillisecond);
+
+// The first n texts set into a QPlainTextEdit and laid out.
+void textosNoPlainTextEdit(benchmark::State& state, int n) {
+    Stage& s = stage();
+    QString all;
+    for (int i = 0; i < n; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
+    vorlap::bench::textoNoPlainTextEdit(state, all);
+}
+
+// The team report window's peer: the 960 copied texts.
+void BM_JanelaRA_PlainText(benchmark::State& state) {
+    textosNoPlainTextEdit(state, kCopia);
+}
+BENCHMARK(BM_JanelaRA_PlainText)->Unit(benchmark::kMillisecond);
 
 void BM_DepuracaoAbre(benchmark::State& state) {
     Stage& s = stage();
@@ -315,18 +346,7 @@ void BM_DepuracaoAbre(benchmark::State& state) {
 BENCHMARK(BM_DepuracaoAbre)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditSetPlainText(benchmark::State& state) {
-    Stage& s = stage();
-    QString all;
-    for (int i = 0; i < kPagina; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
-    for (auto _ : state) {
-        QPlainTextEdit e;
-        e.resize(1152, 896);
-        e.show();
-        e.setPlainText(all);
-        auto* layout = e.document()->documentLayout();
-        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
-            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
-    }
+    textosNoPlainTextEdit(state, kPagina);
 }
 BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond);
 

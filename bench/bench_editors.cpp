@@ -130,16 +130,7 @@ void BM_PlainTextEditSetPlainText(benchmark::State& state) {
     Stage& s = stage();
     QString all;
     for (const auto& t : s.textos) all += toQString(t) + "\n";
-    for (auto _ : state) {
-        QPlainTextEdit e;
-        e.resize(1152, 896);
-        e.show();
-        e.setPlainText(all);
-        // Every block laid out, as the page lays out every row.
-        auto* layout = e.document()->documentLayout();
-        for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
-            benchmark::DoNotOptimize(layout->blockBoundingRect(b));
-    }
+    vorlap::bench::textoNoPlainTextEdit(state, all);
 }
 BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond);
 

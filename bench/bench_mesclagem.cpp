@@ -6,7 +6,9 @@
 //   scores, the swap), and beside `cp -a` of the folder;
 // - the staging alone (a copy of every table, compared) for its share;
 // - the synchronisation of 2,000 verification points (SINCPVS) beside SQLite
-//   `INSERT ... ON CONFLICT DO UPDATE ... WHERE excluded.DHATZ >= DHATZ` on the same rows.
+//   `INSERT ... ON CONFLICT DO UPDATE ... WHERE excluded.DHATZ >= DHATZ` of the rows read from
+//   the received table file, into a table with the same six keys.
+#include "bench/benchcomum.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdio.h>
@@ -283,34 +286,57 @@ void BM_SINCPVS_2000(benchmark::State& state) {
 }
 BENCHMARK(BM_SINCPVS_2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The peer: the received points read from the received table file with plain reads, and
+// upserted into a table that keeps the six keys of ours (the group key as its stored parts).
 void BM_SINCPVS_2000_sqlite(benchmark::State& state) {
     Programa& p = programa();
     const std::string path = (p.folder / "pv.sqlite").string();
+    const std::string recebida = table::tableFileName(p.b + "/PONVER");
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(path);
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
         sqlite3_exec(db,
-                     "CREATE TABLE PONVER(NUMEX INTEGER, CODPV TEXT, SIT INTEGER, DHATZ TEXT, "
-                     "TEXTO TEXT, PRIMARY KEY(NUMEX, CODPV))",
+                     "CREATE TABLE PONVER(NUMCAND INTEGER, NUMEX INTEGER, CODPV TEXT, "
+                     "CODGRUPOPV TEXT, NUMCODRA TEXT, CODCRIT TEXT, SIT INTEGER, DHATZ TEXT, "
+                     "TEXTO TEXT, LOCAL TEXT, CARGO TEXT, CONTATO TEXT, PRIMARY KEY(NUMEX, CODPV));"
+                     "CREATE INDEX PONVER2 ON PONVER(CODGRUPOPV, TEXTO, LOCAL, CARGO, CONTATO);"
+                     "CREATE INDEX PONVER3 ON PONVER(NUMCODRA);"
+                     "CREATE INDEX PONVER4 ON PONVER(LOCAL);"
+                     "CREATE INDEX PONVER5 ON PONVER(CARGO, CONTATO);"
+                     "CREATE INDEX PONVER6 ON PONVER(NUMCAND, NUMEX, CODPV);",
                      nullptr, nullptr, nullptr);
         state.ResumeTiming();
+        bench::TabelaLida lida;
+        if (!lida.le(recebida)) {
+            state.SkipWithError("the received table could not be read");
+            break;
+        }
+        const char* nomes[] = {"NUMCAND", "NUMEX", "CODPV", "CODGRUPOPV", "NUMCODRA", "CODCRIT",
+                               "SIT", "DHATZ", "TEXTO", "LOCAL", "CARGO", "CONTATO"};
+        int campos[12];
+        for (int c = 0; c < 12; ++c) campos[c] = lida.campo(nomes[c]);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
-                           "INSERT INTO PONVER VALUES(?,?,?,?,?) ON CONFLICT(NUMEX, CODPV) DO "
-                           "UPDATE SET SIT=excluded.SIT, DHATZ=excluded.DHATZ, TEXTO=excluded.TEXTO "
-                           "WHERE excluded.DHATZ >= DHATZ",
+                           "INSERT INTO PONVER VALUES(?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(NUMEX, "
+                           "CODPV) DO UPDATE SET SIT=excluded.SIT, DHATZ=excluded.DHATZ, "
+                           "TEXTO=excluded.TEXTO WHERE excluded.DHATZ >= DHATZ",
                            -1, &st, nullptr);
-        for (long i = 0; i < 2000; ++i) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%03ld", i % 900);
-            sqlite3_bind_int(st, 1, 2 + static_cast<int>(i / 900));
-            sqlite3_bind_text(st, 2, code, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 3, static_cast<int>(i % 3));
-            sqlite3_bind_text(st, 4, "20230101100000", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 5, "", -1, SQLITE_STATIC);
+        for (long r = 0; r < lida.nRegistros; ++r) {
+            if (lida.registro(r)[0] == '*') continue;
+            for (int c = 0; c < 12; ++c) {
+                if (campos[c] < 0) {
+                    sqlite3_bind_null(st, c + 1);
+                    continue;
+                }
+                const std::string_view v = lida.valor(r, campos[c]);
+                if (lida.campos[static_cast<std::size_t>(campos[c])].tipo == 'N')
+                    sqlite3_bind_int(st, c + 1, std::atoi(std::string(v).c_str()));
+                else
+                    sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+            }
             sqlite3_step(st);
             sqlite3_reset(st);
         }

@@ -188,7 +188,9 @@ void BM_Form3C(benchmark::State& state) {
 }
 BENCHMARK(BM_Form3C)->Unit(benchmark::kMillisecond);
 
-// The peer: the strings the form draws, at the same points, one QPicture per page.
+// The peer: the tables the form prints (the examiners, their scores, the consensus scores and
+// the criteria) read with plain reads of their files and every field of every record taken out,
+// then the strings the form draws, at the same points, one QPicture per page.
 void BM_Form3C_Peer(benchmark::State& state) {
     ensureApp();
     Stage& s = stage();
@@ -202,7 +204,26 @@ void BM_Form3C_Peer(benchmark::State& state) {
     }
     QFont font("Liberation Sans");
     font.setPixelSize(kH / NLINSF3C(true));
+    std::vector<std::string> tabelas;
+    for (const char* t : {"EXAM", "PONEX", "PONITEM"})
+        tabelas.push_back(table::tableFileName(fromPath(s.dir / "dados" / t)));
+    tabelas.push_back(table::tableFileName(fromPath(s.dir / "Recursos" / "CRITRE")));
     for (auto _ : state) {
+        std::size_t campos = 0;
+        for (const std::string& t : tabelas) {
+            bench::TabelaLida lida;
+            if (!lida.le(t)) {
+                state.SkipWithError("a table could not be read");
+                return;
+            }
+            for (long r = 0; r < lida.nRegistros; ++r)
+                for (std::size_t c = 0; c < lida.campos.size(); ++c) {
+                    std::string valor(lida.valor(r, static_cast<int>(c)));
+                    campos += valor.size();
+                    benchmark::DoNotOptimize(valor.data());
+                }
+        }
+        benchmark::DoNotOptimize(campos);
         std::vector<QPicture> pictures(textos.paginas.size());
         for (std::size_t p = 0; p < textos.paginas.size(); ++p) {
             QPainter painter(&pictures[p]);

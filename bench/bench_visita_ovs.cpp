@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -147,8 +148,18 @@ struct Stage {
     }
 };
 
+// Made once and never destroyed (its table objects would close after Qt's teardown), but its
+// folder goes at exit.
 Stage& stage() {
-    static Stage* s = new Stage;
+    static Stage* s = [] {
+        auto* made = new Stage;
+        static const fs::path folder = made->dir;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        });
+        return made;
+    }();
     return *s;
 }
 

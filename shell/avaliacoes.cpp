@@ -407,18 +407,20 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 
     b.oCtrl = std::make_unique<CTRLDBF>();
     b.oCtrl->Cria(folder);
-    if (!b.oCtrl->LogIn(examiner, role))
-        return falha("A tabela de controle da avaliação não pode ser gravada."_w);
-
-    if (LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty()) {
-        const std::string id = semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text()));
-        if (id == CIDCANDORIG) {
-            b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
-            INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
-        }
+    int type = 0;
+    {
+        // The log-in and the settings read with it in one opening of the control table (closed
+        // before any message).
+        CONFIGDBF::Rajada rajada(b.oCtrl.get());
+        bool entrou = b.oCtrl->LogIn(examiner, role);
+        const bool trocaId = entrou && LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty() &&
+                             semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text())) == CIDCANDORIG;
+        if (trocaId) b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
+        type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
+        entrou = rajada.fim() && entrou;
+        if (!entrou) return falha("A tabela de controle da avaliação não pode ser gravada."_w);
+        if (trocaId) INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
     }
-
-    const int type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
     auto parms = std::make_unique<PARMSISTEMA>();
     parms->Cria(type);
     OPARMSIS = std::move(parms);
@@ -435,10 +437,15 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     wait = nullptr;
     APARENCIA();
 
-    const bool due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
+    bool due = false, emUso = false;
+    {
+        CONFIGDBF::Rajada rajada(b.oCtrl.get());
+        due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
+        emUso = alone && !due && !forceIntegrity && b.oCtrl->lEmUso();
+    }
     if (due || forceIntegrity) {
         if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
-    } else if (alone && b.oCtrl->lEmUso()) {
+    } else if (emUso) {
         ALERTA("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r" +
                "Uma verificação de integridade de dados será feita a seguir para garantir a "_w
                "consistência do conteúdo da avaliação."_w);
@@ -482,6 +489,7 @@ void FECHADADOS() {
         b.oExam->AtzSegsOnOff(on);
     }
     if (b.oCtrl) {
+        CONFIGDBF::Rajada rajada(b.oCtrl.get());
         b.oCtrl->AtzAcesso();
         // Another live copy still working on the evaluation keeps it marked as in use.
         if (sozinho(marcador())) b.oCtrl->lEmUso(false);

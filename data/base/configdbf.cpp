@@ -8,6 +8,7 @@
 #include "support/valuetext.h"
 
 #include <ctime>
+#include <utility>
 
 namespace vorlap {
 
@@ -55,8 +56,32 @@ bool CONFIGDBF::noArea(const std::function<bool(table::WorkArea&, bool& wrote)>&
         // Written through to the disk before it counts as saved.
         if (wrote) ok = a->commit() && ok;
         lFecha(area);
+    } else if (wrote) {
+        rajadaGravou_ = true;
     }
     return ok;
+}
+
+CONFIGDBF::Rajada::Rajada(CONFIGDBF* config) {
+    if (!config || config->nArea() != 0) return;
+    AreaDoChamador caller;
+    config_ = config;
+    config_->rajadaGravou_ = false;
+    area_ = config_->nAbre(true);
+}
+
+bool CONFIGDBF::Rajada::fim() {
+    if (area_ == 0) return true;
+    AreaDoChamador caller;
+    bool ok = true;
+    if (table::WorkArea* a = table::area(area_); a && config_->rajadaGravou_) ok = a->commit();
+    config_->rajadaGravou_ = false;
+    config_->lFecha(std::exchange(area_, 0));
+    return ok;
+}
+
+CONFIGDBF::Rajada::~Rajada() {
+    fim();
 }
 
 bool CONFIGDBF::busca(table::WorkArea& area, std::string_view key) const {
@@ -202,11 +227,13 @@ bool CTRLDBF::AtzCriacao(const std::string& stamp) {
 }
 
 bool CTRLDBF::lEmUso(std::optional<bool> value) {
+    Rajada rajada(value ? this : nullptr);
     if (value) NovoValor("EMUSO", *value);
     return uValor("EMUSO", false).logical();
 }
 
 int CTRLDBF::nInicDados(std::optional<int> value) {
+    Rajada rajada(value ? this : nullptr);
     if (value) NovoValor("INICDADOS", *value);
     return static_cast<int>(uValor("INICDADOS", 0).number());
 }

@@ -58,7 +58,27 @@ public:
     // The key as stored: cut or padded to the key width.
     std::string cChave(std::string_view key) const;
 
+    // A burst of reads and writes in one opening of the table: while the object lives, the
+    // calls above work in the one area it opened (when the table had none open), which it
+    // commits (when something was written) and closes at its end. Never held across a question
+    // to the user: the table is opened exclusively, and other copies wait for it meanwhile.
+    // Without an area (the table could not be had) each call opens the table itself as before.
+    class Rajada {
+    public:
+        explicit Rajada(CONFIGDBF* config);
+        // Commits and closes now; false when what the burst wrote could not be committed.
+        bool fim();
+        ~Rajada();
+        Rajada(const Rajada&) = delete;
+        Rajada& operator=(const Rajada&) = delete;
+
+    private:
+        CONFIGDBF* config_ = nullptr;
+        int area_ = 0;
+    };
+
 protected:
+    bool rajadaGravou_ = false; // something was written in a burst's area
     // Runs the work in the object's first area, or in an area opened for it and closed again
     // (committed first when the work wrote); the caller's area is selected again. False when
     // no area could be had.

@@ -147,17 +147,9 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     recuperaTroca();
     const std::string path = cArqTabela();
     if (table::fileExists(path)) {
-        bool same = false;
-        {
-            AreaDoChamador caller;
-            const int n = table::lowestFreeArea();
-            if (n > 0 && table::selectArea(n) &&
-                table::useTable(path, "AREA_" + std::to_string(n), false, true)) {
-                same = table::area(n)->structure() == estrutura_;
-                table::closeArea(n);
-            }
-        }
-        if (!same) lEnxuga(estrutura_);
+        // The stored structure read from the header alone, without opening an area on it.
+        const auto stored = table::readStructure(path);
+        if (!stored || *stored != estrutura_) lEnxuga(estrutura_);
     } else {
         // A table that cannot be created is found missing by every opening.
         static_cast<void>(table::createTable(path, estrutura_));

@@ -88,14 +88,17 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
         // The append lock keeps the code given here and the record appended together against
         // every other window and program copy until the code is stored.
         if (!a->lockAppend()) return avisa(cMsgFalhaGravacao());
+        CONFIGDBF::Rajada rajada(g.controle);
         const std::string novo = g.proxCodigo();
         if (novo.empty()) {
+            rajada.fim();
             a->unlockAppend();
             return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
                          CZEROSESQ(t.nUsuario, 5) + ".");
         }
         rec = t.nNovoRegistro(area);
         if (rec <= 0) {
+            rajada.fim();
             a->unlockAppend();
             return avisa(cMsgFalhaGravacao());
         }
@@ -113,6 +116,7 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             a->deleteRecord();
             a->commit();
         }
+        rajada.fim();
         a->unlockAppend();
         if (!born) {
             a->unlockRecord(rec);

@@ -21,6 +21,7 @@ namespace vorlap {
 
 class BASEVORLANE;
 class BITMAP;
+class CONFIGDBF;
 class CRITDBF;
 class SISPON;
 
@@ -80,6 +81,9 @@ struct GravacaoComentario {
     std::function<std::string()> proxCodigo;
     std::function<bool(table::WorkArea&)> nasce;
     std::function<void(const std::string& code)> registraCodigo;
+    // The settings table that `proxCodigo` and `registraCodigo` read and write: opened once
+    // for both (none: each opens it as it needs).
+    CONFIGDBF* controle = nullptr;
     // Before an existing record is written, under its locks: the message that refuses the
     // save, "" to go on.
     std::function<std::string(table::WorkArea&, const std::string& code)> antes;

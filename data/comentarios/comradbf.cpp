@@ -234,6 +234,7 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
                             {a.fieldPos("NUMCODREX"), Value(sourceKey)},
                             {a.fieldPos("CODGRUPOPV"), Value(pvGroup)}});
     };
+    g.controle = oBase ? oBase->oCtrl.get() : nullptr;
     g.registraCodigo = [&](const std::string& novo) {
         if (!oBase || !oBase->oCtrl) return;
         std::vector<CONFIGDBF::ValorNovo> values{{"ULTCODRA", Value(novo), false}};

@@ -84,6 +84,7 @@ bool COMREXDBF::lValidaGrava(std::string& code, const COMENTARIO& row, int area,
     g.regra = RegraRequisito::Faixa;
     g.campoCodigo = "CODREX";
     g.proxCodigo = [this] { return cProxCodRex(nUsuario); };
+    g.controle = oBase ? oBase->oCtrl.get() : nullptr;
     g.registraCodigo = [this](const std::string& novo) {
         if (oBase && oBase->oCtrl) oBase->oCtrl->NovoValor("ULTCODREX", Value(novo));
     };

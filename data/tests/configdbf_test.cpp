@@ -235,5 +235,42 @@ TEST_F(ConfigTest, ControlTableThatCannotBeWrittenIsNotReportedAsSaved) {
     EXPECT_TRUE(full.fired());
 }
 
+TEST_F(ConfigTest, ABurstReadsAndWritesInOneOpeningAndCommitsAtItsEnd) {
+    CTRLDBF ctrl, other;
+    ctrl.Cria(folder());
+    other.Cria(folder());
+    ASSERT_TRUE(ctrl.NovoValor("ULTCODRA", "000"));
+    {
+        CONFIGDBF::Rajada rajada(&ctrl);
+        const int area = ctrl.nArea();
+        ASSERT_GT(area, 0);
+        EXPECT_EQ(ctrl.uValor("ULTCODRA").text(), "000");
+        EXPECT_TRUE(ctrl.NovosValores({{"ULTCODRA", Value("007"), false}, {"ULTGRUPORA", Value("002"), true}}));
+        EXPECT_EQ(ctrl.auValores({{"ULTCODRA", Value()}, {"ULTGRUPORA", Value()}})[1].text(), "002");
+        EXPECT_TRUE(ctrl.lEmUso(true));
+        // Every call worked in the burst's one area, which holds the table exclusively.
+        EXPECT_EQ(ctrl.nArea(), area);
+        EXPECT_EQ(other.uValor("ULTCODRA", "none").text(), "none");
+        EXPECT_TRUE(rajada.fim());
+        EXPECT_EQ(ctrl.nArea(), 0);
+        EXPECT_TRUE(rajada.fim()); // once only
+    }
+    // Committed and let go at its end.
+    EXPECT_EQ(other.uValor("ULTCODRA").text(), "007");
+    EXPECT_EQ(other.uValor("ULTGRUPORA").text(), "002");
+    EXPECT_TRUE(other.lEmUso());
+    // A burst that cannot have the table leaves each call to open it as before.
+    const int held = other.nAbre();
+    ASSERT_GT(held, 0);
+    {
+        CONFIGDBF::Rajada rajada(&ctrl);
+        EXPECT_EQ(ctrl.nArea(), 0);
+        EXPECT_FALSE(ctrl.NovoValor("ULTCODRA", "008"));
+        EXPECT_TRUE(rajada.fim());
+    }
+    other.lFecha(held);
+    EXPECT_EQ(ctrl.uValor("ULTCODRA").text(), "007");
+}
+
 } // namespace
 } // namespace vorlap::test

@@ -115,6 +115,7 @@ void WorkArea::clearIndexes() {
     indexes_.clear();
     order_ = 0;
     cursorValid_ = false;
+    entryRec_ = 0;
 }
 
 bool WorkArea::setOrder(int order) {
@@ -122,6 +123,7 @@ bool WorkArea::setOrder(int order) {
         return fail("there is no order " + std::to_string(order));
     order_ = order;
     cursorValid_ = false;
+    entryRec_ = 0;
     return true;
 }
 

@@ -336,10 +336,17 @@ std::string resolveCase(std::string_view path) {
 }
 
 bool sameFile(int fd, std::string_view path) {
+    FileId id;
+    return sameFile(fd, path, id);
+}
+
+bool sameFile(int fd, std::string_view path, FileId& id) {
     struct stat a {
     }, b{};
     if (::fstat(fd, &a) != 0 || ::stat(native(path).c_str(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
+    id = FileId{static_cast<std::uint64_t>(a.st_dev), static_cast<std::uint64_t>(a.st_ino)};
+    return true;
 }
 
 bool lockByte(int fd, off_t offset, LockKind kind, bool wait) {

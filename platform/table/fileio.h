@@ -110,6 +110,8 @@ std::string resolveCase(std::string_view path);
 bool fileExists(std::string_view path);
 // Same file (device and inode) as the open descriptor.
 bool sameFile(int fd, std::string_view path);
+// The same, with the descriptor's identity put in `id` when it is.
+bool sameFile(int fd, std::string_view path, FileId& id);
 
 // Little-endian integers in byte buffers.
 inline std::uint16_t getU16(const unsigned char* p) {

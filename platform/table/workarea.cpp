@@ -184,12 +184,13 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
     // The lock must hold the file that the name stands for now, not one moved away.
-    if (!sameFile(a->dbf_.fd(), a->path_))
+    if (!sameFile(a->dbf_.fd(), a->path_, a->id_))
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
-    a->id_ = fileId(a->dbf_.fd());
     auto layout = readLayout(a->dbf_.fd());
     if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
+    // The file holds at least the records its header counted.
+    a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoFileName(a->path_);
@@ -232,9 +233,18 @@ long WorkArea::recCount() {
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
             std::uint32_t n = getU32(b);
-            const off_t size = fileSize(dbf_.fd());
-            const off_t fits = (size - layout_.headerLength) / layout_.recordLength;
-            if (static_cast<off_t>(n) > fits) n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            // A shared table only grows while it is open (emptying and rebuilding need it
+            // exclusively), so a count that fits the size seen before fits the file now: the
+            // size is asked again only for a count beyond it.
+            const auto fitsIn = [&](off_t size) {
+                return (size - static_cast<off_t>(layout_.headerLength)) / layout_.recordLength;
+            };
+            if (static_cast<off_t>(n) > fitsIn(knownSize_)) {
+                knownSize_ = fileSize(dbf_.fd());
+                const off_t fits = fitsIn(knownSize_);
+                if (static_cast<off_t>(n) > fits)
+                    n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
+            }
             layout_.recordCount = n;
         }
     }
@@ -253,6 +263,7 @@ bool WorkArea::loadRecord(long record) {
         return false;
     recNo_ = record;
     eof_ = false;
+    stale_ = false;
     return true;
 }
 
@@ -261,12 +272,22 @@ void WorkArea::setPhantom() {
     recNo_ = static_cast<long>(layout_.recordCount) + 1;
     record_.assign(layout_.recordLength, ' ');
     eof_ = true;
+    stale_ = false;
     cursorValid_ = false;
+    entryRec_ = 0;
 }
 
 bool WorkArea::readRecordFresh() const {
     if (eof_ || exclusive_) return true;
-    return readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_));
+    if (!readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_))) return false;
+    stale_ = false;
+    return true;
+}
+
+void WorkArea::wroteRecord() const {
+    for (const auto& a : registry().areas)
+        if (a && a.get() != this && a->recNo_ == recNo_ && !a->eof_ && a->id_ == id_)
+            a->stale_ = true;
 }
 
 bool WorkArea::recordWhole() const {
@@ -279,6 +300,7 @@ bool WorkArea::recordWhole() const {
 }
 
 bool WorkArea::deleted() const {
+    if (stale_) readRecordFresh();
     return !eof_ && !record_.empty() && record_[0] == '*';
 }
 
@@ -360,6 +382,8 @@ bool WorkArea::settleOn(bool forward) {
         }
         if (loadRecord(static_cast<long>(rec)) && !deleted()) {
             cursorValid_ = exclusive_;
+            entryKey_ = std::move(key);
+            entryRec_ = static_cast<long>(rec);
             return true;
         }
         auto moved = forward ? ix->file->next(cursor_) : ix->file->prev(cursor_);
@@ -399,7 +423,8 @@ bool WorkArea::skipPhysical(long count) {
             setPhantom();
             return false;
         }
-        return loadRecord(r);
+        // The loop stopped on a record it loaded and found live.
+        return true;
     }
     long r = eof_ ? total + 1 : recNo_;
     for (long step = 0; step < -count && r >= 1; ++step) {
@@ -416,7 +441,7 @@ bool WorkArea::skipPhysical(long count) {
         bof_ = true;
         return false;
     }
-    return loadRecord(r);
+    return true;
 }
 
 // Places the cursor on the current record's entry of the active index; false (cursor on
@@ -424,22 +449,39 @@ bool WorkArea::skipPhysical(long count) {
 bool WorkArea::positionCursor() {
     OpenIndex* ix = active();
     if (cursorValid_ && cursor_.valid()) return true;
+    const auto rec = static_cast<std::uint32_t>(recNo_);
+    std::string k;
+    std::uint32_t r = 0;
+    // The entry the area stood on when it reached the record, if the index still holds it:
+    // under the update lock a sound index holds one entry per record, under the key the record
+    // has now, so the record need not be read again to know its place.
+    if (entryRec_ == recNo_ && !stale_) {
+        auto on = ix->file->seekEntry(cursor_, entryKey_, rec);
+        if (!on) {
+            cursor_.clear();
+            return fail(on.error().message);
+        }
+        if (*on && ix->file->entry(cursor_, k, r) && r == rec && k == entryKey_) return true;
+    }
+    entryRec_ = 0;
     if (!readRecordFresh()) return false;
     auto key = ix->key.key(*this, ix->file->header().keySize, ix->file->header().keyDecimals);
     if (!key) {
         cursor_.clear();
         return fail(key.error().message);
     }
-    auto on = ix->file->seekEntry(cursor_, *key, static_cast<std::uint32_t>(recNo_));
+    auto on = ix->file->seekEntry(cursor_, *key, rec);
     if (!on) {
         cursor_.clear();
         return fail(on.error().message);
     }
     if (!*on) return false;
-    std::string k;
-    std::uint32_t r = 0;
-    auto e = ix->file->entry(cursor_, k, r);
-    return e && r == static_cast<std::uint32_t>(recNo_) && k == *key;
+    const bool exact = ix->file->entry(cursor_, k, r) && r == rec && k == *key;
+    if (exact) {
+        entryKey_ = std::move(*key);
+        entryRec_ = recNo_;
+    }
+    return exact;
 }
 
 bool WorkArea::skipIndexed(long count) {
@@ -592,6 +634,7 @@ std::string_view WorkArea::fieldBytes(int pos) const {
 
 std::string WorkArea::rawField(int pos) const {
     if (pos < 1 || pos > fieldCount()) return {};
+    if (stale_) readRecordFresh();
     const auto i = static_cast<std::size_t>(pos - 1);
     return record_.substr(static_cast<std::size_t>(layout_.offsets[i]),
                           static_cast<std::size_t>(layout_.fields[i].width));
@@ -599,7 +642,7 @@ std::string WorkArea::rawField(int pos) const {
 
 Result<Value> WorkArea::read(int pos) const {
     if (pos < 1 || pos > fieldCount()) return Error{"there is no field " + std::to_string(pos)};
-    if (!exclusive_ && !readRecordFresh()) return Error{"the record cannot be read"};
+    if (stale_ && !readRecordFresh()) return Error{"the record cannot be read"};
     return readAsLoaded(pos);
 }
 
@@ -833,6 +876,7 @@ bool WorkArea::writeRecordBytes() {
     }
     if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
+    wroteRecord();
     return true;
 }
 
@@ -854,6 +898,7 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
 
 WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
     cursorValid_ = false;
+    entryRec_ = 0;
     IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
         // A key and a condition that do not read the changed field stay as they were.
@@ -875,6 +920,7 @@ WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
 
 void WorkArea::newKeys(IndexChanges& plan) {
     cursorValid_ = false;
+    entryRec_ = 0;
     std::erase_if(plan.changes, [&](IndexChange& c) {
         const auto& h = c.ix->file->header();
         c.isIn = c.ix->condition.holds(*this);
@@ -1061,6 +1107,7 @@ bool WorkArea::setDeletionFlag(char flag) {
     }
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
+    wroteRecord();
     return true;
 }
 

@@ -3,8 +3,10 @@
 // indexes (one of them the active order), its record locks and its relations to other areas.
 //
 // Every area has an open file description of its own, so two areas of one process meet in
-// the locks exactly as two processes do. Nothing read from the files is kept across calls
-// while others may write: the record count, the record and the index pages are read again.
+// the locks exactly as two processes do. A shared area reads the record once where it is
+// positioned (go, skip, seek) and again when it locks it; its fields come from that reading, so
+// the fields of one record always come from one version of it. The record count and the index
+// pages are read again at every step.
 // Failures are results: false, 0 or an error text in lastError(); nothing throws.
 
 #include "platform/expr/expr.h"
@@ -80,11 +82,13 @@ public:
     bool seek(std::string_view key, bool soft = false);
     bool seek(const Value& key, bool soft = false);
 
-    // Fields of the current record (positions from 1).
+    // Fields of the current record (positions from 1), as read at the last positioning or
+    // lock (skip(0) reads the record again).
     Value fieldGet(int pos) const override; // NIL when it cannot be read
     Result<Value> read(int pos) const;
     std::string rawField(int pos) const;
-    // The field as last read from the file, not read again.
+    // The field as last read from the file, not read again even when another area of the
+    // process wrote the record since.
     Value bufferedField(int pos) const;
     bool fieldPut(int pos, const Value& value);
     bool fieldPut(std::string_view name, const Value& value);
@@ -198,11 +202,15 @@ private:
     off_t recordOffset(long record) const;
     bool loadRecord(long record);
     void setPhantom();
+    // Reads the current record again from the file (a shared area).
     bool readRecordFresh() const;
+    // After a write of the current record through this area: every other area of the process
+    // standing on that record reads it again at its next field read.
+    void wroteRecord() const;
     Result<Value> readMemoField(int pos) const;
     // The field's bytes in the record buffer (a valid position), valid until the buffer changes.
     std::string_view fieldBytes(int pos) const;
-    // The field of the record as it was loaded (read() loads it again first in a shared area).
+    // The field of the record as it was loaded (read() loads it again first when it is stale).
     Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
     bool writeRecordBytes();
@@ -277,9 +285,17 @@ private:
     bool bof_ = false;
     bool eof_ = true;
     bool found_ = false;
+    // The current record as read when the area reached it or locked it; fields are read from
+    // it. Stale when another area of the process wrote the record since.
     mutable std::string record_;
+    mutable bool stale_ = false;
+    off_t knownSize_ = 0; // of the table file, as last asked (a shared area)
     NtxCursor cursor_;
     bool cursorValid_ = false;
+    // The active index's entry (key and record) on which the area reached its record: where a
+    // step in that order starts from while the index still holds it.
+    std::string entryKey_;
+    long entryRec_ = 0;
 
     std::vector<OpenIndex> indexes_;
     int order_ = 0;

@@ -5,6 +5,7 @@
 #include "support/numtext.h"
 #include "tablefixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -214,6 +215,49 @@ TEST_F(AreaTest, RecordIsWholeOnlyWhileNobodyWritesIt) {
     a->skip();
     ASSERT_TRUE(a->eof());
     EXPECT_FALSE(a->recordWhole()); // at the end there is no record
+}
+
+TEST_F(AreaTest, AWriteThroughOneAreaIsSeenByTheOtherAreasOfTheProcess) {
+    WorkArea* a = sample();
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "OTHER"));
+    WorkArea* b = currentArea();
+    selectArea(3);
+    ASSERT_TRUE(useTable(file("items"), "THIRD"));
+    WorkArea* c = currentArea();
+    // Areas 2 and 3 stand on record 2 and have read it; area 1 writes it.
+    ASSERT_TRUE(b->goTo(2));
+    ASSERT_TRUE(c->goTo(4));
+    EXPECT_EQ(code(b), "d");
+    EXPECT_EQ(code(c), "c");
+    struct Write {
+        const char* what;
+        std::function<bool(WorkArea*)> write;
+        std::string code;
+        std::string name;
+        bool deleted;
+    };
+    const std::vector<Write> writes{
+        {"one field", [](WorkArea* w) { return w->fieldPut("NAME", Value("one")); }, "d", "one", false},
+        {"two fields",
+         [](WorkArea* w) {
+             return w->fieldPuts({{1, Value("dd")}, {2, Value("two")}});
+         },
+         "dd", "two", false},
+        {"the deletion mark", [](WorkArea* w) { return w->deleteRecord(); }, "dd", "two", true},
+        {"the deletion mark taken off", [](WorkArea* w) { return w->recall(); }, "dd", "two", false},
+    };
+    for (const auto& w : writes) {
+        ASSERT_TRUE(a->goTo(2) && a->lockRecord()) << w.what;
+        ASSERT_TRUE(w.write(a)) << w.what << ": " << a->lastError();
+        a->unlockAll();
+        EXPECT_EQ(b->recNo(), 2) << w.what;
+        EXPECT_EQ(code(b), w.code) << w.what;
+        EXPECT_EQ(b->fieldGet("NAME").text(), w.name + std::string(10 - w.name.size(), ' ')) << w.what;
+        EXPECT_EQ(b->deleted(), w.deleted) << w.what;
+        // An area standing on another record keeps it as it read it.
+        EXPECT_EQ(code(c), "c") << w.what;
+    }
 }
 
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {

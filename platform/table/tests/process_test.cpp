@@ -164,5 +164,155 @@ TEST_F(ProcessTest, OpeningsBesideAnAppendingProcessAreNeverRefused) {
     EXPECT_EQ(currentArea()->recCount(), appends);
 }
 
+// The record "A,B" of record 2 of a shared table of three, rewritten by a child process that
+// locks it, writes both fields, commits and lets it go.
+class RecordVersionTest : public ProcessTest {
+protected:
+    WorkArea* open() {
+        WorkArea* a = createAndOpen("t", {{"A", 'C', 4, 0}, {"B", 'C', 4, 0}});
+        for (const char* code : {"r1", "r2", "r3"})
+            appendTexts(a, {code, std::string(code) + "b"});
+        EXPECT_TRUE(a->createIndex(file("t"), "A"));
+        EXPECT_EQ(a->openIndex(file("t")), IndexStatus::Ok);
+        return a;
+    }
+    // The child rewrites record 2 once the parent lets it and tells when it is done.
+    pid_t rewrite(Gate& gate, const std::string& a, const std::string& b) {
+        const std::string path = file("t");
+        return spawn([&gate, path, a, b] {
+            selectArea(10);
+            if (!useTable(path, "X")) return false;
+            WorkArea* w = currentArea();
+            if (w->openIndex(path) != IndexStatus::Ok) return false;
+            gate.waitParent();
+            const bool ok = w->goTo(2) && w->lockRecord() && w->fieldPut(1, Value(a)) &&
+                            w->fieldPut(2, Value(b)) && w->commit() && w->unlockRecord(2);
+            gate.signalParent();
+            return ok;
+        });
+    }
+    static std::string text(WorkArea* a, int pos) {
+        std::string t = a->fieldGet(pos).text();
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    }
+};
+
+TEST_F(RecordVersionTest, AFieldReadAfterPositioningSeesWhatAnotherProcessCommitted) {
+    struct Case {
+        const char* how;
+        std::function<bool(WorkArea*)> position;
+    };
+    const std::vector<Case> cases{
+        {"goTo", [](WorkArea* a) { return a->goTo(2); }},
+        {"skip from the first in physical order",
+         [](WorkArea* a) { return a->setOrder(0) && a->goTo(1) && a->skip(); }},
+        {"skip back from the last in physical order",
+         [](WorkArea* a) { return a->setOrder(0) && a->goTo(3) && a->skip(-1); }},
+        {"skip in the index's order",
+         [](WorkArea* a) { return a->setOrder(1) && a->seek(std::string_view("r3")) && a->skip(); }},
+        {"goBottom in the index's order", [](WorkArea* a) { return a->setOrder(1) && a->goBottom(); }},
+        {"seek", [](WorkArea* a) { return a->setOrder(1) && a->seek(std::string_view("v")); }},
+        {"skip(0)", [](WorkArea* a) { return a->skip(0); }},
+    };
+    WorkArea* a = open();
+    int round = 0;
+    for (const auto& c : cases) {
+        ++round;
+        // The parent stands on record 2 and has read it; the child rewrites it.
+        ASSERT_TRUE(a->setOrder(0) && a->goTo(2)) << c.how;
+        const std::string before = text(a, 1);
+        const std::string va = "v" + std::to_string(round), vb = "w" + std::to_string(round);
+        Gate gate;
+        const pid_t child = rewrite(gate, va, vb);
+        gate.signalChild();
+        gate.waitChild();
+        ASSERT_TRUE(succeeded(child)) << c.how;
+        EXPECT_EQ(text(a, 1), before) << c.how << ": the record read when the area reached it";
+        ASSERT_TRUE(c.position(a)) << c.how;
+        EXPECT_EQ(a->recNo(), 2) << c.how;
+        EXPECT_EQ(text(a, 1), va) << c.how;
+        EXPECT_EQ(text(a, 2), vb) << c.how;
+    }
+}
+
+TEST_F(RecordVersionTest, ARecordReadRightAfterItsLockIsTheCommittedOne) {
+    WorkArea* a = open();
+    ASSERT_TRUE(a->goTo(2));
+    EXPECT_EQ(text(a, 1), "r2");
+    Gate gate;
+    const pid_t child = rewrite(gate, "new", "newb");
+    gate.signalChild();
+    gate.waitChild();
+    ASSERT_TRUE(succeeded(child));
+    // Standing on the record since before the rewrite, the area reads it again with the lock.
+    ASSERT_TRUE(a->lockRecord());
+    EXPECT_EQ(text(a, 1), "new");
+    EXPECT_EQ(text(a, 2), "newb");
+    // The area's own write stays what it reads, and is what the file holds.
+    ASSERT_TRUE(a->fieldPut(2, Value("own")));
+    EXPECT_EQ(text(a, 2), "own");
+    ASSERT_TRUE(a->commit());
+    a->unlockAll();
+    const std::string path = file("t");
+    const pid_t reader = spawn([path] {
+        selectArea(10);
+        return useTable(path, "X") && currentArea()->goTo(2) &&
+               currentArea()->fieldGet(1).text() == "new " &&
+               currentArea()->fieldGet(2).text() == "own ";
+    });
+    EXPECT_TRUE(succeeded(reader));
+}
+
+TEST_F(RecordVersionTest, AStepInAnOrderStartsWhereAnotherProcessMovedTheRecord) {
+    struct Case {
+        const char* newKey;
+        long count;
+        const char* reached;
+        bool bof;
+    };
+    // Records r1, r2 and r3 in the order of field A; record 2's key changes under the area.
+    const std::vector<Case> cases{
+        {"a1", 1, "r1", false},  // a1, r1, r3: the next one after its new place
+        {"z2", -1, "r3", false}, // r1, r3, z2: the one before its new place
+        {"a3", -1, "a3", true},  // a3, r1, r3: nothing before it
+        {"z4", 1, "", false},    // r1, r3, z4: nothing after it
+    };
+    WorkArea* a = open();
+    ASSERT_TRUE(a->setOrder(1));
+    for (const auto& c : cases) {
+        // The area reached record 2 through its entry in the order.
+        ASSERT_TRUE(a->goTo(2));
+        ASSERT_TRUE(a->seek(std::string_view(text(a, 1)))) << c.newKey;
+        ASSERT_EQ(a->recNo(), 2) << c.newKey;
+        Gate gate;
+        const pid_t child = rewrite(gate, c.newKey, std::string(c.newKey) + "b");
+        gate.signalChild();
+        gate.waitChild();
+        ASSERT_TRUE(succeeded(child)) << c.newKey;
+        a->skip(c.count);
+        EXPECT_EQ(a->eof() ? std::string() : text(a, 1), c.reached) << c.newKey;
+        EXPECT_EQ(a->bof(), c.bof) << c.newKey;
+    }
+}
+
+TEST_F(RecordVersionTest, TwoFieldsOfOneRecordNeverComeFromTwoVersions) {
+    WorkArea* a = open();
+    ASSERT_TRUE(a->goTo(2));
+    // Another process rewrites the record between the reads of its two fields.
+    Gate gate;
+    const pid_t child = rewrite(gate, "x2", "x2b");
+    const std::string first = text(a, 1);
+    gate.signalChild();
+    gate.waitChild();
+    const std::string second = text(a, 2);
+    ASSERT_TRUE(succeeded(child));
+    EXPECT_EQ(first, "r2");
+    EXPECT_EQ(second, "r2b") << "the second field came from the record rewritten meanwhile";
+    // The deletion mark comes from the same reading too.
+    EXPECT_FALSE(a->deleted());
+}
+
 } // namespace
 } // namespace vorlap::table::test
