@@ -242,17 +242,20 @@ TEST_F(WritePurpose, OverwritingKeepsTheOldFileUntilTheNewOnePassed) {
     writeFileBytes(out_.path() / "Vor-12345-00007.bd", "older");
     answers_ = {1, 1};
     {
-        // The last step, the final rename, fails.
-        long steps = 0;
+        // The last step, the final rename, fails. Renames are counted alone: the number of other
+        // operations (a lock tried again on a busy machine) may change from one run to the next.
+        long renames = 0;
         {
-            FileFaults counting;
+            FileFaults counting(0, FileFaults::Kind::IoError, table::FileOp::Rename);
             GRAVADISCO(700);
-            steps = counting.count();
+            renames = counting.count();
         }
+        ASSERT_GT(renames, 0);
         writeFileBytes(out_.path() / "Vor-12345-00007.bd", "older");
         answers_ = {1, 1};
-        FileFaults fail(steps - 1, FileFaults::Kind::IoError);
+        FileFaults fail(renames, FileFaults::Kind::IoError, table::FileOp::Rename);
         GRAVADISCO(700);
+        EXPECT_TRUE(fail.fired());
     }
     EXPECT_EQ(readFileBytes(out_.path() / "Vor-12345-00007.bd"), "older");
     // "Não" to overwriting gives up.
