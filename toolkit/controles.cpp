@@ -61,6 +61,7 @@ BOTAO* BOTAO::Cria(const std::string& caption, Acao action, double minWidthRule,
     setHint(this, statusMessage, tooltip);
     acao_ = std::move(action);
     QObject::connect(button, &QPushButton::clicked, this, [this] {
+        if (JANELA* w = oJanelaBase()) w->EmUso();
         if (Acao a = acao_) executaBloco(a); // a copy: the action may replace itself or end the window
     });
     return this;

@@ -580,6 +580,10 @@ void JANELA::Traz() {
     RecebeFoco();
 }
 
+void JANELA::EmUso() {
+    if (!lFinalizado && oC3 && oC3->isVisible()) ultimaAtivada() = this;
+}
+
 void JANELA::mostra(int state, Acao onFirstShow) {
     FormaC3* form = forma();
     if (!form) return;

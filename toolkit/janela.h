@@ -83,6 +83,10 @@ public:
     // Brings the open window back to the examiner, as when its button is pressed again: shown
     // again if minimised, above the others, active and with the focus.
     void Traz();
+    // The examiner works in this window now: one of its buttons was pressed. A dialog opened
+    // from there stays above it even when the window manager's word that it became active has
+    // not reached the program yet.
+    void EmUso();
     // The close now being asked was asked of the window system (the examiner's close box),
     // not by the program's own lFim or Fim.
     bool lFechoPeloSistema() const;

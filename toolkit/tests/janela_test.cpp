@@ -466,4 +466,14 @@ TEST_F(Windows, ADialogStaysAboveTheWindowItWasOpenedFromAndGetsTheFocusBack) {
     EXPECT_EQ(preview->oBase(), form);
     preview->Fim();
     EXPECT_TRUE(ativa(form));
+
+    // A button of the window below pressed before the program hears that window became active
+    // (the window manager is slow): the dialog it opens stays above the window of the button.
+    JANELA* opened = nullptr;
+    auto* button = (new BOTAO)->Cria(
+        "Form. 1", [&] { opened = openDialog(*this, nullptr); }, TAM_AUTO, TAM_AUTO, editor);
+    static_cast<QPushButton*>(button->oC3.data())->click();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->oBase(), editor);
+    EXPECT_EQ(opened->oC3->windowHandle()->transientParent(), editor->oC3->windowHandle());
 }
