@@ -445,13 +445,13 @@ TEST(PrintDialog, ChoicesFieldsAndChecks) {
         v.listOffAtFirst = !list->isEnabled();
         QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(5, third->height() / 2));
         v.listOnAfterThird = list->isEnabled();
-        v.focusOnListAfterThird = QApplication::focusWidget() == list;
+        v.focusOnListAfterThird = dialog->focusWidget() == list;
         list->setFocus();
         QTest::keyClicks(list, "0, 7");
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             if (b->text() == "Ok") b->click();
         QApplication::processEvents();
-        v.focusOnListAfterRefusal = QApplication::focusWidget() == list;
+        v.focusOnListAfterRefusal = dialog->focusWidget() == list;
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             if (b->text() == "Cancelar") b->click();
     });
