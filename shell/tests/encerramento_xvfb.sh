@@ -77,7 +77,7 @@ abreEditor() {
 # Waits for the program to end, within 120 seconds; its exit status in $status.
 termina() {
   fim=$(( $(agora) + 120 ))
-  while kill -0 $pid 2>/dev/null; do
+  while vivo; do
     antes $fim || falha "the program did not end"; sleep 0.25
   done
   wait $pid

@@ -40,11 +40,11 @@ for tentativa in 1 2 3; do
   sossega 120 || break
   arquivo 0
   fim=$(( $(agora) + 60 ))
-  while kill -0 $pid 2>/dev/null && antes $fim; do sleep 0.25; done
-  kill -0 $pid 2>/dev/null || break
+  while vivo && antes $fim; do sleep 0.25; done
+  vivo || break
   teclas Escape Escape
 done
-kill -0 $pid 2>/dev/null && falha "the program did not end"
+vivo && falha "the program did not end"
 wait $pid
 status=$?
 passo "exit status $status"

@@ -10,6 +10,12 @@ falha() {
   exit 1
 }
 passo() { echo "$(agora) s: $*"; }
+# The program still runs: one that ended stays a zombie, which kill -0 still finds, until the
+# script waits for it.
+vivo() {
+  [ -n "${pid:-}" ] && [ -e "/proc/$pid/status" ] &&
+    ! grep -q '^State:[[:space:]]*[ZX]' "/proc/$pid/status" 2>/dev/null
+}
 # Seconds since the start, and whether a deadline in seconds from then has not passed.
 agora() { echo $(( $(date +%s) - inicio )); }
 antes() { [ "$(agora)" -lt "$1" ]; }
@@ -20,7 +26,7 @@ janela() {
   while :; do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 $pid 2>/dev/null && antes $fim || return 1
+    vivo && antes $fim || return 1
     sleep 0.25
   done
 }
@@ -52,7 +58,7 @@ sossega() {
   fim=$(( $(agora) + $1 ))
   quieto=0
   while antes $fim; do
-    kill -0 $pid 2>/dev/null || return 1
+    vivo || return 1
     [ -n "${2:-}" ] && [ -n "$(xdotool search --onlyvisible --name "$2" 2>/dev/null)" ] && return 1
     if [ -z "$(outras)" ]; then
       quieto=$(( quieto + 1 ))
