@@ -50,11 +50,7 @@ void comenta(const std::string& item, const std::string& topico, int sinal, cons
     c.nPFOM = sinal;
     c.nIndReq = 1;
     c.cTexto = t;
-    // The item's first scoring factor, where the type asks for one.
-    if (OSISPON)
-        if (const std::vector<std::string> f = OSISPON->acIdFator(OBASESIS->oCrit->nTipoCrit(item));
-            !f.empty())
-            c.cAtrib = f[0];
+    c.cAtrib = primeiroFator(c.cCodigo());
     const int area = OBASESIS->oComRex->nAbre();
     std::string code;
     long record = 0;
@@ -135,8 +131,18 @@ void preencheAvaliacao() {
 }
 
 
+std::string primeiroFator(const std::string& topic) {
+    if (!OSISPON || !OBASESIS || !OBASESIS->oCrit) return {};
+    std::vector<std::string> shortNames, longNames, ids;
+    Array fixed;
+    OSISPON->InfoFatores(OBASESIS->oCrit->nPlanoCrit(topic), OBASESIS->oCrit->nTipoCrit(topic),
+                         shortNames, longNames, ids, fixed);
+    return ids.empty() ? std::string() : ids[0];
+}
+
 std::string comentarioRA(COMRADBF& ra, const std::string& text, std::string& group,
-                         const std::string& item, const std::string& factors) {
+                         const std::string& item, const std::string& topic,
+                         const std::string& factors) {
     const int area = ra.nAbre();
     std::string code;
     long rec = 0;
@@ -144,7 +150,7 @@ std::string comentarioRA(COMRADBF& ra, const std::string& text, std::string& gro
     bool written = false;
     COMENTARIO com;
     com.cItem = item;
-    com.cTopico = "-1";
+    com.cTopico = topic;
     com.nPFOM = 3;
     com.cAtrib = factors;
     com.nIndReq = 1;

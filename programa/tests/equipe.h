@@ -16,10 +16,14 @@ namespace vorlap::percurso {
 // discussions. Reports through the test's assertions.
 void preencheAvaliacao();
 
-// A team-report comment on the item, an opportunity for improvement with those scoring
+// The first scoring factor the comments of a topic (item code and topic) offer; "" when none.
+std::string primeiroFator(const std::string& topic);
+
+// A team-report comment on the item's topic, an opportunity for improvement with those scoring
 // factors, saved in `group` (a new group when empty); its code comes back.
 std::string comentarioRA(COMRADBF& ra, const std::string& text, std::string& group,
-                         const std::string& item = "1.1", const std::string& factors = {});
+                         const std::string& item = "1.1", const std::string& topic = "-1",
+                         const std::string& factors = {});
 
 // The verification point of the comment `code` of the examiner, with two contacts, written in
 // the area.

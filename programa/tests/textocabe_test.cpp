@@ -162,10 +162,13 @@ void alternaPaginaDinamica(Programa& p) {
     p.menu({"Opções"_w, "Ambiente de trabalho"});
 }
 
-// The first scoring factor of the item's type.
-std::string primeiroFator(const std::string& item) {
-    const std::vector<std::string> f = OSISPON->acIdFator(OBASESIS->oCrit->nTipoCrit(item));
-    return f.empty() ? std::string() : f[0];
+// A team-report comment on the first topic of the first item, with its first scoring factor;
+// its code.
+std::string comentaRA(const std::string& text, std::string& group) {
+    const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).at(0);
+    const std::string topico = OBASESIS->oCrit->acSubCodCrit(item, 0, -3).at(0);
+    return comentarioRA(*OBASESIS->oComRa, text, group, item, topico,
+                        primeiroFator(item + topico));
 }
 
 // In a comment list window: the note of the comment in its cell and the list's filter, each
@@ -248,10 +251,9 @@ void percorreEtapasSeguintes(Programa& p) {
     // point.
     OBASESIS->oComDep->ImportaREX();
     std::string grupo;
-    const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).at(0);
-    const std::string codigo = comentarioRA(
-        *OBASESIS->oComRa, "Não há evidência de que os valores sejam revistos periodicamente."_w,
-        grupo, item, primeiroFator(item));
+    const std::string codigo = comentaRA("Não há evidência de que os valores sejam revistos "
+                                         "periodicamente."_w,
+                                         grupo);
     ASSERT_FALSE(codigo.empty());
     auto* pv = dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
     ASSERT_NE(pv, nullptr);
@@ -291,8 +293,15 @@ void percorreEtapasSeguintes(Programa& p) {
     p.esqueceRegras();
     usa(p, [] { REGPVSOVS(2420); },
         {"Registrar ou modificar Observação da Visita e Comentário "_w + OPARMSIS->cIniRA});
-    // The team's consensus members.
+    // The team's consensus members (after the question whether the examiners' initials may be
+    // shown from then on).
+    p.quando("Confirmacao", "Sim");
     p.executa([] { DESIG(); });
+    p.esqueceRegras();
+    fechaAbertas(p);
+    // The aggregated comments in their list window.
+    alternaPaginaDinamica(p);
+    p.executa([] { EDICAOCOMREX(1920); });
     fechaAbertas(p);
     // What the receipts ask before they merge, and the protocol of a remittance written.
     p.executa([] {
@@ -417,17 +426,10 @@ const IdCalculado kCalculados[] = {
 // The dialogs the walk does not open, each with its reason. An identifier of the code that is
 // neither walked nor here fails the test.
 const std::map<std::string, const char*> kNaoPercorridos = {
-    // Not opened yet by the walk.
-    {"BrowserComAgreg", "comentários agregados em lista: não se abriu pelos menus nem pela barra"},
-    {"DesignacaoItens", "confirmação da equipe de consenso: não se abriu pelo menu do cargo 2"},
-    // The list windows of depurated and team-report comments keep their cell's comment
-    // ("Assinale pelo menos um fator de pontuação") and do not close once its note was opened.
-    {"ComDepTPV", "nota de comentário depurado: a lista não fecha depois de aberta a nota"},
-    {"ComRATPV", "nota de comentário do RA: a lista não fecha depois de aberta a nota"},
-    {"FiltroComDep", "filtro de comentários depurados: percorrido com a nota"},
-    {"FiltroComRa", "filtro de comentários do RA: percorrido com a nota"},
-    // Other roads of the program.
-    {"ErroFatal", "erro inesperado: só quando o programa falha"},
+    // Shown only when the program fails, and then the program ends.
+    {"ErroFatal", "erro inesperado: só quando o programa falha, e ele então termina"},
+    // Shown only by a program started outside a program folder, which installs itself; the walk
+    // starts in a program folder already made.
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
 };
 
@@ -694,6 +696,24 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         const Passo s = p.barra("Comentários individuais"_w);
         ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
         usaCelula(p, s.janelas[0], listaComInd(), true);
+    }
+    // The depurated comments' and the team report's lists, with their cells, over the comments
+    // received for depuration and one of the team's report.
+    {
+        ASSERT_TRUE(comentaIndividual(OBASESIS->oCrit->acCodCrit(0, -1).at(0),
+                                      "Os valores da organização são divulgados."_w));
+        OBASESIS->oComDep->ImportaREX();
+        std::string grupo;
+        ASSERT_FALSE(comentaRA("Não há evidência de revisão periódica dos valores."_w, grupo).empty());
+        for (const auto& [atividade, lista] :
+             std::vector<std::pair<int, JANELALISTACOM* (*)()>>{{2000, listaComDep},
+                                                               {2100, listaComRel}}) {
+            SCOPED_TRACE(atividade);
+            const int n = atividade;
+            const Passo s = p.executa([n] { n == 2000 ? EDICAOCOMDEP(n) : EDICAOCOMRA(n); });
+            ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+            usaCelula(p, s.janelas[0], lista(), true);
+        }
     }
     const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, roles, false);
