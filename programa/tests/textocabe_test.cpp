@@ -1,9 +1,11 @@
 // Every window and dialog of the program shows its texts whole, with the system and user fonts
 // at their defaults and at other faces and sizes: the program is walked as the user walks it
 // (log-in, a new evaluation, every menu entry and toolbar button on the record-form page and,
-// with the list windows chosen, every entry of the roles' menus), and each window, as it first
-// shows and again as it hides (with the texts the program changed meanwhile), goes through the
-// fit check of cabe.h.
+// with the list windows chosen, every entry of the roles' menus; then the senior examiner's
+// evaluation, and a team's evaluation in its later stages, with the windows its data opens), and
+// each window, as it first shows and again as it hides (with the texts the program changed
+// meanwhile), goes through the fit check of cabe.h. With VORLAP_TEXTOCABE_PNG set to a folder,
+// each dialog is saved there as it first shows.
 #include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
@@ -80,6 +82,11 @@ struct Registro {
         }
         Janela j(w);
         janelas.insert(title + (j.ident().empty() ? "" : " / " + toUtf8(j.ident())));
+        // Each dialog as it first shows, into the folder VORLAP_TEXTOCABE_PNG when it is set,
+        // to be looked at.
+        if (const QString pasta = qEnvironmentVariable("VORLAP_TEXTOCABE_PNG");
+            !pasta.isEmpty() && !j.ident().empty() && !idents.count(j.ident()))
+            w->grab().save(pasta + "/" + toQString(j.ident()).replace('/', '_') + ".png");
         if (!j.ident().empty()) idents.insert(j.ident());
         // The print preview is a window of its own, with its identifier in its context.
         if (JANELA* k = j.janela();
