@@ -163,7 +163,7 @@ std::string comentarioRA(COMRADBF& ra, const std::string& text, std::string& gro
 void grupoPV(PONVERDBF& pv, int area, int examiner, const std::string& code) {
     GRUPOPV g;
     pv.lLeGrupoPV(true, area, false, dados::cStrN(examiner, 5) + code, {}, {}, {}, "", g);
-    g.cTexto = "Verificar como e quando os valores s„o revistos e comunicados."_w;
+    g.cTexto = "Verificar como e quando os valores s√£o revistos e comunicados."_w;
     g.aDet[0] = DETPV{"SEDE", "GERENTE RH", "Ana Souza", "A", "05/03/24"};
     g.aDet[1] = DETPV{"FABRICA", "COLABORADOR", "Qualquer", "B", ""};
     pv.lGravaGrupoPV(area, g);
