@@ -42,8 +42,7 @@ bool LSELDEP(const std::string& title, const std::string& text, std::string& ite
     Value list = CPICTLISTA(items, 60, false);
     // Narrower than the 60 characters the list holds (it scrolls), so that the dialog stays
     // on the screen with large fonts.
-    CAIXAEDICAO* field =
-        SWTEXTO(vinculo(list), 0, -40, false, false, dlg, crit.cMsgGetSel(0, -1));
+    CAIXAEDICAO* field = SWTEXTO(vinculo(list), 0, -40, false, false, dlg, crit.cMsgGetSel(0, -1));
     auto result = std::make_shared<bool>(false);
     BOTAO *ok = nullptr, *cancel = nullptr;
     auto typed = std::make_shared<std::string>();

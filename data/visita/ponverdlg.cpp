@@ -378,8 +378,9 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
         place->InfoPos(POS_ESQUERDA, frame, 0, POS_ABAIXO, above, dy);
     else
         // The first row below the column headings, however high their font makes them.
-        place->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame,
-                       std::max(20, tamanhoTexto(*frame, EstiloTexto::Texto, "Dt. Cont.").height() + 2));
+        place->InfoPos(
+            POS_ESQUERDA, frame, 0, POS_TOPO, frame,
+            std::max(20, tamanhoTexto(*frame, EstiloTexto::Texto, "Dt. Cont.").height() + 2));
     CAIXAEDICAO* role = SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8,
                                 TAM_AUTO, false, false, frame, {},
                                 "Informe o Cargo do Contato para entrevista");

@@ -36,7 +36,8 @@ void grava(SHAREDDBF& t, int area, const std::string& key,
     ASSERT_TRUE(a.ok());
     ASSERT_TRUE(dados::lBusca(*a, key)) << key;
     ASSERT_TRUE(a->lockRecord());
-    for (const auto& [f, v] : campos) EXPECT_TRUE(a->fieldPut(f, v)) << f;
+    for (const auto& [f, v] : campos)
+        EXPECT_TRUE(a->fieldPut(f, v)) << f;
     ASSERT_TRUE(a->commit());
     a->unlockAll();
 }
@@ -79,10 +80,10 @@ void preencheAvaliacao() {
     ASSERT_TRUE(OBASESIS && OBASESIS->oCrit && OBASESIS->oExam && OBASESIS->oPonEx &&
                 OBASESIS->oPonItem && OBASESIS->oComRex);
     const std::vector<int> equipe = {NEXSIS, 21, 35};
-    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(21, NCANDSIS, "BC", "Beatriz Coelho", "", "", "", true,
-                                          0, 0, "", 0));
-    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(35, NCANDSIS, "DE", "Davi Esteves", "", "", "", true,
-                                          0, 0, "", 0));
+    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(21, NCANDSIS, "BC", "Beatriz Coelho", "", "", "", true, 0,
+                                          0, "", 0));
+    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(35, NCANDSIS, "DE", "Davi Esteves", "", "", "", true, 0,
+                                          0, "", 0));
     const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
     ASSERT_FALSE(itens.empty());
     for (std::size_t k = 0; k < equipe.size(); ++k) {
@@ -129,7 +130,6 @@ void preencheAvaliacao() {
                         fromUtf8(textos[(k + static_cast<std::size_t>(sinal)) % 3]), equipe[k]);
     }
 }
-
 
 std::string primeiroFator(const std::string& topic) {
     if (!OSISPON || !OBASESIS || !OBASESIS->oCrit) return {};

@@ -6,31 +6,31 @@
 // each window, as it first shows and again as it hides (with the texts the program changed
 // meanwhile), goes through the fit check of cabe.h. With VORLAP_TEXTOCABE_PNG set to a folder,
 // each dialog is saved there as it first shows.
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/parmsistema.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "data/visita/ponver.h"
 #include "editors/celulacom.h"
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/conclusoes.h"
-#include "editors/janelas.h"
-#include "exchange/gravacao.h"
-#include "exchange/selecao.h"
-#include "scoring/qdpont.h"
 #include "editors/equipe.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/janelas.h"
 #include "editors/listacom.h"
 #include "editors/regcomentario.h"
 #include "editors/visita.h"
+#include "exchange/gravacao.h"
+#include "exchange/selecao.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/equipe.h"
 #include "programa/tests/percurso.h"
+#include "scoring/qdpont.h"
 #include "shell/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -174,8 +174,7 @@ void alternaPaginaDinamica(Programa& p) {
 std::string comentaRA(const std::string& text, std::string& group) {
     const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).at(0);
     const std::string topico = OBASESIS->oCrit->acSubCodCrit(item, 0, -3).at(0);
-    return comentarioRA(*OBASESIS->oComRa, text, group, item, topico,
-                        primeiroFator(item + topico));
+    return comentarioRA(*OBASESIS->oComRa, text, group, item, topico, primeiroFator(item + topico));
 }
 
 // In a comment list window: the note of the comment in its cell and the list's filter, each
@@ -237,9 +236,9 @@ void percorreEtapasSeguintes(Programa& p) {
         ASSERT_FALSE(copia.empty());
         p.quando("QFileDialog", [copia](Janela& j) { j.escolhePasta(copia); });
         const Passo s = p.menu({"Arquivo", "Restaurar cópia de segurança"_w});
-        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(),
-                                [](const Visto& v) { return v.ident == "Restauracao"; }))
-            << s.resumo();
+        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
+            return v.ident == "Restauracao";
+        })) << s.resumo();
         p.esqueceRegras();
         fechaAbertas(p);
     }
@@ -295,8 +294,7 @@ void percorreEtapasSeguintes(Programa& p) {
     p.esqueceRegras();
     fechaAbertas(p);
     p.quando("Confirmacao", "Sim");
-    usa(p, [] { REGPVSOVS(2410); },
-        {"Preparar PVs", "Modificar Ponto de Verificação padrão"_w});
+    usa(p, [] { REGPVSOVS(2410); }, {"Preparar PVs", "Modificar Ponto de Verificação padrão"_w});
     p.esqueceRegras();
     usa(p, [] { REGPVSOVS(2420); },
         {"Registrar ou modificar Observação da Visita e Comentário "_w + OPARMSIS->cIniRA});
@@ -711,10 +709,10 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
                                       "Os valores da organização são divulgados."_w));
         OBASESIS->oComDep->ImportaREX();
         std::string grupo;
-        ASSERT_FALSE(comentaRA("Não há evidência de revisão periódica dos valores."_w, grupo).empty());
-        for (const auto& [atividade, lista] :
-             std::vector<std::pair<int, JANELALISTACOM* (*)()>>{{2000, listaComDep},
-                                                               {2100, listaComRel}}) {
+        ASSERT_FALSE(
+            comentaRA("Não há evidência de revisão periódica dos valores."_w, grupo).empty());
+        for (const auto& [atividade, lista] : std::vector<std::pair<int, JANELALISTACOM* (*)()>>{
+                 {2000, listaComDep}, {2100, listaComRel}}) {
             SCOPED_TRACE(atividade);
             const int n = atividade;
             const Passo s = p.executa([n] { n == 2000 ? EDICAOCOMDEP(n) : EDICAOCOMRA(n); });
