@@ -40,8 +40,9 @@ bool LSELDEP(const std::string& title, const std::string& text, std::string& ite
     const std::vector<ROTULO*> labels = AOSAYTXTDLG(text, width, frame);
     ROTULO* label = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     Value list = CPICTLISTA(items, 60, false);
-    CAIXAEDICAO* field =
-        SWTEXTO(vinculo(list), 0, -60, false, false, dlg, crit.cMsgGetSel(0, -1));
+    // Narrower than the 60 characters the list holds (it scrolls), so that the dialog stays
+    // on the screen with large fonts.
+    CAIXAEDICAO* field = SWTEXTO(vinculo(list), 0, -40, false, false, dlg, crit.cMsgGetSel(0, -1));
     auto result = std::make_shared<bool>(false);
     BOTAO *ok = nullptr, *cancel = nullptr;
     auto typed = std::make_shared<std::string>();
@@ -127,7 +128,8 @@ bool LSELRA(const std::string& title, const std::string& text, SelecaoRA& chosen
     auto listComments = std::make_shared<Value>(CPICTLISTA(chosen.comentarios, 60, preserve));
     auto listConclusions = std::make_shared<Value>(CPICTLISTA(chosen.conclusoes, 20, preserve));
     ROTULO* l1 = SWROTULO(crit.cTxtSaySel(0, -1), POS_DIREITA, TAM_AUTO, TAM_AUTO, frame);
-    CAIXAEDICAO* f1 = SWTEXTO(vinculo(*listComments), 0, -60, false, false, frame,
+    // Narrower than the 60 characters the list holds (it scrolls), as in LSELDEP.
+    CAIXAEDICAO* f1 = SWTEXTO(vinculo(*listComments), 0, -40, false, false, frame,
                               "Lista de "_w + crit.cTxtSaySel(0, -1) + " de comentários "_w + ra +
                                   " separados por espaço."_w);
     // A label and its field follow their box.

@@ -21,6 +21,7 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
+#include "toolkit/medidas.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/radio.h"
 
@@ -376,7 +377,10 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
     if (above)
         place->InfoPos(POS_ESQUERDA, frame, 0, POS_ABAIXO, above, dy);
     else
-        place->InfoPos(POS_ESQUERDA, frame, 0, POS_TOPO, frame, 20);
+        // The first row below the column headings, however high their font makes them.
+        place->InfoPos(
+            POS_ESQUERDA, frame, 0, POS_TOPO, frame,
+            std::max(20, tamanhoTexto(*frame, EstiloTexto::Texto, "Dt. Cont.").height() + 2));
     CAIXAEDICAO* role = SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8,
                                 TAM_AUTO, false, false, frame, {},
                                 "Informe o Cargo do Contato para entrevista");

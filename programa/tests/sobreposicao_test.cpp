@@ -13,6 +13,7 @@
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/sispon.h"
 #include "data/tabelas/basevorlane.h"
+#include "programa/tests/equipe.h"
 #include "programa/tests/percurso.h"
 #include "support/devicecontext.h"
 #include "support/files.h"
@@ -158,113 +159,6 @@ std::vector<fs::path> paginas(const Programa& p) {
         if (it->is_regular_file(ec) && it->path().extension() == ".emf") out.push_back(it->path());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-// A detail of an item's factors, each at a level, as the scoring object keeps it.
-std::string detalhe(const std::string& item, int nivel) {
-    const std::size_t n = OSISPON ? OSISPON->acIdFator(OBASESIS->oCrit->nTipoCrit(item)).size() : 0;
-    if (n == 0) return {};
-    std::string s = "{";
-    for (std::size_t k = 0; k < n; ++k)
-        s += (k ? "," : "") + std::to_string(k % 2 ? nivel : std::max(0, nivel - 20));
-    return s + "}";
-}
-
-void grava(SHAREDDBF& t, int area, const std::string& key,
-           std::initializer_list<std::pair<const char*, Value>> campos) {
-    dados::AreaPropria a(t, area);
-    ASSERT_TRUE(a.ok());
-    ASSERT_TRUE(dados::lBusca(*a, key)) << key;
-    ASSERT_TRUE(a->lockRecord());
-    for (const auto& [f, v] : campos) EXPECT_TRUE(a->fieldPut(f, v)) << f;
-    ASSERT_TRUE(a->commit());
-    a->unlockAll();
-}
-
-// An individual comment of the examiner logged in, moved to `examinador` when another.
-void comenta(const std::string& item, const std::string& topico, int sinal, const std::string& t,
-             int examinador) {
-    COMENTARIO c;
-    c.cItem = item;
-    c.cTopico = topico;
-    c.nPFOM = sinal;
-    c.nIndReq = 1;
-    c.cTexto = t;
-    const int area = OBASESIS->oComRex->nAbre();
-    std::string code;
-    long record = 0;
-    int field = -1;
-    bool written = false;
-    EXPECT_TRUE(OBASESIS->oComRex->lValidaGrava(code, c, area, record, field, true, true, written))
-        << field;
-    OBASESIS->oComRex->lFecha(area);
-    ASSERT_TRUE(written) << field;
-    if (examinador == NEXSIS) return;
-    dados::AreaPropria a(*OBASESIS->oComRex, 1);
-    ASSERT_TRUE(a.ok());
-    ASSERT_TRUE(a->goTo(record));
-    ASSERT_TRUE(a->lockRecord());
-    ASSERT_TRUE(a->fieldPut("NUMEX", Value(double(examinador))));
-    ASSERT_TRUE(a->commit());
-    a->unlockAll();
-}
-
-// The team's work on the evaluation: two colleagues beside the examiner, everybody's scores with
-// the factors' levels, comments of each of them on the first items, consensus and post-visit
-// scores and discussions.
-void preencheAvaliacao() {
-    ASSERT_TRUE(OBASESIS && OBASESIS->oCrit && OBASESIS->oExam && OBASESIS->oPonEx &&
-                OBASESIS->oPonItem && OBASESIS->oComRex);
-    const std::vector<int> equipe = {NEXSIS, 21, 35};
-    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(21, NCANDSIS, "BC", "Beatriz Coelho", "", "", "", true,
-                                          0, 0, "", 0));
-    ASSERT_TRUE(OBASESIS->oExam->lAtzExam(35, NCANDSIS, "DE", "Davi Esteves", "", "", "", true,
-                                          0, 0, "", 0));
-    const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
-    ASSERT_FALSE(itens.empty());
-    for (std::size_t k = 0; k < equipe.size(); ++k) {
-        const int ex = equipe[k];
-        ASSERT_TRUE(OBASESIS->oPonEx->lChkRegsEx(NCANDSIS, ex));
-        for (std::size_t i = 0; i < itens.size(); ++i) {
-            const int nivel = 40 + 20 * static_cast<int>((i + k) % 3);
-            const std::string d = detalhe(itens[i], nivel);
-            grava(*OBASESIS->oPonEx, 2,
-                  dados::cStrN(NCANDSIS, 4) + dados::cStrN(ex, 5) + dados::cPad(itens[i], 7),
-                  {{"PERC1", Value(double(nivel + 5))},
-                   {"PERC2", Value(double(nivel + 5))},
-                   {"DETPON1", Value(d)},
-                   {"DETPON2", Value(d)},
-                   {"DHATZ2", Value(std::string(i % 4 == 0 ? "20261210101010" : ""))}});
-        }
-    }
-    ASSERT_TRUE(OBASESIS->oPonItem->lChkRegs(NCANDSIS));
-    for (std::size_t i = 0; i < itens.size(); ++i) {
-        const std::string d1 = detalhe(itens[i], 60), d2 = detalhe(itens[i], 80);
-        grava(*OBASESIS->oPonItem, 1, dados::cStrN(NCANDSIS, 4) + dados::cPad(itens[i], 7),
-              {{"PERCC1", Value(65.0)},
-               {"PERCC2", Value(80.0)},
-               {"PERCC3", Value(80.0)},
-               {"DETPONC1", Value(d1)},
-               {"DETPONC2", Value(d2)},
-               {"DISCU1", Value(CCRIPTO("Discussão de consenso do item, em que a equipe "
-                                        "chegou à pontuação depois de rever os comentários."_w))},
-               {"DISCU2", Value(CCRIPTO("Discussão pós-visita do item: a visita confirmou "
-                                        "a integração das práticas."_w))}});
-    }
-    const char* textos[] = {
-        "Os valores da organização são divulgados a todas as partes interessadas, por meio de "
-        "reuniões periódicas e de um programa de comunicação próprio.",
-        "Não há evidência de que as práticas de liderança sejam avaliadas; a análise crítica "
-        "ocorre sem periodicidade definida.",
-        "Os valores são divulgados aos gerentes de cada área."};
-    for (std::size_t i = 0; i < std::min<std::size_t>(itens.size(), 3); ++i) {
-        const std::vector<std::string> topicos = OBASESIS->oCrit->acSubCodCrit(itens[i], 0, -3);
-        ASSERT_FALSE(topicos.empty());
-        for (std::size_t k = 0; k < equipe.size(); ++k)
-            for (int sinal : {1, 2})
-                comenta(itens[i], topicos[(k + i) % topicos.size()], sinal,
-                        fromUtf8(textos[(k + static_cast<std::size_t>(sinal)) % 3]), equipe[k]);
-    }
 }
 
 // Every form of the print menu, printed with its preview over the filled evaluation: no text

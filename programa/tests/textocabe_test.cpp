@@ -1,18 +1,36 @@
 // Every window and dialog of the program shows its texts whole, with the system and user fonts
 // at their defaults and at other faces and sizes: the program is walked as the user walks it
 // (log-in, a new evaluation, every menu entry and toolbar button on the record-form page and,
-// with the list windows chosen, every entry of the roles' menus), and each window, as it first
-// shows and again as it hides (with the texts the program changed meanwhile), goes through the
-// fit check of cabe.h.
+// with the list windows chosen, every entry of the roles' menus; then the senior examiner's
+// evaluation, and a team's evaluation in its later stages, with the windows its data opens), and
+// each window, as it first shows and again as it hides (with the texts the program changed
+// meanwhile), goes through the fit check of cabe.h. With VORLAP_TEXTOCABE_PNG set to a folder,
+// each dialog is saved there as it first shows.
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/comentarios/comdepdbf.h"
+#include "data/comentarios/comradbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
 #include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "editors/celulacom.h"
+#include "editors/comdep.h"
+#include "editors/comra.h"
+#include "editors/conclusoes.h"
 #include "editors/equipe.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/janelas.h"
 #include "editors/listacom.h"
 #include "editors/regcomentario.h"
 #include "editors/visita.h"
+#include "exchange/gravacao.h"
+#include "exchange/selecao.h"
 #include "programa/tests/cabe.h"
+#include "programa/tests/equipe.h"
 #include "programa/tests/percurso.h"
+#include "scoring/qdpont.h"
 #include "shell/servicos.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
@@ -64,6 +82,11 @@ struct Registro {
         }
         Janela j(w);
         janelas.insert(title + (j.ident().empty() ? "" : " / " + toUtf8(j.ident())));
+        // Each dialog as it first shows, into the folder VORLAP_TEXTOCABE_PNG when it is set,
+        // to be looked at.
+        if (const QString pasta = qEnvironmentVariable("VORLAP_TEXTOCABE_PNG");
+            !pasta.isEmpty() && !j.ident().empty() && !idents.count(j.ident()))
+            w->grab().save(pasta + "/" + toQString(j.ident()).replace('/', '_') + ".png");
         if (!j.ident().empty()) idents.insert(j.ident());
         // The print preview is a window of its own, with its identifier in its context.
         if (JANELA* k = j.janela();
@@ -133,6 +156,183 @@ void usa(Programa& p, const std::function<void()>& abre, const std::vector<std::
             if (j.existe()) j.respondePadrao();
         }
     }
+    fechaAbertas(p);
+}
+
+// Switches, in the working environment's dialog, between the record-form page and the list
+// windows for the comments.
+void alternaPaginaDinamica(Programa& p) {
+    p.quando("AmbienteTrabalho", [](Janela& j) {
+        j.escolhe("Usar página dinâmica para edição de comentários"_w);
+        j.pressiona("Ok");
+    });
+    p.menu({"Opções"_w, "Ambiente de trabalho"});
+}
+
+// A team-report comment on the first topic of the first item, with its first scoring factor;
+// its code.
+std::string comentaRA(const std::string& text, std::string& group) {
+    const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).at(0);
+    const std::string topico = OBASESIS->oCrit->acSubCodCrit(item, 0, -3).at(0);
+    return comentarioRA(*OBASESIS->oComRa, text, group, item, topico, primeiroFator(item + topico));
+}
+
+// In a comment list window: the note of the comment in its cell and the list's filter, each
+// opened and closed; with `marca`, the visit mark, which lets the note be written, ticked for it
+// and untouched after; the comment begun is given up.
+void usaCelula(Programa& p, const Janela& w, JANELALISTACOM* lista, bool marca) {
+    ASSERT_NE(lista, nullptr);
+    auto* cel = dynamic_cast<CELULACOM*>(lista->oCel.oCtrl);
+    ASSERT_TRUE(cel && cel->oBotTPV);
+    const std::string nota = cel->oBotTPV->cToolTip();
+    if (marca) {
+        EXPECT_TRUE(w.escolhe("V V"));
+    }
+    for (const std::string& dica :
+         {nota, std::string("Clique para configurar um filtro específico para a tabela"_w)}) {
+        const Passo t = p.executa([&w, &dica] { EXPECT_TRUE(w.clica(dica)) << toUtf8(dica); });
+        for (const Janela& j : t.janelas) {
+            j.fecha();
+            aguarda(5);
+            if (j.existe()) j.respondePadrao();
+        }
+    }
+    if (marca) {
+        EXPECT_TRUE(w.escolhe("V V"));
+    }
+    cel->lPodeModif = false;
+    p.quando("Confirmacao", "Sim");
+    fechaAbertas(p);
+    p.esqueceRegras();
+    for (const Janela& j : p.janelasAbertas())
+        ADD_FAILURE() << "aberta: " << toUtf8(j.titulo()) << resumo(p.vistos());
+}
+
+// A modal window's buttons (by caption or tool tip), each pressed from the event loop once the
+// window shows, what each opens answered in turn; then the window is closed.
+Resposta pressionaEFecha(std::vector<std::string> botoes) {
+    return [botoes](Janela& j) {
+        QTimer::singleShot(0, j.widget(), [j, botoes] {
+            for (const std::string& b : botoes)
+                if (!j.pressiona(b)) {
+                    EXPECT_TRUE(j.clica(b)) << toUtf8(b);
+                }
+            if (j.existe()) j.respondePadrao();
+        });
+    };
+}
+
+// The later stages of an evaluation, over a team's work (equipe.h) in a type with two-plan
+// criteria and conclusions per criterion, in the senior examiner's role: every roles' menu
+// and toolbar button with the list windows, the print menu's forms, and the windows that open
+// from other windows' buttons or from received data, each as its button or receipt opens it.
+void percorreEtapasSeguintes(Programa& p) {
+    // The backup written earlier (into the program folder), chosen for a restore: the restore
+    // dialog, cancelled.
+    {
+        std::string copia;
+        for (const auto& e : std::filesystem::directory_iterator(toPath(p.pasta())))
+            if (e.is_regular_file() && e.path().extension() == ".bd") copia = fromPath(e.path());
+        ASSERT_FALSE(copia.empty());
+        p.quando("QFileDialog", [copia](Janela& j) { j.escolhePasta(copia); });
+        const Passo s = p.menu({"Arquivo", "Restaurar cópia de segurança"_w});
+        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
+            return v.ident == "Restauracao";
+        })) << s.resumo();
+        p.esqueceRegras();
+        fechaAbertas(p);
+    }
+    ASSERT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    Programa::Avaliacao a;
+    a.tipo = 4003;
+    a.cargo = 2;
+    a.identificador = "789";
+    a.nome = "Empresa Terceira";
+    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
+    ASSERT_TRUE(OBASESIS->oCrit->lUsaPlano(2));
+    ASSERT_TRUE(OPARMSIS->lConCrit);
+    preencheAvaliacao();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The comments received for depuration, and a team-report comment with its verification
+    // point.
+    OBASESIS->oComDep->ImportaREX();
+    std::string grupo;
+    const std::string codigo = comentaRA("Não há evidência de que os valores sejam revistos "
+                                         "periodicamente."_w,
+                                         grupo);
+    ASSERT_FALSE(codigo.empty());
+    auto* pv = dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
+    ASSERT_NE(pv, nullptr);
+    {
+        const int area = pv->nAbre();
+        grupoPV(*pv, area, NEXSIS, codigo);
+        pv->lFecha(area);
+    }
+
+    // The record-form page again (the list windows were walked before).
+    alternaPaginaDinamica(p);
+    percorre(p, p.menusDosCargos(), true);
+    ASSERT_FALSE(p.encerrado());
+    for (const auto& [path, enabled] : p.entradasDoMenu()) {
+        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
+        p.menu(path);
+        fechaAbertas(p);
+    }
+    // The conclusions per criterion, each opened from its list.
+    usa(p, [] { CONCRIT(2500); }, {"Editar conclusão"_w});
+    usa(p, [] { CONCRIT(2510); }, {"Visualizar conclusão"_w});
+    // The general introduction, as the examiners see it.
+    p.executa([] { INTROGER(2560); });
+    fechaAbertas(p);
+    // The consensus grid: an item's consensus score.
+    usa(p, [] { QDPONT(2230); }, {"Modificar percentual e discussão de consenso"_w});
+    // The verification points: of a team-report comment, the standard ones (prepared first),
+    // and the visit's observations.
+    const std::string chave = dados::cStrN(NEXSIS, 5) + codigo;
+    p.quando("RegistroPVsComRA", pressionaEFecha({"Modificar Ponto de Verificação"_w}));
+    p.executa([chave] { REGPVSOVS(2400, chave); });
+    p.esqueceRegras();
+    fechaAbertas(p);
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { REGPVSOVS(2410); }, {"Preparar PVs", "Modificar Ponto de Verificação padrão"_w});
+    p.esqueceRegras();
+    usa(p, [] { REGPVSOVS(2420); },
+        {"Registrar ou modificar Observação da Visita e Comentário "_w + OPARMSIS->cIniRA});
+    // The team's consensus members (after the question whether the examiners' initials may be
+    // shown from then on).
+    p.quando("Confirmacao", "Sim");
+    p.executa([] { DESIG(); });
+    p.esqueceRegras();
+    fechaAbertas(p);
+    // The aggregated comments in their list window.
+    alternaPaginaDinamica(p);
+    p.executa([] { EDICAOCOMREX(1920); });
+    fechaAbertas(p);
+    // What the receipts ask before they merge, and the protocol of a remittance written.
+    p.executa([] {
+        std::string itens;
+        LSELDEP("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados",
+                "Indique para quais "_w + CTRADUZTOKEN("itens") +
+                    " de avaliação deseja receber comentários "_w + OPARMSIS->cIniREX +
+                    " depurados contidos no arquivo fornecido."_w,
+                itens);
+    });
+    for (const bool posVisita : {false, true})
+        p.executa([posVisita] {
+            SelecaoConsenso escolha;
+            LSELCONS("Integração de dados do consenso"_w,
+                     "Assinale abaixo quais dados de consenso de sua avaliação deseja substituir "
+                     "pelos contidos no arquivo fornecido."_w,
+                     posVisita, escolha);
+        });
+    p.executa([] {
+        SelecaoRA escolha;
+        LSELRA("Recebimento de dados " + OPARMSIS->cIniRA,
+               "Indique quais porções do "_w + OPARMSIS->cIniRA +
+                   " de sua avaliação deseja substituir com os dados correspondentes do arquivo."_w,
+               escolha, false);
+    });
+    p.executa([] { PROTOCOLOREX(NEXSIS); });
     fechaAbertas(p);
 }
 
@@ -231,38 +431,10 @@ const IdCalculado kCalculados[] = {
 // The dialogs the walk does not open, each with its reason. An identifier of the code that is
 // neither walked nor here fails the test.
 const std::map<std::string, const char*> kNaoPercorridos = {
-    // Not in these evaluations (type 4001, the examiner's role and the senior examiner's, before
-    // the consensus and the visit, alone in its team).
-    {"BrowserComAgreg", "comentários agregados em lista: a atividade não se abre nesta avaliação"},
-    {"RegAEX", "avaliação de desempenho de Avaliador: só no cargo 2 ou quando o relator a faz"},
-    {"Formulario1A", "Formulário 1A: só com avaliações de outros Avaliadores recebidas"},
-    {"Formulario2F", "Formulário 2F: só com critérios de dois planos"},
-    {"Formulario5F", "Formulário 5F: só com critérios de dois planos"},
-    {"Formulario7", "Formulário 7: só nos tipos com conclusões por critério"},
-    {"ConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
-    {"VisConclusoesCrit", "conclusões por critério: só nos tipos que as têm"},
-    {"EditaConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
-    {"VisConclCrit/*", "conclusão de um critério: só nos tipos com conclusões por critério"},
-    {"VisIntroducaoGeral", "introdução geral: só do relator, no consenso"},
-    {"DesignacaoItens", "confirmação da equipe de consenso: não se abre nesta avaliação"},
-    {"PonItemMacFat*", "pontuação de consenso de um item: só no consenso, pela grade do item"},
-    {"PonVerPV/*", "pontos de verificação: só na etapa de visita"},
-    {"PonVerOV/*", "observações da visita: só na etapa de visita"},
-    {"RegistroPVsComRA", "PVs de um comentário do RA: só na etapa de visita"},
-    {"RegistroPVsStd", "PVs padrão: só na etapa de visita"},
-    {"ComDepTPV", "nota de comentário depurado: só com comentários RAI recebidos"},
-    {"ComRATPV", "nota de comentário do RA: só com o RA da equipe"},
-    {"FiltroComDep", "filtro de comentários depurados: só com comentários RAI recebidos"},
-    {"FiltroComRa", "filtro de comentários do RA: só com o RA da equipe"},
-    // Exchange of data: each needs a file received from another examiner or a backup.
-    {"Restauracao", "restauração: só com uma cópia de segurança escolhida"},
-    {"ProtocoloREX", "protocolo de remessa: só depois de gravada uma remessa"},
-    {"SelecaoDepurados", "seleção de depurados: só com comentários RAI recebidos"},
-    {"SelecaoRA", "seleção do RA: só com o RA recebido"},
-    {"SelConsenso", "seleção para o consenso: só com remessas da equipe recebidas"},
-    {"SelConsensoVisita", "seleção para o consenso pós-visita: só com remessas recebidas"},
-    // Other roads of the program.
-    {"ErroFatal", "erro inesperado: só quando o programa falha"},
+    // Shown only when the program fails, and then the program ends.
+    {"ErroFatal", "erro inesperado: só quando o programa falha, e ele então termina"},
+    // Shown only by a program started outside a program folder, which installs itself; the walk
+    // starts in a program folder already made.
     {"Instalacao", "instalação: só quando o programa se instala numa pasta"},
 };
 
@@ -523,40 +695,30 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     p.menu({"Arquivo", "Verificar integridade"});
     p.esqueceRegras();
     // The list windows instead of the record-form page.
-    p.quando("AmbienteTrabalho", [](Janela& j) {
-        j.escolhe("Usar página dinâmica para edição de comentários"_w);
-        j.pressiona("Ok");
-    });
-    p.menu({"Opções"_w, "Ambiente de trabalho"});
+    alternaPaginaDinamica(p);
     // The individual comments' list: the note of the comment in its cell, and its filter.
     {
         const Passo s = p.barra("Comentários individuais"_w);
         ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
-        const Janela w = s.janelas[0];
-        JANELALISTACOM* lista = listaComInd();
-        ASSERT_NE(lista, nullptr);
-        auto* cel = dynamic_cast<CELULACOM*>(lista->oCel.oCtrl);
-        ASSERT_TRUE(cel && cel->oBotTPV);
-        const std::string nota = cel->oBotTPV->cToolTip();
-        // The note is the visit mark's: ticked, it lets the note be written.
-        EXPECT_TRUE(w.escolhe("V V"));
-        for (const std::string& dica :
-             {nota, std::string("Clique para configurar um filtro específico para a tabela"_w)}) {
-            const Passo t = p.executa([&w, &dica] { EXPECT_TRUE(w.clica(dica)) << toUtf8(dica); });
-            for (const Janela& j : t.janelas) {
-                j.fecha();
-                aguarda(5);
-                if (j.existe()) j.respondePadrao();
-            }
+        usaCelula(p, s.janelas[0], listaComInd(), true);
+    }
+    // The depurated comments' and the team report's lists, with their cells, over the comments
+    // received for depuration and one of the team's report.
+    {
+        ASSERT_TRUE(comentaIndividual(OBASESIS->oCrit->acCodCrit(0, -1).at(0),
+                                      "Os valores da organização são divulgados."_w));
+        OBASESIS->oComDep->ImportaREX();
+        std::string grupo;
+        ASSERT_FALSE(
+            comentaRA("Não há evidência de revisão periódica dos valores."_w, grupo).empty());
+        for (const auto& [atividade, lista] : std::vector<std::pair<int, JANELALISTACOM* (*)()>>{
+                 {2000, listaComDep}, {2100, listaComRel}}) {
+            SCOPED_TRACE(atividade);
+            const int n = atividade;
+            const Passo s = p.executa([n] { n == 2000 ? EDICAOCOMDEP(n) : EDICAOCOMRA(n); });
+            ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+            usaCelula(p, s.janelas[0], lista(), true);
         }
-        // The examiner gives up the comment begun (the visit mark asks for a save otherwise).
-        EXPECT_TRUE(w.escolhe("V V"));
-        cel->lPodeModif = false;
-        p.quando("Confirmacao", "Sim");
-        fechaAbertas(p);
-        p.esqueceRegras();
-        for (const Janela& j : p.janelasAbertas())
-            ADD_FAILURE() << "aberta: " << toUtf8(j.titulo()) << resumo(p.vistos());
     }
     const std::vector<std::string> roles = p.menusDosCargos();
     percorre(p, roles, false);
@@ -577,7 +739,10 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         p.menu(path);
         fechaAbertas(p);
     }
-    EXPECT_TRUE(p.sai());
+    percorreEtapasSeguintes(p);
+    for (const Janela& j : p.janelasAbertas())
+        ADD_FAILURE() << "aberta: " << toUtf8(j.titulo());
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
     NTIPOAPP(1);
     // A layout that found no arrangement says which child kept it from fitting.
     for (const Visto& v : p.vistos())

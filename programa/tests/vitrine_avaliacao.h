@@ -6,6 +6,8 @@
 
 #include "testsupport/data/comentarios_fixture.h"
 
+#include "programa/tests/equipe.h"
+
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
@@ -55,32 +57,12 @@ struct AvaliacaoVitrine {
     // A team-report comment on item 1.1, an opportunity for improvement, saved in `group` (a
     // new group when empty); its code comes back.
     std::string comentarioRA(const std::string& text, std::string& group) {
-        COMRADBF& ra = *base().oComRa;
-        const int area = ra.nAbre();
-        std::string code;
-        long rec = 0;
-        int field = 0;
-        bool written = false;
-        COMENTARIO com;
-        com.cItem = "1.1";
-        com.cTopico = "-1";
-        com.nPFOM = 3;
-        com.nIndReq = 1;
-        com.cTexto = text;
-        ra.lValidaGrava(code, group, "", "", com, false, area, rec, field, true, true, false,
-                        written);
-        ra.lFecha(area);
-        return code;
+        return percurso::comentarioRA(*base().oComRa, text, group);
     }
 
     // The verification point of the comment `code` with two contacts, written in the area.
     static void grupoPV(PONVERDBF& pv, int area, const std::string& code) {
-        GRUPOPV g;
-        pv.lLeGrupoPV(true, area, false, dados::cStrN(12, 5) + code, {}, {}, {}, "", g);
-        g.cTexto = "Verificar como e quando os valores são revistos e comunicados."_w;
-        g.aDet[0] = DETPV{"SEDE", "GERENTE RH", "Ana Souza", "A", "05/03/24"};
-        g.aDet[1] = DETPV{"FABRICA", "COLABORADOR", "Qualquer", "B", ""};
-        pv.lGravaGrupoPV(area, g);
+        percurso::grupoPV(pv, area, 12, code);
     }
 };
 
