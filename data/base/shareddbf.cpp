@@ -144,17 +144,22 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     }
 
     // A rebuild that an ended program copy left half done is finished first.
-    recuperaTroca();
-    const std::string path = cArqTabela();
-    if (table::fileExists(path)) {
+    const bool semTroca = recuperaTroca();
+    const std::string asked = CCONCATDIR(cDir, cNome);
+    const std::optional<std::string> path = table::existingCase(asked);
+    if (path && (*path == asked || table::fileExists(*path))) {
         // The stored structure read from the header alone, without opening an area on it.
-        const auto stored = table::readStructure(path);
+        const auto stored = table::readStructure(*path);
         if (!stored || *stored != estrutura_) lEnxuga(estrutura_);
     } else {
         // A table that cannot be created is found missing by every opening.
-        static_cast<void>(table::createTable(path, estrutura_));
+        static_cast<void>(table::createTable(asked, estrutura_));
     }
-    lIndexa();
+    // The staged pair was looked for just above (and a rebuild leaves none behind).
+    if (semTroca)
+        indexa();
+    else
+        lIndexa();
     if (nUsuario != 0) {
         // Locks left by an earlier run of this user are freed; those of a live copy working
         // under the same user number stay with it.

@@ -231,8 +231,8 @@ private:
     bool mataNtxRetido();
     bool criaIndices(int area);
     bool faltaIndice() const;
-    // The declared index files marked damaged by the engine (or that cannot be opened).
-    std::vector<std::string> indicesDanificados() const;
+    // lIndexa once the staged pair of a rebuild is known to be dealt with.
+    bool indexa();
     void liberaTemp(std::size_t slot);
     // Takes this object's mark of use under nUsuario, held until Fim.
     void marcaUso();
