@@ -157,6 +157,10 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
 }
 
 long SHAREDDBF::nNovoRegistro(int area) {
+    return nNovoRegistro(area, {});
+}
+
+long SHAREDDBF::nNovoRegistro(int area, const std::vector<std::pair<int, Value>>& fields) {
     if (!lAreaPropria(area)) return 0;
     table::WorkArea* a = table::area(area);
     if (!a || !a->lockAppend()) return 0;
@@ -165,7 +169,8 @@ long SHAREDDBF::nNovoRegistro(int area) {
     const long record = a->recCount() + 1;
     long made = 0;
     if (lTrava(record)) {
-        if (a->appendBlank() && a->recNo() == record)
+        const bool appended = fields.empty() ? a->appendBlank() : a->appendWith(fields);
+        if (appended && a->recNo() == record)
             made = record;
         else
             nDestrava(record);
