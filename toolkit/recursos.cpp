@@ -70,7 +70,8 @@ std::shared_ptr<BITMAP> BITMAP::CriaRecurso(const std::string& key,
     }
     if (image.isNull()) {
         auto b = Cria(path(), autoDestroi);
-        if (const auto picture = b->oC3 != 0 ? gdiBitmap(b->oC3) : nullptr; picture && !picture->isNull()) {
+        if (const auto picture = b->oC3 != 0 ? gdiBitmap(b->oC3) : nullptr;
+            picture && !picture->isNull()) {
             std::lock_guard<std::mutex> lock(mutex);
             lidas[key] = *picture;
         }

@@ -90,9 +90,8 @@ public:
     // until it was read. Each sheet made from it keeps its own picture, so that one changed
     // (SubstCor) leaves the others as they are. A file that could not be read is tried again
     // the next time.
-    static std::shared_ptr<BITMAP> CriaRecurso(const std::string& key,
-                                               const std::function<std::string()>& path,
-                                               bool autoDestroi);
+    static std::shared_ptr<BITMAP>
+    CriaRecurso(const std::string& key, const std::function<std::string()>& path, bool autoDestroi);
     // Cell size; cells per row and cell count follow. Nothing is reloaded.
     void Mapeia(int cellWidth, int cellHeight);
     // Pixels of the old colour become the new one; the grey copy takes its grey look here.

@@ -26,8 +26,8 @@ std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int
                                      bool autoDestroi) {
     // From the resource archive when the resource folder does not have it yet; once read, the
     // tables of every evaluation opened after share its picture.
-    auto sheet = BITMAP::CriaRecurso(CCONCATDIR(CDIRRECURSOS(), file),
-                                     [&file] { return CRECURSO(file); }, autoDestroi);
+    auto sheet = BITMAP::CriaRecurso(
+        CCONCATDIR(CDIRRECURSOS(), file), [&file] { return CRECURSO(file); }, autoDestroi);
     if (sheet) sheet->Mapeia(cellWidth, cellHeight);
     return sheet;
 }
