@@ -144,18 +144,21 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     }
 
     // A rebuild that an ended program copy left half done is finished first.
-    const bool semTroca = recuperaTroca();
+    bool semTroca = recuperaTroca();
     const std::string asked = CCONCATDIR(cDir, cNome);
     const std::optional<std::string> path = table::existingCase(asked);
     if (path && (*path == asked || table::fileExists(*path))) {
         // The stored structure read from the header alone, without opening an area on it.
         const auto stored = table::readStructure(*path);
-        if (!stored || *stored != estrutura_) lEnxuga(estrutura_);
+        if (!stored || *stored != estrutura_) {
+            lEnxuga(estrutura_);
+            semTroca = false; // a rebuild that stopped short may have left its pair
+        }
     } else {
         // A table that cannot be created is found missing by every opening.
         static_cast<void>(table::createTable(asked, estrutura_));
     }
-    // The staged pair was looked for just above (and a rebuild leaves none behind).
+    // The staged pair was looked for just above.
     if (semTroca)
         indexa();
     else
