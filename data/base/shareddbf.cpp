@@ -204,30 +204,31 @@ int SHAREDDBF::nAbre(bool exclusive, bool readOnly) {
         readOnly = false;
     }
     // Neither half of a rebuild's pair is ever opened; nor a table without its indexes, whose
-    // writes would leave them behind.
+    // writes would leave them behind: an index found missing by the opening is created (with
+    // the area closed again) and the opening tried once more.
     if (!recuperaTroca()) return 0;
-    if (faltaIndice()) {
+    for (bool again = false;; again = true) {
+        const int saved = table::selectedArea();
+        const int n = table::lowestFreeArea();
+        if (n == 0) return 0;
+        table::selectArea(n);
+        if (!table::useTable(cArqTabela(), "AREA_" + std::to_string(n), exclusive, readOnly)) {
+            table::selectArea(saved);
+            return 0;
+        }
+        anArea.push_back(n);
+        acNomeTemp.emplace_back();
+        posseTemp_.emplace_back();
+        if (AbreIndices(n)) {
+            table::selectArea(n);
+            return n;
+        }
+        lFecha(n);
+        table::selectArea(saved);
+        if (again || !faltaIndice()) return 0;
         lIndexa();
         if (faltaIndice()) return 0;
     }
-    const int saved = table::selectedArea();
-    const int n = table::lowestFreeArea();
-    if (n == 0) return 0;
-    table::selectArea(n);
-    if (!table::useTable(cArqTabela(), "AREA_" + std::to_string(n), exclusive, readOnly)) {
-        table::selectArea(saved);
-        return 0;
-    }
-    anArea.push_back(n);
-    acNomeTemp.emplace_back();
-    posseTemp_.emplace_back();
-    if (!AbreIndices(n)) {
-        lFecha(n);
-        table::selectArea(saved);
-        return 0;
-    }
-    table::selectArea(n);
-    return n;
 }
 
 bool SHAREDDBF::lFecha(int area) {
