@@ -397,6 +397,29 @@ TEST_F(SharedDbfTest, LeftSlotsAreFreedAtCreationAndAShortFileIsLeftAlone) {
     }
 }
 
+// An index file gone since the object was made is built again by the next opening, over the
+// records the table holds; while another area holds the table it cannot be, and nothing opens.
+TEST_F(SharedDbfTest, AMissingIndexIsBuiltAgainByTheNextOpening) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int first = t.nAbre();
+    inclui(t, first, "005", 1);
+    inclui(t, first, "002", 2);
+    std::filesystem::remove(dir_ / "ITENSCOD.ntx");
+    EXPECT_EQ(t.nAbre(), 0);
+    EXPECT_EQ(t.anArea, std::vector<int>{first});
+    t.lFecha(first);
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "ITENSCOD.ntx"));
+    table::WorkArea* a = table::area(area);
+    EXPECT_EQ(a->order(), 1);
+    ASSERT_TRUE(a->seek(std::string_view("002")));
+    EXPECT_EQ(a->recNo(), 2);
+    t.Fim();
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+}
+
 TEST_F(SharedDbfTest, ZapEmptiesTableAndIndexes) {
     SHAREDDBF t;
     cria(t, 1);
