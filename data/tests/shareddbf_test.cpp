@@ -416,6 +416,7 @@ TEST_F(SharedDbfTest, AMissingIndexIsBuiltAgainByTheNextOpening) {
     EXPECT_EQ(a->order(), 1);
     ASSERT_TRUE(a->seek(std::string_view("002")));
     EXPECT_EQ(a->recNo(), 2);
+    t.lFecha(area);
     t.Fim();
     EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
 }
