@@ -403,8 +403,8 @@ TEST_F(SharedDbfTest, AMissingIndexIsBuiltAgainByTheNextOpening) {
     SHAREDDBF t;
     cria(t, 1);
     const int first = t.nAbre();
-    inclui(t, first, "005", 1);
-    inclui(t, first, "002", 2);
+    for (const char* code : {"005", "002"})
+        inclui(t, first, code, 1);
     std::filesystem::remove(dir_ / "ITENSCOD.ntx");
     EXPECT_EQ(t.nAbre(), 0);
     EXPECT_EQ(t.anArea, std::vector<int>{first});
