@@ -2,6 +2,9 @@
 
 #include "support/qtext.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace vorlap {
 
 void RecursoContado::FimUso() {
@@ -51,6 +54,33 @@ std::shared_ptr<BITMAP> BITMAP::Cria(const std::string& path, bool autoDestroi, 
         b->nLarg = b->nAlt = 15;
     }
     b->Inicializa(picture, autoDestroi);
+    b->Mapeia(b->nLarg, b->nAlt);
+    return b;
+}
+
+std::shared_ptr<BITMAP> BITMAP::CriaRecurso(const std::string& key,
+                                            const std::function<std::string()>& path,
+                                            bool autoDestroi) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, QImage> lidas;
+    QImage image;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = lidas.find(key); it != lidas.end()) image = it->second;
+    }
+    if (image.isNull()) {
+        auto b = Cria(path(), autoDestroi);
+        if (const auto picture = b->oC3 != 0 ? gdiBitmap(b->oC3) : nullptr;
+            picture && !picture->isNull()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            lidas[key] = *picture;
+        }
+        return b;
+    }
+    auto b = std::make_shared<BITMAP>();
+    b->nLarg = image.width();
+    b->nAlt = image.height();
+    b->Inicializa(createBitmap(image), autoDestroi);
     b->Mapeia(b->nLarg, b->nAlt);
     return b;
 }

@@ -16,6 +16,7 @@
 #include "support/gdi.h"
 
 #include <QFont>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,13 @@ public:
     // drawn as a cross). A fresh sheet is one cell as large as the picture.
     static std::shared_ptr<BITMAP> Cria(const std::string& path, bool autoDestroi,
                                         bool cinza = false);
+    // A sheet of the program's own resources, which nobody edits: decoded once per process
+    // under `key` (its path), `path` asked for the file (extracting it when needed) only
+    // until it was read. Each sheet made from it keeps its own picture, so that one changed
+    // (SubstCor) leaves the others as they are. A file that could not be read is tried again
+    // the next time.
+    static std::shared_ptr<BITMAP>
+    CriaRecurso(const std::string& key, const std::function<std::string()>& path, bool autoDestroi);
     // Cell size; cells per row and cell count follow. Nothing is reloaded.
     void Mapeia(int cellWidth, int cellHeight);
     // Pixels of the old colour become the new one; the grey copy takes its grey look here.

@@ -110,12 +110,25 @@ bool SHAREDDBF::lMataNtx() {
 bool SHAREDDBF::lIndexa() {
     if (acNomeNtx.empty()) return true;
     if (!recuperaTroca()) return false;
+    return indexa();
+}
+
+bool SHAREDDBF::indexa() {
+    if (acNomeNtx.empty()) return true;
     // With every index in place and sound there is nothing to create, and holding the table
     // exclusively only to find that out would refuse another program copy's opening in the
     // meantime. An index found damaged since is built again here, as the integrity pass does,
-    // once no other copy has the table open; until then it is used as it is.
-    const bool falta = faltaIndice();
-    const std::vector<std::string> danificados = indicesDanificados();
+    // once no other copy has the table open; until then it is used as it is. Each file's name
+    // is looked up once for both questions.
+    bool falta = false;
+    std::vector<std::string> danificados;
+    for (const auto& name : acNomeNtx) {
+        const std::optional<std::string> file = table::existingCase(CCONCATDIR(cDir, name));
+        if (!file)
+            falta = true;
+        else if (table::indexWantsRebuild(*file))
+            danificados.push_back(*file);
+    }
     if (!falta && danificados.empty()) return true;
     Exclusiva hold(cArqTabela());
     if (hold.n == 0) return false;
@@ -126,15 +139,6 @@ bool SHAREDDBF::lIndexa() {
     }
     criaIndices(hold.n);
     return true;
-}
-
-std::vector<std::string> SHAREDDBF::indicesDanificados() const {
-    std::vector<std::string> out;
-    for (const auto& name : acNomeNtx) {
-        const std::string file = table::resolveCase(CCONCATDIR(cDir, name));
-        if (table::indexWantsRebuild(file)) out.push_back(file);
-    }
-    return out;
 }
 
 bool SHAREDDBF::lReindexa() {

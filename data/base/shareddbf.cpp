@@ -144,17 +144,25 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     }
 
     // A rebuild that an ended program copy left half done is finished first.
-    recuperaTroca();
-    const std::string path = cArqTabela();
-    if (table::fileExists(path)) {
+    bool semTroca = recuperaTroca();
+    const std::string asked = CCONCATDIR(cDir, cNome);
+    const std::optional<std::string> path = table::existingCase(asked);
+    if (path && (*path == asked || table::fileExists(*path))) {
         // The stored structure read from the header alone, without opening an area on it.
-        const auto stored = table::readStructure(path);
-        if (!stored || *stored != estrutura_) lEnxuga(estrutura_);
+        const auto stored = table::readStructure(*path);
+        if (!stored || *stored != estrutura_) {
+            lEnxuga(estrutura_);
+            semTroca = false; // a rebuild that stopped short may have left its pair
+        }
     } else {
         // A table that cannot be created is found missing by every opening.
-        static_cast<void>(table::createTable(path, estrutura_));
+        static_cast<void>(table::createTable(asked, estrutura_));
     }
-    lIndexa();
+    // The staged pair was looked for just above.
+    if (semTroca)
+        indexa();
+    else
+        lIndexa();
     if (nUsuario != 0) {
         // Locks left by an earlier run of this user are freed; those of a live copy working
         // under the same user number stay with it.
@@ -196,30 +204,31 @@ int SHAREDDBF::nAbre(bool exclusive, bool readOnly) {
         readOnly = false;
     }
     // Neither half of a rebuild's pair is ever opened; nor a table without its indexes, whose
-    // writes would leave them behind.
+    // writes would leave them behind: an index found missing by the opening is created (with
+    // the area closed again) and the opening tried once more.
     if (!recuperaTroca()) return 0;
-    if (faltaIndice()) {
+    for (bool again = false;; again = true) {
+        const int saved = table::selectedArea();
+        const int n = table::lowestFreeArea();
+        if (n == 0) return 0;
+        table::selectArea(n);
+        if (!table::useTable(cArqTabela(), "AREA_" + std::to_string(n), exclusive, readOnly)) {
+            table::selectArea(saved);
+            return 0;
+        }
+        anArea.push_back(n);
+        acNomeTemp.emplace_back();
+        posseTemp_.emplace_back();
+        if (AbreIndices(n)) {
+            table::selectArea(n);
+            return n;
+        }
+        lFecha(n);
+        table::selectArea(saved);
+        if (again || !faltaIndice()) return 0;
         lIndexa();
         if (faltaIndice()) return 0;
     }
-    const int saved = table::selectedArea();
-    const int n = table::lowestFreeArea();
-    if (n == 0) return 0;
-    table::selectArea(n);
-    if (!table::useTable(cArqTabela(), "AREA_" + std::to_string(n), exclusive, readOnly)) {
-        table::selectArea(saved);
-        return 0;
-    }
-    anArea.push_back(n);
-    acNomeTemp.emplace_back();
-    posseTemp_.emplace_back();
-    if (!AbreIndices(n)) {
-        lFecha(n);
-        table::selectArea(saved);
-        return 0;
-    }
-    table::selectArea(n);
-    return n;
 }
 
 bool SHAREDDBF::lFecha(int area) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorlap {
@@ -155,6 +156,9 @@ public:
     // lock the slot of record count + 1 is taken in the lock file and the record appended in
     // that very place. The record (locked by the engine and in the lock file), or 0.
     long nNovoRegistro(int area);
+    // The same, the record born holding the given fields (positions from 1), the others
+    // blank: its index entries are made once, for the record as it stands.
+    long nNovoRegistro(int area, const std::vector<std::pair<int, Value>>& fields);
 
     // --- change notification, edits in progress
     // ---------------------------------------------------
@@ -231,8 +235,8 @@ private:
     bool mataNtxRetido();
     bool criaIndices(int area);
     bool faltaIndice() const;
-    // The declared index files marked damaged by the engine (or that cannot be opened).
-    std::vector<std::string> indicesDanificados() const;
+    // lIndexa once the staged pair of a rebuild is known to be dealt with.
+    bool indexa();
     void liberaTemp(std::size_t slot);
     // Takes this object's mark of use under nUsuario, held until Fim.
     void marcaUso();

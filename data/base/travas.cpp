@@ -14,6 +14,7 @@
 
 #include "data/base/shareddbf.h"
 #include "platform/table/workarea.h"
+#include "support/files.h"
 
 #include <cstdint>
 
@@ -115,6 +116,10 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
 
 int SHAREDDBF::nDestrava() {
     if (nUsuario == 0) return 0; // free slots hold 0 too: user 0 holds nothing
+    // A lock file without a whole slot holds no lock: nothing to open. A slot written after
+    // this look is a live holder's, which this call must leave alone anyway.
+    const off_t written = table::pathSize(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
+    if (written >= 0 && written < 4) return 0;
     const table::FileHandle fd = nAbreTrava();
     if (!fd.valid()) return 0;
     const off_t size = table::fileSize(fd.fd());
@@ -152,6 +157,10 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
 }
 
 long SHAREDDBF::nNovoRegistro(int area) {
+    return nNovoRegistro(area, {});
+}
+
+long SHAREDDBF::nNovoRegistro(int area, const std::vector<std::pair<int, Value>>& fields) {
     if (!lAreaPropria(area)) return 0;
     table::WorkArea* a = table::area(area);
     if (!a || !a->lockAppend()) return 0;
@@ -160,7 +169,8 @@ long SHAREDDBF::nNovoRegistro(int area) {
     const long record = a->recCount() + 1;
     long made = 0;
     if (lTrava(record)) {
-        if (a->appendBlank() && a->recNo() == record)
+        const bool appended = fields.empty() ? a->appendBlank() : a->appendWith(fields);
+        if (appended && a->recNo() == record)
             made = record;
         else
             nDestrava(record);

@@ -96,17 +96,20 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
                          CZEROSESQ(t.nUsuario, 5) + ".");
         }
-        rec = t.nNovoRegistro(area);
+        // Born with its code and the table's own fields: its index entries are made once.
+        std::vector<std::pair<int, Value>> fields{{a->fieldPos("NUMCAND"), Value(NCANDSIS)},
+                                                  {a->fieldPos("NUMEX"), Value(t.nUsuario)},
+                                                  {a->fieldPos(g.campoCodigo), Value(novo)}};
+        if (g.nasce)
+            for (auto& [name, value] : g.nasce())
+                fields.emplace_back(a->fieldPos(name), std::move(value));
+        rec = t.nNovoRegistro(area, fields);
         if (rec <= 0) {
             rajada.fim();
             a->unlockAppend();
             return avisa(cMsgFalhaGravacao());
         }
-        bool born = a->fieldPuts({{a->fieldPos("NUMCAND"), Value(NCANDSIS)},
-                                  {a->fieldPos("NUMEX"), Value(t.nUsuario)},
-                                  {a->fieldPos(g.campoCodigo), Value(novo)}}) &&
-                    (!g.nasce || g.nasce(*a));
-        born = a->commit() && born;
+        const bool born = a->commit();
         if (born) {
             if (g.registraCodigo) g.registraCodigo(novo);
             code = novo;

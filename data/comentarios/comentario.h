@@ -79,7 +79,7 @@ struct GravacaoComentario {
     // records are only updated.
     std::string campoCodigo;
     std::function<std::string()> proxCodigo;
-    std::function<bool(table::WorkArea&)> nasce;
+    std::function<std::vector<std::pair<std::string, Value>>()> nasce;
     std::function<void(const std::string& code)> registraCodigo;
     // The settings table that `proxCodigo` and `registraCodigo` read and write: opened once
     // for both (none: each opens it as it needs).

@@ -229,10 +229,10 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
         proximos(nUsuario, group, code, grupo);
         return code;
     };
-    g.nasce = [&](table::WorkArea& a) {
-        return a.fieldPuts({{a.fieldPos("CODGRUPORA"), Value(grupo)},
-                            {a.fieldPos("NUMCODREX"), Value(sourceKey)},
-                            {a.fieldPos("CODGRUPOPV"), Value(pvGroup)}});
+    g.nasce = [&] {
+        return std::vector<std::pair<std::string, Value>>{{"CODGRUPORA", Value(grupo)},
+                                                          {"NUMCODREX", Value(sourceKey)},
+                                                          {"CODGRUPOPV", Value(pvGroup)}};
     };
     g.controle = oBase ? oBase->oCtrl.get() : nullptr;
     g.registraCodigo = [&](const std::string& novo) {

@@ -24,8 +24,10 @@ namespace dados {
 
 std::shared_ptr<BITMAP> carregaFolha(const std::string& file, int cellWidth, int cellHeight,
                                      bool autoDestroi) {
-    // From the resource archive when the resource folder does not have it yet.
-    auto sheet = BITMAP::Cria(CRECURSO(file), autoDestroi);
+    // From the resource archive when the resource folder does not have it yet; once read, the
+    // tables of every evaluation opened after share its picture.
+    auto sheet = BITMAP::CriaRecurso(
+        CCONCATDIR(CDIRRECURSOS(), file), [&file] { return CRECURSO(file); }, autoDestroi);
     if (sheet) sheet->Mapeia(cellWidth, cellHeight);
     return sheet;
 }

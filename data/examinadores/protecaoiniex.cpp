@@ -45,12 +45,17 @@ void ATZPROTINIEX(std::optional<bool> wanted, int role) {
     int count = 0;
     double on = 0, off = 0;
     if (OBASESIS->oExam) OBASESIS->oExam->Conta(count, on, off);
-    p.dono = static_cast<int>(ctrl->uValor("NUMEX", 0).number());
-    const bool wish = wanted ? *wanted : ctrl->uValor("ProtegeIniExSeNec", false).logical();
-    const bool before = ctrl->uValor("ProtegeIniExEfet", false).logical();
-    p.emVigor = wish && count > 2;
-    ctrl->NovoValor("ProtegeIniExSeNec", wish);
-    ctrl->NovoValor("ProtegeIniExEfet", p.emVigor);
+    bool before = false;
+    {
+        // Read and written in one opening of the control table, closed before any message.
+        CONFIGDBF::Rajada rajada(ctrl);
+        p.dono = static_cast<int>(ctrl->uValor("NUMEX", 0).number());
+        const bool wish = wanted ? *wanted : ctrl->uValor("ProtegeIniExSeNec", false).logical();
+        before = ctrl->uValor("ProtegeIniExEfet", false).logical();
+        p.emVigor = wish && count > 2;
+        ctrl->NovoValor("ProtegeIniExSeNec", wish);
+        ctrl->NovoValor("ProtegeIniExEfet", p.emVigor);
+    }
     if (p.emVigor == before) return;
     if (p.emVigor) {
         INFORMACAO("Atenção!\r\r"_w +

@@ -346,6 +346,81 @@ TEST_F(SharedDbfTest, NewRecordTakesTheSlotItIsAppendedIn) {
     t.Fim();
 }
 
+// Born holding its fields: the index finds it by them, and a value that does not fit its
+// field appends nothing and leaves the slot free.
+TEST_F(SharedDbfTest, NewRecordIsBornHoldingItsFields) {
+    SHAREDDBF t, other;
+    cria(t, 1);
+    cria(other, 2);
+    const int area = t.nAbre();
+    table::WorkArea* a = table::area(area);
+    const long r = t.nNovoRegistro(area, {{a->fieldPos("CODIGO"), Value(std::string("007"))},
+                                          {a->fieldPos("VALOR"), Value(12.5)}});
+    ASSERT_EQ(r, 1);
+    EXPECT_TRUE(a->isLocked(1));
+    EXPECT_FALSE(other.lTrava(1));
+    ASSERT_TRUE(a->commit());
+    a->unlockRecord(r);
+    EXPECT_EQ(t.nDestrava(r), 1);
+    a->setOrder(1);
+    ASSERT_TRUE(a->seek(std::string_view("007")));
+    EXPECT_EQ(a->recNo(), 1);
+    EXPECT_DOUBLE_EQ(a->fieldGet("VALOR").number(), 12.5);
+    EXPECT_EQ(t.nNovoRegistro(area, {{a->fieldPos("VALOR"), Value(1234567.0)}}), 0);
+    EXPECT_EQ(a->recCount(), 1);
+    EXPECT_TRUE(other.lTrava(2));
+    other.nDestrava();
+    t.Fim();
+    other.Fim();
+}
+
+// The slots that an ended run of a user left are freed when the user's next object is made;
+// a lock file too short to hold a slot is left as it is.
+TEST_F(SharedDbfTest, LeftSlotsAreFreedAtCreationAndAShortFileIsLeftAlone) {
+    {
+        SHAREDDBF t;
+        cria(t, 3);
+    }
+    const struct {
+        std::string before, after;
+    } cases[] = {
+        {std::string("\3\0\0\0\5\0\0\0\3\0\0\0", 12), std::string("\0\0\0\0\5\0\0\0\0\0\0\0", 12)},
+        {std::string("\3\0", 2), std::string("\3\0", 2)},
+        {std::string(), std::string()},
+    };
+    for (const auto& c : cases) {
+        writeFileBytes(dir_ / "ITENS.dbl", c.before);
+        SHAREDDBF t;
+        cria(t, 3);
+        EXPECT_EQ(lockBytes(), c.after) << c.before.size();
+        t.Fim();
+    }
+}
+
+// An index file gone since the object was made is built again by the next opening, over the
+// records the table holds; while another area holds the table it cannot be, and nothing opens.
+TEST_F(SharedDbfTest, AMissingIndexIsBuiltAgainByTheNextOpening) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int first = t.nAbre();
+    for (const char* code : {"005", "002"})
+        inclui(t, first, code, 1);
+    std::filesystem::remove(dir_ / "ITENSCOD.ntx");
+    EXPECT_EQ(t.nAbre(), 0);
+    EXPECT_EQ(t.anArea, std::vector<int>{first});
+    t.lFecha(first);
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "ITENSCOD.ntx"));
+    table::WorkArea* a = table::area(area);
+    EXPECT_EQ(a->order(), 1);
+    ASSERT_TRUE(a->seek(std::string_view("002")));
+    EXPECT_EQ(a->recNo(), 2);
+    t.lFecha(area);
+    t.Fim();
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+}
+
 TEST_F(SharedDbfTest, ZapEmptiesTableAndIndexes) {
     SHAREDDBF t;
     cria(t, 1);

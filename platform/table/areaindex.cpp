@@ -60,11 +60,14 @@ char typeOf(const Value& v) {
 IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declaredKey,
                                 IndexUse use) {
     error_.clear();
-    const std::string file = resolveCase(withIndexExtension(pathIn));
-    if (!fileExists(file)) {
-        fail("the index " + file + " does not exist");
+    const std::string asked = withIndexExtension(pathIn);
+    // Found as written, the one look at the name is enough; another letter case is checked.
+    const std::optional<std::string> found = existingCase(asked);
+    if (!found || (*found != asked && !fileExists(*found))) {
+        fail("the index " + (found ? *found : asked) + " does not exist");
         return IndexStatus::Missing;
     }
+    const std::string& file = *found;
     auto opened = NtxFile::open(file, readOnly_);
     if (!opened) {
         fail(opened.error().message);
@@ -91,7 +94,7 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
     ix.condition = std::move(*condition);
     auto sample = ix.key.value(*this);
     ix.keyType = sample ? typeOf(*sample) : 'C';
-    ix.id = fileId((*opened)->fd());
+    ix.id = (*opened)->identity();
     ix.temporary = use == IndexUse::Temporary;
     if (exclusive_) {
         // No one else uses the table: a change that a killed user left half made is finished

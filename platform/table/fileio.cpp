@@ -215,6 +215,13 @@ off_t fileSize(int fd) {
     return st.st_size;
 }
 
+off_t fileSize(int fd, FileId& id) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return st.st_size;
+}
+
 bool truncateFile(int fd, off_t size) {
     noteWritten(fd);
     if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
@@ -287,6 +294,12 @@ bool fileExists(std::string_view path) {
     return ::stat(native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+off_t pathSize(std::string_view path) {
+    struct stat st {};
+    if (::stat(native(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
 namespace {
 
 // Names found in another letter case, by the name asked for.
@@ -303,6 +316,11 @@ NomesAchados& nomesAchados() {
 } // namespace
 
 std::string resolveCase(std::string_view path) {
+    std::optional<std::string> found = existingCase(path);
+    return found ? std::move(*found) : std::string(path);
+}
+
+std::optional<std::string> existingCase(std::string_view path) {
     std::string text(path);
     if (fileExists(text)) return text;
     NomesAchados& memory = nomesAchados();
@@ -317,7 +335,7 @@ std::string resolveCase(std::string_view path) {
     const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash);
     const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
     DIR* dir = ::opendir(native(folder.empty() ? "/" : folder).c_str());
-    if (!dir) return text;
+    if (!dir) return std::nullopt;
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = fromUtf8(entry->d_name);
@@ -327,7 +345,7 @@ std::string resolveCase(std::string_view path) {
         }
     }
     ::closedir(dir);
-    if (found.empty()) return text;
+    if (found.empty()) return std::nullopt;
     std::string result = slash == std::string::npos ? found : text.substr(0, slash + 1) + found;
     std::lock_guard<std::mutex> lock(memory.mutex);
     if (memory.found.size() >= 4096) memory.found.clear();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -65,6 +66,8 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset);
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 // The size of the file, or -1.
 off_t fileSize(int fd);
+// The same, with the file's identity put in `id`.
+off_t fileSize(int fd, FileId& id);
 bool truncateFile(int fd, off_t size);
 // The flushes below leave the files and the folder of a scratch folder alone (durable.h).
 bool syncFile(int fd);
@@ -107,7 +110,11 @@ FileFaultHook setFileFaultHook(FileFaultHook hook);
 // no such file is found. A name found in another letter case is remembered and tried first
 // the next time (while a regular file has it), instead of reading the folder again.
 std::string resolveCase(std::string_view path);
+// The same, without the guess: nothing when no such file is found.
+std::optional<std::string> existingCase(std::string_view path);
 bool fileExists(std::string_view path);
+// The size of the regular file at `path` (as written), -1 when there is none.
+off_t pathSize(std::string_view path);
 // Same file (device and inode) as the open descriptor.
 bool sameFile(int fd, std::string_view path);
 // The same, with the descriptor's identity put in `id` when it is.

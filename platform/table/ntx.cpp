@@ -126,7 +126,7 @@ bool indexWantsRebuild(const std::string& path) {
     auto f = NtxFile::open(path, true);
     if (!f) return true;
     const NtxHeader& h = (*f)->header();
-    return h.rebuildWanted || (h.recordChangeOpen && !markedHere(fileId((*f)->fd())));
+    return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()));
 }
 
 Error NtxFile::damage(const std::string& what) {
@@ -474,7 +474,10 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     // root page before it points the header at it, so a size taken after the header holds
     // the root, while one taken before may miss a root split made meanwhile.
     const bool headerRead = readAt(file_.fd(), h, kNtxPage, 0);
-    if (checkSize) size_ = fileSize(file_.fd());
+    if (checkSize) {
+        size_ = fileSize(file_.fd(), identity_);
+        identityKnown_ = size_ >= 0;
+    }
     if ((checkSize && size_ < static_cast<off_t>(2 * kNtxPage)) || !headerRead)
         return damaged(path_, "too short");
     const int signature = getU16(h);

@@ -77,6 +77,8 @@ std::string indexJournalName(const std::string& indexPath);
 
 class NtxFile {
 public:
+    // The file's identity, asked once (taken with the size at the opening).
+    const FileId& identity();
     // A new, empty index file (an existing file of that name is replaced).
     static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
                                                    std::string_view keyText, int keySize,
@@ -199,8 +201,6 @@ private:
     bool recordMarked_ = false;   // this object wrote the mark of a record's change
     bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();
-    // The file's identity, asked once.
-    const FileId& identity();
     FileId identity_;
     bool identityKnown_ = false;
     unsigned char raw_[kNtxPage]{}; // the header as last read or written

@@ -201,3 +201,47 @@ TEST_F(Bitmaps, ViewerAnimationCyclesThroughItsCells) {
     EXPECT_EQ(v->oTempo, nullptr);
     EXPECT_EQ(commands->nRefs(), 0);
 }
+
+// A resource sheet is read from its file the first time only: one made after the file is gone
+// still has the picture, and a colour changed in one sheet leaves the other as it was.
+TEST_F(Bitmaps, ResourceSheetReadOnceAndEachKeepsItsOwnPicture) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "Folha.bmp";
+    std::filesystem::copy_file(pastaRecursosDaCompilacao() + "/Comandos.bmp", file);
+    const std::string key = file.string();
+    int asked = 0;
+    auto path = [&] {
+        ++asked;
+        return key;
+    };
+    auto first = BITMAP::CriaRecurso(key, path, false);
+    ASSERT_NE(first->hHandle(), HGDIOBJ(0));
+    std::filesystem::remove(file);
+    auto second = BITMAP::CriaRecurso(key, path, false);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(second->hHandle(), HGDIOBJ(0));
+    EXPECT_EQ(QSize(second->nLarg, second->nAlt), QSize(first->nLarg, first->nAlt));
+    const QImage before = *gdiBitmap(second->hHandle());
+    EXPECT_EQ(before, *gdiBitmap(first->hHandle()));
+
+    first->SubstCor(kMagenta, 0x00FF00);
+    EXPECT_NE(*gdiBitmap(first->hHandle()), before);
+    EXPECT_EQ(*gdiBitmap(second->hHandle()), before);
+    // A later sheet is made from the picture as read, not as one sheet changed it.
+    auto third = BITMAP::CriaRecurso(key, path, false);
+    EXPECT_EQ(*gdiBitmap(third->hHandle()), before);
+
+    // A file that could not be read is asked for again.
+    int missing = 0;
+    const std::string gone = (dir / "Nenhuma.bmp").string();
+    auto none = [&] {
+        ++missing;
+        return gone;
+    };
+    EXPECT_EQ(BITMAP::CriaRecurso(gone, none, false)->hHandle(), HGDIOBJ(0));
+    EXPECT_EQ(BITMAP::CriaRecurso(gone, none, false)->hHandle(), HGDIOBJ(0));
+    EXPECT_EQ(missing, 2);
+    first->Fim();
+    second->Fim();
+    third->Fim();
+}

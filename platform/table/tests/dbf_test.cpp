@@ -166,6 +166,35 @@ TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
     EXPECT_NE(lastOpenError().find("memo"), std::string::npos);
 }
 
+// A file's name in any letter case, or nothing when there is none; an index that is missing,
+// or whose name stands for a folder, is reported missing.
+TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
+    WorkArea* a = createAndOpen("Casos", {{"K", 'C', 2, 0}});
+    ASSERT_TRUE(a->createIndex(file("Casos"), "K"));
+    std::filesystem::rename(dir_ / "Casos.ntx", dir_ / "CASOS.NTX");
+    std::filesystem::create_directory(dir_ / "Pasta.ntx");
+    const struct {
+        std::string asked;
+        std::optional<std::string> found;
+    } cases[] = {
+        {file("Casos.dbf"), file("Casos.dbf")},
+        {file("casos.DBF"), file("Casos.dbf")},
+        {file("Casos.ntx"), file("CASOS.NTX")},
+        {file("Outro.dbf"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(existingCase(c.asked), c.found) << c.asked;
+        EXPECT_EQ(resolveCase(c.asked), c.found.value_or(c.asked)) << c.asked;
+    }
+    EXPECT_EQ(a->openIndex(file("Casos")), IndexStatus::Ok);
+    EXPECT_EQ(a->openIndex(file("Outro")), IndexStatus::Missing);
+    EXPECT_EQ(a->openIndex(file("pasta")), IndexStatus::Missing);
+    EXPECT_EQ(pathSize(file("Casos.dbf")),
+              static_cast<off_t>(std::filesystem::file_size(dir_ / "Casos.dbf")));
+    EXPECT_EQ(pathSize(file("Outro.dbf")), -1);
+    EXPECT_EQ(pathSize((dir_ / "Pasta.ntx").string()), -1);
+}
+
 TEST_F(TableTest, KeepsEveryByteOfATextField) {
     WorkArea* a = createAndOpen("bytes", {{"T", 'C', 254, 0}});
     std::string all;
