@@ -13,9 +13,9 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {

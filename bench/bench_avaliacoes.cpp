@@ -1,7 +1,7 @@
 // Opening and closing an evaluation (ABREDIR + LFECHADIR) beside the raw engine opening and
 // closing the same table files, and beside plain file calls opening every table with its index
-// files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside listing
-// them and reading each control table with the engine; in the same run.
+// files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside
+// listing them and reading each control table with the engine; in the same run.
 #include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "platform/table/workarea.h"
@@ -17,8 +17,8 @@
 #include "toolkit/mensagens.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -39,8 +39,10 @@ struct Programa {
         new QApplication(argc, argv);
         folder = fs::temp_directory_path() / ("bench_avaliacoes_" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip", fs::copy_options::overwrite_existing);
-        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so", fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so",
+                      fs::copy_options::overwrite_existing);
         installMessageSink([](const Mensagem&) { return 1; });
         installShellFunctions();
         NVERSAOSIS(26);
@@ -52,7 +54,8 @@ struct Programa {
             const std::string f = CNOMENOVODIR(std::to_string(100 + i), true);
             CTRLDBF ctrl;
             ctrl.Cria(f);
-            ctrl.Inicializa(std::to_string(100 + i), "Candidata", 4001, "Ciclo", 1 + i % 2, 1, false);
+            ctrl.Inicializa(std::to_string(100 + i), "Candidata", 4001, "Ciclo", 1 + i % 2, 1,
+                            false);
             ctrl.Fim();
             EXAMDBF exam;
             exam.Cria(nullptr, f, 1 + i % 2);
@@ -138,7 +141,8 @@ void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
             }
             const std::size_t header = static_cast<std::size_t>(h[8] | (h[9] << 8));
             const std::size_t length = static_cast<std::size_t>(h[10] | (h[11] << 8));
-            benchmark::DoNotOptimize(::pread(fd, buffer.data(), std::min(header, buffer.size()), 0));
+            benchmark::DoNotOptimize(
+                ::pread(fd, buffer.data(), std::min(header, buffer.size()), 0));
             for (const std::string& ix : own) {
                 const int ifd = ::open(ix.c_str(), O_RDWR | O_CLOEXEC);
                 benchmark::DoNotOptimize(::pread(ifd, buffer.data(), 1024, 0));
@@ -148,7 +152,8 @@ void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
                 std::vector<char> record(length);
                 if (::pread(fd, record.data(), length, static_cast<off_t>(header)) ==
                     static_cast<ssize_t>(length))
-                    benchmark::DoNotOptimize(::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
+                    benchmark::DoNotOptimize(
+                        ::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
                 ::fdatasync(fd);
             }
             ::close(fd);
@@ -161,7 +166,8 @@ void BM_ScanAvaliacoes(benchmark::State& state) {
     programa();
     std::vector<EntradaAvaliacao> entries;
     std::vector<std::string> names;
-    for (auto _ : state) benchmark::DoNotOptimize(NSCANDADOS(1, entries, names));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NSCANDADOS(1, entries, names));
 }
 BENCHMARK(BM_ScanAvaliacoes)->Unit(benchmark::kMillisecond);
 

@@ -19,15 +19,15 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTableView>
-#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace vorlap;
 
@@ -36,7 +36,9 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kWidth = 800, kHeight = 600;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_browser"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_browser");
+}
 
 std::string campo(const char* name) {
     table::WorkArea* a = table::currentArea();
@@ -55,8 +57,8 @@ std::vector<CAMPODBF> campos() {
              "CODIGO", texto("CODIGO")},
             {"NOME", "C", 30, 0, texto("NOME"), "Nome", 12, POS_ESQUERDA, POS_TOPO, true, "NOME",
              texto("NOME")},
-            {"SETOR", "C", 12, 0, texto("SETOR"), "Setor", 6, POS_ESQUERDA, POS_TOPO, true,
-             "SETOR", texto("SETOR")},
+            {"SETOR", "C", 12, 0, texto("SETOR"), "Setor", 6, POS_ESQUERDA, POS_TOPO, true, "SETOR",
+             texto("SETOR")},
             {"CIDADE", "C", 20, 0, texto("CIDADE"), "Cidade", 8, POS_ESQUERDA, POS_TOPO, true,
              "CIDADE", texto("CIDADE")},
             {"TEXTO", "M", 10, 0, texto("TEXTO"), "Texto", 16, POS_ESQUERDA, POS_TOPO, true,
@@ -64,14 +66,15 @@ std::vector<CAMPODBF> campos() {
 }
 
 std::array<std::string, 5> linha(int i) {
-    static const char* nomes[] = {"Ana", "Bruno", "Carla", "Davi", "Elisa", "Fabio", "Gil", "Helena"};
+    static const char* nomes[] = {"Ana",   "Bruno", "Carla", "Davi",
+                                  "Elisa", "Fabio", "Gil",   "Helena"};
     static const char* setores[] = {"Norte", "Sul", "Leste", "Oeste", "Centro"};
     static const char* cidades[] = {"Recife", "Curitiba", "Manaus", "Natal", "Belem", "Vitoria"};
     unsigned k = static_cast<unsigned>(i) * 2654435761u;
     char code[16];
     std::snprintf(code, sizeof code, "%06d", i + 1);
-    return {code, std::string(nomes[k % 8]) + " " + std::to_string(k % 9973),
-            setores[(k >> 8) % 5], cidades[(k >> 12) % 6],
+    return {code, std::string(nomes[k % 8]) + " " + std::to_string(k % 9973), setores[(k >> 8) % 5],
+            cidades[(k >> 12) % 6],
             "Observacao numero " + std::to_string(i + 1) + " sobre o processo avaliado"};
 }
 
@@ -82,7 +85,8 @@ struct Dados {
     SHAREDDBF t;
     std::vector<std::array<QString, 5>> memoria;
     Dados() {
-        dir = std::filesystem::temp_directory_path() / ("bench_browser_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("bench_browser_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         folder = fromPath(dir);
         {
@@ -106,8 +110,8 @@ struct Dados {
         t.Cria("REGS", folder, campos(), {}, {{"Por nome", {"NOME"}}}, 12345);
         for (int i = 0; i < kRecords; ++i) {
             const auto r = linha(i);
-            memoria.push_back({toQString(r[0]), toQString(r[1]), toQString(r[2]),
-                               toQString(r[3]), toQString(r[4])});
+            memoria.push_back({toQString(r[0]), toQString(r[1]), toQString(r[2]), toQString(r[3]),
+                               toQString(r[4])});
         }
         std::sort(memoria.begin(), memoria.end(),
                   [](const auto& x, const auto& y) { return x[1] < y[1]; });

@@ -7,12 +7,12 @@
 //  - the peer: three QComboBox filled with the same item, topic and sign choices and a
 //    QPlainTextEdit given the same text.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
 #include "data/base/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/celulacom.h"
 #include "platform/table/workarea.h"
 #include "scoring/instalacao.h"
@@ -39,7 +39,9 @@ using namespace vorlap;
 constexpr int kComentarios = 1000;
 constexpr int kEx = 7;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_cells"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_cells");
+}
 
 using vorlap::bench::comentario;
 
@@ -85,7 +87,8 @@ struct Stage {
             Linha l;
             l.item = itens[static_cast<std::size_t>(i) % itens.size()];
             const auto subs = base.oCrit->acSubCodCrit(l.item, 0, -3);
-            l.topico = subs.empty() ? std::string() : subs[static_cast<std::size_t>(i / 7) % subs.size()];
+            l.topico =
+                subs.empty() ? std::string() : subs[static_cast<std::size_t>(i / 7) % subs.size()];
             l.sinal = 1 + i % 4;
             l.texto = comentario(i);
             const long r = base.oComRex->nNovoRegistro(area);
@@ -151,7 +154,8 @@ void BM_QtCombosEPlainText(benchmark::State& state) {
     text.resize(600, 80);
     w.show();
     QStringList items;
-    for (const auto& i : s.itens) items << toQString(i);
+    for (const auto& i : s.itens)
+        items << toQString(i);
     std::size_t n = 0;
     for (auto _ : state) {
         const Linha& l = s.linhas[n++ % s.linhas.size()];
@@ -159,10 +163,12 @@ void BM_QtCombosEPlainText(benchmark::State& state) {
         item.addItems(items);
         item.setCurrentText(toQString(l.item));
         topic.clear();
-        for (const auto& t : s.base.oCrit->acSubCodCrit(l.item, 0, -3)) topic.addItem(toQString(t));
+        for (const auto& t : s.base.oCrit->acSubCodCrit(l.item, 0, -3))
+            topic.addItem(toQString(t));
         topic.setCurrentText(toQString(l.topico));
         sign.clear();
-        for (int k = 1; k <= 5; ++k) sign.addItem(toQString(CPFOMPARAC(k)));
+        for (int k = 1; k <= 5; ++k)
+            sign.addItem(toQString(CPFOMPARAC(k)));
         sign.setCurrentIndex(l.sinal - 1);
         text.setPlainText(toQString(l.texto));
         benchmark::DoNotOptimize(text.document()->characterCount());

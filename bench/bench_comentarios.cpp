@@ -4,9 +4,9 @@
 // to fresh blocks, commit, release, notification) beside a loop that writes the same ten
 // fields under the engine's record lock and commits; and ImportaREX of 10,000 individual
 // comments into an empty table of depurated comments beside the engine's appendFrom.
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/textutil.h"
 
@@ -39,15 +39,36 @@ class Pontuacao : public SISPON {
 public:
     std::string cIDgetPerc(int) override { return "MacFat"; }
     std::string cDetPonVazio(int, const std::string&) override { return {}; }
-    std::string cTxtPerc(int, const std::string&, double, const std::string&, bool) override { return {}; }
-    std::string cTxtPercDet(int, const std::string&, double, const std::string&) override { return {}; }
-    EDITORPON* oGetPon(int, JANELA*, const std::string&, double, const std::string&, int, int) override { return nullptr; }
-    std::vector<std::string> acTstPonREX(int, const std::string&, double, const std::string&, bool&) override { return {}; }
-    std::vector<std::string> acTstPonItem(int, const std::string&, double, const std::string&, bool&) override { return {}; }
-    bool lAutoCalcPerc(int, int, const std::string&, double&, std::string&) override { return false; }
+    std::string cTxtPerc(int, const std::string&, double, const std::string&, bool) override {
+        return {};
+    }
+    std::string cTxtPercDet(int, const std::string&, double, const std::string&) override {
+        return {};
+    }
+    EDITORPON* oGetPon(int, JANELA*, const std::string&, double, const std::string&, int,
+                       int) override {
+        return nullptr;
+    }
+    std::vector<std::string> acTstPonREX(int, const std::string&, double, const std::string&,
+                                         bool&) override {
+        return {};
+    }
+    std::vector<std::string> acTstPonItem(int, const std::string&, double, const std::string&,
+                                          bool&) override {
+        return {};
+    }
+    bool lAutoCalcPerc(int, int, const std::string&, double&, std::string&) override {
+        return false;
+    }
     bool lNecDiscu(const std::string&, double, std::string&) override { return false; }
-    int nValidaCom(const std::string&, int, const std::string&, const std::string&, int, bool) override { return 0; }
-    std::string cTextoCom(const std::string&, const std::string& t, const std::string&, bool) override { return t; }
+    int nValidaCom(const std::string&, int, const std::string&, const std::string&, int,
+                   bool) override {
+        return 0;
+    }
+    std::string cTextoCom(const std::string&, const std::string& t, const std::string&,
+                          bool) override {
+        return t;
+    }
     int nConjFatores() override { return 0; }
 };
 
@@ -116,8 +137,8 @@ void BM_Comentario_lValidaGrava(benchmark::State& state) {
         long rec = 1 + (i * 7919) % 1000; // examiner 12's comments
         int field = 0;
         bool written = false;
-        benchmark::DoNotOptimize(av.base.oComRex->lValidaGrava(
-            code, comentario(av.texto, i), area, rec, field, true, true, written));
+        benchmark::DoNotOptimize(av.base.oComRex->lValidaGrava(code, comentario(av.texto, i), area,
+                                                               rec, field, true, true, written));
         ++i;
     }
     av.base.oComRex->lFecha(area);

@@ -5,17 +5,17 @@
 // the pages with QPainter into one QPicture per page.
 #include "bench/benchcomum.h"
 #include "bench/palcocomentarios.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/form1a.h"
 #include "support/archive/recursos.h"
-#include "support/textutil.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -41,8 +41,9 @@ constexpr int kComentarios = 600;
 constexpr int kItens = 40;
 constexpr int kW = 6600, kH = 4800, kCols = 200, kLines = 60;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_compare"); }
-
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_compare");
+}
 
 struct Stage : vorlap::bench::PalcoComentarios {
     Stage()
@@ -58,7 +59,8 @@ Stage& stage() {
 
 std::vector<int> examinadores() {
     std::vector<int> v;
-    for (int k = 0; k < kExaminadores; ++k) v.push_back(kEx + 10 * k);
+    for (int k = 0; k < kExaminadores; ++k)
+        v.push_back(kEx + 10 * k);
     return v;
 }
 
@@ -108,7 +110,8 @@ void BM_Form1A_Peer(benchmark::State& state) {
         }
         s.base.oComRex->lFecha(area);
         std::sort(regs.begin(), regs.end(), [](const Reg& x, const Reg& y) {
-            return std::tie(x.topic, x.sign, x.ex, x.code) < std::tie(y.topic, y.sign, y.ex, y.code);
+            return std::tie(x.topic, x.sign, x.ex, x.code) <
+                   std::tie(y.topic, y.sign, y.ex, y.code);
         });
         std::vector<QPicture> pictures;
         QPainter p;

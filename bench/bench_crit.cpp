@@ -5,9 +5,9 @@
 // - building the tree of the shipped set "CRITRE" (CRITDBF::Cria, the set already extracted)
 //   beside a raw engine walk that reads every field of every record in code order.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/shareddbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"

@@ -10,15 +10,15 @@
 //  - opening the depuration editor on an item with 200 comments (import, temporary index,
 //    rows, page laid out), beside QPlainTextEdit::setPlainText of the same texts.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comdep.h"
 #include "editors/comdepcopia.h"
 #include "editors/comra.h"
@@ -38,8 +38,8 @@
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <sqlite3.h>
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -54,7 +54,9 @@ constexpr int kPagina = 200;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_depuration"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_depuration");
+}
 
 // When the copy's report ("... concluída") was shown: the copy itself has ended there, and
 // the team report's window opens after it.
@@ -108,7 +110,8 @@ struct Stage {
         OBASESIS = &base;
         item = base.oCrit->acCodCrit(0, -1).front();
         topic = item + base.oCrit->acSubCodCrit(item, 0, -3).front();
-        for (int i = 0; i < kCopia; ++i) textos.push_back(comentario(i));
+        for (int i = 0; i < kCopia; ++i)
+            textos.push_back(comentario(i));
     }
     ~Stage() {
         fecha();
@@ -133,9 +136,7 @@ struct Stage {
         QApplication::processEvents();
     }
     // Empties a table's file of records.
-    static void esvazia(SHAREDDBF& t) {
-        t.lZap();
-    }
+    static void esvazia(SHAREDDBF& t) { t.lZap(); }
     // An empty team report of a new evaluation: no record, and no code or group given yet
     // (the control table remembers the last ones, so that no code is ever given twice).
     void esvaziaRA() {
@@ -261,21 +262,23 @@ void BM_CopiaParaRA_Sqlite(benchmark::State& state) {
         fs::remove(s.dir / "comra.sqlite", ec);
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE COMRA(NUMCAND INTEGER, NUMEX INTEGER, CODRA TEXT, NUMCODREX TEXT, "
-                     "CODGRUPORA TEXT, CODGRUPOPV TEXT, CODCRIT TEXT, PFOM INTEGER, INDREQ INTEGER, "
-                     "TEXTO BLOB, ASSIST BLOB, TPV BLOB, PRIMARY KEY(NUMEX, CODRA));"
-                     "CREATE INDEX COMRA2 ON COMRA(NUMCODREX);"
-                     "CREATE INDEX COMRA3 ON COMRA(CODGRUPORA);"
-                     "CREATE INDEX COMRA4 ON COMRA(CODGRUPOPV, CODGRUPORA);"
-                     "CREATE INDEX COMRA5 ON COMRA(NUMCAND, CODCRIT, INDREQ);"
-                     "CREATE INDEX COMRA6 ON COMRA(CODCRIT);"
-                     "PRAGMA journal_mode=WAL;"
-                     "PRAGMA synchronous=OFF;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE COMRA(NUMCAND INTEGER, NUMEX INTEGER, CODRA TEXT, NUMCODREX TEXT, "
+            "CODGRUPORA TEXT, CODGRUPOPV TEXT, CODCRIT TEXT, PFOM INTEGER, INDREQ INTEGER, "
+            "TEXTO BLOB, ASSIST BLOB, TPV BLOB, PRIMARY KEY(NUMEX, CODRA));"
+            "CREATE INDEX COMRA2 ON COMRA(NUMCODREX);"
+            "CREATE INDEX COMRA3 ON COMRA(CODGRUPORA);"
+            "CREATE INDEX COMRA4 ON COMRA(CODGRUPOPV, CODGRUPORA);"
+            "CREATE INDEX COMRA5 ON COMRA(NUMCAND, CODCRIT, INDREQ);"
+            "CREATE INDEX COMRA6 ON COMRA(CODCRIT);"
+            "PRAGMA journal_mode=WAL;"
+            "PRAGMA synchronous=OFF;",
+            nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO COMRA VALUES(?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO COMRA VALUES(?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st,
+                           nullptr);
         auto blob = [st](int column, const std::string& bytes) {
             sqlite3_bind_blob(st, column, bytes.data(), static_cast<int>(bytes.size()),
                               SQLITE_TRANSIENT);
@@ -315,7 +318,8 @@ BENCHMARK(BM_CopiaParaRA_Sqlite)->Unit(benchmark::kMillisecond);
 void textosNoPlainTextEdit(benchmark::State& state, int n) {
     Stage& s = stage();
     QString all;
-    for (int i = 0; i < n; ++i) all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
+    for (int i = 0; i < n; ++i)
+        all += toQString(s.textos[static_cast<std::size_t>(i)]) + "\n";
     vorlap::bench::textoNoPlainTextEdit(state, all);
 }
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_dialogs"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_dialogs");
+}
 
 constexpr int kWidth = 1280 * 6 / 10;
 

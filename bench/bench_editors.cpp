@@ -7,9 +7,9 @@
 //  - typing one character and its Backspace in the middle of the middle comment of the open
 //    editor, beside the same in the middle of the same text in the QPlainTextEdit.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomrex.h"
 #include "platform/table/workarea.h"
@@ -39,7 +39,9 @@ using namespace vorlap;
 constexpr int kComentarios = 200;
 constexpr int kEx = 7;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_editors"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_editors");
+}
 
 using vorlap::bench::comentario;
 
@@ -129,7 +131,8 @@ BENCHMARK(BM_EditorAbre)->Unit(benchmark::kMillisecond);
 void BM_PlainTextEditSetPlainText(benchmark::State& state) {
     Stage& s = stage();
     QString all;
-    for (const auto& t : s.textos) all += toQString(t) + "\n";
+    for (const auto& t : s.textos)
+        all += toQString(t) + "\n";
     vorlap::bench::textoNoPlainTextEdit(state, all);
 }
 BENCHMARK(BM_PlainTextEditSetPlainText)->Unit(benchmark::kMillisecond);
@@ -161,7 +164,8 @@ BENCHMARK(BM_EditorTecla)->Unit(benchmark::kMicrosecond);
 void BM_PlainTextEditInsert(benchmark::State& state) {
     Stage& s = stage();
     QString all;
-    for (const auto& t : s.textos) all += toQString(t) + "\n";
+    for (const auto& t : s.textos)
+        all += toQString(t) + "\n";
     QPlainTextEdit e;
     e.resize(1152, 896);
     e.show();

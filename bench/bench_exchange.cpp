@@ -30,7 +30,8 @@ namespace {
 
 int run(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
+    for (std::string& s : args)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -52,7 +53,9 @@ struct Evaluation {
         vorlap::ShellServices s;
         const std::string b = base.string();
         s.programFolder = [b] { return b; };
-        s.appInfo = [](int slot) { return slot == 10 ? std::string("bd") : std::string("Vorlane"); };
+        s.appInfo = [](int slot) {
+            return slot == 10 ? std::string("bd") : std::string("Vorlane");
+        };
         vorlap::installShellServices(s);
         vorlap::NVERSAOSIS(26);
         vorlap::installMessageSink([](const vorlap::Mensagem&) { return 1; });
@@ -74,8 +77,9 @@ struct Evaluation {
         }
         t::currentArea()->commit();
         t::closeArea();
-        (void)t::createTable(f + "/COMREX.DBF",
-                             {{"NUMEX", 'N', 5, 0}, {"CODCRIT", 'C', 10, 0}, {"TEXTO", 'M', 10, 0}});
+        (void)t::createTable(
+            f + "/COMREX.DBF",
+            {{"NUMEX", 'N', 5, 0}, {"CODCRIT", 'C', 10, 0}, {"TEXTO", 'M', 10, 0}});
         t::useTable(f + "/COMREX.DBF", "C", true);
         for (int e = 1; e <= 20; ++e)
             for (int i = 0; i < 500; ++i) {
@@ -104,7 +108,8 @@ Evaluation& evaluation() {
 void BM_WriteDataFile(benchmark::State& state) {
     Evaluation& e = evaluation();
     for (auto _ : state)
-        if (!vorlap::LCIPDIRDADOS(e.file, e.folder.string(), true)) state.SkipWithError("write failed");
+        if (!vorlap::LCIPDIRDADOS(e.file, e.folder.string(), true))
+            state.SkipWithError("write failed");
     state.counters["bytes"] = static_cast<double>(fs::file_size(e.file));
 }
 BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -112,7 +117,8 @@ BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteDataFile_tar_czf(benchmark::State& state) {
     Evaluation& e = evaluation();
     for (auto _ : state)
-        if (run({"tar", "czf", e.tgz, "-C", e.folder.string(), "."}) != 0) state.SkipWithError("tar failed");
+        if (run({"tar", "czf", e.tgz, "-C", e.folder.string(), "."}) != 0)
+            state.SkipWithError("tar failed");
     state.counters["bytes"] = static_cast<double>(fs::file_size(e.tgz));
 }
 BENCHMARK(BM_WriteDataFile_tar_czf)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -122,7 +128,8 @@ void BM_WriteDataFileTestOnly(benchmark::State& state) {
     Evaluation& e = evaluation();
     vorlap::LCIPDIRDADOS(e.file, e.folder.string(), true);
     for (auto _ : state)
-        if (vorlap::CIP32_EXTRAI(e.file, "", "*", false) != vorlap::kCipOk) state.SkipWithError("test failed");
+        if (vorlap::CIP32_EXTRAI(e.file, "", "*", false) != vorlap::kCipOk)
+            state.SkipWithError("test failed");
 }
 BENCHMARK(BM_WriteDataFileTestOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -151,7 +158,8 @@ void BM_UnpackStageSwap_tar_xzf(benchmark::State& state) {
     for (auto _ : state) {
         fs::remove_all(target);
         fs::create_directories(target);
-        if (run({"tar", "xzf", e.tgz, "-C", target.string()}) != 0) state.SkipWithError("tar failed");
+        if (run({"tar", "xzf", e.tgz, "-C", target.string()}) != 0)
+            state.SkipWithError("tar failed");
     }
     fs::remove_all(target);
 }

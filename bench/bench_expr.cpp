@@ -1,8 +1,8 @@
 // Compiled expression texts beside hand-written C++ computing the same key or condition over
 // the same record, read through the same work-area interface.
 #include "platform/expr/expr.h"
-#include "testsupport/platform/expr/testcontext.h"
 #include "support/numtext.h"
+#include "testsupport/platform/expr/testcontext.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -5,17 +5,17 @@
 // drawing the pages with QPainter into one QPicture per page.
 #include "bench/benchcomum.h"
 #include "bench/palcocomentarios.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/form1.h"
 #include "support/archive/recursos.h"
-#include "support/textutil.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -40,8 +40,9 @@ constexpr int kComentarios = 600;
 constexpr int kItens = 40;
 constexpr int kW = 4800, kH = 6600, kCols = 120, kLines = 80;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_forms"); }
-
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_forms");
+}
 
 struct Stage : vorlap::bench::PalcoComentarios {
     Stage()
@@ -130,8 +131,7 @@ void BM_Form1_Peer(benchmark::State& state) {
             }
             p.drawText(QPointF(336 + 11 * cw, line * ch), QString::fromLatin1(r.code.c_str()));
             for (const auto& [start, length] : spans)
-                p.drawText(QPointF(336 + 16 * cw, line++ * ch),
-                           layout.text().mid(start, length));
+                p.drawText(QPointF(336 + 16 * cw, line++ * ch), layout.text().mid(start, length));
         }
         if (p.isActive()) p.end();
         pages = static_cast<int>(pictures.size());

@@ -33,12 +33,13 @@ struct Folder {
 };
 
 std::vector<CAMPODBF> camposComentario() {
-    return {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0},    {"CODCOM", "C", 6, 0},
-            {"CODCRIT", "C", 10, 0}, {"PFOM", "N", 2, 0},    {"TEXTO", "M", 10, 0},
+    return {{"NUMCAND", "N", 4, 0},  {"NUMEX", "N", 5, 0}, {"CODCOM", "C", 6, 0},
+            {"CODCRIT", "C", 10, 0}, {"PFOM", "N", 2, 0},  {"TEXTO", "M", 10, 0},
             {"DHATZ", "C", 14, 0}};
 }
 std::vector<INDICEDBF> indicesComentario(const std::string& n) {
-    return {{n + "1", "str(NUMEX,5)+CODCOM"}, {n + "2", "CODCRIT+str(NUMEX,5)"},
+    return {{n + "1", "str(NUMEX,5)+CODCOM"},
+            {n + "2", "CODCRIT+str(NUMEX,5)"},
             {n + "3", "str(PFOM,2)+CODCRIT"}};
 }
 
@@ -77,11 +78,12 @@ struct Avaliacao {
         base.oExam = std::make_unique<EXAMDBF>();
         base.oExam->Cria(&base, dir, 100);
         for (int e = 1; e <= 20; ++e)
-            base.oExam->lAtzExam(100 + e, -1, "E" + std::to_string(e), "Nome", "", "", "", true,
-                                 0, 0, "", 0);
+            base.oExam->lAtzExam(100 + e, -1, "E" + std::to_string(e), "Nome", "", "", "", true, 0,
+                                 0, "", 0);
         auto plana = [&]<class T = SHAREDDBF>(const std::string& n, long count, bool memo) {
             auto t = std::make_unique<T>();
-            static_cast<SHAREDDBF&>(*t).Cria(n, dir, camposComentario(), indicesComentario(n), {}, 100);
+            static_cast<SHAREDDBF&>(*t).Cria(n, dir, camposComentario(), indicesComentario(n), {},
+                                             100);
             semeia(*t, count, memo);
             tabelas[n] = t.get();
             return t;
@@ -121,7 +123,8 @@ void BM_RawEngine(benchmark::State& state) {
             table::selectArea(from);
             table::useTable(t->cArqTabela(), "DE", true, false);
             const std::string novo = dir + "/Novo.dbf";
-            if (!table::createTable(novo, table::area(from)->structure())) state.SkipWithError("create");
+            if (!table::createTable(novo, table::area(from)->structure()))
+                state.SkipWithError("create");
             const int to = table::lowestFreeArea();
             table::selectArea(to);
             table::useTable(novo, "PARA", true, false);
@@ -138,9 +141,9 @@ void BM_RawEngine(benchmark::State& state) {
                 fs::remove(dir + "/Novo" + ext, ec);
             for (std::size_t i = 0; i < t->acNomeNtx.size(); ++i)
                 fs::remove(dir + "/Novo" + std::to_string(i) + ".ntx", ec);
-            porTabela[nome] += std::chrono::duration<double, std::milli>(
-                                   std::chrono::steady_clock::now() - t0)
-                                   .count();
+            porTabela[nome] +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
         }
     }
     std::string lenta;

@@ -5,14 +5,14 @@
 // QPlainTextEdit to the row's text on every move, in the same run; and the list without its
 // cell, to tell the two apart.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comrexdbf.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/ponexdbf.h"
 #include "data/base/registros.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/listacom.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
@@ -44,7 +44,9 @@ constexpr int kLinhas = 1000;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_listacom"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_listacom");
+}
 
 using vorlap::bench::comentario;
 
@@ -96,7 +98,8 @@ struct Stage {
         OBASESIS = &base;
         item = base.oCrit->acCodCrit(0, -1).front();
         topic = item + base.oCrit->acSubCodCrit(item, 0, -3).front();
-        for (int i = 0; i < kLinhas; ++i) textos.push_back(comentario(i));
+        for (int i = 0; i < kLinhas; ++i)
+            textos.push_back(comentario(i));
         preenche();
     }
     ~Stage() {
@@ -180,9 +183,8 @@ void setaLista(benchmark::State& state, bool cell) {
             break;
         }
     }
-    state.counters["row"] = benchmark::Counter(static_cast<double>(rows),
-                                               benchmark::Counter::kIsRate |
-                                                   benchmark::Counter::kInvert);
+    state.counters["row"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Closed here, while the toolkit's own statics live (the stage ends after them).
     if (JANELALISTACOM* open = listaComInd()) open->oDlg->lFim();
 }
@@ -238,9 +240,8 @@ void BM_QTableViewSeta(benchmark::State& state) {
             break;
         }
     }
-    state.counters["row"] = benchmark::Counter(static_cast<double>(rows),
-                                               benchmark::Counter::kIsRate |
-                                                   benchmark::Counter::kInvert);
+    state.counters["row"] = benchmark::Counter(
+        static_cast<double>(rows), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_QTableViewSeta)->Unit(benchmark::kMillisecond);
 

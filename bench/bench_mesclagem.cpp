@@ -9,9 +9,9 @@
 //   `INSERT ... ON CONFLICT DO UPDATE ... WHERE excluded.DHATZ >= DHATZ` of the rows read from
 //   the received table file, into a table with the same six keys.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/mesclagem.h"
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
@@ -29,13 +29,12 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <stdio.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +47,8 @@ using namespace vorlap;
 
 int run(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
+    for (std::string& s : args)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -57,7 +57,8 @@ int run(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void preenche(const std::string& path, long count, const std::function<void(table::WorkArea&, long)>& f) {
+void preenche(const std::string& path, long count,
+              const std::function<void(table::WorkArea&, long)>& f) {
     table::selectArea(1);
     table::useTable(path, "P", true);
     table::WorkArea* a = table::currentArea();
@@ -95,8 +96,10 @@ struct Programa {
         new QApplication(argc, argv);
         folder = fs::temp_directory_path() / ("bench_mesclagem_" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip", fs::copy_options::overwrite_existing);
-        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so", fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so",
+                      fs::copy_options::overwrite_existing);
         installMessageSink([](const Mensagem&) { return 1; });
         installShellFunctions();
         NVERSAOSIS(26);
@@ -117,7 +120,8 @@ struct Programa {
         // A: 20 examiners with 500 comments each; B: examiner 2's 500 and 2,000 points.
         EXAMDBF exam;
         exam.Cria(nullptr, a, 1);
-        for (int e = 2; e <= 20; ++e) exam.lAtzExam(e, -1, std::string("E"), std::string("Nome"));
+        for (int e = 2; e <= 20; ++e)
+            exam.lAtzExam(e, -1, std::string("E"), std::string("Nome"));
         exam.Fim();
         auto comment = [](int examiner) {
             return [examiner](table::WorkArea& w, long i) {
@@ -128,11 +132,13 @@ struct Programa {
                 w.fieldPut("CODREX", Value(std::string(code)));
                 w.fieldPut("CODCRIT", Value("1.1"));
                 w.fieldPut("PFOM", Value(1));
-                w.fieldPut("TEXTO", Value::memo(test::sampleText(600, static_cast<std::uint32_t>(examiner * 1000 + i))));
+                w.fieldPut("TEXTO", Value::memo(test::sampleText(
+                                        600, static_cast<std::uint32_t>(examiner * 1000 + i))));
                 w.fieldPut("DHATZ", Value("20230101100000"));
             };
         };
-        for (int e = 1; e <= 20; ++e) preenche(a + "/COMREX.DBF", 500, comment(e));
+        for (int e = 1; e <= 20; ++e)
+            preenche(a + "/COMREX.DBF", 500, comment(e));
         preenche(b + "/COMREX.DBF", 500, comment(2));
         preenche(b + "/PONVER.DBF", 2000, [](table::WorkArea& w, long i) {
             w.fieldPut("NUMCAND", Value(-1));
@@ -230,7 +236,8 @@ void BM_LEREX_500_rawEngine(benchmark::State& state) {
             table::closeArea(1);
             for (const char* ext : {".dbf", ".dbt"})
                 if (fs::exists(staging / (std::string(t) + "P" + ext)))
-                    fs::rename(staging / (std::string(t) + "P" + ext), staging / (std::string(t) + ext));
+                    fs::rename(staging / (std::string(t) + "P" + ext),
+                               staging / (std::string(t) + ext));
             flush(staging);
         }
         ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, backup.c_str(), RENAME_EXCHANGE);
@@ -259,7 +266,8 @@ void BM_Staging(benchmark::State& state) {
         const std::string staging = criaStaging();
         for (const auto& e : fs::directory_iterator(p.a)) {
             const std::string name = e.path().filename().string();
-            if (!e.is_regular_file() || !(matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT"))) continue;
+            if (!e.is_regular_file() || !(matchesMask(name, "*.DBF") || matchesMask(name, "*.DBT")))
+                continue;
             copiaConferida(e.path().string(), staging + "/" + name);
         }
         descartaStaging(staging);
@@ -314,9 +322,10 @@ void BM_SINCPVS_2000_sqlite(benchmark::State& state) {
             break;
         }
         const char* nomes[] = {"NUMCAND", "NUMEX", "CODPV", "CODGRUPOPV", "NUMCODRA", "CODCRIT",
-                               "SIT", "DHATZ", "TEXTO", "LOCAL", "CARGO", "CONTATO"};
+                               "SIT",     "DHATZ", "TEXTO", "LOCAL",      "CARGO",    "CONTATO"};
         int campos[12];
-        for (int c = 0; c < 12; ++c) campos[c] = lida.campo(nomes[c]);
+        for (int c = 0; c < 12; ++c)
+            campos[c] = lida.campo(nomes[c]);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
@@ -335,7 +344,8 @@ void BM_SINCPVS_2000_sqlite(benchmark::State& state) {
                 if (lida.campos[static_cast<std::size_t>(campos[c])].tipo == 'N')
                     sqlite3_bind_int(st, c + 1, std::atoi(std::string(v).c_str()));
                 else
-                    sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, c + 1, v.data(), static_cast<int>(v.size()),
+                                      SQLITE_TRANSIENT);
             }
             sqlite3_step(st);
             sqlite3_reset(st);

@@ -25,7 +25,9 @@ const char* kDetalhe = R"({{"m",100,{10,6,-1,4,3}},{"j",80,{10,4,-1,5,1,-1,0,-1}
                        R"({"l",60,{8,2,-1,3,0,-1}},{"n",80,{5,2,3,0}}})";
 const std::vector<std::string> kFatores{"m", "j", "l", "n"};
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_niveis"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_niveis");
+}
 
 void BM_DetalheRegras(benchmark::State& state) {
     using namespace vorlap;
@@ -71,8 +73,8 @@ void BM_DetalheAMao(benchmark::State& state) {
         char buf[256];
         int at = std::snprintf(buf, sizeof buf, "{");
         for (int i = 0; i < k; ++i) {
-            at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "%s{\"%c\",%d,{",
-                                i ? "," : "", es[i].id, es[i].perc);
+            at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
+                                "%s{\"%c\",%d,{", i ? "," : "", es[i].id, es[i].perc);
             for (int j = 0; j < es[i].n; ++j)
                 at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "%s%d",
                                     j ? "," : "", es[i].q[j]);
@@ -106,7 +108,8 @@ void BM_QGridLayoutResultados(benchmark::State& state) {
         auto* top = new QVBoxLayout(w);
         top->addWidget(new QLabel(QStringLiteral("Entrar estatísticas de indicadores de:")));
         auto* buttons = new QHBoxLayout;
-        for (const char* b : {"  Evolução  ", "  Competitividade  ", "  Compromisso  ", "  Potencial  "})
+        for (const char* b :
+             {"  Evolução  ", "  Competitividade  ", "  Compromisso  ", "  Potencial  "})
             buttons->addWidget(new QPushButton(QString::fromUtf8(b)));
         top->addLayout(buttons);
         const int perFactor[] = {4, 5, 4, 4}; // the statistics asked at 500 points
@@ -115,7 +118,8 @@ void BM_QGridLayoutResultados(benchmark::State& state) {
             auto* grid = new QGridLayout(g);
             grid->addWidget(new QLabel(QStringLiteral("Estatísticas de indicadores de:")), 0, 0);
             for (int i = 0; i < perFactor[f]; ++i) {
-                grid->addWidget(new QLabel(QStringLiteral("IX = Indicadores estratégicos")), i + 1, 0);
+                grid->addWidget(new QLabel(QStringLiteral("IX = Indicadores estratégicos")), i + 1,
+                                0);
                 auto* edit = new QLineEdit(QStringLiteral(" 10"));
                 edit->setMaxLength(3);
                 grid->addWidget(edit, i + 1, 1);

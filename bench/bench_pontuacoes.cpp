@@ -5,9 +5,9 @@
 // loop that opens the same two tables with their indexes through the engine, seeks the same
 // rows, computes the same statistics in floating point and writes them under the engine's
 // record lock.
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 
 #include <algorithm>
@@ -42,15 +42,36 @@ class Pontuacao : public SISPON {
 public:
     std::string cIDgetPerc(int) override { return "MacFat"; }
     std::string cDetPonVazio(int, const std::string&) override { return "{-1,-1,-1,-1}"; }
-    std::string cTxtPerc(int, const std::string&, double, const std::string&, bool) override { return {}; }
-    std::string cTxtPercDet(int, const std::string&, double, const std::string&) override { return {}; }
-    EDITORPON* oGetPon(int, JANELA*, const std::string&, double, const std::string&, int, int) override { return nullptr; }
-    std::vector<std::string> acTstPonREX(int, const std::string&, double, const std::string&, bool&) override { return {}; }
-    std::vector<std::string> acTstPonItem(int, const std::string&, double, const std::string&, bool&) override { return {}; }
-    bool lAutoCalcPerc(int, int, const std::string&, double&, std::string&) override { return false; }
+    std::string cTxtPerc(int, const std::string&, double, const std::string&, bool) override {
+        return {};
+    }
+    std::string cTxtPercDet(int, const std::string&, double, const std::string&) override {
+        return {};
+    }
+    EDITORPON* oGetPon(int, JANELA*, const std::string&, double, const std::string&, int,
+                       int) override {
+        return nullptr;
+    }
+    std::vector<std::string> acTstPonREX(int, const std::string&, double, const std::string&,
+                                         bool&) override {
+        return {};
+    }
+    std::vector<std::string> acTstPonItem(int, const std::string&, double, const std::string&,
+                                          bool&) override {
+        return {};
+    }
+    bool lAutoCalcPerc(int, int, const std::string&, double&, std::string&) override {
+        return false;
+    }
     bool lNecDiscu(const std::string&, double, std::string&) override { return false; }
-    int nValidaCom(const std::string&, int, const std::string&, const std::string&, int, bool) override { return 0; }
-    std::string cTextoCom(const std::string&, const std::string& t, const std::string&, bool) override { return t; }
+    int nValidaCom(const std::string&, int, const std::string&, const std::string&, int,
+                   bool) override {
+        return 0;
+    }
+    std::string cTextoCom(const std::string&, const std::string& t, const std::string&,
+                          bool) override {
+        return t;
+    }
     int nConjFatores() override { return 0; }
 };
 
@@ -60,7 +81,10 @@ std::string codigo(int i) {
 
 std::string strN(long n, int width) {
     std::string s = std::to_string(n);
-    return std::string(static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(s.size()))), ' ') + s;
+    return std::string(
+               static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(s.size()))),
+               ' ') +
+           s;
 }
 
 struct Avaliacao {
@@ -131,7 +155,8 @@ void BM_Statistics_HandWritten(benchmark::State& state) {
             const std::string code = r->fieldGet("CODCRIT").text();
             x.clear();
             for (const int e : av.examiners) {
-                if (!s->seek(std::string_view(strN(-1, 4) + strN(e, 5) + code)) || !s->found()) continue;
+                if (!s->seek(std::string_view(strN(-1, 4) + strN(e, 5) + code)) || !s->found())
+                    continue;
                 const double v = s->fieldGet("PERC2").number();
                 if (v != -1) x.push_back(v);
             }

@@ -5,12 +5,12 @@
 // PV's comment, wrapping the texts with QTextLayout and drawing the sheets with QPainter into
 // one QPicture per page.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "data/visita/ponver.h"
-#include "data/base/registros.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/form9.h"
@@ -42,12 +42,14 @@ constexpr int kPVs = 1000;
 constexpr int kComentarios = 200;
 constexpr int kW = 4800, kH = 6600, kCols = 132, kLines = 75;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_pvs"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_pvs");
+}
 
 std::string texto(const char* head, int n, std::size_t size) {
-    static const char* words[] = {"Verificar", "os", "registros", "de", "treinamento", "e",
-                                  "as", "atas", "das", "reuniões", "de", "análise",
-                                  "crítica", "do", "desempenho."};
+    static const char* words[] = {"Verificar", "os",      "registros", "de",  "treinamento",
+                                  "e",         "as",      "atas",      "das", "reuniões",
+                                  "de",        "análise", "crítica",   "do",  "desempenho."};
     std::string s = std::string(head) + " " + std::to_string(n) + ": ";
     for (std::size_t i = static_cast<std::size_t>(n); s.size() < size; ++i)
         s += fromUtf8(words[i % 15]) + " ";
@@ -91,7 +93,8 @@ struct Stage {
                 a->fieldPut("NUMCAND", Value(NCANDSIS));
                 a->fieldPut("NUMEX", Value(kEx));
                 a->fieldPut("CODRA", Value(dados::cPad(std::to_string(1000 + i).substr(1), 3)));
-                a->fieldPut("CODCRIT", Value(topicos[static_cast<std::size_t>(i) % topicos.size()]));
+                a->fieldPut("CODCRIT",
+                            Value(topicos[static_cast<std::size_t>(i) % topicos.size()]));
                 a->fieldPut("PFOM", Value(1 + i % 4));
                 a->fieldPut("TEXTO", Value::memo(CCRIPTO(texto("Comentário", i, 400))));
             }
@@ -107,7 +110,8 @@ struct Stage {
             a->fieldPut("NUMCAND", Value(NCANDSIS));
             a->fieldPut("NUMEX", Value(kEx));
             a->fieldPut("CODPV", Value(std::to_string(1000 + i % 999 + 1).substr(1)));
-            a->fieldPut("NUMCODRA", Value(dados::cStrN(kEx, 5) + std::to_string(1000 + c).substr(1)));
+            a->fieldPut("NUMCODRA",
+                        Value(dados::cStrN(kEx, 5) + std::to_string(1000 + c).substr(1)));
             a->fieldPut("CODCRIT", Value(topicos[static_cast<std::size_t>(c) % topicos.size()]));
             a->fieldPut("PLANO", Value(1));
             a->fieldPut("PFOM", Value(1 + c % 4));
@@ -195,12 +199,11 @@ void BM_Form9_Peer(benchmark::State& state) {
         table::WorkArea* a = table::area(area);
         a->setOrder(0);
         for (a->goTop(); !a->eof(); a->skip())
-            regs.push_back({a->fieldGet("CODCRIT").text(), CDECRIPTO(a->fieldGet("LOCAL").text()),
-                            CDECRIPTO(a->fieldGet("CARGO").text()),
-                            CDECRIPTO(a->fieldGet("CONTATO").text()),
-                            CDECRIPTO(a->fieldGet("TEXTO").text()),
-                            CDECRIPTO(a->fieldGet("OBS").text()), a->fieldGet("NUMCODRA").text(),
-                            static_cast<int>(a->fieldGet("PFOM").number())});
+            regs.push_back(
+                {a->fieldGet("CODCRIT").text(), CDECRIPTO(a->fieldGet("LOCAL").text()),
+                 CDECRIPTO(a->fieldGet("CARGO").text()), CDECRIPTO(a->fieldGet("CONTATO").text()),
+                 CDECRIPTO(a->fieldGet("TEXTO").text()), CDECRIPTO(a->fieldGet("OBS").text()),
+                 a->fieldGet("NUMCODRA").text(), static_cast<int>(a->fieldGet("PFOM").number())});
         s.base.oPonVer->lFecha(area);
         std::sort(regs.begin(), regs.end(), [](const Reg& x, const Reg& y) {
             return std::tie(x.crit, x.pfom, x.local, x.cargo, x.contato) <
@@ -215,7 +218,8 @@ void BM_Form9_Peer(benchmark::State& state) {
             int line = top;
             for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
                 l.setLineWidth(width * cw);
-                p.drawText(QPointF(cw, line++ * ch), layout.text().mid(l.textStart(), l.textLength()));
+                p.drawText(QPointF(cw, line++ * ch),
+                           layout.text().mid(l.textStart(), l.textLength()));
             }
             layout.endLayout();
             return line;

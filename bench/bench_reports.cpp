@@ -20,12 +20,15 @@ using namespace vorlap;
 
 namespace {
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_reports"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_reports");
+}
 
 std::string comentario(std::size_t length) {
-    static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",
-                                  "sistematizadas,", "com", "indicadores", "e", "metas",
-                                  "coerentes", "com", "as", "estratégias."};
+    static const char* words[] = {"A",           "organização", "demonstra",       "práticas",
+                                  "de",          "liderança",   "sistematizadas,", "com",
+                                  "indicadores", "e",           "metas",           "coerentes",
+                                  "com",         "as",          "estratégias."};
     std::string s;
     for (std::size_t i = 0; s.size() < length; ++i)
         s += fromUtf8(words[i % 15]) + " ";

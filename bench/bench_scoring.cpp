@@ -5,9 +5,9 @@
 //    other examiners and items, then counted and banded;
 //  - the engine opening the same table with the same index, seeking the same key and reading
 //    the same five fields of the same 200 records, then closing.
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comrexdbf.h"
 #include "data/base/shareddbf.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "scoring/sisponexc.h"
 #include "support/numtext.h"

@@ -50,8 +50,10 @@ struct Programa {
         using namespace vorlap;
         folder = fs::temp_directory_path() / ("bench_shell_" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip", fs::copy_options::overwrite_existing);
-        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so", fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_RECURSOS_CIP, folder / "Recursos.cip",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(VORLAP_TENPAK_LIB, folder / "libTenpak.so",
+                      fs::copy_options::overwrite_existing);
         installMessageSink([](const Mensagem&) { return 1; });
         installShellFunctions();
         NVERSAOSIS(26);
@@ -77,7 +79,8 @@ Programa& programa() {
 // The toolbars see every code released, as with an evaluation open in the richest state.
 void liberaTudo() {
     for (const auto& bar : kBarras)
-        for (auto [code, cell] : bar) vorlap::LIBERAATV(code);
+        for (auto [code, cell] : bar)
+            vorlap::LIBERAATV(code);
 }
 
 void BM_Aparencia(benchmark::State& state) {
@@ -110,14 +113,15 @@ void BM_QMainWindowPeer(benchmark::State& state) {
             m->addSeparator();
         }
         window.setMenuBar(menu); // the old bar is deleted
-        for (QToolBar* b : bars) delete b;
+        for (QToolBar* b : bars)
+            delete b;
         bars.clear();
         for (const auto& group : kBarras) {
             QToolBar* bar = window.addToolBar(QStringLiteral("Barra"));
             for (auto [code, cell] : group) {
                 auto* button = new QToolButton;
-                button->setIcon(QIcon(QPixmap::fromImage(
-                    sheet->copy(vorlap::OBMPBOTFERR->cellRect(cell)))));
+                button->setIcon(
+                    QIcon(QPixmap::fromImage(sheet->copy(vorlap::OBMPBOTFERR->cellRect(cell)))));
                 button->setIconSize(QSize(32, 32));
                 button->setToolTip(QStringLiteral("Botão %1").arg(code));
                 button->setAutoRaise(true);

@@ -32,7 +32,9 @@ namespace {
 constexpr int kRows = 500;
 constexpr int kWidth = 900, kHeight = 700;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_tabform"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_tabform");
+}
 
 // About 600 characters of words, different for every row.
 std::string comment(int n) {

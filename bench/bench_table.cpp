@@ -161,9 +161,9 @@ struct Db {
 
 // How the SQLite appends commit their rows.
 enum class Commit {
-    Once,           // all rows in one transaction
-    PerRowJournal,  // autocommit, rollback journal, synchronous=OFF
-    PerRowWal,      // autocommit, write-ahead log, synchronous=OFF
+    Once,          // all rows in one transaction
+    PerRowJournal, // autocommit, rollback journal, synchronous=OFF
+    PerRowWal,     // autocommit, write-ahead log, synchronous=OFF
 };
 
 bool sqliteAppend(const Folder& f, Commit commit = Commit::Once) {

@@ -3,14 +3,14 @@
 // files to the last one, beside a peer placing the same strings at the same points with
 // QPainter into one QPicture per page.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
+#include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
 #include "reports/formperc.h"
@@ -39,7 +39,9 @@ constexpr int kEx = 12;
 constexpr int kExaminadores = 16;
 constexpr int kW = 4800, kH = 6600;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_tables"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_tables");
+}
 
 // Percentages detailed by four macro-factors, worded as the excellence model words them.
 class Pontuacao4 : public SISPON {
@@ -178,8 +180,8 @@ void BM_Form3C(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         IMPRESSORAEMF c;
-        c.Cria([&s](int n) { return s.pagina(n); }, kW, kH, 7, 0, 0, 0,
-               NFPERCCOLS(s.examinadores), NLINSF3C(true), nullptr);
+        c.Cria([&s](int n) { return s.pagina(n); }, kW, kH, 7, 0, 0, 0, NFPERCCOLS(s.examinadores),
+               NLINSF3C(true), nullptr);
         GERAFORM3C(c, NCANDSIS, s.examinadores, 0, true, {}, {});
         pages = c.nPaginas();
         c.Fim();

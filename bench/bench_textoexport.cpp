@@ -3,13 +3,13 @@
 // a hand-written peer doing the core of the same work in the same run: the engine reading the
 // same records, deciphering each text and writing it as a line to a file.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/textoexport.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
@@ -36,12 +36,15 @@ constexpr int kExaminadores = 20;
 constexpr int kPorExaminador = 500;
 constexpr int kItens = 40;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_textoexport"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_textoexport");
+}
 
 std::string comentario(int n) {
-    static const char* words[] = {"A", "organização", "demonstra", "práticas", "de", "liderança",
-                                  "sistematizadas,", "com", "indicadores", "e", "metas",
-                                  "coerentes", "com", "as", "estratégias."};
+    static const char* words[] = {"A",           "organização", "demonstra",       "práticas",
+                                  "de",          "liderança",   "sistematizadas,", "com",
+                                  "indicadores", "e",           "metas",           "coerentes",
+                                  "com",         "as",          "estratégias."};
     std::string s = "Comentário " + std::to_string(n) + ": ";
     for (std::size_t i = static_cast<std::size_t>(n); s.size() < 300; ++i)
         s += fromUtf8(words[i % 15]) + " ";

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kRows = 25; // a label and an edit box per row: 50 controls
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_toolkit"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_toolkit");
+}
 
 void BM_ToolkitDialog(benchmark::State& state) {
     ensureApp();

@@ -6,10 +6,10 @@
 // - a place renamed in 1,000 points (nTrocaLocal: every row locked in the lock file first,
 //   then each written in the write order) beside a raw engine loop that seeks the same rows
 //   and writes them under the engine's record lock, committing each.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/visita/ponver.h"
 #include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
 #include "support/textutil.h"
@@ -46,7 +46,10 @@ std::string pad(const std::string& s, std::size_t n) {
 
 std::string strN(long n, int width) {
     std::string s = std::to_string(n);
-    return std::string(static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(s.size()))), ' ') + s;
+    return std::string(
+               static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(s.size()))),
+               ' ') +
+           s;
 }
 
 struct Pontos {
@@ -128,8 +131,8 @@ void BM_TrocaLocal_Ours(benchmark::State& state) {
     Pontos p(1000, "SEDE");
     bool forth = true;
     for (auto _ : state) {
-        const long n = forth ? p.pv->nTrocaLocal("SEDE", "CENTRAL")
-                             : p.pv->nTrocaLocal("CENTRAL", "SEDE");
+        const long n =
+            forth ? p.pv->nTrocaLocal("SEDE", "CENTRAL") : p.pv->nTrocaLocal("CENTRAL", "SEDE");
         if (n != 1000) state.SkipWithError("not every row renamed");
         forth = !forth;
     }

@@ -6,15 +6,15 @@
 //  - the same browser over the same points without the relation to the comments;
 //  - a QTableView over the joined rows held in memory, paged and painted the same way.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comradbf.h"
 #include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
-#include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "editors/janelas.h"
 #include "editors/visita.h"
 #include "platform/table/workarea.h"
@@ -32,8 +32,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTableView>
-#include <benchmark/benchmark.h>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,7 +50,9 @@ constexpr int kPontos = 5000;
 constexpr int kEx = 7;
 constexpr int kWidth = 1000, kHeight = 700;
 
-void ensureApp() { vorlap::bench::garanteAplicacao("bench_visita_ovs"); }
+void ensureApp() {
+    vorlap::bench::garanteAplicacao("bench_visita_ovs");
+}
 
 std::string textoComentario(int i) {
     return "Comentário "_w + std::to_string(i) +
@@ -96,7 +98,8 @@ struct Stage {
 
         std::vector<std::string> topicos;
         for (const std::string& item : base.oCrit->acCodCrit(0, -1))
-            for (const std::string& t : base.oCrit->acSubCodCrit(item, 0, -3)) topicos.push_back(item + t);
+            for (const std::string& t : base.oCrit->acSubCodCrit(item, 0, -3))
+                topicos.push_back(item + t);
         {
             dados::AreaPropria a(*base.oComRa, 0);
             for (int i = 0; i < kComentarios; ++i) {
@@ -105,7 +108,8 @@ struct Stage {
                 a->fieldPut("NUMEX", Value(kEx));
                 a->fieldPut("CODRA", Value(dados::cStrN(i % 999 + 1, 3)));
                 a->fieldPut("CODGRUPORA", Value(dados::cStrN(i / 999, 3)));
-                a->fieldPut("CODCRIT", Value(topicos[static_cast<std::size_t>(i) % topicos.size()]));
+                a->fieldPut("CODCRIT",
+                            Value(topicos[static_cast<std::size_t>(i) % topicos.size()]));
                 a->fieldPut("PFOM", Value(1 + i % 4));
                 dados::GravaCripto(*a, "TEXTO", textoComentario(i));
                 a->unlockRecord(a->recNo());
@@ -120,9 +124,11 @@ struct Stage {
                 a->fieldPut("NUMCAND", Value(-1));
                 a->fieldPut("NUMEX", Value(kEx));
                 a->fieldPut("CODPV", Value(dados::cStrN(i % 999 + 1, 3)));
-                a->fieldPut("CODGRUPOPV", Value("000" + dados::cStrN(kEx, 2) + dados::cStrN(i / 5 % 999 + 1, 3)));
+                a->fieldPut("CODGRUPOPV",
+                            Value("000" + dados::cStrN(kEx, 2) + dados::cStrN(i / 5 % 999 + 1, 3)));
                 a->fieldPut("NUMCODRA", Value(dados::cStrN(kEx, 5) + dados::cStrN(c % 999 + 1, 3)));
-                a->fieldPut("CODCRIT", Value(topicos[static_cast<std::size_t>(c) % topicos.size()]));
+                a->fieldPut("CODCRIT",
+                            Value(topicos[static_cast<std::size_t>(c) % topicos.size()]));
                 a->fieldPut("PFOM", Value(1 + c % 4));
                 dados::GravaCripto(*a, "TEXTO", textoPonto(i));
                 dados::GravaCripto(*a, "LOCAL", "Sala " + std::to_string(i % 37));
@@ -201,13 +207,13 @@ void BM_OVs_BrowserWithoutRelation(benchmark::State& state) {
     PONVERDBF& pv = *s.pontos;
     const int area = pv.nAbre();
     auto* dlg = (new CAIXADIALOGO)->Cria("Bench", 0, 0, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1);
-    SWBROWSER* b = (new SWBROWSER)
-                       ->Cria("Bench", &pv, area,
-                              pv.anIndCampo({"SIT", "CRITE", "CRITD", "INIEX", "CODPV",
-                                             "CODGRUPOPV", "TEXTO", "CARGO", "CONTATO", "LOCAL",
-                                             "OBS", "GRUPO", "DTCONT", "DHATZ"}),
-                              -40, -10, std::nullopt, {}, {}, BRW_BUSCA, {}, {}, 1, {1, 2, 3, 4},
-                              std::nullopt, {}, {}, {}, {}, dlg);
+    SWBROWSER* b =
+        (new SWBROWSER)
+            ->Cria("Bench", &pv, area,
+                   pv.anIndCampo({"SIT", "CRITE", "CRITD", "INIEX", "CODPV", "CODGRUPOPV", "TEXTO",
+                                  "CARGO", "CONTATO", "LOCAL", "OBS", "GRUPO", "DTCONT", "DHATZ"}),
+                   -40, -10, std::nullopt, {}, {}, BRW_BUSCA, {}, {}, 1, {1, 2, 3, 4}, std::nullopt,
+                   {}, {}, {}, {}, dlg);
     b->oDlb->DefineAltLinha(2);
     pagina(state, b->oDlb);
     b->Suspende();

@@ -118,12 +118,13 @@ struct TabelaLida {
         return -1;
     }
     std::string_view registro(long n) const {
-        return std::string_view(bytes).substr(inicioRegistros + static_cast<std::size_t>(n) * tamRegistro,
-                                              tamRegistro);
+        return std::string_view(bytes).substr(
+            inicioRegistros + static_cast<std::size_t>(n) * tamRegistro, tamRegistro);
     }
     std::string_view valor(long n, int campo) const {
         const Campo& c = campos[static_cast<std::size_t>(campo)];
-        return registro(n).substr(static_cast<std::size_t>(c.inicio), static_cast<std::size_t>(c.largura));
+        return registro(n).substr(static_cast<std::size_t>(c.inicio),
+                                  static_cast<std::size_t>(c.largura));
     }
 };
 

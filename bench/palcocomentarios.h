@@ -3,10 +3,10 @@
 // shipped criteria set "CRITRE", and comments of about 600 characters spread over the first
 // items that have topics, each comment on one of its item's topics.
 #include "bench/benchcomum.h"
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"

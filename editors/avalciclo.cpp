@@ -1,16 +1,16 @@
 #include "editors/avalciclo.h"
 
-#include "data/textos/avcicpergdbf.h"
-#include "data/textos/avcicrespdbf.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "support/colour.h"
@@ -37,7 +37,8 @@ namespace {
 constexpr std::size_t kMaxOpcoes = 99; // OPCAO is two digits
 
 const std::string& msgNaoSalvou() {
-    static const std::string m = "Não foi possível salvar o parecer e o comentário para a questão."_w;
+    static const std::string m =
+        "Não foi possível salvar o parecer e o comentário para a questão."_w;
     return m;
 }
 
@@ -80,28 +81,48 @@ void tabelas(int kind, AVCICPERGDBF*& perg, AVCICRESPDBF*& resp) {
     resp = nullptr;
     if (!OBASESIS) return;
     switch (kind) {
-    case 1: perg = OBASESIS->oARGperg.get(); resp = OBASESIS->oARGresp.get(); break;
-    case 2: perg = OBASESIS->oAEXperg.get(); resp = OBASESIS->oAEXresp.get(); break;
-    case 3: perg = OBASESIS->oASRperg.get(); resp = OBASESIS->oASRresp.get(); break;
-    default: perg = OBASESIS->oAPperg.get(); resp = OBASESIS->oAPresp.get(); break;
+    case 1:
+        perg = OBASESIS->oARGperg.get();
+        resp = OBASESIS->oARGresp.get();
+        break;
+    case 2:
+        perg = OBASESIS->oAEXperg.get();
+        resp = OBASESIS->oAEXresp.get();
+        break;
+    case 3:
+        perg = OBASESIS->oASRperg.get();
+        resp = OBASESIS->oASRresp.get();
+        break;
+    default:
+        perg = OBASESIS->oAPperg.get();
+        resp = OBASESIS->oAPresp.get();
+        break;
     }
 }
 
 std::string titulo(int kind) {
     switch (kind) {
-    case 1: return "Avaliação de Apresentação do "_w + (OPARMSIS ? OPARMSIS->cIniRG : "");
-    case 2: return "Avaliação de Desempenho dos "_w + CTRADUZTOKEN("Examinadores");
-    case 3: return "Avaliação de Desempenho de "_w + (OPARMSIS ? OPARMSIS->cNomeEXSR : "");
-    default: return "Avaliação do Processo"_w;
+    case 1:
+        return "Avaliação de Apresentação do "_w + (OPARMSIS ? OPARMSIS->cIniRG : "");
+    case 2:
+        return "Avaliação de Desempenho dos "_w + CTRADUZTOKEN("Examinadores");
+    case 3:
+        return "Avaliação de Desempenho de "_w + (OPARMSIS ? OPARMSIS->cNomeEXSR : "");
+    default:
+        return "Avaliação do Processo"_w;
     }
 }
 
 std::string botaoForm(int kind) {
     switch (kind) {
-    case 1: return "Form. A" + (OPARMSIS ? OPARMSIS->cIniRG : std::string());
-    case 2: return "Form. AEX";
-    case 3: return "Form. ASR";
-    default: return "Form. AP";
+    case 1:
+        return "Form. A" + (OPARMSIS ? OPARMSIS->cIniRG : std::string());
+    case 2:
+        return "Form. AEX";
+    case 3:
+        return "Form. ASR";
+    default:
+        return "Form. AP";
     }
 }
 
@@ -164,21 +185,22 @@ CELULAAVALCICLO* CELULAAVALCICLO::Cria(JANELA* dialog, SWBROWSER* browser, int q
     nAreaResp = answersArea;
     oAvalResp = answers;
     oGrupo = SWGRUPO("Questão selecionada"_w, true, dialog);
-    oBotSalvar = (new BOTAOBITMAP)
-                     ->Cria(folhaBotoesComando(), 3, {}, [this] { lSalva(); }, TAM_AUTO,
-                            TAM_AUTO, oGrupo, true, false,
-                            "Clique para salvar o parecer e o comentário em edição"_w,
-                            "Salvar parecer e comentário"_w);
+    oBotSalvar =
+        (new BOTAOBITMAP)
+            ->Cria(
+                folhaBotoesComando(), 3, {}, [this] { lSalva(); }, TAM_AUTO, TAM_AUTO, oGrupo, true,
+                false, "Clique para salvar o parecer e o comentário em edição"_w,
+                "Salvar parecer e comentário"_w);
     oGetTexto = SWMEMO(vinculoDe(std::make_shared<Value>(std::string())), POS_ESQUERDA, -35, -2,
                        true, oGrupo, "Questão que precisa de seu parecer"_w);
     oCbxOpcao = (new BOTAOCOMBO)
-                    ->Cria(vinculoDe(std::make_shared<Value>(0.0)), {""}, Array{Value(0.0)}, {},
-                           {}, -10, TAM_AUTO, oGrupo, true, false,
+                    ->Cria(vinculoDe(std::make_shared<Value>(0.0)), {""}, Array{Value(0.0)}, {}, {},
+                           -10, TAM_AUTO, oGrupo, true, false,
                            "Indique seu parecer sobre a questão", "Parecer sobre a questão"_w);
-    oGetObs = SWMEMO(vinculoDe(std::make_shared<Value>(std::string())), POS_ESQUERDA, -20, -3,
-                     false, oGrupo,
-                     "Informe opcionalmente um comentário específico sobre a questão"_w,
-                     "Comentário sobre a questão (opcional)"_w);
+    oGetObs =
+        SWMEMO(vinculoDe(std::make_shared<Value>(std::string())), POS_ESQUERDA, -20, -3, false,
+               oGrupo, "Informe opcionalmente um comentário específico sobre a questão"_w,
+               "Comentário sobre a questão (opcional)"_w);
     oBotSalvar->InfoPos(POS_ESQUERDA, oGrupo, 0, POS_TOPO, oGrupo, 0);
     oGetTexto->InfoPos(POS_DEPOIS, oBotSalvar, 8, POS_TOPO, oGrupo, 0);
     oGetTexto->InfoTam(TAM_ATEBORDA, 0, 0, 0);
@@ -235,7 +257,8 @@ bool CELULAAVALCICLO::Conteudo(long record) {
     if (nTipoQ == 2)
         LEOPCOES(q->fieldGet("OPCOES").text(), q->fieldGet("PERCS").text(), options, anPercs);
     Array values(options.size());
-    for (std::size_t i = 0; i < options.size(); ++i) values[i] = static_cast<double>(i);
+    for (std::size_t i = 0; i < options.size(); ++i)
+        values[i] = static_cast<double>(i);
     const int shown = nOpcao >= 0 && static_cast<std::size_t>(nOpcao) < options.size() ? nOpcao : 0;
     oCbxOpcao->NovasOpcoes(options, values, {}, Value(static_cast<double>(shown)), true);
     oGetTexto->cTexto(cCodQ + " - " + q->fieldGet("TEXTO").text());
@@ -266,8 +289,7 @@ bool CELULAAVALCICLO::lSalva() {
     AreaPropria a(*oAvalResp, 1);
     if (!a.ok()) return false;
     const auto guarda = [&] {
-        return !a->eof() && !a->deleted() &&
-               static_cast<int>(nCampo(*a, "NUMCAND")) == nNumCand &&
+        return !a->eof() && !a->deleted() && static_cast<int>(nCampo(*a, "NUMCAND")) == nNumCand &&
                static_cast<int>(nCampo(*a, "NUMEX")) == nEx && cCampo(*a, "CODQ") == cCodQ;
     };
     a->goTo(nReg);
@@ -455,9 +477,9 @@ void REGAVALCICLO(int activity, std::optional<int> examiner) {
 
     const Tipo& t = kTipos[kind - 1];
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO(t.id, titulo(kind), true, true, JANELAAPLICATIVO::principal(),
-                  [kind] { return LREGAVALCICLOFIM(kind); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        t.id, titulo(kind), true, true, JANELAAPLICATIVO::principal(),
+        [kind] { return LREGAVALCICLOFIM(kind); }, state);
     j.dlg = dlg;
     CONTROLE* above = nullptr;
     if (kind == 2) {
@@ -474,8 +496,8 @@ void REGAVALCICLO(int activity, std::optional<int> examiner) {
                 return Value();
             },
             dlg, "Selecione o "_w + nomeEx() + " cujo desempenho deseja avaliar");
-        j.nome = SWROTULO(CSTRINGPROTEGIDA(j.ex, OBASESIS->oExam->cNomeEx(j.ex)), POS_ESQUERDA,
-                          -25, TAM_AUTO, dlg);
+        j.nome = SWROTULO(CSTRINGPROTEGIDA(j.ex, OBASESIS->oExam->cNomeEx(j.ex)), POS_ESQUERDA, -25,
+                          TAM_AUTO, dlg);
         label->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, cbx, 0);
         cbx->InfoPos(POS_DEPOIS, label, 4, POS_TOPO, dlg, 0);
         j.nome->InfoPos(POS_DEPOIS, cbx, 4, POS_CENTRO, cbx, 0);
@@ -492,20 +514,23 @@ void REGAVALCICLO(int activity, std::optional<int> examiner) {
 
     const int areaPerg = j.areaPerg;
     const long azul = NRGB(64, 64, 255), branco = NRGB(255, 255, 255);
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        t.id, perg, j.areaPerg, perg->anIndCampo({"CODQ", "TEXTO", "OPCAO", "OBS"}), -50, -5,
-        std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {}, std::nullopt,
-        [kind](int) { segueLinha(janela(kind)); }, [kind](const Value&) { segueLinha(janela(kind)); },
-        {}, {}, dlg, {}, {}, [areaPerg, azul, branco](int) {
-            table::WorkArea* q = table::area(areaPerg);
-            if (q && !q->eof()) {
-                const int tipo = static_cast<int>(nCampo(*q, "TIPOQ"));
-                if (tipo == 1 || tipo == 3)
-                    return Value(Array{Value(static_cast<double>(branco)),
-                                       Value(static_cast<double>(azul))});
-            }
-            return Value();
-        });
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                t.id, perg, j.areaPerg, perg->anIndCampo({"CODQ", "TEXTO", "OPCAO", "OBS"}), -50,
+                -5, std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {}, std::nullopt,
+                [kind](int) { segueLinha(janela(kind)); },
+                [kind](const Value&) { segueLinha(janela(kind)); }, {}, {}, dlg, {}, {},
+                [areaPerg, azul, branco](int) {
+                    table::WorkArea* q = table::area(areaPerg);
+                    if (q && !q->eof()) {
+                        const int tipo = static_cast<int>(nCampo(*q, "TIPOQ"));
+                        if (tipo == 1 || tipo == 3)
+                            return Value(Array{Value(static_cast<double>(branco)),
+                                               Value(static_cast<double>(azul))});
+                    }
+                    return Value();
+                });
     brw->oDlb->DefineAltLinha(2);
     j.brw = brw;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, intro, 8);

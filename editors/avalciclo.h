@@ -41,8 +41,8 @@ public:
     std::string cObs;
     std::vector<double> anPercs; // -1 for the empty option, then one per option
 
-    CELULAAVALCICLO* Cria(JANELA* dialog, SWBROWSER* browser, int questionsArea,
-                          int answersArea, AVCICRESPDBF* answers);
+    CELULAAVALCICLO* Cria(JANELA* dialog, SWBROWSER* browser, int questionsArea, int answersArea,
+                          AVCICRESPDBF* answers);
     // Saves the answer shown, then shows the given answer record (0: none). False when the
     // save was refused (the cell keeps its answer).
     bool Conteudo(long record);

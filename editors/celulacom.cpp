@@ -1,15 +1,15 @@
 #include "editors/celulacom.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/configdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/regcomentario.h"
 #include "editors/regrascom.h"
 #include "platform/table/workarea.h"
@@ -137,11 +137,9 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
                          CTRADUZTOKEN("Topico"));
     oBotTop->InfoPos(POS_DEPOIS, oBotItem, 4, POS_TOPO, oBotItem, 0);
     oBotSinal = (new BOTAOCOMBO)
-                    ->Cria(vinculoDe(vSinal_), {""}, {Value(0)}, {},
-                           aoMudar([this] {
+                    ->Cria(vinculoDe(vSinal_), {""}, {Value(0)}, {}, aoMudar([this] {
                                // Only the user's change of sign unticks "Melhores".
-                               if (oCkbDestaq &&
-                                   !regrascom::lSinalPF(inteiro(oBotSinal->uValor())))
+                               if (oCkbDestaq && !regrascom::lSinalPF(inteiro(oBotSinal->uValor())))
                                    oCkbDestaq->lValor(false);
                                AtzEstado();
                            }),
@@ -158,17 +156,18 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
     // the frame grows until they stand clear of the factor boxes.
     oGrp->NovoGrupo();
     oBotTPV = (new BOTAOBITMAP)
-                  ->Cria(folhaBotoesComando(), 2, {}, [this] { EditaTPV(); }, TAM_AUTO, TAM_AUTO,
-                         oGrp, true, false,
-                         "Clique para informar uma nota que facilite a criação de Pontos de "_w
-                         "Verificação na Etapa de Visita"_w,
-                         "Editar " + nomeNPV());
+                  ->Cria(
+                      folhaBotoesComando(), 2, {}, [this] { EditaTPV(); }, TAM_AUTO, TAM_AUTO, oGrp,
+                      true, false,
+                      "Clique para informar uma nota que facilite a criação de Pontos de "_w
+                      "Verificação na Etapa de Visita"_w,
+                      "Editar " + nomeNPV());
     oBotTPV->InfoPos(POS_DIREITA, oGrp, 0, POS_TOPO, oBotItem, 0);
-    oCkbCVV = (new CHECKBOX)
-                  ->Cria("V V", vinculoDe(vCVV_), aoMudar([this] { AtzEstado(); }), TAM_AUTO,
-                         TAM_AUTO, oGrp,
-                         "Assinale para indicar comentário para verificação em visita"_w,
-                         "Comentário para Verificação em Visita"_w);
+    oCkbCVV =
+        (new CHECKBOX)
+            ->Cria("V V", vinculoDe(vCVV_), aoMudar([this] { AtzEstado(); }), TAM_AUTO, TAM_AUTO,
+                   oGrp, "Assinale para indicar comentário para verificação em visita"_w,
+                   "Comentário para Verificação em Visita"_w);
     // Level with the first row's top: a check box of a large font is taller than the note
     // button, and centred on it would stand above the frame.
     oCkbCVV->InfoPos(POS_ANTES, oBotTPV, 4, POS_TOPO, oBotItem, 0);
@@ -184,11 +183,11 @@ void CELULACOM::criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF*, SISPO
     oGetTexto->InfoPos(POS_ESQUERDA, oGrp, 0, POS_BASE, oGrp, 0);
     oGetTexto->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     if (c && c->lUsaReqs) {
-        oBotReq = (new BOTAOCOMBO)
-                      ->Cria(vinculoDe(vReq_), {"(Escolha " + CTRADUZTOKEN("Topico") + ")"},
-                             {Value(0)}, {}, aoMudar([this] { AtzExibFats(); }), -30, TAM_AUTO,
-                             oGrp, true, false, "Selecione o Requisito abordado pelo comentário"_w,
-                             "Requisito");
+        oBotReq =
+            (new BOTAOCOMBO)
+                ->Cria(vinculoDe(vReq_), {"(Escolha " + CTRADUZTOKEN("Topico") + ")"}, {Value(0)},
+                       {}, aoMudar([this] { AtzExibFats(); }), -30, TAM_AUTO, oGrp, true, false,
+                       "Selecione o Requisito abordado pelo comentário"_w, "Requisito");
         oBotReq->Centro(false);
         oBotReq->InfoPos(POS_ESQUERDA, oGrp, 0, POS_ACIMA, oGetTexto, 4);
         oBotReq->InfoTam(TAM_ATEBORDA, 0, 0, 0);
@@ -379,14 +378,13 @@ void CELULACOM::AtzEstado() {
 void CELULACOM::AtzExibFats() {
     if (!oGetAtrib) return;
     const bool hide = regrascom::lEscondeFatores(
-        crit(), oBotItem->uValor().text() + oBotTop->uValor().text(),
-        inteiro(oBotSinal->uValor()), oBotReq ? inteiro(oBotReq->uValor()) : 0);
+        crit(), oBotItem->uValor().text() + oBotTop->uValor().text(), inteiro(oBotSinal->uValor()),
+        oBotReq ? inteiro(oBotReq->uValor()) : 0);
     oGetAtrib->Exibe(!hide);
 }
 
 void CELULACOM::AjudaCrit() {
-    const std::string code =
-        semBrancos(oBotItem->uValor().text() + oBotTop->uValor().text());
+    const std::string code = semBrancos(oBotItem->uValor().text() + oBotTop->uValor().text());
     if (code.empty()) return;
     if (JANELA* w = oJanelaBase()) ATZCONTEXTO(w, std::nullopt, "CODCRIT", Value(code));
 }
@@ -560,16 +558,23 @@ bool CELULACOM::lExclui() {
 void CELULACOM::focaCampo() {
     CONTROLE* f = oGetTexto;
     switch (nCampoFoco) {
-    case CAMPO_ITEM: f = oBotItem; break;
-    case CAMPO_TOPICO: f = oBotTop; break;
-    case CAMPO_SINAL: f = oBotSinal; break;
+    case CAMPO_ITEM:
+        f = oBotItem;
+        break;
+    case CAMPO_TOPICO:
+        f = oBotTop;
+        break;
+    case CAMPO_SINAL:
+        f = oBotSinal;
+        break;
     case CAMPO_FATORES:
         if (oGetAtrib) f = oGetAtrib;
         break;
     case CAMPO_REQUISITO:
         if (oBotReq) f = oBotReq;
         break;
-    default: break;
+    default:
+        break;
     }
     f->RecebeFoco();
 }
@@ -598,8 +603,8 @@ void CELULACOM::EditaTPV() {
     // The buttons stand 4 under the memo, closer than two groups may: one group with it.
     if (editable) {
         BOTAO* copy = SWBOTAO(
-            "Copiar texto do comentário"_w,
-            [this, memo] { memo->cTexto(oGetTexto->cTexto()); }, TAM_AUTO, dlg,
+            "Copiar texto do comentário"_w, [this, memo] { memo->cTexto(oGetTexto->cTexto()); },
+            TAM_AUTO, dlg,
             "Clique para inicializar o conteúdo da nota com o texto do comentário"_w);
         copy->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, memo, 4);
     }
@@ -632,8 +637,8 @@ void CELULACOM::Fim() {
 
 // --- individual comments ---------------------------------------------------------------------
 
-CELULACOMREX* CELULACOMREX::Cria(JANELA* dialog, SWBROWSER* browser, COMREXDBF* table,
-                                 int area, bool allowNew, ExibeItem showItem) {
+CELULACOMREX* CELULACOMREX::Cria(JANELA* dialog, SWBROWSER* browser, COMREXDBF* table, int area,
+                                 bool allowNew, ExibeItem showItem) {
     oComRex = table;
     lPodeNovoCom = allowNew;
     criaCelula(dialog, browser, table, table ? table->oSisPon : nullptr, area, true,
@@ -702,13 +707,13 @@ CELULACOMDEP* CELULACOMDEP::Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* 
         for (int k : codes)
             values.push_back(Value(k));
         oSaySitDep = SWROTULO("Situação:"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, oGrp);
-        oBotSitDep = (new BOTAOCOMBO)
-                         ->Cria(vinculoDe(vSit_), texts, values, {},
-                                aoMudar([this] { MudouSitDep(); }), TAM_AUTO, TAM_AUTO, oGrp,
-                                true, false,
-                                "Clique para selecionar uma situação de depuração para o "_w
-                                "comentário"_w,
-                                "Situação de depuração"_w);
+        oBotSitDep =
+            (new BOTAOCOMBO)
+                ->Cria(vinculoDe(vSit_), texts, values, {}, aoMudar([this] { MudouSitDep(); }),
+                       TAM_AUTO, TAM_AUTO, oGrp, true, false,
+                       "Clique para selecionar uma situação de depuração para o "_w
+                       "comentário"_w,
+                       "Situação de depuração"_w);
         oBotSitDep->Centro(false);
         // The situation at the frame's bottom, the text 4 above it.
         oSaySitDep->InfoPos(POS_ESQUERDA, oGrp, 0, POS_CENTRO, oBotSitDep, 0);

@@ -119,8 +119,8 @@ public:
 protected:
     // Builds the group box and its fields in the dialog; `buttons`: the new and delete
     // buttons beside the save button.
-    void criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF* table, SISPON* scoring,
-                    int area, bool buttons, ExibeItem showItem);
+    void criaCelula(JANELA* dialog, SWBROWSER* browser, SHAREDDBF* table, SISPON* scoring, int area,
+                    bool buttons, ExibeItem showItem);
     CRITDBF* crit() const;
     // The kind's pieces.
     virtual SHAREDDBF* tabela() const = 0;
@@ -151,7 +151,7 @@ protected:
     void focaCampo();
 
     std::shared_ptr<Value> vItem_, vTop_, vSinal_, vCVV_, vReq_, vTexto_, vDestaque_;
-    COMENTARIO lido_;    // the record's values as the cell read or last wrote them
+    COMENTARIO lido_; // the record's values as the cell read or last wrote them
     // The examiner logged in, read at the first load (the log-in is made when the evaluation
     // opens, and the cell lives in a window of the open evaluation); a new comment reads it
     // again.
@@ -192,8 +192,8 @@ public:
     BOTAOCOMBO* oBotSitDep = nullptr; // only when the type depurates individual comments
     CHECKBOX* oCkbSelRA = nullptr;
 
-    CELULACOMDEP* Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* table, int area,
-                       bool mayEdit, ExibeItem showItem = {});
+    CELULACOMDEP* Cria(JANELA* dialog, SWBROWSER* browser, COMDEPDBF* table, int area, bool mayEdit,
+                       ExibeItem showItem = {});
     // Sets the situation (through the drop-down when shown, running its reaction).
     void Situacao(int situation);
     // Releases the lock held and takes it again (around a copy into the team's report).
@@ -238,8 +238,8 @@ public:
     std::string cCodGrupoRA, cNumCodREX, cCodGrupoPV;
     CHECKBOX* oCkbNulo = nullptr;
 
-    CELULACOMRA* Cria(JANELA* dialog, SWBROWSER* browser, COMRADBF* table, int area,
-                      bool allowNew, bool mayEdit, ExibeItem showItem = {});
+    CELULACOMRA* Cria(JANELA* dialog, SWBROWSER* browser, COMRADBF* table, int area, bool allowNew,
+                      bool mayEdit, ExibeItem showItem = {});
     void AtzTitulo() override;
     std::string cIdDlgTPV() const override { return "ComRATPV"; }
 

@@ -1,13 +1,13 @@
 #include "editors/comdep.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comdepdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
+#include "data/comentarios/comdepdbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comdepcopia.h"
 #include "editors/conclusoes.h"
 #include "editors/janelas.h"
@@ -188,8 +188,7 @@ void JANELAEDICAOCOMDEP::AtualizaBotoes(bool topicsIcon, bool situationsIcon) {
             oBotTodos->TrocaImagem(15);
             oBotTodos->cMensagem("Clique para exibir somente comentários com situação de "_w
                                  "depuração favorável"_w);
-            oBotTodos->cToolTip(
-                "Exibir somente comentários com situação de depuração favorável"_w);
+            oBotTodos->cToolTip("Exibir somente comentários com situação de depuração favorável"_w);
         } else {
             oBotTodos->TrocaImagem(16);
             oBotTodos->cMensagem(
@@ -201,7 +200,8 @@ void JANELAEDICAOCOMDEP::AtualizaBotoes(bool topicsIcon, bool situationsIcon) {
     const bool comentario =
         dynamic_cast<TABFORMREGCOMDEP*>(oTabForm ? oTabForm->oRegFoco : nullptr) != nullptr;
     if (oBotSalvar) oBotSalvar->Habilita(comentario);
-    for (BOTAOBITMAP* b : aoBotDep) b->Habilita(comentario);
+    for (BOTAOBITMAP* b : aoBotDep)
+        b->Habilita(comentario);
     if (oBotCopiaUm) oBotCopiaUm->Habilita(comentario);
 }
 

@@ -1,13 +1,13 @@
 #include "editors/comdepcopia.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
-#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comra.h"
 #include "editors/regcomentario.h"
 #include "platform/table/durable.h"
@@ -188,8 +188,8 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         c.cAssist = dados::cCampoDecripto(*d, "ASSIST");
 
         long alvo = 0;
-        bool travado = false;   // the target's slot in the lock file
-        bool anexando = false;  // the table's append lock, for a new copy
+        bool travado = false;  // the target's slot in the lock file
+        bool anexando = false; // the table's append lock, for a new copy
         if (dados::lBusca(*r, chave)) {
             alvo = r->recNo();
         } else {

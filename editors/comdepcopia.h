@@ -27,10 +27,10 @@ struct ResultadoCopiaRA {
     int nNaoCopiados = 0; // picked comments refused by the table's checks or held PVs
     bool lInterrompida = false;
     bool lNotificou = false;
-    bool lFalhouGravacao = false; // what it wrote could not be made durable: not reported done
+    bool lFalhouGravacao = false;     // what it wrote could not be made durable: not reported done
     std::vector<std::string> acItens; // items whose team scores were recomputed
-    int nPropostas = 0; // of them, items whose consensus took the automatic proposal
-    int nMantidas = 0;  // of them, items whose consensus a person saved, kept as saved
+    int nPropostas = 0;               // of them, items whose consensus took the automatic proposal
+    int nMantidas = 0; // of them, items whose consensus a person saved, kept as saved
 };
 const ResultadoCopiaRA& ultimaCopiaRA();
 

@@ -19,8 +19,8 @@ public:
     bool lPodeAnular = false;
     bool lBuscaPVs = false;
     BOTAOBITMAP *oBotNovo = nullptr, *oBotSalvar = nullptr, *oBotExcluir = nullptr;
-    BOTAO *oBotPont = nullptr, *oBotConCrit = nullptr, *oBotConGer = nullptr,
-          *oBotPVs = nullptr, *oBotFormA = nullptr, *oBotFormB = nullptr, *oBotFechar = nullptr;
+    BOTAO *oBotPont = nullptr, *oBotConCrit = nullptr, *oBotConGer = nullptr, *oBotPVs = nullptr,
+          *oBotFormA = nullptr, *oBotFormB = nullptr, *oBotFechar = nullptr;
     int nAtvPont = 0; // the score grid's activity, fixed when the window is built
 
     JANELAEDICAOCOMRA* Cria(int type, JANELA* owner, Acao afterClosing);

@@ -1,13 +1,13 @@
 #include "editors/conclusoes.h"
 
+#include "data/base/parmsistema.h"
+#include "data/base/recortes.h"
+#include "data/criterios/terminologia.h"
+#include "data/navegador/swbrowser.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/concritdbf.h"
 #include "data/textos/congerdbf.h"
 #include "data/textos/introsdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/base/recortes.h"
-#include "data/navegador/swbrowser.h"
-#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "support/shellservices.h"
@@ -84,9 +84,9 @@ void CONCRIT(int activity) {
     conCrit.nArea = area;
 
     const std::string id = edita ? "ConclusoesCrit" : "VisConclusoesCrit";
-    const std::string title = (edita ? "Produção de Conclusões por "_w
-                                     : "Visualização de Conclusões por "_w) +
-                              CTRADUZTOKEN("criterio") + " do " + iniRA();
+    const std::string title =
+        (edita ? "Produção de Conclusões por "_w : "Visualização de Conclusões por "_w) +
+        CTRADUZTOKEN("criterio") + " do " + iniRA();
     int state = 1;
     // The listener is registered before the dialog, so that it is removed on every close.
     conCrit.nAcao = t->nAcaoNotificacao([](int a, long record, int kind) {
@@ -110,13 +110,13 @@ void CONCRIT(int activity) {
     modifica.cToolTip = edita ? "Editar conclusão"_w : "Visualizar conclusão"_w;
     SWBROWSER* brw =
         (new SWBROWSER)
-            ->Cria(id == "ConclusoesCrit" ? "ConCritEdicao" : "ConCritVisualizacao", t, area,
-                   t->anIndCampo({"CODCRIT", "INIEX", "TEXTO", "DHATZ"}), -37, -5, std::nullopt,
-                   modifica, std::nullopt, BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM, {}, {}, 1,
-                   {}, std::nullopt, {}, {},
-                   [dlg, t, edita](const Value&) { t->lEdita(dlg, conCrit.nArea, edita); }, {},
-                   dlg, {},
-                   edita ? "Duplo clique para modificar" : "Duplo clique para visualizar");
+            ->Cria(
+                id == "ConclusoesCrit" ? "ConCritEdicao" : "ConCritVisualizacao", t, area,
+                t->anIndCampo({"CODCRIT", "INIEX", "TEXTO", "DHATZ"}), -37, -5, std::nullopt,
+                modifica, std::nullopt, BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM, {}, {}, 1, {},
+                std::nullopt, {}, {},
+                [dlg, t, edita](const Value&) { t->lEdita(dlg, conCrit.nArea, edita); }, {}, dlg,
+                {}, edita ? "Duplo clique para modificar" : "Duplo clique para visualizar");
     conCrit.oBrw = brw;
     if (brw->oDlb) brw->oDlb->DefineAltLinha(3);
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
@@ -159,11 +159,11 @@ void INTROGER(int activity) {
         return;
     }
     intro.nAtividade = activity;
-    CAIXADIALOGOVORLANE* d = OBASESIS->oIntros->oDlgEdita(
-        JANELAAPLICATIVO::principal(), 0, NCANDSIS, false, activity == 2540, [] {
-            intro.lAberta = false;
-            intro.oDlg = nullptr;
-        });
+    CAIXADIALOGOVORLANE* d = OBASESIS->oIntros->oDlgEdita(JANELAAPLICATIVO::principal(), 0,
+                                                          NCANDSIS, false, activity == 2540, [] {
+                                                              intro.lAberta = false;
+                                                              intro.oDlg = nullptr;
+                                                          });
     intro.oDlg = d;
     intro.lAberta = d != nullptr;
 }

@@ -1,14 +1,14 @@
 #include "editors/equipe.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/sispon.h"
 #include "data/navegador/swbrowser.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/privacidade.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
@@ -82,14 +82,13 @@ bool tomaLugar(int activity) {
             if (l.atividade == activity) return false;
             if (!d->lFim()) {
                 const std::string ex = CTRADUZTOKEN("Examinadores");
-                INFORMACAO(
-                    activity == 1100
-                        ? "Feche a janela de Confirmação da equipe de consenso para poder "_w
-                              "acionar o Cadastro de " +
-                              ex + "."
-                        : "Feche a janela de Cadastro de "_w + ex +
-                              " para poder acionar a função de Confirmação da equipe de "
-                              "consenso."_w);
+                INFORMACAO(activity == 1100
+                               ? "Feche a janela de Confirmação da equipe de consenso para poder "_w
+                                 "acionar o Cadastro de " +
+                                     ex + "."
+                               : "Feche a janela de Cadastro de "_w + ex +
+                                     " para poder acionar a função de Confirmação da equipe de "
+                                     "consenso."_w);
                 return false;
             }
         }
@@ -146,9 +145,9 @@ void CADEX() {
     });
     const int area = l.area;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("CadastroEXs", "Cadastro de "_w + CTRADUZTOKEN("Examinadores"), true, true,
-                  JANELAAPLICATIVO::principal(), [] { return fimCadex(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "CadastroEXs", "Cadastro de "_w + CTRADUZTOKEN("Examinadores"), true, true,
+        JANELAAPLICATIVO::principal(), [] { return fimCadex(); }, state);
     l.dlg = dlg;
     auto vazia = [] {
         SWBROWSER* b = lugar().brw;
@@ -165,14 +164,17 @@ void CADEX() {
         table::WorkArea* a = table::area(area);
         if (a && !a->eof()) t->lExclui(area, a->recNo());
     };
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        "CadastroEXs", t, area,
-        t->anIndCampo({"USAPONT", "COR", "NUMEX", "INIEX", "NOMEX", "TEL", "CIDADE", "EMAIL"}),
-        -35, -5, std::nullopt, BOTAOBRW{modifica, "Modificar dados de "_w + nomeEx()},
-        BOTAOBRW{exclui, "Excluir "_w + nomeEx()},
-        BRW_ORDEMCABECALHO | BRW_VERTICAL | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, {}, {}, 0, {},
-        std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
-        "Duplo clique para modificar");
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                "CadastroEXs", t, area,
+                t->anIndCampo(
+                    {"USAPONT", "COR", "NUMEX", "INIEX", "NOMEX", "TEL", "CIDADE", "EMAIL"}),
+                -35, -5, std::nullopt, BOTAOBRW{modifica, "Modificar dados de "_w + nomeEx()},
+                BOTAOBRW{exclui, "Excluir "_w + nomeEx()},
+                BRW_ORDEMCABECALHO | BRW_VERTICAL | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, {}, {}, 0,
+                {}, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
+                "Duplo clique para modificar");
     l.brw = brw;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     brw->InfoTam(1, 1, 1, 1);
@@ -213,9 +215,9 @@ void DESIG() {
     a->goTop();
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("DesignacaoItens", "Confirmação da equipe de consenso"_w, true, true,
-                  JANELAAPLICATIVO::principal(), [] { return LDESIGFIM(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "DesignacaoItens", "Confirmação da equipe de consenso"_w, true, true,
+        JANELAAPLICATIVO::principal(), [] { return LDESIGFIM(); }, state);
     l.dlg = dlg;
     const std::string sel = crit->cTxtSaySel(0, -1);
     ROTULO* cabEx = SWROTULO(nomeEx() + ":", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
@@ -232,16 +234,15 @@ void DESIG() {
             std::string(num) + " - " + nomes[i], vinculoDe(flag),
             [i](const Array&) {
                 LugarEquipe& g = lugar();
-                if (i < g.gets.size() && g.gets[i])
-                    g.gets[i]->Exibe(g.flags[i]->logical());
+                if (i < g.gets.size() && g.gets[i]) g.gets[i]->Exibe(g.flags[i]->logical());
                 return Value();
             },
             TAM_AUTO, dlg,
             "Desmarque para desconsiderar a pontuação do "_w + nomeEx() +
                 ", indicando-o como fora da equipe de consenso");
-        CAIXAEDICAO* get =
-            SWTEXTO(vinculoDe(l.itens[i]), 32 + 64, -20, false, false, dlg,
-                    sel + " para o " + nomeEx() + " estudar para o consenso separados por espaço."_w);
+        CAIXAEDICAO* get = SWTEXTO(vinculoDe(l.itens[i]), 32 + 64, -20, false, false, dlg,
+                                   sel + " para o " + nomeEx() +
+                                       " estudar para o consenso separados por espaço."_w);
         // The box takes its length from the padded list and shows the list from its start.
         get->cTexto(semBrancosDireita(texto(*l.itens[i])));
         get->InfoPos(POS_DEPOIS, ck, 4, POS_ABAIXO, above, 4);
@@ -262,9 +263,9 @@ void DESIG() {
         cabItens->InfoPos(POS_DEPOIS, cabEx, 4, POS_TOPO, dlg, 0);
 
     dlg->NovoGrupo();
-    BOTAO* autom = SWBOTAO("Automático"_w, [] { DESIGAUTO(); }, -6, dlg, {},
-                           "Preenchimento automático de "_w + CTRADUZTOKEN("itens") +
-                               " a estudar para o consenso");
+    BOTAO* autom = SWBOTAO(
+        "Automático"_w, [] { DESIGAUTO(); }, -6, dlg, {},
+        "Preenchimento automático de "_w + CTRADUZTOKEN("itens") + " a estudar para o consenso");
     autom->InfoPos(POS_ESQUERDA, dlg, 0, POS_BASE, dlg, 0);
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
@@ -329,10 +330,9 @@ bool LDESIGOK() {
             records[i] = a->recNo();
             held.push_back(records[i]);
         }
-    const std::string warning =
-        "As informações da janela não puderam ser salvas."_w + "\r\r" +
-        "Feche outras janelas que estejam exibindo dados dos " + CTRADUZTOKEN("Examinadores") +
-        " e tente novamente.";
+    const std::string warning = "As informações da janela não puderam ser salvas."_w + "\r\r" +
+                                "Feche outras janelas que estejam exibindo dados dos " +
+                                CTRADUZTOKEN("Examinadores") + " e tente novamente.";
     if (!t->lTrava(held)) {
         ALERTA(warning);
         return false;

@@ -1,14 +1,14 @@
 #include "editors/janelacomentarios.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/regcomentario.h"
 #include "editors/regcrit.h"
 #include "platform/table/workarea.h"
@@ -73,18 +73,15 @@ bool JANELACOMENTARIOS::lAbreArea(SHAREDDBF& t, const char* key, const Acao& onF
     return true;
 }
 
-CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id,
-                                                    const std::string& title, JANELA* owner,
-                                                    int& state) {
+CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id, const std::string& title,
+                                                    JANELA* owner, int& state) {
     // Nothing stored leaves the position as it was given: centred, as a new dialog's.
     int x = POS_CENTRO, y = POS_CENTRO;
     LEINFOJANSW(id, x, y, nullptr, nullptr, nullptr);
     const bool semGeometria = x == POS_CENTRO && y == POS_CENTRO;
     state = 1;
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
-        id, title, false, true, owner,
-        [this] { return lPodeFechar(); },
-        state);
+        id, title, false, true, owner, [this] { return lPodeFechar(); }, state);
     oDlg_ = dlg;
     if (semGeometria) {
         ScreenMetrics& m = screenMetrics();
@@ -217,7 +214,8 @@ CONTROLE* JANELACOMENTARIOS::criaBotoesItem(CONTROLE* last, int gapPrevious, int
         "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação anterior"_w,
         CTRADUZTOKEN("Item") + " anterior");
     Array valores;
-    for (const auto& i : acItens_) valores.push_back(Value(i));
+    for (const auto& i : acItens_)
+        valores.push_back(Value(i));
     auto escolha = std::make_shared<Value>(Value(cItem));
     oBotItem = SWCOMBOBOX(
         // Item names can be long: the chooser keeps a fixed width and drops them in full.
@@ -284,7 +282,8 @@ void JANELACOMENTARIOS::CarregaRegistros() {
     // serves the page.
     const EXAMDBF::Leitura examiners(OBASESIS ? OBASESIS->oExam.get() : nullptr);
     auto adiciona = [&](const std::vector<long>& recs) {
-        for (const long rec : recs) AdicionaComentario(rec);
+        for (const long rec : recs)
+            AdicionaComentario(rec);
     };
     if (lExibeCrits) {
         for (const auto& sub : crit()->acSubCodCrit(cItem, 0, -3)) {

@@ -93,14 +93,14 @@ protected:
     bool lAbreArea(SHAREDDBF& table, const char* key, const Acao& onFailure = {});
     // The dialog (positioned at 64, 64 with the screen less 128 when nothing was saved), the
     // page and the toolbar frame below it.
-    CAIXADIALOGOVORLANE* criaDialogo(const std::string& id, const std::string& title,
-                                     JANELA* owner, int& state);
+    CAIXADIALOGOVORLANE* criaDialogo(const std::string& id, const std::string& title, JANELA* owner,
+                                     int& state);
     // Where "Novo" puts a new comment row: after the focused row (else at the end), under
     // the focused row's topic when it is valid at this level, else its item, else the current
     // item.
     void posicaoNovoComentario(std::string& start, int& position) const;
-    BOTAOBITMAP* botao(int cell, Acao action, CONTROLE* before, int gap,
-                       const std::string& status, const std::string& tip);
+    BOTAOBITMAP* botao(int cell, Acao action, CONTROLE* before, int gap, const std::string& status,
+                       const std::string& tip);
     // The topics and (when the criteria have them) explanation buttons; `after` is called
     // between them and the item buttons (the depuration's situations button).
     CONTROLE* criaBotoesTopicos();
@@ -179,7 +179,8 @@ public:
     J* janela() const { return static_cast<J*>(AberturaComentarios::janela()); }
     void Abre(int activity, const TipoEditorComentarios& kind,
               const std::function<bool()>& beforeNew = {}) {
-        AberturaComentarios::Abre(activity, kind, [] { return std::make_unique<J>(); }, beforeNew);
+        AberturaComentarios::Abre(
+            activity, kind, [] { return std::make_unique<J>(); }, beforeNew);
     }
 };
 

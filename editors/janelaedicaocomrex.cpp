@@ -1,11 +1,11 @@
 #include "editors/janelaedicaocomrex.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/janelas.h"
 #include "editors/regcomrex.h"
 #include "editors/regcrit.h"
@@ -19,11 +19,11 @@
 #include "support/text1252.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
-#include "toolkit/radio.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/metrics.h"
+#include "toolkit/radio.h"
 #include "toolkit/recursos.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformmemo.h"
@@ -204,9 +204,11 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     // The bottom buttons.
     dlg->NovoGrupo();
     oBotFechar = SWBOTSAI(dlg);
-    oBotForm = SWBOTAO(capForm, [this] { GeraForm(); }, -6, dlg);
+    oBotForm = SWBOTAO(
+        capForm, [this] { GeraForm(); }, -6, dlg);
     oBotForm->InfoPos(POS_ANTES, oBotFechar, 4, POS_BASE, dlg, 0);
-    oBotPont = SWBOTAO(capPont, [this] { AbreQuadroPont(); }, -6, dlg);
+    oBotPont = SWBOTAO(
+        capPont, [this] { AbreQuadroPont(); }, -6, dlg);
     oBotPont->InfoPos(POS_ANTES, oBotForm, 4, POS_BASE, dlg, 0);
     if (nTipo != 3) {
         oBotPerc = SWBOTAO(
@@ -215,8 +217,8 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
             "Pontuação para "_w + CTRADUZTOKEN("o item") + " atual");
         oBotPerc->InfoPos(POS_ANTES, oBotPont, 4, POS_BASE, dlg, 0);
         if (OBASESIS->oPonEx)
-            nAcaoPonEx = OBASESIS->oPonEx->nAcaoNotificacao(
-                [this](int, long, int) { AtualizaBotPerc(); });
+            nAcaoPonEx =
+                OBASESIS->oPonEx->nAcaoNotificacao([this](int, long, int) { AtualizaBotPerc(); });
     }
 
     dlg->Abre(false, state);

@@ -1,22 +1,22 @@
 #include "editors/listacom.h"
-#include "editors/regcomentario.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/recortes.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/comentarios/filtrocom.h"
-#include "data/base/parmsistema.h"
-#include "data/examinadores/ponexdbf.h"
-#include "data/base/recortes.h"
-#include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comdepcopia.h"
 #include "editors/conclusoes.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/regcomentario.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "scoring/qdpont.h"
@@ -61,9 +61,12 @@ std::string nomeEX() {
 SHAREDDBF* tabelaDe(Tabela t) {
     if (!OBASESIS) return nullptr;
     switch (t) {
-    case Tabela::Rex: return OBASESIS->oComRex.get();
-    case Tabela::Dep: return OBASESIS->oComDep.get();
-    case Tabela::Ra: return OBASESIS->oComRa.get();
+    case Tabela::Rex:
+        return OBASESIS->oComRex.get();
+    case Tabela::Dep:
+        return OBASESIS->oComDep.get();
+    case Tabela::Ra:
+        return OBASESIS->oComRa.get();
     }
     return nullptr;
 }
@@ -98,8 +101,8 @@ long registroLinha(const JANELALISTACOM& w) {
 
 // The comment an action works on: the one the cell shows, else the browser's current row.
 struct Alvo {
-    long nReg = 0;       // 0: no stored comment
-    std::string cCod;    // CODCRIT
+    long nReg = 0;    // 0: no stored comment
+    std::string cCod; // CODCRIT
     int nEx = 0;
     std::string cCodigo; // CODREX / CODRA
 };
@@ -334,8 +337,7 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
             atzColunaSit(*wp);
             return;
         }
-        if (listaVazia(*wp) && wp->oCel.conteudo && wp->oCel.registro &&
-            wp->oCel.registro() != 0)
+        if (listaVazia(*wp) && wp->oCel.conteudo && wp->oCel.registro && wp->oCel.registro() != 0)
             wp->oCel.conteudo(0);
         if (t == Tabela::Rex) COMINDATZPERC();
     });
@@ -355,9 +357,8 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
         BlocoMostraItem show;
         CONTROLE* c = nullptr;
         if (t == Tabela::Rex)
-            c = OBASESIS->oComRex->oCtrlFiltro(b, d, m, a, show, [](const std::string& item) {
-                CHECAQTDCOMREXITEM(item);
-            });
+            c = OBASESIS->oComRex->oCtrlFiltro(
+                b, d, m, a, show, [](const std::string& item) { CHECAQTDCOMREXITEM(item); });
         else if (t == Tabela::Dep)
             c = OBASESIS->oComDep->oCtrlFiltro(b, d, m, a, show);
         else
@@ -370,13 +371,13 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
     BlocoColuna duplo;
     if (activity == 2110) duplo = [](const Value&) { LCOMRELACAO(3); };
     const std::vector<int> campos = dbf->anIndCampo(tipo.acColunas);
-    SWBROWSER* brw = (new SWBROWSER)
-                         ->Cria(tipo.cIdBrowser, dbf, area, campos, -40, t == Tabela::Dep ? -5 : -4,
-                                std::nullopt, std::nullopt, std::nullopt,
-                                BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM, tipo.cRestricao, {}, 0,
-                                tipo.anOrdens, std::nullopt, [t](int) { linhaMudou(t); },
-                                [t](const Value&) { linhaMudou(t, true); }, duplo, {}, dlg, {}, {},
-                                cores, barra);
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                tipo.cIdBrowser, dbf, area, campos, -40, t == Tabela::Dep ? -5 : -4, std::nullopt,
+                std::nullopt, std::nullopt, BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM,
+                tipo.cRestricao, {}, 0, tipo.anOrdens, std::nullopt, [t](int) { linhaMudou(t); },
+                [t](const Value&) { linhaMudou(t, true); }, duplo, {}, dlg, {}, {}, cores, barra);
     w.oBrw = brw;
     if (brw->oDlb) brw->oDlb->DefineAltLinha(3);
 
@@ -410,8 +411,8 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
                                                 : fabricasCelula().ra;
     if (fabrica) w.oCel = fabrica(w, novos, edita);
     if (w.oCel.oCtrl) {
-        w.oCel.oCtrl->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, brw->oGrp ? static_cast<CONTROLE*>(brw->oGrp) : brw->oDlb,
-                              8);
+        w.oCel.oCtrl->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO,
+                              brw->oGrp ? static_cast<CONTROLE*>(brw->oGrp) : brw->oDlb, 8);
         w.oCel.oCtrl->InfoTam(1, 1, 0, 0);
     }
 
@@ -434,9 +435,11 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
             w.oBotPont = botaoColuna(w, coluna, "Pont. Agreg.", [] { LCOMINDACAO(3); });
         }
         const int n = activity == 1900 ? 4 : activity == 1910 ? 5 : 6;
-        w.aoBotForm.push_back(botaoColuna(
-            w, coluna, activity == 1900 ? "Form. 1" : activity == 1910 ? "Form. 1A" : "Form. 1B",
-            [n] { LCOMINDACAO(n); }));
+        w.aoBotForm.push_back(botaoColuna(w, coluna,
+                                          activity == 1900   ? "Form. 1"
+                                          : activity == 1910 ? "Form. 1A"
+                                                             : "Form. 1B",
+                                          [n] { LCOMINDACAO(n); }));
         if (activity != 1920 && OBASESIS->oPonEx)
             w.nAcaoPonEx = OBASESIS->oPonEx->nAcaoNotificacao([wp](int, long, int) {
                 if (slot(Tabela::Rex).get() == wp && !wp->lFechada) COMINDATZPERC();
@@ -459,12 +462,12 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
         if (activity == 2100) {
             w.nAtvPont = LFORMLIBERADO(2250) ? 2250 : LFORMLIBERADO(2230) ? 2230 : 2220;
             const int atv = w.nAtvPont;
-            w.oBotPont = botaoColuna(w, coluna, atv == 2220 ? "Pont. Agreg." : "Pont. Cons.",
-                                     [wp, atv] {
-                                         // The grid opens without saving the cell.
-                                         const Alvo a = alvo(*wp, "CODRA");
-                                         QDPONT(atv, itemDe(a.cCod), std::nullopt);
-                                     });
+            w.oBotPont =
+                botaoColuna(w, coluna, atv == 2220 ? "Pont. Agreg." : "Pont. Cons.", [wp, atv] {
+                    // The grid opens without saving the cell.
+                    const Alvo a = alvo(*wp, "CODRA");
+                    QDPONT(atv, itemDe(a.cCod), std::nullopt);
+                });
             if (conCrit) {
                 w.oBotConCrit = botaoColuna(w, coluna, "Concl. Crit.", [] { CONCRIT(2500); });
                 w.oBotConCrit->Habilita(LFORMLIBERADO(2500));
@@ -522,8 +525,8 @@ void atzTodos(Tabela t) {
 TIPOLISTACOM tipoListaCom(int activity, int examiner) {
     TIPOLISTACOM t;
     t.nAtividade = activity;
-    const std::vector<std::string> resto = {"CRITE", "CRITD", "PF/OM", "PFOM", "TEXTO", "CVV",
-                                            "DHATZ"};
+    const std::vector<std::string> resto = {"CRITE", "CRITD", "PF/OM", "PFOM",
+                                            "TEXTO", "CVV",   "DHATZ"};
     switch (activity) {
     case 1900:
         t.cTitulo = "Comentários do "_w + nomeEX();

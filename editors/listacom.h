@@ -42,8 +42,8 @@ struct TIPOLISTACOM {
     std::string cIdDialogo;
     std::string cIdBrowser;
     std::vector<std::string> acColunas;
-    std::vector<int> anOrdens;     // named orders offered
-    std::string cRestricao;        // fixed filter ("" none)
+    std::vector<int> anOrdens; // named orders offered
+    std::string cRestricao;    // fixed filter ("" none)
     // Row colours: 0 none, 1 the logged examiner's colour on his own rows, 2 each row in its
     // owner's colour, 3 the depuration colours by situation.
     int nCores = 0;
@@ -63,20 +63,20 @@ std::string cLegendaPerc(const std::string& item, const std::string& scoreText);
 
 // What a window asks of the edit cell below its list. The adapters of the three cells fill it.
 struct CELULALISTA {
-    CONTROLE* oCtrl = nullptr;                          // the cell's group box
-    std::function<void(long record)> conteudo;          // saves, then loads (0: blank new one)
-    std::function<bool()> salva;                        // false when refused
-    std::function<long()> registro;                     // record shown (0: new or none)
-    std::function<std::string()> codCrit;               // item + topic shown ("" none)
-    std::function<int()> examinador;                    // owner of the comment shown
-    std::function<std::string()> codigo;                // its code (CODREX / CODRA)
-    std::function<void()> repoe;                        // puts the list back on its record
+    CONTROLE* oCtrl = nullptr;                 // the cell's group box
+    std::function<void(long record)> conteudo; // saves, then loads (0: blank new one)
+    std::function<bool()> salva;               // false when refused
+    std::function<long()> registro;            // record shown (0: new or none)
+    std::function<std::string()> codCrit;      // item + topic shown ("" none)
+    std::function<int()> examinador;           // owner of the comment shown
+    std::function<std::string()> codigo;       // its code (CODREX / CODRA)
+    std::function<void()> repoe;               // puts the list back on its record
     std::function<void()> fim;
     // Depuration only.
     std::function<void(int situation)> situacao;
     std::function<void()> destrava;
     std::function<bool()> retrava;
-    std::function<void()> perdeuTrava;                  // the lock is no longer held
+    std::function<void()> perdeuTrava; // the lock is no longer held
 };
 
 // The open list window of one table.
@@ -87,9 +87,9 @@ struct JANELALISTACOM {
     QPointer<SWBROWSER> oBrw;
     SHAREDDBF* oDbf = nullptr;
     int nArea = 0;
-    int nAcao = 0;      // listener on the comment table
-    int nAcaoPonEx = 0; // listener on the examiners' scores (1900, 1910)
-    int nAreaPonEx = 0; // the scores' area the score caption reads, open from its first read
+    int nAcao = 0;             // listener on the comment table
+    int nAcaoPonEx = 0;        // listener on the examiners' scores (1900, 1910)
+    int nAreaPonEx = 0;        // the scores' area the score caption reads, open from its first read
     bool lLeituraExam = false; // holds the examiners' reading area (initials on every row)
     int nExLogado = 0;
     long nCorEx = 0;
@@ -109,15 +109,15 @@ struct JANELALISTACOM {
     std::vector<BOTAO*> aoBotForm;
     BOTAO* oBotFechar = nullptr;
     std::vector<BOTAO*> aoBotColuna; // every button of the column, top to bottom
-    int nAtvPont = 0; // score grid of 2100
+    int nAtvPont = 0;                // score grid of 2100
     // The depuration window's situation column.
     MOLDURA* oGrpSit = nullptr;
     std::vector<BOTAOBITMAP*> aoBotSit;
     bool lFechada = false;
     bool lSalvando = false;
-    long nRegLinha = 0;          // the row's record loaded last into the cell
+    long nRegLinha = 0; // the row's record loaded last into the cell
     bool lLinhaCarregada = false;
-    std::map<int, long> aCorEx;  // the owners' colours, read once
+    std::map<int, long> aCorEx; // the owners' colours, read once
 };
 
 // The open windows (null when closed).
@@ -142,8 +142,8 @@ BOTAOBITMAP* OBOTSITDEP(JANELALISTACOM* window, MOLDURA* frame, int situation,
 
 // The cells of the three tables as the windows build them (replaceable for tests; an empty
 // one leaves the window without a cell).
-using FabricaCelula = std::function<CELULALISTA(JANELALISTACOM& window, bool newAllowed,
-                                                bool editAllowed)>;
+using FabricaCelula =
+    std::function<CELULALISTA(JANELALISTACOM& window, bool newAllowed, bool editAllowed)>;
 struct FABRICASCELULA {
     FabricaCelula rex, dep, ra;
 };

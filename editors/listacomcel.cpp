@@ -1,10 +1,10 @@
 // The edit cells under the comment lists, seen through what the list windows ask of them.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/celulacom.h"
 #include "editors/listacom.h"
 #include "toolkit/janela.h"

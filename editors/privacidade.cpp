@@ -1,9 +1,9 @@
 #include "editors/privacidade.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
 

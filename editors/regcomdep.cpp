@@ -1,12 +1,12 @@
 #include "editors/regcomdep.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comdepdbf.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/comentarios/comdepdbf.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -87,7 +87,7 @@ TABFORMREGCOMDEP* TABFORMREGCOMDEP::Cria(TABFORM* page, COMDEPDBF* table, int ar
         // A stored situation beyond those offered here stays as it is.
         if (nSitDep > 2) oBotSitDep->Habilita(false);
     }
-    TABFORMCAMPO* above = oBotSitDep ? static_cast<TABFORMCAMPO*>(oBotSitDep)
+    TABFORMCAMPO* above = oBotSitDep  ? static_cast<TABFORMCAMPO*>(oBotSitDep)
                           : oBotSelRA ? static_cast<TABFORMCAMPO*>(oBotSelRA)
                                       : static_cast<TABFORMCAMPO*>(oRotTitulo);
     criaCampos(page, table ? table->oSisPon : nullptr, above);

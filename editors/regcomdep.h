@@ -38,8 +38,8 @@ public:
     TABFORMBOTAOCHECK* oBotSelRA = nullptr;
 
     TABFORMREGCOMDEP* Cria(TABFORM* page, COMDEPDBF* table, int area, long record,
-                           std::shared_ptr<BITMAP> bitmap, AcaoEstado stateAction,
-                           bool mayEdit, int linkedArea);
+                           std::shared_ptr<BITMAP> bitmap, AcaoEstado stateAction, bool mayEdit,
+                           int linkedArea);
     void AtzImgSitDep(std::optional<int> situation = std::nullopt);
     // The team-report status: 9 not copied, 10 copied as the row shows it, 11 different.
     void AtzSitRA();

@@ -1,10 +1,10 @@
 #include "editors/regcomentario.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/getfatores.h"
 #include "editors/regrascom.h"
 #include "editors/trocapfom.h"

@@ -106,7 +106,7 @@ protected:
 
     bool carregando_ = false;
     bool lSinalMudado_ = false; // the user chose a sign since the row was filled
-    COMENTARIO lido_; // the record's values as the row read or last wrote them
+    COMENTARIO lido_;           // the record's values as the row read or last wrote them
 };
 
 } // namespace vorlap

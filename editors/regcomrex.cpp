@@ -1,9 +1,9 @@
 #include "editors/regcomrex.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"

@@ -1,5 +1,4 @@
 #include "editors/janelas.h"
-
 #include "editors/visita.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"

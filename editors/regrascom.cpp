@@ -1,8 +1,8 @@
 #include "editors/regrascom.h"
 
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
@@ -162,8 +162,8 @@ bool lMarcaCVV(COMENTARIO& v) {
 }
 
 bool lVazio(const COMENTARIO& v) {
-    return v.nPFOM == 0 && v.cAtrib.empty() && !v.lDestaque && v.nIndReq == 0 &&
-           v.cTexto.empty() && !v.lCVV && v.cTPV.empty();
+    return v.nPFOM == 0 && v.cAtrib.empty() && !v.lDestaque && v.nIndReq == 0 && v.cTexto.empty() &&
+           !v.lCVV && v.cTPV.empty();
 }
 
 bool lTrocaSinal(COMENTARIO& v, bool isNew, bool changed) {

@@ -54,8 +54,8 @@ bool lTrocaSinal(COMENTARIO& v, bool isNew, bool changed);
 
 // Before writing over a stored comment: has somebody else changed or deleted it since the
 // editor read it (`equal` compares the values read with the stored record)? `where` names
-// the editor in the question ("página", "janela"). Answers 1 to go on, 2 to write a new comment instead
-// (only where `mayAppend`), 0 to stop.
+// the editor in the question ("página", "janela"). Answers 1 to go on, 2 to write a new comment
+// instead (only where `mayAppend`), 0 to stop.
 int nConfereRegistro(int area, long record, const COMENTARIO& read,
                      const std::function<bool(const COMENTARIO&, bool&)>& equal, bool mayAppend,
                      const std::string& where);

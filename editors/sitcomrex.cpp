@@ -13,13 +13,10 @@ SitComRex AvaliaSitComRex(std::vector<std::string> topics, const std::string& wi
     bool covered = false;
     for (const std::string& code : comments) {
         ++s.nComentarios;
-        if (!wildcard.empty() && code == wildcard)
-            covered = true;
-        if (covered)
-            continue;
+        if (!wildcard.empty() && code == wildcard) covered = true;
+        if (covered) continue;
         const auto it = std::find(topics.begin(), topics.end(), code);
-        if (it != topics.end())
-            topics.erase(it);
+        if (it != topics.end()) topics.erase(it);
     }
     s.lFaltaTopico = !topics.empty() && !covered;
     const auto n = static_cast<std::size_t>(s.nComentarios);
@@ -32,13 +29,12 @@ std::string cDicaSitComRex(const SitComRex& s, const std::string& item,
                            const std::string& theItem) {
     std::string message;
     if (s.lFaltaTopico)
-        message = "Você não forneceu comentários para "_w + allTopics + " " + ofItem + " " + item +
-                  ".";
+        message =
+            "Você não forneceu comentários para "_w + allTopics + " " + ofItem + " " + item + ".";
     if (s.lExcesso) {
-        if (!message.empty())
-            message += "\r";
-        message += "Você forneceu um número elevado de comentários para "_w + theItem + " " +
-                   item + ".";
+        if (!message.empty()) message += "\r";
+        message +=
+            "Você forneceu um número elevado de comentários para "_w + theItem + " " + item + ".";
     }
     if (message.empty())
         return "Você forneceu comentários para "_w + allTopics + " " + ofItem + " " + item +

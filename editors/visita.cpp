@@ -1,18 +1,18 @@
 #include "editors/visita.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/visita/cargos.h"
-#include "data/comentarios/comradbf.h"
 #include "data/base/configdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/visita/locais.h"
 #include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
+#include "data/comentarios/comradbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "editors/janelas.h"
 #include "editors/privacidade.h"
 #include "platform/table/workarea.h"
@@ -90,8 +90,7 @@ bool fimPVsOVs() {
         if (l.relacao) pv->FimRelacao();
         if (l.area) pv->lFecha(l.area);
     }
-    if (l.acaoRa && OBASESIS && OBASESIS->oComRa)
-        OBASESIS->oComRa->RemoveAcaoNotificacao(l.acaoRa);
+    if (l.acaoRa && OBASESIS && OBASESIS->oComRa) OBASESIS->oComRa->RemoveAcaoNotificacao(l.acaoRa);
     l = LugarPVs{};
     return true;
 }
@@ -182,11 +181,11 @@ bool LFIMPVSOVS() {
 std::string CCABECALHOCOMRA(const table::WorkArea& c) {
     const int examiner = static_cast<int>(nCampo(c, "NUMEX"));
     const std::string sep = "    ";
-    return "Comentário "_w + iniRA() + sep + "Ex: " + CINIEXPROTEGIDA(examiner) + sep +
-           "Cód: "_w + cCampo(c, "CODRA") + sep + CTRADUZTOKEN("Topico") + ": " +
-           semBrancos(cCampo(c, "CODCRIT")) + sep + "Sinal: " +
-           CPFOMPARAC(static_cast<int>(nCampo(c, "PFOM"))) + sep + "VV: " +
-           (c.fieldGet("CVV").logical() ? "Sim" : "Não"_w);
+    return "Comentário "_w + iniRA() + sep + "Ex: " + CINIEXPROTEGIDA(examiner) + sep + "Cód: "_w +
+           cCampo(c, "CODRA") + sep + CTRADUZTOKEN("Topico") + ": " +
+           semBrancos(cCampo(c, "CODCRIT")) + sep +
+           "Sinal: " + CPFOMPARAC(static_cast<int>(nCampo(c, "PFOM"))) + sep +
+           "VV: " + (c.fieldGet("CVV").logical() ? "Sim" : "Não"_w);
 }
 
 std::string CTEXTOCOMRA(const table::WorkArea& c) {
@@ -249,9 +248,8 @@ void REGPVS(const std::string& key, Acao refresh, JANELA* owner) {
     const int area = l.area;
     ROTULO* head = SWROTULO(heading, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     auto textVar = std::make_shared<Value>(text);
-    CAIXAEDICAOMEMO* memo =
-        SWMEMO(vinculoDe(textVar), POS_ESQUERDA, -39, -3, true, dlg,
-               "Comentário selecionado para gerar Pontos de Verificação"_w);
+    CAIXAEDICAOMEMO* memo = SWMEMO(vinculoDe(textVar), POS_ESQUERDA, -39, -3, true, dlg,
+                                   "Comentário selecionado para gerar Pontos de Verificação"_w);
     ROTULO* label =
         SWROTULO("Pontos de Verificação desse comentário"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
 
@@ -260,28 +258,29 @@ void REGPVS(const std::string& key, Acao refresh, JANELA* owner) {
     };
     auto modifica = [pv, dlg, area, key] {
         if (listaVazia(lugar().brw)) return;
-        pv->lEditaPVs(false, dlg, area, false, key, std::nullopt, std::nullopt, std::nullopt,
-                      "");
+        pv->lEditaPVs(false, dlg, area, false, key, std::nullopt, std::nullopt, std::nullopt, "");
     };
     auto exclui = [pv, area] {
         if (listaVazia(lugar().brw)) return;
         if (const long r = registroAtual(area)) pv->lExclui(area, r);
     };
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        "PonVerPVs", pv, area,
-        pv->anIndCampo({"INIEX", "CODPV", "TEXTO", "LOCAL", "CARGO", "CONTATO", "GRUPO",
-                        "DTCONT", "DHATZ"}),
-        -39, -5, BOTAOBRW{novo, "Novo Ponto de Verificação"_w},
-        BOTAOBRW{modifica, "Modificar Ponto de Verificação"_w},
-        BOTAOBRW{exclui, "Excluir Ponto de Verificação"_w}, 0, "NUMCODRA == '" + key + "'",
-        "cNtxGrupoPV()", 0, {}, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); },
-        {}, dlg, "Duplo clique para modificar");
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                "PonVerPVs", pv, area,
+                pv->anIndCampo({"INIEX", "CODPV", "TEXTO", "LOCAL", "CARGO", "CONTATO", "GRUPO",
+                                "DTCONT", "DHATZ"}),
+                -39, -5, BOTAOBRW{novo, "Novo Ponto de Verificação"_w},
+                BOTAOBRW{modifica, "Modificar Ponto de Verificação"_w},
+                BOTAOBRW{exclui, "Excluir Ponto de Verificação"_w}, 0, "NUMCODRA == '" + key + "'",
+                "cNtxGrupoPV()", 0, {}, std::nullopt, {}, {},
+                [modifica](const Value&) { modifica(); }, {}, dlg, "Duplo clique para modificar");
     l.brw = brw;
 
     dlg->NovoGrupo();
     BOTAO* fechar = SWBOTSAI(dlg);
-    BOTAO* form9 = SWBOTAO("Form. 9", [area] { abreForm9("FORM9", lugar().brw, area); },
-                           TAM_AUTO, dlg);
+    BOTAO* form9 = SWBOTAO(
+        "Form. 9", [area] { abreForm9("FORM9", lugar().brw, area); }, TAM_AUTO, dlg);
     head->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     memo->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, head, 4);
     memo->InfoTam(1, 1, 2, 1);
@@ -323,9 +322,9 @@ void REGPVSSTD() {
     const int area = l.area;
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("RegistroPVsStd", "Complementação de PVs padrão"_w, true, true,
-                  JANELAAPLICATIVO::principal(), [] { return fimPVsOVs(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "RegistroPVsStd", "Complementação de PVs padrão"_w, true, true,
+        JANELAAPLICATIVO::principal(), [] { return fimPVsOVs(); }, state);
     l.dlg = dlg;
     auto modifica = [pv, dlg, area] {
         if (listaVazia(lugar().brw)) return;
@@ -335,15 +334,18 @@ void REGPVSSTD() {
         if (listaVazia(lugar().brw)) return;
         if (const long r = registroAtual(area)) pv->lExclui(area, r);
     };
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        "PonVerPVsStd", pv, area,
-        pv->anIndCampo({"SIT", "CRITE", "CRITD", "INIEX", "CODPV", "CODGRUPOPV", "TEXTO", "LOCAL",
-                        "CARGO", "CONTATO", "OBS", "GRUPO", "DTCONT", "DHATZ"}),
-        -40, -10, std::nullopt, BOTAOBRW{modifica, "Modificar Ponto de Verificação padrão"_w},
-        BOTAOBRW{exclui, "Excluir Ponto de Verificação padrão"_w},
-        BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, "PADRAO", {}, 1, {1},
-        std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
-        "Duplo clique para modificar");
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                "PonVerPVsStd", pv, area,
+                pv->anIndCampo({"SIT", "CRITE", "CRITD", "INIEX", "CODPV", "CODGRUPOPV", "TEXTO",
+                                "LOCAL", "CARGO", "CONTATO", "OBS", "GRUPO", "DTCONT", "DHATZ"}),
+                -40, -10, std::nullopt,
+                BOTAOBRW{modifica, "Modificar Ponto de Verificação padrão"_w},
+                BOTAOBRW{exclui, "Excluir Ponto de Verificação padrão"_w},
+                BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, "PADRAO", {}, 1, {1},
+                std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
+                "Duplo clique para modificar");
     brw->oDlb->DefineAltLinha(2);
     l.brw = brw;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
@@ -369,10 +371,10 @@ void REGOVS() {
         l = LugarPVs{};
         return;
     }
-    std::vector<std::string> cols = {"SIT",  "CRITE",   "CRITD",   "INIEX", "CODPV",
-                                     "CODGRUPOPV", "TEXTO", "CARGO", "CONTATO", "LOCAL",
-                                     "OBS",  "GRUPO",   "DTCONT",  "DHATZ", "INIEXRA",
-                                     "CODRA", "PF/OM",  "PFOM",    "TEXTORA"};
+    std::vector<std::string> cols = {"SIT",        "CRITE", "CRITD",  "INIEX",   "CODPV",
+                                     "CODGRUPOPV", "TEXTO", "CARGO",  "CONTATO", "LOCAL",
+                                     "OBS",        "GRUPO", "DTCONT", "DHATZ",   "INIEXRA",
+                                     "CODRA",      "PF/OM", "PFOM",   "TEXTORA"};
     if (crit->lUsaPlano(2)) cols.insert(cols.begin(), "PADRAO");
 
     AreaSelecionada caller;
@@ -394,9 +396,9 @@ void REGOVS() {
     const int area = l.area;
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("RegistroOVs", "Registro das Observações da Visita"_w, true, true,
-                  JANELAAPLICATIVO::principal(), [] { return fimPVsOVs(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "RegistroOVs", "Registro das Observações da Visita"_w, true, true,
+        JANELAAPLICATIVO::principal(), [] { return fimPVsOVs(); }, state);
     l.dlg = dlg;
     auto modifica = [pv, dlg, area] {
         if (listaVazia(lugar().brw)) return;
@@ -406,13 +408,16 @@ void REGOVS() {
         if (listaVazia(lugar().brw)) return;
         if (const long r = registroAtual(area)) pv->lExclui(area, r);
     };
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        "PonVerOVs", pv, area, pv->anIndCampo(cols), -40, -10, std::nullopt,
-        BOTAOBRW{modifica, "Registrar ou modificar Observação da Visita e Comentário "_w + iniRA()},
-        BOTAOBRW{exclui, "Excluir PV e Observação da Visita"_w},
-        BRW_ORDEMCABECALHO | BRW_VERTICAL | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, {}, {}, 1,
-        {1, 2, 3, 4}, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
-        "Duplo clique para modificar");
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                "PonVerOVs", pv, area, pv->anIndCampo(cols), -40, -10, std::nullopt,
+                BOTAOBRW{modifica,
+                         "Registrar ou modificar Observação da Visita e Comentário "_w + iniRA()},
+                BOTAOBRW{exclui, "Excluir PV e Observação da Visita"_w},
+                BRW_ORDEMCABECALHO | BRW_VERTICAL | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, {}, {}, 1,
+                {1, 2, 3, 4}, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {},
+                dlg, "Duplo clique para modificar");
     brw->oDlb->DefineAltLinha(2);
     l.brw = brw;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
@@ -420,10 +425,10 @@ void REGOVS() {
 
     dlg->NovoGrupo();
     BOTAO* fechar = SWBOTSAI(dlg);
-    BOTAO* form9 = SWBOTAO("Form. 9", [area] { abreForm9("FORM9", lugar().brw, area); },
-                           TAM_AUTO, dlg);
-    BOTAO* form9r = SWBOTAO("Form. 9R", [area] { abreForm9("FORM9R", lugar().brw, area); },
-                            TAM_AUTO, dlg);
+    BOTAO* form9 = SWBOTAO(
+        "Form. 9", [area] { abreForm9("FORM9", lugar().brw, area); }, TAM_AUTO, dlg);
+    BOTAO* form9r = SWBOTAO(
+        "Form. 9R", [area] { abreForm9("FORM9R", lugar().brw, area); }, TAM_AUTO, dlg);
     form9->InfoPos(POS_DIREITA, dlg, 0, POS_TOPO, dlg, 0);
     form9r->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, form9, 4);
     (void)fechar;
@@ -502,9 +507,9 @@ void abreCadastro(const DefCadastro& d) {
     const int area = l->area;
     SHAREDDBF* t = d.tabela;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO(d.id, d.titulo, false, true, JANELAAPLICATIVO::principal(),
-                  [l, t] { return fimCadastro(l, t); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        d.id, d.titulo, false, true, JANELAAPLICATIVO::principal(),
+        [l, t] { return fimCadastro(l, t); }, state);
     l->dlg = dlg;
     auto edita = d.edita;
     auto excluiReg = d.excluiReg;
@@ -517,11 +522,13 @@ void abreCadastro(const DefCadastro& d) {
         if (listaVazia(l->brw)) return;
         if (const long r = registroAtual(area)) excluiReg(area, r);
     };
-    SWBROWSER* brw = (new SWBROWSER)->Cria(
-        d.brwId, t, area, t->anIndCampo(d.colunas), -10, -10, BOTAOBRW{novo, d.novo},
-        BOTAOBRW{modifica, d.modifica}, BOTAOBRW{exclui, d.exclui}, d.opcoes, {}, {}, d.ordem,
-        d.ordens, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); }, {}, dlg,
-        "Duplo clique para modificar");
+    SWBROWSER* brw =
+        (new SWBROWSER)
+            ->Cria(
+                d.brwId, t, area, t->anIndCampo(d.colunas), -10, -10, BOTAOBRW{novo, d.novo},
+                BOTAOBRW{modifica, d.modifica}, BOTAOBRW{exclui, d.exclui}, d.opcoes, {}, {},
+                d.ordem, d.ordens, std::nullopt, {}, {}, [modifica](const Value&) { modifica(); },
+                {}, dlg, "Duplo clique para modificar");
     l->brw = brw;
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     brw->InfoTam(TAM_ATEBORDA, 0, 1, 1);

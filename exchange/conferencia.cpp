@@ -1,11 +1,11 @@
 #include "exchange/conferencia.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/leitura.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
@@ -32,8 +32,8 @@ struct Regra {
     std::vector<const char*> percentuais{};
     std::vector<const char*> detalhes{}; // list literals or empty
     std::vector<const char*> carimbos{}; // empty or fourteen digits
-    const char* criterio = nullptr;    // a code of the receiving criteria tree
-    const char* refRA = nullptr;       // empty or five digits + three characters
+    const char* criterio = nullptr;      // a code of the receiving criteria tree
+    const char* refRA = nullptr;         // empty or five digits + three characters
 };
 
 const Regra kExam{"EXAM",
@@ -47,14 +47,14 @@ const Regra kComRex{"COMREX",
                     {},
                     {"DHATZ"},
                     "CODCRIT"};
-const Regra kPonEx{"PONEX",
-                   {"NUMCAND", "NUMEX", "CODCRIT", "PERC1", "DETPON1", "DHATZ1", "PERC2",
-                    "DETPON2", "DHATZ2"},
-                   {},
-                   {"PERC1", "PERC2"},
-                   {"DETPON1", "DETPON2"},
-                   {"DHATZ1", "DHATZ2"},
-                   "CODCRIT"};
+const Regra kPonEx{
+    "PONEX",
+    {"NUMCAND", "NUMEX", "CODCRIT", "PERC1", "DETPON1", "DHATZ1", "PERC2", "DETPON2", "DHATZ2"},
+    {},
+    {"PERC1", "PERC2"},
+    {"DETPON1", "DETPON2"},
+    {"DHATZ1", "DHATZ2"},
+    "CODCRIT"};
 const Regra kComDep{"COMDEP",
                     {"NUMCAND", "NUMEX", "CODREX", "CODCRIT", "TEXTO", "DHATZ"},
                     {"NUMEX", "CODREX"},
@@ -70,48 +70,64 @@ const Regra kPonItem{"PONITEM",
                      {"DETPONC1", "DETPONC2"},
                      {"DHATZ1", "DHATZ2"},
                      "CODCRIT"};
-const Regra kComRa{"COMRA",
-                   {"NUMCAND", "NUMEX", "CODRA", "CODGRUPORA", "CODGRUPOPV", "CODCRIT", "TEXTO",
-                    "DHATZ"},
-                   {"NUMEX", "CODRA"},
-                   {},
-                   {},
-                   {"DHATZ"},
-                   "CODCRIT"};
-const Regra kPonVer{"PONVER",
-                    {"NUMCAND", "NUMEX", "CODPV", "CODGRUPOPV", "NUMCODRA", "SIT", "DHATZ",
-                     "CODCRIT", "TEXTO"},
-                    {"NUMEX", "CODPV"},
-                    {},
-                    {},
-                    {"DHATZ"},
-                    nullptr,
-                    "NUMCODRA"};
-const Regra kConCrit{"CONCRIT", {"NUMCAND", "NUMEX", "CODCRIT", "TEXTO", "BKPTEXTO", "DHATZ"},
-                     {}, {}, {}, {"DHATZ"}, "CODCRIT"};
+const Regra kComRa{
+    "COMRA",
+    {"NUMCAND", "NUMEX", "CODRA", "CODGRUPORA", "CODGRUPOPV", "CODCRIT", "TEXTO", "DHATZ"},
+    {"NUMEX", "CODRA"},
+    {},
+    {},
+    {"DHATZ"},
+    "CODCRIT"};
+const Regra kPonVer{
+    "PONVER",
+    {"NUMCAND", "NUMEX", "CODPV", "CODGRUPOPV", "NUMCODRA", "SIT", "DHATZ", "CODCRIT", "TEXTO"},
+    {"NUMEX", "CODPV"},
+    {},
+    {},
+    {"DHATZ"},
+    nullptr,
+    "NUMCODRA"};
+const Regra kConCrit{
+    "CONCRIT", {"NUMCAND", "NUMEX", "CODCRIT", "TEXTO", "BKPTEXTO", "DHATZ"}, {}, {}, {}, {"DHATZ"},
+    "CODCRIT"};
 const Regra kConGer{"CONGER", {}};
 const Regra kIntros{"INTROS", {}};
 const Regra kLocais{"LOCAIS", {}};
 const Regra kCargos{"CARGOS", {}};
-const Regra kNaexResp{"NAEX-RESP", {"NUMCAND", "NUMEX", "CODQ", "OPCAO", "PERC", "TEXTO"}, {}, {"PERC"}};
+const Regra kNaexResp{
+    "NAEX-RESP", {"NUMCAND", "NUMEX", "CODQ", "OPCAO", "PERC", "TEXTO"}, {}, {"PERC"}};
 
 std::vector<const Regra*> regras(int purpose) {
     const bool conclusions = OPARMSIS && OPARMSIS->lConCrit;
     std::vector<const Regra*> out;
     switch (purpose) {
-    case 1010: out = {&kExam, &kComRex, &kPonEx}; break;
-    case 1020: out = {&kExam, &kComDep}; break;
+    case 1010:
+        out = {&kExam, &kComRex, &kPonEx};
+        break;
+    case 1020:
+        out = {&kExam, &kComDep};
+        break;
     case 1050:
-    case 1060: out = {&kExam, &kPonItem}; break;
-    case 1091: out = {&kExam, &kNaexResp}; break;
-    case 1040: out = {&kExam, &kComRa, &kPonVer, &kConGer}; break;
+    case 1060:
+        out = {&kExam, &kPonItem};
+        break;
+    case 1091:
+        out = {&kExam, &kNaexResp};
+        break;
+    case 1040:
+        out = {&kExam, &kComRa, &kPonVer, &kConGer};
+        break;
     case 1070:
-    case 1080: out = {&kExam, &kComRa, &kPonVer, &kLocais, &kCargos}; break;
+    case 1080:
+        out = {&kExam, &kComRa, &kPonVer, &kLocais, &kCargos};
+        break;
     case 1090:
-        out = {&kExam,  &kComRex, &kPonEx,  &kComDep, &kPonItem, &kComRa,
+        out = {&kExam,   &kComRex, &kPonEx,  &kComDep, &kPonItem, &kComRa,
                &kPonVer, &kConGer, &kIntros, &kLocais, &kCargos};
         break;
-    default: out = {&kExam}; break;
+    default:
+        out = {&kExam};
+        break;
     }
     if (conclusions && (purpose == 1040 || purpose == 1090)) out.push_back(&kConCrit);
     return out;
@@ -128,8 +144,8 @@ std::string texto(const Value& v) {
 }
 
 // The check of one table; "" when it passes.
-std::string confereTabela(const Regra& r, const std::string& path, CRITDBF* criteria,
-                          int sender, bool& senderFound) {
+std::string confereTabela(const Regra& r, const std::string& path, CRITDBF* criteria, int sender,
+                          bool& senderFound) {
     const std::string name = r.tabela;
     if (!LEHARQ(path)) return "Tabelas ausentes: "_w + name;
     AreaLeitura leitura;
@@ -156,7 +172,9 @@ std::string confereTabela(const Regra& r, const std::string& path, CRITDBF* crit
             std::string key;
             for (const char* f : r.chave) {
                 const Value v = a.fieldGet(f);
-                key += (v.isNumber() ? dados::cStrN(static_cast<long>(v.number()), 5) : dados::semBrancos(texto(v))) + "|";
+                key += (v.isNumber() ? dados::cStrN(static_cast<long>(v.number()), 5)
+                                     : dados::semBrancos(texto(v))) +
+                       "|";
             }
             if (!keys.insert(key).second) return "Registros repetidos"_w + where;
         }
@@ -177,7 +195,8 @@ std::string confereTabela(const Regra& r, const std::string& path, CRITDBF* crit
         }
         if (r.refRA) {
             const std::string d = dados::semBrancosDireita(texto(a.fieldGet(r.refRA)));
-            const std::string author = d.size() == 8 ? dados::semBrancos(d.substr(0, 5)) : std::string();
+            const std::string author =
+                d.size() == 8 ? dados::semBrancos(d.substr(0, 5)) : std::string();
             if (!d.empty() && (author.empty() || !soDigitos(author)))
                 return "Referência a comentário inválida"_w + where;
         }

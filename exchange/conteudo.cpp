@@ -1,7 +1,7 @@
 #include "exchange/conteudo.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/shareddbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/fileio.h"
 #include "support/archive/archive.h"
 #include "support/archive/recursos.h"
@@ -80,7 +80,8 @@ bool conteudoConfere(const std::string& archive, const std::vector<ArquivoDados>
         if (ec) return false;
         const std::uint64_t low = std::min(now, files[i].tamanho);
         const std::uint64_t high = std::max(now, files[i].tamanho);
-        if (now == files[i].tamanho || entries[i].size < low || entries[i].size > high) return false;
+        if (now == files[i].tamanho || entries[i].size < low || entries[i].size > high)
+            return false;
     }
     return true;
 }
@@ -106,7 +107,8 @@ std::vector<ArquivoDados> listaArquivosAvaliacao(const std::string& folder,
     for (ArquivoDados& f : arquivosDaPasta(folder)) {
         const std::string ext = extensaoMaiuscula(f.nome);
         // A rebuild's passing copy is never part of the evaluation.
-        if ((ext == "DBF" || ext == "DBT") && !lNomeCopiaEnxuga(f.nome)) out.push_back(std::move(f));
+        if ((ext == "DBF" || ext == "DBT") && !lNomeCopiaEnxuga(f.nome))
+            out.push_back(std::move(f));
     }
     std::error_code ec;
     const fs::path log = nativePath(updateLog);
@@ -125,9 +127,8 @@ std::vector<ArquivoDados> listaQuestionarios(const std::string& folder) {
     for (ArquivoDados& f : arquivosDaPasta(folder)) {
         const std::string ext = extensaoMaiuscula(f.nome);
         const std::string base = CMAIUSCULAS(semExtensao(f.nome));
-        if ((ext == "DBF" || ext == "DBT") &&
-            (base == "NAEX-RESP" || base == "NARG-RESP" || base == "NASR-RESP" ||
-             base == "NAP-RESP"))
+        if ((ext == "DBF" || ext == "DBT") && (base == "NAEX-RESP" || base == "NARG-RESP" ||
+                                               base == "NASR-RESP" || base == "NAP-RESP"))
             out.push_back(std::move(f));
     }
     return out;
@@ -159,8 +160,7 @@ std::vector<std::string> nomesBackupAuto(const std::string& evaluationFolderName
                                          const std::tm& moment, const std::string& extension) {
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d.%02d.%02d", moment.tm_year + 1900,
-                  moment.tm_mon + 1, moment.tm_mday, moment.tm_hour, moment.tm_min,
-                  moment.tm_sec);
+                  moment.tm_mon + 1, moment.tm_mday, moment.tm_hour, moment.tm_min, moment.tm_sec);
     const std::string base = evaluationFolderName + "_" + stamp;
     std::vector<std::string> names{base + "." + extension};
     for (int n = 1; n <= 99; ++n)
@@ -175,7 +175,8 @@ std::vector<std::string> backupsAExcluir(std::vector<BackupPresente> present, st
         return a.modificacao != b.modificacao ? a.modificacao < b.modificacao : a.nome < b.nome;
     });
     const std::size_t count = present.size() - keep + 1;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(present[i].nome);
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(present[i].nome);
     return out;
 }
 
@@ -191,43 +192,47 @@ std::string protocoloRemessa(int day, int month, int comments, int blankScores, 
     std::snprintf(digits, sizeof digits, "%02d%03d%02d%02d%05d", day % 100, comments % 1000,
                   month % 100, blankScores % 100, examiner % 100000);
     int sum = 0;
-    for (const char* p = digits; *p; ++p) sum += *p - '0';
+    for (const char* p = digits; *p; ++p)
+        sum += *p - '0';
     return std::string(digits) + digitosVerificacao(sum);
 }
 
 bool gravaArquivoDados(const std::vector<std::string>& destinations,
-                       const std::vector<ArquivoDados>& files, bool replace,
-                       std::string* written, const CipWriteProgress& progress) {
+                       const std::vector<ArquivoDados>& files, bool replace, std::string* written,
+                       const CipWriteProgress& progress) {
     auto stage = [&](const std::string& text) {
         if (progress.label) progress.label(text);
     };
     if (files.empty()) {
         ALERTA("Seus arquivos de dados não foram localizados."_w + CR +
-                    "Solicite suporte da Taldrum Informática."_w);
+               "Solicite suporte da Taldrum Informática."_w);
         return false;
     }
     if (destinations.empty()) return false;
     const std::string passing = nomePassagem(destinations.front());
     std::vector<std::string> sources;
-    for (const ArquivoDados& f : files) sources.push_back(f.origem);
+    for (const ArquivoDados& f : files)
+        sources.push_back(f.origem);
     // Another copy of the program may be writing the tables: each stands still, as a reader of
     // the engine would hold it, while the archive takes it and its memo file.
     std::vector<table::FileHandle> held;
     for (const ArquivoDados& f : files) {
         if (CMAIUSCULAS(extensaoMaiuscula(f.nome)) != "DBF") continue;
         table::FileHandle h(table::openFile(f.origem, table::OpenMode::Read));
-        if (h.valid() && table::lockByte(h.fd(), table::kUpdateLockByte, table::LockKind::Read, true))
+        if (h.valid() &&
+            table::lockByte(h.fd(), table::kUpdateLockByte, table::LockKind::Read, true))
             held.push_back(std::move(h));
     }
     const bool built = CipBuildFiles(passing, sources, nullptr, [&](std::size_t i) {
         if (progress.advance) progress.advance(files[i].tamanho);
     });
-    for (table::FileHandle& h : held) table::unlockByte(h.fd(), table::kUpdateLockByte);
+    for (table::FileHandle& h : held)
+        table::unlockByte(h.fd(), table::kUpdateLockByte);
     held.clear();
     if (!built) {
         removeQuieto(passing);
         ALERTA("Não foi possível gerar todo o arquivo compactado."_w + CR +
-                    "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
+               "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
         return false;
     }
     // The archive reaches the medium here.
@@ -241,7 +246,7 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
     if (CIP32_EXTRAI(passing, "", "*", false) != kCipOk || !conteudoConfere(passing, files)) {
         removeQuieto(passing);
         ALERTA("O arquivo compactado não passou no teste de integridade."_w + CR +
-                    "Verifique se o disco onde o arquivo foi gravado não está danificado."_w);
+               "Verifique se o disco onde o arquivo foi gravado não está danificado."_w);
         return false;
     }
     std::string taken;

@@ -52,7 +52,8 @@ struct BackupPresente {
 };
 // The backups to delete so that, with the new one, `keep` remain: oldest by modification time,
 // ties by name.
-std::vector<std::string> backupsAExcluir(std::vector<BackupPresente> present, std::size_t keep = 20);
+std::vector<std::string> backupsAExcluir(std::vector<BackupPresente> present,
+                                         std::size_t keep = 20);
 
 // The sixteen digits of the dispatch protocol.
 std::string protocoloRemessa(int day, int month, int comments, int blankScores, int examiner);

@@ -78,13 +78,12 @@ int DLGTIPOGRAVACAO(const std::vector<FinalidadeGravacao>& purposes) {
 bool DLGTESTEPREGRAVACAO(const std::string& findings) {
     if (!temInterface()) return false;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("TestePreGravacao",
-                                         "Verificação pré-gravação de dados"_w, true, true,
-                                         oJanelaAtivaContexto(), {}, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("TestePreGravacao", "Verificação pré-gravação de dados"_w,
+                                         true, true, oJanelaAtivaContexto(), {}, state);
     QPointer<JANELA> d = dlg;
-    ROTULO* label = SWROTULO(
-        "Antes de gravar os dados de sua avaliação, leia as seguintes observações:"_w,
-        POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
+    ROTULO* label =
+        SWROTULO("Antes de gravar os dados de sua avaliação, leia as seguintes observações:"_w,
+                 POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     Value text = Value::memo(findings);
     CAIXAEDICAOMEMO* memo =
         SWMEMO(vinculo(text), POS_ESQUERDA, 520, 220, true, dlg,
@@ -111,8 +110,8 @@ void DLGPROTOCOLOREX(const std::string& number) {
     const PARMSISTEMA neutros;
     const PARMSISTEMA& p = OPARMSIS ? *OPARMSIS : neutros;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("ProtocoloREX", "Protocolo de remessa " + p.cIniREX,
-                                         true, false, oJanelaAtivaContexto(), {}, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("ProtocoloREX", "Protocolo de remessa " + p.cIniREX, true,
+                                         false, oJanelaAtivaContexto(), {}, state);
     MOLDURA* frame = SWMOLDURA(3, true, dlg);
     int width = screenMetrics().screenWidth() / 3;
     const std::vector<ROTULO*> labels = AOSAYTXTDLG(
@@ -135,16 +134,16 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
     EscolhaRestauracao none;
     if (!temInterface()) return none;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("Restauracao", "Restauração de cópia de segurança"_w, true, false,
-                  oJanelaAtivaContexto(), {}, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("Restauracao", "Restauração de cópia de segurança"_w, true,
+                                         false, oJanelaAtivaContexto(), {}, state);
     QPointer<JANELA> d = dlg;
     auto result = std::make_shared<EscolhaRestauracao>();
 
     CAIXAGRUPO* given = SWGRUPO("Cópia de segurança fornecida"_w, true, dlg);
     ROTULO* l1 = SWROTULO("Candidata:", POS_DIREITA, TAM_AUTO, TAM_AUTO, given);
     ROTULO* l2 = SWROTULO("Início da avaliação:"_w, POS_DIREITA, TAM_AUTO, TAM_AUTO, given);
-    ROTULO* l3 = SWROTULO("Gravação da cópia de segurança:"_w, POS_DIREITA, TAM_AUTO, TAM_AUTO, given);
+    ROTULO* l3 =
+        SWROTULO("Gravação da cópia de segurança:"_w, POS_DIREITA, TAM_AUTO, TAM_AUTO, given);
     l1->nMesmaLarg({l2, l3}, TAM_AUTO);
     ROTULO* v1 = SWROTULO(b.idCand + " - " + b.nomeCand, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, given);
     ROTULO* v2 = SWROTULO(textoCarimbo(b.dhCria), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, given);
@@ -157,8 +156,8 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
         },
         TAM_AUTO, given, "Clique para selecionar outra cópia de segurança"_w);
 
-    CAIXAGRUPO* how = SWGRUPO(
-        "Como a cópia de segurança deve ser restaurada neste computador?"_w, true, dlg);
+    CAIXAGRUPO* how =
+        SWGRUPO("Como a cópia de segurança deve ser restaurada neste computador?"_w, true, dlg);
     const bool hasOthers = !o.outras.empty();
     Value way = o.formaInicial;
     Value selected = 1;
@@ -189,7 +188,8 @@ EscolhaRestauracao dialogoRestauracaoJanela(const ValoresArquivo& b, const Opcoe
     auto refresh = [&, hasOthers] {
         const EstadoRestauracao s =
             ATZDLGLEBKP(o.temOriginal, hasOthers, static_cast<int>(way.number()));
-        for (int i = 1; i <= 4; ++i) ways->HabilitaValores(Array{i}, s.forma[i]);
+        for (int i = 1; i <= 4; ++i)
+            ways->HabilitaValores(Array{i}, s.forma[i]);
         if (static_cast<int>(way.number()) != s.selecionada) ways->uValor(s.selecionada);
         list->Habilita(s.lista);
         startLabel->Habilita(s.lista);

@@ -1,8 +1,8 @@
 #include "exchange/gravacao.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/conteudo.h"
 #include "exchange/dialogos.h"
 #include "exchange/pregravacao.h"
@@ -66,8 +66,8 @@ std::vector<BackupPresente> backupsPresentes(const std::string& folder, const st
         if (!matchesMask(name, "*." + ext)) continue;
         struct stat st;
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out.push_back({name, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                                 st.st_mtim.tv_nsec});
+        out.push_back(
+            {name, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
     return out;
 }
@@ -78,7 +78,8 @@ bool gravaComDialogo(const std::string& file, const std::vector<ArquivoDados>& f
                      bool autoClose) {
     if (files.empty()) return gravaArquivoDados({file}, files, true);
     std::uint64_t total = 0;
-    for (const ArquivoDados& f : files) total += f.tamanho;
+    for (const ArquivoDados& f : files)
+        total += f.tamanho;
     return CipProgressDialog(file, total, autoClose, [&](const CipWriteProgress& progress) {
         return gravaArquivoDados({file}, files, true, nullptr, progress);
     });
@@ -96,40 +97,53 @@ std::vector<FinalidadeGravacao> finalidadesGravacao() {
     const std::string gd = "Gravação de dados para "_w;
     return {
         {700, "Simples cópia de segurança (nenhuma verificação preliminar)"_w, 0},
-        {710, g + p.cIniREX + " para " + p.cIniEXSR + " agregar com outros (com geração de protocolo)"_w, 67},
+        {710,
+         g + p.cIniREX + " para " + p.cIniEXSR + " agregar com outros (com geração de protocolo)"_w,
+         67},
         {730, g + p.cIniREX + "s agregados para " + p.cIniEX + "s compararem avaliações"_w, 71},
         {740, g + p.cIniREX + "s ajustados para " + p.cIniEXSR + " agregar", 0},
         {750, g + p.cIniREX + "s ajustados para " + p.cNomeCoord, 71},
-        {760, g + p.cIniREX + "s " + "ajustados" + " com Introdução Geral para "_w + p.cIniEX + "s", 0},
+        {760, g + p.cIniREX + "s " + "ajustados" + " com Introdução Geral para "_w + p.cIniEX + "s",
+         0},
         {770, g + p.cIniREX + "s depurados para o " + p.cIniEXSR, 0},
-        {780, g + p.cIniREX + (p.lDepuraREX ? "s depurados" : "s ajustados") +
-                  " com Introdução Geral para "_w + p.cIniEX + "s prepararem consenso", 0},
+        {780,
+         g + p.cIniREX + (p.lDepuraREX ? "s depurados" : "s ajustados") +
+             " com Introdução Geral para "_w + p.cIniEX + "s prepararem consenso",
+         0},
         {810, "Gravação de registros pós-consenso para "_w + p.cNomeCoord, 16},
         {820, "Gravação de registros de consenso para "_w + p.cIniEXSR + " integrar", 0},
-        {830, "Gravação de registros pós-consenso para "_w + p.cIniEXRL +
-                  " apoiar preparo do " + p.cIniRA + " preliminar", 0},
+        {830,
+         "Gravação de registros pós-consenso para "_w + p.cIniEXRL + " apoiar preparo do " +
+             p.cIniRA + " preliminar",
+         0},
         {840, gd + p.cIniEXSR + " integrar " + p.cIniRA + " preliminar", 0},
         {850, gd + p.cIniEX + "s gerarem PVs", 0},
         {860, gd + p.cIniEXSR + " integrar PVs", 0},
-        {870, "Gravação de PVs "_w + "integrados " + "para " + p.cIniEX +
-                  "s emitirem e estudarem PVs", 0},
-        {880, gd + p.cIniEXSR + " integrar sinalizações de OVs, se solicitado pelo "_w + p.cIniEXSR, 0},
+        {870,
+         "Gravação de PVs "_w + "integrados " + "para " + p.cIniEX + "s emitirem e estudarem PVs",
+         0},
+        {880, gd + p.cIniEXSR + " integrar sinalizações de OVs, se solicitado pelo "_w + p.cIniEXSR,
+         0},
         {890, "Gravação de dados para equipe integrar sinalizações de OVs"_w, 0},
         {900, "Gravação de registros de consenso pós-visita para "_w + p.cIniEXSR + " integrar", 0},
-        {910, g + p.cIniRA + " preliminar para " + p.cIniEXRL + " preparar sua parte, se for o caso", 0},
+        {910,
+         g + p.cIniRA + " preliminar para " + p.cIniEXRL + " preparar sua parte, se for o caso", 0},
         {920, gd + p.cIniEXSR + " integrar " + p.cIniRA + " final", 0},
-        {930, "Gravação do "_w + p.cIniRA + " final para equipe e " + p.cNomeCoord +
-                  ", para julgamento pós-visita"_w, 296},
-        {940, "Gravação de Avaliação de Desempenho de "_w + p.cIniEX + "s para " + p.cIniEXSR +
-                  " integrar, se solicitado pelo " + p.cIniEXSR, 0},
+        {930,
+         "Gravação do "_w + p.cIniRA + " final para equipe e " + p.cNomeCoord +
+             ", para julgamento pós-visita"_w,
+         296},
+        {940,
+         "Gravação de Avaliação de Desempenho de "_w + p.cIniEX + "s para " + p.cIniEXSR +
+             " integrar, se solicitado pelo " + p.cIniEXSR,
+         0},
         {950, "Gravação de dados de Avaliações de Encerramento do Ciclo para "_w + p.cNomeCoord, 0},
     };
 }
 
 int mascaraGravacao(int purpose, bool conformityPlan) {
     for (const FinalidadeGravacao& f : finalidadesGravacao())
-        if (f.codigo == purpose)
-            return f.mascara + (purpose == 930 && conformityPlan ? 128 : 0);
+        if (f.codigo == purpose) return f.mascara + (purpose == 930 && conformityPlan ? 128 : 0);
     return 0;
 }
 
@@ -140,7 +154,8 @@ std::vector<std::string> achadosPreGravacao(int mask) {
     for (int bit : {64, 1, 2, 4, 8, 16, 32, 128, 256}) {
         if (!(mask & bit)) continue;
         if (bit == 64) {
-            out.push_back("* A revisão ortográfica e gramatical das produções escritas foi feita?"_w);
+            out.push_back(
+                "* A revisão ortográfica e gramatical das produções escritas foi feita?"_w);
             continue;
         }
         std::vector<std::string> findings;
@@ -161,7 +176,8 @@ bool LTESTAGRAVA(int mask) {
     const std::vector<std::string> findings = achadosPreGravacao(mask);
     if (findings.empty()) return true;
     std::string text;
-    for (const std::string& f : findings) text += (text.empty() ? "" : "\r\n") + f;
+    for (const std::string& f : findings)
+        text += (text.empty() ? "" : "\r\n") + f;
     return DLGTESTEPREGRAVACAO(text);
 }
 
@@ -201,7 +217,8 @@ std::string CBKPAUTO(const std::string& folder) {
                            &written))
         return {};
     // Only once the new backup stands do the oldest go.
-    for (const std::string& name : backupsAExcluir(before)) table::removeFile(CCONCATDIR(backup, name));
+    for (const std::string& name : backupsAExcluir(before))
+        table::removeFile(CCONCATDIR(backup, name));
     table::syncFolder(backup);
     return written;
 }
@@ -209,9 +226,9 @@ std::string CBKPAUTO(const std::string& folder) {
 void PROTOCOLOREX(int examiner) {
     int comments = 0, blank = 0;
     const auto& conta = servicosIntercambio().contaProtocolo;
-    const bool counted = conta ? conta(examiner, comments, blank)
-                               : contaProtocoloPasta(pastaAvaliacaoAberta(), examiner, comments,
-                                                     blank);
+    const bool counted =
+        conta ? conta(examiner, comments, blank)
+              : contaProtocoloPasta(pastaAvaliacaoAberta(), examiner, comments, blank);
     if (!counted) {
         ALERTA("O protocolo de remessa não pôde ser calculado."_w);
         return;
@@ -276,7 +293,8 @@ void GRAVADISCO(int purpose, int) {
             continue;
         if (LEHARQ(path)) {
             if (!LCONFIRMACAO("O arquivo " + path + " já existe."_w + CR + CR +
-                              "Deseja sobrepô-lo?"_w, 4, true))
+                                  "Deseja sobrepô-lo?"_w,
+                              4, true))
                 return;
             // The old file stays until the new one has passed its test and takes its name;
             // only a folder that cannot be written is reported here.
@@ -288,8 +306,8 @@ void GRAVADISCO(int purpose, int) {
         }
         break;
     }
-    const bool ok = purpose == 950 ? LCIPAVALCICLO(path, dataFolder)
-                                   : LCIPDIRDADOS(path, dataFolder, false);
+    const bool ok =
+        purpose == 950 ? LCIPAVALCICLO(path, dataFolder) : LCIPDIRDADOS(path, dataFolder, false);
     if (ok && purpose == 710) PROTOCOLOREX(examinadorCriador());
 }
 

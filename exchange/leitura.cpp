@@ -58,8 +58,9 @@ bool apenasDigitos(const std::string& text, std::size_t min, std::size_t max) {
 }
 
 std::string msgNaoEsperado(const std::string& file) {
-    return "O arquivo " + file + " não contém os dados esperados. Ele não parece ter sido "
-                                 "gerado pelo "_w +
+    return "O arquivo " + file +
+           " não contém os dados esperados. Ele não parece ter sido "
+           "gerado pelo "_w +
            titulo() + ".";
 }
 
@@ -128,19 +129,27 @@ std::string tituloLeitura(int purpose) {
     const PARMSISTEMA neutros;
     const PARMSISTEMA& p = OPARMSIS ? *OPARMSIS : neutros;
     switch (purpose) {
-    case 1000: return "Restauração de cópia de segurança"_w;
-    case 1010: return "Recebimento de dados " + p.cIniREX;
-    case 1020: return "Recebimento de dados " + p.cIniREX + " depurados";
-    case 1040: return "Recebimento de dados " + p.cIniRA;
+    case 1000:
+        return "Restauração de cópia de segurança"_w;
+    case 1010:
+        return "Recebimento de dados " + p.cIniREX;
+    case 1020:
+        return "Recebimento de dados " + p.cIniREX + " depurados";
+    case 1040:
+        return "Recebimento de dados " + p.cIniRA;
     case 1050:
-    case 1060: return "Integração de dados do consenso"_w;
+    case 1060:
+        return "Integração de dados do consenso"_w;
     case 1070:
-    case 1080: return "Recebimento de PVs/OVs de outro " + p.cNomeEX;
-    case 1090: return "Recebimento de avaliação completa"_w;
+    case 1080:
+        return "Recebimento de PVs/OVs de outro " + p.cNomeEX;
+    case 1090:
+        return "Recebimento de avaliação completa"_w;
     case 1091:
         return "Integração de dados de Avaliação de Desempenho dos "_w +
                traduzToken("Examinadores");
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -150,15 +159,18 @@ std::string mensagemDescompactacao(int code) {
         return "O " + titulo() +
                " não conseguiu obter memória suficiente para descompactar os dados do arquivo "
                "fornecido."_w;
-    case 2: return "Ocorreu um erro durante a leitura do arquivo fornecido."_w;
+    case 2:
+        return "Ocorreu um erro durante a leitura do arquivo fornecido."_w;
     case 3:
         return "Ocorreu um erro durante a gravação dos dados extraídos do arquivo fornecido. "
                "Verifique se há espaço livre suficiente em seu disco rígido ou se há alguma "
                "restrição que possa impedir o "_w +
                titulo() + " de gravar novos arquivos nesse disco.";
     case 4:
-    case 5: return "Os dados do arquivo fornecido estão inconsistentes, não é possível recuperá-los."_w;
-    default: return {};
+    case 5:
+        return "Os dados do arquivo fornecido estão inconsistentes, não é possível recuperá-los."_w;
+    default:
+        return {};
     }
 }
 
@@ -192,14 +204,22 @@ bool leValoresArquivo(const std::string& folder, ValoresArquivo& v) {
     for (bool more = a->goTop(); more && !a->eof(); more = a->skip()) {
         const std::string key = CTRIMCRLF(a->fieldGet(keyPos).text());
         const Value value = UVALOREXP(CTRIMCRLF(a->fieldGet(valuePos).text()));
-        if (key == "NUMEX") v.remetente = value.isNumber() ? static_cast<int>(value.number()) : -1;
-        else if (key == "TIPOAVAL") v.tipoAval = value.isNumber() ? static_cast<int>(value.number()) : -1;
-        else if (key == "IDCAND") v.idCand = value.isText() ? CDECRIPTO(value.text()) : std::string("???");
-        else if (key == "NOMECAND") v.nomeCand = CTRIMCRLF(CDECRIPTO(value.text()));
-        else if (key == "CARGO") v.cargo = value.number() == 2 ? 2 : 1;
-        else if (key == "DHCRIA") v.dhCria = value.text();
-        else if (key == "DHACESSO") v.dhAcesso = value.text();
-        else if (key == "VERSAO") v.versao = value.isNumber() ? value.number() : 0;
+        if (key == "NUMEX")
+            v.remetente = value.isNumber() ? static_cast<int>(value.number()) : -1;
+        else if (key == "TIPOAVAL")
+            v.tipoAval = value.isNumber() ? static_cast<int>(value.number()) : -1;
+        else if (key == "IDCAND")
+            v.idCand = value.isText() ? CDECRIPTO(value.text()) : std::string("???");
+        else if (key == "NOMECAND")
+            v.nomeCand = CTRIMCRLF(CDECRIPTO(value.text()));
+        else if (key == "CARGO")
+            v.cargo = value.number() == 2 ? 2 : 1;
+        else if (key == "DHCRIA")
+            v.dhCria = value.text();
+        else if (key == "DHACESSO")
+            v.dhAcesso = value.text();
+        else if (key == "VERSAO")
+            v.versao = value.isNumber() ? value.number() : 0;
         else if (key == "ProtegeIniExSeNec") {
             v.protegeIniEx = value.logical();
             protectionGiven = true;
@@ -268,8 +288,9 @@ std::string verificaPastaRecebida(const std::string& file, const std::string& fo
         return inconsistent;
     if (const auto& novo = servicosIntercambio().novoLogAtz) novo(folder);
     if (v.versao == 0)
-        return "A versão do "_w + titulo() + " que gerou o arquivo fornecido não pôde ser "
-                                             "determinada."_w +
+        return "A versão do "_w + titulo() +
+               " que gerou o arquivo fornecido não pôde ser "
+               "determinada."_w +
                CR + "Os dados nele contidos não podem ser utilizados."_w;
     const double program = versaoSistema();
     if (std::floor(v.versao) != std::floor(program)) return msgOutroAno();
@@ -289,7 +310,8 @@ bool LCRIABASETEMP(const std::string& title, std::string& tempFolder, ValoresArq
         std::string start = programFolder();
         if (OCONFIG) start = OCONFIG->uValor("UltDirLeitura", start).text();
         const std::string ext = extensaoDados();
-        std::vector<FileFilter> filters{{"Avaliação do "_w + titulo() + " (*." + ext + ")", "*." + ext}};
+        std::vector<FileFilter> filters{
+            {"Avaliação do "_w + titulo() + " (*." + ext + ")", "*." + ext}};
         const std::string file = CSELARQ(0, title, start, filters, ext, true, false);
         if (file.empty()) return false;
         if (OCONFIG) OCONFIG->NovoValor("UltDirLeitura", CREMOVEARQ(file));

@@ -35,7 +35,8 @@ void LEDISCO(int purpose, int role, int examiner = 0, std::function<void()> afte
 // True when the examiner chose a data file that was unpacked into a new temporary folder and
 // passed every check; the folder and the file's values are given back. A refused file's folder
 // is deleted at once.
-bool LCRIABASETEMP(const std::string& title, std::string& tempFolder, ValoresArquivo* values = nullptr);
+bool LCRIABASETEMP(const std::string& title, std::string& tempFolder,
+                   ValoresArquivo* values = nullptr);
 // Checks the file's entries and unpacks them into the folder, telling the examiner why it
 // failed.
 bool LVORUNCIP(const std::string& file, const std::string& folder);

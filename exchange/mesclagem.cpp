@@ -1,17 +1,17 @@
 #include "exchange/mesclagem.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/conferencia.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
 #include "exchange/selecao.h"
 #include "exchange/sincpvs.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "platform/table/durable.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
@@ -22,15 +22,14 @@
 #include "support/textutil.h"
 #include "toolkit/mensagens.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlap {
@@ -143,8 +142,7 @@ std::vector<std::string> arquivosDeTabela(const std::string& folder) {
 bool stagingLimpo(const std::string& staging) {
     if (!LEHDDVORLANE(staging)) return false;
     for (const std::string& name : arquivosDeTabela(staging))
-        if (matchesMask(name, "*.DBF") && !tabelaAbreLimpa(CCONCATDIR(staging, name)))
-            return false;
+        if (matchesMask(name, "*.DBF") && !tabelaAbreLimpa(CCONCATDIR(staging, name))) return false;
     return true;
 }
 
@@ -152,16 +150,24 @@ std::string frasePadrao(int purpose) {
     const PARMSISTEMA neutros;
     const PARMSISTEMA& p = OPARMSIS ? *OPARMSIS : neutros;
     switch (purpose) {
-    case 1010: return "de dados " + p.cIniREX;
-    case 1020: return "de dados " + p.cIniREX + " depurados";
+    case 1010:
+        return "de dados " + p.cIniREX;
+    case 1020:
+        return "de dados " + p.cIniREX + " depurados";
     case 1050:
-    case 1060: return "de dados do consenso";
-    case 1091: return "de dados de Avaliação de Desempenho dos "_w + CTRADUZTOKEN("Examinadores");
-    case 1040: return "de dados " + p.cIniRA;
+    case 1060:
+        return "de dados do consenso";
+    case 1091:
+        return "de dados de Avaliação de Desempenho dos "_w + CTRADUZTOKEN("Examinadores");
+    case 1040:
+        return "de dados " + p.cIniRA;
     case 1070:
-    case 1080: return "de PVs/OVs";
-    case 1090: return "de avaliação completa"_w;
-    default: return {};
+    case 1080:
+        return "de PVs/OVs";
+    case 1090:
+        return "de avaliação completa"_w;
+    default:
+        return {};
     }
 }
 
@@ -188,7 +194,8 @@ bool LBKPMESCLA(const std::string& phrase) {
     if (backup.empty())
         return LCONFIRMACAO("Não foi possível fazer uma cópia de segurança automática dos seus "
                             "dados."_w +
-                            CR + "Deseja continuar o recebimento " + phrase + " assim mesmo?", 4, true);
+                                CR + "Deseja continuar o recebimento " + phrase + " assim mesmo?",
+                            4, true);
     INFORMACAO("O Vorlane fez uma cópia de segurança automática dos seus dados."_w + CR +
                "Caso o resultado do recebimento " + phrase +
                " não seja satisfatório, você poderá recorrer a este arquivo para voltar à "
@@ -237,7 +244,8 @@ bool LAPLICAMESCLA(const MesclaEncenada& m) {
         // steps leave its files and its folder unflushed.
         table::ScratchFolder rascunho(staging);
         for (const std::string& name : arquivosDeTabela(folder))
-            if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name))) return falha();
+            if (!copiaConferida(CCONCATDIR(folder, name), CCONCATDIR(staging, name)))
+                return falha();
         if (!sv.criaRegistro(staging, examiner, role)) return falha();
         const bool applied = m.passos ? m.passos() : true;
         sv.fimRegistro();
@@ -274,7 +282,8 @@ bool LEREMETENTE(const std::string& folder, int sender) {
     if (!leitura.abre(tabela(folder, "EXAM"))) return false;
     table::WorkArea& a = *leitura.area();
     a.goTop();
-    while (!a.eof() && numero(a, "NUMEX") != sender) a.skip();
+    while (!a.eof() && numero(a, "NUMEX") != sender)
+        a.skip();
     if (a.eof()) return false;
     std::optional<long> colour;
     if (!exam.lExisteExam(sender)) {
@@ -283,12 +292,11 @@ bool LEREMETENTE(const std::string& folder, int sender) {
         exam.Conta(count, on, off);
         colour = NCOREXPADRAO(count + 1);
     }
-    const bool ok = exam.lAtzExam(sender, NCANDSIS, dados::cCampoDecripto(a, "INIEX"),
-                                  dados::cCampoDecripto(a, "NOMEX"), dados::cCampoDecripto(a, "TEL"),
-                                  dados::cCampoDecripto(a, "CIDADE"),
-                                  dados::cCampoDecripto(a, "EMAIL"), true,
-                                  dados::nCampo(a, "SEGSON"), dados::nCampo(a, "SEGSOFF"),
-                                  std::nullopt, colour);
+    const bool ok = exam.lAtzExam(
+        sender, NCANDSIS, dados::cCampoDecripto(a, "INIEX"), dados::cCampoDecripto(a, "NOMEX"),
+        dados::cCampoDecripto(a, "TEL"), dados::cCampoDecripto(a, "CIDADE"),
+        dados::cCampoDecripto(a, "EMAIL"), true, dados::nCampo(a, "SEGSON"),
+        dados::nCampo(a, "SEGSOFF"), std::nullopt, colour);
     return ok && confereRespostas();
 }
 
@@ -300,7 +308,8 @@ bool LEEQUIPE(const std::string& folder) {
     if (!leitura.abre(tabela(folder, "EXAM"))) return false;
     table::WorkArea& a = *leitura.area();
     std::vector<std::pair<int, long>> order;
-    for (a.goTop(); !a.eof(); a.skip()) order.emplace_back(numero(a, "NUMEX"), a.recNo());
+    for (a.goTop(); !a.eof(); a.skip())
+        order.emplace_back(numero(a, "NUMEX"), a.recNo());
     std::sort(order.begin(), order.end());
     for (const auto& [number, record] : order) {
         if (number == 0) continue;
@@ -347,7 +356,8 @@ void LEREX(const std::string& folder, int sender) {
                b.oPonEx->lChkRegsEx(NCANDSIS, sender) && marcaSenior(examinadorProprio());
     };
     m.confere = [&](const std::string& staging) {
-        return received == expected && contaDoExaminador(tabela(staging, "COMREX"), sender) == expected;
+        return received == expected &&
+               contaDoExaminador(tabela(staging, "COMREX"), sender) == expected;
     };
     if (!LAPLICAMESCLA(m)) return;
     INFORMACAO("Recebimento de dados "_w + rex + " concluído."_w + CR + std::to_string(received) +
@@ -487,7 +497,8 @@ bool LADICAEX(const std::string& folder, int) {
         return dados::cStrN(numero(w, "NUMCAND"), 4) + dados::cStrN(numero(w, "NUMEX"), 5) +
                dados::semBrancos(dados::cCampo(w, "CODQ"));
     };
-    for (a->goTop(); !a->eof(); a->skip()) local.emplace(chave(*a), a->recNo());
+    for (a->goTop(); !a->eof(); a->skip())
+        local.emplace(chave(*a), a->recNo());
     bool changed = false;
     for (f.goTop(); !f.eof(); f.skip()) {
         const auto it = local.find(chave(f));
@@ -502,7 +513,8 @@ bool LADICAEX(const std::string& folder, int) {
         const std::string theirs = dados::cCampoDecripto(f, "TEXTO");
         const std::string ours = dados::cCampoDecripto(*a, "TEXTO");
         if (!theirs.empty() && ours.find(theirs) == std::string::npos) {
-            a->fieldPut("TEXTO", Value::memo(CCRIPTO(ours.empty() ? theirs : ours + "\r\n" + theirs)));
+            a->fieldPut("TEXTO",
+                        Value::memo(CCRIPTO(ours.empty() ? theirs : ours + "\r\n" + theirs)));
             changed = true;
         }
     }
@@ -514,9 +526,10 @@ void LEAEX(const std::string& folder, int sender) {
     if (!OBASESIS || !OBASESIS->oExam || !LCONFEREMESCLA(1091, folder, sender)) return;
     const std::string examiners = CTRADUZTOKEN("Examinadores");
     if (!OBASESIS->oExam->lExisteExam(sender)) {
-        INFORMACAO("Não faz sentido tentar ler dados de Avaliação de Desempenho dos "_w + examiners +
-                   " registrados pelo " + (OPARMSIS ? OPARMSIS->cNomeEX : std::string()) + " " +
-                   CZEROSESQ(sender, 5) + ", pois ele não faz parte da sua atual equipe."_w);
+        INFORMACAO("Não faz sentido tentar ler dados de Avaliação de Desempenho dos "_w +
+                   examiners + " registrados pelo " +
+                   (OPARMSIS ? OPARMSIS->cNomeEX : std::string()) + " " + CZEROSESQ(sender, 5) +
+                   ", pois ele não faz parte da sua atual equipe."_w);
         return;
     }
     const std::string phrase = frasePadrao(1091);
@@ -530,7 +543,8 @@ void LEAEX(const std::string& folder, int sender) {
         return true;
     };
     if (!LAPLICAMESCLA(m)) return;
-    INFORMACAO("Integração de dados de Avaliação de Desempenho dos "_w + examiners + " concluída."_w +
+    INFORMACAO("Integração de dados de Avaliação de Desempenho dos "_w + examiners +
+               " concluída."_w +
                (changed ? std::string() : CR + std::string("Nenhum dado novo foi importado.")));
 }
 
@@ -601,11 +615,13 @@ bool copiaTabelaInteira(const std::string& folder, const std::string& staging,
                         const std::string& name) {
     std::vector<std::string> ours, theirs;
     std::error_code ec;
-    for (fs::directory_iterator it(nativePath(staging), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(nativePath(staging), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string n = fromPath(it->path().filename());
         if (matchesMask(n, name + ".DB*") || matchesMask(n, name + "*.NTX")) ours.push_back(n);
     }
-    for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string n = fromPath(it->path().filename());
         if (matchesMask(n, name + ".DB*")) theirs.push_back(n);
     }
@@ -624,10 +640,11 @@ void LERA(const std::string& folder, int sender) {
     // A copy: the registry, and its parameters, are made again by the application.
     const PARMSISTEMA p = OPARMSIS ? *OPARMSIS : neutros;
     SelecaoRA sel;
-    if (!LSELRA("Recebimento de dados " + p.cIniRA,
-                "Indique quais porções do "_w + p.cIniRA +
-                    " de sua avaliação deseja substituir com os dados correspondentes do arquivo."_w,
-                sel, false))
+    if (!LSELRA(
+            "Recebimento de dados " + p.cIniRA,
+            "Indique quais porções do "_w + p.cIniRA +
+                " de sua avaliação deseja substituir com os dados correspondentes do arquivo."_w,
+            sel, false))
         return;
     const std::string phrase = frasePadrao(1040);
     if (!LBKPMESCLA(phrase)) return;
@@ -644,7 +661,8 @@ void LERA(const std::string& folder, int sender) {
         return !sel.geral || substituiConGer(folder, staging);
     };
     if (!LAPLICAMESCLA(m)) return;
-    std::string text = "Recebimento de dados " + p.cIniRA + " de " + p.cIniEXRL + " concluído."_w + CR;
+    std::string text =
+        "Recebimento de dados " + p.cIniRA + " de " + p.cIniEXRL + " concluído."_w + CR;
     if (sel.comentarios != "NENHUM")
         text += CR + std::to_string(counts.comentariosRecebidos) + " comentário(s) recebido(s)"_w;
     if (sel.conclusoes != "NENHUM")
@@ -690,9 +708,10 @@ void LETUDO(int role, const std::string& folder, int sender, bool protection,
         return;
     }
     if (!team.temProprio) {
-        ALERTA("O Vorlane não encontrou seus dados no cadastro de equipe da avaliação fornecida."_w +
-               CR + "Você não pode fazer o recebimento dessa avaliação completa se o "_w +
-               p.cNomeEXSR + " não tiver agregado seus dados."_w);
+        ALERTA(
+            "O Vorlane não encontrou seus dados no cadastro de equipe da avaliação fornecida."_w +
+            CR + "Você não pode fazer o recebimento dessa avaliação completa se o "_w +
+            p.cNomeEXSR + " não tiver agregado seus dados."_w);
         return;
     }
     if (team.uniao > kLimiteEquipe) {
@@ -727,10 +746,11 @@ void LETUDO(int role, const std::string& folder, int sender, bool protection,
         return role == 2 || marcaSenior(sender);
     };
     m.arquivos = [&](const std::string& staging) {
-        std::vector<std::string> whole = {"COMREX", "COMDEP", "INTROS", "PONEX",
+        std::vector<std::string> whole = {"COMREX",  "COMDEP", "INTROS", "PONEX",
                                           "PONITEM", "LOCAIS", "CARGOS"};
         if (!preserve) {
-            for (const char* t : {"COMRA", "PONVER", "CONGER"}) whole.push_back(t);
+            for (const char* t : {"COMRA", "PONVER", "CONGER"})
+                whole.push_back(t);
             if (conclusions) whole.push_back("CONCRIT");
         } else if (!sel.geral && !substituiConGer(folder, staging)) {
             return false;
@@ -741,23 +761,39 @@ void LETUDO(int role, const std::string& folder, int sender, bool protection,
     };
     if (!LAPLICAMESCLA(m)) return;
     INFORMACAO("Recebimento de arquivo completo concluído."_w);
-    if (OBASESIS && OBASESIS->oCtrl && OBASESIS->oCtrl->uValor("ProtegeIniExSeNec", false).logical())
+    if (OBASESIS && OBASESIS->oCtrl &&
+        OBASESIS->oCtrl->uValor("ProtegeIniExSeNec", false).logical())
         ATZPROTINIEX(protection, role);
     if (afterAction) afterAction();
 }
 
 bool RECEBEMESCLA(const LeituraRecebida& r) {
     switch (r.finalidade) {
-    case 1010: LEREX(r.pastaTemp, r.remetente); return true;
-    case 1091: LEAEX(r.pastaTemp, r.remetente); return true;
-    case 1020: LEDEP(r.pastaTemp, r.remetente); return true;
+    case 1010:
+        LEREX(r.pastaTemp, r.remetente);
+        return true;
+    case 1091:
+        LEAEX(r.pastaTemp, r.remetente);
+        return true;
+    case 1020:
+        LEDEP(r.pastaTemp, r.remetente);
+        return true;
     case 1050:
-    case 1060: LECONS(r.finalidade, r.pastaTemp, r.remetente); return true;
-    case 1040: LERA(r.pastaTemp, r.remetente); return true;
+    case 1060:
+        LECONS(r.finalidade, r.pastaTemp, r.remetente);
+        return true;
+    case 1040:
+        LERA(r.pastaTemp, r.remetente);
+        return true;
     case 1070:
-    case 1080: LEPVS(r.finalidade == 1080, r.cargo, r.pastaTemp, r.remetente); return true;
-    case 1090: LETUDO(r.cargo, r.pastaTemp, r.remetente, r.protegeIniEx, r.posAcao); return true;
-    default: return false;
+    case 1080:
+        LEPVS(r.finalidade == 1080, r.cargo, r.pastaTemp, r.remetente);
+        return true;
+    case 1090:
+        LETUDO(r.cargo, r.pastaTemp, r.remetente, r.protegeIniEx, r.posAcao);
+        return true;
+    default:
+        return false;
     }
 }
 

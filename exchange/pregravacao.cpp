@@ -1,9 +1,9 @@
 #include "exchange/pregravacao.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/leitura.h"
 #include "exchange/servicos.h"
 #include "platform/table/workarea.h"
@@ -37,9 +37,8 @@ std::vector<std::string> faltasComentarios(const DadosPreGravacao& d,
                                            const std::string& whose) {
     std::vector<std::string> out;
     auto has = [&](const std::string& prefix) {
-        return std::any_of(comments.begin(), comments.end(), [&](const ComentarioVerificado& c) {
-            return comeca(c.codigo, prefix);
-        });
+        return std::any_of(comments.begin(), comments.end(),
+                           [&](const ComentarioVerificado& c) { return comeca(c.codigo, prefix); });
     };
     for (const ItemVerificado& item : d.itens) {
         if (!has(item.item)) {
@@ -57,8 +56,8 @@ std::vector<std::string> faltasComentarios(const DadosPreGravacao& d,
             // The wildcard topic is no topic to comment on.
             if (d.topCoringa && !topic.empty() && topic.back() == '*') continue;
             if (!has(topic))
-                out.push_back("Não há comentários "_w + whose + " para " + token("o topico") +
-                              " " + topic + ".");
+                out.push_back("Não há comentários "_w + whose + " para " + token("o topico") + " " +
+                              topic + ".");
         }
     }
     return out;
@@ -69,8 +68,10 @@ std::string contagemVisita(const std::vector<ComentarioVerificado>& own) {
     for (const ComentarioVerificado& c : own) {
         if (!c.visita) continue;
         ++marked;
-        if (c.sinal == 1 || c.sinal == 2) ++strengths;
-        else if (c.sinal == 3 || c.sinal == 4) ++improvements;
+        if (c.sinal == 1 || c.sinal == 2)
+            ++strengths;
+        else if (c.sinal == 3 || c.sinal == 4)
+            ++improvements;
     }
     if (marked == 0)
         return "Você não assinalou nenhum de seus comentários para verificar na visita."_w;
@@ -162,7 +163,8 @@ std::vector<std::string> achadosDoBit(int bit, const DadosPreGravacao& d) {
             if (lines.empty()) continue;
             out.push_back(head + " é "_w + d.sisPon->cTxtPercDet(1, p.item, p.perc2, p.detalhe2) +
                           ", mas:");
-            for (const std::string& l : lines) out.push_back(kSub + l);
+            for (const std::string& l : lines)
+                out.push_back(kSub + l);
         }
         break;
     }
@@ -178,7 +180,9 @@ std::vector<std::string> achadosDoBit(int bit, const DadosPreGravacao& d) {
                           " em branco. (Veja quadro de percentuais individuais)");
         break;
     }
-    case 8: out = faltasComentarios(d, d.comRa, d.iniRA); break;
+    case 8:
+        out = faltasComentarios(d, d.comRa, d.iniRA);
+        break;
     case 16:
         if (std::any_of(d.consenso.begin(), d.consenso.end(),
                         [](const ConsensoVerificado& c) { return c.perc1 == -1; }))
@@ -213,20 +217,19 @@ std::vector<std::string> achadosDoBit(int bit, const DadosPreGravacao& d) {
             out = d.sisPon->acTstOVs(Value(), Value(), grave);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return out;
 }
 
-bool contaProtocoloPasta(const std::string& folder, int examiner, int& comments,
-                         int& blankScores) {
+bool contaProtocoloPasta(const std::string& folder, int examiner, int& comments, int& blankScores) {
     comments = blankScores = 0;
     const bool rex = percorre(folder, "COMREX", [&](const table::WorkArea& a) {
         if (static_cast<int>(numeroCampo(a, "NUMEX")) == examiner) ++comments;
     });
     const bool pon = percorre(folder, "PONEX", [&](const table::WorkArea& a) {
-        if (static_cast<int>(numeroCampo(a, "NUMEX")) == examiner &&
-            numeroCampo(a, "PERC1") == -1)
+        if (static_cast<int>(numeroCampo(a, "NUMEX")) == examiner && numeroCampo(a, "PERC1") == -1)
             ++blankScores;
     });
     return rex && pon;

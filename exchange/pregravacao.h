@@ -66,8 +66,7 @@ DadosPreGravacao lePreGravacao(const std::string& folder, int mask);
 
 // The examiner's comments in the individual comments table and his item scores whose initial
 // percentage is blank, in the folder's tables; false when a table cannot be read.
-bool contaProtocoloPasta(const std::string& folder, int examiner, int& comments,
-                         int& blankScores);
+bool contaProtocoloPasta(const std::string& folder, int examiner, int& comments, int& blankScores);
 
 // Percentage of a part in a whole, rounded half up to a whole number (0 for no whole).
 int percentualInteiro(int part, int whole);

@@ -1,8 +1,8 @@
 #include "exchange/restauracao.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/dialogos.h"
 #include "exchange/gravacao.h"
 #include "platform/table/fileio.h"
@@ -28,8 +28,8 @@ namespace {
 
 const char CR = '\r';
 constexpr const char* kJournal = "Restauracao.jnl";
-constexpr int kFaseCopia = 1;    // the staging is being filled: never the one to keep
-constexpr int kFaseTroca = 2;    // verified; the target's name goes to it
+constexpr int kFaseCopia = 1; // the staging is being filled: never the one to keep
+constexpr int kFaseTroca = 2; // verified; the target's name goes to it
 
 DialogoRestauracao& dialogo() {
     static DialogoRestauracao d;
@@ -217,8 +217,7 @@ bool trocaStaging(const std::string& staging, const std::string& target) {
     const std::string targetBackup = CCONCATDIR(target, "Backup");
     const std::string stagingBackup = CCONCATDIR(staging, "Backup");
     const bool hadBackup = LEHDIR(targetBackup);
-    if (hadBackup && !table::renameNoReplace(targetBackup, stagingBackup))
-        return falha();
+    if (hadBackup && !table::renameNoReplace(targetBackup, stagingBackup)) return falha();
     table::syncFolder(target);
     table::syncFolder(staging);
     auto giveBack = [&] {
@@ -278,8 +277,7 @@ OpcoesRestauracao opcoesRestauracao(const ValoresArquivo& b,
                                     const std::vector<AvaliacaoPresente>& present) {
     OpcoesRestauracao o;
     for (const AvaliacaoPresente& e : present) {
-        if (e.idCand != b.idCand || e.nomeCand != b.nomeCand || e.tipoAval != b.tipoAval)
-            continue;
+        if (e.idCand != b.idCand || e.nomeCand != b.nomeCand || e.tipoAval != b.tipoAval) continue;
         if (e.dhCria == b.dhCria) {
             // Two that match cannot be told apart: the last one found serves.
             o.temOriginal = true;
@@ -290,9 +288,10 @@ OpcoesRestauracao opcoesRestauracao(const ValoresArquivo& b,
     }
     for (const AvaliacaoPresente& e : o.outras) {
         const std::string label = e.idCand + " - " + e.nomeCand;
-        const long same = std::count_if(o.rotulos.begin(), o.rotulos.end(), [&](const std::string& l) {
-            return l == label || l.rfind(label + " (", 0) == 0;
-        });
+        const long same =
+            std::count_if(o.rotulos.begin(), o.rotulos.end(), [&](const std::string& l) {
+                return l == label || l.rfind(label + " (", 0) == 0;
+            });
         o.rotulos.push_back(same == 0 ? label : label + " (" + std::to_string(same + 1) + ")");
     }
     o.formaInicial = o.temOriginal ? 2 : 1;
@@ -397,14 +396,17 @@ void RECUPERARESTAURACOES() {
             if (old) {
                 // Set aside by a swap in two renames: its staging still working keeps it.
                 const std::string sibling = staging.substr(0, staging.size() - 2);
-                if (!LEHDIR(sibling)) descartaStaging(staging);
-                else releaseFolder(staging);
+                if (!LEHDIR(sibling))
+                    descartaStaging(staging);
+                else
+                    releaseFolder(staging);
                 continue;
             }
             std::string targetName;
             int phase = 0;
             leJournal(staging, targetName, phase);
-            const std::string target = targetName.empty() ? std::string() : CCONCATDIR(base, targetName);
+            const std::string target =
+                targetName.empty() ? std::string() : CCONCATDIR(base, targetName);
             if (!target.empty() && phase == kFaseTroca && !LEHDIR(target) &&
                 table::renameNoReplace(staging, target)) {
                 releaseFolder(staging);
@@ -439,8 +441,7 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
     if (way == 0) return; // cancelled
     // A way the dialog did not offer, or no evaluation chosen for way 4, restores nothing and
     // says so.
-    const EstadoRestauracao state =
-        ATZDLGLEBKP(options.temOriginal, !options.outras.empty(), way);
+    const EstadoRestauracao state = ATZDLGLEBKP(options.temOriginal, !options.outras.empty(), way);
     const bool offered = way >= 1 && way <= 4 && state.forma[way] &&
                          (way != 4 || (choice.outra >= 0 && static_cast<std::size_t>(choice.outra) <
                                                                 options.outras.size()));
@@ -484,14 +485,16 @@ void LEBKP(const std::string& tempFolder, const ValoresArquivo& v, int, bool& an
         if (autoBackup.empty() &&
             !LCONFIRMACAO("Não foi possível criar uma cópia de segurança automática dos dados "
                           "da avaliação que está prestes a ser substituída."_w +
-                          CR + CR + "Deseja prosseguir mesmo assim?", 4, true))
+                              CR + CR + "Deseja prosseguir mesmo assim?",
+                          4, true))
             return;
     }
     std::string restored;
     if (!restauraPasta(tempFolder, v, way, replaced.pasta, replaced.dhCria, restored)) return;
     const auto& abre = servicosIntercambio().abreDir;
     if (!abre || !abre(restored, v.remetente, v.cargo, true)) {
-        ALERTA("A avaliação foi restaurada na pasta "_w + restored + ", mas não pôde ser aberta."_w);
+        ALERTA("A avaliação foi restaurada na pasta "_w + restored +
+               ", mas não pôde ser aberta."_w);
         return;
     }
     std::string text = "A avaliação da cópia de segurança fornecida foi restaurada e está aberta "

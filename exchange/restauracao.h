@@ -19,9 +19,9 @@ namespace vorlap {
 // The evaluations present as the restore dialog offers them.
 struct OpcoesRestauracao {
     bool temOriginal = false;
-    AvaliacaoPresente original;              // the original evaluation, when present
-    std::vector<AvaliacaoPresente> outras;   // same candidate and type, other creation stamp
-    std::vector<std::string> rotulos;        // labels of the list
+    AvaliacaoPresente original;            // the original evaluation, when present
+    std::vector<AvaliacaoPresente> outras; // same candidate and type, other creation stamp
+    std::vector<std::string> rotulos;      // labels of the list
     int formaInicial = 1;
 };
 OpcoesRestauracao opcoesRestauracao(const ValoresArquivo& backup,

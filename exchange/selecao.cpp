@@ -1,10 +1,10 @@
 #include "exchange/selecao.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
@@ -76,16 +76,18 @@ bool LSELCONS(const std::string& title, const std::string& text, bool postVisit,
     MOLDURA* frame = SWMOLDURA(3, true, dlg);
     Value scores = false;
     Value talks = false;
-    CHECKBOX* c1 = SWCHECKBOX(
-        postVisit ? "Pontuações de Consenso Pós-Visita (todas)"_w : "Pontuações de Consenso (todas)"_w,
-        vinculo(scores), {}, TAM_AUTO, frame,
-        postVisit ? "Assinale para receber todas as pontuações de consenso pós-visita"_w
-                  : "Assinale para receber todas as pontuações de consenso"_w);
-    CHECKBOX* c2 = SWCHECKBOX(
-        postVisit ? "Discussões de Consenso Pós-Visita (todas)"_w : "Discussões de Consenso (todas)"_w,
-        vinculo(talks), {}, TAM_AUTO, frame,
-        postVisit ? "Assinale para receber todas as discussões de consenso pós-visita"_w
-                  : "Assinale para receber todas as discussões de consenso"_w);
+    CHECKBOX* c1 =
+        SWCHECKBOX(postVisit ? "Pontuações de Consenso Pós-Visita (todas)"_w
+                             : "Pontuações de Consenso (todas)"_w,
+                   vinculo(scores), {}, TAM_AUTO, frame,
+                   postVisit ? "Assinale para receber todas as pontuações de consenso pós-visita"_w
+                             : "Assinale para receber todas as pontuações de consenso"_w);
+    CHECKBOX* c2 =
+        SWCHECKBOX(postVisit ? "Discussões de Consenso Pós-Visita (todas)"_w
+                             : "Discussões de Consenso (todas)"_w,
+                   vinculo(talks), {}, TAM_AUTO, frame,
+                   postVisit ? "Assinale para receber todas as discussões de consenso pós-visita"_w
+                             : "Assinale para receber todas as discussões de consenso"_w);
     auto result = std::make_shared<bool>(false);
     BOTAO *ok = nullptr, *cancel = nullptr;
     SWBOTOKCAN(ok, cancel, dlg, [d, result, &scores, &talks] {
@@ -138,14 +140,16 @@ bool LSELRA(const std::string& title, const std::string& text, SelecaoRA& chosen
         if (*habilita) (*habilita)();
         return Value();
     };
-    CHECKBOX* c1 = SWCHECKBOX("Comentários do "_w + ra, vinculo(*tickComments), muda, TAM_AUTO, frame);
+    CHECKBOX* c1 =
+        SWCHECKBOX("Comentários do "_w + ra, vinculo(*tickComments), muda, TAM_AUTO, frame);
     ROTULO* l2 = nullptr;
     CAIXAEDICAO* f2 = nullptr;
     CHECKBOX* c2 = nullptr;
     if (conclusions) {
         l2 = SWROTULO(crit.cTxtSaySel(0, 1), POS_DIREITA, TAM_AUTO, TAM_AUTO, frame);
         f2 = SWTEXTO(vinculo(*listConclusions), 0, -20, false, false, frame,
-                     "Lista de "_w + crit.cTxtSaySel(0, 1) + " das conclusões separados por espaço."_w);
+                     "Lista de "_w + crit.cTxtSaySel(0, 1) +
+                         " das conclusões separados por espaço."_w);
         c2 = SWCHECKBOX("Conclusões por "_w + CTRADUZTOKEN("criterio"), vinculo(*tickConclusions),
                         muda, TAM_AUTO, frame);
     }

@@ -3,7 +3,8 @@
 // program above the evaluation data: the open evaluation, the main window, the update log, the
 // evaluations present and their opening and closing, the release of activities and the merge
 // routines of the other reading purposes. The whole program (programa/subsistemas.cpp) installs
-// the real ones before start-up; tests install their own. An entry left empty answers as described beside it.
+// the real ones before start-up; tests install their own. An entry left empty answers as described
+// beside it.
 
 #include <functional>
 #include <string>

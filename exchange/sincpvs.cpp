@@ -1,11 +1,11 @@
 #include "exchange/sincpvs.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
 #include "platform/table/durable.h"
@@ -39,7 +39,8 @@ int numero(const table::WorkArea& a, const char* field) {
 // A point has a situation once it was verified during the visit.
 bool verificado(const table::WorkArea& a) {
     const Value v = a.fieldGet("SIT");
-    return v.isNumber() ? v.number() != 0 : !semBrancos(v.isText() ? v.text() : std::string()).empty();
+    return v.isNumber() ? v.number() != 0
+                        : !semBrancos(v.isText() ? v.text() : std::string()).empty();
 }
 
 std::string texto(const table::WorkArea& a, const char* field) {
@@ -130,15 +131,18 @@ bool SUBSTRAEPVS(const std::string& folder, const std::string& comments,
         std::vector<long> points;
         const std::string group = texto(*fc.a, "CODGRUPOPV");
         if (!group.empty())
-            for (auto [it, end] = byGroup.equal_range(group); it != end; ++it) points.push_back(it->second);
-        for (auto [it, end] = byComment.equal_range(key); it != end; ++it) points.push_back(it->second);
+            for (auto [it, end] = byGroup.equal_range(group); it != end; ++it)
+                points.push_back(it->second);
+        for (auto [it, end] = byComment.equal_range(key); it != end; ++it)
+            points.push_back(it->second);
         for (long p : points)
             if (!trazPV(p)) return false;
     }
     // 4. Points raised from a comment that is no longer here go.
     std::set<std::string> present;
     lc->setOrder(0);
-    for (lc->goTop(); !lc->eof(); lc->skip()) present.insert(chave(*lc, "CODRA"));
+    for (lc->goTop(); !lc->eof(); lc->skip())
+        present.insert(chave(*lc, "CODRA"));
     lp->setOrder(0);
     for (lp->goTop(); !lp->eof(); lp->skip()) {
         const std::string ref = cCampo(*lp, "NUMCODRA");
@@ -174,7 +178,8 @@ bool substituiConGer(const std::string& folder, const std::string& staging) {
     std::vector<std::string> ours, theirs;
     for (const auto& e : fs::directory_iterator(nativePath(staging), ec)) {
         const std::string name = fromPath(e.path().filename());
-        if (matchesMask(name, "CONGER.DB*") || matchesMask(name, "CONGER*.NTX")) ours.push_back(name);
+        if (matchesMask(name, "CONGER.DB*") || matchesMask(name, "CONGER*.NTX"))
+            ours.push_back(name);
     }
     for (const auto& e : fs::directory_iterator(nativePath(folder), ec)) {
         const std::string name = fromPath(e.path().filename());
@@ -236,7 +241,8 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
             if (!locais) {
                 locais.emplace();
                 lc->setOrder(0);
-                for (lc->goTop(); !lc->eof(); lc->skip()) anota();
+                for (lc->goTop(); !lc->eof(); lc->skip())
+                    anota();
                 lc->setOrder(1);
             }
             const auto it = porGrupoPV.find(pvGroup);
@@ -262,8 +268,8 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
             const long rec = lc->recNo();
             if (!lc->lockRecord(rec)) return false;
             const Value kept = lc->fieldGet("CODGRUPORA");
-            const bool ok = COPIACOMRA(fc.numero(), lc.numero()) &&
-                            lc->fieldPut("CODGRUPORA", kept);
+            const bool ok =
+                COPIACOMRA(fc.numero(), lc.numero()) && lc->fieldPut("CODGRUPORA", kept);
             lc->unlockRecord(rec);
             if (!ok) return false;
             anota();
@@ -281,8 +287,8 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
             if (onlyWithSituation && !sit) continue;
             if (!semBrancos(ref).empty() && !byKey.count(ref)) continue;
             const bool present = dados::lBusca(*lp, key);
-            if (present && !pvTomado(verificado(*lp), cCampo(*lp, "DHATZ"), sit,
-                                     cCampo(*fp.a, "DHATZ")))
+            if (present &&
+                !pvTomado(verificado(*lp), cCampo(*lp, "DHATZ"), sit, cCampo(*fp.a, "DHATZ")))
                 continue;
             if (!semBrancos(ref).empty()) {
                 const long own = byKey.at(ref);
@@ -291,8 +297,8 @@ bool sincroniza(bool onlyWithSituation, const std::string& folder, ContagemPVs& 
                 const std::string group8 = group.substr(0, std::min<std::size_t>(8, group.size()));
                 if (!trazComentario(own, std::nullopt, true)) return false;
                 // The comment that follows it in its group.
-                const auto it = std::find(byGroupOrder.begin(), byGroupOrder.end(),
-                                          std::make_pair(group, own));
+                const auto it =
+                    std::find(byGroupOrder.begin(), byGroupOrder.end(), std::make_pair(group, own));
                 if (!semBrancos(group8).empty() && it != byGroupOrder.end() &&
                     std::next(it) != byGroupOrder.end() &&
                     std::next(it)->first.substr(0, 8) == group8) {

@@ -34,7 +34,8 @@ struct ContagemPVs {
 bool SINCPVS(bool onlyWithSituation, const std::string& folder, ContagemPVs& counts);
 
 // The rule of one verification point already present here (verified: it has a situation):
-// whether the file's row replaces the local one (stamps compared as text, an equal stamp counting as newer).
+// whether the file's row replaces the local one (stamps compared as text, an equal stamp counting
+// as newer).
 bool pvTomado(bool localVerified, const std::string& localStamp, bool fileVerified,
               const std::string& fileStamp);
 // The rule of the replacement: only a strictly later stamp replaces.

@@ -1,19 +1,19 @@
 #include "exchange/textoexport.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/textos/concritdbf.h"
-#include "data/textos/congerdbf.h"
 #include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/visita/ponver.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/concritdbf.h"
+#include "data/textos/congerdbf.h"
+#include "data/visita/ponver.h"
 #include "platform/table/fileio.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
@@ -108,7 +108,8 @@ std::string cLinhaTabelaTexto(std::string_view description, std::string_view val
                               std::string_view value2, std::string_view value3) {
     std::string line = padR(description, 70) + "  " + padL(value1, 6) + "  " + padL(value2, 7) +
                        "  " + padL(value3, 7);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
     return line;
 }
 
@@ -117,7 +118,8 @@ bool GRAVALINREX(SaidaTexto& out, std::string_view description, std::string_view
     return out.lLinha(cLinhaTabelaTexto(description, value1, value2, value3));
 }
 
-// --- shared pieces of both reports -----------------------------------------------------------------
+// --- shared pieces of both reports
+// -----------------------------------------------------------------
 
 namespace {
 
@@ -162,9 +164,9 @@ bool cabecalhoQuadro(SaidaTexto& out) {
 
 // What the table shows of an item.
 struct PontuacaoItem {
-    double perc = -1;      // the percentage that earns the points; -1 none
-    std::string texto;     // the percentage column
-    std::string detalhe;   // the score detail literal (may be empty)
+    double perc = -1;    // the percentage that earns the points; -1 none
+    std::string texto;   // the percentage column
+    std::string detalhe; // the score detail literal (may be empty)
 };
 
 // Answers the percentage of a stage or an examiner for an item.
@@ -239,8 +241,9 @@ bool quadroPontuacoes(SaidaTexto& out, int candidate, bool subPerc, const Leitur
             primeiro = false;
         }
         if (subPerc && nivelCrit && !out.lLinha()) return false;
-        const long long max = std::max(
-            0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
+        const long long max =
+            std::max(0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item)
+                                             : crit.nPontosCrit(item)));
         const PontuacaoItem p = leitura(item);
         const long long pts = p.perc < 0 ? 0 : nPontosDecimos(max, nDecimosDe(p.perc));
         maxCrit += max;
@@ -260,8 +263,7 @@ bool leComentarios(SHAREDDBF& table, const std::string& condition, bool withoutF
     out.clear();
     CRITDBF* crit = criterios();
     if (!crit) return false;
-    const std::string key =
-        table.cChaveOrdem("Ordem de exportação de comentários para texto"_w);
+    const std::string key = table.cChaveOrdem("Ordem de exportação de comentários para texto"_w);
     if (key.empty()) return false;
     AreaPropria a(table, 1);
     if (!a.ok()) return false;
@@ -468,7 +470,8 @@ bool LGERAREXTEXTO(SaidaTexto& out, int candidate, int examiner, const std::stri
     return out.lDescarrega();
 }
 
-// --- the team's report ------------------------------------------------------------------------------
+// --- the team's report
+// ------------------------------------------------------------------------------
 
 int nEtapaRATexto(int candidate) {
     if (!OBASESIS || !OBASESIS->oPonItem) return 0;
@@ -509,12 +512,12 @@ bool linhasPVs(SaidaTexto& out, const std::array<long, 4>& n) {
                         STR(static_cast<double>(n[3]), 4, 0);
     if (n[3] != n[0] + n[1] + n[2]) total += "   **** EXISTEM PVs ABERTOS! ****";
     return out.lLinha(total) &&
-           out.lLinha("Pontos de Verificação melhores que o "_w + rg + std::string(19, ' ') +
-                      ": " + STR(static_cast<double>(n[0]), 4, 0)) &&
+           out.lLinha("Pontos de Verificação melhores que o "_w + rg + std::string(19, ' ') + ": " +
+                      STR(static_cast<double>(n[0]), 4, 0)) &&
            out.lLinha("Pontos de Verificação equivalentes ao "_w + rg + std::string(18, ' ') +
                       ": " + STR(static_cast<double>(n[1]), 4, 0)) &&
-           out.lLinha("Pontos de Verificação inferiores ao "_w + rg + std::string(20, ' ') +
-                      ": " + STR(static_cast<double>(n[2]), 4, 0)) &&
+           out.lLinha("Pontos de Verificação inferiores ao "_w + rg + std::string(20, ' ') + ": " +
+                      STR(static_cast<double>(n[2]), 4, 0)) &&
            out.lLinha();
 }
 
@@ -533,8 +536,8 @@ bool conclusoesPorCriterio(SaidaTexto& out, int candidate, int stage) {
         if (!a.ok()) return true;
         dados::lBusca(*a, cStrN(candidate, 4), true);
         for (; !a->eof() && static_cast<int>(nCampo(*a, "NUMCAND")) == candidate; a->skip())
-            lista.push_back({semBrancosDireita(cCampo(*a, "CODCRIT")),
-                             dados::cCampoDecripto(*a, "TEXTO")});
+            lista.push_back(
+                {semBrancosDireita(cCampo(*a, "CODCRIT")), dados::cCampoDecripto(*a, "TEXTO")});
     }
     // The counts of the visit's points per criterion of plan 1, from the post-visit stage on.
     std::vector<std::string> codigosCrit;
@@ -604,8 +607,8 @@ bool LGERARATEXTO(SaidaTexto& out, int candidate, int stage, const std::string& 
 
     std::vector<ComentarioTexto> coms;
     if (!leComentarios(*OBASESIS->oComRa,
-                       "NUMCAND == " + std::to_string(candidate) + " .and. !IGNRA",
-                       withoutFactors, coms))
+                       "NUMCAND == " + std::to_string(candidate) + " .and. !IGNRA", withoutFactors,
+                       coms))
         return false;
     if (!escreveComentarios(out, coms, [&](const std::string& item) {
             return RAESTATRO(out, candidate, item, etapa);
@@ -715,13 +718,12 @@ void RATEXTO() {
     }
     const int candidate = NCANDSIS;
     const std::string nomeCand = cNomeCandidatoForm();
-    exporta(1510, "UltArqRAtexto",
-            "Esta função grava o conteúdo dos Formulários 5x, 6"_w +
-                (OPARMSIS->lConCrit ? ", 7" : "") +
-                " e 8 em um arquivo texto que pode ser aberto por qualquer editor de textos.",
-            OPARMSIS->cIniRA, [=](SaidaTexto& out) {
-                return LGERARATEXTO(out, candidate, 0, nomeCand, 1, true, false);
-            });
+    exporta(
+        1510, "UltArqRAtexto",
+        "Esta função grava o conteúdo dos Formulários 5x, 6"_w + (OPARMSIS->lConCrit ? ", 7" : "") +
+            " e 8 em um arquivo texto que pode ser aberto por qualquer editor de textos.",
+        OPARMSIS->cIniRA,
+        [=](SaidaTexto& out) { return LGERARATEXTO(out, candidate, 0, nomeCand, 1, true, false); });
 }
 
 } // namespace vorlap

@@ -1,21 +1,18 @@
 #include "programa/subsistemas.h"
 
-#include "platform/table/ntx.h"
-#include "toolkit/mensagens.h"
-
+#include "data/base/servicoseditores.h"
+#include "data/criterios/helpdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/congerdbf.h"
-#include "data/criterios/helpdbf.h"
-#include "data/base/servicoseditores.h"
-#include "editors/trocapfom.h"
-#include "data/criterios/terminologia.h"
+#include "editors/avalciclo.h"
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/conclusoes.h"
-#include "editors/janelaedicaocomrex.h"
-#include "editors/avalciclo.h"
 #include "editors/equipe.h"
+#include "editors/janelaedicaocomrex.h"
 #include "editors/janelas.h"
+#include "editors/trocapfom.h"
 #include "editors/visita.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
@@ -23,9 +20,10 @@
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "exchange/textoexport.h"
+#include "platform/table/ntx.h"
 #include "reports/form8.h"
-#include "reports/preview.h"
 #include "reports/formularios.h"
+#include "reports/preview.h"
 #include "scoring/entradasform.h"
 #include "scoring/instalacao.h"
 #include "scoring/qdpont.h"
@@ -38,13 +36,14 @@
 #include "shell/entradas.h"
 #include "shell/inicio.h"
 #include "shell/instalador.h"
-#include "shell/ortografia.h"
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
+#include "shell/ortografia.h"
 #include "shell/servicos.h"
 #include "support/archive/ui/cipui.h"
-#include "toolkit/janela.h"
 #include "toolkit/impressora.h"
+#include "toolkit/janela.h"
+#include "toolkit/mensagens.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -70,9 +69,8 @@ void instalaSubsistemas() {
     avisoFolhaFerramentas() = [](std::shared_ptr<BITMAP> sheet) {
         installPreviewToolbarSheet(std::move(sheet));
     };
-    installEditorServices({[](const std::string& text, int& sign) {
-        return LTROCAPFOMPADROES(text, sign);
-    }});
+    installEditorServices(
+        {[](const std::string& text, int& sign) { return LTROCAPFOMPADROES(text, sign); }});
     // The forms' dialogs, from the table of forms: by name for the editors' buttons, by activity
     // code for the print menu.
     EntradasFormularios forms;
@@ -138,8 +136,8 @@ void instalaSubsistemas() {
         INSTALA(installer, resources, std::move(afterCopy));
     };
     e.LORTOGRAFIA = [] { LORTOGRAFIA(); };
-    instalaServicosVisita({[](int wanted) { INICDADOS(wanted); },
-                           [](int kind) { DEBUGBEEP(kind); }, {}});
+    instalaServicosVisita(
+        {[](int wanted) { INICDADOS(wanted); }, [](int kind) { DEBUGBEEP(kind); }, {}});
 
     e.abreAjuda = [] {
         ajuda = std::make_unique<HELPDBF>();
@@ -152,9 +150,15 @@ void instalaSubsistemas() {
         if (ajuda) ajuda->Fim();
         ajuda.reset();
     };
-    e.DicaDoDia = [] { if (OHELP) OHELP->DicaDoDia(); };
-    e.SobreLogo = [](int logo) { if (OHELP) OHELP->SobreLogo(logo); };
-    e.VORAJUDA = [] { if (OHELP) OHELP->Ativa(); };
+    e.DicaDoDia = [] {
+        if (OHELP) OHELP->DicaDoDia();
+    };
+    e.SobreLogo = [](int logo) {
+        if (OHELP) OHELP->SobreLogo(logo);
+    };
+    e.VORAJUDA = [] {
+        if (OHELP) OHELP->Ativa();
+    };
     e.AJUDACRITERIOS = [] {
         if (OBASESIS && OBASESIS->oCrit) OBASESIS->oCrit->Ativa();
     };
@@ -191,7 +195,9 @@ void instalaSubsistemas() {
         return CRIAREGISTRO(folder, examiner, role);
     };
     s.fimRegistro = [] { FIMREGISTRO(); };
-    s.integridade = [] { if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false); };
+    s.integridade = [] {
+        if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
+    };
     instalaServicosIntercambio(std::move(s));
 }
 

@@ -5,8 +5,8 @@
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/tempfolders.h"
-#include "support/textmeasure.h"
 #include "support/text1252.h"
+#include "support/textmeasure.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
 #include "toolkit/recursos.h"
@@ -46,8 +46,8 @@ bool soBrancos(const std::string& s) {
 class Selecao {
 public:
     Selecao(DeviceContext* dc, HGDIOBJ object, bool staysSelected = false) : dc_(dc) {
-        const bool current = object && (object == dc->currentFont() ||
-                                        object == dc->currentPen() || object == dc->currentBrush());
+        const bool current = object && (object == dc->currentFont() || object == dc->currentPen() ||
+                                        object == dc->currentBrush());
         if (!current) antigo_ = dc->selectObject(object);
         if (staysSelected) antigo_ = 0;
     }
@@ -68,9 +68,9 @@ IMPRESSORAEMF::~IMPRESSORAEMF() {
     if (!terminado_ && (oFonte || oCaneta || oPincel || hDCemf)) Fim(false);
 }
 
-IMPRESSORAEMF* IMPRESSORAEMF::Cria(std::function<std::string(int)> pageFiles, int width,
-                                   int height, double leftPercent, double rightPercent,
-                                   double topPercent, double bottomPercent, int columns, int lines,
+IMPRESSORAEMF* IMPRESSORAEMF::Cria(std::function<std::string(int)> pageFiles, int width, int height,
+                                   double leftPercent, double rightPercent, double topPercent,
+                                   double bottomPercent, int columns, int lines,
                                    JANELA* measuringWindow) {
     bNomeArqs = std::move(pageFiles);
     nLargDef = std::max(width, 0);
@@ -216,8 +216,8 @@ const FontePtr& IMPRESSORAEMF::fonteAtual() const {
     return oFonteSel ? oFonteSel : oFonte;
 }
 
-void IMPRESSORAEMF::Texto(double line, double column, const std::string& text,
-                          const FontePtr& font, bool inPoints) {
+void IMPRESSORAEMF::Texto(double line, double column, const std::string& text, const FontePtr& font,
+                          bool inPoints) {
     if (!hDCemf) return;
     const FontePtr& f = font ? font : fonteAtual();
     Selecao s(hDCemf, f ? f->hHandle() : 0, f == oFonte);
@@ -317,8 +317,8 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
     const FontePtr& f = font ? font : fonteAtual();
     const double w = inPoints ? width : width * nLargChr;
     const int largI = nLargTexto("i", f);
-    const std::size_t cap = largI > 0 ? static_cast<std::size_t>(std::max(0.0, w / largI))
-                                      : text.size() + 1;
+    const std::size_t cap =
+        largI > 0 ? static_cast<std::size_t>(std::max(0.0, w / largI)) : text.size() + 1;
     // Lines hold no CR here: each is measured as W32_DIMENSOESTEXTO measures one line, with
     // the Qt font made once instead of at every measure.
     const LogFont* lf = gdiLogFont(f ? f->hHandle() : 0);
@@ -409,8 +409,7 @@ std::vector<std::string> IMPRESSORAEMF::acLinTexto(const std::string& text, doub
                 --i;
                 continue;
             }
-        } else if (blank != std::string::npos && blank > 0 &&
-                   [&] {
+        } else if (blank != std::string::npos && blank > 0 && [&] {
                        const std::string before = semBrancosFinais(line.substr(0, blank));
                        return !before.empty() &&
                               before.find_first_not_of('\t') != std::string::npos;
@@ -491,8 +490,8 @@ std::unique_ptr<IMPRESSORAEMF> SWIMPWMF(std::string& folder, std::string& title,
     const int height = portrait ? h : w;
     title += " (otimizado para resolução de "_w + std::to_string(width) + " x " +
              std::to_string(height) + " pontos)";
-    Value margins = OCONFIG ? OCONFIG->uValor("MargensImpressos", Array{7, 0, 0, 0})
-                            : Value(Array{7, 0, 0, 0});
+    Value margins =
+        OCONFIG ? OCONFIG->uValor("MargensImpressos", Array{7, 0, 0, 0}) : Value(Array{7, 0, 0, 0});
     double m[4] = {7, 0, 0, 0};
     if (margins.isArray())
         for (std::size_t i = 0; i < 4 && i < margins.size(); ++i)

@@ -79,8 +79,8 @@ public:
                bool inPoints = false);
     // Alignment 1 right, 2 centred, anything else left; the offset is measured in the current
     // font whatever font draws.
-    void TextoAlin(double line, double column, double width, int alignment,
-                   const std::string& text, const FontePtr& font = {}, bool inPoints = false);
+    void TextoAlin(double line, double column, double width, int alignment, const std::string& text,
+                   const FontePtr& font = {}, bool inPoints = false);
     void TextoTruncado(double line, double column, double width, int alignment,
                        const std::string& text, const FontePtr& font = {}, bool inPoints = false);
     void LinsTxtAlin(double line, double column, int maxLines, double width, int alignment,

@@ -1,14 +1,14 @@
 #include "reports/comentariosform.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/canvas.h"
@@ -49,11 +49,12 @@ void RegistraFiltroForm(const std::string& name, int arguments, const FiltroIten
     registerDataFunctions();
     const std::string erro =
         name + (arguments == 0 ? "() takes no argument" : "() takes one argument");
-    expr::registerFunction(name, [arguments, &filter, test, erro](
-                                     const Array& a, expr::Context* ctx) -> Result<Value> {
-        if (static_cast<int>(a.size()) != arguments) return Error{erro};
-        return Value(filter.lPassa(ctx) && test(ctx, a));
-    });
+    expr::registerFunction(
+        name,
+        [arguments, &filter, test, erro](const Array& a, expr::Context* ctx) -> Result<Value> {
+            if (static_cast<int>(a.size()) != arguments) return Error{erro};
+            return Value(filter.lPassa(ctx) && test(ctx, a));
+        });
 }
 
 void FiltroItensForm::Guarda(int candidate, int levels, const std::string& items) {
@@ -103,7 +104,8 @@ void MolduraForm(IMPRESSORAEMF& c, const std::string& form, const std::string& t
 
 double ColunasPorSinalForm(IMPRESSORAEMF& c, int sign, const std::string& second,
                            const std::string& third) {
-    for (double col : {6.5, 12.5, 17.5}) c.Linha(7.5, col, 80, col);
+    for (double col : {6.5, 12.5, 17.5})
+        c.Linha(7.5, col, 80, col);
     return CabecalhoGrupoPFOM(c, 7, sign, second, third);
 }
 
@@ -114,8 +116,7 @@ double CabTopicoForm(IMPRESSORAEMF& c, double line, const std::string& topic) {
     return line + 1;
 }
 
-double CabRequisitoForm(IMPRESSORAEMF& c, double line, const std::string& topic,
-                        int requirement) {
+double CabRequisitoForm(IMPRESSORAEMF& c, double line, const std::string& topic, int requirement) {
     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     std::vector<int> classes;
     std::vector<std::string> texts;
@@ -231,10 +232,17 @@ double CabecalhoGrupoPFOM(IMPRESSORAEMF& c, double line, int sign, const std::st
                           const std::string& third) {
     std::string s, t;
     switch (nGrupoPFOM(sign)) {
-    case 1: s = "+/++", t = "PONTOS FORTES"; break;
-    case 2: s = "-/--", t = "OPORTUNIDADES PARA MELHORIA"; break;
-    case 3: s = "NA", t = "NÃO APLICÁVEIS"_w; break;
-    default: break;
+    case 1:
+        s = "+/++", t = "PONTOS FORTES";
+        break;
+    case 2:
+        s = "-/--", t = "OPORTUNIDADES PARA MELHORIA";
+        break;
+    case 3:
+        s = "NA", t = "NÃO APLICÁVEIS"_w;
+        break;
+    default:
+        break;
     }
     c.LinhaHor(line + 0.5);
     line += 1;
@@ -252,10 +260,9 @@ CHECKBOX* CaixasNiveisForm(const CRITDBF& crit, CONTINENTE* g, CONTROLE* above,
     CONTROLE* anterior = above;
     for (int nivel : {1, 2}) {
         const std::string nome = crit.cNomeNivel(0, nivel, true);
-        CHECKBOX* cb = SWCHECKBOX("... comentários de "_w + nome,
-                                  vinculoForm(nivel == 1 ? level1 : level2), {}, TAM_AUTO, g,
-                                  "Assinale para incluir comentários de "_w + nome +
-                                      " no formulário"_w);
+        CHECKBOX* cb = SWCHECKBOX(
+            "... comentários de "_w + nome, vinculoForm(nivel == 1 ? level1 : level2), {}, TAM_AUTO,
+            g, "Assinale para incluir comentários de "_w + nome + " no formulário"_w);
         if (anterior)
             cb->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, anterior, nivel == 1 ? 6 : 2);
         else
@@ -286,9 +293,10 @@ BOTAO* FinalDialogoForm(CAIXADIALOGOVORLANE* dlg, CONTROLE* acima,
     acima = tpv;
     if (bestOnly) acima = CaixaDestaqueForm(dlg, acima, 4, bestOnly);
     if (withNull) {
-        CHECKBOX* nulos = SWCHECKBOX(
-            "Imprimir também comentários marcados como 'Nulos'"_w, vinculoForm(withNull), {},
-            TAM_AUTO, dlg, "Assinale para incluir comentários marcados como 'Nulos' no formulário"_w);
+        CHECKBOX* nulos =
+            SWCHECKBOX("Imprimir também comentários marcados como 'Nulos'"_w, vinculoForm(withNull),
+                       {}, TAM_AUTO, dlg,
+                       "Assinale para incluir comentários marcados como 'Nulos' no formulário"_w);
         nulos->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 4);
         acima = nulos;
     }
@@ -330,7 +338,8 @@ COMBOBOX* ComboExaminadoresForm(CONTINENTE* parent, const std::shared_ptr<Value>
     if (OBASESIS && OBASESIS->oExam) OBASESIS->oExam->Examinadores(numeros, textos);
     Array valores;
     valores.reserve(numeros.size());
-    for (int n : numeros) valores.emplace_back(static_cast<double>(n));
+    for (int n : numeros)
+        valores.emplace_back(static_cast<double>(n));
     return SWCOMBOBOX(textos, valores, vinculoForm(examiner), TAM_AUTO, {}, parent, statusText);
 }
 
@@ -415,14 +424,14 @@ void ImprimeDoDialogoForm(DialogoComentariosForm& d, const std::function<void()>
 CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& d, const std::string& form,
                                           std::function<void()> forget) {
     d.nEstado = 1;
-    d.dlg = SWDIALOGO("Formulario" + form, "Impressão do Formulário "_w + form, true, false,
-                      nullptr,
-                      [&d, forget = std::move(forget)] {
-                          if (d.imprimindo) return false;
-                          forget();
-                          return true;
-                      },
-                      d.nEstado);
+    d.dlg = SWDIALOGO(
+        "Formulario" + form, "Impressão do Formulário "_w + form, true, false, nullptr,
+        [&d, forget = std::move(forget)] {
+            if (d.imprimindo) return false;
+            forget();
+            return true;
+        },
+        d.nEstado);
     return d.dlg;
 }
 

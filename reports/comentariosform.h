@@ -62,10 +62,10 @@ private:
 
 // One comment as a form prints it, read whole from its record.
 struct ComentarioForm {
-    std::string cItem;    // the item (scoring level) of the topic
-    std::string cTopico;  // the topic's full code, trimmed
-    std::string cSubCod;  // the topic's sub-code without its separator
-    std::string cCodigo;  // CODREX
+    std::string cItem;   // the item (scoring level) of the topic
+    std::string cTopico; // the topic's full code, trimmed
+    std::string cSubCod; // the topic's sub-code without its separator
+    std::string cCodigo; // CODREX
     int nPFOM = 0;
     int nIndReq = 0;
     int nExaminador = 0;
@@ -129,8 +129,8 @@ double CabRequisitoForm(IMPRESSORAEMF& canvas, double line, const std::string& t
 // The score foot at line 80: `label` and the scoring's text of the score; an item's score
 // found also draws its statistics pages first (under `statisticsHead`), one not found prints
 // the text of no score.
-void PontuacaoRodapeForm(IMPRESSORAEMF& canvas, const std::string& item, bool found,
-                         double score, std::string detail, const std::string& label,
+void PontuacaoRodapeForm(IMPRESSORAEMF& canvas, const std::string& item, bool found, double score,
+                         std::string detail, const std::string& label,
                          const std::function<void()>& statisticsHead);
 // The item's score record of the candidate under way, read by `read`; false without one.
 bool lPonItemForm(const std::string& item,
@@ -200,8 +200,7 @@ COMBOBOX* ComboExaminadoresForm(CONTINENTE* parent, const std::shared_ptr<Value>
 CONTROLE* CamposItensForm(CAIXADIALOGOVORLANE* dlg, const CRITDBF& criteria,
                           const std::shared_ptr<Value>& items, CAIXAEDICAO*& itemsBox,
                           const std::shared_ptr<Value>& examiner = nullptr,
-                          COMBOBOX** examinerBox = nullptr,
-                          const std::string& examinerStatus = {});
+                          COMBOBOX** examinerBox = nullptr, const std::string& examinerStatus = {});
 
 // A form's dialog asked for again while open: it takes the items and the examiner given, and
 // the focus.
@@ -277,9 +276,8 @@ CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& dialog, const 
 // the examiner's box ("Selecione o " + the examiner's noun + `examinerTip`), and with two
 // plans the group "Imprimir..." of the level boxes. A dialog already open takes the items and
 // the examiner given instead. Answers the last row, or null when no dialog was begun.
-CONTROLE* InicioDialogoForm(DialogoComentariosForm& dialog, const std::string& form,
-                            int activity, const std::optional<std::string>& items,
-                            std::optional<int> examiner,
+CONTROLE* InicioDialogoForm(DialogoComentariosForm& dialog, const std::string& form, int activity,
+                            const std::optional<std::string>& items, std::optional<int> examiner,
                             const std::optional<std::string>& examinerTip);
 // The blank between a comment form dialog's controls and its left and right edges.
 inline constexpr int kMargemLateralForm = 8;

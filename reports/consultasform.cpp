@@ -1,9 +1,9 @@
 #include "reports/consultasform.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
 
 #include <map>
 #include <memory>

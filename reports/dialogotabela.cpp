@@ -1,20 +1,20 @@
 #include "reports/dialogotabela.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
-#include "support/shellservices.h"
 
 #include <map>
 
@@ -37,13 +37,13 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
     DialogoTabela* alvo = &d;
-    d.dlg = SWDIALOGO("Formulario" + o.cCodigo, "Impressão do Formulário "_w + o.cCodigo, true,
-                      false, nullptr,
-                      [alvo] {
-                          *alvo = DialogoTabela{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        "Formulario" + o.cCodigo, "Impressão do Formulário "_w + o.cCodigo, true, false, nullptr,
+        [alvo] {
+            *alvo = DialogoTabela{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = nullptr;
     auto abaixo = [&](CONTROLE* c, int gap) {
@@ -65,15 +65,16 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
     if (o.lOrdenacao) {
         CAIXAGRUPO* g = SWGRUPO("Ordenação"_w, true, dlg);
         abaixo(g, 8);
-        RADIOMENU* r = SWRADIO({"Ranking pela maior amplitude", "Ranking por perda de pontos",
-                                CTRADUZTOKEN("Itens") + " de Avaliação"_w},
-                               Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vOrdem), {},
-                               TAM_AUTO, true, g, "Informe a ordenação desejada para o formulário"_w);
+        RADIOMENU* r =
+            SWRADIO({"Ranking pela maior amplitude", "Ranking por perda de pontos",
+                     CTRADUZTOKEN("Itens") + " de Avaliação"_w},
+                    Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vOrdem), {}, TAM_AUTO,
+                    true, g, "Informe a ordenação desejada para o formulário"_w);
         r->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
     }
     if (subPerc && !o.cDicaDetalhe.empty()) {
-        CHECKBOX* det = SWCHECKBOX(cCaixaDetalhe(), vinculoForm(d.vDetalhe), {}, TAM_AUTO, dlg,
-                                   o.cDicaDetalhe);
+        CHECKBOX* det =
+            SWCHECKBOX(cCaixaDetalhe(), vinculoForm(d.vDetalhe), {}, TAM_AUTO, dlg, o.cDicaDetalhe);
         abaixo(det, 6);
     }
     CHECKBOX* vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w,
@@ -98,8 +99,9 @@ CAIXADIALOGOVORLANE* dialogoTabela(const std::string& code) {
 
 namespace {
 
-void imprimeDoDialogo(const std::string& code,
-                      const std::function<void(const EscolhasTabela&, CAIXADIALOGOVORLANE*)>& print) {
+void imprimeDoDialogo(
+    const std::string& code,
+    const std::function<void(const EscolhasTabela&, CAIXADIALOGOVORLANE*)>& print) {
     DialogoTabela& d = estadoDialogoTabela(code);
     if (!d.dlg || d.imprimindo) return;
     d.dlg->AtzVariavel();

@@ -26,11 +26,11 @@ struct DialogoTabela {
 
 // What a table form's dialog holds besides the preview box.
 struct OpcoesDialogoTabela {
-    std::string cCodigo;        // the form's code: "2", "5M" ...
-    bool lExaminador = false;   // the examiner label and choice
-    int nExaminador = 0;        // chosen at first
-    std::string cDicaDetalhe;   // the detail box's hint; empty: no detail box
-    bool lOrdenacao = false;    // the "Ordenação" group of the ranking
+    std::string cCodigo;      // the form's code: "2", "5M" ...
+    bool lExaminador = false; // the examiner label and choice
+    int nExaminador = 0;      // chosen at first
+    std::string cDicaDetalhe; // the detail box's hint; empty: no detail box
+    bool lOrdenacao = false;  // the "Ordenação" group of the ranking
 };
 
 // The state of a table form's dialog, by form code.

@@ -1,20 +1,20 @@
 #include "reports/form1.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
+#include "reports/comentariosform.h"
 #include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
-#include "reports/comentariosform.h"
 #include "reports/formularios.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
-#include "support/shellservices.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
@@ -64,7 +64,8 @@ std::vector<ComentarioForm> leForm1(const std::string& orderName, const std::str
 
 std::string cTituloForm1(int examiner) {
     const std::string ex = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
-    return "COMENTÁRIOS INDIVIDUAIS ("_w + CMAIUSCULAS(ex) + " Nº"_w + std::to_string(examiner) + ")";
+    return "COMENTÁRIOS INDIVIDUAIS ("_w + CMAIUSCULAS(ex) + " Nº"_w + std::to_string(examiner) +
+           ")";
 }
 
 void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items,
@@ -127,12 +128,12 @@ void FORM1PONT(IMPRESSORAEMF& c, const std::string& item, int examiner) {
                         [&c, &item, examiner] { FORM1PAGESTATRO(c, item, examiner); });
 }
 
-void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
-               int levels, bool withPoints, bool bestOnly, bool& nothing) {
+void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner, int levels,
+               bool withPoints, bool bestOnly, bool& nothing) {
     ConsultasForm consultas;
-    const std::vector<ComentarioForm> coms = leForm1("Ordem do Formulário 1 por PF/OM"_w, items,
-                                                     candidate, examiner, levels, withPoints,
-                                                     bestOnly);
+    const std::vector<ComentarioForm> coms =
+        leForm1("Ordem do Formulário 1 por PF/OM"_w, items, candidate, examiner, levels, withPoints,
+                bestOnly);
     nothing = coms.empty();
     if (nothing) return;
     LayoutPorSinal l = LayoutPorSinalForm(c, true);
@@ -144,8 +145,8 @@ void GERAFORM1(IMPRESSORAEMF& c, const std::string& items, int candidate, int ex
     GeraPorSinal(c, coms, l);
 }
 
-void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner,
-               int levels, bool withPoints, bool bestOnly, bool& nothing) {
+void GERAF1REQ(IMPRESSORAEMF& c, const std::string& items, int candidate, int examiner, int levels,
+               bool withPoints, bool bestOnly, bool& nothing) {
     ConsultasForm consultas;
     const std::vector<ComentarioForm> coms =
         leForm1("Ordem do Formulário 1 por Requisito"_w, items, candidate, examiner, levels,

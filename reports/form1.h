@@ -32,8 +32,7 @@ void GERAF1REQ(IMPRESSORAEMF& canvas, const std::string& items, int candidate, i
                int levels, bool withPoints, bool bestOnly, bool& nothing);
 
 // Stores the filter's values; the registered "lForm1Filtro()" tests a record against them.
-void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items,
-                  bool bestOnly);
+void LFORM1FILTRO(int candidate, int examiner, int levels, const std::string& items, bool bestOnly);
 
 // The page head (by sign), the sign head, the statistics page head and the score foot; the
 // page heads and the sign head answer the line the next row stands at.

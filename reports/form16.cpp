@@ -1,15 +1,15 @@
 #include "reports/form16.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/parmsistema.h"
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
@@ -70,7 +70,8 @@ void LEFORM16(int candidate, int examiner, int levels, const std::string& items,
     LFORM1FILTRO(candidate, examiner, levels, items, bestOnly);
     lLeComentarios(*OBASESIS->oComRex, "Ordem do Formulário 1 por PF/OM"_w, "lForm1Filtro()", false,
                    {}, own);
-    for (ComentarioForm& c : own) c.cTexto = prefixo(c) + c.cTexto;
+    for (ComentarioForm& c : own)
+        c.cTexto = prefixo(c) + c.cTexto;
     LFORM6FILTRO(candidate, levels, items, bestOnly, false);
     lLeComentarios(*OBASESIS->oComRa, "Ordem do Formulário 6 por PF/OM"_w, "lForm6Filtro()", false,
                    {}, report);
@@ -105,8 +106,8 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     lPonItemForm(item, [&](PONITEMDBF& t, dados::AreaPropria& a) {
         med = dados::nCampo(*a, "MED");
         auto estagio = [&](const char* perc, const char* hora, int stage) {
-            const bool tem = dados::nCampo(*a, perc) >= 0 &&
-                             !dados::semBrancos(dados::cCampo(*a, hora)).empty();
+            const bool tem =
+                dados::nCampo(*a, perc) >= 0 && !dados::semBrancos(dados::cCampo(*a, hora)).empty();
             return tem ? dados::semBrancos(t.cTextoPerc(a.numero(), stage, true)) : std::string();
         };
         consenso = estagio("PERCC1", "DHATZ1", 1);
@@ -114,8 +115,8 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     });
     const std::string media = med < 0 ? "-----" : CSTRPERC(med, 5, 1) + "%";
     const std::string pontos = "Pontuação Individual: "_w + dados::semBrancos(individual) +
-                               "  Média: "_w + media + "  Consenso: " + consenso + "  Visita: " +
-                               visita;
+                               "  Média: "_w + media + "  Consenso: " + consenso +
+                               "  Visita: " + visita;
     c.TextoAlin(6, 1, c.nCols, 1, pontos);
     const double resta = static_cast<double>(c.nCols) -
                          static_cast<double>(c.nLargTexto(pontos)) / std::max(1, c.nLargChr) - 2;
@@ -130,9 +131,11 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
 void FORM16CAIXA(IMPRESSORAEMF& c, double line, double column) {
     const int x1 = c.nXcol(column + 0.1), x2 = c.nXcol(column + 0.9);
     const int y1 = c.nYlin(line + 0.2), y2 = c.nYlin(line + 0.8);
-    c.CaixaCheia(y1 + 2, x1 + 2, y2 + 2, x2 + 2, PINCELWIN32::Cria(NRGB(192, 192, 192), true), true);
+    c.CaixaCheia(y1 + 2, x1 + 2, y2 + 2, x2 + 2, PINCELWIN32::Cria(NRGB(192, 192, 192), true),
+                 true);
     c.Caixa(y1, x1, y2, x2, CANETAWIN32::Cria(kPenSolid, 0, 0, true), true);
-    c.CaixaCheia(y1 + 1, x1 + 1, y2 - 1, x2 - 1, PINCELWIN32::Cria(NRGB(255, 255, 255), true), true);
+    c.CaixaCheia(y1 + 1, x1 + 1, y2 - 1, x2 - 1, PINCELWIN32::Cria(NRGB(255, 255, 255), true),
+                 true);
 }
 
 void FORM16FIMITEM(IMPRESSORAEMF& c, double line, const std::string& item, int examiner) {
@@ -178,14 +181,19 @@ void GERAFORM16(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
         const ComentarioForm* a = proximo(0);
         const ComentarioForm* b = proximo(1);
         const ComentarioForm* atual =
-            !a ? b : !b ? a : std::make_pair(pos(a->cItem), a->cTopico) <= std::make_pair(pos(b->cItem), b->cTopico) ? a : b;
+            !a   ? b
+            : !b ? a
+            : std::make_pair(pos(a->cItem), a->cTopico) <= std::make_pair(pos(b->cItem), b->cTopico)
+                ? a
+                : b;
         if (atual->cItem != item) {
             if (!item.empty()) FORM16FIMITEM(c, lin[0], item, examiner);
             item = atual->cItem;
             lin[0] = lin[1] = FORM16PAG(c, item, examiner);
             for (int k = 0; k < 2; ++k) {
                 const ComentarioForm* p = proximo(k);
-                grupo[static_cast<std::size_t>(k)] = p && p->cItem == item ? nGrupoPFOM(p->nPFOM) : 0;
+                grupo[static_cast<std::size_t>(k)] =
+                    p && p->cItem == item ? nGrupoPFOM(p->nPFOM) : 0;
                 tem[static_cast<std::size_t>(k)] = false;
             }
         } else if (!escreveu) {
@@ -254,8 +262,8 @@ void FORM16(const std::optional<std::string>& items, std::optional<int> examiner
     if (!acima) return;
     // The best-practice box stands right under the levels.
     acima = CaixaDestaqueForm(d.dlg, acima, 8, d.vDestaque);
-    AbreDialogoForm(d, RodapeDialogoForm(d.dlg, acima, 4, d.vVisualiza,
-                                         ImpressaoForm("16", IMPFORM16)));
+    AbreDialogoForm(
+        d, RodapeDialogoForm(d.dlg, acima, 4, d.vVisualiza, ImpressaoForm("16", IMPFORM16)));
 }
 
 } // namespace vorlap

@@ -1,12 +1,12 @@
 #include "reports/form1a.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comrexdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/comentarios/comrexdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
@@ -19,8 +19,8 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
-#include "toolkit/radio.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
 #include "toolkit/recursos.h"
 
 #include <algorithm>
@@ -102,8 +102,9 @@ public:
                 if (novoTopico) {
                     CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
                     const double l = line + 1;
-                    c_.Texto(l, 1, (crit ? crit->cNomeNivel(niveis_, -3) : std::string()) + " " +
-                                       atual.first);
+                    c_.Texto(l, 1,
+                             (crit ? crit->cNomeNivel(niveis_, -3) : std::string()) + " " +
+                                 atual.first);
                     c_.LinhaHor(l + 1.25, 1, 201);
                     lin_[0] = lin_[1] = l + 1.5;
                 }
@@ -155,7 +156,8 @@ public:
         const double l = std::max(lin_[0], lin_[1]);
         lin_[0] = lin_[1] = l;
         c_.LinhaHor(l + 0.25, 1, 201);
-        for (double col : {1.0, double(larg_.nDiv), 201.0}) c_.Linha(topoBloco_, col, l + 0.25, col);
+        for (double col : {1.0, double(larg_.nDiv), 201.0})
+            c_.Linha(topoBloco_, col, l + 0.25, col);
         blocoAberto_ = false;
         lin_[0] = lin_[1] = l + 0.5;
     }
@@ -165,7 +167,8 @@ private:
     void novaPagina() {
         if (paginaAberta_) {
             if (blocoAberto_)
-                for (double col : {1.0, double(larg_.nDiv), 201.0}) c_.Linha(topoBloco_, col, 60, col);
+                for (double col : {1.0, double(larg_.nDiv), 201.0})
+                    c_.Linha(topoBloco_, col, 60, col);
             blocoAberto_ = false;
             c_.FimPagina();
         }
@@ -176,8 +179,9 @@ private:
                       "COMPARAÇÃO DE AVALIAÇÕES INDIVIDUAIS ("_w + CMAIUSCULAS(nomeEx) + " Nº"_w +
                           std::to_string(ex_) + ")");
         CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
-        c_.Texto(6, 1, (crit ? crit->cNomeNivel(niveis_, -1) : std::string()) + ": " + item_ +
-                           " " + cNomeItemForm(item_));
+        c_.Texto(6, 1,
+                 (crit ? crit->cNomeNivel(niveis_, -1) : std::string()) + ": " + item_ + " " +
+                     cNomeItemForm(item_));
         c_.LinhaHor(7.5, 1, 201);
         c_.LinhaHor(60, 1, 201);
         lin_[0] = lin_[1] = 8;
@@ -194,14 +198,13 @@ private:
         CRITDBF* crit = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
         double line = lin_[0] + 0.5;
         double med = -1;
-        lPonItemForm(item_, [&med](PONITEMDBF&, dados::AreaPropria& a) {
-            med = dados::nCampo(*a, "MED");
-        });
+        lPonItemForm(
+            item_, [&med](PONITEMDBF&, dados::AreaPropria& a) { med = dados::nCampo(*a, "MED"); });
         const std::string media = med < 0 ? "---" : dados::semBrancos(CSTRPERC(med, 5, 1)) + "%";
         c_.TextoAlin(line, 1, 200, 2,
                      "Percentuais para "_w +
-                         (crit ? crit->cNomeNivel(niveis_, -1, false, true) : std::string()) +
-                         " " + item_ + " (Média = "_w + media + ")");
+                         (crit ? crit->cNomeNivel(niveis_, -1, false, true) : std::string()) + " " +
+                         item_ + " (Média = "_w + media + ")");
         const bool sub = pequena_ != nullptr;
         std::size_t maxSub = 0;
         bool revisto = false;
@@ -302,8 +305,10 @@ bool LEFORM1A(int examiner, int levels, const std::string& items, std::vector<Co
     for (bool proprio : {true, false}) {
         std::vector<ComentarioForm>& v = proprio ? own : others;
         lLeComentarios(*OBASESIS->oComRex, ordem,
-                       std::string("lForm1AFiltro(") + (proprio ? ".T." : ".F.") + ")", false, {}, v);
-        for (ComentarioForm& k : v) k.cTexto = CFORM1ACOM(k.nExaminador, k.nPFOM, k.cTexto);
+                       std::string("lForm1AFiltro(") + (proprio ? ".T." : ".F.") + ")", false, {},
+                       v);
+        for (ComentarioForm& k : v)
+            k.cTexto = CFORM1ACOM(k.nExaminador, k.nPFOM, k.cTexto);
         // Topic, sign group, examiner, comment code.
         std::stable_sort(v.begin(), v.end(), [](const ComentarioForm& a, const ComentarioForm& b) {
             return std::make_tuple(a.cTopico, nGrupoPFOM(a.nPFOM), a.nExaminador, a.cCodigo) <
@@ -377,8 +382,8 @@ void FORM1A(const std::optional<std::string>& items, std::optional<int> examiner
         d, "1A", 2710, items, examiner,
         " cuja avaliação individual será comparada com as dos demais colegas de equipe"_w);
     if (!acima) return;
-    AbreDialogoForm(d, RodapeDialogoForm(d.dlg, acima, 8, d.vVisualiza,
-                                         ImpressaoForm("1A", IMPFORM1A)));
+    AbreDialogoForm(
+        d, RodapeDialogoForm(d.dlg, acima, 8, d.vVisualiza, ImpressaoForm("1A", IMPFORM1A)));
 }
 
 } // namespace vorlap

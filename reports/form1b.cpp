@@ -1,15 +1,15 @@
 #include "reports/form1b.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comrexdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
@@ -158,8 +158,7 @@ double FORM1BPFOM(IMPRESSORAEMF& c, double line, int sign, int levels) {
     return CabecalhoGrupoPFOM(c, line, sign, nomeNivel(levels, -3).substr(0, 4), "VV");
 }
 
-double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated,
-                 int sign) {
+double FORM1BPAG(IMPRESSORAEMF& c, const std::string& item, int levels, bool depurated, int sign) {
     moldura(c, item, levels, depurated);
     return ColunasPorSinalForm(c, sign, nomeNivel(levels, -3).substr(0, 4), "VV");
 }
@@ -372,18 +371,17 @@ void FORM1B(const std::optional<std::string>& items) {
     // The items: how they are chosen, and the field.
     CAIXAGRUPO* gi = SWGRUPO(crit.cTxtSaySel(0, -1), true, dlg);
     gi->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    d.escolha = SWRADIO({"Somente os indicados pelo "_w + parms.cIniEXSR,
-                         "Somente os com divergência significativa nas pontuações dos "_w +
-                             parms.cIniEX + "s",
-                         "Seleção livre"_w},
-                        Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vEscolha),
-                        [](const Array&) {
-                            aplicaEscolhaItens();
-                            return Value();
-                        },
-                        TAM_AUTO, true, gi,
-                        "Indique como deseja selecionar "_w + CTRADUZTOKEN("os itens") +
-                            " a imprimir");
+    d.escolha = SWRADIO(
+        {"Somente os indicados pelo "_w + parms.cIniEXSR,
+         "Somente os com divergência significativa nas pontuações dos "_w + parms.cIniEX + "s",
+         "Seleção livre"_w},
+        Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vEscolha),
+        [](const Array&) {
+            aplicaEscolhaItens();
+            return Value();
+        },
+        TAM_AUTO, true, gi,
+        "Indique como deseja selecionar "_w + CTRADUZTOKEN("os itens") + " a imprimir");
     d.escolha->InfoPos(POS_ESQUERDA, gi, 0, POS_TOPO, gi, 0);
     d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, gi, crit.cMsgGetSel(0, -1));
     d.itens->InfoPos(POS_ESQUERDA, gi, 0, POS_ABAIXO, d.escolha, 4);
@@ -392,11 +390,11 @@ void FORM1B(const std::optional<std::string>& items) {
     // The signs and the plan levels.
     CAIXAGRUPO* gs = SWGRUPO("Imprimir...", true, dlg);
     gs->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, gi, 8);
-    RADIOMENU* sinais = SWRADIO({"... comentários com qualquer sinalização"_w,
-                                 "... somente comentários de Pontos Fortes"_w,
-                                 "... somente comentários de Oportunidades para Melhoria"_w},
-                                Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vSinais),
-                                {}, TAM_AUTO, true, gs, "Indique os tipos de comentários a imprimir"_w);
+    RADIOMENU* sinais = SWRADIO(
+        {"... comentários com qualquer sinalização"_w, "... somente comentários de Pontos Fortes"_w,
+         "... somente comentários de Oportunidades para Melhoria"_w},
+        Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vSinais), {}, TAM_AUTO, true, gs,
+        "Indique os tipos de comentários a imprimir"_w);
     sinais->InfoPos(POS_ESQUERDA, gs, 0, POS_TOPO, gs, 0);
     if (crit.nPlanos() > 1) d.nivel1 = CaixasNiveisForm(crit, gs, sinais, d.vN1, d.vN2);
     CONTROLE* acima = gs;
@@ -419,10 +417,9 @@ void FORM1B(const std::optional<std::string>& items) {
         CONTROLE* ant = nullptr;
         for (std::size_t i = 0; i < d.situacoes.size(); ++i) {
             d.vSituacoes.push_back(std::make_shared<Value>(true));
-            CHECKBOX* cb = SWCHECKBOX(textos[i], vinculoForm(d.vSituacoes.back()), {}, TAM_AUTO,
-                                      d.grupoSit,
-                                      "Assinale para incluir comentários assinalados com \""_w +
-                                          textos[i] + "\"");
+            CHECKBOX* cb = SWCHECKBOX(
+                textos[i], vinculoForm(d.vSituacoes.back()), {}, TAM_AUTO, d.grupoSit,
+                "Assinale para incluir comentários assinalados com \""_w + textos[i] + "\"");
             if (ant)
                 cb->InfoPos(POS_DEPOIS, ant, 12, POS_CENTRO, ant, 0);
             else
@@ -444,9 +441,9 @@ void FORM1B(const std::optional<std::string>& items) {
         std::vector<CONTROLE*> primeiros;
         for (std::size_t i = 0; i < d.examinadores.size(); ++i) {
             d.vExaminadores.push_back(std::make_shared<Value>(contem(pontuam, d.examinadores[i])));
-            CHECKBOX* cb = SWCHECKBOX(textos[i], vinculoForm(d.vExaminadores.back()), {}, TAM_AUTO,
-                                      d.grupoExam,
-                                      "Assinale para imprimir os comentários desse "_w + parms.cNomeEX);
+            CHECKBOX* cb = SWCHECKBOX(
+                textos[i], vinculoForm(d.vExaminadores.back()), {}, TAM_AUTO, d.grupoExam,
+                "Assinale para imprimir os comentários desse "_w + parms.cNomeEX);
             if (i % 2 == 1) {
                 cb->InfoPos(POS_DEPOIS, d.cbExaminadores[i - 1], 12, POS_CENTRO,
                             d.cbExaminadores[i - 1], 0);

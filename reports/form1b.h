@@ -21,13 +21,13 @@ CAIXADIALOGOVORLANE* dialogoForm1B();
 
 // The options of the dialog as its print action reads them.
 struct OpcoesForm1B : formularios::OpcoesComentariosForm {
-    int nSinais = 1;                 // 1 any sign, 2 strengths, 3 opportunities
+    int nSinais = 1; // 1 any sign, 2 strengths, 3 opportunities
     bool lDepurados = false;
     std::vector<int> anSituacoes;    // the ticked depuration situations
     std::vector<int> anExaminadores; // the ticked examiners
     int nAgrupa = 1;                 // 1 by requirement, 2 by sign
     bool lIncluiTPV = true;
-    CONTROLE* oSituacao1 = nullptr;  // when no situation is ticked
+    CONTROLE* oSituacao1 = nullptr;   // when no situation is ticked
     CONTROLE* oExaminador1 = nullptr; // when no examiner is ticked
 };
 // The print action: checks, records, canvas, item statistics, generator, preview or direct

@@ -1,15 +1,15 @@
 #include "reports/form3r.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
@@ -39,7 +39,6 @@ namespace {
 SISPON* sisPon() {
     return formularios::sisPonForm();
 }
-
 
 Value campoCtx(expr::Context* ctx, std::string_view name) {
     if (!ctx) return Value();
@@ -80,7 +79,8 @@ ColunasF3R colunasF3R(int columns, int examiners, int ordering) {
     }
     c.ranking = ordem[4];
     const double esq = c.estat[ordem[0] - 1];
-    for (int i = 0; i < examiners; ++i) c.examinadores.push_back(esq - 12.0 * (examiners - i));
+    for (int i = 0; i < examiners; ++i)
+        c.examinadores.push_back(esq - 12.0 * (examiners - i));
     c.largDesc = (examiners > 0 ? c.examinadores.front() : esq) - 3;
     return c;
 }
@@ -89,8 +89,7 @@ void registraCPerda() {
     static const bool done = [] {
         registerDataFunctions();
         expr::registerFunction("cPerda", [](const Array& a, expr::Context* ctx) -> Result<Value> {
-            if (a.size() != 1 || !a[0].isNumber())
-                return Error{"cPerda() takes a percentage"};
+            if (a.size() != 1 || !a[0].isNumber()) return Error{"cPerda() takes a percentage"};
             const long long p = nDecimosDe(a[0].number());
             if (p < 0) return Value(std::string(5, ' '));
             const Value max = campoCtx(ctx, "PONTOSMAX");
@@ -102,8 +101,8 @@ void registraCPerda() {
     (void)done;
 }
 
-void F3RINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex,
-               const ColunasF3R& cols, double C, int ordering, bool seniorLast) {
+void F3RINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex, const ColunasF3R& cols,
+               double C, int ordering, bool seniorLast) {
     CabecalhoTabela(c, cNomeFormulario("3R"), {}, C);
     c.Texto(3.5, 1, "QUADRO-RESUMO DOS PERCENTUAIS MÉDIOS E DE CONSENSO"_w);
     if (ordering == 1) c.Texto(4.5, 1, "RANKING PELA MAIOR AMPLITUDE");
@@ -120,8 +119,8 @@ void F3RINIPAG(IMPRESSORAEMF& c, int candidate, const std::vector<int>& ex,
         c.TextoAlin(6.5, col, 9, 1, semBrancosDireita(CINIEXPROTEGIDA(ex[i], ini)));
         c.TextoAlin(7.5, col, 9, 1, CZEROSESQ(ex[i], 5));
     }
-    const char* cab[5][2] = {{"Cons.", ""}, {"Média", "%"}, {"Ampl.", "%"}, {"Pts.", "Perd."},
-                             {"Pts.", "Máx."}};
+    const char* cab[5][2] = {
+        {"Cons.", ""}, {"Média", "%"}, {"Ampl.", "%"}, {"Pts.", "Perd."}, {"Pts.", "Máx."}};
     for (int s = 0; s < 5; ++s) {
         c.TextoAlin(5.5, cols.estat[s], kLargEstat[s], 1, fromUtf8(cab[s][0]));
         if (*cab[s][1]) c.TextoAlin(6.5, cols.estat[s], kLargEstat[s], 1, fromUtf8(cab[s][1]));
@@ -183,11 +182,10 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
     const std::string cond = "NUMCAND == " + std::to_string(candidate);
     bool indice = false;
     if (ordering == 1)
-        indice = ponItem->NtxTemp(a.numero(), "cNtxPerc(VAR, 5, 1) + cDescendente(CODCRIT)", cond,
-                                  true);
+        indice =
+            ponItem->NtxTemp(a.numero(), "cNtxPerc(VAR, 5, 1) + cDescendente(CODCRIT)", cond, true);
     else if (ordering == 2)
-        indice = ponItem->NtxTemp(a.numero(), "cPerda(PERCC3) + cDescendente(CODCRIT)", cond,
-                                  true);
+        indice = ponItem->NtxTemp(a.numero(), "cPerda(PERCC3) + cDescendente(CODCRIT)", cond, true);
     else
         indice = ponItem->NtxTemp(a.numero(), "CODCRIT", cond, false);
     std::optional<AreaPropria> areaEx;
@@ -207,7 +205,8 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
         if (static_cast<int>(nCampo(*a, "NUMCAND")) != candidate) continue;
         const std::string code = semBrancosDireita(cCampo(*a, "CODCRIT"));
         std::vector<std::string> fatores;
-        if (detail && sis && sis->nTipoDetPon(1) == 4) fatores = sis->acIdFator(crit.nTipoCrit(code));
+        if (detail && sis && sis->nTipoDetPon(1) == 4)
+            fatores = sis->acIdFator(crit.nTipoCrit(code));
         const double altura = 1.5 + 0.5 * static_cast<double>(fatores.size());
         if (detail && paginaComItem && linha + altura - 1 > L - 3) {
             ContinuaTabela(c, L, C);
@@ -254,7 +253,8 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
         if (!fatores.empty() && sis) {
             std::vector<std::vector<std::string>> subs;
             for (const std::string& d : detalhes)
-                subs.push_back(sis->acTxtSubPerc(1, code, d.empty() ? sis->cDetPonVazio(1, code) : d));
+                subs.push_back(
+                    sis->acTxtSubPerc(1, code, d.empty() ? sis->cDetPonVazio(1, code) : d));
             for (std::size_t j = 0; j < fatores.size(); ++j) {
                 c.TextoAlin(linha, 1, cols.largDesc, 1, CTEXTOFATOR(fatores[j], 1), f.oFontePeq);
                 for (std::size_t i = 0; i < subs.size(); ++i) {
@@ -274,10 +274,9 @@ void GERAFORM3R(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examine
 bool IMPFORM3R(const std::vector<int>& ex, int ordering, bool detail, bool preview,
                CAIXADIALOGOVORLANE* dlg) {
     const int sr = nExSrAval();
-    return lImprimeTabela("3R", preview, NCOLSF3R(ex), NLINSF3R(detail), dlg,
-                          [=](IMPRESSORAEMF& c) {
-                              GERAFORM3R(c, NCANDSIS, ex, sr, ordering, detail, {}, {}, {});
-                          });
+    return lImprimeTabela(
+        "3R", preview, NCOLSF3R(ex), NLINSF3R(detail), dlg,
+        [=](IMPRESSORAEMF& c) { GERAFORM3R(c, NCANDSIS, ex, sr, ordering, detail, {}, {}, {}); });
 }
 
 void FORM3R() {

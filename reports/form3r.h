@@ -39,9 +39,9 @@ void F3RFIMPAG(IMPRESSORAEMF& canvas, double lastLine, double gridColumns, bool 
                const std::string& footnote, const FontePtr& smallFont);
 
 // The two arguments after the detail flag are kept for the callers and not used.
-void GERAFORM3R(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners,
-                int senior, int ordering, bool detail, const std::string& unused1,
-                const std::string& unused2, const std::string& footnote);
+void GERAFORM3R(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners, int senior,
+                int ordering, bool detail, const std::string& unused1, const std::string& unused2,
+                const std::string& footnote);
 bool IMPFORM3R(const std::vector<int>& examiners, int ordering, bool detail, bool preview,
                CAIXADIALOGOVORLANE* dialog);
 void FORM3R();

@@ -1,9 +1,9 @@
 #include "reports/form4c.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/textos/introsdbf.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/introsdbf.h"
 #include "reports/canvas.h"
 #include "reports/formularios.h"
 #include "reports/textosform.h"
@@ -105,7 +105,8 @@ bool IMPFORM4C(bool preview) {
     r.cNadaSelecionavel = cMsgNadaForm4C();
     r.bGerador = [](IMPRESSORAEMF& c, bool& nothing) {
         bool semIntro = true, semDisc = true;
-        GERAFORM4C(c, NCANDSIS, cSufixoExSr(), [] { FechaDialogoTexto("4C"); }, semIntro, semDisc);
+        GERAFORM4C(
+            c, NCANDSIS, cSufixoExSr(), [] { FechaDialogoTexto("4C"); }, semIntro, semDisc);
         nothing = semIntro && semDisc;
     };
     return lRoteiroForm(r);

@@ -14,8 +14,7 @@ void FORM4C();
 bool IMPFORM4C(bool preview);
 // The pages for the candidate; `closeDialog` runs once something is found to print.
 void GERAFORM4C(IMPRESSORAEMF& canvas, int candidate, const std::string& suffix,
-                const std::function<void()>& closeDialog, bool& noIntroduction,
-                bool& noDiscussion);
+                const std::function<void()>& closeDialog, bool& noIntroduction, bool& noDiscussion);
 // The page start ("Continua..." on the page left): the line of the body.
 double FORM4CPAG(IMPRESSORAEMF& canvas, bool& pageOpen, const std::string& suffix);
 // The item column head from the line: the line of the first row.

@@ -1,9 +1,9 @@
 #include "reports/form4v.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"
@@ -38,8 +38,7 @@ void GERAFORM4VT(IMPRESSORAEMF& c, bool postVisit, int candidate, const std::str
     double line = 81;
     bool aberta = false, temItem = false;
     for (const DiscussaoItem& d : itens) {
-        std::vector<std::string> linhas =
-            c.acLinTexto(postVisit ? d.cDiscu2 : d.cDiscu1, 94.0);
+        std::vector<std::string> linhas = c.acLinTexto(postVisit ? d.cDiscu2 : d.cDiscu1, 94.0);
         double nSub = 0;
         if (sub && crit) nSub = static_cast<double>(sp->acIdFator(crit->nTipoCrit(d.cItem)).size());
         const double precisa =
@@ -59,7 +58,8 @@ void GERAFORM4VT(IMPRESSORAEMF& c, bool postVisit, int candidate, const std::str
             c.TextoAlin(6, 1, 5, 2, CTRADUZTOKEN("Item").substr(0, 4));
             c.TextoAlin(6, 6.5, 10, 2, "Consenso");
             c.TextoAlin(6, 16.5, 10, 2, "Visita");
-            for (double col : {6.5, 16.5, 26.5}) c.Linha(6, col, 80, col);
+            for (double col : {6.5, 16.5, 26.5})
+                c.Linha(6, col, 80, col);
             RodapeForm(c, 80, false);
             line = 8;
         }
@@ -97,7 +97,8 @@ bool IMPFORM4V(bool preview) {
     r.lVisualiza = preview;
     r.cNadaSelecionavel = cMsgNadaForm4V();
     r.bGerador = [](IMPRESSORAEMF& c, bool& nothing) {
-        GERAFORM4VT(c, true, NCANDSIS, cSufixoExSr(), [] { FechaDialogoTexto("4V"); }, nothing);
+        GERAFORM4VT(
+            c, true, NCANDSIS, cSufixoExSr(), [] { FechaDialogoTexto("4V"); }, nothing);
     };
     return lRoteiroForm(r);
 }

@@ -1,12 +1,12 @@
 #include "reports/form6.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comradbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/comentarios/comradbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
@@ -18,8 +18,8 @@
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
-#include "toolkit/radio.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
 
 #include <algorithm>
 #include <map>
@@ -92,8 +92,7 @@ int NCOMRAF6(int candidate, int levels, const std::string& items, bool bestOnly,
     LFORM6FILTRO(candidate, levels, items, bestOnly, withNull);
     const std::string ordem = byRequirement ? "Ordem do Formulário 6 por Requisito"_w
                                             : "Ordem do Formulário 6 por PF/OM"_w;
-    if (!lLeComentarios(*OBASESIS->oComRa, ordem, "lForm6Filtro()", withPoints, cSufixoForm6,
-                        out))
+    if (!lLeComentarios(*OBASESIS->oComRa, ordem, "lForm6Filtro()", withPoints, cSufixoForm6, out))
         out.clear();
     // By sign a comment marked null says so first; by requirement it prints as any other.
     if (!byRequirement)
@@ -143,8 +142,7 @@ void FORM6PONT(IMPRESSORAEMF& c, const std::string& item, const std::string& nam
                         [&c, &item, &name] { FORM6PAGESTATRO(c, item, name); });
 }
 
-void GERAFORM6(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
-               const std::string& name) {
+void GERAFORM6(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, const std::string& name) {
     // The items in the order of the criteria tree, each by sign group 1, 2 and 3.
     const PosicaoItensForm posicao;
     std::vector<ComentarioForm> ordem;
@@ -166,8 +164,7 @@ void GERAFORM6(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
     GeraPorSinal(c, ordem, l);
 }
 
-void GERAF6REQ(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms,
-               const std::string& name) {
+void GERAF6REQ(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& coms, const std::string& name) {
     LayoutPorRequisito l = LayoutPorRequisitoForm(c, false);
     l.bPagina = [&c, &name](const std::string& item) { return F6REQPAG(c, item, name); };
     l.bRodape = [&c, &name](const std::string& item) { FORM6PONT(c, item, name); };
@@ -205,8 +202,7 @@ void FORM6(const std::optional<std::string>& items) {
     DialogoComentariosForm& d = DialogoForm("6");
     if (CONTROLE* acima = InicioDialogoForm(d, "6", 2890, items, std::nullopt, std::nullopt))
         AbreDialogoForm(d, FinalDialogoForm(d.dlg, acima, d.vAgrupa, d.vTPV, d.vDestaque,
-                                            d.vVisualiza, ImpressaoForm("6", IMPFORM6),
-                                            d.vNulos));
+                                            d.vVisualiza, ImpressaoForm("6", IMPFORM6), d.vNulos));
 }
 
 } // namespace vorlap

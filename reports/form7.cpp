@@ -1,9 +1,9 @@
 #include "reports/form7.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/textos/concritdbf.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/concritdbf.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
@@ -101,16 +101,16 @@ void FORM7(const std::optional<std::string>& items) {
             d.vItens = std::make_shared<Value>(CPICTLISTA(lista, 20));
             d.vExtra = std::make_shared<Value>(false);
             ROTULO* rot = SWROTULO(crit.cTxtSaySel(0, 1), POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-            d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -8, false, false, dlg,
-                              crit.cMsgGetSel(0, 1));
+            d.itens =
+                SWTEXTO(vinculoForm(d.vItens), 1, -8, false, false, dlg, crit.cMsgGetSel(0, 1));
             // The field, taller than its label, at the top; the label centred on it.
             rot->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, d.itens, 0);
             d.itens->InfoPos(POS_DEPOIS, rot, 4, POS_TOPO, dlg, 0);
-            CHECKBOX* pvs = SWCHECKBOX(
-                "Apresentar totais de PVs por "_w + CTRADUZTOKEN("criterio"),
-                vinculoForm(d.vExtra), {}, TAM_AUTO, dlg,
-                "Assinale para incluir totais de Pontos de Verificação por "_w +
-                    CTRADUZTOKEN("criterio") + " no formulário"_w);
+            CHECKBOX* pvs =
+                SWCHECKBOX("Apresentar totais de PVs por "_w + CTRADUZTOKEN("criterio"),
+                           vinculoForm(d.vExtra), {}, TAM_AUTO, dlg,
+                           "Assinale para incluir totais de Pontos de Verificação por "_w +
+                               CTRADUZTOKEN("criterio") + " no formulário"_w);
             pvs->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, d.itens, 8);
             pvs->Desabilita();
             d.extra = pvs;

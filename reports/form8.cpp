@@ -1,8 +1,8 @@
 #include "reports/form8.h"
 
+#include "data/base/registros.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/congerdbf.h"
-#include "data/base/registros.h"
 #include "reports/canvas.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"

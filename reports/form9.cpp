@@ -1,14 +1,14 @@
 #include "reports/form9.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comradbf.h"
 #include "data/base/configdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
+#include "data/comentarios/comradbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
 #include "reports/comentariosform.h"
@@ -98,7 +98,8 @@ bool entre(const std::string& list, const std::string& value, char separator) {
 
 } // namespace
 
-// --- the selection --------------------------------------------------------------------------------
+// --- the selection
+// --------------------------------------------------------------------------------
 
 bool lPVSelecionado(const SelecaoPV& s, const RegistroFiltroPV& pv, const CRITDBF* crit) {
     switch (s.nModo) {
@@ -150,10 +151,11 @@ bool LFORM9FILTRO() {
 void registraFiltroForm9() {
     static const bool done = [] {
         registerDataFunctions();
-        expr::registerFunction("lForm9Filtro", [](const Array& a, expr::Context* ctx) -> Result<Value> {
-            if (!a.empty()) return Error{"lForm9Filtro() takes no argument"};
-            return Value(lPVSelecionado(selecao(), doContexto(ctx), criterios()));
-        });
+        expr::registerFunction(
+            "lForm9Filtro", [](const Array& a, expr::Context* ctx) -> Result<Value> {
+                if (!a.empty()) return Error{"lForm9Filtro() takes no argument"};
+                return Value(lPVSelecionado(selecao(), doContexto(ctx), criterios()));
+            });
         return true;
     }();
     (void)done;
@@ -165,7 +167,8 @@ std::string cListaEntreVirgulas(const std::string& list) {
     std::size_t from = 0;
     while (true) {
         const std::size_t at = list.find(',', from);
-        out += semBrancos(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        out +=
+            semBrancos(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
         out += ",";
         if (at == std::string::npos) break;
         from = at + 1;
@@ -206,7 +209,8 @@ std::string cBlocoComentarioPV(const FichaPV& pv, const CRITDBF* crit) {
     if (pv.nComentario > 0)
         return "[" + CTRIMSUBCOD(crit ? crit->cSubCodCrit(pv.cCodCrit) : std::string()) + " " +
                CPFOMPARAC(pv.nPFOM) + "] " + pv.cTextoCom;
-    if (pv.nComentario < 0) return "(Comentário "_w + ra + " que deu origem ao PV não localizado)"_w;
+    if (pv.nComentario < 0)
+        return "(Comentário "_w + ra + " que deu origem ao PV não localizado)"_w;
     if (pv.lPadrao) return "(PV padrão de "_w + CPLANOPARAC(pv.nPlano) + ")";
     return "(PV não está associado a comentário "_w + ra + ")";
 }
@@ -237,8 +241,8 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
     c.Caixa(T + 0.25, 1, B - 0.5, IMPRESSORAEMF::kUltimo);
     c.LinhaHor(T + 4.75);
     c.TextoAlin(T + 0.5, 1, 132, 2, "FICHA DE PONTO DE VERIFICAÇÃO - "_w + candidato);
-    const std::string item = crit ? crit->cSuperCodCrit(semBrancosDireita(pv.cCodCrit))
-                                  : semBrancosDireita(pv.cCodCrit);
+    const std::string item =
+        crit ? crit->cSuperCodCrit(semBrancosDireita(pv.cCodCrit)) : semBrancosDireita(pv.cCodCrit);
     const std::string nome =
         crit ? semBrancosDireita(formularios::cNomeCritForm(*crit, item)) : std::string();
     c.TextoAlin(T + 2, 1.5, 8, 1, CTRADUZTOKEN("Item") + ": ");
@@ -265,11 +269,14 @@ void FichaForm9(IMPRESSORAEMF& c, double T, const FichaPV& pv, const std::string
     pvl = corta(std::move(pvl), np, 128);
     obs = corta(std::move(obs), no, 120);
     double linha = T + 5;
-    for (const std::string& l : com) c.Texto(linha++, 1.5, l);
+    for (const std::string& l : com)
+        c.Texto(linha++, 1.5, l);
     linha += 0.5;
-    for (const std::string& l : pvl) c.Texto(linha++, 1.5, l);
+    for (const std::string& l : pvl)
+        c.Texto(linha++, 1.5, l);
     linha += 0.5;
-    for (const std::string& l : obs) c.Texto(linha++, 1.5, l);
+    for (const std::string& l : obs)
+        c.Texto(linha++, 1.5, l);
 
     c.Caixa(B - 3.5, 121, B - 0.75, 132);
     if (pv.nSit == 0) {
@@ -412,13 +419,13 @@ bool FORM9OK(OpcoesForm9& o) {
     registraFiltroForm9();
     selecao() = s;
     const int ordem = o.lResumo ? 1 : o.nOrdem;
-    const char* chave =
-        ordem == 2 ? "GRUPO + str(SIT, 1) + cDecripto(LOCAL) + cDecripto(CARGO) + "
-                     "upper(cDecripto(CONTATO)) + CODCRIT + cNtxPFOM(PFOM)"
-        : ordem == 3 ? "CODCRIT + cNtxPFOM(PFOM) + cDecripto(LOCAL) + cDecripto(CARGO) + "
-                       "upper(cDecripto(CONTATO))"
-                     : "cDecripto(LOCAL) + cDecripto(CARGO) + upper(cDecripto(CONTATO)) + "
-                       "CODCRIT + cNtxPFOM(PFOM)";
+    const char* chave = ordem == 2 ? "GRUPO + str(SIT, 1) + cDecripto(LOCAL) + cDecripto(CARGO) + "
+                                     "upper(cDecripto(CONTATO)) + CODCRIT + cNtxPFOM(PFOM)"
+                        : ordem == 3
+                            ? "CODCRIT + cNtxPFOM(PFOM) + cDecripto(LOCAL) + cDecripto(CARGO) + "
+                              "upper(cDecripto(CONTATO))"
+                            : "cDecripto(LOCAL) + cDecripto(CARGO) + upper(cDecripto(CONTATO)) + "
+                              "CODCRIT + cNtxPFOM(PFOM)";
     bool algum = false;
     if (pvs->NtxTemp(areaPV, chave, "lForm9Filtro()")) {
         table::WorkArea* a = table::area(areaPV);
@@ -468,8 +475,8 @@ struct DialogoForm9 {
     CAIXAEDICAO *numPV = nullptr, *codCom = nullptr, *itens = nullptr, *locais = nullptr,
                 *cargos = nullptr, *grupos = nullptr, *minutos = nullptr;
     CAIXAGRUPO* plano = nullptr;
-    std::shared_ptr<Value> vModo, vExam, vNumPV, vCodCom, vItens, vLocais, vCargos, vGrupos,
-        vPlano, vOrdem, vMinutos, vSoTotais, vVisualiza;
+    std::shared_ptr<Value> vModo, vExam, vNumPV, vCodCom, vItens, vLocais, vCargos, vGrupos, vPlano,
+        vOrdem, vMinutos, vSoTotais, vVisualiza;
 };
 DialogoForm9& estado(bool resumo) {
     static DialogoForm9 d9, d9r;
@@ -529,9 +536,9 @@ void FORM9GETS(bool summary, int mode) {
         if (c) c->Exibe(mode == 1);
     for (CONTROLE* c : std::initializer_list<CONTROLE*>{d.rotCodCom, d.codCom})
         if (c) c->Exibe(mode == 2);
-    for (CONTROLE* c : std::initializer_list<CONTROLE*>{d.rotItens, d.itens, d.rotLocais, d.locais,
-                                                         d.rotCargos, d.cargos, d.rotGrupos,
-                                                         d.grupos, d.plano})
+    for (CONTROLE* c :
+         std::initializer_list<CONTROLE*>{d.rotItens, d.itens, d.rotLocais, d.locais, d.rotCargos,
+                                          d.cargos, d.rotGrupos, d.grupos, d.plano})
         if (c) c->Exibe(m3);
     if (m12 && d.exam) d.exam->RecebeFoco();
     if (m3 && d.itens) d.itens->RecebeFoco();
@@ -566,21 +573,22 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.vSoTotais = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO("Formulario" + cod, "Impressão do Formulário "_w + cod, true, false, nullptr,
-                      [summary] {
-                          DialogoForm9& e = estado(summary);
-                          if (e.imprimindo) return false;
-                          e = DialogoForm9{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        "Formulario" + cod, "Impressão do Formulário "_w + cod, true, false, nullptr,
+        [summary] {
+            DialogoForm9& e = estado(summary);
+            if (e.imprimindo) return false;
+            e = DialogoForm9{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
 
     CAIXAGRUPO* g = SWGRUPO("Imprimir:", true, dlg);
     g->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     RADIOMENU* modos = SWRADIO(
-        {"PV específico do "_w + ex + ":", "PVs específicos do comentário "_w + ra + " do " + ex + ":",
-         "PVs referentes aos:"},
+        {"PV específico do "_w + ex + ":",
+         "PVs específicos do comentário "_w + ra + " do " + ex + ":", "PVs referentes aos:"},
         Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vModo),
         [summary](const Array& a) {
             if (!a.empty()) FORM9GETS(summary, static_cast<int>(a[0].number()));
@@ -600,9 +608,8 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.rotLocais = rotulo("Locais");
     d.rotCargos = rotulo("Cargos");
     d.rotGrupos = rotulo("Subgrupos de visita");
-    d.rotItens->nMesmaLarg({d.rotExam, d.rotNumPV, d.rotCodCom, d.rotLocais, d.rotCargos,
-                            d.rotGrupos},
-                           TAM_AUTO);
+    d.rotItens->nMesmaLarg(
+        {d.rotExam, d.rotNumPV, d.rotCodCom, d.rotLocais, d.rotCargos, d.rotGrupos}, TAM_AUTO);
     d.rotItens->InfoPos(POS_ESQUERDA, g, 0, POS_ABAIXO, modos, 6);
     // The rows of mode 3 below the first are stacked by their fields, each label centred on
     // its field: the fields are taller than the labels.
@@ -619,12 +626,12 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.codCom->InfoPos(POS_DEPOIS, d.rotCodCom, 4, POS_CENTRO, d.rotCodCom, 0);
     d.itens = SWTEXTO(vinculoForm(d.vItens), 1, -20, false, false, g, crit.cMsgGetSel(0, -3));
     d.itens->InfoPos(POS_DEPOIS, d.rotItens, 4, POS_CENTRO, d.rotItens, 0);
-    d.locais = SWTEXTO(vinculoForm(d.vLocais), 1, -20, false, false, g,
-                       "Locais separados por vírgula"_w);
+    d.locais =
+        SWTEXTO(vinculoForm(d.vLocais), 1, -20, false, false, g, "Locais separados por vírgula"_w);
     d.locais->InfoPos(POS_DEPOIS, d.rotLocais, 4, POS_ABAIXO, d.itens, 6);
     d.rotLocais->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, d.locais, 0);
-    d.cargos = SWTEXTO(vinculoForm(d.vCargos), 1, -20, false, false, g,
-                       "Cargos separados por vírgula"_w);
+    d.cargos =
+        SWTEXTO(vinculoForm(d.vCargos), 1, -20, false, false, g, "Cargos separados por vírgula"_w);
     d.cargos->InfoPos(POS_DEPOIS, d.rotCargos, 4, POS_ABAIXO, d.locais, 6);
     d.rotCargos->InfoPos(POS_ESQUERDA, g, 0, POS_CENTRO, d.cargos, 0);
     d.grupos = SWTEXTO(vinculoForm(d.vGrupos), 1, -20, false, false, g,
@@ -643,8 +650,9 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     CONTROLE* acima = g;
     CHECKBOX* vis = nullptr;
     if (summary) {
-        d.minutos = SWTEXTO(vinculoForm(d.vMinutos), 1, -2, false, false, dlg,
-                            "Informe quantos minutos um PV deve levar, em média, para ser atendido"_w);
+        d.minutos =
+            SWTEXTO(vinculoForm(d.vMinutos), 1, -2, false, false, dlg,
+                    "Informe quantos minutos um PV deve levar, em média, para ser atendido"_w);
         d.minutos->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
         ROTULO* r = SWROTULO("minutos por PV", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
         r->InfoPos(POS_DEPOIS, d.minutos, 4, POS_CENTRO, d.minutos, 0);
@@ -658,10 +666,10 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     } else {
         CAIXAGRUPO* go = SWGRUPO("Em ordem de:", true, dlg);
         go->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
-        RADIOMENU* ordem = SWRADIO({"Local e cargo", "Subgrupo de visita", CTRADUZTOKEN("Item")},
-                                   Array{Value(1.0), Value(2.0), Value(3.0)},
-                                   vinculoForm(d.vOrdem), {}, TAM_AUTO, true, go,
-                                   "Informe a ordenação desejada para o formulário"_w);
+        RADIOMENU* ordem =
+            SWRADIO({"Local e cargo", "Subgrupo de visita", CTRADUZTOKEN("Item")},
+                    Array{Value(1.0), Value(2.0), Value(3.0)}, vinculoForm(d.vOrdem), {}, TAM_AUTO,
+                    true, go, "Informe a ordenação desejada para o formulário"_w);
         ordem->InfoPos(POS_ESQUERDA, go, 0, POS_TOPO, go, 0);
         vis = SWCHECKBOX("Visualizar formulário antes de imprimi-lo"_w, vinculoForm(d.vVisualiza),
                          {}, TAM_AUTO, dlg,

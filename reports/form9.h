@@ -18,16 +18,16 @@ class CRITDBF;
 
 // The PV selection the filter holds between calls.
 struct SelecaoPV {
-    int nAreaPV = 0;   // the PV work area (0: none)
-    int nAreaCom = 0;  // the team comments' work area, order 1 (0: none)
-    int nModo = 3;     // 1 one PV, 2 the PVs of one team comment, 3 by items and places
+    int nAreaPV = 0;  // the PV work area (0: none)
+    int nAreaCom = 0; // the team comments' work area, order 1 (0: none)
+    int nModo = 3;    // 1 one PV, 2 the PVs of one team comment, 3 by items and places
     int nExaminador = 0;
     std::string cNumPV;  // three characters, compared exactly
     std::string cCodCom; // three characters
     std::string cItens = "TODOS";
-    std::string cLocais = "TODOS";  // ",a,b," or "TODOS"
-    std::string cCargos = "TODOS";  // ",a,b," or "TODOS"
-    std::string cGrupos = "TODOS";  // " a b " or "TODOS"
+    std::string cLocais = "TODOS"; // ",a,b," or "TODOS"
+    std::string cCargos = "TODOS"; // ",a,b," or "TODOS"
+    std::string cGrupos = "TODOS"; // " a b " or "TODOS"
     int nPlano = 0;
 };
 
@@ -68,7 +68,7 @@ struct FichaPV {
     bool lPadrao = false;
     std::string cLocal, cCargo, cContato, cGrupo; // deciphered and trimmed
     std::string cTexto, cObs;                     // deciphered
-    int nComentario = 0; // 1 the comment was found, 0 the PV has none, -1 it is missing
+    int nComentario = 0;   // 1 the comment was found, 0 the PV has none, -1 it is missing
     std::string cTextoCom; // the comment's deciphered text
 };
 
@@ -119,8 +119,7 @@ CAIXADIALOGOVORLANE* dialogoForm9(bool summary);
 // The entry points of the callers: the print menu (nothing), the PV register (a PV's number and
 // examiner), the team report editor and its comment list (a comment's code and examiner, or
 // the current item).
-void FORM9PV(bool summary, const std::optional<std::string>& pvNumber,
-             std::optional<int> examiner);
+void FORM9PV(bool summary, const std::optional<std::string>& pvNumber, std::optional<int> examiner);
 void FORM9COMENTARIO(bool summary, const std::optional<std::string>& codeOrItems,
                      std::optional<int> examiner);
 

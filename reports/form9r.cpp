@@ -1,10 +1,10 @@
 #include "reports/form9r.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/consultasform.h"
 #include "reports/formularios.h"
 #include "reports/tabelaform.h"
@@ -34,7 +34,8 @@ void fechaPagina9R(EstadoForm9R& e) {
     IMPRESSORAEMF& c = *e.canvas;
     if (!e.lPaginaAberta) return;
     if (e.lTabelaAberta)
-        for (double col : kSeparadores9R) c.Linha(e.nTopoTabela, col, 76, col, e.oCanetaPont);
+        for (double col : kSeparadores9R)
+            c.Linha(e.nTopoTabela, col, 76, col, e.oCanetaPont);
     c.LinhaHor(76);
     c.FimPagina();
     e.lPaginaAberta = false;
@@ -60,7 +61,8 @@ void FORM9RPAG(EstadoForm9R& e) {
     c.TextoAlin(4, 1, 132, 1,
                 DTOC(DDHPARAD(CDHATUAL())) + " - " + "Pág. "_w + std::to_string(e.nPagina));
     std::size_t largura = 0;
-    for (const auto& [rotulo, valor] : e.resumo) largura = std::max(largura, rotulo.size());
+    for (const auto& [rotulo, valor] : e.resumo)
+        largura = std::max(largura, rotulo.size());
     const double col = static_cast<double>(largura + 4);
     double linha = 5;
     for (const auto& [rotulo, valor] : e.resumo) {
@@ -80,7 +82,8 @@ void FORM9RPAG(EstadoForm9R& e) {
     c.Texto(linha, 18, "Ponto de Verificação"_w);
     c.LinhaHor(linha - 0.25);
     c.LinhaHor(linha + 1.25);
-    for (double s : kSeparadores9R) c.Linha(linha - 0.25, s, linha + 1.25, s);
+    for (double s : kSeparadores9R)
+        c.Linha(linha - 0.25, s, linha + 1.25, s);
     e.nLinha = linha + 1.5;
 }
 
@@ -165,15 +168,16 @@ void GeraForm9R(EstadoForm9R& e, const std::vector<FichaPV>& pvs) {
         c.TextoAlin(e.nLinha, 11, 3, 2, CPFOMPARAC(pv.nPFOM));
         c.TextoAlin(e.nLinha, 15, 2, 2, pv.cGrupo);
         double l = e.nLinha;
-        for (const std::string& t : linhas) c.Texto(l++, 18, t);
+        for (const std::string& t : linhas)
+            c.Texto(l++, 18, t);
         e.nLinha += n;
     }
     FORM9RQUEBRA(e, true, {}, 0);
     quebraSePassa(e, e.nLinha + 1);
     e.nLinha += 1;
     c.Texto(e.nLinha, 1,
-            "TOTAL de PVs: " + std::to_string(e.nTotal) + " (" + CFORM9RTEMPO(e.nTotal, e.nMinutos) +
-                ")");
+            "TOTAL de PVs: " + std::to_string(e.nTotal) + " (" +
+                CFORM9RTEMPO(e.nTotal, e.nMinutos) + ")");
     fechaPagina9R(e);
     LiberaFerramentasTabela(f);
     e.oCanetaPont.reset();

@@ -16,7 +16,7 @@ std::string CFORM9RTEMPO(long count, int minutesPerPV);
 struct EstadoForm9R {
     IMPRESSORAEMF* canvas = nullptr;
     std::vector<std::pair<std::string, std::string>> resumo; // label, value
-    std::string cNivel; // the deepest level's name
+    std::string cNivel;                                      // the deepest level's name
     int nMinutos = 5;
     bool lSoTotais = true;
     int nPagina = 0;

@@ -1,11 +1,11 @@
 #include "reports/form9t.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
 #include "reports/dialogotabela.h"
@@ -35,7 +35,8 @@ void escreveContagens(IMPRESSORAEMF& c, double line, const ContagemForm9T& n) {
 }
 
 void soma(ContagemForm9T& a, const ContagemForm9T& b) {
-    for (std::size_t k = 0; k < a.size(); ++k) a[k] += b[k];
+    for (std::size_t k = 0; k < a.size(); ++k)
+        a[k] += b[k];
 }
 
 } // namespace
@@ -97,12 +98,11 @@ void F9TINIPAG(IMPRESSORAEMF& c, const std::string& suffix) {
 }
 
 void F9TFIMPAG(IMPRESSORAEMF& c, double lastLine, const FontePtr& smallFont) {
-    RodapeTabela(c, lastLine, NF9TCOLS(), "*: Considerados somente PFs e OMs que deram origem a PVs",
-                 smallFont);
+    RodapeTabela(c, lastLine, NF9TCOLS(),
+                 "*: Considerados somente PFs e OMs que deram origem a PVs", smallFont);
 }
 
-void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail,
-                const std::string& suffix) {
+void GERAFORM9T(IMPRESSORAEMF& c, int candidate, int plan, bool detail, const std::string& suffix) {
     CRITDBF* critp = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!critp) return;
     CRITDBF& crit = *critp;
@@ -201,12 +201,13 @@ void FORM9T() {
     d.vOrdem = std::make_shared<Value>(0.0);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO("Formulario9T", "Impressão do Formulário 9T"_w, true, false, nullptr,
-                      [] {
-                          estado() = DialogoTabela{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        "Formulario9T", "Impressão do Formulário 9T"_w, true, false, nullptr,
+        [] {
+            estado() = DialogoTabela{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = nullptr;
     if (OBASESIS->oCrit->nPlanos() > 1) {
@@ -218,7 +219,8 @@ void FORM9T() {
         r->InfoPos(POS_ESQUERDA, g, 0, POS_TOPO, g, 0);
         acima = g;
     }
-    d.imprimir = formularios::RodapeDialogoForm(dlg, acima, 4, d.vVisualiza, [] { imprimeDoDialogo(); });
+    d.imprimir =
+        formularios::RodapeDialogoForm(dlg, acima, 4, d.vVisualiza, [] { imprimeDoDialogo(); });
     dlg->Abre(false, state);
 }
 

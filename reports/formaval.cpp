@@ -1,13 +1,13 @@
 #include "reports/formaval.h"
 
-#include "data/textos/avcicpergdbf.h"
-#include "data/textos/avcicrespdbf.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
 #include "reports/algarismos.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
@@ -37,7 +37,8 @@ namespace vorlap {
 using dados::AreaPropria;
 using formularios::vinculoForm;
 
-// --- the core --------------------------------------------------------------------------------------
+// --- the core
+// --------------------------------------------------------------------------------------
 
 void LeOpcoesFormAval(const std::string& optionsText, const std::string& percentsText,
                       std::vector<std::string>& options, std::vector<double>& percents) {
@@ -99,15 +100,21 @@ TipoFormAval tipoFormAval(int type) {
 
 int nTipoFormAval(int code) {
     switch (code) {
-    case 3100: return 1;
-    case 3110: return 2;
-    case 3120: return 3;
-    case 3130: return 4;
-    default: return 0;
+    case 3100:
+        return 1;
+    case 3110:
+        return 2;
+    case 3120:
+        return 3;
+    case 3130:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-// --- the pages ---------------------------------------------------------------------------------------
+// --- the pages
+// ---------------------------------------------------------------------------------------
 
 namespace {
 
@@ -238,10 +245,9 @@ void FORMAVALPAG(IMPRESSORAEMF& c, const std::string& formName, double& line, in
     c.LinhaHor(3.25);
     if (page == 1) {
         c.TextoAlin(4, 1, 120, 2, "Formulário de "_w + formName);
-        const std::string nome =
-            OBASESIS && OBASESIS->oExam
-                ? dados::semBrancosDireita(OBASESIS->oExam->cNomeEx(examiner))
-                : std::string();
+        const std::string nome = OBASESIS && OBASESIS->oExam
+                                     ? dados::semBrancosDireita(OBASESIS->oExam->cNomeEx(examiner))
+                                     : std::string();
         c.TextoAlin(5.5, 1, 120, 2,
                     nomeEx() + " " + CZEROSESQ(examiner, 5) + " - " +
                         CSTRINGPROTEGIDA(examiner, nome) + afterName);
@@ -408,17 +414,19 @@ void abreDialogo(int code, const std::string& id, const std::string& caption,
     DialogoAval& d = estado(code);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(id, caption, true, false, nullptr,
-                      [code] {
-                          DialogoAval& e = estado(code);
-                          if (e.imprimindo) return false;
-                          e = DialogoAval{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        id, caption, true, false, nullptr,
+        [code] {
+            DialogoAval& e = estado(code);
+            if (e.imprimindo) return false;
+            e = DialogoAval{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = top ? top(dlg, d) : nullptr;
-    d.imprimir = formularios::RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [code] { imprimeDoDialogo(code); });
+    d.imprimir = formularios::RodapeDialogoForm(dlg, acima, 8, d.vVisualiza,
+                                                [code] { imprimeDoDialogo(code); });
     dlg->Abre(false, state);
 }
 
@@ -486,7 +494,9 @@ void FORMAVAL(int code) {
         caption = "Impressão de Avaliação de Desempenho de "_w +
                   (OPARMSIS ? OPARMSIS->cNomeEXSR : std::string());
         break;
-    default: caption = "Impressão de Avaliação do Processo"_w; break;
+    default:
+        caption = "Impressão de Avaliação do Processo"_w;
+        break;
     }
     abreDialogo(code, ids[type - 1], caption, {});
 }

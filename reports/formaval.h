@@ -57,8 +57,9 @@ void DesenhaFormAval(IMPRESSORAEMF& canvas, int type, const std::vector<int>& ca
 bool GERAFORMAVAL(int type, const std::vector<int>& candidates, const std::vector<int>& examiners,
                   bool preview, CAIXADIALOGOVORLANE* dialog);
 
-// --- the dialogs -----------------------------------------------------------------------------------
-// The dialog of 3100, 3120 or 3130 (any other code does nothing); open, it is brought back.
+// --- the dialogs
+// ----------------------------------------------------------------------------------- The dialog of
+// 3100, 3120 or 3130 (any other code does nothing); open, it is brought back.
 void FORMAVAL(int code);
 // The dialog of AEX: the fellow examiners, one (choice 1) or all (choice 2).
 void FORMAVEX(std::optional<int> examiner = std::nullopt);

@@ -1,13 +1,13 @@
 #include "reports/formconf.h"
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
@@ -57,9 +57,10 @@ int NFPONTCONFLINS() {
 }
 
 int NFFATORESCOLS() {
-    return 60 + 20 * (OSISPON ? OSISPON->nMaxSubfats()
-                              : (formularios::sisPonForm() ? formularios::sisPonForm()->nMaxSubfats()
-                                                           : 0));
+    return 60 +
+           20 * (OSISPON
+                     ? OSISPON->nMaxSubfats()
+                     : (formularios::sisPonForm() ? formularios::sisPonForm()->nMaxSubfats() : 0));
 }
 
 int nLinsFormFatores(int items, int criteria) {
@@ -81,7 +82,8 @@ void FPONTCONFINIPAG(IMPRESSORAEMF& c, const std::string& formName, const std::s
     const std::string nivel = crit ? crit->cNomeNivel(2, -3, true) : std::string();
     const std::string tres = nivel.substr(0, std::min<std::size_t>(3, nivel.size()));
     const std::string cab[4] = {tres + "C", tres + "NC", tres + "NA", "%Alin."};
-    for (int k = 0; k < 4; ++k) c.TextoAlin(5.5, kColsConf[k] - 1.5, 9, 2, cab[k]);
+    for (int k = 0; k < 4; ++k)
+        c.TextoAlin(5.5, kColsConf[k] - 1.5, 9, 2, cab[k]);
 }
 
 void FPONTCONFFIMPAG(IMPRESSORAEMF& c, double L, const std::string& footnote,
@@ -105,7 +107,8 @@ void FORMPONTCONF(IMPRESSORAEMF& c, const std::string& formName, const std::stri
     bool marcada = false;
     long long geral[3] = {0, 0, 0}, crt[3] = {0, 0, 0};
     auto escreveSomas = [&](double lin, const long long* s) {
-        for (int k = 0; k < 3; ++k) c.TextoAlin(lin, kColsConf[k], 6, 1, std::to_string(s[k]));
+        for (int k = 0; k < 3; ++k)
+            c.TextoAlin(lin, kColsConf[k], 6, 1, std::to_string(s[k]));
         c.TextoAlin(lin, kColsConf[3], 6, 1, cAlinhamento(s[0], s[1]));
     };
     PasseioCriterios passeio;
@@ -115,7 +118,8 @@ void FORMPONTCONF(IMPRESSORAEMF& c, const std::string& formName, const std::stri
             escreveSomas(linha, crt);
             linha += 1;
         }
-        for (int k = 0; k < 3; ++k) geral[k] += crt[k];
+        for (int k = 0; k < 3; ++k)
+            geral[k] += crt[k];
     };
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>&) {
         linha += 0.5;
@@ -181,8 +185,8 @@ void FORMFATORES(IMPRESSORAEMF& c, const std::string& formName, const std::strin
     passeio.fecha = [&](const std::string&) {
         c.LinhaHor(linha, std::nullopt, std::nullopt, f.oCanetaPont);
         for (std::size_t g = 0; g <= ids.size(); ++g) {
-            const double x = g < ids.size() ? primeiro + 20.0 * static_cast<double>(g)
-                                            : IMPRESSORAEMF::kUltimo;
+            const double x =
+                g < ids.size() ? primeiro + 20.0 * static_cast<double>(g) : IMPRESSORAEMF::kUltimo;
             c.Linha(topoBloco, x, linha, x, f.oCanetaPont);
         }
     };
@@ -200,7 +204,8 @@ void FORMFATORES(IMPRESSORAEMF& c, const std::string& formName, const std::strin
                             formularios::cDescCritForm(crit, criterio));
         for (std::size_t g = 0; g < ids.size(); ++g) {
             const double x = primeiro + 20.0 * static_cast<double>(g);
-            c.TextoAlin(linha, x, 20, 2, g < longos.size() ? longos[g] : std::string(), f.oFontePeq);
+            c.TextoAlin(linha, x, 20, 2, g < longos.size() ? longos[g] : std::string(),
+                        f.oFontePeq);
             c.TextoAlin(linha + 0.5, x + 2, 3, 1, "PFs", f.oFontePeq);
             c.TextoAlin(linha + 0.5, x + 8, 3, 1, "OMs", f.oFontePeq);
             c.TextoAlin(linha + 0.5, x + 14, 5, 1, "%", f.oFontePeq);
@@ -287,22 +292,24 @@ void GERAFORM2F(IMPRESSORAEMF& c, int examiner, const std::string& suffix,
                 const std::string& footnote) {
     COMREXDBF* rex = OBASESIS ? OBASESIS->oComRex.get() : nullptr;
     if (!rex) return;
-    geraConf(c, "2F", "QUADRO-RESUMO DOS PERCENTUAIS INDIVIDUAIS DE ALINHAMENTO" + suffix,
-             [&](const std::string& item, ContagemConf& k) {
-                 rex->SitConfItem(item, examiner, k.nSemComentario, k.nC, k.nNC, k.nNA);
-             },
-             footnote);
+    geraConf(
+        c, "2F", "QUADRO-RESUMO DOS PERCENTUAIS INDIVIDUAIS DE ALINHAMENTO" + suffix,
+        [&](const std::string& item, ContagemConf& k) {
+            rex->SitConfItem(item, examiner, k.nSemComentario, k.nC, k.nNC, k.nNA);
+        },
+        footnote);
 }
 
 void GERAFORM5F(IMPRESSORAEMF& c, int candidate, const std::string& suffix,
                 const std::string& footnote) {
     COMRADBF* ra = OBASESIS ? OBASESIS->oComRa.get() : nullptr;
     if (!ra) return;
-    geraConf(c, "5F", "QUADRO-RESUMO DOS PERCENTUAIS DE ALINHAMENTO" + suffix,
-             [&](const std::string& item, ContagemConf& k) {
-                 ra->SitConfItem(item, candidate, k.nSemComentario, k.nC, k.nNC, k.nNA);
-             },
-             footnote);
+    geraConf(
+        c, "5F", "QUADRO-RESUMO DOS PERCENTUAIS DE ALINHAMENTO" + suffix,
+        [&](const std::string& item, ContagemConf& k) {
+            ra->SitConfItem(item, candidate, k.nSemComentario, k.nC, k.nNC, k.nNA);
+        },
+        footnote);
 }
 
 void GERAFORM5FAT(IMPRESSORAEMF& c, int, const std::string& suffix, const std::string& footnote) {
@@ -370,9 +377,8 @@ void FORM2F(std::optional<int> examiner) {
 void FORM5F() {
     OpcoesDialogoTabela o;
     o.cCodigo = "5F";
-    lAbreDialogoTabela(o, [](const EscolhasTabela& e, CAIXADIALOGOVORLANE* dlg) {
-        IMPFORM5F(e.lVisualiza, dlg);
-    });
+    lAbreDialogoTabela(
+        o, [](const EscolhasTabela& e, CAIXADIALOGOVORLANE* dlg) { IMPFORM5F(e.lVisualiza, dlg); });
 }
 
 void FORM5FAT() {

@@ -29,13 +29,12 @@ void FORMPONTCONF(IMPRESSORAEMF& canvas, const std::string& formName, const std:
                   std::function<std::string(bool marked)> footnote);
 // The factor table: canvas, form name, title, heading, the count action (item code and the
 // factor identifiers), the strengths and the opportunities of a factor, the footnote action.
-void FORMFATORES(IMPRESSORAEMF& canvas, const std::string& formName, const std::string& title,
-                 const std::string& heading,
-                 std::function<void(const std::string& item, const std::vector<std::string>& ids)>
-                     count,
-                 std::function<int(const std::string& id)> strengths,
-                 std::function<int(const std::string& id)> opportunities,
-                 std::function<std::string()> footnote);
+void FORMFATORES(
+    IMPRESSORAEMF& canvas, const std::string& formName, const std::string& title,
+    const std::string& heading,
+    std::function<void(const std::string& item, const std::vector<std::string>& ids)> count,
+    std::function<int(const std::string& id)> strengths,
+    std::function<int(const std::string& id)> opportunities, std::function<std::string()> footnote);
 // The counts of Form 5Fat for an item over the team report (every comment, those marked to be
 // ignored too): per identifier, the strengths and the opportunities that cite it.
 void F5FATCONTA(const std::string& item, const std::vector<std::string>& ids,
@@ -48,8 +47,8 @@ int NFFATORESCOLS();
 int NFFATORESLINS();
 int nLinsFormFatores(int items, int criteria);
 
-void FPONTCONFINIPAG(IMPRESSORAEMF& canvas, const std::string& formName,
-                     const std::string& title, const std::string& descHeading);
+void FPONTCONFINIPAG(IMPRESSORAEMF& canvas, const std::string& formName, const std::string& title,
+                     const std::string& descHeading);
 void FPONTCONFFIMPAG(IMPRESSORAEMF& canvas, double lastLine, const std::string& footnote,
                      const FontePtr& smallFont);
 void FFATORESINIPAG(IMPRESSORAEMF& canvas, double columns, const std::string& formName,

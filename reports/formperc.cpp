@@ -1,15 +1,15 @@
 #include "reports/formperc.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
@@ -42,7 +42,6 @@ std::vector<std::string> fatoresDoItem(const CRITDBF& crit, int plan, const std:
     if (!s || s->nTipoDetPon(plan) != 4) return {};
     return s->acIdFator(crit.nTipoCrit(item));
 }
-
 
 std::string textoVazio(const std::string& item) {
     SISPON* s = sisPon();
@@ -88,10 +87,12 @@ int NLINSF3V(bool detail) {
 ColunasPerc colunasPerc(int columns, int examiners, const std::vector<int>& statWidths) {
     ColunasPerc c;
     double soma = 0;
-    for (int w : statWidths) soma += w + 3;
+    for (int w : statWidths)
+        soma += w + 3;
     const double n = examiners;
     c.x = columns - 9 * n - 3 * (n - 1) - soma;
-    for (int i = 0; i < examiners; ++i) c.examinadores.push_back(c.x + 12.0 * i);
+    for (int i = 0; i < examiners; ++i)
+        c.examinadores.push_back(c.x + 12.0 * i);
     double col = c.x + 12 * n;
     for (std::size_t k = 0; k < statWidths.size(); ++k) {
         if (k > 0) col += statWidths[k - 1] + 3;
@@ -147,10 +148,9 @@ void FPERCFIMPAG(IMPRESSORAEMF& c, double lastLine, double C, const std::string&
 }
 
 void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners, int plan,
-              const std::string& formName, const std::string& title,
-              const std::string& descHeading, const std::vector<std::string>& statHeadings,
-              const std::vector<int>& statWidths, const AcoesFormPerc& act, int lastExaminer,
-              int firstExaminer, bool detail) {
+              const std::string& formName, const std::string& title, const std::string& descHeading,
+              const std::vector<std::string>& statHeadings, const std::vector<int>& statWidths,
+              const AcoesFormPerc& act, int lastExaminer, int firstExaminer, bool detail) {
     CRITDBF* critp = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!critp) return;
     formularios::ConsultasForm consultas;
@@ -160,13 +160,13 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
     SISPON* sis = sisPon();
     FerramentasTabela f = CriaFerramentasTabela(c);
     const std::vector<int> ex = ordemExaminadores(examiners, lastExaminer, firstExaminer);
-    const bool srUltimo = lastExaminer != 0 && !ex.empty() && ex.back() == lastExaminer &&
-                          !LPROTEGEEX(lastExaminer);
+    const bool srUltimo =
+        lastExaminer != 0 && !ex.empty() && ex.back() == lastExaminer && !LPROTEGEEX(lastExaminer);
     const bool primeiro = firstExaminer != 0 && !ex.empty() && ex.front() == firstExaminer;
     const double C = NFPERCCOLS(examiners);
     const double L = NFPERCLINS(plan, detail);
-    const ColunasPerc cols = colunasPerc(static_cast<int>(C), static_cast<int>(ex.size()),
-                                         statWidths);
+    const ColunasPerc cols =
+        colunasPerc(static_cast<int>(C), static_cast<int>(ex.size()), statWidths);
     const bool sob = lItensSobCriterios(crit);
     const double corpo = sob ? 7.5 : 8.5;
     const std::size_t nCols = ex.size() + statWidths.size();
@@ -209,7 +209,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             escreveSomas(linha, somaCrit);
             linha += 1;
         }
-        for (std::size_t k = 0; k < nCols; ++k) somaGeral[k] += somaCrit[k];
+        for (std::size_t k = 0; k < nCols; ++k)
+            somaGeral[k] += somaCrit[k];
     };
     passeio.abre = [&](const std::string& criterio, const std::vector<std::string>& doCrit) {
         if (detail) {
@@ -247,8 +248,8 @@ void FORMPERC(IMPRESSORAEMF& c, int candidate, const std::vector<int>& examiners
             }
         }
         c.TextoTruncado(linha, 1, cols.x - 2, 0, formularios::cDescCritForm(crit, item));
-        const long long A = std::max(
-            0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item) : crit.nPontosCrit(item)));
+        const long long A = std::max(0LL, nDecimosDe(ponItem ? ponItem->nPontosMax(candidate, item)
+                                                             : crit.nPontosCrit(item)));
         std::vector<std::string> detalhes(nCols);
         std::vector<bool> semDetalhe(nCols, false); // statistics that have no detail
         auto escreve = [&](std::size_t k, std::string texto, long long P) {
@@ -331,8 +332,8 @@ std::string textoEstat(double perc) {
     return t < 0 ? cTracos() : cDecimos(t, 5) + "%";
 }
 
-void geraMedias(IMPRESSORAEMF& c, const std::string& code, const std::string& title,
-                int candidate, int meanKind, const std::vector<int>& examiners, bool detail,
+void geraMedias(IMPRESSORAEMF& c, const std::string& code, const std::string& title, int candidate,
+                int meanKind, const std::vector<int>& examiners, bool detail,
                 const std::string& footnote, int first) {
     PONITEMDBF* t = OBASESIS ? OBASESIS->oPonItem.get() : nullptr;
     if (!t) return;
@@ -408,9 +409,8 @@ void GERAFORM3(IMPRESSORAEMF& c, int candidate, int meanKind, const std::vector<
                candidate, meanKind, examiners, detail, footnote, nExaminadorAval());
 }
 
-void GERAFORM3M(IMPRESSORAEMF& c, int candidate, int meanKind,
-                const std::vector<int>& examiners, bool detail, const std::string& suffix,
-                const std::string& footnote) {
+void GERAFORM3M(IMPRESSORAEMF& c, int candidate, int meanKind, const std::vector<int>& examiners,
+                bool detail, const std::string& suffix, const std::string& footnote) {
     geraMedias(c, "3M", "QUADRO-RESUMO DE PERCENTUAIS MÉDIOS PARA PREPARO DO CONSENSO"_w + suffix,
                candidate, meanKind, examiners, detail, footnote, 0);
 }
@@ -435,20 +435,23 @@ bool IMPFORM3(const std::vector<int>& ex, bool detail, bool preview, CAIXADIALOG
 }
 
 bool IMPFORM3M(const std::vector<int>& ex, bool detail, bool preview, CAIXADIALOGOVORLANE* dlg) {
-    return lImprimeTabela("3M", preview, NFPERCCOLS(ex), NLINSF3M(detail), dlg,
-                          [=](IMPRESSORAEMF& c) { GERAFORM3M(c, NCANDSIS, 1, ex, detail, {}, {}); });
+    return lImprimeTabela(
+        "3M", preview, NFPERCCOLS(ex), NLINSF3M(detail), dlg,
+        [=](IMPRESSORAEMF& c) { GERAFORM3M(c, NCANDSIS, 1, ex, detail, {}, {}); });
 }
 
 bool IMPFORM3C(const std::vector<int>& ex, bool detail, bool preview, CAIXADIALOGOVORLANE* dlg) {
     const int sr = nExSrAval();
-    return lImprimeTabela("3C", preview, NFPERCCOLS(ex), NLINSF3C(detail), dlg,
-                          [=](IMPRESSORAEMF& c) { GERAFORM3C(c, NCANDSIS, ex, sr, detail, {}, {}); });
+    return lImprimeTabela(
+        "3C", preview, NFPERCCOLS(ex), NLINSF3C(detail), dlg,
+        [=](IMPRESSORAEMF& c) { GERAFORM3C(c, NCANDSIS, ex, sr, detail, {}, {}); });
 }
 
 bool IMPFORM3V(const std::vector<int>& ex, bool detail, bool preview, CAIXADIALOGOVORLANE* dlg) {
     const int sr = nExSrAval();
-    return lImprimeTabela("3V", preview, NFPERCCOLS(ex), NLINSF3V(detail), dlg,
-                          [=](IMPRESSORAEMF& c) { GERAFORM3V(c, NCANDSIS, ex, sr, detail, {}, {}); });
+    return lImprimeTabela(
+        "3V", preview, NFPERCCOLS(ex), NLINSF3V(detail), dlg,
+        [=](IMPRESSORAEMF& c) { GERAFORM3V(c, NCANDSIS, ex, sr, detail, {}, {}); });
 }
 
 namespace {

@@ -26,10 +26,9 @@ struct AcoesFormPerc {
 };
 
 void FORMPERC(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners, int plan,
-              const std::string& formName, const std::string& title,
-              const std::string& descHeading, const std::vector<std::string>& statHeadings,
-              const std::vector<int>& statWidths, const AcoesFormPerc& actions, int lastExaminer,
-              int firstExaminer, bool detail);
+              const std::string& formName, const std::string& title, const std::string& descHeading,
+              const std::vector<std::string>& statHeadings, const std::vector<int>& statWidths,
+              const AcoesFormPerc& actions, int lastExaminer, int firstExaminer, bool detail);
 
 // The grid: 185 columns up to 12 examiners (none counts as 12), 12 more per examiner above;
 // 60 lines with the detail, else max(60, 9.5 + items + criteria x 2.5 (or 0.5)), rounded up.
@@ -50,8 +49,7 @@ struct ColunasPerc {
 };
 ColunasPerc colunasPerc(int columns, int examiners, const std::vector<int>& statWidths);
 // The column order: ascending, the last placed last unless hidden, the first placed first.
-std::vector<int> ordemExaminadores(std::vector<int> examiners, int lastExaminer,
-                                   int firstExaminer);
+std::vector<int> ordemExaminadores(std::vector<int> examiners, int lastExaminer, int firstExaminer);
 
 // The page head and foot.
 void FPERCINIPAG(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners,
@@ -71,10 +69,10 @@ void GERAFORM3(IMPRESSORAEMF& canvas, int candidate, int meanKind,
 void GERAFORM3M(IMPRESSORAEMF& canvas, int candidate, int meanKind,
                 const std::vector<int>& examiners, bool detail, const std::string& suffix,
                 const std::string& footnote);
-void GERAFORM3C(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners,
-                int senior, bool detail, const std::string& suffix, const std::string& footnote);
-void GERAFORM3V(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners,
-                int senior, bool detail, const std::string& suffix, const std::string& footnote);
+void GERAFORM3C(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners, int senior,
+                bool detail, const std::string& suffix, const std::string& footnote);
+void GERAFORM3V(IMPRESSORAEMF& canvas, int candidate, const std::vector<int>& examiners, int senior,
+                bool detail, const std::string& suffix, const std::string& footnote);
 
 bool IMPFORM3(const std::vector<int>& examiners, bool detail, bool preview,
               CAIXADIALOGOVORLANE* dialog);

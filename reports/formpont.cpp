@@ -1,14 +1,14 @@
 #include "reports/formpont.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/algarismos.h"
 #include "reports/comentariosform.h"
 #include "reports/consultasform.h"
@@ -56,7 +56,6 @@ std::vector<std::string> fatoresDoItem(const CRITDBF& crit, int plan, const std:
     if (!s || s->nTipoDetPon(plan) != 4) return {};
     return s->acIdFator(crit.nTipoCrit(item));
 }
-
 
 } // namespace
 
@@ -112,10 +111,10 @@ void FPONTFIMPAG(IMPRESSORAEMF& c, double lastLine, const std::string& footnote,
 }
 
 void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std::string& formName,
-              const std::string& title, const std::string& descHeading,
-              const std::string& headingB, std::function<void(const std::string& item)> position,
-              std::function<double()> perc, std::function<std::string()> detailLiteral,
-              std::function<std::string()> percText, std::function<std::string()> footnote) {
+              const std::string& title, const std::string& descHeading, const std::string& headingB,
+              std::function<void(const std::string& item)> position, std::function<double()> perc,
+              std::function<std::string()> detailLiteral, std::function<std::string()> percText,
+              std::function<std::string()> footnote) {
     CRITDBF* critp = OBASESIS ? OBASESIS->oCrit.get() : nullptr;
     if (!critp) return;
     CRITDBF& crit = *critp;
@@ -219,8 +218,7 @@ void FORMPONT(IMPRESSORAEMF& c, int plan, bool detail, int candidate, const std:
             const std::string literal = det.empty() ? sis->cDetPonVazio(plan, item) : det;
             const std::vector<std::string> subs = sis->acTxtSubPerc(plan, item, literal);
             for (std::size_t k = 0; k < fatores.size(); ++k) {
-                c.TextoAlin(linha, kColDesc, kLargDesc, 1, CTEXTOFATOR(fatores[k], 1),
-                            f.oFontePeq);
+                c.TextoAlin(linha, kColDesc, kLargDesc, 1, CTEXTOFATOR(fatores[k], 1), f.oFontePeq);
                 if (k < subs.size()) c.TextoAlin(linha, kColB, kLargB, 1, subs[k], f.oFontePeq);
                 linha += 0.5;
             }
@@ -339,8 +337,7 @@ void GERAFORM5M(IMPRESSORAEMF& c, int candidate, int meanKind, const std::string
             achou = dados::lBusca(*a, cStrN(candidate, 4) + cPad(item, 7));
             media = achou ? t->nPegaMedia(a.numero(), meanKind) : -1.0;
         },
-        [&] { return media; },
-        [] { return std::string(); },
+        [&] { return media; }, [] { return std::string(); },
         [&] {
             const long long m = nDecimosDe(media);
             return m < 0 ? cTracos() : cDecimos(m, 5) + "%";
@@ -376,27 +373,27 @@ std::string nomeExSr() {
 
 bool IMPFORM2(int examiner, bool detail, bool preview, CAIXADIALOGOVORLANE* dialog) {
     const std::string suf = cSufixoExaminador(nomeEx(), examiner);
-    return lImprimeTabela("2", preview, NFPONTCOLS(), NLINSF2(detail), dialog, [=](IMPRESSORAEMF& c) {
-        GERAFORM2(c, NCANDSIS, examiner, detail, suf, {});
-    });
+    return lImprimeTabela(
+        "2", preview, NFPONTCOLS(), NLINSF2(detail), dialog,
+        [=](IMPRESSORAEMF& c) { GERAFORM2(c, NCANDSIS, examiner, detail, suf, {}); });
 }
 
 bool IMPFORM5M(bool preview, CAIXADIALOGOVORLANE* dialog) {
     const std::string suf = cSufixoExaminador(nomeEx(), nExaminadorAval());
     return lImprimeTabela("5M", preview, NFPONTCOLS(), NLINSF5M(), dialog,
-                   [=](IMPRESSORAEMF& c) { GERAFORM5M(c, NCANDSIS, 1, suf, {}); });
+                          [=](IMPRESSORAEMF& c) { GERAFORM5M(c, NCANDSIS, 1, suf, {}); });
 }
 
 bool IMPFORM5C(bool detail, bool preview, CAIXADIALOGOVORLANE* dialog) {
     const std::string suf = cSufixoExaminador(nomeExSr(), nExSrAval());
     return lImprimeTabela("5C", preview, NFPONTCOLS(), NLINSF5C(detail), dialog,
-                   [=](IMPRESSORAEMF& c) { GERAFORM5C(c, NCANDSIS, detail, suf, {}); });
+                          [=](IMPRESSORAEMF& c) { GERAFORM5C(c, NCANDSIS, detail, suf, {}); });
 }
 
 bool IMPFORM5V(bool detail, bool preview, CAIXADIALOGOVORLANE* dialog) {
     const std::string suf = cSufixoExaminador(nomeExSr(), nExSrAval());
     return lImprimeTabela("5V", preview, NFPONTCOLS(), NLINSF5V(detail), dialog,
-                   [=](IMPRESSORAEMF& c) { GERAFORM5V(c, NCANDSIS, detail, suf, {}); });
+                          [=](IMPRESSORAEMF& c) { GERAFORM5V(c, NCANDSIS, detail, suf, {}); });
 }
 
 void FORM2(std::optional<int> examiner) {
@@ -429,9 +426,8 @@ void FORM5M() {
     }
     OpcoesDialogoTabela o;
     o.cCodigo = "5M";
-    lAbreDialogoTabela(o, [](const EscolhasTabela& e, CAIXADIALOGOVORLANE* dlg) {
-        IMPFORM5M(e.lVisualiza, dlg);
-    });
+    lAbreDialogoTabela(
+        o, [](const EscolhasTabela& e, CAIXADIALOGOVORLANE* dlg) { IMPFORM5M(e.lVisualiza, dlg); });
 }
 
 void FORM5C() {

@@ -17,11 +17,10 @@ class CAIXADIALOGOVORLANE;
 // item; that record's percentage (-1 when there is none); its score-detail literal ("" when
 // none); its percentage text (a trailing "*" marks a changed score); the page's footnote.
 void FORMPONT(IMPRESSORAEMF& canvas, int plan, bool detail, int candidate,
-              const std::string& formName, const std::string& title,
-              const std::string& descHeading, const std::string& headingB,
-              std::function<void(const std::string& item)> position, std::function<double()> perc,
-              std::function<std::string()> detailLiteral, std::function<std::string()> percText,
-              std::function<std::string()> footnote);
+              const std::string& formName, const std::string& title, const std::string& descHeading,
+              const std::string& headingB, std::function<void(const std::string& item)> position,
+              std::function<double()> perc, std::function<std::string()> detailLiteral,
+              std::function<std::string()> percText, std::function<std::string()> footnote);
 
 // The page head and the page foot (L: the last grid line).
 void FPONTINIPAG(IMPRESSORAEMF& canvas, const std::string& formName, const std::string& title,

@@ -1,11 +1,11 @@
 #include "reports/formularios.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/termos.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/canvas.h"
 #include "reports/consultasform.h"
-#include "reports/form16.h"
 #include "reports/form1.h"
+#include "reports/form16.h"
 #include "reports/form1a.h"
 #include "reports/form1b.h"
 #include "reports/form3r.h"
@@ -62,42 +62,110 @@ namespace {
 // button passes, neither from the print menu.
 using Itens = const std::optional<std::string>&;
 using Avaliador = std::optional<int>;
-void abre1(Itens i, Avaliador e) { FORM1(i, e); }
-void abre1A(Itens i, Avaliador e) { FORM1A(i, e); }
-void abre1B(Itens i, Avaliador) { FORM1B(i); }
-void abre2(Itens, Avaliador e) { FORM2(e); }
-void abre2F(Itens, Avaliador e) { FORM2F(e); }
-void abre3(Itens, Avaliador) { FORM3(); }
-void abre3M(Itens, Avaliador) { FORM3M(); }
-void abre3C(Itens, Avaliador) { FORM3C(); }
-void abre3V(Itens, Avaliador) { FORM3V(); }
-void abre3R(Itens, Avaliador) { FORM3R(); }
-void abre4C(Itens, Avaliador) { FORM4C(); }
-void abre4V(Itens, Avaliador) { FORM4V(); }
-void abre5M(Itens, Avaliador) { FORM5M(); }
-void abre5C(Itens, Avaliador) { FORM5C(); }
-void abre5V(Itens, Avaliador) { FORM5V(); }
-void abre5F(Itens, Avaliador) { FORM5F(); }
-void abre5Fat(Itens, Avaliador) { FORM5FAT(); }
-void abre6(Itens i, Avaliador) { FORM6(i); }
-void abre7(Itens i, Avaliador) { FORM7(i); }
-void abre8(Itens, Avaliador) { DIALOGOFORM8(); }
-void abre9(Itens, Avaliador) { FORM9(false); }
-void abre9R(Itens, Avaliador) { FORM9(true); }
-void abre9T(Itens, Avaliador) { FORM9T(); }
-void abre16(Itens i, Avaliador e) { FORM16(i, e); }
-void abreGrafico(Itens, Avaliador) { GRAFICO3(); }
-void abreA(Itens, Avaliador) { FORMAVAL(3100); }
-void abreAEX(Itens, Avaliador e) { FORMAVEX(e); }
-void abreASR(Itens, Avaliador) { FORMAVAL(3120); }
-void abreAP(Itens, Avaliador) { FORMAVAL(3130); }
+void abre1(Itens i, Avaliador e) {
+    FORM1(i, e);
+}
+void abre1A(Itens i, Avaliador e) {
+    FORM1A(i, e);
+}
+void abre1B(Itens i, Avaliador) {
+    FORM1B(i);
+}
+void abre2(Itens, Avaliador e) {
+    FORM2(e);
+}
+void abre2F(Itens, Avaliador e) {
+    FORM2F(e);
+}
+void abre3(Itens, Avaliador) {
+    FORM3();
+}
+void abre3M(Itens, Avaliador) {
+    FORM3M();
+}
+void abre3C(Itens, Avaliador) {
+    FORM3C();
+}
+void abre3V(Itens, Avaliador) {
+    FORM3V();
+}
+void abre3R(Itens, Avaliador) {
+    FORM3R();
+}
+void abre4C(Itens, Avaliador) {
+    FORM4C();
+}
+void abre4V(Itens, Avaliador) {
+    FORM4V();
+}
+void abre5M(Itens, Avaliador) {
+    FORM5M();
+}
+void abre5C(Itens, Avaliador) {
+    FORM5C();
+}
+void abre5V(Itens, Avaliador) {
+    FORM5V();
+}
+void abre5F(Itens, Avaliador) {
+    FORM5F();
+}
+void abre5Fat(Itens, Avaliador) {
+    FORM5FAT();
+}
+void abre6(Itens i, Avaliador) {
+    FORM6(i);
+}
+void abre7(Itens i, Avaliador) {
+    FORM7(i);
+}
+void abre8(Itens, Avaliador) {
+    DIALOGOFORM8();
+}
+void abre9(Itens, Avaliador) {
+    FORM9(false);
+}
+void abre9R(Itens, Avaliador) {
+    FORM9(true);
+}
+void abre9T(Itens, Avaliador) {
+    FORM9T();
+}
+void abre16(Itens i, Avaliador e) {
+    FORM16(i, e);
+}
+void abreGrafico(Itens, Avaliador) {
+    GRAFICO3();
+}
+void abreA(Itens, Avaliador) {
+    FORMAVAL(3100);
+}
+void abreAEX(Itens, Avaliador e) {
+    FORMAVEX(e);
+}
+void abreASR(Itens, Avaliador) {
+    FORMAVAL(3120);
+}
+void abreAP(Itens, Avaliador) {
+    FORMAVAL(3130);
+}
 // What the buttons open where it is not the menu's dialog: one PV or one comment of form 9 or
 // 9R, and the evaluation forms A, ASR and AP by their activity code passed as the items.
-void abrePV9(Itens pv, Avaliador e) { FORM9PV(false, pv, e); }
-void abrePV9R(Itens pv, Avaliador e) { FORM9PV(true, pv, e); }
-void abreComentario9(Itens c, Avaliador e) { FORM9COMENTARIO(false, c, e); }
-void abreComentario9R(Itens c, Avaliador e) { FORM9COMENTARIO(true, c, e); }
-void abreAvalPorCodigo(Itens code, Avaliador) { FORMAVAL(code ? std::atoi(code->c_str()) : 0); }
+void abrePV9(Itens pv, Avaliador e) {
+    FORM9PV(false, pv, e);
+}
+void abrePV9R(Itens pv, Avaliador e) {
+    FORM9PV(true, pv, e);
+}
+void abreComentario9(Itens c, Avaliador e) {
+    FORM9COMENTARIO(false, c, e);
+}
+void abreComentario9R(Itens c, Avaliador e) {
+    FORM9COMENTARIO(true, c, e);
+}
+void abreAvalPorCodigo(Itens code, Avaliador) {
+    FORMAVAL(code ? std::atoi(code->c_str()) : 0);
+}
 
 } // namespace
 
@@ -115,10 +183,35 @@ const std::vector<Formulario>& tabelaFormularios() {
             std::vector<EntradaBotao> entradas; // none: only the print menu opens the form
         };
         const Linha linhas[] = {
-            {"1", 2700, "Form1", 120, 80, true, "", "COMENTÁRIOS INDIVIDUAIS (", abre1, {{"FORM1"}}},
-            {"1A", 2710, "Form1A", 200, 60, false, "", "COMPARAÇÃO DE AVALIAÇÕES INDIVIDUAIS (",
-             abre1A, {{"FORM1A"}}},
-            {"1B", 2720, "Form1B", 120, 80, true, "", "COMENTÁRIOS INDIVIDUAIS ", abre1B,
+            {"1",
+             2700,
+             "Form1",
+             120,
+             80,
+             true,
+             "",
+             "COMENTÁRIOS INDIVIDUAIS (",
+             abre1,
+             {{"FORM1"}}},
+            {"1A",
+             2710,
+             "Form1A",
+             200,
+             60,
+             false,
+             "",
+             "COMPARAÇÃO DE AVALIAÇÕES INDIVIDUAIS (",
+             abre1A,
+             {{"FORM1A"}}},
+            {"1B",
+             2720,
+             "Form1B",
+             120,
+             80,
+             true,
+             "",
+             "COMENTÁRIOS INDIVIDUAIS ",
+             abre1B,
              {{"FORM1B"}}},
             {"2", 2730, "Form2", 100, 0, true, "", "", abre2, {{"FORM2"}}},
             {"2F", 2740, "Form2F", 0, 0, true, "", "", abre2F, {}},
@@ -127,10 +220,26 @@ const std::vector<Formulario>& tabelaFormularios() {
             {"3C", 2760, "Form3C", 0, 0, true, "", "", abre3C, {{"FORM3C"}}},
             {"3V", 2790, "Form3V", 0, 0, true, "", "", abre3V, {{"FORM3V"}}},
             {"3R", 2780, "Form3R", 0, 0, true, "", "", abre3R, {{"FORM3R"}}},
-            {"4C", 2800, "Form4C", 120, 80, true, "", "RELATO DA DISCUSSÃO DE CONSENSO", abre4C,
+            {"4C",
+             2800,
+             "Form4C",
+             120,
+             80,
+             true,
+             "",
+             "RELATO DA DISCUSSÃO DE CONSENSO",
+             abre4C,
              {{"FORM4C"}}},
-            {"4V", 2810, "Form4V", 120, 80, true, "", "RELATO DA DISCUSSÃO DE CONSENSO PÓS-VISITA",
-             abre4V, {{"FORM4V"}}},
+            {"4V",
+             2810,
+             "Form4V",
+             120,
+             80,
+             true,
+             "",
+             "RELATO DA DISCUSSÃO DE CONSENSO PÓS-VISITA",
+             abre4V,
+             {{"FORM4V"}}},
             {"5M", 2840, "Form5M", 100, 0, true, "", "", abre5M, {{"FORM5M"}}},
             {"5C", 2830, "Form5C", 100, 0, true, "", "", abre5C, {{"FORM5C"}}},
             {"5V", 2850, "Form5V", 100, 0, true, "", "", abre5V, {{"FORM5V"}}},
@@ -139,15 +248,47 @@ const std::vector<Formulario>& tabelaFormularios() {
             {"6", 2890, "Form6", 120, 80, true, "", "COMENTÁRIOS DO ", abre6, {{"FORM6"}}},
             {"7", 2910, "Form7", 120, 80, true, "", "CONCLUSÕES POR ", abre7, {{"FORM7"}}},
             {"8", 2920, "Form8", 120, 80, true, "", "CONCLUSÃO GERAL", abre8, {}},
-            {"9", 2930, "Form9", 132, 75, true, "", "", abre9,
+            {"9",
+             2930,
+             "Form9",
+             132,
+             75,
+             true,
+             "",
+             "",
+             abre9,
              {{"FORM9", abrePV9}, {"FORM9COM", abreComentario9}}},
-            {"9R", 2940, "Form9R", 132, 75, true, "", "", abre9R,
+            {"9R",
+             2940,
+             "Form9R",
+             132,
+             75,
+             true,
+             "",
+             "",
+             abre9R,
              {{"FORM9R", abrePV9R}, {"FORM9RCOM", abreComentario9R}}},
             {"9T", 2950, "Form9T", 120, 0, true, "", "", abre9T, {}},
-            {"16", 2960, "Form16", 160, 80, true, "", "COMENTÁRIOS INDIVIDUAIS VS. DO ", abre16,
+            {"16",
+             2960,
+             "Form16",
+             160,
+             80,
+             true,
+             "",
+             "COMENTÁRIOS INDIVIDUAIS VS. DO ",
+             abre16,
              {{"FORM16"}}},
             {"chart", 3020, "Graf3", 150, 60, false, "Grafico3", "", abreGrafico, {}},
-            {"A", 3100, "", 120, 80, true, "FormularioARG", "", abreA,
+            {"A",
+             3100,
+             "",
+             120,
+             80,
+             true,
+             "FormularioARG",
+             "",
+             abreA,
              {{"FORMAVAL", abreAvalPorCodigo}}},
             {"AEX", 3110, "", 120, 80, true, "FormularioAEX", "", abreAEX, {{"FORMAVEX"}}},
             {"ASR", 3120, "", 120, 80, true, "FormularioASR", "", abreASR, {}},

@@ -1,13 +1,13 @@
 #include "reports/grafico.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
-#include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/comentariosform.h"
 #include "reports/dialogotabela.h"
 #include "reports/formularios.h"
@@ -54,7 +54,8 @@ std::vector<std::string> acLinhasNotaGrafico(const std::string& note) {
         const std::string linha =
             note.substr(from, fim == std::string::npos ? std::string::npos : fim - from);
         if (linha.empty()) out.emplace_back();
-        for (std::size_t i = 0; i < linha.size(); i += kLargura) out.push_back(linha.substr(i, kLargura));
+        for (std::size_t i = 0; i < linha.size(); i += kLargura)
+            out.push_back(linha.substr(i, kLargura));
         if (fim == std::string::npos) break;
         if (note[fim] == '\r' && fim + 1 < note.size() && note[fim + 1] == '\n') ++fim;
         from = fim + 1;
@@ -116,7 +117,8 @@ void GRAFPERCS(IMPRESSORAEMF& c, const Grafico& g) {
     // The series lines are solid: a dotted pen wider than one unit is drawn solid by the page
     // file's players anyway.
     std::vector<CanetaPtr> canetas;
-    for (const SerieGrafico& s : g.series) canetas.push_back(CANETAWIN32::Cria(kPenSolid, 5, s.nCor, true));
+    for (const SerieGrafico& s : g.series)
+        canetas.push_back(CANETAWIN32::Cria(kPenSolid, 5, s.nCor, true));
     auto r = [](double v) { return static_cast<double>(std::lround(v)); };
 
     c.NovaPagina();
@@ -166,7 +168,8 @@ void GRAFPERCS(IMPRESSORAEMF& c, const Grafico& g) {
             if (i + 1 < n && valor(i + 1) >= 0)
                 c.Linha(py, px, r(geo.y(valor(i + 1))), r(geo.x(i + 1, s)),
                         canetas[static_cast<std::size_t>(s - 1)], true);
-            GRAFPSIMBOLO(c, solida, static_cast<int>(py), static_cast<int>(px), h, w, serie.simbolo);
+            GRAFPSIMBOLO(c, solida, static_cast<int>(py), static_cast<int>(px), h, w,
+                         serie.simbolo);
         }
     }
     // The legend, right of the plot and centred on it.
@@ -179,8 +182,8 @@ void GRAFPERCS(IMPRESSORAEMF& c, const Grafico& g) {
         for (int s = 1; s <= S; ++s) {
             const SerieGrafico& serie = g.series[static_cast<std::size_t>(s - 1)];
             const double yy = r(topo + (1 + 1.5 * s) * h);
-            c.Linha(yy, r(xd + 1.5 * w), yy, r(xd + 4 * w), canetas[static_cast<std::size_t>(s - 1)],
-                    true);
+            c.Linha(yy, r(xd + 1.5 * w), yy, r(xd + 4 * w),
+                    canetas[static_cast<std::size_t>(s - 1)], true);
             GRAFPSIMBOLO(c, solida, static_cast<int>(yy), static_cast<int>(r(xd + 1.5 * w)), h, w,
                          serie.simbolo);
             c.Texto(r(yy - h / 2), r(xd + 4.5 * w), serie.cLegenda, {}, true);
@@ -288,7 +291,8 @@ Grafico DadosGrafico3(bool cores) {
     return g;
 }
 
-// --- the print and the dialog ----------------------------------------------------------------------
+// --- the print and the dialog
+// ----------------------------------------------------------------------
 
 namespace {
 
@@ -358,23 +362,23 @@ void GRAFICO3() {
     d.vCores = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO("Grafico3", "Impressão do Gráfico de Pontuações da Candidata"_w, true, false,
-                      nullptr,
-                      [] {
-                          DialogoGrafico& e = estado();
-                          if (e.imprimindo) return false;
-                          e = DialogoGrafico{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        "Grafico3", "Impressão do Gráfico de Pontuações da Candidata"_w, true, false, nullptr,
+        [] {
+            DialogoGrafico& e = estado();
+            if (e.imprimindo) return false;
+            e = DialogoGrafico{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
-    CHECKBOX* cores = SWCHECKBOX("Utilizar símbolos coloridos"_w, vinculoForm(d.vCores), {},
-                                 TAM_AUTO, dlg,
-                                 "Para utilizar cores no lugar de letras nos símbolos da legenda"_w);
+    CHECKBOX* cores =
+        SWCHECKBOX("Utilizar símbolos coloridos"_w, vinculoForm(d.vCores), {}, TAM_AUTO, dlg,
+                   "Para utilizar cores no lugar de letras nos símbolos da legenda"_w);
     cores->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    CHECKBOX* vis = SWCHECKBOX("Visualizar gráfico antes de imprimi-lo"_w,
-                               vinculoForm(d.vVisualiza), {}, TAM_AUTO, dlg,
-                               "Para consultar o gráfico na tela e opcionalmente imprimi-lo"_w);
+    CHECKBOX* vis =
+        SWCHECKBOX("Visualizar gráfico antes de imprimi-lo"_w, vinculoForm(d.vVisualiza), {},
+                   TAM_AUTO, dlg, "Para consultar o gráfico na tela e opcionalmente imprimi-lo"_w);
     vis->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, cores, 4);
     dlg->NovoGrupo();
     BOTAO* impressora = nullptr;

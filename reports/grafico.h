@@ -42,7 +42,7 @@ struct Grafico {
 // Where the chart's parts fall, in device units, for a canvas and a chart (what GRAFPERCS
 // draws by).
 struct GeometriaGrafico {
-    double nMargInf = 0;  // the bottom margin after the note's growth
+    double nMargInf = 0; // the bottom margin after the note's growth
     int yTopo = 0, yBase = 0, xEsq = 0, xDir = 0;
     double nAltCel = 0, nLargCel = 0;
     double nSlot = 0, nPasso = 0; // width of an x position, step between its series

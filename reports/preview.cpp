@@ -85,8 +85,7 @@ std::pair<std::string, long> partesNome(const std::string& name) {
     if (hyphen == std::string::npos) return {stem, -1};
     const std::string digits = stem.substr(hyphen + 1);
     if (digits.empty() || digits.size() > 9 ||
-        !std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }))
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return {stem, -1};
     return {stem.substr(0, hyphen), std::stol(digits)};
 }
@@ -255,17 +254,20 @@ void VISUAIMP(const std::string& folder, const std::string& title, bool printDir
     b1->NovoBotao(sheet, 6, fecha, "Sair da visualização"_w);
     if (n > 1) {
         auto* b2 = SWBARRFERR(w, captions ? "Página:"_w : std::string());
-        b2->NovoBotao(sheet, 44, [] { escolhePagina(1); }, "Exibir a primeira página"_w);
-        b2->NovoBotao(sheet, 45, [] { escolhePagina(std::max(1, vis().atual - 1)); },
-                      "Exibir a página anterior"_w);
-        b2->NovoBotao(sheet, 46,
-                      [] {
-                          escolhePagina(std::min(static_cast<int>(vis().paginas.size()),
-                                                 vis().atual + 1));
-                      },
-                      "Exibir a próxima página"_w);
-        b2->NovoBotao(sheet, 47, [] { escolhePagina(static_cast<int>(vis().paginas.size())); },
-                      "Exibir a última página"_w);
+        b2->NovoBotao(
+            sheet, 44, [] { escolhePagina(1); }, "Exibir a primeira página"_w);
+        b2->NovoBotao(
+            sheet, 45, [] { escolhePagina(std::max(1, vis().atual - 1)); },
+            "Exibir a página anterior"_w);
+        b2->NovoBotao(
+            sheet, 46,
+            [] {
+                escolhePagina(std::min(static_cast<int>(vis().paginas.size()), vis().atual + 1));
+            },
+            "Exibir a próxima página"_w);
+        b2->NovoBotao(
+            sheet, 47, [] { escolhePagina(static_cast<int>(vis().paginas.size())); },
+            "Exibir a última página"_w);
         std::vector<std::string> texts;
         Array values(static_cast<std::size_t>(n), Value(1.0));
         for (int i = 1; i <= n; ++i) {
@@ -291,14 +293,17 @@ void VISUAIMP(const std::string& folder, const std::string& title, bool printDir
                               return {};
                           },
                           {}, "Ajustar zoom");
-    b3->NovoBotao(sheet, 37, [] { zoom(-3); }, "Ajustar zoom para página inteira"_w);
-    b3->NovoBotao(sheet, 38, [] { zoom(-1); }, "Ajustar zoom para largura da página"_w);
-    b3->NovoBotao(sheet, 39, [] { zoom(-2); }, "Ajustar zoom para altura da página"_w);
+    b3->NovoBotao(
+        sheet, 37, [] { zoom(-3); }, "Ajustar zoom para página inteira"_w);
+    b3->NovoBotao(
+        sheet, 38, [] { zoom(-1); }, "Ajustar zoom para largura da página"_w);
+    b3->NovoBotao(
+        sheet, 39, [] { zoom(-2); }, "Ajustar zoom para altura da página"_w);
 
-    v.visor = (new EXIBEEMF)
-                  ->Cria(pages.front(), 0, 0, std::nullopt, w, {},
-                         "Visualização da página selecionada"_w,
-                         "Clique e arraste para mover a imagem");
+    v.visor =
+        (new EXIBEEMF)
+            ->Cria(pages.front(), 0, 0, std::nullopt, w, {}, "Visualização da página selecionada"_w,
+                   "Clique e arraste para mover a imagem");
     w->DefineArea(v.visor);
 
     // Menus.
@@ -318,8 +323,7 @@ void VISUAIMP(const std::string& folder, const std::string& title, bool printDir
                                  [f] { f(); });
             };
             item("Exibir a primeira página"_w, [] { escolhePagina(1); });
-            item("Exibir a página anterior"_w,
-                 [] { escolhePagina(std::max(1, vis().atual - 1)); });
+            item("Exibir a página anterior"_w, [] { escolhePagina(std::max(1, vis().atual - 1)); });
             item("Exibir a próxima página"_w, [] {
                 escolhePagina(std::min(static_cast<int>(vis().paginas.size()), vis().atual + 1));
             });

@@ -94,8 +94,8 @@ Enquadramento enquadraPagina(bool portrait, int printerW, int printerH, int w, i
         e.nAltVp = e.nAltPapel;
         return e;
     }
-    const double scale = std::min(static_cast<double>(e.nLargPapel) / w,
-                                  static_cast<double>(e.nAltPapel) / h);
+    const double scale =
+        std::min(static_cast<double>(e.nLargPapel) / w, static_cast<double>(e.nAltPapel) / h);
     e.nLargVp = static_cast<int>(std::round(w * scale));
     e.nAltVp = static_cast<int>(std::round(h * scale));
     if (centre) {
@@ -205,10 +205,9 @@ void LOOPIMPRESSAO(const std::string& title, const std::string& /*folder*/,
             label->cTexto(cRotuloImpressao(page, copy));
             label->Refresca();
         }
-        const std::string file =
-            page >= 1 && page <= static_cast<int>(pageFiles.size())
-                ? pageFiles[static_cast<std::size_t>(page - 1)]
-                : std::string();
+        const std::string file = page >= 1 && page <= static_cast<int>(pageFiles.size())
+                                     ? pageFiles[static_cast<std::size_t>(page - 1)]
+                                     : std::string();
         int l = 0, t = 0, r = 0, b = 0, fl = 0, ft = 0, fr = 0, fb = 0;
         LEHEMF(file, l, t, r, b, fl, ft, fr, fb);
         const int w = r - l + 1, h = b - t + 1;
@@ -264,8 +263,9 @@ void IMPSELPAGS(const std::string& title, const std::string& folder,
     };
     auto estado = std::make_shared<Estado>();
     int windowState = 1;
-    auto* dialog = SWDIALOGO("ProgessoImpressao", "Progresso da impressão"_w, false, false, owner,
-                             [estado] { return estado->podeFechar; }, windowState);
+    auto* dialog = SWDIALOGO(
+        "ProgessoImpressao", "Progresso da impressão"_w, false, false, owner,
+        [estado] { return estado->podeFechar; }, windowState);
     auto* label = (new ROTULO)->Cria("Inicializando...", POS_CENTRO, 300, TAM_AUTO, dialog);
     label->InfoPos(POS_ESQUERDA, dialog, 0, POS_TOPO, dialog, 0);
     auto* gauge = (new MEDIDOR)->Cria(0, 1, 300, TAM_AUTO, dialog);
@@ -337,10 +337,11 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
         },
         TAM_AUTO, true, grpPag, "Indique quais páginas deseja imprimir"_w);
     radPag->InfoPos(POS_ESQUERDA, grpPag, 0, POS_TOPO, grpPag, 0);
-    auto* lista = SWTEXTO(vinculo(c->lista), 1, -10, false, false, grpPag,
-                    "Informe números de página e/ou intervalos separados por vírgula. Ex: 1, 3, "
-                    "5-7"_w,
-                    "Exemplo: 1, 4-6");
+    auto* lista =
+        SWTEXTO(vinculo(c->lista), 1, -10, false, false, grpPag,
+                "Informe números de página e/ou intervalos separados por vírgula. Ex: 1, 3, "
+                "5-7"_w,
+                "Exemplo: 1, 4-6");
     lista->cTexto(""); // blank: typing starts at the left
     lista->InfoPos(POS_ESQUERDA, grpPag, 0, POS_ABAIXO, radPag, 4);
     lista->InfoTam(TAM_ATEBORDA, 0, 0, 0);
@@ -351,16 +352,17 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
     // Printer.
     auto* grpImp = SWGRUPO("Impressora", false, dialog);
     grpImp->InfoPos(POS_ESQUERDA, dialog, 0, POS_ABAIXO, grpPag, 8);
-    auto* rotulos = (new ROTULO)->Cria("Modelo: \r\nTamanho do papel: \r\nResolução final: "_w,
-                                       POS_DIREITA, TAM_AUTO, TAM_AUTO, grpImp);
+    auto* rotulos = (new ROTULO)
+                        ->Cria("Modelo: \r\nTamanho do papel: \r\nResolução final: "_w, POS_DIREITA,
+                               TAM_AUTO, TAM_AUTO, grpImp);
     rotulos->InfoPos(POS_ESQUERDA, grpImp, 0, POS_TOPO, grpImp, 0);
     auto* descricao =
         (new ROTULO)->Cria(cDescricaoImpressora(), POS_ESQUERDA, -16, TAM_AUTO, grpImp);
     descricao->InfoPos(POS_DEPOIS, rotulos, 4, POS_TOPO, rotulos, 0);
-    auto* botImp = SWBOTAO(
-        "Selecionar e configurar impressora", {}, TAM_AUTO, grpImp,
-        "Clique para selecionar e configurar a impressora que deseja empregar durante esta "
-        "sessão"_w);
+    auto* botImp =
+        SWBOTAO("Selecionar e configurar impressora", {}, TAM_AUTO, grpImp,
+                "Clique para selecionar e configurar a impressora que deseja empregar durante esta "
+                "sessão"_w);
     botImp->InfoPos(POS_ESQUERDA, grpImp, 0, POS_ABAIXO, rotulos, 8);
     QPointer<JANELA> guard = dialog;
     botImp->bAcao([guard, descricao] {
@@ -375,12 +377,12 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
     grpOpc->InfoPos(POS_DIREITA, dialog, 0, POS_TOPO, dialog, 0);
     auto* grpOri = SWGRUPO("Orientação do papel"_w, false, grpOpc);
     grpOri->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_TOPO, grpOpc, 0);
-    auto* radOri = SWRADIO({"Automática normal"_w, "Automática invertida"_w,
-                            "Retrato para todas as páginas"_w, "Paisagem para todas as páginas"_w},
-                           Array{1.0, 2.0, 3.0, 4.0}, vinculo(c->orientacao), {}, TAM_AUTO, true,
-                           grpOri,
-                           "Indique a orientação desejada. Páginas mais largas do que altas "
-                           "ficam maiores com paisagem."_w);
+    auto* radOri =
+        SWRADIO({"Automática normal"_w, "Automática invertida"_w, "Retrato para todas as páginas"_w,
+                 "Paisagem para todas as páginas"_w},
+                Array{1.0, 2.0, 3.0, 4.0}, vinculo(c->orientacao), {}, TAM_AUTO, true, grpOri,
+                "Indique a orientação desejada. Páginas mais largas do que altas "
+                "ficam maiores com paisagem."_w);
     radOri->InfoPos(POS_ESQUERDA, grpOri, 0, POS_TOPO, grpOri, 0);
     auto* ajusta = SWCHECKBOX(
         "Ajustar dimensões das páginas às do papel"_w, vinculo(c->ajusta),
@@ -392,16 +394,16 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
         TAM_AUTO, grpOpc, "Assinale para deformar páginas para que ocupem o papel inteiro"_w,
         "Deforma páginas para que ocupem o papel inteiro"_w);
     ajusta->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_ABAIXO, grpOri, 8);
-    auto* centra = SWCHECKBOX("Centralizar páginas no papel"_w, vinculo(c->centra), {}, TAM_AUTO, grpOpc,
-                        "Assinale para imprimir as páginas no centro do papel"_w,
-                        "Centraliza imagem no papel"_w);
+    auto* centra = SWCHECKBOX("Centralizar páginas no papel"_w, vinculo(c->centra), {}, TAM_AUTO,
+                              grpOpc, "Assinale para imprimir as páginas no centro do papel"_w,
+                              "Centraliza imagem no papel"_w);
     centra->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_ABAIXO, ajusta, 4);
     centra->Desabilita();
     ctl->centra = centra;
-    auto* decresc = SWCHECKBOX("Imprimir páginas em ordem decrescente"_w, vinculo(c->decrescente),
-                               {}, TAM_AUTO, grpOpc,
-                               "Assinale para imprimir as páginas em ordem decrescente de número"_w,
-                               "Inverte ordem de impressão"_w);
+    auto* decresc =
+        SWCHECKBOX("Imprimir páginas em ordem decrescente"_w, vinculo(c->decrescente), {}, TAM_AUTO,
+                   grpOpc, "Assinale para imprimir as páginas em ordem decrescente de número"_w,
+                   "Inverte ordem de impressão"_w);
     decresc->InfoPos(POS_ESQUERDA, grpOpc, 0, POS_ABAIXO, centra, 4);
     auto* rotCopias = (new ROTULO)->Cria("Cópias"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, grpOpc);
     auto* copias = SWTEXTO(vinculo(c->copias), 2, -2.5, false, false, grpOpc,
@@ -415,26 +417,24 @@ void SELPAGSIMP(const std::string& title, const std::string& folder,
     dialog->NovoGrupo();
     BOTAO* ok = nullptr;
     BOTAO* cancelar = nullptr;
-    SWBOTOKCAN(
-        ok, cancelar, dialog,
-        [=] {
-            if (!guard) return;
-            guard->AtzVariavel();
-            const int escolha = c->escolha.isNumber() ? static_cast<int>(c->escolha.number()) : 1;
-            const std::string digitada = c->lista.isTextOrMemo() ? c->lista.text() : std::string();
-            const std::string textoCopias =
-                c->copias.isTextOrMemo() ? c->copias.text()
-                : c->copias.isNumber()   ? std::to_string(static_cast<int>(c->copias.number()))
-                                         : std::string();
-            const int nCopias = std::atoi(semBrancos(textoCopias).c_str());
-            std::string paginas;
-            if (!LVRFSELPGIMP(count, currentPage, escolha, paginas, descricao, lista, copias,
-                              digitada, nCopias))
-                return;
-            c->paginas = paginas;
-            c->confirmado = true;
-            guard->Fim();
-        });
+    SWBOTOKCAN(ok, cancelar, dialog, [=] {
+        if (!guard) return;
+        guard->AtzVariavel();
+        const int escolha = c->escolha.isNumber() ? static_cast<int>(c->escolha.number()) : 1;
+        const std::string digitada = c->lista.isTextOrMemo() ? c->lista.text() : std::string();
+        const std::string textoCopias = c->copias.isTextOrMemo() ? c->copias.text()
+                                        : c->copias.isNumber()
+                                            ? std::to_string(static_cast<int>(c->copias.number()))
+                                            : std::string();
+        const int nCopias = std::atoi(semBrancos(textoCopias).c_str());
+        std::string paginas;
+        if (!LVRFSELPGIMP(count, currentPage, escolha, paginas, descricao, lista, copias, digitada,
+                          nCopias))
+            return;
+        c->paginas = paginas;
+        c->confirmado = true;
+        guard->Fim();
+    });
     dialog->Abre(true, windowState);
     if (!c->confirmado) return;
     OpcoesImpressao o;

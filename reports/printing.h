@@ -39,11 +39,11 @@ std::string cRotuloImpressao(int page, int copy);
 
 // The options that reach the printing loop.
 struct OpcoesImpressao {
-    std::string cPaginas;  // page list ("1-3", "2", "1, 4-6")
-    int nOrientacao = 1;   // 1 automatic, 2 automatic inverted, 3 portrait, 4 landscape
+    std::string cPaginas; // page list ("1-3", "2", "1, 4-6")
+    int nOrientacao = 1;  // 1 automatic, 2 automatic inverted, 3 portrait, 4 landscape
     int nCopias = 1;
-    bool lAjusta = true;   // stretch to the paper
-    bool lCentra = true;   // centre a scaled page (fit off)
+    bool lAjusta = true; // stretch to the paper
+    bool lCentra = true; // centre a scaled page (fit off)
     bool lDecrescente = false;
 };
 
@@ -70,10 +70,10 @@ bool paginaEmRetrato(int orientationChoice, int w, int h, int printerW, int prin
 
 // Where a page of w x h lands on the paper.
 struct Enquadramento {
-    int nLargPapel = 0, nAltPapel = 0;   // PW, PH
-    int nXvp = 0, nYvp = 0;              // viewport origin
-    int nLargVp = 0, nAltVp = 0;         // viewport extents
-    int nLargJan = 0, nAltJan = 0;       // window extents
+    int nLargPapel = 0, nAltPapel = 0; // PW, PH
+    int nXvp = 0, nYvp = 0;            // viewport origin
+    int nLargVp = 0, nAltVp = 0;       // viewport extents
+    int nLargJan = 0, nAltJan = 0;     // window extents
 };
 Enquadramento enquadraPagina(bool portrait, int printerW, int printerH, int w, int h, bool fit,
                              bool centre);

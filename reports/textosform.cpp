@@ -1,10 +1,10 @@
 #include "reports/textosform.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/ponitemdbf.h"
 #include "data/base/registros.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
 #include "reports/formularios.h"
@@ -91,18 +91,19 @@ void AbreDialogoTexto(const std::string& code, int activity,
     if (LATVOBSOLETA(activity) || LATVOBSOLETA(300)) return;
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO("Formulario" + code, "Impressão do Formulário "_w + code, true, false,
-                      nullptr,
-                      [code] {
-                          DialogoTexto& e = dialogoTexto(code);
-                          if (e.imprimindo) return false;
-                          e = DialogoTexto{};
-                          return true;
-                      },
-                      state);
+    d.dlg = SWDIALOGO(
+        "Formulario" + code, "Impressão do Formulário "_w + code, true, false, nullptr,
+        [code] {
+            DialogoTexto& e = dialogoTexto(code);
+            if (e.imprimindo) return false;
+            e = DialogoTexto{};
+            return true;
+        },
+        state);
     CAIXADIALOGOVORLANE* dlg = d.dlg;
     CONTROLE* acima = top ? top(dlg, d) : nullptr;
-    d.imprimir = RodapeDialogoForm(dlg, acima, 8, d.vVisualiza, [code, print] { imprimeDoDialogo(code, print); });
+    d.imprimir = RodapeDialogoForm(dlg, acima, 8, d.vVisualiza,
+                                   [code, print] { imprimeDoDialogo(code, print); });
     dlg->Abre(false, state);
 }
 

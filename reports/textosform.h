@@ -2,12 +2,12 @@
 // What the forms of the team's free texts share (the introduction and consensus discussions,
 // the conclusions): the senior examiner's suffix of the title, the records read whole, the
 // "Continua..." right-aligned over the page, and their small option dialogs.
+#include "support/value.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "support/value.h"
 
 namespace vorlap {
 

@@ -23,8 +23,8 @@ const std::vector<Estat>* estatisticas(std::string_view factor) {
     static const std::vector<Estat> m{
         {"ISHR = Indicadores de série histórica requeridos", 0, 0, false},
         {"IEF = Indicadores de série histórica com evolução favorável", 0, 1, false},
-        {"IEF8x = Indicadores de série histórica com evolução favorável em 8c ou 8e-Produto", 1,
-         2, false},
+        {"IEF8x = Indicadores de série histórica com evolução favorável em 8c ou 8e-Produto", 1, 2,
+         false},
         {"IESHN = Indicadores de série histórica estratégicos necessários", 0, 1, false},
         {"IEEF = Indicadores estratégicos com evolução favorável", 0, 4, false}};
     static const std::vector<Estat> j{
@@ -43,8 +43,8 @@ const std::vector<Estat>* estatisticas(std::string_view factor) {
         {"IARF8x = Indicadores de atendimento RPI favoráveis em 8c ou 8e-Produto", 6, 2, false},
         {"IEARN = Indicadores estratégicos de atendimento RPI necessários", 0, 1, true},
         {"IEARF = Indicadores estratégicos de atendimento RPI favoráveis", 0, 4, false},
-        {"IEARF8x = Indicadores estratégicos de atendimento RPI favoráveis em 8c ou 8e-Produto",
-         7, 5, false}};
+        {"IEARF8x = Indicadores estratégicos de atendimento RPI favoráveis em 8c ou 8e-Produto", 7,
+         5, false}};
     static const std::vector<Estat> n{
         {"IEMN = Indicadores estratégicos com metas necessários", 0, 0, false},
         {"IEPE = Indicadores estratégicos com metas potenciais explicadas", 0, 1, false},
@@ -137,18 +137,11 @@ bool competitividade(int total, const int* q, int& perc) {
         p2 = iecc > 0 ? 100 : 80;
         break;
     case 250:
-        p1 = ge(icc, icn, 30) && icc8 > 1 ? 100
-             : icc > 1 && icc8 > 0        ? 80
-             : icc > 0                    ? 60
-                                          : 20;
+        p1 = ge(icc, icn, 30) && icc8 > 1 ? 100 : icc > 1 && icc8 > 0 ? 80 : icc > 0 ? 60 : 20;
         p2 = iecc > 0 && iecc8 > 0 ? 100 : iecc > 0 ? 80 : 60;
         break;
     case 500:
-        p1 = ge(icc, icn, 50)   ? 100
-             : ge(icc, icn, 30) ? 80
-             : icc > 1          ? 60
-             : icc > 0          ? 40
-                                : 0;
+        p1 = ge(icc, icn, 50) ? 100 : ge(icc, icn, 30) ? 80 : icc > 1 ? 60 : icc > 0 ? 40 : 0;
         p2 = iecc > 1 ? 100 : iecc > 0 ? 80 : 40;
         p3 = ienl > 0 ? 100 : 80;
         break;
@@ -187,11 +180,7 @@ bool compromisso(int total, const int* q, int& perc) {
         p2 = iearf > 0 && iearf8 > 0 ? 100 : iearf > 0 ? 80 : 60;
         break;
     case 500:
-        p1 = ge(iarf, iarn, 50)   ? 100
-             : ge(iarf, iarn, 30) ? 80
-             : iarf > 1           ? 60
-             : iarf > 0           ? 40
-                                  : 0;
+        p1 = ge(iarf, iarn, 50) ? 100 : ge(iarf, iarn, 30) ? 80 : iarf > 1 ? 60 : iarf > 0 ? 40 : 0;
         p2 = iearf > 0 ? 100 : 80;
         break;
     case 750:
@@ -263,10 +252,10 @@ std::string cCodEstatRo(std::string_view factor, int number) {
 }
 
 FlagsEstatRo CONDSESTATRO(int total) {
-    const bool t125 = total == 125, t250 = total == 250, t500 = total == 500,
-               t750 = total == 750, t1000 = total == 1000;
-    return {t125 || t250,         t125 || t250, t250, t500 || t750 || t1000, t1000,
-            t125 || t250,         t250,         t500 || t1000};
+    const bool t125 = total == 125, t250 = total == 250, t500 = total == 500, t750 = total == 750,
+               t1000 = total == 1000;
+    return {t125 || t250, t125 || t250, t250, t500 || t750 || t1000,
+            t1000,        t125 || t250, t250, t500 || t1000};
 }
 
 bool lEstatPedida(std::string_view factor, int number, const FlagsEstatRo& flags) {
@@ -320,10 +309,14 @@ ResultadoEstat regraEstatRo(std::string_view factor, int totalPoints,
     }
     int perc = -1;
     bool ruled = false;
-    if (factor == "m") ruled = evolucao(totalPoints, q.data(), perc);
-    else if (factor == "j") ruled = competitividade(totalPoints, q.data(), perc);
-    else if (factor == "l") ruled = compromisso(totalPoints, q.data(), perc);
-    else ruled = potencial(totalPoints, q.data(), perc);
+    if (factor == "m")
+        ruled = evolucao(totalPoints, q.data(), perc);
+    else if (factor == "j")
+        ruled = competitividade(totalPoints, q.data(), perc);
+    else if (factor == "l")
+        ruled = compromisso(totalPoints, q.data(), perc);
+    else
+        ruled = potencial(totalPoints, q.data(), perc);
     if (!ruled) {
         r.cTexto = kMsgSemRegras;
         return r;
@@ -398,9 +391,8 @@ int NSTOREQTD(std::string_view field) {
     return value;
 }
 
-void linhasRelEstatRo(const Value& detail, const std::vector<std::string>& factors,
-                      int totalPoints, std::vector<std::string>& lines,
-                      std::vector<std::string>& values) {
+void linhasRelEstatRo(const Value& detail, const std::vector<std::string>& factors, int totalPoints,
+                      std::vector<std::string>& lines, std::vector<std::string>& values) {
     lines.clear();
     values.clear();
     const FlagsEstatRo flags = CONDSESTATRO(totalPoints);

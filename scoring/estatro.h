@@ -81,8 +81,7 @@ int NSTOREQTD(std::string_view field);
 // order, a line of a carriage return alone before every factor but the first, the heading, an
 // empty line, then "    " + label per asked statistic with its count (an empty line before a
 // second block). `values` runs parallel to `lines` ("" where a line has no value).
-void linhasRelEstatRo(const Value& detail, const std::vector<std::string>& factors,
-                      int totalPoints, std::vector<std::string>& lines,
-                      std::vector<std::string>& values);
+void linhasRelEstatRo(const Value& detail, const std::vector<std::string>& factors, int totalPoints,
+                      std::vector<std::string>& lines, std::vector<std::string>& values);
 
 } // namespace vorlap

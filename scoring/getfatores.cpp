@@ -1,7 +1,7 @@
 #include "scoring/getfatores.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "scoring/caixasfatores.h"
 #include "scoring/catalogo.h"
 #include "toolkit/controles.h"
@@ -76,8 +76,7 @@ void GETFATORESCKB::CalcTamMin() {
     }
     for (CHECKBOX* b : aoCkbFator) {
         const QSize size = tamanhoTexto(*b, EstiloTexto::CaixaMarcacao, captions);
-        b->nRegraLargMin =
-            std::max(static_cast<int>(kLargCaixa * b->nAltX()) + 20, size.width());
+        b->nRegraLargMin = std::max(static_cast<int>(kLargCaixa * b->nAltX()) + 20, size.width());
         b->nRegraAltMin = size.height();
     }
     MOLDURA::CalcTamMin();

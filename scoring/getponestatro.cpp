@@ -35,10 +35,14 @@ GETPONESTATRO* GETPONESTATRO::Cria(CONTINENTE* dialog, const std::string& item, 
     for (std::size_t i = 0; i < acIdFat.size(); ++i) {
         anPercFat.push_back(entradas_[i].nPerc);
         const std::string& id = acIdFat[i];
-        if (id == "m") CriaCtrlMlhr(i + 1);
-        else if (id == "j") CriaCtrlCmpt(i + 1);
-        else if (id == "l") CriaCtrlCprm(i + 1);
-        else CriaCtrlPotn(i + 1);
+        if (id == "m")
+            CriaCtrlMlhr(i + 1);
+        else if (id == "j")
+            CriaCtrlCmpt(i + 1);
+        else if (id == "l")
+            CriaCtrlCprm(i + 1);
+        else
+            CriaCtrlPotn(i + 1);
     }
     NovoGrupo();
     oSayPerc = SWROTULO("", POS_CENTRO, TAM_AUTO, TAM_AUTO, this);
@@ -47,16 +51,18 @@ GETPONESTATRO* GETPONESTATRO::Cria(CONTINENTE* dialog, const std::string& item, 
     oSayPerc->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     for (std::size_t i = 0; i < acIdFat.size(); ++i)
         lCalc(i + 1);
-    if (acIdFat.empty()) Resultado(2, 0, Value(std::string()));
-    else SelFat(1);
+    if (acIdFat.empty())
+        Resultado(2, 0, Value(std::string()));
+    else
+        SelFat(1);
     return this;
 }
 
 void GETPONESTATRO::CriaBotSelFat() {
     for (std::size_t i = 0; i < acIdFat.size(); ++i) {
         const std::size_t pos = i + 1;
-        BOTAO* b = SWBOTAO("  " + CTEXTOFATOR(acIdFat[i], 1) + "  ", [this, pos] { SelFat(pos); },
-                           TAM_AUTO, this);
+        BOTAO* b = SWBOTAO(
+            "  " + CTEXTOFATOR(acIdFat[i], 1) + "  ", [this, pos] { SelFat(pos); }, TAM_AUTO, this);
         if (aoBotSelFat.empty())
             b->InfoPos(POS_ESQUERDA, this, 0, POS_ABAIXO, oSaySelFat, 8);
         else
@@ -143,7 +149,7 @@ std::vector<int> GETPONESTATRO::contagens(std::size_t pos) const {
         } else {
             const auto v = acQtd.find(code);
             counts.push_back(v != acQtd.end() && v->second.isText() ? NSTOREQTD(v->second.text())
-                                                                     : -1);
+                                                                    : -1);
         }
     }
     return counts;
@@ -177,8 +183,10 @@ bool GETPONESTATRO::lCalc(std::size_t pos) {
     }
     alAvisoFat[pos - 1] = false;
     anPercFat[pos - 1] = r.nPerc;
-    if (r.nTipo == 1) Resultado(1, pos, Value(r.nPerc));
-    else Resultado(2, pos, Value(r.cTexto));
+    if (r.nTipo == 1)
+        Resultado(1, pos, Value(r.nPerc));
+    else
+        Resultado(2, pos, Value(r.cTexto));
     return r.nTipo == 1;
 }
 
@@ -186,10 +194,11 @@ void GETPONESTATRO::Resultado(int kind, std::size_t pos, const Value& value) {
     if (pos >= 1 && pos <= aoSayResult.size()) {
         std::string text;
         if (kind == 1) {
-            std::string n = std::to_string(value.isNumber() ? static_cast<int>(value.number()) : -1);
+            std::string n =
+                std::to_string(value.isNumber() ? static_cast<int>(value.number()) : -1);
             if (n.size() < 3) n.insert(0, 3 - n.size(), ' ');
-            text = "Percentual resultante para "_w + CTEXTOFATOR(acIdFat[pos - 1], 1) + ": " + n +
-                   "%";
+            text =
+                "Percentual resultante para "_w + CTEXTOFATOR(acIdFat[pos - 1], 1) + ": " + n + "%";
         } else if (kind == 2) {
             text = value.isTextOrMemo() ? value.text() : std::string();
         } else {

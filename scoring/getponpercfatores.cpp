@@ -37,7 +37,8 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
     oSayPerc->InfoTam(TAM_ATEBORDA, 0, 0, 0);
     NovoGrupo();
 
-    oBotLimpa = SWBOTAO("Limpar", [this] { Limpa(); }, -6, this);
+    oBotLimpa = SWBOTAO(
+        "Limpar", [this] { Limpa(); }, -6, this);
     oBotLimpa->InfoPos(POS_ESQUERDA, this, 0, POS_BASE, this, 0);
     BOTAO* last = oBotLimpa;
     if (recalculation) {
@@ -52,7 +53,8 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
         last = oBotAuto;
     }
     if (situation) {
-        oBotResumo = SWBOTAO("Situação"_w, [situation] { situation(); }, -6, this);
+        oBotResumo = SWBOTAO(
+            "Situação"_w, [situation] { situation(); }, -6, this);
         oBotResumo->InfoPos(POS_DEPOIS, last, 4, POS_TOPO, last, 0);
     }
     cItem_ = texts.cItem;
@@ -60,8 +62,7 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
     return this;
 }
 
-void GETPONPERCFATORES::CriaSayCbxGet(std::size_t index, const Fator& factor,
-                                      const Textos& texts) {
+void GETPONPERCFATORES::CriaSayCbxGet(std::size_t index, const Fator& factor, const Textos& texts) {
     std::vector<std::string> labels{""};
     Array values{Value(-1)};
     for (double p : factor.anOpc) {

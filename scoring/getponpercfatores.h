@@ -29,13 +29,13 @@ public:
 
     struct Fator {
         std::string cId;
-        std::string cNome;          // long name
+        std::string cNome;         // long name
         std::vector<double> anOpc; // the percentages the list offers
     };
 
     struct Textos {
-        std::string cItem;  // the evaluation type's "item"
-        std::string cOItem; // its "o item"
+        std::string cItem;      // the evaluation type's "item"
+        std::string cOItem;     // its "o item"
         bool lConsenso = false; // a consensus score: a saved one no longer follows the comments
     };
 

@@ -136,8 +136,8 @@ void GETPONPERCMACFAT::Atualiza(std::optional<std::size_t> index) {
     for (std::size_t i = 0; i < nMacFats; ++i) {
         if (index && i != *index) continue;
         const int level = nivel(anPercMacFat[i]);
-        const std::string text = level < 0 || !bcDescPerc ? std::string()
-                                                          : bcDescPerc(acIdMacFat[i], level);
+        const std::string text =
+            level < 0 || !bcDescPerc ? std::string() : bcDescPerc(acIdMacFat[i], level);
         acDescPerc[i] = Value(text);
         if (i < aoGetDesc.size()) aoGetDesc[i]->cTexto(text);
     }

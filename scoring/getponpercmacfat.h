@@ -38,8 +38,8 @@ public:
     // The item percentage given is not used: it is recomputed from the detail.
     GETPONPERCMACFAT* Cria(CONTINENTE* dialog, const std::string& item, double score,
                            const std::string& detail, std::vector<std::string> macroFactors,
-                           const std::vector<int>& levels, AcaoDesc descriptions,
-                           AcaoRegras rules, AcaoPerc percentage, Textos texts);
+                           const std::vector<int>& levels, AcaoDesc descriptions, AcaoRegras rules,
+                           AcaoPerc percentage, Textos texts);
 
     bool lVerifica() override { return true; }
     double nValPerc() override;

@@ -1,7 +1,7 @@
 #include "scoring/instalacao.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "scoring/estatro.h"
 #include "scoring/getfatores.h"
 #include "scoring/getponestatro.h"
@@ -43,8 +43,7 @@ void installScoring() {
     services.criaGetFatores = [](CONTROLE* parent) { return criaGetFatoresCkb(parent); };
     services.relEstatRo = [](const Value& detail, std::vector<std::string>& lines,
                              std::vector<std::string>& values) {
-        const double total =
-            OBASESIS && OBASESIS->oCrit ? OBASESIS->oCrit->nTotalPontos() : 0;
+        const double total = OBASESIS && OBASESIS->oCrit ? OBASESIS->oCrit->nTotalPontos() : 0;
         linhasRelEstatRo(detail, ACIDFATESTATRO(), static_cast<int>(std::llround(total)), lines,
                          values);
     };

@@ -11,8 +11,8 @@
 namespace vorlap {
 
 // The scoring object of a scoring-system code: 4 SISPONRE (excellence model, 500 points), 5
-// SISPONCCE (250 points), 7 and 8 SISPONPQA (public-management levels 1 and 2); any other code is told (INFORMACAO) and gives a scoring object
-// without factor tables.
+// SISPONCCE (250 points), 7 and 8 SISPONPQA (public-management levels 1 and 2); any other code is
+// told (INFORMACAO) and gives a scoring object without factor tables.
 std::unique_ptr<SISPON> criaSisPon(int code, std::shared_ptr<CRITERIOSPON> criteria,
                                    std::shared_ptr<LEITURASPON> readers);
 

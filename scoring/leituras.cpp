@@ -102,9 +102,9 @@ std::vector<ComentarioProposta> comentarios(SHAREDDBF* table, int order, const c
               fIgn = withVoid ? a.campo("IGNRA") : 0;
     if (!fDono || !fCod || !fReq || !fPfom || !fAtrib) return out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!varre(a.operator->(), fDono, fCod, fReq, fPfom, fAtrib, fIgn, width, owner, item,
-                  out) &&
-           std::chrono::steady_clock::now() < deadline)
+    while (
+        !varre(a.operator->(), fDono, fCod, fReq, fPfom, fAtrib, fIgn, width, owner, item, out) &&
+        std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return out;
 }
@@ -136,8 +136,7 @@ std::vector<ComentarioProposta> LEITURASTABELAS::comentariosEquipe(int candidate
 
 std::vector<std::vector<int>> LEITURASTABELAS::percRevistos(const std::vector<int>& examiners,
                                                             const std::vector<std::string>& items) {
-    std::vector<std::vector<int>> out(examiners.size(),
-                                      std::vector<int>(items.size(), kPercVazio));
+    std::vector<std::vector<int>> out(examiners.size(), std::vector<int>(items.size(), kPercVazio));
     BASEVORLANE* base = registro();
     if (!base) return out;
     // PONEX1: str(NUMEX, 5) + CODCRIT

@@ -33,8 +33,10 @@ int decimosDoCampo(std::string_view s) {
     if (i < s.size() && s[i] == '.') {
         ++i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-            if (decimals == 0) tenth = s[i] - '0';
-            else if (decimals == 1) hundredth = s[i] - '0';
+            if (decimals == 0)
+                tenth = s[i] - '0';
+            else if (decimals == 1)
+                hundredth = s[i] - '0';
             ++decimals;
             ++i;
         }
@@ -54,9 +56,12 @@ std::string cDecimosSimples(int tenths) {
 
 std::string cDecimosLargura(int tenths, int width, int decimals) {
     std::string s;
-    if (tenths < 0) s = decimals > 0 ? "-1.0" : "-1";
-    else if (decimals > 0) s = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-    else s = std::to_string((tenths + 5) / 10);
+    if (tenths < 0)
+        s = decimals > 0 ? "-1.0" : "-1";
+    else if (decimals > 0)
+        s = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    else
+        s = std::to_string((tenths + 5) / 10);
     if (static_cast<int>(s.size()) > width) return std::string(width > 0 ? width : 0, '*');
     return std::string(width - s.size(), ' ') + s;
 }

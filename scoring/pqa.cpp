@@ -70,10 +70,10 @@ Textos aplicacao() {
                    "produtos ou partes interessadas pertinentes, ou não são usadas de forma "
                    "continuada."});
     for (std::size_t i = 0; i < 5; ++i)
-        t[i + 1] = linhas({std::string("As práticas de gestão adequadas estão disseminadas ") +
-                               spread[i] +
-                               " áreas, processos, produtos ou partes interessadas pertinentes.",
-                           use[i]});
+        t[i + 1] =
+            linhas({std::string("As práticas de gestão adequadas estão disseminadas ") + spread[i] +
+                        " áreas, processos, produtos ou partes interessadas pertinentes.",
+                    use[i]});
     return t;
 }
 
@@ -129,8 +129,8 @@ Textos melhoria(int programme) {
     const std::string none = linhas({"Não há tendência favorável nos resultados relevantes "
                                      "apresentados."});
     auto trend = [](const char* grade) {
-        return linhas({std::string("Tendência favorável ") + grade +
-                       " resultados relevantes apresentados."});
+        return linhas(
+            {std::string("Tendência favorável ") + grade + " resultados relevantes apresentados."});
     };
     if (programme == 1)
         return {none,
@@ -153,15 +153,15 @@ Textos nivelAtual(int programme) {
     const std::array<const char*, 5> level{"alguns deles", "muitos deles", "a maioria deles",
                                            "quase todos eles", "todos eles"};
     Textos t;
-    t[0] = programme == 1
-               ? linhas({"Não são apresentadas informações comparativas pertinentes."})
-               : linhas({"Não são apresentados os principais referenciais comparativos "
-                         "pertinentes."});
+    t[0] = programme == 1 ? linhas({"Não são apresentadas informações comparativas pertinentes."})
+                          : linhas({"Não são apresentados os principais referenciais comparativos "
+                                    "pertinentes."});
     for (std::size_t i = 0; i < 5; ++i) {
-        t[i + 1] = linhas({std::string(grade[i]) + " resultados relevantes apresentam "
-                                                   "referenciais comparativos pertinentes.",
-                           std::string("O nível atual é igual ou superior ao dos referenciais em ") +
-                               level[i] + "."});
+        t[i + 1] =
+            linhas({std::string(grade[i]) + " resultados relevantes apresentam "
+                                            "referenciais comparativos pertinentes.",
+                    std::string("O nível atual é igual ou superior ao dos referenciais em ") +
+                        level[i] + "."});
     }
     if (programme == 2)
         t[5] += std::string(kCRLF) +
@@ -171,10 +171,9 @@ Textos nivelAtual(int programme) {
 
 const std::map<std::string, Textos>& tabela(int programme) {
     static const auto build = [](int p) {
-        std::map<std::string, Textos> m{{"K", enfoque(p)},    {"L", aplicacao()},
-                                        {"M", aprendizado(p)}, {"N", integracao()},
-                                        {"a", relevancia()},  {"=", melhoria(p)},
-                                        {"e", nivelAtual(p)}};
+        std::map<std::string, Textos> m{
+            {"K", enfoque(p)},   {"L", aplicacao()}, {"M", aprendizado(p)}, {"N", integracao()},
+            {"a", relevancia()}, {"=", melhoria(p)}, {"e", nivelAtual(p)}};
         for (auto& [id, texts] : m)
             for (std::string& s : texts)
                 s = fromUtf8(s);
@@ -206,8 +205,8 @@ int nPercItemPQA(const std::vector<int>& levels) {
     if (levels.empty()) return -1;
     const int lowest = *std::min_element(levels.begin(), levels.end());
     if (lowest < 0) return -1;
-    const auto above = std::count_if(levels.begin(), levels.end(),
-                                     [lowest](int l) { return l > lowest; });
+    const auto above =
+        std::count_if(levels.begin(), levels.end(), [lowest](int l) { return l > lowest; });
     return above >= 2 ? lowest + 10 : lowest;
 }
 
@@ -248,8 +247,10 @@ std::vector<std::string> acAvisosPQA(const std::string& prefix, int itemType,
             std::string atrib = com.cAtrib;
             atrib.erase(std::remove(atrib.begin(), atrib.end(), ' '), atrib.end());
             if (letters.empty() || !LCONTEMFATOR(letters, atrib)) continue;
-            if (com.nPFOM == 1 || com.nPFOM == 2) ++pf;
-            else if (com.nPFOM == 3 || com.nPFOM == 4) ++om;
+            if (com.nPFOM == 1 || com.nPFOM == 2)
+                ++pf;
+            else if (com.nPFOM == 3 || com.nPFOM == 4)
+                ++om;
         }
         const std::string tail = fromUtf8(sets[m].nome) + " " + CTXTLSTFAT(letters, true);
         if (pf == 0 && om == 0) {

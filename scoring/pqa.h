@@ -22,8 +22,7 @@ std::string CMACFATPQADESCPERC(std::string_view macroFactor, int level, int prog
 
 // The locking rules of a change: {target, 0} forces the target to 0 and locks it, {target, -1}
 // unlocks (and empties) a locked target.
-std::vector<std::pair<std::string, int>> AAMACFATPQAREGRAS(std::string_view macroFactor,
-                                                           int level);
+std::vector<std::pair<std::string, int>> AAMACFATPQAREGRAS(std::string_view macroFactor, int level);
 
 // The warnings about an item's levels from the examiner's comments of the item. `itemType` 1
 // process, 2 results; `subfactors` the type's sub-factor identifiers; `prefix` the words

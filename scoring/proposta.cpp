@@ -79,8 +79,10 @@ ResultadoProposta propoePercentuais(const EntradaProposta& in) {
             if ((c.nPFOM != 3 && c.nPFOM != 4) || c.lIgnorado) continue;
             switch (tipo) {
             case 1:
-                if (c.cAtrib.find('A') != std::string::npos) letras = "AC#$VJU@BEYQSW";
-                else letras += semBrancos(c.cAtrib);
+                if (c.cAtrib.find('A') != std::string::npos)
+                    letras = "AC#$VJU@BEYQSW";
+                else
+                    letras += semBrancos(c.cAtrib);
                 break;
             case 2:
                 letras = "&";

@@ -14,10 +14,10 @@ namespace vorlap {
 
 // One comment as the scan reads it, in index order (code, then requirement index).
 struct ComentarioProposta {
-    std::string cCodCrit;  // item and topic code
-    int nIndReq = 0;       // requirement index
-    int nPFOM = 0;         // 3 and 4 are improvement opportunities
-    std::string cAtrib;    // factor string
+    std::string cCodCrit;   // item and topic code
+    int nIndReq = 0;        // requirement index
+    int nPFOM = 0;          // 3 and 4 are improvement opportunities
+    std::string cAtrib;     // factor string
     bool lIgnorado = false; // a voided team-report comment
 };
 

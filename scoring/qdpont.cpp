@@ -1,21 +1,21 @@
 #include "scoring/qdpont.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
+#include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
-#include "toolkit/radio.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -57,8 +57,8 @@ int nExLogado() {
 struct BotaoForm {
     std::string texto;
     std::string form;
-    int liberacao = 0; // the activity whose release enables it, 0 always enabled
-    bool item = false;     // the form takes the current row's item
+    int liberacao = 0;       // the activity whose release enables it, 0 always enabled
+    bool item = false;       // the form takes the current row's item
     bool examinador = false; // the form takes the current row's examiner
 };
 
@@ -67,9 +67,7 @@ std::vector<BotaoForm> botoesForm(int activity) {
     case 2200:
         return {{"Form. 2", "FORM2", 0, false, true}};
     case 2210:
-        return {{"Form. 2", "FORM2", 0, false, true},
-                {"Form. 3", "FORM3"},
-                {"Form. 3R", "FORM3R"}};
+        return {{"Form. 2", "FORM2", 0, false, true}, {"Form. 3", "FORM3"}, {"Form. 3R", "FORM3R"}};
     case 2220: {
         std::vector<BotaoForm> b;
         if (OPARMSIS && OPARMSIS->lFormMedia) {
@@ -150,8 +148,7 @@ bool LQDPONTFIM() {
 
 void QDPONT(int activity, const std::string& itemGiven, std::optional<int> examinerGiven) {
     static const int atividades[] = {2200, 2210, 2220, 2230, 2250};
-    if (std::find(std::begin(atividades), std::end(atividades), activity) ==
-        std::end(atividades)) {
+    if (std::find(std::begin(atividades), std::end(atividades), activity) == std::end(atividades)) {
         ERRO("Atividade invalida para procedimento QdPont()");
         return;
     }
@@ -166,7 +163,8 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
                 return;
             }
             if (!d->lFim()) {
-                INFORMACAO("Feche essa janela de pontuações para poder acionar a função desejada."_w);
+                INFORMACAO(
+                    "Feche essa janela de pontuações para poder acionar a função desejada."_w);
                 return;
             }
         }
@@ -177,8 +175,7 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
     CRITDBF* crit = OBASESIS->oCrit.get();
     const std::string item = itemGiven.empty() ? crit->cCodCritAnt(-1, "") : itemGiven;
     const int examiner = examinerGiven.value_or(nExLogado());
-    const int linhas =
-        std::max(1, std::min(10, static_cast<int>(crit->acCodCrit(1, -1).size())));
+    const int linhas = std::max(1, std::min(10, static_cast<int>(crit->acCodCrit(1, -1).size())));
 
     const int tipo = activity <= 2210 ? 1 : 2;
     const std::string nomeEx = OPARMSIS ? OPARMSIS->cNomeEX : std::string();
@@ -219,8 +216,8 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
     g.atividade = activity;
     g.tipo = tipo;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(id, title, true, true, JANELAAPLICATIVO::principal(),
-                                         [] { return LQDPONTFIM(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        id, title, true, true, JANELAAPLICATIVO::principal(), [] { return LQDPONTFIM(); }, state);
     g.dlg = dlg;
 
     SHAREDDBF* table = tabelaGrade(tipo);
@@ -257,8 +254,8 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
         edita = [dlg, ponitem, area, stage] { ponitem->lEdita(dlg, nullptr, area, stage); };
     }
     if (edita) {
-        modifica = BOTAOBRW{edita,
-                            activity <= 2210 ? "Modificar percentual"
+        modifica =
+            BOTAOBRW{edita, activity <= 2210 ? "Modificar percentual"
                                              : "Modificar percentual e discussão de consenso"_w};
         duplo = [edita](const Value&) { edita(); };
         dica = "Duplo clique para modificar";

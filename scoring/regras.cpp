@@ -37,8 +37,8 @@ int nValidaComentario(const RegrasComentario& rules, int sign, std::string_view 
     return 0;
 }
 
-std::string cTextoComentario(int itemType, std::string_view plainText,
-                             std::string_view factorCodes, bool bestPractice) {
+std::string cTextoComentario(int itemType, std::string_view plainText, std::string_view factorCodes,
+                             bool bestPractice) {
     std::string out;
     if (bestPractice) out = itemType == 1 ? "Melhores práticas: "_w : "Melhores resultados: "_w;
     out += CTRIMCRLF(plainText);
@@ -57,12 +57,10 @@ std::string cMsgDiscussao(const std::string& itemWord) {
            "Consenso é mandatória, com pelo menos 10 letras."_w;
 }
 
-std::vector<std::string>
-acItensDivergentes(const std::vector<std::string>& items, std::size_t examiners,
-                   const std::vector<bool>& selected,
-                   const std::function<int(std::size_t examiner, std::size_t item)>& score,
-                   const std::function<std::string(const std::string&)>& simplify,
-                   std::string& all) {
+std::vector<std::string> acItensDivergentes(
+    const std::vector<std::string>& items, std::size_t examiners, const std::vector<bool>& selected,
+    const std::function<int(std::size_t examiner, std::size_t item)>& score,
+    const std::function<std::string(const std::string&)>& simplify, std::string& all) {
     const std::size_t n = examiners;
     std::vector<bool> chosen(n, selected.empty());
     for (std::size_t i = 0; i < n && i < selected.size(); ++i)

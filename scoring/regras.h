@@ -26,8 +26,8 @@ int nValidaComentario(const RegrasComentario& rules, int sign, std::string_view 
 
 // The text of a comment as printed: the best-practice prefix of its item type, the text
 // trimmed of blanks and line breaks, and the long names of its factors.
-std::string cTextoComentario(int itemType, std::string_view plainText,
-                             std::string_view factorCodes, bool bestPractice);
+std::string cTextoComentario(int itemType, std::string_view plainText, std::string_view factorCodes,
+                             bool bestPractice);
 
 // True when the divergence (in tenths) is above 20%.
 bool lDiscussaoObrigatoria(int rangeTenths);
@@ -40,11 +40,9 @@ std::string cMsgDiscussao(const std::string& itemWord);
 // parallel to the examiners: the simplified list of each selected one, "" for the others;
 // `all` receives the simplified list of every listed item. `selected` empty selects everyone;
 // an examiner beyond the flags is not selected.
-std::vector<std::string>
-acItensDivergentes(const std::vector<std::string>& items, std::size_t examiners,
-                   const std::vector<bool>& selected,
-                   const std::function<int(std::size_t examiner, std::size_t item)>& score,
-                   const std::function<std::string(const std::string&)>& simplify,
-                   std::string& all);
+std::vector<std::string> acItensDivergentes(
+    const std::vector<std::string>& items, std::size_t examiners, const std::vector<bool>& selected,
+    const std::function<int(std::size_t examiner, std::size_t item)>& score,
+    const std::function<std::string(const std::string&)>& simplify, std::string& all);
 
 } // namespace vorlap

@@ -1,8 +1,8 @@
 #include "scoring/sisponbase.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "scoring/catalogo.h"
 #include "scoring/percentuais.h"
 #include "scoring/regras.h"
@@ -35,15 +35,16 @@ std::string semBrancos(const std::string& s) {
 
 } // namespace
 
-SISPONBASE::SISPONBASE(std::shared_ptr<CRITERIOSPON> criteria,
-                       std::shared_ptr<LEITURASPON> readers, std::string idE, std::string idC,
-                       int detailE, int detailC, int factorSet,
+SISPONBASE::SISPONBASE(std::shared_ptr<CRITERIOSPON> criteria, std::shared_ptr<LEITURASPON> readers,
+                       std::string idE, std::string idC, int detailE, int detailC, int factorSet,
                        std::optional<std::vector<LINHAFATOR>> factorTable)
     : crit_(criteria ? std::move(criteria) : std::make_shared<SEMCRITERIOS>()),
       leituras_(std::move(readers)), idE_(std::move(idE)), idC_(std::move(idC)), detE_(detailE),
       detC_(detailC), conj_(factorSet) {
-    if (factorTable) tabFator_ = std::move(*factorTable);
-    else ERRO("SisPon:Cria() - Falta estrutura de Fatores de Pontuação"_w);
+    if (factorTable)
+        tabFator_ = std::move(*factorTable);
+    else
+        ERRO("SisPon:Cria() - Falta estrutura de Fatores de Pontuação"_w);
 }
 
 CRITERIOSPON& SISPONBASE::criterios() const {
@@ -139,8 +140,8 @@ std::vector<std::string> SISPONBASE::acItensDesig(std::vector<int> examiners,
         selected.clear();
     }
     const std::vector<std::string> items = crit_->acItens(1);
-    const auto scores = leituras_ ? leituras_->percRevistos(examiners, items)
-                                  : std::vector<std::vector<int>>{};
+    const auto scores =
+        leituras_ ? leituras_->percRevistos(examiners, items) : std::vector<std::vector<int>>{};
     return acItensDivergentes(
         items, examiners.size(), selected,
         [&](std::size_t e, std::size_t i) {
@@ -180,8 +181,7 @@ int SISPONBASE::nValidaCom(const std::string& commentCode, int sign, const std::
     if (rules.lUsaReqs && semBrancos(factorCodes).empty())
         rules.anClassesReq = crit_->anClassesReqs(semBrancos(commentCode));
     std::string message;
-    const int code =
-        nValidaComentario(rules, sign, plainText, factorCodes, requirement, message);
+    const int code = nValidaComentario(rules, sign, plainText, factorCodes, requirement, message);
     if (code != 0 && !silent) ALERTA(message);
     return code;
 }

@@ -42,8 +42,8 @@ public:
     int nMaxSubfats() override;
     std::vector<double> anOpcPercFator(const std::string& macroFactor) override;
     std::string cDetPonVazio(int plan, const std::string& item) override;
-    std::string cTxtPerc(int plan, const std::string& item, double score,
-                         const std::string& detail, bool simple) override;
+    std::string cTxtPerc(int plan, const std::string& item, double score, const std::string& detail,
+                         bool simple) override;
     std::string cTxtPercDet(int plan, const std::string& item, double score,
                             const std::string& detail) override;
     std::vector<std::string> acTxtSubPerc(int plan, const std::string& item,

@@ -71,8 +71,7 @@ std::string SISPONEXC::cTxtPerc(int, const std::string&, double score, const std
     return cTxtPercExc(paraDecimos(score), simple);
 }
 
-bool SISPONEXC::partes(const std::string& item, const std::string& detail,
-                       std::vector<int>& out) {
+bool SISPONEXC::partes(const std::string& item, const std::string& detail, std::vector<int>& out) {
     if (vazio(detail)) return false;
     switch (criterios().nTipoCrit(item)) {
     case 1:
@@ -164,8 +163,8 @@ double SISPONEXC::nCalcPercItem(const std::vector<double>& parts) {
     return deDecimos(nMediaDecimos(tenths));
 }
 
-bool SISPONEXC::lAutoCalcPerc(int examiner, int candidate, const std::string& item,
-                              double& score, std::string& detail) {
+bool SISPONEXC::lAutoCalcPerc(int examiner, int candidate, const std::string& item, double& score,
+                              std::string& detail) {
     if (criterios().nTipoCrit(item) != 1) return false;
     std::vector<int> tenths;
     for (int p : anAutoEnfApl(examiner, candidate, item, false))

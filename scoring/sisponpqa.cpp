@@ -12,10 +12,9 @@ namespace vorlap {
 namespace {
 
 std::vector<LINHAFATOR> tabelaPQA() {
-    return {{"K", 1, {"A", "C"}},           {"L", 1, {"F", "G"}},
-            {"M", 1, {"D"}},                {"N", 1, {"W", "Y", "Q", "S"}},
-            {"a", 2, {"a"}},                {"=", 2, {"c"}},
-            {"e", 2, {"e"}}};
+    return {
+        {"K", 1, {"A", "C"}}, {"L", 1, {"F", "G"}}, {"M", 1, {"D"}}, {"N", 1, {"W", "Y", "Q", "S"}},
+        {"a", 2, {"a"}},      {"=", 2, {"c"}},      {"e", 2, {"e"}}};
 }
 
 bool vazio(const std::string& s) {
@@ -61,12 +60,13 @@ EDITORPON* SISPONPQA::oGetPon(int, JANELA* dialog, const std::string& item, doub
     const int programme = nNivel;
     GETPONPERCMACFAT::Textos texts{criterios().cTraduz("o item")};
     return (new GETPONPERCMACFAT)
-        ->Cria(dialog, item, score, detail, acIdFator(type), {0, 20, 40, 60, 80, 100},
-               [programme](const std::string& id, int level) {
-                   return CMACFATPQADESCPERC(id, level, programme);
-               },
-               [](const std::string& id, int level) { return AAMACFATPQAREGRAS(id, level); },
-               {}, texts);
+        ->Cria(
+            dialog, item, score, detail, acIdFator(type), {0, 20, 40, 60, 80, 100},
+            [programme](const std::string& id, int level) {
+                return CMACFATPQADESCPERC(id, level, programme);
+            },
+            [](const std::string& id, int level) { return AAMACFATPQAREGRAS(id, level); }, {},
+            texts);
 }
 
 std::vector<std::string> SISPONPQA::acTstPonREX(int examiner, const std::string& item, double,

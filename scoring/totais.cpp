@@ -5,8 +5,7 @@
 namespace vorlap {
 
 long nPercInteiro(long n, long total) {
-    if (total <= 0)
-        return 0;
+    if (total <= 0) return 0;
     const long num = 200 * n;
     const long den = 2 * total;
     return num >= 0 ? (num + total) / den : -((-num + total) / den);

@@ -1,20 +1,20 @@
 #include "scoring/totaisgerais.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "scoring/totais.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/timeutil.h"
 #include "toolkit/controles.h"
-#include "toolkit/radio.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,18 +44,20 @@ TextosTotais TEXTOSTOTAIS() {
     {
         int total = 0, visit = 0, pf = 0, pfv = 0, om = 0, omv = 0;
         if (b && b->oComRex) b->oComRex->Conta(0, total, visit, pf, pfv, om, omv);
-        blocos.push_back({"Comentários "_w + iniRex + ":", acTotaisComentarios(total, visit, pfv, omv)});
+        blocos.push_back(
+            {"Comentários "_w + iniRex + ":", acTotaisComentarios(total, visit, pfv, omv)});
     }
     {
         int total = 0, empty = 0;
         if (b && b->oPonEx) b->oPonEx->Conta(0, NCANDSIS, false, false, total, empty);
-        blocos.push_back({"Pontuações Individuais:"_w,
-                          {n2t(total) + "    (" + n2t(empty) + " em branco)"}});
+        blocos.push_back(
+            {"Pontuações Individuais:"_w, {n2t(total) + "    (" + n2t(empty) + " em branco)"}});
     }
     {
         int total = 0, visit = 0, voided = 0, pf = 0, pfv = 0, om = 0, omv = 0;
         if (b && b->oComRa) b->oComRa->Conta(total, visit, voided, pf, pfv, om, omv);
-        blocos.push_back({"Comentários "_w + iniRa + ":", acTotaisComentarios(total, visit, pfv, omv)});
+        blocos.push_back(
+            {"Comentários "_w + iniRa + ":", acTotaisComentarios(total, visit, pfv, omv)});
     }
     {
         int total = 0, empty = 0, discussed = 0;
@@ -81,8 +83,7 @@ TextosTotais TEXTOSTOTAIS() {
         long all = 0, done = 0;
         if (b && b->oConCrit) {
             dados::AreaPropria a(*b->oConCrit, 0);
-            if (a.ok() && temCampo(*a, "NUMCAND") && temCampo(*a, "TEXTO") &&
-                temCampo(*a, "DHATZ"))
+            if (a.ok() && temCampo(*a, "NUMCAND") && temCampo(*a, "TEXTO") && temCampo(*a, "DHATZ"))
                 for (a->goTop(); !a->eof(); a->skip()) {
                     if (static_cast<int>(dados::nCampo(*a, "NUMCAND")) != NCANDSIS) continue;
                     ++all;
@@ -140,7 +141,8 @@ TextosTotais TEXTOSTOTAIS() {
     }
     // Lines are separated, not ended.
     auto semFinal = [](std::string& s) {
-        while (!s.empty() && s.back() == '\r') s.pop_back();
+        while (!s.empty() && s.back() == '\r')
+            s.pop_back();
     };
     semFinal(t.cRotulos);
     semFinal(t.cValores);
@@ -149,15 +151,13 @@ TextosTotais TEXTOSTOTAIS() {
 
 void TOTAIS() {
     if (LATVOBSOLETA(1300)) return;
-    JANELA* espera =
-        SWJANAGUARDE(JANELAAPLICATIVO::principal(), "Calculando totais...", 10);
+    JANELA* espera = SWJANAGUARDE(JANELAAPLICATIVO::principal(), "Calculando totais...", 10);
     const TextosTotais t = TEXTOSTOTAIS();
     if (espera) espera->Fim();
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO("TotaisGerais", "Totais Gerais da avaliação"_w, false, false,
-                  JANELAAPLICATIVO::principal(), {}, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("TotaisGerais", "Totais Gerais da avaliação"_w, false,
+                                         false, JANELAAPLICATIVO::principal(), {}, state);
     MOLDURA* quadro = SWMOLDURA(3, false, dlg);
     quadro->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     ROTULO* rotulos = SWROTULO(t.cRotulos, POS_DIREITA, TAM_AUTO, TAM_AUTO, quadro);
@@ -165,7 +165,8 @@ void TOTAIS() {
     ROTULO* valores = SWROTULO(t.cValores, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, quadro);
     valores->InfoPos(POS_DEPOIS, rotulos, 4, POS_TOPO, rotulos, 0);
     dlg->NovoGrupo();
-    BOTAO* ok = SWBOTAO("Ok", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
+    BOTAO* ok = SWBOTAO(
+        "Ok", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
     // Below the frame, one group gap apart, so the search for the smallest size grows the
     // dialog downwards rather than sideways.
     ok->InfoPos(POS_CENTRO, dlg, 0, POS_ABAIXO, quadro, dlg->nDyGrupo);

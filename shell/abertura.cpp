@@ -1,10 +1,10 @@
 // The log-in prompt, the opening dialog of an evaluation and the working-time dialog.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
@@ -48,11 +48,13 @@ void nomeia(CONTROLE* c, const char* name) {
 // blanks are its padding.
 void soDigitos(CAIXAEDICAO* edit) {
     if (auto* line = edit ? qobject_cast<QLineEdit*>(edit->oC3.data()) : nullptr)
-        line->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9 ]*")), line));
+        line->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), line));
 }
 
-std::string nomeEx() { return OPARMSIS ? OPARMSIS->cNomeEX : std::string("Avaliador"); }
+std::string nomeEx() {
+    return OPARMSIS ? OPARMSIS->cNomeEX : std::string("Avaliador");
+}
 
 std::string padr(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
@@ -147,8 +149,7 @@ void SELDIR(bool isNew) {
     const std::string last = OCONFIG ? OCONFIG->uValor("UltDirDados", "").text() : std::string();
     auto chosen = std::make_shared<Value>(1.0);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (LMESMAPASTA(entries[i].pasta, last))
-            *chosen = Value(static_cast<double>(i + 1));
+        if (LMESMAPASTA(entries[i].pasta, last)) *chosen = Value(static_cast<double>(i + 1));
 
     std::vector<TipoOferecido> types;
     std::vector<int> roles;
@@ -194,8 +195,9 @@ void SELDIR(bool isNew) {
     };
 
     // Option 1: a new evaluation.
-    s->opt[0] = (new BOTAORADIO)->Cria("Criar e abrir uma nova avaliação em branco"_w, 1.0,
-                                        liga(option), TAM_AUTO, TAM_AUTO, dlg);
+    s->opt[0] = (new BOTAORADIO)
+                    ->Cria("Criar e abrir uma nova avaliação em branco"_w, 1.0, liga(option),
+                           TAM_AUTO, TAM_AUTO, dlg);
     s->opt[0]->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     s->panel[0] = SWMOLDURA(1, true, dlg);
     s->panel[0]->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[0], 2);
@@ -220,7 +222,8 @@ void SELDIR(bool isNew) {
     note->InfoPos(POS_DEPOIS, s->id, 8, POS_TOPO, p1, 0);
     ROTULO* lName = SWROTULO("Nome da Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
     lName->InfoPos(POS_ESQUERDA, p1, 0, POS_ABAIXO, note, 4);
-    s->name = SWTEXTO(liga(name), 1, -25, false, false, p1, "Nome da Candidata da nova avaliação"_w);
+    s->name =
+        SWTEXTO(liga(name), 1, -25, false, false, p1, "Nome da Candidata da nova avaliação"_w);
     s->name->InfoPos(POS_DEPOIS, lName, 4, POS_CENTRO, lName, 0);
     nomeia(s->name, "nome");
     std::vector<std::string> typeNames;
@@ -236,27 +239,31 @@ void SELDIR(bool isNew) {
     nomeia(s->types, "tipos");
     ROTULO* lCycle = SWROTULO("Ciclo de avaliação"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p1);
     lCycle->InfoPos(POS_ESQUERDA, p1, 0, POS_ABAIXO, typeGroup, 6);
-    s->cycle = SWTEXTO(liga(cycle), 1, -25, false, false, p1, "Ciclo de avaliação ou nome do prêmio"_w);
+    s->cycle =
+        SWTEXTO(liga(cycle), 1, -25, false, false, p1, "Ciclo de avaliação ou nome do prêmio"_w);
     s->cycle->InfoPos(POS_DEPOIS, lCycle, 4, POS_CENTRO, lCycle, 0);
     nomeia(s->cycle, "ciclo");
 
     // Option 2: an existing evaluation.
-    s->opt[1] = (new BOTAORADIO)->Cria("Abrir uma avaliação já existente neste computador"_w, 2.0,
-                                        liga(option), TAM_AUTO, TAM_AUTO, dlg, s->opt[0]);
+    s->opt[1] = (new BOTAORADIO)
+                    ->Cria("Abrir uma avaliação já existente neste computador"_w, 2.0, liga(option),
+                           TAM_AUTO, TAM_AUTO, dlg, s->opt[0]);
     s->opt[1]->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, p1, 6);
     s->panel[1] = SWMOLDURA(1, true, dlg);
     MOLDURA* p2 = s->panel[1];
     p2->InfoPos(POS_ESQUERDA, dlg, 32, POS_ABAIXO, s->opt[1], 2);
     ROTULO* lList = SWROTULO("Candidata", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, p2);
     Array listValues;
-    for (std::size_t i = 0; i < names.size(); ++i) listValues.push_back(static_cast<double>(i + 1));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        listValues.push_back(static_cast<double>(i + 1));
     s->list = SWCOMBOBOX(names, listValues, liga(chosen), -25, change, p2,
                          "Escolha uma de suas avaliações existentes neste computador"_w);
     s->list->InfoPos(POS_DEPOIS, lList, 4, POS_TOPO, p2, 0);
     lList->InfoPos(POS_ESQUERDA, p2, 0, POS_CENTRO, s->list, 0);
     nomeia(s->list, "lista");
-    ROTULO* lInfo = SWROTULO("Tipo de avaliação:"_w + "\r" + "Início:"_w + "\r" + "Último acesso:"_w,
-                             POS_DIREITA, TAM_AUTO, TAM_AUTO, p2);
+    ROTULO* lInfo =
+        SWROTULO("Tipo de avaliação:"_w + "\r" + "Início:"_w + "\r" + "Último acesso:"_w,
+                 POS_DIREITA, TAM_AUTO, TAM_AUTO, p2);
     lInfo->InfoPos(POS_ESQUERDA, p2, 0, POS_ABAIXO, lList, 4);
     s->values = SWROTULO(std::string("---\r---\r---"), POS_ESQUERDA, -40, TAM_AUTO, p2);
     s->values->InfoPos(POS_DEPOIS, lInfo, 4, POS_TOPO, lInfo, 0);
@@ -278,7 +285,8 @@ void SELDIR(bool isNew) {
             " caso os dados de sua avaliação tenham sido perdidos."_w,
         45, p3);
     restore->InfoPos(POS_ESQUERDA, p3, 0, POS_TOPO, p3, 0);
-    for (int k = 0; k < 3; ++k) s->opt[k]->bAcao(change);
+    for (int k = 0; k < 3; ++k)
+        s->opt[k]->bAcao(change);
     nomeia(s->opt[0], "opcao1");
     nomeia(s->opt[1], "opcao2");
     nomeia(s->opt[2], "opcao3");
@@ -342,7 +350,8 @@ void SELDIR(bool isNew) {
             }
             s->roles->TrocaTextos(values, texts);
             Array own;
-            for (int r : p->anCargos) own.push_back(static_cast<double>(r));
+            for (int r : p->anCargos)
+                own.push_back(static_cast<double>(r));
             s->roles->ExibeValores(own, true, false);
             Array others;
             for (int r : roles)
@@ -391,7 +400,8 @@ void SELDIR(bool isNew) {
                 if (sameId && sameName)
                     q = "O identificador e o nome de Candidata fornecidos já estão sendo empregados "_w
                         "em outra(s) avaliação(ões) sua(s) neste computador."_w +
-                        "\r\r" + "Deseja iniciar outra avaliação com essas informações mesmo assim?"_w;
+                        "\r\r" +
+                        "Deseja iniciar outra avaliação com essas informações mesmo assim?"_w;
                 else if (sameId)
                     q = "Já existe neste computador uma avaliação sua para uma Candidata de "_w
                         "identificador '"_w +
@@ -400,7 +410,8 @@ void SELDIR(bool isNew) {
                         "(Não recomendado)"_w;
                 else
                     q = "Já existe neste computador uma avaliação sua para uma Candidata de nome"_w +
-                        "\r\r'" + nm + "'.\r\r" + "Deseja mesmo iniciar outra avaliação para essa Candidata?"_w;
+                        "\r\r'" + nm + "'.\r\r" +
+                        "Deseja mesmo iniciar outra avaliação para essa Candidata?"_w;
                 if (!LCONFIRMACAO(q)) {
                     (sameId ? s->id : s->name)->RecebeFoco();
                     return;
@@ -447,7 +458,8 @@ void SELDIR(bool isNew) {
     ABREDIR(folder, examiner, chosenRole, false);
 }
 
-// --- working time ---------------------------------------------------------------------------------
+// --- working time
+// ---------------------------------------------------------------------------------
 
 namespace {
 // An entry of the time field as its format reads it ("130" is 130:00 and "1:30" is 001:30), but

@@ -2,9 +2,9 @@
 
 #include "shell/ambiente.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/janelaprincipal.h"
@@ -61,8 +61,8 @@ void nomeia(CONTROLE* c, const char* name) {
 // A field that takes digits only as they are typed or pasted.
 void soDigitos(CAIXAEDICAO* edit) {
     if (auto* line = edit ? qobject_cast<QLineEdit*>(edit->oC3.data()) : nullptr)
-        line->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9 ]*")), line));
+        line->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), line));
 }
 
 // One of the two fonts of the settings: {face, size, bold, italic}.
@@ -124,7 +124,8 @@ const Opcao kOpcoes[] = {
      "Marque para memorizar a última posição e tamanho de cada janela de trabalho"},
     {"SalvaColTabelas", "Salvar larguras das colunas das tabelas",
      "Marque para memorizar as larguras das colunas de cada tabela"},
-    {"ExibeDica", "Exibir dica ao iniciar", "Marque para receber uma dica sempre que acionar o Vorlane"},
+    {"ExibeDica", "Exibir dica ao iniciar",
+     "Marque para receber uma dica sempre que acionar o Vorlane"},
     {"UsaTabForm", "Usar página dinâmica para edição de comentários",
      "Marque para utilizar o painel que permite editar comentários em uma página dinâmica"},
 };
@@ -204,13 +205,15 @@ void AMBIENTETRAB() {
     SWFONTE(nullptr, dialogFont.face, dialogFont.size, dialogFont.bold, dialogFont.italic);
     const Fonte systemBefore = leFonte("FonteSistema", dialogFont);
     auto systemFont = std::make_shared<Fonte>(systemBefore);
-    auto userFont = std::make_shared<Fonte>(leFonte("FonteUsuario", Fonte{"Arial", 15, false, true}));
+    auto userFont =
+        std::make_shared<Fonte>(leFonte("FonteUsuario", Fonte{"Arial", 15, false, true}));
     int margins[4] = {7, 0, 0, 0};
     if (const Value m = OCONFIG ? OCONFIG->uValor("MargensImpressos") : Value(); m.isArray())
         for (std::size_t i = 0; i < 4 && i < m.array().size(); ++i)
             if (m.array()[i].isNumber()) margins[i] = static_cast<int>(m.array()[i].number());
     std::shared_ptr<Value> margin[4];
-    for (int i = 0; i < 4; ++i) margin[i] = std::make_shared<Value>(textoMargem(margins[i]));
+    for (int i = 0; i < 4; ++i)
+        margin[i] = std::make_shared<Value>(textoMargem(margins[i]));
 
     int state = 1;
     bool stored = false;
@@ -224,9 +227,9 @@ void AMBIENTETRAB() {
     options->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     CONTROLE* above = nullptr;
     for (int i = 0; i < kNumOpcoes; ++i) {
-        CHECKBOX* box = SWCHECKBOX(fromUtf8(kOpcoes[i].caption),
-                                   liga((*option)[static_cast<std::size_t>(i)]), {}, TAM_AUTO,
-                                   options, fromUtf8(kOpcoes[i].message));
+        CHECKBOX* box =
+            SWCHECKBOX(fromUtf8(kOpcoes[i].caption), liga((*option)[static_cast<std::size_t>(i)]),
+                       {}, TAM_AUTO, options, fromUtf8(kOpcoes[i].message));
         if (above)
             box->InfoPos(POS_ESQUERDA, options, 0, POS_ABAIXO, above, 0);
         else
@@ -258,8 +261,8 @@ void AMBIENTETRAB() {
             label->InfoPos(POS_DEPOIS, previous, 12, POS_CENTRO, marginGroup, 0);
         else
             label->InfoPos(POS_ESQUERDA, marginGroup, 0, POS_CENTRO, marginGroup, 0);
-        fields[i] = SWTEXTO(liga(margin[i]), 2, -2, false, false, marginGroup,
-                            fromUtf8(kMensagens[i]));
+        fields[i] =
+            SWTEXTO(liga(margin[i]), 2, -2, false, false, marginGroup, fromUtf8(kMensagens[i]));
         fields[i]->InfoPos(POS_DEPOIS, label, 4, POS_CENTRO, label, 0);
         soDigitos(fields[i]);
         nomeia(fields[i], kNomes[i]);
@@ -296,7 +299,8 @@ void AMBIENTETRAB() {
     SWBOTOKCAN(ok, cancel, dlg, [&] {
         dlg->AtzVariavel();
         if (!LVRFAMB(fields[0], fields[1], fields[2], fields[3])) return;
-        for (int i = 0; i < 4; ++i) chosen[i] = margemDoCampo(fields[i]);
+        for (int i = 0; i < 4; ++i)
+            chosen[i] = margemDoCampo(fields[i]);
         stored = true;
         dlg->lFim();
     });
@@ -310,9 +314,11 @@ void AMBIENTETRAB() {
         after[i] = v.isLogical() ? v.logical() : before[i];
     }
     Array marginValues;
-    for (int i = 0; i < 4; ++i) marginValues.emplace_back(static_cast<double>(chosen[i]));
+    for (int i = 0; i < 4; ++i)
+        marginValues.emplace_back(static_cast<double>(chosen[i]));
     if (OCONFIG) {
-        for (int i = 0; i < kNumOpcoes; ++i) OCONFIG->NovoValor(kOpcoes[i].key, after[i]);
+        for (int i = 0; i < kNumOpcoes; ++i)
+            OCONFIG->NovoValor(kOpcoes[i].key, after[i]);
         OCONFIG->NovoValor("FonteSistema", systemFont->valor());
         OCONFIG->NovoValor("FonteUsuario", userFont->valor());
         OCONFIG->NovoValor("MargensImpressos", marginValues);
@@ -368,16 +374,17 @@ void SOBRE() {
     // Left column: the product picture, the maker's logo and "Ok".
     MOLDURA* left = SWMOLDURA(0, true, dlg);
     left->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    auto* product = (new EXIBEBITMAP)
-                        ->Cria(nullptr, 0, CRECURSO(UINFOAPP(7)), TAM_AUTO, TAM_AUTO, left);
+    auto* product =
+        (new EXIBEBITMAP)->Cria(nullptr, 0, CRECURSO(UINFOAPP(7)), TAM_AUTO, TAM_AUTO, left);
     product->SubstCor(kMagenta, W32_GETSYSCOLOR(15));
     product->InfoPos(POS_CENTRO, left, 0, POS_TOPO, left, 0);
     nomeia(product, "Produto");
     std::string picture, caption, tooltip, topic;
     INFOLOGO(1, picture, caption, tooltip, topic);
     auto* logo = (new BOTAOBITMAP)
-                     ->Cria(nullptr, 0, picture, [] { aciona(1700, entradas().SobreLogo, 1); },
-                            TAM_AUTO, TAM_AUTO, left, false, true, caption, tooltip);
+                     ->Cria(
+                         nullptr, 0, picture, [] { aciona(1700, entradas().SobreLogo, 1); },
+                         TAM_AUTO, TAM_AUTO, left, false, true, caption, tooltip);
     logo->InfoPos(POS_CENTRO, left, 0, POS_ABAIXO, product, 16);
     nomeia(logo, "Logo");
     QPointer<CAIXADIALOGOVORLANE> self = dlg;

@@ -37,7 +37,8 @@ bool numeros(const Value& value, std::vector<int>& out) {
     if (!value.isArray()) return false;
     out.clear();
     for (const Value& v : value.array()) {
-        if (!v.isNumber() || !std::isfinite(v.number()) || std::fabs(v.number()) > 1e9) return false;
+        if (!v.isNumber() || !std::isfinite(v.number()) || std::fabs(v.number()) > 1e9)
+            return false;
         out.push_back(static_cast<int>(std::lround(v.number())));
     }
     return true;
@@ -77,11 +78,9 @@ bool GERALOGATZ(const std::string& path) {
     const std::string passing = path + ".tmp" + std::to_string(::getpid());
     const FileHandle file = fileCreate(passing);
     if (file < 0) return false;
-    const bool written =
-        LGRAVALOGATZ(file, versaoPrograma(), 4, {-1}, {4003, 4004, 4002, 4001});
+    const bool written = LGRAVALOGATZ(file, versaoPrograma(), 4, {-1}, {4003, 4004, 4002, 4001});
     const bool closed = fileClose(file);
-    if (written && closed &&
-        ::rename(nativePath(passing).c_str(), nativePath(path).c_str()) == 0)
+    if (written && closed && ::rename(nativePath(passing).c_str(), nativePath(path).c_str()) == 0)
         return true;
     fileErase(passing);
     return false;

@@ -1,21 +1,21 @@
 #include "shell/avaliacoes.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/visita/cargos.h"
-#include "data/comentarios/comdepdbf.h"
-#include "data/comentarios/comradbf.h"
-#include "data/comentarios/comrexdbf.h"
 #include "data/base/configdbf.h"
-#include "data/textos/congerdbf.h"
-#include "data/visita/locais.h"
-#include "data/visita/ponver.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/recortes.h"
-#include "data/examinadores/sispon.h"
 #include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 #include "data/base/termos.h"
+#include "data/comentarios/comdepdbf.h"
+#include "data/comentarios/comradbf.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/congerdbf.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "platform/table/dbf.h"
 #include "platform/table/durable.h"
 #include "platform/table/workarea.h"
@@ -30,17 +30,16 @@
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <set>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace vorlap {
 
@@ -109,11 +108,15 @@ bool apagaPasta(const std::string& folder) {
     return !ec && !fs::exists(toPath(folder));
 }
 
-CONFIGDBF* config() { return OCONFIG; }
+CONFIGDBF* config() {
+    return OCONFIG;
+}
 
 } // namespace
 
-std::vector<int> tiposDeAvaliacao() { return {4003, 4004, 4002, 4001}; }
+std::vector<int> tiposDeAvaliacao() {
+    return {4003, 4004, 4002, 4001};
+}
 
 // --- scan ---------------------------------------------------------------------------------------
 
@@ -217,8 +220,8 @@ std::string CNOVODIR(const std::string& id, const std::string& name, int type,
     {
         CTRLDBF ctrl;
         ctrl.Cria(folder);
-        const bool written = ctrl.Inicializa(id, name, type, cycle, examiner, role,
-                                             parms.lProtegeIniEx);
+        const bool written =
+            ctrl.Inicializa(id, name, type, cycle, examiner, role, parms.lProtegeIniEx);
         if (!written) {
             ctrl.Fim();
             apagaPasta(folder);
@@ -229,8 +232,7 @@ std::string CNOVODIR(const std::string& id, const std::string& name, int type,
         EXAMDBF exam;
         exam.Cria(nullptr, folder, examiner);
         const int area = exam.nAbre();
-        if (area > 0 && exam.lEdita(true, OJANPRI, area, examiner))
-            ok = LFECHADIR(true);
+        if (area > 0 && exam.lEdita(true, OJANPRI, area, examiner)) ok = LFECHADIR(true);
         if (area > 0) exam.lFecha(area);
         exam.Fim();
         ctrl.Fim();
@@ -243,7 +245,8 @@ std::string CNOVODIR(const std::string& id, const std::string& name, int type,
     return folder;
 }
 
-// --- opening and closing --------------------------------------------------------------------------
+// --- opening and closing
+// --------------------------------------------------------------------------
 
 namespace {
 
@@ -366,7 +369,8 @@ void criaTabelas(BASEVORLANE& b, const std::string& folder, int examiner, const 
              b.oPosBrw->Cria("PosBrw", folder, 20, 0);
          }},
     };
-    for (const Passo& s : passos) s.cria();
+    for (const Passo& s : passos)
+        s.cria();
 }
 
 } // namespace
@@ -413,8 +417,9 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
         // before any message).
         CONFIGDBF::Rajada rajada(b.oCtrl.get());
         bool entrou = b.oCtrl->LogIn(examiner, role);
-        const bool trocaId = entrou && LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty() &&
-                             semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text())) == CIDCANDORIG;
+        const bool trocaId =
+            entrou && LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty() &&
+            semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text())) == CIDCANDORIG;
         if (trocaId) b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
         type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
         entrou = rajada.fim() && entrou;
@@ -546,9 +551,8 @@ void EXCLUIDIR() {
     }
     const std::string folder = CDIRDADOS;
     if (LOUTRACOPIAUSA(folder)) {
-        ALERTA("A avaliação da pasta "_w + folder +
-               " está aberta em outra cópia do "_w + UINFOAPP(1) +
-               " e não pode ser excluída agora."_w);
+        ALERTA("A avaliação da pasta "_w + folder + " está aberta em outra cópia do "_w +
+               UINFOAPP(1) + " e não pode ser excluída agora."_w);
         return;
     }
     if (!LCONFIRMACAO(
@@ -597,12 +601,13 @@ int PVSPADRAO(bool first) {
         " pode criar automaticamente Pontos de Verificação padrão para todos "_w + topics +
         " que ainda não possuem comentários."_w + "\r\r";
     if (first)
-        question += "Recomenda-se deixar o sistema criar esses PVs padrão somente quando o "_w + ra +
-                    " preliminar estiver pronto para a produção de PVs convencionais."_w + "\r\r" +
-                    "Deseja que o sistema crie PVs padrão agora?"_w;
+        question += "Recomenda-se deixar o sistema criar esses PVs padrão somente quando o "_w +
+                    ra + " preliminar estiver pronto para a produção de PVs convencionais."_w +
+                    "\r\r" + "Deseja que o sistema crie PVs padrão agora?"_w;
     else
-        question += "A criação desses PVs padrão já foi feita anteriormente."_w + "\r" +
-                    "Deseja que o sistema verifique se é pertinente criar outros PVs padrão agora?"_w;
+        question +=
+            "A criação desses PVs padrão já foi feita anteriormente."_w + "\r" +
+            "Deseja que o sistema verifique se é pertinente criar outros PVs padrão agora?"_w;
     if (!LCONFIRMACAO(question)) return -1;
 
     const std::vector<std::string> codes = crit.acCodCrit(2, -3);
@@ -612,7 +617,8 @@ int PVSPADRAO(bool first) {
     if (b.oComRa) {
         dados::AreaPropria c(*b.oComRa, 6);
         if (!c.ok()) return -1;
-        for (c->goTop(); !c->eof(); c->skip()) commented.insert(semBrancos(dados::cCampo(*c, "CODCRIT")));
+        for (c->goTop(); !c->eof(); c->skip())
+            commented.insert(semBrancos(dados::cCampo(*c, "CODCRIT")));
     }
     dados::AreaPropria pv(*b.oPonVer, 1);
     if (!pv.ok()) return -1;
@@ -626,7 +632,8 @@ int PVSPADRAO(bool first) {
              !pv->eof() && static_cast<int>(dados::nCampo(*pv, "NUMEX")) == -1; pv->skip()) {
             topicsDone.insert(semBrancos(dados::cCampo(*pv, "CODCRIT")));
             const std::string code = semBrancos(dados::cCampo(*pv, "CODPV"));
-            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                                [](char ch) { return ch >= '0' && ch <= '9'; }))
                 highest = std::max(highest, std::stoi(code));
         }
         return highest;
@@ -728,7 +735,8 @@ bool LLEHHHMM(const std::string& text, double& seconds, bool& empty) {
     if (empty) return true;
     const std::size_t colon = text.find(':');
     const std::string h = semBrancos(text.substr(0, colon));
-    const std::string m = colon == std::string::npos ? std::string() : semBrancos(text.substr(colon + 1));
+    const std::string m =
+        colon == std::string::npos ? std::string() : semBrancos(text.substr(colon + 1));
     auto digits = [](const std::string& s) {
         return !s.empty() && s.size() <= 3 &&
                std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -53,7 +53,8 @@ std::string marcadorSemCarimbo() {
     static const volatile char star = '*';
     std::string marker = "Aplicativo=";
     marker += '[';
-    for (int i = 0; i < 10; ++i) marker += star;
+    for (int i = 0; i < 10; ++i)
+        marker += star;
     marker += ']';
     return marker;
 }

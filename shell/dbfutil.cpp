@@ -75,8 +75,9 @@ CAIXADIALOGOVORLANE* DBFUTIL() {
     s->path = Value(padr(CDIREXE(), 100));
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("DBF util", "Geração de tabela DBF a partir de arquivo texto"_w,
-                                         true, true, OJANPRI, {}, state);
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO("DBF util", "Geração de tabela DBF a partir de arquivo texto"_w, true, true,
+                  OJANPRI, {}, state);
     nomeia(dlg, "DBFutil");
     s->group = SWGRUPO("", true, dlg);
     s->group->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);

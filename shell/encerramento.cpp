@@ -59,7 +59,8 @@ void ENCERRAMENTOSEMUSUARIO() {
 void instalaEncerramentoSemUsuario() {
     anterior = qInstallMessageHandler(aoAvisoDoQt);
     if (tubo[0] >= 0 || ::pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* leitor = new QSocketNotifier(tubo[0], QSocketNotifier::Read, QCoreApplication::instance());
+    auto* leitor =
+        new QSocketNotifier(tubo[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(leitor, &QSocketNotifier::activated, [] {
         unsigned char numero = 0;
         while (::read(tubo[0], &numero, 1) == 1) {
@@ -74,7 +75,8 @@ void instalaEncerramentoSemUsuario() {
     acao.sa_handler = aoSinal;
     sigemptyset(&acao.sa_mask);
     acao.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGHUP}) ::sigaction(sig, &acao, nullptr);
+    for (int sig : {SIGTERM, SIGHUP})
+        ::sigaction(sig, &acao, nullptr);
 }
 
 } // namespace vorlap

@@ -31,7 +31,7 @@ struct Entradas {
 
     // --- exchange and backup ---
     // Writes a data file: purpose 0 asks the purpose (toolbar), 700 a plain backup (menu).
-    std::function<void(int purpose, int role)> GRAVADISCO;              // 700, 710-950
+    std::function<void(int purpose, int role)> GRAVADISCO; // 700, 710-950
     // Reads a data file: 1000 a restore, 1010-1091 a receipt; the action after reading runs
     // only when a complete receipt (1090) succeeded.
     std::function<void(int code, int role, int examiner, std::function<void()> afterReading)>
@@ -43,9 +43,9 @@ struct Entradas {
     std::function<void()> RATEXTO;  // 1510
 
     // --- settings, About, help, installer ---
-    std::function<void()> SOBRE;        // 200
-    std::function<void()> AMBIENTETRAB; // 500
-    std::function<void()> VORAJUDA;     // 1700: the help system
+    std::function<void()> SOBRE;          // 200
+    std::function<void()> AMBIENTETRAB;   // 500
+    std::function<void()> VORAJUDA;       // 1700: the help system
     std::function<void()> AJUDACRITERIOS; // 1800: the help window of the criteria set
     // The help and tips table: opened (index rebuilt) by start-up, the tip of the day, the
     // help topic of a logo, and closing at shut-down.

@@ -6,18 +6,18 @@
 #include "shell/servicos.h"
 #include "support/files.h"
 #include "support/nativefiles.h"
+#include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
-#include "support/valuetext.h"
 #include "support/ui/window.h"
+#include "support/valuetext.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/despacho.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
-#include "toolkit/radio.h"
-#include "support/qtext.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/radio.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -50,8 +50,8 @@ std::string valorNoRelatorio(const Value& v) {
 // --- call stack -------------------------------------------------------------------------------
 
 backtrace_state* estadoPilha() {
-    static backtrace_state* state =
-        backtrace_create_state(nullptr, 0, [](void*, const char*, int) {}, nullptr);
+    static backtrace_state* state = backtrace_create_state(
+        nullptr, 0, [](void*, const char*, int) {}, nullptr);
     return state;
 }
 
@@ -63,10 +63,13 @@ std::string nomeLegivel(const char* function) {
     // The routine without its parameter list.
     int depth = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        else if (name[i] == '>') --depth;
+        if (name[i] == '<')
+            ++depth;
+        else if (name[i] == '>')
+            --depth;
         else if (name[i] == '(' && depth == 0 && i > 0 && name.compare(i, 11, "(anonymous ") != 0) {
-            if (i >= 8 && name.compare(i - 8, 8, "operator") == 0 && name.compare(i, 2, "()") == 0) {
+            if (i >= 8 && name.compare(i - 8, 8, "operator") == 0 &&
+                name.compare(i, 2, "()") == 0) {
                 ++i; // the call operator's own "()"
                 continue;
             }
@@ -86,8 +89,9 @@ bool podeMostrar() {
 void mostraDialogo(const std::string& report, const std::string& logPath) {
     const std::string title = UINFOAPP(1);
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("ErroFatal", "Ops! - Erro inesperado", true, false,
-                                         oJanelaAtivaContexto(), [] { return false; }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "ErroFatal", "Ops! - Erro inesperado", true, false, oJanelaAtivaContexto(),
+        [] { return false; }, state);
     auto* icon = (new EXIBEBITMAP)->Cria(OBMPDECGDE, 3, {}, TAM_AUTO, TAM_AUTO, dlg);
     MOLDURA* frame = SWMOLDURA(3, true, dlg);
     int width = 0;
@@ -153,11 +157,14 @@ extern "C" void sinalFatal(int sig) {
     char line[128];
     const char prefix[] = "Sinal ";
     std::size_t n = 0;
-    for (const char* p = prefix; *p; ++p) line[n++] = *p;
-    for (const char* p = name; *p && n < 100; ++p) line[n++] = *p;
+    for (const char* p = prefix; *p; ++p)
+        line[n++] = *p;
+    for (const char* p = name; *p && n < 100; ++p)
+        line[n++] = *p;
     line[n++] = '\r';
     line[n++] = '\n';
-    for (int i = 0; i < 40; ++i) line[n++] = '_';
+    for (int i = 0; i < 40; ++i)
+        line[n++] = '_';
     line[n++] = '\r';
     line[n++] = '\n';
     if (gCaminhoLog[0]) {
@@ -240,8 +247,8 @@ void erroFatalShell(const VorError& error) {
         const std::string path = CCONCATDIR(CDIREXE(), "LogDeErros.txt");
         const std::string entry = kCRLF + report + std::string(40, '_') + kCRLF;
         // Appended in one write: the file only grows, and copies writing at once do not mix.
-        const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                              0644);
+        const int fd =
+            ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd >= 0) {
             escreveTudo(fd, entry.data(), entry.size());
             ::close(fd);
@@ -276,7 +283,8 @@ void instalaRedesDeSeguranca() {
     action.sa_handler = sinalFatal;
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(sig, &action, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(sig, &action, nullptr);
     preparaSinais();
 }
 

@@ -1,9 +1,9 @@
 #include "shell/inicio.h"
 
 #include "data/base/configdbf.h"
-#include "data/navegador/swbrowser.h"
 #include "data/base/parmsistema.h"
 #include "data/base/tabelasconfig.h"
+#include "data/navegador/swbrowser.h"
 #include "shell/atualizacoes.h"
 #include "shell/servicos.h"
 #include "support/archive/recursos.h"

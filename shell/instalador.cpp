@@ -95,7 +95,8 @@ std::string CPASTAINSTALACAO(const std::string& base) {
 }
 
 bool INSTALAARQUIVO(const std::string& from, const std::string& to, int edition, unsigned mode) {
-    const std::string passing = CCONCATDIR(CREMOVEARQ(to), "." + CREMOVECAMINHO(to) + ".instalando");
+    const std::string passing =
+        CCONCATDIR(CREMOVEARQ(to), "." + CREMOVECAMINHO(to) + ".instalando");
     const table::FileHandle source(table::openFile(from, table::OpenMode::Read));
     if (!source.valid()) return false;
     struct stat st;
@@ -126,7 +127,8 @@ bool INSTALAARQUIVO(const std::string& from, const std::string& to, int edition,
             // The stamp goes into the passing copy, never into the file that may be running.
             ok = LDEFINEAPP(passing, edition);
         }
-        ok = ok && ::fchmod(copy.fd(), static_cast<mode_t>(mode)) == 0 && table::syncFile(copy.fd());
+        ok =
+            ok && ::fchmod(copy.fd(), static_cast<mode_t>(mode)) == 0 && table::syncFile(copy.fd());
     }
     ok = ok && table::renameFile(passing, to);
     if (!ok) {
@@ -141,8 +143,7 @@ bool COPIACOMPONENTES(const std::string& target, const std::string& installer,
                       const std::string& executable, std::string& failed) {
     const std::string package = CDIREXE();
     const std::vector<std::string> files = arquivosDoPacote(package);
-    auto instala = [&](const std::string& name, const std::string& as, int edition,
-                       unsigned mode) {
+    auto instala = [&](const std::string& name, const std::string& as, int edition, unsigned mode) {
         const std::string to = CCONCATDIR(target, as);
         if (INSTALAARQUIVO(CCONCATDIR(package, name), to, edition, mode)) return true;
         failed = to;
@@ -199,7 +200,8 @@ bool LVRFDRIVE(CAIXAEDICAO* field, const std::string& base) {
     } else if (!read) {
         if (!LCONFIRMACAO("O instalador não conseguiu obter algumas informações básicas sobre a "
                           "pasta "_w +
-                          base + ". Deseja tentar instalar o aplicativo nessa pasta assim mesmo?"_w))
+                          base +
+                          ". Deseja tentar instalar o aplicativo nessa pasta assim mesmo?"_w))
             return recusa();
     }
     return true;
@@ -219,9 +221,8 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
 
     const char* home = std::getenv("HOME");
     std::string baseDefault = home ? fromUtf8(home) : std::string();
-    auto base = std::make_shared<Value>(baseDefault + std::string(260 - std::min<std::size_t>(
-                                                                            260, baseDefault.size()),
-                                                                  ' '));
+    auto base = std::make_shared<Value>(
+        baseDefault + std::string(260 - std::min<std::size_t>(260, baseDefault.size()), ' '));
     auto menuTicked = std::make_shared<Value>(!programs.empty());
     auto desktopTicked = std::make_shared<Value>(!desktop.empty());
     auto bind = [](std::shared_ptr<Value> var) -> Block {
@@ -232,8 +233,8 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
     };
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("Instalacao", "Instalação do "_w + title, true, false,
-                                         OJANPRI, {}, state);
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO("Instalacao", "Instalação do "_w + title, true, false, OJANPRI, {}, state);
     EXIBEBITMAP* logo = nullptr;
     if (const std::string picture = CRECURSO(UINFOAPP(7)); !picture.empty()) {
         auto sheet = BITMAP::Cria(picture, true, false);
@@ -257,11 +258,11 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
     CAIXAEDICAO* baseField = SWTEXTO(bind(base), 1, -20, false, false, frame,
                                      "Indique a pasta em que o aplicativo será instalado"_w);
     nomeia(baseField, "pastaBase");
-    CHECKBOX* menu = SWCHECKBOX("Criar atalho no Menu de Programas", bind(menuTicked), {},
-                                TAM_AUTO, frame);
+    CHECKBOX* menu =
+        SWCHECKBOX("Criar atalho no Menu de Programas", bind(menuTicked), {}, TAM_AUTO, frame);
     nomeia(menu, "atalhoMenu");
-    CHECKBOX* area = SWCHECKBOX("Criar atalho na Área de Trabalho"_w, bind(desktopTicked), {},
-                                TAM_AUTO, frame);
+    CHECKBOX* area =
+        SWCHECKBOX("Criar atalho na Área de Trabalho"_w, bind(desktopTicked), {}, TAM_AUTO, frame);
     nomeia(area, "atalhoArea");
     if (programs.empty()) menu->Desabilita();
     if (desktop.empty()) area->Desabilita();
@@ -285,9 +286,7 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
         *confirmed = true;
         dlg->lFim();
     });
-    dlg->Abre(true, state, [baseField] {
-        baseField->RecebeFoco();
-    });
+    dlg->Abre(true, state, [baseField] { baseField->RecebeFoco(); });
 
     const std::string target = CPASTAINSTALACAO(semBrancos(base->text()));
     bool cancelled = !*confirmed;
@@ -314,9 +313,10 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
         case Pasta::Ocupada:
             cancelled = !LCONFIRMACAO(
                 "A pasta "_w + target + " já existe e contém arquivos ou pastas. "_w +
-                "A instalação pode prosseguir normalmente, mas algum conteúdo existente nessa "
-                "pasta pode ser perdido."_w +
-                CR + CR + "Deseja que a instalação continue?"_w, 4, true);
+                    "A instalação pode prosseguir normalmente, mas algum conteúdo existente nessa "
+                    "pasta pode ser perdido."_w +
+                    CR + CR + "Deseja que a instalação continue?"_w,
+                4, true);
             break;
         case Pasta::Invalida:
             cancelled = true;
@@ -343,8 +343,8 @@ void INSTALA(const std::string& installer, const std::string& resourceFolder,
             const std::string description = "Sistema de Registro de Avaliações"_w;
             if (menuTicked->logical() && !programs.empty()) {
                 passo("Tentando criar atalho no Menu de Programas...");
-                if (W32_CREATESHORTCUT(CCONCATDIR(programs, title + ".desktop"), installed,
-                                       target, description))
+                if (W32_CREATESHORTCUT(CCONCATDIR(programs, title + ".desktop"), installed, target,
+                                       description))
                     shortcut = true;
                 else
                     INFORMACAO("Não foi possível criar um atalho no Menu de Programas"_w);

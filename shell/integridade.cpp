@@ -25,8 +25,7 @@ bool CHKREGSBASICOS() {
     if (b->oPonItem) ok = b->oPonItem->lChkRegs(NCANDSIS) && ok;
     // The colleagues' performance: every examiner of the team; the others: the folder's owner.
     if (b->oAEXresp) ok = b->oAEXresp->lChkRegs() && ok;
-    const int owner =
-        b->oCtrl ? static_cast<int>(b->oCtrl->uValor("NUMEX", 0).number()) : 0;
+    const int owner = b->oCtrl ? static_cast<int>(b->oCtrl->uValor("NUMEX", 0).number()) : 0;
     for (AVCICRESPDBF* resp : {b->oARGresp.get(), b->oASRresp.get(), b->oAPresp.get()})
         if (resp && owner != 0) ok = resp->lChkRegs(NCANDSIS, owner) && ok;
     return ok;

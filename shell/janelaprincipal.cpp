@@ -1,8 +1,8 @@
 #include "shell/janelaprincipal.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "shell/atualizacoes.h"
 #include "shell/entradas.h"
 #include "shell/inicio.h"
@@ -65,8 +65,8 @@ void INFOLOGO(int logo, std::string& picture, std::string& caption, std::string&
 JANELAAPLICATIVO* CRIAJANPRI(bool installer) {
     area() = AreaPrincipal{};
     auto* window = (new JANELAAPLICATIVO)
-                       ->Cria(UINFOAPP(1), POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_AUTO, 1280, 720,
-                              0, 0, 8, 8, !installer, nullptr, {}, LJANPRIFIM);
+                       ->Cria(UINFOAPP(1), POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_AUTO, 1280, 720, 0,
+                              0, 8, 8, !installer, nullptr, {}, LJANPRIFIM);
     OJANPRI = window;
     NOVOCONTEXTO(window, "JanelaPrincipal");
     if (window->oC3) window->oC3->setWindowIcon(standardDialogServices().applicationIcon());
@@ -94,12 +94,13 @@ void CRIAAREAPRINCIPAL() {
     a.fundo->bClickEsq([] { aciona(200, entradas().SOBRE); });
     a.fundo->Esconde();
 
-    a.logo = (new EXIBEBITMAP)->Cria(nullptr, 0, picture, TAM_AUTO, TAM_AUTO, work, caption, tooltip);
+    a.logo =
+        (new EXIBEBITMAP)->Cria(nullptr, 0, picture, TAM_AUTO, TAM_AUTO, work, caption, tooltip);
     a.logo->InfoPos(POS_DIREITA, work, 2, POS_BASE, work, 4);
     a.logo->bClickEsq([] { aciona(1700, entradas().SobreLogo, 1); });
 
-    a.versao = SWROTULO(" Versão "_w + cVersao(versaoPrograma()), POS_CENTRO, TAM_AUTO, TAM_AUTO,
-                        work);
+    a.versao =
+        SWROTULO(" Versão "_w + cVersao(versaoPrograma()), POS_CENTRO, TAM_AUTO, TAM_AUTO, work);
     a.versao->InfoPos(POS_CENTRO, work, 0, POS_BASE, work, 4);
 }
 
@@ -141,7 +142,8 @@ void APARENCIA() {
         a.fundo->cToolTip("Sobre o " + title);
         OJANPRI->FimBarrasFerramentas();
 
-        const Rgb target = ANRGB(OPARMSIS ? OPARMSIS->nCorFundo : NRGB(a.cor[0], a.cor[1], a.cor[2]));
+        const Rgb target =
+            ANRGB(OPARMSIS ? OPARMSIS->nCorFundo : NRGB(a.cor[0], a.cor[1], a.cor[2]));
         const Rgb contrast = ANRGBCONTRASTE(target);
         const int first = a.tipoExibido && target != a.cor ? 1 : 16;
         a.passosUltimoEsmaecimento = 0;
@@ -169,7 +171,8 @@ void APARENCIA() {
 void TOOLBARCRIA(const std::string& title, std::vector<BotaoBarra>& buttons) {
     if (!buttons.empty() && OJANPRI) {
         BARRAFERRAMENTAS* bar = SWBARRFERR(OJANPRI, title);
-        for (BotaoBarra& b : buttons) bar->NovoBotao(OBMPBOTFERR, b.celula, b.acao, b.dica);
+        for (BotaoBarra& b : buttons)
+            bar->NovoBotao(OBMPBOTFERR, b.celula, b.acao, b.dica);
         bar->Abre();
     }
     buttons.clear();
@@ -204,14 +207,24 @@ void TOOLBARATZ() {
     auto pvs = [&e](int code) { return [&e, code] { aciona(code, e.REGPVSOVS, code); }; };
     auto ciclo = [&e](int code) { return [&e, code] { aciona(code, e.REGAVALCICLO, code); }; };
 
-    add(600, 1, [&e] { aciona(600, e.SELDIR, true); }, "Criar nova avaliação"_w);
-    add(610, 2, [&e] { aciona(610, e.SELDIR, false); }, "Abrir avaliação já existente"_w);
-    add(700, 3, [&e] { aciona(700, e.GRAVADISCO, 0, NCARGOSIS); },
+    add(
+        600, 1, [&e] { aciona(600, e.SELDIR, true); }, "Criar nova avaliação"_w);
+    add(
+        610, 2, [&e] { aciona(610, e.SELDIR, false); }, "Abrir avaliação já existente"_w);
+    add(
+        700, 3, [&e] { aciona(700, e.GRAVADISCO, 0, NCARGOSIS); },
         "Gravar arquivo para intercâmbio de dados ou cópia de segurança"_w);
-    add(1000, 4, [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS, nullptr); },
+    add(
+        1000, 4, [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS, nullptr); },
         "Restaurar cópia de segurança"_w);
-    add(300, 5, [] { MENUIMPRESSAO(); }, "Imprimir formulários"_w);
-    add(100, 6, [] { if (OJANPRI) OJANPRI->lFim(); }, "Sair");
+    add(
+        300, 5, [] { MENUIMPRESSAO(); }, "Imprimir formulários"_w);
+    add(
+        100, 6,
+        [] {
+            if (OJANPRI) OJANPRI->lFim();
+        },
+        "Sair");
     bar("Arquivo:");
 
     add(1900, 17, rexEd(1900), "Comentários individuais"_w);
@@ -223,33 +236,42 @@ void TOOLBARATZ() {
 
     add(1920, 18, rexEd(1920), "Comentários individuais agregados"_w);
     add(2220, 11, quadro(2220), "Percentuais individuais agregados");
-    add(1110, 16, [&e] { aciona(1110, e.DESIG); }, "Confirmação da equipe de consenso"_w);
+    add(
+        1110, 16, [&e] { aciona(1110, e.DESIG); }, "Confirmação da equipe de consenso"_w);
     add(2230, 12, quadro(2230), "Discussão de consenso"_w);
     bar("Consenso:");
 
-    add(2300, 25, [&e] { aciona(2300, e.CADLOC); }, "Locais de visita");
-    add(2310, 26, [&e] { aciona(2310, e.CADCONT); }, "Contatos para entrevista");
+    add(
+        2300, 25, [&e] { aciona(2300, e.CADLOC); }, "Locais de visita");
+    add(
+        2310, 26, [&e] { aciona(2310, e.CADCONT); }, "Contatos para entrevista");
     add(2410, 27, pvs(2410), "Complementação de Pontos de Verificação padrão"_w);
     add(2110, 28, raEd(2110), "Produção de Pontos de Verificação"_w);
     add(2420, 29, pvs(2420), "Registro de Observações da Visita"_w);
     add(2250, 13, quadro(2250), "Discussão de Consenso Pós-Visita"_w);
     bar("Visita:");
 
-    add(2010, 19, dep(2010), "Análise e escolha de comentários "_w + rex + "s agregados para " + ra);
+    add(2010, 19, dep(2010),
+        "Análise e escolha de comentários "_w + rex + "s agregados para " + ra);
     add(2100, 20, raEd(2100), "Comentários do "_w + ra);
-    add(2500, 21, [&e] { aciona(2500, e.CONCRIT, 2500); },
+    add(
+        2500, 21, [&e] { aciona(2500, e.CONCRIT, 2500); },
         "Produção de conclusões por "_w + termo("criterio") + " do " + ra);
-    add(2520, 22, [&e] { aciona(2520, e.CONGER, 2520); }, "Produção de conclusão geral do "_w + ra);
+    add(
+        2520, 22, [&e] { aciona(2520, e.CONGER, 2520); }, "Produção de conclusão geral do "_w + ra);
     bar("Produção de "_w + ra + ":");
 
     add(2120, 30, raEd(2120), "Visualização de comentários do "_w + ra);
-    add(2510, 31, [&e] { aciona(2510, e.CONCRIT, 2510); },
+    add(
+        2510, 31, [&e] { aciona(2510, e.CONCRIT, 2510); },
         "Visualização de conclusões por "_w + termo("criterio") + " do " + ra);
-    add(2530, 32, [&e] { aciona(2530, e.CONGER, 2530); },
+    add(
+        2530, 32, [&e] { aciona(2530, e.CONGER, 2530); },
         "Visualização de conclusão geral do "_w + ra);
     bar("Visualização de "_w + ra + ":");
 
-    add(1100, 8, [&e] { aciona(1100, e.CADEX); },
+    add(
+        1100, 8, [&e] { aciona(1100, e.CADEX); },
         "Manutenção do cadastro de "_w + termo("Examinadores"));
     bar("Opções:"_w);
 
@@ -257,15 +279,19 @@ void TOOLBARATZ() {
     add(2620, 50, ciclo(2620), "Avaliação de Desempenho de "_w + ex);
     add(2630, 51, ciclo(2630), "Avaliação de Desempenho de "_w + exsr);
     add(2640, 52, ciclo(2640), "Avaliação do Processo"_w);
-    add(950, 54, [&e] { aciona(950, e.GRAVADISCO, 950, NCARGOSIS); },
+    add(
+        950, 54, [&e] { aciona(950, e.GRAVADISCO, 950, NCARGOSIS); },
         "Gravação de dados de avaliações do Ciclo"_w);
     bar("Avaliações do Ciclo:"_w);
 
-    add(1400, 55, [&e] { aciona(1400, e.LORTOGRAFIA); }, "Verificação ortográfica"_w);
-    add(1510, 56, [&e] { aciona(1510, e.RATEXTO); }, "Exportação de "_w + ra + " para texto");
+    add(
+        1400, 55, [&e] { aciona(1400, e.LORTOGRAFIA); }, "Verificação ortográfica"_w);
+    add(
+        1510, 56, [&e] { aciona(1510, e.RATEXTO); }, "Exportação de "_w + ra + " para texto");
     bar("Ferramentas:");
 
-    add(1700, 7, [&e] { aciona(1700, e.VORAJUDA); }, "Ajuda");
+    add(
+        1700, 7, [&e] { aciona(1700, e.VORAJUDA); }, "Ajuda");
     bar("Ajuda:");
 }
 

@@ -1,7 +1,7 @@
 #include "shell/menucargo.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "shell/entradas.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
@@ -9,8 +9,8 @@
 #include "support/gdi.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
-#include "toolkit/menu.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/menu.h"
 #include "toolkit/recursos.h"
 #include "toolkit/tabconfig.h"
 
@@ -37,7 +37,9 @@ std::shared_ptr<BITMAP>& figuraOffline() {
     return sheet;
 }
 
-bool mostraOffline() { return lConfig("MenuOffLine", true); }
+bool mostraOffline() {
+    return lConfig("MenuOffLine", true);
+}
 
 // Numbers the step at the innermost level; answers the caption to show, or empty when the step
 // is hidden.
@@ -52,8 +54,7 @@ std::string numera(MENU* menu, const std::string& caption, bool offline) {
     level.exibiu = true;
     const std::string text = std::to_string(level.contador) + ". " + caption;
     if (LDEBUG())
-        MENUPRITXT(std::string(8 * (pilha().size() - 1), ' ') + (offline ? "OFF " : "    ") +
-                   text);
+        MENUPRITXT(std::string(8 * (pilha().size() - 1), ' ') + (offline ? "OFF " : "    ") + text);
     return text;
 }
 
@@ -94,7 +95,8 @@ void ITEMMENUCARGO(MENU* menu, const std::string& caption, Acao action, bool ena
                 figuraOffline()->SubstCor(kMagenta, W32_GETSYSCOLOR(15));
             }
         }
-        menu->NovoItem(text, [] { ATVOFFLINE(); }, {}, enabled, figuraOffline(), 1);
+        menu->NovoItem(
+            text, [] { ATVOFFLINE(); }, {}, enabled, figuraOffline(), 1);
     } else {
         menu->NovoItem(text, std::move(action), {}, enabled);
     }
@@ -130,7 +132,8 @@ void MENUCARGO(MENU* menu, int role) {
     const bool plan2 = OBASESIS && OBASESIS->oCrit && OBASESIS->oCrit->lUsaPlano(2);
 
     auto libera = [own](std::initializer_list<int> codes) {
-        for (int c : codes) LIBERAATV(c, own);
+        for (int c : codes)
+            LIBERAATV(c, own);
     };
     auto online = [&](MENU* m, const std::string& caption, Acao action,
                       std::initializer_list<int> codes) {
@@ -149,7 +152,8 @@ void MENUCARGO(MENU* menu, int role) {
             "A Introdução Geral elaborada pelo "_w + p.cNomeEXSR + " será exibida a seguir. "_w +
             "Você poderá visualizá-la novamente mais tarde no Formulário 4C"_w +
             (p.lDepuraREX ? " ou clicando o botão de atalho existente na janela de "
-                            "depuração de comentários "_w + p.cIniREX
+                            "depuração de comentários "_w +
+                                p.cIniREX
                           : std::string()) +
             ".";
         // Only a receipt that succeeded brings an introduction to show.
@@ -168,32 +172,34 @@ void MENUCARGO(MENU* menu, int role) {
     // 1
     MENU* m = INICIAMENU(menu, "Avaliação individual"_w);
     offline(m, "Estudo do " + rg + " da Candidata");
-    online(m, "Produção de Comentários e Pontuação Individual do "_w + rex, por(e.EDICAOCOMREX, 1900),
-           {1900, 2200});
+    online(m, "Produção de Comentários e Pontuação Individual do "_w + rex,
+           por(e.EDICAOCOMREX, 1900), {1900, 2200});
     if (ex)
-        online(m, "Gravação de "_w + rex + " para " + iexsr + " agregar com outros", grava(710, role),
-               {710});
+        online(m, "Gravação de "_w + rex + " para " + iexsr + " agregar com outros",
+               grava(710, role), {710});
     TERMINAMENU();
     // 2
     m = INICIAMENU(menu, "Agregação, comparação e ajustes"_w);
     if (sr) {
-        online(m, "Agregação de "_w + rex + "s de " + "outros " + iex + "s", le(1010, role), {1010});
+        online(m, "Agregação de "_w + rex + "s de " + "outros " + iex + "s", le(1010, role),
+               {1010});
         online(m, "Gravação de "_w + rex + "s agregados para " + iex + "s compararem avaliações"_w,
                grava(730, role), {730});
     } else {
-        online(m, "Recebimento de " + rex + "s agregados para comparar avaliações"_w, le(1090, role),
-               {1090});
+        online(m, "Recebimento de " + rex + "s agregados para comparar avaliações"_w,
+               le(1090, role), {1090});
     }
     online(m, "Comparação de avaliações e ajustes no próprio "_w + rex, por(e.EDICAOCOMREX, 1910),
            {1910, 2210});
     if (ex)
-        online(m, "Gravação de "_w + rex + "s ajustados para " + iexsr + " agregar", grava(740, role),
-               {740});
+        online(m, "Gravação de "_w + rex + "s ajustados para " + iexsr + " agregar",
+               grava(740, role), {740});
     if (sr) {
-        online(m, "Agregação de "_w + rex + "s ajustados de " + "outros " + iex + "s", le(1010, role),
-               {1010});
+        online(m, "Agregação de "_w + rex + "s ajustados de " + "outros " + iex + "s",
+               le(1010, role), {1010});
         if (p.lREXcoord)
-            online(m, "Gravação de "_w + rex + "s ajustados para " + coord, grava(750, role), {750});
+            online(m, "Gravação de "_w + rex + "s ajustados para " + coord, grava(750, role),
+                   {750});
     }
     TERMINAMENU();
     // 3
@@ -201,21 +207,28 @@ void MENUCARGO(MENU* menu, int role) {
         m = INICIAMENU(menu, "Depuração de comentários"_w + (ex ? ", se solicitada" : ""));
         if (sr) {
             online(m,
-                   "Preparo de Introdução Geral para orientar depuração e análise dos "_w + iex + "s",
+                   "Preparo de Introdução Geral para orientar depuração e análise dos "_w + iex +
+                       "s",
                    por(e.INTROGER, 2540), {2540});
-            online(m, "Gravação de "_w + rex + "s " + "ajustados" + " com Introdução Geral para "_w +
-                          iex + "s",
+            online(m,
+                   "Gravação de "_w + rex + "s " + "ajustados" + " com Introdução Geral para "_w +
+                       iex + "s",
                    grava(760, role), {760});
         } else {
-            online(m, "Recebimento de " + rex + "s " + "ajustados" + " com Introdução Geral do "_w + iexsr,
+            online(m,
+                   "Recebimento de " + rex + "s " + "ajustados" + " com Introdução Geral do "_w +
+                       iexsr,
                    leComIntro(1090, role), {1090, 2560});
         }
-        online(m, "Depuração da sua parte de comentários redundantes de "_w + rex + "s " + "ajustados",
+        online(m,
+               "Depuração da sua parte de comentários redundantes de "_w + rex + "s " + "ajustados",
                por(e.EDICAOCOMDEP, 2000), {2000});
         if (sr)
-            online(m, "Integração de "_w + rex + "s depurados pelos " + iex + "s", le(1020, role), {});
+            online(m, "Integração de "_w + rex + "s depurados pelos " + iex + "s", le(1020, role),
+                   {});
         else
-            online(m, "Gravação de "_w + rex + "s depurados para o " + iexsr, grava(770, role), {770});
+            online(m, "Gravação de "_w + rex + "s depurados para o " + iexsr, grava(770, role),
+                   {770});
         TERMINAMENU();
     }
     // 4
@@ -223,7 +236,8 @@ void MENUCARGO(MENU* menu, int role) {
     offline(m, "Reconfirmação de data da reunião de consenso pré-visita com "_w +
                    (sr ? iex + "s" : iexsr) + " e Coordenação"_w);
     if (sr)
-        online(m, "Recebimento de " + rex + depAj + " d" + "e " + iexsr + " anterior, se for o caso",
+        online(m,
+               "Recebimento de " + rex + depAj + " d" + "e " + iexsr + " anterior, se for o caso",
                le(1090, role), {1090});
     else
         online(m, "Recebimento de " + rex + depAj + " d" + "o " + iexsr, leComIntro(1090, role),
@@ -231,14 +245,16 @@ void MENUCARGO(MENU* menu, int role) {
     online(m, "Análise de divergências para reunião de consenso pré-visita"_w,
            por(e.EDICAOCOMDEP, 2020), {2020, 1920, 2220});
     if (sr) {
-        online(m, "Definição de "_w + iex + "s que participarão da reunião de consenso pré-visita"_w,
+        online(m,
+               "Definição de "_w + iex + "s que participarão da reunião de consenso pré-visita"_w,
                [&e] { aciona(1110, e.DESIG); }, {1110});
         online(m,
                std::string(p.lDepuraREX ? "Revisão"_w : "Preparo") +
                    " de Introdução Geral para orientar consenso e análise dos "_w + iex + "s",
                por(e.INTROGER, 2540), {2540});
-        online(m, "Gravação de "_w + rex + depAj + " com Introdução Geral para "_w + iex +
-                      "s prepararem consenso",
+        online(m,
+               "Gravação de "_w + rex + depAj + " com Introdução Geral para "_w + iex +
+                   "s prepararem consenso",
                grava(780, role), {780});
     }
     TERMINAMENU();
@@ -247,29 +263,31 @@ void MENUCARGO(MENU* menu, int role) {
     offline(m, std::string(sr ? "Condução"_w : "Participação"_w) + " da Reunião de Consenso"_w);
     if (sr) {
         online(m, "Registro de Pontuação e Discussão de Consenso"_w, por(e.QDPONT, 2230), {2230});
-        online(m, "Ou integração de dados do consenso registrados por outro "_w + iex, le(1050, role),
-               {1050});
+        online(m, "Ou integração de dados do consenso registrados por outro "_w + iex,
+               le(1050, role), {1050});
         online(m, "Gravação de registros pós-consenso para "_w + coord, grava(810, role), {810});
     } else {
         online(m, "Registro de Pontuação e Discussão de Consenso, se solicitado pelo "_w + iexsr,
                por(e.QDPONT, 2230), {2230});
-        online(m, "Gravação de registros de consenso para "_w + iexsr + " integrar", grava(820, role),
-               {820});
+        online(m, "Gravação de registros de consenso para "_w + iexsr + " integrar",
+               grava(820, role), {820});
     }
     TERMINAMENU();
     // 6
     m = INICIAMENU(menu, "Produção de "_w + ra + " preliminar" + (ex ? ", se relator" : ""));
     if (sr)
-        online(m, "Gravação de "_w + "registros pós-consenso"_w + " para " + iexrl +
-                      " apoiar preparo do " + ra + " preliminar",
+        online(m,
+               "Gravação de "_w + "registros pós-consenso"_w + " para " + iexrl +
+                   " apoiar preparo do " + ra + " preliminar",
                grava(830, role), {830});
     else
         online(m, "Recebimento de dados do " + iexsr + " para produção de "_w + ra + " preliminar",
                le(1090, role), {1090});
     online(m, "Análise e escolha de Comentários "_w + rex + " para " + ra + " preliminar",
            por(e.EDICAOCOMDEP, 2010), {2010});
-    online(m, "Edição de Comentários e "_w + (p.lConCrit ? "Conclusões"_w : "Conclusão"_w) + " do " +
-                  ra + " preliminar",
+    online(m,
+           "Edição de Comentários e "_w + (p.lConCrit ? "Conclusões"_w : "Conclusão"_w) + " do " +
+               ra + " preliminar",
            por(e.EDICAOCOMRA, 2100), {2100, 2520});
     LIBERAATV(2500, own && p.lConCrit);
     if (ex)
@@ -292,15 +310,17 @@ void MENUCARGO(MENU* menu, int role) {
     if (sr) {
         online(m, "Recebimento de " + ra + " preliminar do " + iexsr + " anterior, se for o caso",
                le(1090, role), {1090});
-        online(m, "Cadastramento de locais de visita para gerar PVs"_w, [&e] { aciona(2300, e.CADLOC); },
-               {2300});
+        online(m, "Cadastramento de locais de visita para gerar PVs"_w,
+               [&e] { aciona(2300, e.CADLOC); }, {2300});
         online(m, "Cadastramento de contatos para entrevista para gerar PVs"_w,
                [&e] { aciona(2310, e.CADCONT); }, {2310});
-        online(m, "Gravação de "_w + "dados para " + iex + "s gerarem PVs", grava(850, role), {850});
+        online(m, "Gravação de "_w + "dados para " + iex + "s gerarem PVs", grava(850, role),
+               {850});
         pvs(m);
         online(m, "Integração de PVs preparados por "_w + iex, le(1070, role), {1070});
-        online(m, "Gravação de "_w + "PVs " + "integrados " + "para " + iex +
-                      "s emitirem e estudarem PVs",
+        online(m,
+               "Gravação de "_w + "PVs " + "integrados " + "para " + iex +
+                   "s emitirem e estudarem PVs",
                grava(870, role), {870});
     } else {
         MENU* sub = INICIAMENU(m, "Se solicitado pelo " + iexsr + ", apoio à preparação de PVs"_w);
@@ -319,13 +339,15 @@ void MENUCARGO(MENU* menu, int role) {
     offline(m, sr ? std::string("Condução da visita"_w)
                   : std::string("Participação da visita, anotando observações"_w));
     if (sr || p.lEXregOVs)
-        online(m, "Registro de sinalizações de OVs e ajustes nos comentários do "_w + ra +
-                      " preliminar" + (ex ? ", se solicitado pelo " + iexsr : std::string()),
+        online(m,
+               "Registro de sinalizações de OVs e ajustes nos comentários do "_w + ra +
+                   " preliminar" + (ex ? ", se solicitado pelo " + iexsr : std::string()),
                por(e.REGPVSOVS, 2420), {2420});
     if (p.lEXregOVs) {
         if (ex)
-            online(m, "Gravação de "_w + "dados para " + iexsr +
-                          " integrar sinalizações de OVs, se solicitado pelo "_w + iexsr,
+            online(m,
+                   "Gravação de "_w + "dados para " + iexsr +
+                       " integrar sinalizações de OVs, se solicitado pelo "_w + iexsr,
                    grava(880, role), {880});
         else
             online(m, "Integração de sinalizações de OVs registradas por outro "_w + iex,
@@ -335,8 +357,9 @@ void MENUCARGO(MENU* menu, int role) {
         online(m, "Gravação de "_w + "dados para equipe integrar sinalizações de OVs"_w,
                grava(890, role), {890});
     else
-        online(m, "Integração de sinalizações de OVs "_w +
-                      (p.lEXregOVs ? "agregadas" : "registradas") + " pelo " + iexsr,
+        online(m,
+               "Integração de sinalizações de OVs "_w +
+                   (p.lEXregOVs ? "agregadas" : "registradas") + " pelo " + iexsr,
                le(1090, role), {1090});
     TERMINAMENU();
     // 9
@@ -346,34 +369,45 @@ void MENUCARGO(MENU* menu, int role) {
     if (sr) {
         online(m, "Registro de Pontuação e Discussão de Consenso Pós-Visita"_w, por(e.QDPONT, 2250),
                {2250});
-        online(m, "Ou integração de registros do consenso pós-visita registrados por outro "_w + iex,
+        online(m,
+               "Ou integração de registros do consenso pós-visita registrados por outro "_w + iex,
                le(1060, role), {1060});
     } else {
-        online(m, "Registro de Pontuação e Discussão de Consenso Pós-Visita, se solicitado pelo "_w +
-                      iexsr,
+        online(m,
+               "Registro de Pontuação e Discussão de Consenso Pós-Visita, se solicitado pelo "_w +
+                   iexsr,
                por(e.QDPONT, 2250), {2250});
-        online(m, "Gravação de "_w + "registros de consenso pós-visita para "_w + iexsr + " integrar",
+        online(m,
+               "Gravação de "_w + "registros de consenso pós-visita para "_w + iexsr + " integrar",
                grava(900, role), {900});
     }
     TERMINAMENU();
     // 10
     m = INICIAMENU(menu, "Revisão do "_w + ra + " final");
     auto edicaoFinal = [&](MENU* mm) {
-        online(mm, "Edição de sua parte do "_w + ra + " final", por(e.EDICAOCOMRA, 2100), {2100, 2520});
+        online(mm, "Edição de sua parte do "_w + ra + " final", por(e.EDICAOCOMRA, 2100),
+               {2100, 2520});
         LIBERAATV(2500, own && p.lConCrit);
     };
     if (sr) {
-        online(m, "Gravação de "_w + ra + " preliminar para " + iexrl + " preparar sua parte, se for o caso",
+        online(m,
+               "Gravação de "_w + ra + " preliminar para " + iexrl +
+                   " preparar sua parte, se for o caso",
                grava(910, role), {910});
         edicaoFinal(m);
-        online(m, "Integração da parte do "_w + ra + " final preparada pelo " + iexrl + ", se for o caso",
+        online(m,
+               "Integração da parte do "_w + ra + " final preparada pelo " + iexrl +
+                   ", se for o caso",
                le(1040, role), {1040});
-        online(m, "Gravação do "_w + ra + " final para equipe e " + coord + ", para julgamento pós-visita"_w,
+        online(m,
+               "Gravação do "_w + ra + " final para equipe e " + coord +
+                   ", para julgamento pós-visita"_w,
                grava(930, role), {930});
         if (p.lApresCand)
             offline(m, "Apresentação do desempenho da Candidata na Reunião de Juízes"_w);
     } else {
-        MENU* sub = INICIAMENU(m, "Apoio ao refinamento do "_w + ra + " final, se designado como relator");
+        MENU* sub =
+            INICIAMENU(m, "Apoio ao refinamento do "_w + ra + " final, se designado como relator");
         online(sub, "Recebimento de dados do " + iexsr + " para refinamento de " + ra + " final",
                le(1090, role), {1090});
         edicaoFinal(sub);
@@ -381,8 +415,8 @@ void MENUCARGO(MENU* menu, int role) {
                grava(920, role), {920});
         TERMINAMENU();
         online(m, "Recebimento de " + ra + " final completo do " + iexsr, le(1090, role), {1090});
-        online(m, "Revisão de pontuação e comentários do "_w + ra + " final", por(e.EDICAOCOMRA, 2120),
-               {2120, 2530});
+        online(m, "Revisão de pontuação e comentários do "_w + ra + " final",
+               por(e.EDICAOCOMRA, 2120), {2120, 2530});
         LIBERAATV(2510, own && p.lConCrit);
     }
     TERMINAMENU();
@@ -391,8 +425,9 @@ void MENUCARGO(MENU* menu, int role) {
     online(m, "Preenchimento de Avaliação de Apresentação do "_w + rg, por(e.REGAVALCICLO, 2610),
            {2610});
     if (sr || p.lRLfazAEX)
-        online(m, "Preenchimento de Avaliação de Desempenho de "_w + p.cNomeEX +
-                      (ex ? ", se solicitado pelo " + iexsr : std::string()),
+        online(m,
+               "Preenchimento de Avaliação de Desempenho de "_w + p.cNomeEX +
+                   (ex ? ", se solicitado pelo " + iexsr : std::string()),
                por(e.REGAVALCICLO, 2620), {2620});
     if (ex)
         online(m, "Preenchimento de Avaliação de Desempenho de "_w + p.cNomeEXSR,
@@ -400,8 +435,9 @@ void MENUCARGO(MENU* menu, int role) {
     online(m, "Preenchimento de Avaliação do Processo"_w, por(e.REGAVALCICLO, 2640), {2640});
     if (p.lRLfazAEX) {
         if (ex)
-            online(m, "Gravação de "_w + "Avaliação de Desempenho de "_w + iex + "s para " + iexsr +
-                          " integrar, se solicitado pelo " + iexsr,
+            online(m,
+                   "Gravação de "_w + "Avaliação de Desempenho de "_w + iex + "s para " + iexsr +
+                       " integrar, se solicitado pelo " + iexsr,
                    grava(940, role), {940});
         else
             online(m, "Integração de Avaliação de Desempenho de "_w + iex + "s feita por " + iexrl,

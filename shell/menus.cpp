@@ -1,24 +1,23 @@
 #include "shell/menus.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
+#include "platform/table/workarea.h"
 #include "shell/entradas.h"
-#include "shell/menucargo.h"
 #include "shell/janelaprincipal.h"
+#include "shell/menucargo.h"
 #include "shell/servicos.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "toolkit/janela.h"
 #include "toolkit/menu.h"
 #include "toolkit/tabconfig.h"
 
-#include "platform/table/workarea.h"
-#include "support/textutil.h"
-
 #include <QWidget>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -28,8 +27,10 @@ namespace {
 
 std::string semEspacos(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
     return std::string(text.substr(b, e - b));
 }
 
@@ -90,7 +91,8 @@ std::vector<ItemImpressao> itensImpressao() {
     const bool edition2 = NTIPOAPP(std::nullopt) == 2;
     auto add = [&items](int code, std::string form, std::string title, bool present = true,
                         std::optional<bool> release = std::nullopt) {
-        items.push_back({code, std::move(form), std::move(title), present, release.value_or(present)});
+        items.push_back(
+            {code, std::move(form), std::move(title), present, release.value_or(present)});
     };
     auto sep = [&items] { items.push_back({0, {}, {}, true, false}); };
     add(2700, "1", "Comentários Individuais"_w);
@@ -143,10 +145,11 @@ void ITENSMENUIMP(MENU* menu) {
         }
         if (!it.present) continue;
         const std::string caption =
-            (it.code == 3020 ? std::string("Gráfico"_w) : "Formulário "_w + it.form) + "\t" + it.title;
+            (it.code == 3020 ? std::string("Gráfico"_w) : "Formulário "_w + it.form) + "\t" +
+            it.title;
         const int code = it.code;
-        menu->NovoItem(caption, [&e, code] { aciona(code, e.FORMULARIO, code); }, {},
-                       LATVLIBERADA(code));
+        menu->NovoItem(
+            caption, [&e, code] { aciona(code, e.FORMULARIO, code); }, {}, LATVLIBERADA(code));
     }
 }
 
@@ -160,22 +163,33 @@ void MENUPRINCIPAL() {
     Entradas& e = entradas();
 
     MENU* arquivo = bar->NovoMenu("Arquivo");
-    item(arquivo, 600, "Novo", [&e] { aciona(600, e.SELDIR, true); },
-         "Inicia sessão com nova avaliação em branco"_w);
-    item(arquivo, 610, "Abrir", [&e] { aciona(610, e.SELDIR, false); },
-         "Inicia sessão com avaliação já existente selecionada"_w);
+    item(
+        arquivo, 600, "Novo", [&e] { aciona(600, e.SELDIR, true); },
+        "Inicia sessão com nova avaliação em branco"_w);
+    item(
+        arquivo, 610, "Abrir", [&e] { aciona(610, e.SELDIR, false); },
+        "Inicia sessão com avaliação já existente selecionada"_w);
     if (open) {
-        item(arquivo, 620, "Fechar", [&e] { if (e.LFECHADIR) e.LFECHADIR(true); else funcaoIndisponivel(620); },
-             "Fecha a avaliação em uso"_w);
+        item(
+            arquivo, 620, "Fechar",
+            [&e] {
+                if (e.LFECHADIR)
+                    e.LFECHADIR(true);
+                else
+                    funcaoIndisponivel(620);
+            },
+            "Fecha a avaliação em uso"_w);
         arquivo->Separador();
-        item(arquivo, 630, "Excluir", [&e] { aciona(630, e.EXCLUIDIR); },
-             "Exclui definitivamente a avaliação em uso"_w);
+        item(
+            arquivo, 630, "Excluir", [&e] { aciona(630, e.EXCLUIDIR); },
+            "Exclui definitivamente a avaliação em uso"_w);
     }
     arquivo->Separador();
     if (open)
-        item(arquivo, 700, "Gravar cópia de segurança"_w,
-             [&e] { aciona(700, e.GRAVADISCO, 700, NCARGOSIS); },
-             "Gera arquivo com cópia de segurança do Banco de Dados da avaliação em uso"_w);
+        item(
+            arquivo, 700, "Gravar cópia de segurança"_w,
+            [&e] { aciona(700, e.GRAVADISCO, 700, NCARGOSIS); },
+            "Gera arquivo com cópia de segurança do Banco de Dados da avaliação em uso"_w);
     item(
         arquivo, 1000, "Restaurar cópia de segurança"_w,
         [&e] { aciona(1000, e.LEDISCO, 1000, NCARGOSIS, NEXSIS, nullptr); },
@@ -183,9 +197,9 @@ void MENUPRINCIPAL() {
         "avaliação"_w);
     if (open) {
         arquivo->Separador();
-        item(arquivo, 640, "Verificar integridade",
-             [&e] { aciona(640, e.INTEGRIDADE, true); },
-             "Verifica integridade do Banco de Dados da avaliação em uso"_w);
+        item(
+            arquivo, 640, "Verificar integridade", [&e] { aciona(640, e.INTEGRIDADE, true); },
+            "Verifica integridade do Banco de Dados da avaliação em uso"_w);
     }
     arquivo->Separador();
     item(

@@ -1,18 +1,18 @@
 #include "shell/ortografia.h"
 
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comradbf.h"
-#include "data/comentarios/comrexdbf.h"
-#include "data/textos/concritdbf.h"
 #include "data/base/configdbf.h"
-#include "data/textos/congerdbf.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/internos.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/comentarios/comradbf.h"
+#include "data/comentarios/comrexdbf.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/concritdbf.h"
+#include "data/textos/congerdbf.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "shell/janelaprincipal.h"
@@ -21,9 +21,9 @@
 #include "support/nativeprocess.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
-#include "support/ui/filedialog.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "support/ui/filedialog.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
@@ -36,12 +36,12 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <iterator>
 #include <unordered_map>
 
 namespace vorlap {
@@ -378,7 +378,9 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
         if (opens != abertura.end()) {
             fecha();
             const auto spoiled = estragada.find(i);
-            portions.push_back({opens->second, {}, true,
+            portions.push_back({opens->second,
+                                {},
+                                true,
                                 spoiled == estragada.end() ? std::string() : spoiled->second});
             current = &portions.back();
             continue;
@@ -511,8 +513,9 @@ bool LVRFORTOG(bool individual, CONTROLE* individualField, bool team, CONTROLE* 
 
 bool LORTOGRAFIA() {
     if (LATVOBSOLETA(1400)) return false;
-    std::string program = OCONFIG ? semBrancos(OCONFIG->uValor("ExeRevisor", Value(std::string())).text())
-                                   : std::string();
+    std::string program =
+        OCONFIG ? semBrancos(OCONFIG->uValor("ExeRevisor", Value(std::string())).text())
+                : std::string();
     if (program.empty()) program = programaParaDocumentos();
     auto pad = [](const std::string& text, std::size_t width) {
         return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -561,24 +564,24 @@ bool LORTOGRAFIA() {
         b.caixa = SWCHECKBOX(caption, dados::vinculoDe(ticked), {}, TAM_AUTO, textos, {}, hint);
         if (list) {
             b.legenda = SWROTULO(listCaption, POS_DIREITA, TAM_AUTO, TAM_AUTO, textos);
-            b.campo = SWTEXTO(dados::vinculoDe(list), 32, listWidth, false, false, textos, {}, listHint);
+            b.campo =
+                SWTEXTO(dados::vinculoDe(list), 32, listWidth, false, false, textos, {}, listHint);
         }
         return b;
     };
-    Bloco ind = bloco("Comentários individuais"_w, vInd,
-                      "Assinale para verificar comentários individuais"_w, niveis, vCodInd,
-                      "Indique os "_w + niveis + " dos comentários individuais que deseja revisar"_w,
-                      -18);
+    Bloco ind =
+        bloco("Comentários individuais"_w, vInd,
+              "Assinale para verificar comentários individuais"_w, niveis, vCodInd,
+              "Indique os "_w + niveis + " dos comentários individuais que deseja revisar"_w, -18);
     std::string numero = cincoDigitos(NEXSIS);
     CHECKBOX* soProprios = SWCHECKBOX(
         "Somente do " + nomeEx + " " + numero + " - " + semBrancos(CINIEXPROTEGIDA(NEXSIS)),
         dados::vinculoDe(vSoProprios), {}, TAM_AUTO, textos, {},
         "Assinale para selecionar somente comentários individuais desse "_w + nomeEx);
-    Bloco ra = bloco("Comentários do "_w + iniRa, vRa, "Assinale para verificar comentários do "_w + iniRa,
-                     niveis, vCodRa,
-                     "Indique os "_w + niveis + " dos comentários do "_w + iniRa +
-                         " que deseja revisar",
-                     -18);
+    Bloco ra = bloco(
+        "Comentários do "_w + iniRa, vRa, "Assinale para verificar comentários do "_w + iniRa,
+        niveis, vCodRa,
+        "Indique os "_w + niveis + " dos comentários do "_w + iniRa + " que deseja revisar", -18);
     Bloco conc;
     if (comConclusoes) {
         const std::string palavra = CTRADUZTOKEN("criterio");
@@ -682,15 +685,13 @@ bool LORTOGRAFIA() {
     BOTAO* cancel = nullptr;
     SWBOTOKCAN(ok, cancel, dlg, [=] {
         dlg->AtzVariavel();
-        if (!LVRFORTOG(vInd->logical(), ind.campo, vRa->logical(), ra.campo,
-                       vConc->logical(), conc.campo, vGeral->logical(), campoApp))
+        if (!LVRFORTOG(vInd->logical(), ind.campo, vRa->logical(), ra.campo, vConc->logical(),
+                       conc.campo, vGeral->logical(), campoApp))
             return;
         *confirmed = true;
         dlg->lFim();
     });
-    dlg->Abre(true, state, [campoApp] {
-        campoApp->RecebeFoco();
-    });
+    dlg->Abre(true, state, [campoApp] { campoApp->RecebeFoco(); });
     if (!*confirmed) return false;
 
     const std::string chosen = semBrancos(vProgram->text());
@@ -726,7 +727,10 @@ bool documentoEmUso(const std::string& document) {
     const std::string self = std::to_string(::getpid());
     for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string pid = proc.path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) || pid == self)
+        if (pid.empty() ||
+            !std::all_of(pid.begin(), pid.end(),
+                         [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+            pid == self)
             continue;
         std::error_code fdError;
         for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fdError)) {
@@ -793,8 +797,8 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
     if (folder.empty()) return; // the folder's own message was shown
     const QDateTime now = QDateTime::currentDateTime();
     const std::string marker =
-        cMarcadorRevisao(now.date().year(), now.date().month(), now.date().day(),
-                         now.time().hour(), now.time().minute(), now.time().second());
+        cMarcadorRevisao(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                         now.time().minute(), now.time().second());
     const std::string original = CCONCATDIR(folder, "Original.txt");
     const std::string revised = CCONCATDIR(folder, "Revisado.txt");
 
@@ -828,7 +832,8 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
         "O Vorlane será minimizado e o aplicativo indicado para revisar o documento temporário "
         "será acionado. Quando a revisão terminar, feche o aplicativo e o Vorlane será restaurado "
         "para processar as alterações."_w +
-        CR + CR + "IMPORTANTE 1: Não deixe a revisão alterar os códigos que identificam as porções "
+        CR + CR +
+        "IMPORTANTE 1: Não deixe a revisão alterar os códigos que identificam as porções "
         "de texto. "_w +
         "Se isso ocorrer, as porções de texto afetadas serão ignoradas pelo Vorlane. "_w +
         "No caso de um processador de textos, ligar a opção de \"Ignorar palavras com números\" "
@@ -840,7 +845,8 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
     REVMANUAL(program, revised);
 
     if (!LEHARQ(original) || !LEHARQ(revised)) {
-        ALERTA("Os documentos temporários não foram localizados."_w + CR + "A revisão foi cancelada."_w);
+        ALERTA("Os documentos temporários não foram localizados."_w + CR +
+               "A revisão foi cancelada."_w);
         termina();
         return;
     }
@@ -868,7 +874,8 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
         termina();
         return;
     }
-    JANELA* processing = SWJANAGUARDE(OJANPRI, CR + "Processando documento temporário revisado..."_w);
+    JANELA* processing =
+        SWJANAGUARDE(OJANPRI, CR + "Processando documento temporário revisado..."_w);
     const ResultadoRevisao result = GravaRevisao(portions, back);
     if (processing) processing->Fim();
     termina();

@@ -56,16 +56,17 @@ std::vector<PorcaoRevisao> aPorcoesRevisao(const SelecaoRevisao& choice,
 std::string cMarcadorRevisao(int year, int month, int day, int hour, int minute, int second);
 
 // The document's bytes: the marker, the portions, the marker again, in UTF-8 with CR LF.
-std::string cDocumentoRevisao(const std::string& marker, const std::vector<PorcaoRevisao>& portions);
+std::string cDocumentoRevisao(const std::string& marker,
+                              const std::vector<PorcaoRevisao>& portions);
 
 // Reads a document's bytes back: false when they are not valid UTF-8 or the first line is not
 // the marker. A portion opens only at the identifier line of one of `tags`, the tags the
 // document was written with, in their order and each once; any other line in brackets is text
 // of the portion it stands in. A written tag that stands more than once is ambiguous: its
 // portion comes back once, marked with it, and so does the portion in which a copy of it
-// stands out of its place in the order; the text after any of its copies belongs to nothing. Each portion's text is trimmed as written back (leading blanks
-// and line breaks, trailing blanks, line breaks and NULs); reading stops at the closing marker
-// or at the end.
+// stands out of its place in the order; the text after any of its copies belongs to nothing. Each
+// portion's text is trimmed as written back (leading blanks and line breaks, trailing blanks, line
+// breaks and NULs); reading stops at the closing marker or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                          const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions);

@@ -60,9 +60,15 @@ Partida decidePartida(const std::string& firstWord, const std::string& secondWor
                 switch (NPERGMODAL("ComportamentoExe", "Zapro!",
                                    "Como este executável deve se comportar?"_w,
                                    {"Vorlane normal", "Vorlane Quenmora", "Instalador"})) {
-                case 2: edition = 2; break;
-                case 3: edition = 0; p.instalador = true; break;
-                default: break;
+                case 2:
+                    edition = 2;
+                    break;
+                case 3:
+                    edition = 0;
+                    p.instalador = true;
+                    break;
+                default:
+                    break;
                 }
             }
             if (edition) NTIPOAPP(edition);

@@ -3,10 +3,9 @@
 #include "shell/carimbo.h"
 #include "shell/errofatal.h"
 #include "shell/janelaprincipal.h"
-
 #include "support/files.h"
-#include "support/shellservices.h"
 #include "support/nativefiles.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
 #include "support/valuetext.h"
@@ -26,7 +25,8 @@ namespace vorlap {
 
 std::string tagDoCarimbo() {
     std::string tag;
-    for (std::size_t i = 12; i < 22; ++i) tag += kVorStamp[i];
+    for (std::size_t i = 12; i < 22; ++i)
+        tag += kVorStamp[i];
     return tag;
 }
 
@@ -145,9 +145,7 @@ void installShellFunctions() {
     s.updateGate = [](int activity) {
         return portaAtualizacao() ? portaAtualizacao()(activity) : false;
     };
-    s.showSecrets = [] {
-        return LDEBUG() && teclaCtrl() && teclaCtrl()();
-    };
+    s.showSecrets = [] { return LDEBUG() && teclaCtrl() && teclaCtrl()(); };
     s.fatalError = [](const VorError& error) { erroFatalShell(error); };
     s.logoInfo = INFOLOGO;
     installShellServices(std::move(s));

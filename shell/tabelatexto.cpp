@@ -10,9 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace vorlap {
 
@@ -140,13 +139,14 @@ bool Runner::create() {
     // Built under a passing name, the table takes its own name only where nothing has it: two
     // copies running one script at once leave one table, and the other answers "já existe".
     static int serial = 0;
-    const std::string passing = CCONCATDIR(CREMOVEARQ(table_), "~dbf" + std::to_string(::getpid()) +
-                                                                   "_" + std::to_string(++serial) +
-                                                                   ".DBF");
+    const std::string passing =
+        CCONCATDIR(CREMOVEARQ(table_),
+                   "~dbf" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".DBF");
     const std::string passingMemo = passing.substr(0, passing.size() - 4) + ".dbt";
     const std::string memo = memoDaTabela();
     bool hasMemo = false;
-    for (const table::FieldDef& f : structure_) hasMemo = hasMemo || f.type == 'M';
+    for (const table::FieldDef& f : structure_)
+        hasMemo = hasMemo || f.type == 'M';
     if (auto created = table::createTable(passing, structure_); !created)
         return stop("Erro: " + created.error().message);
     auto discard = [&] {

@@ -399,9 +399,10 @@ bool W32_GETVOLUMEINFORMATION(std::string_view root, std::string& name, long nam
     name[label.size()] = '\0';
     std::copy(fsName.begin(), fsName.end(), fileSystemName.begin());
     fileSystemName[fsName.size()] = '\0';
-    serial = isRemoteFileSystem(mount.fileSystem)
-                 ? 0
-                 : static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(vfs.f_fsid)));
+    serial =
+        isRemoteFileSystem(mount.fileSystem)
+            ? 0
+            : static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(vfs.f_fsid)));
     maxComponentLength = static_cast<long>(vfs.f_namemax);
     // Case-sensitive search, case-preserved names, names in Unicode; read-only volume.
     flags = 0x1 | 0x2 | 0x4 | ((vfs.f_flag & ST_RDONLY) ? 0x80000 : 0);

@@ -240,7 +240,8 @@ std::string programOfExec(const std::string& exec) {
 
 bool isProgram(const std::string& file) {
     struct stat st;
-    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(file.c_str(), X_OK) == 0;
 }
 
 // The desktop entry file of an identifier in the data folders ("vendor-app.desktop" may also

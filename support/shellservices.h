@@ -17,14 +17,14 @@
 namespace vorlap {
 
 struct ShellServices {
-    std::function<std::string()> programFolder;          // the program folder
-    std::function<std::string(int slot)> appInfo;        // application information, slots 1 to 10
-    std::function<void(const std::string&)> error;       // modal error message
-    std::function<void(const std::string&)> warning;     // modal warning
-    std::function<void(const std::string&)> information; // modal information
-    std::function<int()> edition;                        // edition of the stamp: 0, 1 or 2
-    std::function<bool(int activity)> updateGate;        // true when an update blocks the action
-    std::function<bool()> showSecrets;                   // developer mode with Ctrl held
+    std::function<std::string()> programFolder;            // the program folder
+    std::function<std::string(int slot)> appInfo;          // application information, slots 1 to 10
+    std::function<void(const std::string&)> error;         // modal error message
+    std::function<void(const std::string&)> warning;       // modal warning
+    std::function<void(const std::string&)> information;   // modal information
+    std::function<int()> edition;                          // edition of the stamp: 0, 1 or 2
+    std::function<bool(int activity)> updateGate;          // true when an update blocks the action
+    std::function<bool()> showSecrets;                     // developer mode with Ctrl held
     std::function<void(const VorError& error)> fatalError; // never returns
     // A logo's picture path, caption, tooltip and help topic (logo 1: the program's maker);
     // empty texts for an unknown logo.

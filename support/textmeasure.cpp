@@ -26,7 +26,8 @@ int TextMeasurer::fittingPrefixGuess(std::string_view, const QFont&, int) {
 
 std::vector<int> TextMeasurer::prefixWidths(std::string_view line, const QFont& font) {
     std::vector<int> ends(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) ends[i] = lineWidth(line.substr(0, i + 1), font);
+    for (std::size_t i = 0; i < line.size(); ++i)
+        ends[i] = lineWidth(line.substr(0, i + 1), font);
     return ends;
 }
 

@@ -186,11 +186,11 @@ unsigned mendLane(unsigned char* p, long from, long to, unsigned guess, unsigned
 }
 
 // One step of a lane: byte b deciphered from the state n, which becomes b's low nibble.
-#define VORLAP_LANE_STEP(q, n)                                                                 \
-    do {                                                                                       \
-        const unsigned char out = kReflect.map[n][*(q)];                                       \
-        *(q)++ = out;                                                                          \
-        n = out & 15u;                                                                         \
+#define VORLAP_LANE_STEP(q, n)                                                                     \
+    do {                                                                                           \
+        const unsigned char out = kReflect.map[n][*(q)];                                           \
+        *(q)++ = out;                                                                              \
+        n = out & 15u;                                                                             \
     } while (false)
 
 void decipherLanes(unsigned char* p, long length) {

@@ -12,17 +12,17 @@
 namespace vorlap {
 
 struct VorError : std::exception {
-    std::string descricao;   // description
-    Value argumentos;        // arguments
-    Value dadosExtras;       // extra data
-    std::string arquivo;     // file name
-    int codigo = 0;          // general error code
-    int subcodigo = 0;       // sub-code
-    std::string operacao;    // operation
-    int codigoSO = 0;        // operating-system code
-    int severidade = 0;      // severity
-    std::string subsistema;  // subsystem
-    int tentativas = 0;      // tries
+    std::string descricao;          // description
+    Value argumentos;               // arguments
+    Value dadosExtras;              // extra data
+    std::string arquivo;            // file name
+    int codigo = 0;                 // general error code
+    int subcodigo = 0;              // sub-code
+    std::string operacao;           // operation
+    int codigoSO = 0;               // operating-system code
+    int severidade = 0;             // severity
+    std::string subsistema;         // subsystem
+    int tentativas = 0;             // tries
     std::vector<std::string> pilha; // "routine (line)", innermost first; empty: taken when reported
 
     VorError() = default;

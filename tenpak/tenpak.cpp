@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
-#include <vector>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #define TENPAK_EXPORT extern "C" __attribute__((visibility("default")))
 

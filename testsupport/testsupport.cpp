@@ -7,14 +7,13 @@
 extern char** environ;
 #endif
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace vorlap::test {
 
@@ -108,10 +107,10 @@ int spawnCopy(const std::string& role, const fs::path& temporaries) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!test || ec) return 0;
-    std::vector<std::string> args = {
-        self.string(),
-        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
-        "--gtest_brief=1", "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> args = {self.string(),
+                                     std::string("--gtest_filter=") + test->test_suite_name() +
+                                         "." + test->name(),
+                                     "--gtest_brief=1", "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -137,8 +136,7 @@ int spawnCopy(const std::string& role, const fs::path& temporaries) {
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
     pid_t pid = 0;
-    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid
-                                                                                           : 0;
+    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
 }
 
 std::string copyRole() {

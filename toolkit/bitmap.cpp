@@ -1,9 +1,9 @@
 #include "toolkit/bitmap.h"
-#include "toolkit/despacho.h"
 
 #include "support/devicecontext.h"
 #include "support/sharedgdi.h"
 #include "toolkit/controles.h"
+#include "toolkit/despacho.h"
 #include "toolkit/recursos.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "toolkit/controle.h"
-#include "toolkit/despacho.h"
 
 #include "support/gdi.h"
 #include "support/qtext.h"
+#include "toolkit/despacho.h"
 #include "toolkit/metrics.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "toolkit/controles.h"
-#include "toolkit/despacho.h"
 
 #include "support/colour.h"
 #include "support/lists.h"
 #include "support/qtext.h"
+#include "toolkit/despacho.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/medidas.h"
@@ -62,7 +62,8 @@ BOTAO* BOTAO::Cria(const std::string& caption, Acao action, double minWidthRule,
     acao_ = std::move(action);
     QObject::connect(button, &QPushButton::clicked, this, [this] {
         if (JANELA* w = oJanelaBase()) w->EmUso();
-        if (Acao a = acao_) executaBloco(a); // a copy: the action may replace itself or end the window
+        if (Acao a = acao_)
+            executaBloco(a); // a copy: the action may replace itself or end the window
     });
     return this;
 }
@@ -418,14 +419,15 @@ void COMBOBOX::CalcTamMin() {
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.editable = combo->isEditable();
-        const QSize around = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt,
-                                                              QSize(widest, x), combo);
+        const QSize around =
+            combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, x), combo);
         chrome = std::max(chrome, around.width() - widest);
     }
     nLargMin = tamMinRegra(nRegraLargMin, widest, x, chrome);
     nAltMin = x + 8; // the height rule is the number of lines of the list
     raise(this);
-    garanteMinimo(*this, QSize(0, tamanhoTexto(*this, EstiloTexto::Lista, std::string_view()).height()));
+    garanteMinimo(*this,
+                  QSize(0, tamanhoTexto(*this, EstiloTexto::Lista, std::string_view()).height()));
 }
 
 // --- MEDIDOR ---------------------------------------------------------------------------------

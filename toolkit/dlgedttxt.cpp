@@ -78,9 +78,9 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
         id, title, true, true, owner,
         [st, end = std::move(end)] {
-            if (st->texto->lAlterado &&
-                !LCONFIRMACAO("As alterações não foram salvas."_w + "\r" +
-                              "Deseja mesmo fechar a janela?"_w, 4, true))
+            if (st->texto->lAlterado && !LCONFIRMACAO("As alterações não foram salvas."_w + "\r" +
+                                                          "Deseja mesmo fechar a janela?"_w,
+                                                      4, true))
                 return false;
             return end ? end() : true;
         },
@@ -127,7 +127,8 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
                     st->autoSalva(st->memo->cTexto());
             });
         }
-        BOTAO* cancelar = SWBOTAO("Cancelar", [dlg] { dlg->lFim(); }, -6, dlg);
+        BOTAO* cancelar = SWBOTAO(
+            "Cancelar", [dlg] { dlg->lFim(); }, -6, dlg);
         cancelar->InfoPos(POS_DIREITA, st->memo, 0, POS_ABAIXO, st->memo, 4);
         BOTAO* ok = SWBOTAO(
             "Ok",

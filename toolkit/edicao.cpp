@@ -3,15 +3,15 @@
 #include "support/numtext.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "support/textmeasure.h"
 #include "support/textutil.h"
 #include "toolkit/controles.h"
 #include "toolkit/medidas.h"
-#include "support/textmeasure.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <algorithm>
 #include <cctype>
@@ -61,7 +61,8 @@ protected:
         if (hasSelectedText()) return;
         const QString t = text();
         int end = static_cast<int>(t.size());
-        while (end > 0 && t.at(end - 1) == QLatin1Char(' ')) --end;
+        while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
+            --end;
         if (cursorPosition() <= end) return;
         // Through the start, painted there, so that the box scrolls back to show the text
         // rather than the padding the cursor came from (the box scrolls only as it paints,
@@ -318,9 +319,8 @@ int larguraValor(const CAIXAEDICAO& box) {
             }
         }
         return std::max(nTamTexto * unit,
-                        textMeasurer().lineWidth(std::string(static_cast<std::size_t>(nTamTexto),
-                                                             widest),
-                                                 font));
+                        textMeasurer().lineWidth(
+                            std::string(static_cast<std::size_t>(nTamTexto), widest), font));
     }
     if (nFormato & 8) {
         // Capitals differ in width (I against W): a run of the length in typical capitals,

@@ -25,8 +25,7 @@ std::string cMsgArquivoNaoCriado(const std::string& path) {
 }
 
 bool LGERATEXTO(const std::string& settingKey, const BlocoGeraTexto& generator,
-                const std::string& notice, const std::string& title,
-                const std::string& waitText) {
+                const std::string& notice, const std::string& title, const std::string& waitText) {
     if (!notice.empty()) INFORMACAO(notice);
     TabelaConfig* config = settingsTables() ? settingsTables()->config() : nullptr;
     std::string remembered;
@@ -81,8 +80,8 @@ bool LSELFONTE(JANELA* owner, std::string& face, int& size, bool& bold, bool& it
     }
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("SelecaoFonte", "Seleção de fonte"_w, true, false, owner,
-                                         {}, state);
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO("SelecaoFonte", "Seleção de fonte"_w, true, false, owner, {}, state);
     auto confirmed = std::make_shared<bool>(false);
     std::vector<CONTROLE*> inputs;
     CAIXAEDICAOMEMO* sample = nullptr;
@@ -95,8 +94,8 @@ bool LSELFONTE(JANELA* owner, std::string& face, int& size, bool& bold, bool& it
         return Value();
     };
     ROTULO* lFonte = SWROTULO("Fonte", POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
-    COMBOBOX* cbFonte = SWCOMBOBOX(faces, faceValues, bind(faceW), -15, change, dlg,
-                                   "Escolha uma fonte");
+    COMBOBOX* cbFonte =
+        SWCOMBOBOX(faces, faceValues, bind(faceW), -15, change, dlg, "Escolha uma fonte");
     ROTULO* lTam = SWROTULO("Tamanho", POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);
     COMBOBOX* cbTam = SWCOMBOBOX(sizes, sizeValues, bind(sizeW), -1.5, change, dlg,
                                  "Escolha um tamanho para a fonte");
@@ -108,8 +107,8 @@ bool LSELFONTE(JANELA* owner, std::string& face, int& size, bool& bold, bool& it
     const int labelWidth = lFonte->nMesmaLarg({lTam}, TAM_AUTO);
     auto sampleText = std::make_shared<Value>(
         std::string("Amostra da fonte escolhida\r\nABC...XYZ abc...xyz\r\n0123456789"));
-    sample = SWMEMO(bind(sampleText), POS_CENTRO, labelWidth + 4 + 15 * dlg->nAltX(), -5, true,
-                    dlg, "Amostra da fonte escolhida");
+    sample = SWMEMO(bind(sampleText), POS_CENTRO, labelWidth + 4 + 15 * dlg->nAltX(), -5, true, dlg,
+                    "Amostra da fonte escolhida");
     lFonte->InfoPos(POS_ESQUERDA, dlg, 0, POS_CENTRO, cbFonte, 0);
     cbFonte->InfoPos(POS_DEPOIS, lFonte, 4, POS_TOPO, dlg, 0);
     cbTam->InfoPos(POS_ESQUERDA, cbFonte, 0, POS_ABAIXO, cbFonte, 4);

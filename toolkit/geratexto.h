@@ -17,8 +17,7 @@ using BlocoGeraTexto = std::function<bool(FileHandle file)>;
 
 // The generator's answer; false when the examiner cancelled or the file could not be created.
 bool LGERATEXTO(const std::string& settingKey, const BlocoGeraTexto& generator,
-                const std::string& notice, const std::string& title,
-                const std::string& waitText);
+                const std::string& notice, const std::string& title, const std::string& waitText);
 
 // The message of a text file that cannot be created.
 std::string cMsgArquivoNaoCriado(const std::string& path);

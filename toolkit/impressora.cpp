@@ -46,8 +46,8 @@ InfoImpressora& infoImpressora() {
 
 } // namespace
 
-void INFOIMP(bool refresh, std::string& name, int& width, int& height, int& widthMm,
-             int& heightMm, bool& portrait) {
+void INFOIMP(bool refresh, std::string& name, int& width, int& height, int& widthMm, int& heightMm,
+             bool& portrait) {
     InfoImpressora& c = infoImpressora();
     if (refresh || !c.lida) {
         std::string raw(32, '\0');

@@ -18,8 +18,8 @@ bool LCONFIGIMP(JANELA* window = nullptr);
 // millimetres, and whether the printer stood in portrait. Sizes are portrait-first: a printer
 // set to landscape is cached with width and height swapped. When no printer is known it warns
 // and caches "", 1273 x 1800 points, 0 x 0 mm, portrait.
-void INFOIMP(bool refresh, std::string& name, int& width, int& height, int& widthMm,
-             int& heightMm, bool& portrait);
+void INFOIMP(bool refresh, std::string& name, int& width, int& height, int& widthMm, int& heightMm,
+             bool& portrait);
 void INFOIMP(bool refresh = false);
 
 } // namespace vorlap

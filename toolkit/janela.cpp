@@ -1,23 +1,23 @@
 #include "toolkit/janela.h"
-#include "toolkit/menu.h"
-#include "toolkit/despacho.h"
 
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
+#include "toolkit/despacho.h"
 #include "toolkit/dialogos.h"
+#include "toolkit/menu.h"
 #include "toolkit/metrics.h"
 #include "toolkit/tabela.h"
 
-#include <QMenuBar>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QWindow>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusTipEvent>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -240,7 +240,8 @@ bool JANELA::lFimJanelas() {
 
 void JANELA::SalvaSemUsuario() {
     const std::vector<JANELA*> owned = aoJanela;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) (*it)->SalvaSemUsuario();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        (*it)->SalvaSemUsuario();
     if (bSalvaSemUsuario) bSalvaSemUsuario();
 }
 

@@ -572,8 +572,8 @@ std::string CONTINENTE::cSemArranjo(const CONTROLE* outside, const CONTROLE* a, 
                                     int width, int height) {
     const auto nome = [this](const CONTROLE* c) {
         const auto it = std::find(aoFilho.begin(), aoFilho.end(), c);
-        std::string t = "aoFilho[" +
-                        numberText(static_cast<double>(it - aoFilho.begin()) + 1) + "]";
+        std::string t =
+            "aoFilho[" + numberText(static_cast<double>(it - aoFilho.begin()) + 1) + "]";
         const std::string caption = const_cast<CONTROLE*>(c)->cTexto();
         if (!caption.empty()) t += " (\"" + caption + "\")";
         return t;

@@ -35,7 +35,8 @@ QSize tamanhoTexto(const CONTROLE& control, EstiloTexto style, std::string_view 
         opt.text = toQString(text.empty() ? std::string_view(" ") : text);
         // The caption as the button lays it out: its lines a line spacing apart.
         const QSize caption =
-            st->itemTextRect(opt.fontMetrics, QRect(), Qt::TextShowMnemonic, false, opt.text).size();
+            st->itemTextRect(opt.fontMetrics, QRect(), Qt::TextShowMnemonic, false, opt.text)
+                .size();
         return st->sizeFromContents(style == EstiloTexto::CaixaMarcacao ? QStyle::CT_CheckBox
                                                                         : QStyle::CT_RadioButton,
                                     &opt, caption.expandedTo(QSize(w, h)), widget);

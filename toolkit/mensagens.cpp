@@ -234,8 +234,9 @@ JANELA* SWJANAGUARDE(JANELA* owner, const std::string& text, int iconCell, doubl
     // the work is done, and the owner may close meanwhile (a form dialog closes as its pages
     // are drawn). The caller's lFim or Fim ends it; the examiner's close box does not.
     auto* w = new CAIXADIALOGO;
-    w->Cria({}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16, nullptr, {},
-            [w] { return !w->lFechoPeloSistema(); }, [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    w->Cria(
+        {}, POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_MINIMIZA, 0, 0, 3, 8, 8, 16, 16, nullptr, {},
+        [w] { return !w->lFechoPeloSistema(); }, [] { INFORMACAO(cAvisoJanelaTruncada()); });
     w->FicaAcimaDe(owner);
     // Its text in the dialogs' font, as the dialogs it comes between.
     standardDialogServices().applyDefaultFont(w);

@@ -159,9 +159,9 @@ void TABELA::apagaObjetos() {
     dcTela_.reset();
     dcMem_.reset();
     nLargMem_ = nAltMem_ = nDpiMem_ = 0;
-    for (HGDIOBJ* h : {&hPenFundo, &hPenClaro, &hPenEscuro, &hPenPreto, &hPenSel1, &hPenSel2,
-                       &hBruFundo, &hBruArea, &hBruSel, &hBruCinza, &hBruBot, &hBmpTela_,
-                       &hBmpMem_, &hFonte_}) {
+    for (HGDIOBJ* h :
+         {&hPenFundo, &hPenClaro, &hPenEscuro, &hPenPreto, &hPenSel1, &hPenSel2, &hBruFundo,
+          &hBruArea, &hBruSel, &hBruCinza, &hBruBot, &hBmpTela_, &hBmpMem_, &hFonte_}) {
         if (*h) W32_DELETEOBJECT(*h);
         *h = 0;
     }
@@ -355,8 +355,8 @@ int TABELA::nLimColSel(int x, int* edge) const {
     if (nIndPrimCol <= 0) return 0;
     for (int i = nIndPrimCol; i <= nIndUltCol; ++i) {
         const int c = anIndCol[static_cast<std::size_t>(i - 1)];
-        const int right = anColX[static_cast<std::size_t>(c - 1)] +
-                          anColLarg[static_cast<std::size_t>(c - 1)];
+        const int right =
+            anColX[static_cast<std::size_t>(c - 1)] + anColLarg[static_cast<std::size_t>(c - 1)];
         if (std::abs(right - x) <= 1) {
             if (edge) *edge = right;
             return c;
@@ -470,9 +470,8 @@ void TABELA::MoveLimite(std::optional<int> x) {
     const int top = nAltBotao + 1;
     const int bottom = nAltBotao + 1 + nAltView;
     const auto inverte = [&](int at) {
-        porFaixa(top, bottom - top, [&](int row, int, int rows) {
-            dc->invertRect(at, row, at + 1, row + rows);
-        });
+        porFaixa(top, bottom - top,
+                 [&](int row, int, int rows) { dc->invertRect(at, row, at + 1, row + rows); });
         entregaSpan(at, top, at + 1, bottom);
     };
     if (nXinv && dc) inverte(*nXinv);
@@ -540,8 +539,8 @@ void TABELA::ScrollVer(std::optional<int> firstRow) {
 // whose lines it shares with its neighbours). False when the grid must be painted whole.
 bool TABELA::rolaImagem(int delta) {
     const int k = std::abs(delta);
-    if (!telaValida_ || pintando_ || lSuspensa || nIndPrimCol == 0 || nAltLinha <= 0 ||
-        k == 0 || k >= nLinsTela - 1)
+    if (!telaValida_ || pintando_ || lSuspensa || nIndPrimCol == 0 || nAltLinha <= 0 || k == 0 ||
+        k >= nLinsTela - 1)
         return false;
     const int first = nPrimLinTela, last = nPrimLinTela + nLinsTela - 1;
     if (last > nLinhas) return false;
@@ -651,7 +650,8 @@ void TABELA::PosTam(int x, int y, int width, int height) {
         const CONTINENTE* c = oContinente();
         const int cx = c ? c->nXcliente(x) : x;
         const int cy = c ? c->nYcliente(y) : y;
-        if (oC3->geometry() != QRect(cx, cy, width, height)) oC3->setGeometry(cx, cy, width, height);
+        if (oC3->geometry() != QRect(cx, cy, width, height))
+            oC3->setGeometry(cx, cy, width, height);
     }
     telaValida_ = false;
     nXinv.reset();
@@ -726,8 +726,8 @@ void TABELA::porFaixa(int y, int h, Segment&& segment) const {
     }
 }
 
-void TABELA::poeNaTela(int x, int y, int width, int height, const DeviceContext* from,
-                       int fromX, int fromY) {
+void TABELA::poeNaTela(int x, int y, int width, int height, const DeviceContext* from, int fromX,
+                       int fromY) {
     DeviceContext* tela = dcTela_.get();
     if (!tela || width <= 0) return;
     porFaixa(y, height, [&](int row, int offset, int rows) {
@@ -855,8 +855,7 @@ void TABELA::pintaCelula(DeviceContext& m, int col, int y, const Value& value, l
         if (value.text().empty()) return;
         m.setTextColor(textColour);
         m.setBkColor(background);
-        m.drawText(value.text(), x + kRecuoCelula, y, x + w - kRecuoCelula, y + nAltLinha,
-                   flags);
+        m.drawText(value.text(), x + kRecuoCelula, y, x + w - kRecuoCelula, y + nAltLinha, flags);
         return;
     }
     if (value.isNumber()) {
@@ -950,7 +949,8 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
     int rightEnd = 0;
     if (nIndUltCol > 0) {
         const int c = anIndCol[static_cast<std::size_t>(nIndUltCol - 1)];
-        rightEnd = anColX[static_cast<std::size_t>(c - 1)] + anColLarg[static_cast<std::size_t>(c - 1)];
+        rightEnd =
+            anColX[static_cast<std::size_t>(c - 1)] + anColLarg[static_cast<std::size_t>(c - 1)];
     }
     rightEnd = std::clamp(rightEnd, 0, nLargView);
 
@@ -1042,8 +1042,7 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
 
 DeviceContext* TABELA::dcMemoria(DeviceContext* reference, int width, int height) {
     const int dpi = reference ? reference->dpiX() * 65536 + reference->dpiY() : 0;
-    if (dcMem_ && nLargMem_ == width && nAltMem_ == height && nDpiMem_ == dpi)
-        return dcMem_.get();
+    if (dcMem_ && nLargMem_ == width && nAltMem_ == height && nDpiMem_ == dpi) return dcMem_.get();
     dcMem_.reset();
     if (hBmpMem_) W32_DELETEOBJECT(hBmpMem_);
     hBmpMem_ = 0;

@@ -95,8 +95,7 @@ public:
     int nAltLinha = 0, nAltBotao = 0;
     long nCorFundo = 0, nCorTxtArea = 0, nCorArea = 0, nCorTxtSel = 0, nCorSel = 0;
     long nCorCinza = 128 + 256 * 128 + 65536 * 128;
-    HGDIOBJ hPenFundo = 0, hPenClaro = 0, hPenEscuro = 0, hPenPreto = 0, hPenSel1 = 0,
-            hPenSel2 = 0;
+    HGDIOBJ hPenFundo = 0, hPenClaro = 0, hPenEscuro = 0, hPenPreto = 0, hPenSel1 = 0, hPenSel2 = 0;
     HGDIOBJ hBruFundo = 0, hBruArea = 0, hBruSel = 0, hBruCinza = 0, hBruBot = 0;
     int nColRedim = 0, nColPress = 0;
     int nXcap = 0;

@@ -16,12 +16,12 @@
 #include "toolkit/tabconfig.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -255,9 +255,9 @@ void TABFORM::InsereRegistro(TABFORMREGISTRO* row, int position, bool refresh) {
     // A row appended while the page waits for a new layout, or below rows still waiting, is
     // measured when the layout reaches it, as the rows before it are: the page's width is
     // widened then if it needs more.
-    const bool espera = position == count + 1 &&
-                        (nIndMed_ < count || lRecalcPag || nIndPend_ >= 0 ||
-                         (nYscroll == 0 && nAltView > 0 && nAltPag > nAltView));
+    const bool espera =
+        position == count + 1 && (nIndMed_ < count || lRecalcPag || nIndPend_ >= 0 ||
+                                  (nYscroll == 0 && nAltView > 0 && nAltPag > nAltView));
     aoReg.insert(aoReg.begin() + (position - 1), row);
     if (std::none_of(possuidos_.begin(), possuidos_.end(),
                      [row](const auto& p) { return p.get() == row; }))
@@ -1133,8 +1133,9 @@ void TABFORMC3::wheelEvent(QWheelEvent* e) {
     // bar across for a sideways turn.
     QScrollBar* bar = nullptr;
     if (oMestre)
-        bar = std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y()) ? oMestre->oBarraHor.data()
-                                                                            : oMestre->oBarraVer.data();
+        bar = std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y())
+                  ? oMestre->oBarraHor.data()
+                  : oMestre->oBarraVer.data();
     if (bar && bar->isEnabled()) {
         QCoreApplication::sendEvent(bar, e);
         return;

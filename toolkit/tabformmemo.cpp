@@ -110,8 +110,8 @@ std::vector<std::string> TABFORMCAIXAEDICAOMEMO::acQuebraTexto(const std::string
 //
 // For every line it records its start (1-based) and how far the text decided it (0-based,
 // exclusive): the longest prefix measured and the byte after it, or past the paragraph's end
-// when the whole paragraph was looked at (past the text's end for the last one). A line whose text up to
-// that point is unchanged wraps the same way. `stop` may end the walk at a line start.
+// when the whole paragraph was looked at (past the text's end for the last one). A line whose text
+// up to that point is unchanged wraps the same way. `stop` may end the walk at a line start.
 void TABFORMCAIXAEDICAOMEMO::quebraDesde(const std::string& t, std::size_t p, int width,
                                          std::vector<int>& starts, std::vector<int>& deps,
                                          const std::function<bool(std::size_t)>& stop) const {

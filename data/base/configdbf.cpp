@@ -99,7 +99,8 @@ bool CONFIGDBF::gravaTexto(table::WorkArea& area, std::string_view key,
         // The stored text as a write would leave it: cut or padded to a text column's width.
         std::string stored = valueText;
         if (nLargValor >= 1 && nLargValor <= 200)
-            stored.resize(std::min<std::size_t>(stored.size(), static_cast<std::size_t>(nLargValor)));
+            stored.resize(
+                std::min<std::size_t>(stored.size(), static_cast<std::size_t>(nLargValor)));
         std::string now = area.fieldGet("VALOR").text();
         if (nLargValor >= 1 && nLargValor <= 200) {
             stored.resize(static_cast<std::size_t>(nLargValor), ' ');

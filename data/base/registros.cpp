@@ -44,7 +44,8 @@ bool lBuscaNaOrdem(table::WorkArea& a, int order, std::string_view code, int wid
 
 std::string cStrN(long n, int width) {
     std::string s = std::to_string(n);
-    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    if (static_cast<int>(s.size()) > width)
+        return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -122,11 +123,11 @@ int nPerguntaAlteradoFora(const std::string& noun, bool feminine, const std::str
                                  " gravad" + o + " pel" + o + " desta " + where + "?";
     if (!mayAppend)
         return NPERGMODAL("", "Atenção"_w, question, {"Sim", "Cancelar"}, {}, 4, 2) == 1 ? 1 : 0;
-    const int answer = NPERGMODAL(
-        "", "Atenção"_w,
-        question + "\r\n\r\nSim: substitui " + o + " " + noun + " gravad" + o +
-            "\r\nNão: grava este texto como "_w + (feminine ? "uma nova " : "um novo ") + noun,
-        {"Sim", "Não"_w, "Cancelar"}, {}, 4, 2);
+    const int answer = NPERGMODAL("", "Atenção"_w,
+                                  question + "\r\n\r\nSim: substitui " + o + " " + noun +
+                                      " gravad" + o + "\r\nNão: grava este texto como "_w +
+                                      (feminine ? "uma nova " : "um novo ") + noun,
+                                  {"Sim", "Não"_w, "Cancelar"}, {}, 4, 2);
     return answer == 1 ? 1 : answer == 2 ? 2 : 0;
 }
 

@@ -1,7 +1,7 @@
 #include "data/base/tabelasconfig.h"
 
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
+#include "data/base/registro.h"
 #include "support/valuetext.h"
 #include "toolkit/tabconfig.h"
 

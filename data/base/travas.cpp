@@ -150,8 +150,7 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     for (const long r : records) {
         // A record beyond the end of the file is free: nothing to read, nothing to grow.
         if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
-        if (nGetTrava(fd, r) == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0)))
-            ++released;
+        if (nGetTrava(fd, r) == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0))) ++released;
     }
     return released;
 }

@@ -1,19 +1,19 @@
 #include "data/comentarios/comdepdbf.h"
 
-#include "data/base/registro.h"
 #include "data/base/blocos.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registro.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/parmsistema.h"
-#include "data/base/registros.h"
-#include "toolkit/tabela.h"
-#include "data/base/termos.h"
+#include "platform/expr/expr.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
-#include "platform/expr/expr.h"
+#include "toolkit/tabela.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -30,8 +30,8 @@ Block mostra(std::function<Value(const table::WorkArea&)> f) {
     return blocoMostra(std::move(f));
 }
 
-const char* const kCampos13[] = {"NUMCAND", "NUMEX", "CODREX", "CODCRIT", "PFOM",
-                                 "ASSIST",  "INDREQ", "TEXTO", "ATRIB",   "CVV",
+const char* const kCampos13[] = {"NUMCAND", "NUMEX",    "CODREX", "CODCRIT", "PFOM",
+                                 "ASSIST",  "INDREQ",   "TEXTO",  "ATRIB",   "CVV",
                                  "TPV",     "DESTAQUE", "DHATZ"};
 
 std::string chave(const table::WorkArea& a) {
@@ -41,7 +41,8 @@ std::string chave(const table::WorkArea& a) {
 // The thirteen fields of the individual comment as stored, then situation 0, not selected.
 bool copia(const table::WorkArea& from, table::WorkArea& to) {
     bool ok = true;
-    for (const char* name : kCampos13) ok = ok && to.fieldPut(name, from.fieldGet(name));
+    for (const char* name : kCampos13)
+        ok = ok && to.fieldPut(name, from.fieldGet(name));
     ok = ok && to.fieldPut("SITDEP", Value(0)) && to.fieldPut("SELRA", Value(false));
     return ok;
 }
@@ -59,8 +60,7 @@ public:
                         return Error{"lImportaComRex: a record number"};
                     const long rec = static_cast<long>(a[0].number());
                     return Value(gImportando &&
-                                 std::binary_search(gImportando->begin(), gImportando->end(),
-                                                    rec));
+                                 std::binary_search(gImportando->begin(), gImportando->end(), rec));
                 });
             return true;
         }();
@@ -91,7 +91,8 @@ COMDEPDBF& COMDEPDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     nBlocoIni = blocks.nBlocoIni;
     nBlocoSit = NREGBLOCO([this](const Array&) -> Value { return CZEROSESQ(nBmpSitRA(), 2); });
     std::vector<CAMPODBF> fields;
-    for (const char* name : kCampos13) fields.push_back(campoComentario(name, blocks, n));
+    for (const char* name : kCampos13)
+        fields.push_back(campoComentario(name, blocks, n));
     const Block nada = [](const Array&) -> Value { return std::string(); };
     fields.push_back({"SITDEP", "N", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
                           return valorCelula(oBmpSitDep, 1 + static_cast<int>(nCampo(a, "SITDEP")));
@@ -103,9 +104,10 @@ COMDEPDBF& COMDEPDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
                       "Sel.", 2, POS_CENTRO, POS_CENTRO, true, "iif(SELRA,'1','0')", nada});
     for (const char* name : {"CRITE", "CRITD", "INIEX", "PF/OM"})
         fields.push_back(campoComentario(name, blocks, n));
-    fields.push_back({"SITRA", "V", 0, 0,
-                      [this](const Array&) -> Value { return valorCelula(oBmpSitDep, nBmpSitRA()); },
-                      "RA", 2, POS_CENTRO, POS_CENTRO, true, CCHAMABLOCO(nBlocoSit), nada});
+    fields.push_back(
+        {"SITRA", "V", 0, 0,
+         [this](const Array&) -> Value { return valorCelula(oBmpSitDep, nBmpSitRA()); }, "RA", 2,
+         POS_CENTRO, POS_CENTRO, true, CCHAMABLOCO(nBlocoSit), nada});
     SHAREDDBF::Cria("COMDEP", folder, std::move(fields),
                     {{"COMDEP1", "str(NUMEX, 5) + CODREX"},
                      {"COMDEP2", "CODCRIT"},
@@ -205,13 +207,13 @@ void COMDEPDBF::ImportaREX() {
     d->setOrder(0);
     for (long rec = 1, n = d->recCount(); rec <= n; ++rec) {
         if (!d->goTo(rec) || d->deleted()) continue;
-        existentes.try_emplace(chave(*d), Depurado{rec, static_cast<int>(nCampo(*d, "SITDEP")),
-                                                   cCampo(*d, "DHATZ")});
+        existentes.try_emplace(
+            chave(*d), Depurado{rec, static_cast<int>(nCampo(*d, "SITDEP")), cCampo(*d, "DHATZ")});
     }
     // The individual comments in key order: those not here yet are brought in, those still at
     // situation 0 and saved since copied again; a depurated comment whose individual one is
     // gone stays as it is.
-    std::vector<long> novos;                         // individual comments not here yet
+    std::vector<long> novos;                        // individual comments not here yet
     std::vector<std::pair<long, long>> atualizados; // individual, depurated
     r->setOrder(1);
     for (r->goTop(); !r->eof(); r->skip()) {
@@ -237,7 +239,8 @@ void COMDEPDBF::ImportaREX() {
     // table: a process that ends half-way leaves no half-copied comment behind.
     const long first = d->recCount() + 1;
     std::vector<long> vagas;
-    for (long i = 0; i < static_cast<long>(novos.size()); ++i) vagas.push_back(first + i);
+    for (long i = 0; i < static_cast<long>(novos.size()); ++i)
+        vagas.push_back(first + i);
     if (!vagas.empty() && lTrava(vagas)) {
         reservados.insert(reservados.end(), vagas.begin(), vagas.end());
         {
@@ -264,15 +267,16 @@ void COMDEPDBF::ImportaREX() {
         }
     }
     if (!travados.empty()) d->commit();
-    for (const long rec : travados) d->unlockRecord(rec);
+    for (const long rec : travados)
+        d->unlockRecord(rec);
     if (!reservados.empty()) nDestrava(reservados);
     d->unlockAppend();
     lFecha(da);
     oBase->oComRex->lFecha(ra);
 }
 
-bool COMDEPDBF::lRegIgual(int area, long record, const COMENTARIO& c, int situation,
-                          bool selected, bool& changed) {
+bool COMDEPDBF::lRegIgual(int area, long record, const COMENTARIO& c, int situation, bool selected,
+                          bool& changed) {
     return lRegIgualArea(area, record, c, changed, [&](const table::WorkArea& a) {
         return static_cast<int>(nCampo(a, "SITDEP")) == situation &&
                a.fieldGet("SELRA").logical() == selected;

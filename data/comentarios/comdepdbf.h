@@ -5,9 +5,9 @@
 // a save updates an existing record and recomputes nothing.
 // Orders: 1 "str(NUMEX, 5) + CODREX", 2 "CODCRIT", 3 "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX".
 
+#include "data/base/shareddbf.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/shareddbf.h"
 
 #include <memory>
 #include <string>

@@ -1,23 +1,23 @@
 #include "data/comentarios/comentario.h"
 
-#include "data/base/registro.h"
-#include "data/examinadores/examdbf.h"
-#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
-#include "data/criterios/critdbf.h"
+#include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
 #include "platform/table/dbt.h"
 #include "platform/table/durable.h"
-#include "toolkit/tabela.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 #include <cstdlib>
 
@@ -54,9 +54,8 @@ Block blocoMostra(std::function<Value(const table::WorkArea&)> f) {
 }
 
 bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARIO& row,
-                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea,
-                      long& record, std::string& code, int& field, bool lock, bool silent,
-                      bool& written) {
+                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea, long& record,
+                      std::string& code, int& field, bool lock, bool silent, bool& written) {
     field = CAMPO_NENHUM;
     written = false;
     COMENTARIO c = row;
@@ -206,7 +205,8 @@ bool lExcluiComentario(SHAREDDBF& t, BASEVORLANE* registry, SISPON* scoring, int
         text = cCorta(cTextoComentario(registry, scoring, *a), 1000);
         pos.restaura();
     }
-    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?", 4, true)) return false;
+    if (!LCONFIRMACAO("Confirma a exclusão do comentário\r\r\""_w + text + "\"?", 4, true))
+        return false;
     return lExcluiRegistro(t, area, record);
 }
 
@@ -303,7 +303,8 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
     if (semBrancos(c.cItem).empty())
         return falha(CAMPO_ITEM, "Informe "_w + CTRADUZTOKEN("o item") + " de avaliação."_w);
     if (!criteria || !criteria->lCodCritValido(semBrancos(c.cItem), 0, -1))
-        return falha(CAMPO_ITEM, CTRADUZTOKEN("Item") + " de avaliação '"_w + item + "' inválido."_w);
+        return falha(CAMPO_ITEM,
+                     CTRADUZTOKEN("Item") + " de avaliação '"_w + item + "' inválido."_w);
     if (semBrancos(c.cTopico).empty())
         return falha(CAMPO_TOPICO, "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar.");
     if (!criteria->lCodCritValido(code, 0, -3))
@@ -315,14 +316,15 @@ int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* 
         return falha(CAMPO_SINAL, "Informe uma sinalização que indique se o comentário é de "
                                   "Ponto Forte ou de Oportunidade para Melhoria."_w);
     if (n > 0) {
-        const bool refused = rule == RegraRequisito::Faixa ? (c.nIndReq < 1 || c.nIndReq > n)
-                                                           : c.nIndReq == 0;
-        if (refused) return falha(CAMPO_REQUISITO, "Indique o Requisito abordado pelo comentário"_w);
+        const bool refused =
+            rule == RegraRequisito::Faixa ? (c.nIndReq < 1 || c.nIndReq > n) : c.nIndReq == 0;
+        if (refused)
+            return falha(CAMPO_REQUISITO, "Indique o Requisito abordado pelo comentário"_w);
     }
     const bool semFatorPF = OPARMSIS && OPARMSIS->lPFsemFator && (c.nPFOM == 1 || c.nPFOM == 2);
     // The kind of the addressed requirement counts only for an index that names one.
-    const bool reqSemFator =
-        n > 0 && c.nIndReq >= 1 && c.nIndReq <= n && kinds[static_cast<std::size_t>(c.nIndReq - 1)] != 1;
+    const bool reqSemFator = n > 0 && c.nIndReq >= 1 && c.nIndReq <= n &&
+                             kinds[static_cast<std::size_t>(c.nIndReq - 1)] != 1;
     if (semFatorPF || reqSemFator) c.cAtrib.clear();
     // The stored field holds 10 factors: more are refused, never cut.
     if (semBrancos(c.cAtrib).size() > 10)
@@ -385,51 +387,80 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
         });
     };
     if (nm == "NUMCAND")
-        return {nm, "N", 4, 0, zeros("NUMCAND", 4), "Cand.", 3, POS_DIREITA, POS_CENTRO, true,
-                "str(NUMCAND,4)", zeros("NUMCAND", 4)};
+        return {nm, "N",         4,          0,    zeros("NUMCAND", 4), "Cand.",
+                3,  POS_DIREITA, POS_CENTRO, true, "str(NUMCAND,4)",    zeros("NUMCAND", 4)};
     if (nm == "NUMEX")
-        return {nm, "N", 5, 0, zeros("NUMEX", 5), "Nº "_w + cIniEx(), 2.8, POS_CENTRO,
-                POS_CENTRO, true, "str(NUMEX,5)", zeros("NUMEX", 5)};
+        return {nm,  "N",        5,          0,    zeros("NUMEX", 5), "Nº "_w + cIniEx(),
+                2.8, POS_CENTRO, POS_CENTRO, true, "str(NUMEX,5)",    zeros("NUMEX", 5)};
     if (nm == "CODREX" || nm == "CODRA")
         return {nm, "C", 3, 0, texto(nm), "Cód."_w, 2, POS_CENTRO, POS_CENTRO, true, nm, texto(nm)};
     if (nm == "CODCRIT")
-        return {nm, "C", 7, 0, texto(nm), CTRADUZTOKEN("Topico"), 3, POS_CENTRO, POS_CENTRO, true,
-                "CODCRIT", texto(nm)};
+        return {nm, "C",        7,          0,    texto(nm), CTRADUZTOKEN("Topico"),
+                3,  POS_CENTRO, POS_CENTRO, true, "CODCRIT", texto(nm)};
     if (nm == "PFOM") {
         auto sinal = mostra([](const table::WorkArea& a) -> Value {
             return CPFOMPARAC(static_cast<int>(nCampo(a, "PFOM")));
         });
-        return {nm, "N", 1, 0, sinal, "±±"_w, 1.5, POS_CENTRO, POS_CENTRO, true, "str(PFOM,1)",
-                sinal};
+        return {nm,  "N",        1,          0,    sinal,         "±±"_w,
+                1.5, POS_CENTRO, POS_CENTRO, true, "str(PFOM,1)", sinal};
     }
     if (nm == "INDREQ")
-        return {nm, "N", 2, 0, vazio(), "INDREQ_TXT", 1.0, POS_CENTRO, POS_CENTRO, true,
-                "str(INDREQ,2)", vazio()};
+        return {nm,  "N",        2,          0,    vazio(),         "INDREQ_TXT",
+                1.0, POS_CENTRO, POS_CENTRO, true, "str(INDREQ,2)", vazio()};
     if (nm == "TEXTO") {
         auto a = mostra([b = blocks](const table::WorkArea& w) -> Value {
             return cTextoComentario(b.oBase, b.oSisPon, w);
         });
-        return {nm, "M", 10, 0, a, "Comentário"_w, 30, POS_ESQUERDA, POS_TOPO, false,
-                CCHAMABLOCO(blocks.nBlocoTexto), a};
+        return {nm,
+                "M",
+                10,
+                0,
+                a,
+                "Comentário"_w,
+                30,
+                POS_ESQUERDA,
+                POS_TOPO,
+                false,
+                CCHAMABLOCO(blocks.nBlocoTexto),
+                a};
     }
     if (nm == "CVV")
-        return {nm, "L", 1, 0, celula("CVV"), "V V", 2, POS_CENTRO, POS_CENTRO, true,
-                "iif(CVV,'1','0')", mostra([](const table::WorkArea& a) -> Value {
+        return {nm,
+                "L",
+                1,
+                0,
+                celula("CVV"),
+                "V V",
+                2,
+                POS_CENTRO,
+                POS_CENTRO,
+                true,
+                "iif(CVV,'1','0')",
+                mostra([](const table::WorkArea& a) -> Value {
                     return a.fieldGet("CVV").logical() ? std::string("VV") : std::string();
                 })};
     if (nm == "TPV") {
         auto nota = mostra([](const table::WorkArea& a) -> Value {
             return cSemQuebras(cCampoDecripto(a, "TPV"));
         });
-        auto busca = mostra([](const table::WorkArea& a) -> Value {
-            return cCampoDecripto(a, "TPV");
-        });
-        return {nm, "M", 10, 0, nota, nomeNPV(), 15, POS_ESQUERDA, POS_TOPO, false,
-                "cNtxMemo(cDecripto(TPV))", busca};
+        auto busca =
+            mostra([](const table::WorkArea& a) -> Value { return cCampoDecripto(a, "TPV"); });
+        return {nm,
+                "M",
+                10,
+                0,
+                nota,
+                nomeNPV(),
+                15,
+                POS_ESQUERDA,
+                POS_TOPO,
+                false,
+                "cNtxMemo(cDecripto(TPV))",
+                busca};
     }
     if (nm == "DESTAQUE")
-        return {nm, "L", 1, 0, celula("DESTAQUE"), "Melhores", 2, POS_CENTRO, POS_CENTRO, true,
-                "iif(DESTAQUE,'1','0')", vazio()};
+        return {nm, "L",        1,          0,    celula("DESTAQUE"),      "Melhores",
+                2,  POS_CENTRO, POS_CENTRO, true, "iif(DESTAQUE,'1','0')", vazio()};
     if (nm == "DHATZ") {
         auto dh = mostra([](const table::WorkArea& a) -> Value {
             return CDHPARATXT(semBrancosDireita(cCampo(a, "DHATZ")));
@@ -442,8 +473,18 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
         auto e = mostra([n](const table::WorkArea& a) -> Value {
             return cCampo(a, "CODCRIT").substr(0, static_cast<std::size_t>(n));
         });
-        return {nm, "V", 0, 0, e, CTRADUZTOKEN("Item"), 2, POS_CENTRO, POS_CENTRO, true,
-                "left(CODCRIT," + std::to_string(n) + ")", e};
+        return {nm,
+                "V",
+                0,
+                0,
+                e,
+                CTRADUZTOKEN("Item"),
+                2,
+                POS_CENTRO,
+                POS_CENTRO,
+                true,
+                "left(CODCRIT," + std::to_string(n) + ")",
+                e};
     }
     if (nm == "CRITD") {
         auto d = mostra([n](const table::WorkArea& a) -> Value {
@@ -452,13 +493,33 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
                                    ? c.substr(static_cast<std::size_t>(n))
                                    : std::string());
         });
-        return {nm, "V", 0, 0, d, CTRADUZTOKEN("Topico"), 2, POS_CENTRO, POS_CENTRO, true,
-                "substr(CODCRIT," + std::to_string(n + 1) + ")", d};
+        return {nm,
+                "V",
+                0,
+                0,
+                d,
+                CTRADUZTOKEN("Topico"),
+                2,
+                POS_CENTRO,
+                POS_CENTRO,
+                true,
+                "substr(CODCRIT," + std::to_string(n + 1) + ")",
+                d};
     }
     if (nm == "INIEX") {
         const Block ini = [b = blocks.nBlocoIni](const Array&) { return UEVALBLOCO(b); };
-        return {nm, "V", 0, 0, ini, "Exam.", 2.5, POS_CENTRO, POS_CENTRO, true,
-                CCHAMABLOCO(blocks.nBlocoIni), ini};
+        return {nm,
+                "V",
+                0,
+                0,
+                ini,
+                "Exam.",
+                2.5,
+                POS_CENTRO,
+                POS_CENTRO,
+                true,
+                CCHAMABLOCO(blocks.nBlocoIni),
+                ini};
     }
     if (nm == "PF/OM") {
         auto p = mostra([](const table::WorkArea& a) -> Value {
@@ -500,13 +561,12 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
     const std::string stored = cCampo(a, "TEXTO");
     const int pfom = static_cast<int>(nCampo(a, "PFOM"));
     changed = stored != texto || CPFOUOM(pfom) != CPFOUOM(c.nPFOM);
-    const bool same = semBrancos(cCampo(a, "CODCRIT")) == semBrancos(c.cItem + c.cTopico) &&
-                      pfom == c.nPFOM && static_cast<int>(nCampo(a, "INDREQ")) == c.nIndReq &&
-                      stored == texto && semBrancos(cCampo(a, "ATRIB")) == semBrancos(c.cAtrib) &&
-                      cCampo(a, "ASSIST") == CCRIPTO(c.cAssist) &&
-                      a.fieldGet("CVV").logical() == c.lCVV &&
-                      cCampo(a, "TPV") == CCRIPTO(c.cTPV) &&
-                      a.fieldGet("DESTAQUE").logical() == c.lDestaque;
+    const bool same =
+        semBrancos(cCampo(a, "CODCRIT")) == semBrancos(c.cItem + c.cTopico) && pfom == c.nPFOM &&
+        static_cast<int>(nCampo(a, "INDREQ")) == c.nIndReq && stored == texto &&
+        semBrancos(cCampo(a, "ATRIB")) == semBrancos(c.cAtrib) &&
+        cCampo(a, "ASSIST") == CCRIPTO(c.cAssist) && a.fieldGet("CVV").logical() == c.lCVV &&
+        cCampo(a, "TPV") == CCRIPTO(c.cTPV) && a.fieldGet("DESTAQUE").logical() == c.lDestaque;
     if (wasEof) {
         a.goBottom();
         a.skip();
@@ -530,9 +590,9 @@ bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c) {
                         {a.fieldPos("DHATZ"), Value(CDHATUAL())}});
 }
 
-std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
-                        const std::function<std::optional<std::string>(const table::WorkArea&)>&
-                            numberOf) {
+std::string
+cMaiorNumero(table::WorkArea& a, const std::string& prefix,
+             const std::function<std::optional<std::string>(const table::WorkArea&)>& numberOf) {
     if (lBusca(a, prefix + "999", true)) return "999";
     if (a.eof())
         a.goBottom();
@@ -551,7 +611,8 @@ int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setti
 
 int nProximoNumero(std::string highest, const Value& setting) {
     if (!setting.isNil()) {
-        const std::string last = setting.isTextOrMemo() ? semBrancos(setting.text()) : std::string();
+        const std::string last =
+            setting.isTextOrMemo() ? semBrancos(setting.text()) : std::string();
         if (last > highest) highest = last;
     }
     int n = 0;
@@ -569,13 +630,13 @@ std::string cProxCodigo(SHAREDDBF& t, BASEVORLANE* registry, int order, int exam
         AreaPropria a(t, order);
         // Without the table the codes in it are unknown: nothing is given.
         if (!a.ok()) return {};
-        highest = cMaiorNumero(*a, cStrN(examiner, 5),
-                               [examiner, field](const table::WorkArea& w)
-                                   -> std::optional<std::string> {
-                                   if (static_cast<int>(nCampo(w, "NUMEX")) != examiner)
-                                       return std::nullopt;
-                                   return cCampo(w, field);
-                               });
+        highest =
+            cMaiorNumero(*a, cStrN(examiner, 5),
+                         [examiner, field](const table::WorkArea& w) -> std::optional<std::string> {
+                             if (static_cast<int>(nCampo(w, "NUMEX")) != examiner)
+                                 return std::nullopt;
+                             return cCampo(w, field);
+                         });
     }
     const int n = nProximoNumero(highest, registry, setting);
     return n < 0 ? std::string() : CZEROSESQ(n, 3);
@@ -622,7 +683,8 @@ std::string cFiltroItem(std::string_view item) {
 std::string cFiltroListaDep(std::string_view list, const std::vector<int>& situations) {
     if (list.find('\'') != std::string_view::npos) return ".F.";
     Array sits;
-    for (const int s : situations) sits.push_back(Value(s));
+    for (const int s : situations)
+        sits.push_back(Value(s));
     return cFiltroLista(list) + " .and. ascan(" + CSTRCOMPILAVEL(Value(sits)) + ",SITDEP) > 0";
 }
 

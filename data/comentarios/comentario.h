@@ -102,9 +102,8 @@ struct GravacaoComentario {
 // tables' lValidaGrava (`ownArea`: the area is one of the table object's); `code` comes back
 // for a table with a code column.
 bool lGravaComentario(SHAREDDBF& table, const GravacaoComentario& g, const COMENTARIO& row,
-                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea,
-                      long& record, std::string& code, int& field, bool lock, bool silent,
-                      bool& written);
+                      CRITDBF* criteria, SISPON* scoring, int area, bool ownArea, long& record,
+                      std::string& code, int& field, bool lock, bool silent, bool& written);
 
 // The area's lRegIgual with the table's own columns compared by `extra` on the record.
 bool lRegIgualArea(int area, long record, const COMENTARIO& c, bool& changed,
@@ -164,9 +163,9 @@ std::string cProxCodigo(SHAREDDBF& table, BASEVORLANE* registry, int order, int 
 // The highest three-digit number of an owner in the area's order, whose keys are the owner's
 // `prefix` followed by the number: "999" when that key is there, else the number that
 // `numberOf` reads in the record before it (nothing: another owner's record, "000").
-std::string cMaiorNumero(table::WorkArea& a, const std::string& prefix,
-                         const std::function<std::optional<std::string>(const table::WorkArea&)>&
-                             numberOf);
+std::string
+cMaiorNumero(table::WorkArea& a, const std::string& prefix,
+             const std::function<std::optional<std::string>(const table::WorkArea&)>& numberOf);
 // The number after the higher of `highest` and the control setting; -1 when "999" has been
 // given (or a number is not one).
 int nProximoNumero(std::string highest, BASEVORLANE* registry, const char* setting);

@@ -1,20 +1,20 @@
 #include "data/comentarios/comradbf.h"
 
-#include "data/base/registro.h"
-#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
-#include "data/criterios/critdbf.h"
+#include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/ponitemdbf.h"
-#include "data/comentarios/ponverbase.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "toolkit/tabela.h"
 #include "data/base/termos.h"
+#include "data/comentarios/ponverbase.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/ponitemdbf.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 namespace vorlap {
 
@@ -34,10 +34,10 @@ Block mostra(std::function<Value(const table::WorkArea&)> f) {
     return blocoMostra(std::move(f));
 }
 
-const char* const kCampos[] = {"NUMCAND", "NUMEX",  "CODRA",  "CODGRUPORA", "NUMCODREX",
-                               "CODGRUPOPV", "CODCRIT", "PFOM", "ASSIST",   "INDREQ",
-                               "TEXTO",   "ATRIB",  "CVV",    "TPV",        "DESTAQUE",
-                               "IGNRA",   "DHATZ"};
+const char* const kCampos[] = {"NUMCAND",    "NUMEX",   "CODRA", "CODGRUPORA", "NUMCODREX",
+                               "CODGRUPOPV", "CODCRIT", "PFOM",  "ASSIST",     "INDREQ",
+                               "TEXTO",      "ATRIB",   "CVV",   "TPV",        "DESTAQUE",
+                               "IGNRA",      "DHATZ"};
 
 } // namespace
 
@@ -53,10 +53,10 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
     nBlocoTemPV = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof() || !oBase || !oBase->oPonVer) return std::string("0");
-        return std::string(oBase->oPonVer->lComRaTemPV(static_cast<int>(nCampo(*a, "NUMEX")),
-                                                       cCampo(*a, "CODRA"))
-                               ? "1"
-                               : "0");
+        return std::string(
+            oBase->oPonVer->lComRaTemPV(static_cast<int>(nCampo(*a, "NUMEX")), cCampo(*a, "CODRA"))
+                ? "1"
+                : "0");
     });
     auto texto = [](const char* field) {
         return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
@@ -79,8 +79,8 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
             fields.push_back({nm, "C", 9, 0, texto(name), "Grupo", 5, POS_ESQUERDA, POS_CENTRO,
                               true, "CODGRUPORA", texto(name)});
         else if (nm == "NUMCODREX")
-            fields.push_back({nm, "C", 8, 0, fonte, "Com. " + iniREX(), 4, POS_ESQUERDA,
-                              POS_CENTRO, true, "NUMCODREX", fonte});
+            fields.push_back({nm, "C", 8, 0, fonte, "Com. " + iniREX(), 4, POS_ESQUERDA, POS_CENTRO,
+                              true, "NUMCODREX", fonte});
         else if (nm == "CODGRUPOPV")
             fields.push_back({nm, "C", 8, 0});
         else if (nm == "IGNRA")
@@ -183,9 +183,8 @@ std::string COMRADBF::cProxCodGrupo(int examiner, const std::string& group) {
     AreaPropria a(*this, 3);
     if (!a.ok()) return {};
     return grupoSeguinte(*a, examiner, group, [this] {
-        return oBase && oBase->oCtrl
-                   ? oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")))
-                   : Value();
+        return oBase && oBase->oCtrl ? oBase->oCtrl->uValor("ULTGRUPORA", Value(std::string("000")))
+                                     : Value();
     });
 }
 
@@ -216,9 +215,9 @@ void COMRADBF::proximos(int examiner, const std::string& group, std::string& cod
 }
 
 bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::string& sourceKey,
-                            const std::string& pvGroup, const COMENTARIO& c, bool voided,
-                            int area, long& record, int& field, bool lock, bool silent,
-                            bool recompute, bool& written) {
+                            const std::string& pvGroup, const COMENTARIO& c, bool voided, int area,
+                            long& record, int& field, bool lock, bool silent, bool recompute,
+                            bool& written) {
     GravacaoComentario g;
     g.regra = RegraRequisito::NaoZero;
     g.campoCodigo = "CODRA";
@@ -310,7 +309,8 @@ void COMRADBF::Conta(int& total, int& visit, int& voided, int& strengths, int& s
     ContagemComentarios n;
     AreaPropria a(*this, 1);
     if (a.ok())
-        for (a->goTop(); !a->eof(); a->skip()) n.soma(*a, true);
+        for (a->goTop(); !a->eof(); a->skip())
+            n.soma(*a, true);
     total = n.total;
     visit = n.visit;
     voided = n.voided;
@@ -329,8 +329,7 @@ void COMRADBF::ContaPaiPV(const std::string& prefix, int& strengths, int& improv
     if (!a.ok()) return;
     for (a->goTop(); !a->eof(); a->skip()) {
         if (cCampo(*a, "CODCRIT").compare(0, p.size(), p) != 0) continue;
-        if (!pv->lComRaTemPV(static_cast<int>(nCampo(*a, "NUMEX")), cCampo(*a, "CODRA")))
-            continue;
+        if (!pv->lComRaTemPV(static_cast<int>(nCampo(*a, "NUMEX")), cCampo(*a, "CODRA"))) continue;
         const int s = static_cast<int>(nCampo(*a, "PFOM"));
         if (s == 1 || s == 2) ++strengths;
         if (s == 3 || s == 4) ++improvements;
@@ -339,8 +338,8 @@ void COMRADBF::ContaPaiPV(const std::string& prefix, int& strengths, int& improv
 
 void COMRADBF::SitConfItem(const std::string& item, int candidate, int& none, int& strengthsOnly,
                            int& withImprovement, int& naOnly) {
-    SitConfReqs(acTopicosConformidade(oBase, item), candidate, none, strengthsOnly,
-                withImprovement, naOnly);
+    SitConfReqs(acTopicosConformidade(oBase, item), candidate, none, strengthsOnly, withImprovement,
+                naOnly);
 }
 
 void COMRADBF::SitConfReqs(const std::vector<std::string>& topics, int candidate, int& none,
@@ -370,8 +369,10 @@ bool copiaCampos(int sourceArea, int targetArea, bool append) {
     std::vector<std::pair<int, Value>> values;
     for (const char* name : kCampos) {
         const int pos = t->fieldPos(name);
-        if (pos > 0) values.emplace_back(pos, s->fieldGet(name));
-        else ok = false;
+        if (pos > 0)
+            values.emplace_back(pos, s->fieldGet(name));
+        else
+            ok = false;
     }
     return (append ? t->appendWith(values) : t->fieldPuts(values)) && ok;
 }

@@ -8,9 +8,9 @@
 // Orders: 1 "str(NUMEX, 5) + CODRA", 2 "NUMCODREX", 3 "CODGRUPORA",
 // 4 "CODGRUPOPV + CODGRUPORA", 5 "str(NUMCAND, 4) + CODCRIT + str(INDREQ, 2)", 6 "CODCRIT".
 
+#include "data/base/shareddbf.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/shareddbf.h"
 
 #include <memory>
 #include <string>
@@ -62,8 +62,7 @@ private:
     // The code and the group of a new comment of the examiner, found together in one area of
     // the table and one reading of the control table: as cProxCodRa and cProxCodGrupo give
     // them ("" when none is left).
-    void proximos(int examiner, const std::string& group, std::string& code,
-                  std::string& newGroup);
+    void proximos(int examiner, const std::string& group, std::string& code, std::string& newGroup);
 };
 
 // Copies the seventeen stored fields of the source area's current record into the target

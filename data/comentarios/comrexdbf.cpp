@@ -1,18 +1,18 @@
 #include "data/comentarios/comrexdbf.h"
 
-#include "data/base/registro.h"
-#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
-#include "data/criterios/critdbf.h"
+#include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/examinadores/ponexdbf.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "toolkit/tabela.h"
 #include "data/base/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/ponexdbf.h"
 #include "platform/table/dbt.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 namespace vorlap {
 
@@ -36,9 +36,9 @@ COMREXDBF& COMREXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     nBlocoTexto = blocks.nBlocoTexto;
     nBlocoIni = blocks.nBlocoIni;
     std::vector<CAMPODBF> fields;
-    for (const char* name : {"NUMCAND", "NUMEX", "CODREX", "CODCRIT", "PFOM", "ASSIST", "INDREQ",
-                             "TEXTO", "ATRIB", "CVV", "TPV", "DESTAQUE", "DHATZ", "CRITE",
-                             "CRITD", "INIEX", "PF/OM"})
+    for (const char* name :
+         {"NUMCAND", "NUMEX", "CODREX", "CODCRIT", "PFOM", "ASSIST", "INDREQ", "TEXTO", "ATRIB",
+          "CVV", "TPV", "DESTAQUE", "DHATZ", "CRITE", "CRITD", "INIEX", "PF/OM"})
         fields.push_back(campoComentario(name, blocks, n));
     SHAREDDBF::Cria("COMREX", folder, std::move(fields),
                     {{"COMREX1", "str(NUMEX, 5) + CODREX"},
@@ -66,8 +66,8 @@ CONTROLE* COMREXDBF::oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* co
                                  BlocoMostraItem& show, BlocoMostraItem leaving) {
     DEFFILTROCOM def;
     def.cIdDialogo = "FiltroComRex";
-    def.cTitulo = "Filtrar tabela de comentários "_w +
-                  (OPARMSIS ? OPARMSIS->cIniREX : std::string("REX"));
+    def.cTitulo =
+        "Filtrar tabela de comentários "_w + (OPARMSIS ? OPARMSIS->cIniREX : std::string("REX"));
     def.nOrdem = 3;
     def.bSaiItem = std::move(leaving);
     return OCTRLFILTROCOM(def, oBase ? oBase->oCrit.get() : nullptr, browser, window, container,
@@ -123,8 +123,8 @@ void COMREXDBF::Conta(int examiner, int& total, int& visit, int& strengths, int&
 
 void COMREXDBF::SitConfItem(const std::string& item, int examiner, int& none, int& strengthsOnly,
                             int& withImprovement, int& naOnly) {
-    SitConfReqs(acTopicosConformidade(oBase, item), examiner, none, strengthsOnly,
-                withImprovement, naOnly);
+    SitConfReqs(acTopicosConformidade(oBase, item), examiner, none, strengthsOnly, withImprovement,
+                naOnly);
 }
 
 void COMREXDBF::SitConfReqs(const std::vector<std::string>& topics, int examiner, int& none,

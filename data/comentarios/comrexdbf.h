@@ -9,9 +9,9 @@
 // Orders: 1 "str(NUMEX, 5) + CODREX", 2 "str(NUMEX, 5) + CODCRIT + str(INDREQ, 2)",
 // 3 "CODCRIT + str(INDREQ, 2)", 4 "str(NUMCAND, 4) + str(NUMEX, 5) + CODREX".
 
+#include "data/base/shareddbf.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/filtrocom.h"
-#include "data/base/shareddbf.h"
 #include "support/value.h"
 
 #include <functional>

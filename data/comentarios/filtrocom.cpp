@@ -1,9 +1,9 @@
 #include "data/comentarios/filtrocom.h"
 
-#include "data/criterios/critdbf.h"
 #include "data/base/recortes.h"
-#include "data/navegador/swbrowser.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/navegador/swbrowser.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
@@ -56,7 +56,8 @@ Value valorFiltroCom(const ESTADOFILTROCOM& s, bool depurated) {
     a.push_back(Value(s.cLista));
     if (depurated) {
         Array sits;
-        for (const int n : s.anSituacoes) sits.push_back(Value(n));
+        for (const int n : s.anSituacoes)
+            sits.push_back(Value(n));
         a.push_back(Value(sits));
     }
     return Value(a);
@@ -65,7 +66,8 @@ Value valorFiltroCom(const ESTADOFILTROCOM& s, bool depurated) {
 FiltroCom filtroCom(const ESTADOFILTROCOM& s, bool depurated, int order) {
     FiltroCom f;
     if (s.lFiltro) {
-        f.cExpressao = depurated ? cFiltroListaDep(s.cLista, s.anSituacoes) : cFiltroLista(s.cLista);
+        f.cExpressao =
+            depurated ? cFiltroListaDep(s.cLista, s.anSituacoes) : cFiltroLista(s.cLista);
         return f;
     }
     f.cExpressao = depurated ? cFiltroItemDep(s.cItem, s.lEsconde) : cFiltroItem(s.cItem);
@@ -81,7 +83,16 @@ using namespace dados;
 
 namespace {
 
-enum class AcaoFiltro { Inicial, Pedido, Anterior, Escolhido, Seguinte, Esconde, Todos, Especifico };
+enum class AcaoFiltro {
+    Inicial,
+    Pedido,
+    Anterior,
+    Escolhido,
+    Seguinte,
+    Esconde,
+    Todos,
+    Especifico
+};
 
 struct BarraFiltro {
     DEFFILTROCOM def;
@@ -107,7 +118,8 @@ bool dialogoEspecifico(BarraFiltro& b) {
     const std::vector<int> oferecidas{0, 1, 2};
     for (const int s : oferecidas) {
         bool on = false;
-        for (const int t : b.st.anSituacoes) on = on || t == s;
+        for (const int t : b.st.anSituacoes)
+            on = on || t == s;
         v->situacoes.push_back(std::make_shared<Value>(on));
     }
     int state = 1;
@@ -170,7 +182,8 @@ bool dialogoEspecifico(BarraFiltro& b) {
                 return;
             if (comSituacoes) {
                 bool any = false;
-                for (const auto& s : v->situacoes) any = any || s->logical();
+                for (const auto& s : v->situacoes)
+                    any = any || s->logical();
                 if (!any) {
                     INFORMACAO("Assinale pelo menos uma situação de depuração."_w);
                     if (primeira) primeira->RecebeFoco();
@@ -209,10 +222,9 @@ void atzFiltro(const std::shared_ptr<BarraFiltro>& bp, AcaoFiltro acao,
     case AcaoFiltro::Pedido: {
         const std::string code = semBrancos(pedido);
         // Already visible: nothing changes.
-        const bool visivel = b.st.lFiltro
-                                 ? LCODCRITSELECIONADO(code, semBrancos(b.st.cLista))
-                                 : !semBrancos(b.st.cItem).empty() &&
-                                       code.rfind(semBrancos(b.st.cItem), 0) == 0;
+        const bool visivel = b.st.lFiltro ? LCODCRITSELECIONADO(code, semBrancos(b.st.cLista))
+                                          : !semBrancos(b.st.cItem).empty() &&
+                                                code.rfind(semBrancos(b.st.cItem), 0) == 0;
         if (visivel) return;
         b.st.cItem = code;
         b.st.lFiltro = false;
@@ -249,14 +261,15 @@ void atzFiltro(const std::shared_ptr<BarraFiltro>& bp, AcaoFiltro acao,
         valido = b.crit && b.crit->lCodCritValido(b.st.cLista, 0, -1);
         if (valido) b.st.cItem = b.st.cLista;
     }
-    if (valido && b.window) ATZCONTEXTO(b.window.data(), std::nullopt, "CODCRIT", Value(b.st.cItem));
+    if (valido && b.window)
+        ATZCONTEXTO(b.window.data(), std::nullopt, "CODCRIT", Value(b.st.cItem));
     browser->uParmEditFiltro(valorFiltroCom(b.st, b.def.lDepurados));
     const FiltroCom f = filtroCom(b.st, b.def.lDepurados, b.def.nOrdem);
     browser->InfoFiltro(f.cExpressao, f.nOrdem, f.cChave, f.cWhile, acao != AcaoFiltro::Inicial);
     b.itemEscolhido = Value(b.st.cItem);
     if (b.itens) b.itens->uValor(Value(b.st.cItem), true);
-    for (CONTROLE* c : std::initializer_list<CONTROLE*>{b.anterior.data(), b.itens.data(),
-                                                        b.seguinte.data()}) {
+    for (CONTROLE* c :
+         std::initializer_list<CONTROLE*>{b.anterior.data(), b.itens.data(), b.seguinte.data()}) {
         if (!c) continue;
         c->Habilita(!b.st.lFiltro);
         c->Exibe(valido);
@@ -275,8 +288,8 @@ CONTROLE* OCTRLFILTROCOM(const DEFFILTROCOM& def, CRITDBF* criteria, SWBROWSER* 
     b.crit = criteria;
     b.browser = browser;
     b.window = window;
-    b.st = estadoFiltroCom(browser ? browser->uParmEditFiltro() : Value(), def.lDepurados,
-                           criteria);
+    b.st =
+        estadoFiltroCom(browser ? browser->uParmEditFiltro() : Value(), def.lDepurados, criteria);
     b.itemEscolhido = Value(b.st.cItem);
     MOLDURA* frame = SWMOLDURA(0, true, container);
     const std::shared_ptr<BITMAP> sheet = folhaBotoesComando();
@@ -289,9 +302,9 @@ CONTROLE* OCTRLFILTROCOM(const DEFFILTROCOM& def, CRITDBF* criteria, SWBROWSER* 
     CONTROLE* last = nullptr;
     auto botao = [&](int cell, AcaoFiltro a, const std::string& tip, const std::string& hint,
                      int gap) {
-        auto* bt = (new BOTAOBITMAP)
-                       ->Cria(sheet, cell, {}, acao(a), TAM_AUTO, TAM_AUTO, frame, true, true,
-                              hint, tip);
+        auto* bt =
+            (new BOTAOBITMAP)
+                ->Cria(sheet, cell, {}, acao(a), TAM_AUTO, TAM_AUTO, frame, true, true, hint, tip);
         if (!last)
             bt->InfoPos(POS_ESQUERDA, frame, 0, POS_CENTRO, frame, 0);
         else
@@ -311,16 +324,17 @@ CONTROLE* OCTRLFILTROCOM(const DEFFILTROCOM& def, CRITDBF* criteria, SWBROWSER* 
             values.push_back(Value(c));
             names.push_back(criteria->cNomeCrit(c));
         }
-    auto* combo = (new BOTAOCOMBO)
-                      ->Cria(vinculo(b.itemEscolhido), codes, values, names,
-                             [weak](const Array&) -> Value {
-                                 if (auto p = weak.lock()) atzFiltro(p, AcaoFiltro::Escolhido);
-                                 return Value();
-                             },
-                             TAM_AUTO, TAM_AUTO, frame, true, true,
-                             CTRADUZTOKEN("Item") + " a visualizar",
-                             "Selecione "_w + CTRADUZTOKEN("o item") +
-                                 " de avaliação que deseja visualizar na tabela"_w);
+    auto* combo =
+        (new BOTAOCOMBO)
+            ->Cria(
+                vinculo(b.itemEscolhido), codes, values, names,
+                [weak](const Array&) -> Value {
+                    if (auto p = weak.lock()) atzFiltro(p, AcaoFiltro::Escolhido);
+                    return Value();
+                },
+                TAM_AUTO, TAM_AUTO, frame, true, true, CTRADUZTOKEN("Item") + " a visualizar",
+                "Selecione "_w + CTRADUZTOKEN("o item") +
+                    " de avaliação que deseja visualizar na tabela"_w);
     combo->InfoPos(POS_DEPOIS, last, 4, POS_CENTRO, frame, 0);
     last = combo;
     b.itens = combo;

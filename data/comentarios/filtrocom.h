@@ -28,11 +28,11 @@ using BlocoMostraItem = std::function<void(const std::string& code)>;
 
 // What distinguishes the bar of one table.
 struct DEFFILTROCOM {
-    std::string cIdDialogo; // identifier of the specific-filter dialog
-    std::string cTitulo;    // its title
-    int nOrdem = 3;         // index order whose key begins with the item code
-    bool lDepurados = false; // situations of depuration in the state and the filter
-    bool lBotoesDep = false; // hide and show-all buttons, situation boxes in the dialog
+    std::string cIdDialogo;   // identifier of the specific-filter dialog
+    std::string cTitulo;      // its title
+    int nOrdem = 3;           // index order whose key begins with the item code
+    bool lDepurados = false;  // situations of depuration in the state and the filter
+    bool lBotoesDep = false;  // hide and show-all buttons, situation boxes in the dialog
     BlocoMostraItem bSaiItem; // called with the item being left (may be empty)
 };
 

@@ -2,11 +2,10 @@
 // table opened and the tree built from it, or taken again from the last reading when its
 // files did not change.
 
-#include "data/criterios/critdbf.h"
-
 #include "data/base/blocos.h"
-#include "data/base/registros.h"
 #include "data/base/recortes.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "platform/table/fileio.h"
@@ -181,8 +180,8 @@ void CRITDBF::carregaDef(const std::string& defName) {
         table::removeFile(path);
     }
     // Three attempts failed: what the last one read goes into the report.
-    LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(text), v, path, 0, 0, "",
-               0, 0, "", 3);
+    LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(text), v, path, 0, 0, "", 0,
+               0, "", 3);
 }
 
 ListaAbrevs CRITDBF::aaCarregaAbrevs() {
@@ -412,7 +411,8 @@ bool CRITDBF::leArvoreDaTabela() {
         const std::string req = a->bufferedField(posReq).text();
         if (CTRIMCRLF(req).empty()) {
             if (nivelReqs != 0 && tipo == 1 && nivel == nivelReqs)
-                limpa = false, ERRO("CritDBF:Cria() - Faltam Requisitos "_w + cCampoCod + " " + cod);
+                limpa = false,
+                ERRO("CritDBF:Cria() - Faltam Requisitos "_w + cCampoCod + " " + cod);
         } else if (tipo != 1) {
             limpa = false;
             ERRO("CritDBF:Cria() - Requisitos inesperados (nTipo <> TI_ENFAPL) "_w + cCampoCod +

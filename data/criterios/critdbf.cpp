@@ -1,8 +1,8 @@
 #include "data/criterios/critdbf.h"
 
 #include "data/base/blocos.h"
-#include "data/base/registros.h"
 #include "data/base/recortes.h"
+#include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
 #include "platform/expr/expr.h"
 #include "platform/table/fileio.h"

@@ -162,11 +162,11 @@ public:
     // Finds the code; level 0 is resolved from the code's length and handed back.
     bool lBuscaCodCrit(std::string_view code, int& level, int& flags) const;
 
-    // --- the criteria help panel ------------------------------------------------------------------
-    // A modeless window listing the criteria table and showing the text and explanation of one
-    // code; once a second, while another window is active, it follows the code that window's
-    // context registers under the code column's name.
-    // Opens the panel or brings it forward; with a code, shows that code.
+    // --- the criteria help panel
+    // ------------------------------------------------------------------ A modeless window listing
+    // the criteria table and showing the text and explanation of one code; once a second, while
+    // another window is active, it follows the code that window's context registers under the code
+    // column's name. Opens the panel or brings it forward; with a code, shows that code.
     void Ativa(const std::string& code = {});
     // The panel's may-close action: always true.
     bool Desativa();
@@ -229,7 +229,7 @@ private:
         std::vector<std::string> texts;
     };
     std::map<std::string, ReqsCrit, std::less<>> reqsCrit_;
-    int areaLeitura_ = 0; // the area of a Leitura alive, or 0
+    int areaLeitura_ = 0;  // the area of a Leitura alive, or 0
     std::string textoDef_; // the definition as read
 };
 

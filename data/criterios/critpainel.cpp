@@ -1,8 +1,8 @@
 // The criteria help panel of CRITDBF: "Ajuda - " + the criteria set's name, the criteria table
 // listed, the text and explanation of one code, following the code of the active window.
 
-#include "data/criterios/critdbf.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
@@ -77,22 +77,24 @@ void CRITDBF::Ativa(const std::string& codeGiven) {
         columns.emplace_back(c);
     const std::string id = "Ajuda" + cCampoCod;
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg =
-        SWDIALOGO(id, "Ajuda - " + cNomeConjCrit(), false, true, JANELAAPLICATIVO::principal(),
-                  [this] { return Desativa(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        id, "Ajuda - " + cNomeConjCrit(), false, true, JANELAAPLICATIVO::principal(),
+        [this] { return Desativa(); }, state);
     oDlg = dlg;
     oBrw = (new SWBROWSER)
-               ->Cria(id, this, nAreaHlp, anIndCampo(columns), 250, 120, std::nullopt,
-                      std::nullopt, std::nullopt, BRW_ORDEMCABECALHO, {}, {}, 0, {}, std::nullopt,
-                      {}, {}, [this](const Value&) { Modo(true); }, {}, dlg,
-                      "Duplo clique para visualizar");
+               ->Cria(
+                   id, this, nAreaHlp, anIndCampo(columns), 250, 120, std::nullopt, std::nullopt,
+                   std::nullopt, BRW_ORDEMCABECALHO, {}, {}, 0, {}, std::nullopt, {}, {},
+                   [this](const Value&) { Modo(true); }, {}, dlg, "Duplo clique para visualizar");
     auto text = std::make_shared<Value>(std::string());
     oGet = SWMEMO(dados::vinculoDe(text), POS_ESQUERDA, 250, 120, true, dlg);
     // The buttons in a group of their own: the list and the text box (one shows at a time, in
     // the same place) stop a group gap above them.
     dlg->NovoGrupo();
-    oBot = SWBOTAO("Visualizar", [this] { Modo(!lTextoExibido); }, TAM_AUTO, dlg);
-    BOTAO* fechar = SWBOTAO("Fechar", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
+    oBot = SWBOTAO(
+        "Visualizar", [this] { Modo(!lTextoExibido); }, TAM_AUTO, dlg);
+    BOTAO* fechar = SWBOTAO(
+        "Fechar", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
     oTmr = (new TEMPORIZADOR)->Cria(dlg, 1000, [this] { Atualiza(); });
     CONTROLE* lista = oBrw->oDlb;
     lista->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);

@@ -4,8 +4,8 @@
 
 #include "data/base/configdbf.h"
 #include "data/base/registros.h"
-#include "data/navegador/swbrowser.h"
 #include "data/base/termos.h"
+#include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"
@@ -122,10 +122,14 @@ int HELPDBF::nAbreLeitura() {
 
 std::string HELPDBF::cDescTipo(int type) {
     switch (type) {
-    case 1: return "Dica de janela";
-    case 2: return "Dica";
-    case 3: return "Informação"_w;
-    default: return "?";
+    case 1:
+        return "Dica de janela";
+    case 2:
+        return "Dica";
+    case 3:
+        return "Informação"_w;
+    default:
+        return "?";
     }
 }
 
@@ -172,23 +176,26 @@ void HELPDBF::Ativa(const std::string& topicGiven) {
     if (topic.empty()) topic = cContexto();
 
     int state = 1;
-    CAIXADIALOGOVORLANE* dlg = SWDIALOGO("Help", titulo(), false, true,
-                                         JANELAAPLICATIVO::principal(),
-                                         [this] { return lDesativa(); }, state);
+    CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
+        "Help", titulo(), false, true, JANELAAPLICATIVO::principal(),
+        [this] { return lDesativa(); }, state);
     oDlg = dlg;
     oBmp = nullptr;
     if (auto sheet = decorationSheets().large)
         oBmp = (new EXIBEBITMAP)->Cria(sheet, 5, {}, TAM_AUTO, TAM_AUTO, dlg);
     nCelula = 5;
     oBrw = (new SWBROWSER)
-               ->Cria("Help", this, nAreaJan, anIndCampo({"TIPO", "ASSUNTO", "TEXTO"}), 250, 120,
-                      std::nullopt, std::nullopt, std::nullopt, BRW_ORDEMCABECALHO, {}, {}, 0, {},
-                      std::nullopt, {}, {}, [this](const Value&) { Modo(true); }, {}, dlg,
-                      "Duplo clique para visualizar");
+               ->Cria(
+                   "Help", this, nAreaJan, anIndCampo({"TIPO", "ASSUNTO", "TEXTO"}), 250, 120,
+                   std::nullopt, std::nullopt, std::nullopt, BRW_ORDEMCABECALHO, {}, {}, 0, {},
+                   std::nullopt, {}, {}, [this](const Value&) { Modo(true); }, {}, dlg,
+                   "Duplo clique para visualizar");
     auto text = std::make_shared<Value>(std::string());
     oGet = SWMEMO(dados::vinculoDe(text), POS_ESQUERDA, 250, 120, true, dlg);
-    oBot = SWBOTAO("Visualizar", [this] { Modo(!lTextoExibido); }, TAM_AUTO, dlg);
-    BOTAO* fechar = SWBOTAO("Fechar", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
+    oBot = SWBOTAO(
+        "Visualizar", [this] { Modo(!lTextoExibido); }, TAM_AUTO, dlg);
+    BOTAO* fechar = SWBOTAO(
+        "Fechar", [dlg] { dlg->lFim(); }, TAM_AUTO, dlg);
     oTmr = (new TEMPORIZADOR)->Cria(dlg, 1000, [this] { Atualiza(); });
 
     CONTROLE* lista = oBrw->oDlb;

@@ -1,11 +1,10 @@
 #include "data/examinadores/examdbf.h"
 
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "toolkit/tabela.h"
 #include "data/base/termos.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "platform/table/fileio.h"
 #include "support/files.h"
 #include "support/text1252.h"
@@ -13,10 +12,11 @@
 #include "support/timeutil.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace vorlap {
 
@@ -45,7 +45,16 @@ Block protegido(std::string column) {
 }
 
 CAMPODBF pessoal(const char* name, int width, const char* title, double colWidth) {
-    return {name, "C", width, 0, protegido(name), title, colWidth, POS_ESQUERDA, POS_CENTRO, true,
+    return {name,
+            "C",
+            width,
+            0,
+            protegido(name),
+            title,
+            colWidth,
+            POS_ESQUERDA,
+            POS_CENTRO,
+            true,
             "upper(cStringProtegida(NUMEX, cDecripto(" + std::string(name) + "), .T.))",
             protegido(name)};
 }
@@ -64,9 +73,8 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMCAND")), 4);
     });
     auto segs = [](const char* col) {
-        return mostra([col](const table::WorkArea& a) -> Value {
-            return CSEGSPARATXT(nCampo(a, col));
-        });
+        return mostra(
+            [col](const table::WorkArea& a) -> Value { return CSEGSPARATXT(nCampo(a, col)); });
     };
     std::vector<CAMPODBF> fields{
         {"NUMCAND", "N", 4, 0, cand, "Cand.", 3, POS_DIREITA, POS_CENTRO, true, "str(NUMCAND,4)",
@@ -80,16 +88,15 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
         pessoal("CIDADE", 25, "Cidade", 12),
         pessoal("EMAIL", 40, "e-mail", 15),
         // The picture cell: 2 when the scores count, 3 when not.
-        {"USAPONT", "L", 1, 0,
-         mostra([this](const table::WorkArea& a) -> Value {
+        {"USAPONT", "L", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
              return valorCelula(oBmp, a.fieldGet("USAPONT").logical() ? 2 : 3);
          }),
          "Pont.", 40.0 / 15, POS_CENTRO, POS_CENTRO, true, "iif(USAPONT,'1','0')",
          [](const Array&) -> Value { return std::string(); }},
         {"SEGSON", "N", 8, 0, segs("SEGSON"), "Tempo online", 7.5, POS_DIREITA, POS_CENTRO, true,
          "str(SEGSON,8)", segs("SEGSON")},
-        {"SEGSOFF", "N", 8, 0, segs("SEGSOFF"), "Tempo offline", 7.5, POS_DIREITA, POS_CENTRO,
-         true, "str(SEGSOFF,8)", segs("SEGSOFF")},
+        {"SEGSOFF", "N", 8, 0, segs("SEGSOFF"), "Tempo offline", 7.5, POS_DIREITA, POS_CENTRO, true,
+         "str(SEGSOFF,8)", segs("SEGSOFF")},
         {"ITENS", "C", 80, 0},
         {"COR", "N", 8, 0,
          mostra([](const table::WorkArea& a) -> Value { return nCampo(a, "COR"); }), "Cor",
@@ -172,7 +179,8 @@ bool EXAMDBF::lAtzExam(int number, std::optional<int> candidate,
             [&](table::WorkArea& w) {
                 // Enciphered blanks: a blank column would read back as garbage.
                 bool ok = w.fieldPut("NUMEX", number);
-                for (const char* c : kCripto) ok = GravaCripto(w, c, "") && ok;
+                for (const char* c : kCripto)
+                    ok = GravaCripto(w, c, "") && ok;
                 return fields(w) && ok;
             });
         if (made >= 0) return made > 0;
@@ -266,9 +274,8 @@ void EXAMDBF::Examinadores(std::vector<int>& numbers, std::vector<std::string>& 
             static_cast<int>(nCampo(*a, "NUMCAND")) != candidate)
             continue;
         const int n = numEx(*a);
-        const std::string text =
-            names ? CSTRINGPROTEGIDA(n, cCampoDecripto(*a, "NOMEX"))
-                  : CINIEXPROTEGIDA(n, cCampoDecripto(*a, "INIEX"));
+        const std::string text = names ? CSTRINGPROTEGIDA(n, cCampoDecripto(*a, "NOMEX"))
+                                       : CINIEXPROTEGIDA(n, cCampoDecripto(*a, "INIEX"));
         numbers.push_back(n);
         descriptions.push_back(CZEROSESQ(n, 5) + " - " + semBrancosDireita(text));
     }
@@ -333,9 +340,8 @@ bool EXAMDBF::lVrfEdita(const std::string& initials, CONTROLE* initialsControl, 
 }
 
 bool EXAMDBF::lFimEdita(int area, long record, int number, const std::string& initials,
-                        const std::string& name, const std::string& phones,
-                        const std::string& city, const std::string& email, bool scoring,
-                        long colour, bool confirmed) {
+                        const std::string& name, const std::string& phones, const std::string& city,
+                        const std::string& email, bool scoring, long colour, bool confirmed) {
     if (!confirmed) return true;
     AreaSelecionada caller;
     table::WorkArea* a = table::area(area);

@@ -47,8 +47,7 @@ public:
                   const std::optional<std::string>& city = {},
                   const std::optional<std::string>& email = {}, std::optional<bool> scoring = {},
                   std::optional<double> secondsOn = {}, std::optional<double> secondsOff = {},
-                  const std::optional<std::string>& items = {},
-                  std::optional<long> colour = {});
+                  const std::optional<std::string>& items = {}, std::optional<long> colour = {});
     // Deletes an examiner (never the folder owner) and everything he produced
     // (data/tabelas/exclusaoexam.cpp, beside the registry: it reaches the tables above).
     bool lExclui(int area, long record);

@@ -1,12 +1,11 @@
 // The examiner dialog and the examiners' picture sheet: the window side of the examiners'
 // table.
 
-#include "data/examinadores/examdbf.h"
-
 #include "data/base/parmsistema.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/numtext.h"
@@ -89,8 +88,7 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
         colour = static_cast<long>(nCampo(*a, "COR"));
         title = "Modificação de "_w + ex;
     }
-    const std::string id = isNew ? std::string("ExaminadorCriador")
-                                 : "Examinador/" + num->text();
+    const std::string id = isNew ? std::string("ExaminadorCriador") : "Examinador/" + num->text();
     auto confirmed = std::make_shared<bool>(false);
     int state = 1;
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
@@ -126,8 +124,8 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
     // the labels, so a field centred on a label at the top of the group would rise above it.
     for (const Linha& r : rows) {
         ROTULO* label = SWROTULO(r.label, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, group);
-        CAIXAEDICAO* edit = SWTEXTO(vinculoDe(r.var), r.format, TAM_AUTO, false, false, group,
-                                    r.status, r.tooltip);
+        CAIXAEDICAO* edit =
+            SWTEXTO(vinculoDe(r.var), r.format, TAM_AUTO, false, false, group, r.status, r.tooltip);
         if (previous)
             edit->InfoPos(POS_DEPOIS, label, 4, POS_ABAIXO, previous, 2);
         else
@@ -142,7 +140,8 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
     if (!isNew && showCheck) {
         CHECKBOX* check = SWCHECKBOX(
             "Considerar a pontuação individual deste "_w + ex, vinculoDe(scoring), {}, TAM_AUTO,
-            group, {}, "Desmarque para desconsiderar sua pontuação em cálculos de média e mediana"_w);
+            group, {},
+            "Desmarque para desconsiderar sua pontuação em cálculos de média e mediana"_w);
         check->InfoPos(POS_ESQUERDA, group, 0, POS_ABAIXO, previous, 8);
     }
     dlg->NovoGrupo();
@@ -159,10 +158,11 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
         int writeArea = area;
         int own = 0;
         if (!table::area(writeArea)) writeArea = own = nAbre();
-        const bool written = writeArea > 0 &&
-                             lFimEdita(writeArea, record, number, initials, semBrancos(name->text()),
-                                       semBrancos(phones->text()), semBrancos(city->text()),
-                                       semBrancos(email->text()), scoring->logical(), colour, true);
+        const bool written =
+            writeArea > 0 &&
+            lFimEdita(writeArea, record, number, initials, semBrancos(name->text()),
+                      semBrancos(phones->text()), semBrancos(city->text()),
+                      semBrancos(email->text()), scoring->logical(), colour, true);
         if (own > 0) lFecha(own);
         if (!written) return;
         *confirmed = true;

@@ -1,18 +1,18 @@
 #include "data/examinadores/histdiscdbf.h"
 
-#include "data/base/registro.h"
-#include "data/examinadores/ponitemdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/blocos.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "toolkit/tabela.h"
-#include "data/examinadores/sispon.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
+#include "toolkit/tabela.h"
 
 namespace vorlap {
 
@@ -48,16 +48,17 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
     nBlocoPerc = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof() || !sisPonDe(oBase)) return std::string();
-        const std::string code = oBase && oBase->oCrit ? oBase->oCrit->cSuperCodCrit(item(*a))
-                                                       : item(*a);
-        return sisPonDe(oBase)->cTxtPercDet(1, code, nCampo(*a, "PERC"), semBrancosDireita(cCampo(*a, "DETPON")));
+        const std::string code =
+            oBase && oBase->oCrit ? oBase->oCrit->cSuperCodCrit(item(*a)) : item(*a);
+        return sisPonDe(oBase)->cTxtPercDet(1, code, nCampo(*a, "PERC"),
+                                            semBrancosDireita(cCampo(*a, "DETPON")));
     });
     nBlocoIni = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof()) return std::string();
         const int n = static_cast<int>(nCampo(*a, "NUMEX"));
-        return CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
-                                                        : std::string());
+        return CINIEXPROTEGIDA(n,
+                               oBase && oBase->oExam ? oBase->oExam->cIniciais(n) : std::string());
     });
     auto chama = [](int n) { return Block([n](const Array&) { return UEVALBLOCO(n); }); };
     auto show = [](std::function<Value(const table::WorkArea&)> f) {
@@ -70,7 +71,9 @@ HISTDISCDBF& HISTDISCDBF::Cria(BASEVORLANE* registry, std::string_view folder, i
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMCAND")), 4);
     });
     auto code = show([](const table::WorkArea& a) -> Value { return cCampo(a, "CODCRIT"); });
-    auto round = show([](const table::WorkArea& a) -> Value { return cStrN(static_cast<long>(nCampo(a, "RODADA")), 2); });
+    auto round = show([](const table::WorkArea& a) -> Value {
+        return cStrN(static_cast<long>(nCampo(a, "RODADA")), 2);
+    });
     auto num = show([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
     });
@@ -216,8 +219,7 @@ bool HISTDISCDBF::lVaiFecharRodada(int candidate, int stage, const std::string& 
 }
 
 bool HISTDISCDBF::lSalvaProposta(int candidate, int stage, const std::string& code, int proposer,
-                                 double score, const std::string& detail,
-                                 const std::string& text) {
+                                 double score, const std::string& detail, const std::string& text) {
     const std::string it = semBrancosDireita(code);
     if (!lPercValido(score) || detail.size() > 200) return false;
     AreaPropria a(*this, 1);
@@ -296,8 +298,7 @@ bool HISTDISCDBF::lSalvaParecer(int candidate, int stage, const std::string& cod
     } else if (e >= 0) {
         record = anBuffReg[static_cast<std::size_t>(e)];
         kind = 4;
-        if (!lGravaRegistro(*this, *a, record,
-                            [](table::WorkArea& w) { return w.deleteRecord(); }))
+        if (!lGravaRegistro(*this, *a, record, [](table::WorkArea& w) { return w.deleteRecord(); }))
             return false;
     }
     if (kind != 0) {
@@ -317,11 +318,14 @@ std::string HISTDISCDBF::cHistorico(int candidate, int stage, const std::string&
         const int n = static_cast<int>(nCampo(*a, "NUMEX"));
         const int opinion = static_cast<int>(nCampo(*a, "PARECER"));
         std::string line =
-            "(" + semBrancos(CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
-                                                                 : std::string())) +
+            "(" +
+            semBrancos(CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
+                                                                : std::string())) +
             ") " + CPARECERPARATXT(opinion) + ": ";
         if (opinion == 2 && sisPonDe(oBase))
-            line += sisPonDe(oBase)->cTxtPercDet(1, it, nCampo(*a, "PERC"), semBrancosDireita(cCampo(*a, "DETPON"))) + " ";
+            line += sisPonDe(oBase)->cTxtPercDet(1, it, nCampo(*a, "PERC"),
+                                                 semBrancosDireita(cCampo(*a, "DETPON"))) +
+                    " ";
         line += cCampoDecripto(*a, "TEXTO");
         if (!out.empty()) out += "\r\n";
         out += line;

@@ -41,8 +41,8 @@ public:
     void Fim() override;
 
     int nParecerAtual(int candidate, int stage, const std::string& item, int examiner);
-    void ParecerAtual(int candidate, int stage, const std::string& item, int examiner,
-                      int proposer, int& round, double& score, std::string& detail, int& opinion,
+    void ParecerAtual(int candidate, int stage, const std::string& item, int examiner, int proposer,
+                      int& round, double& score, std::string& detail, int& opinion,
                       std::string& text);
     bool lVaiFecharRodada(int candidate, int stage, const std::string& item, int proposer);
     bool lSalvaProposta(int candidate, int stage, const std::string& item, int proposer,

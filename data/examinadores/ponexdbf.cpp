@@ -1,13 +1,13 @@
 #include "data/examinadores/ponexdbf.h"
 
-#include "data/base/registro.h"
-#include "data/examinadores/examdbf.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/blocos.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
 #include "support/text1252.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
@@ -43,7 +43,8 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
                 return oSisPon->cTxtPerc(1, item(*a), -1, {}, false);
             const char* p = revised ? "PERC2" : "PERC1";
             const char* d = revised ? "DETPON2" : "DETPON1";
-            return oSisPon->cTxtPerc(1, item(*a), nCampo(*a, p), semBrancosDireita(cCampo(*a, d)), false);
+            return oSisPon->cTxtPerc(1, item(*a), nCampo(*a, p), semBrancosDireita(cCampo(*a, d)),
+                                     false);
         };
     };
     nBlocoP1 = NREGBLOCO(perc(false));
@@ -64,14 +65,16 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
     auto zeros = [](const char* name, int width) {
         return [name, width](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
-            return a && !a->eof() ? Value(CZEROSESQ(static_cast<long long>(nCampo(*a, name)), width))
-                                  : Value();
+            return a && !a->eof()
+                       ? Value(CZEROSESQ(static_cast<long long>(nCampo(*a, name)), width))
+                       : Value();
         };
     };
     auto stamp = [](const char* name) {
         return [name](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
-            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name)))) : Value();
+            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name))))
+                                  : Value();
         };
     };
     const Block p1 = [n = nBlocoP1](const Array&) { return UEVALBLOCO(n); };
@@ -89,8 +92,8 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
         {"DETPON1", "C", 200, 0},
         {"DHATZ1", "C", 14, 0, stamp("DHATZ1"), "Ult. atz.", 9, POS_ESQUERDA, POS_CENTRO, true,
          "DHATZ1", stamp("DHATZ1")},
-        {"PERC2", "N", 5, 1, p2, "% Rev", 4.5, POS_DIREITA, POS_CENTRO, true,
-         CCHAMABLOCO(nBlocoP2), p2},
+        {"PERC2", "N", 5, 1, p2, "% Rev", 4.5, POS_DIREITA, POS_CENTRO, true, CCHAMABLOCO(nBlocoP2),
+         p2},
         {"DETPON2", "C", 200, 0},
         {"DHATZ2", "C", 14, 0, stamp("DHATZ2"), "Ult. atz.", 9, POS_ESQUERDA, POS_CENTRO, true,
          "DHATZ2", stamp("DHATZ2")},
@@ -127,16 +130,14 @@ bool PONEXDBF::lChkRegsEx(int candidate, int examiner) {
         auto found = [&] { return lBusca(*a, key); };
         if (!found()) {
             const std::string empty = oSisPon ? oSisPon->cDetPonVazio(1, code) : std::string();
-            const long made = nNovoRegistroSeFalta(*this, *a, [&] { return !found(); },
-                                                   [&](table::WorkArea& w) {
-                                                       return w.fieldPut("NUMCAND", candidate) &&
-                                                              w.fieldPut("NUMEX", examiner) &&
-                                                              w.fieldPut("CODCRIT", code) &&
-                                                              w.fieldPut("PERC1", -1) &&
-                                                              w.fieldPut("DETPON1", empty) &&
-                                                              w.fieldPut("PERC2", -1) &&
-                                                              w.fieldPut("DETPON2", empty);
-                                                   });
+            const long made = nNovoRegistroSeFalta(
+                *this, *a, [&] { return !found(); },
+                [&](table::WorkArea& w) {
+                    return w.fieldPut("NUMCAND", candidate) && w.fieldPut("NUMEX", examiner) &&
+                           w.fieldPut("CODCRIT", code) && w.fieldPut("PERC1", -1) &&
+                           w.fieldPut("DETPON1", empty) && w.fieldPut("PERC2", -1) &&
+                           w.fieldPut("DETPON2", empty);
+                });
             if (made == 0) return false;
             if (made > 0) continue;
             if (!found()) return false;
@@ -159,8 +160,9 @@ bool PONEXDBF::lVrfEdita(int examiner, const std::string& code, bool, EDITORPON*
     const double score = frame->nValPerc();
     const std::string detail = frame->cValDetPon();
     if (!lPercValido(score) || detail.size() > kMaxDetalhe) {
-        ERRO("Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
-             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
+        ERRO(
+            "Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
+            "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
         return false;
     }
     bool grave = false;
@@ -252,7 +254,8 @@ std::string PONEXDBF::cTextoPerc(int area, bool revised, bool simple, int examin
     auto text = [&](const table::WorkArea& a) {
         if (a.eof()) return oSisPon->cTxtPerc(1, code, -1, {}, simple);
         return oSisPon->cTxtPerc(1, item(a), nCampo(a, revised ? "PERC2" : "PERC1"),
-                                 semBrancosDireita(cCampo(a, revised ? "DETPON2" : "DETPON1")), simple);
+                                 semBrancosDireita(cCampo(a, revised ? "DETPON2" : "DETPON1")),
+                                 simple);
     };
     if (area != 0) {
         const table::WorkArea* a = table::area(area);

@@ -45,8 +45,7 @@ public:
     bool lMudouPerc(int area);
     // Counts the rows of the examiner (0: the candidate's examiners, scoring ones only with
     // scoringOnly) and those without a score.
-    void Conta(int examiner, int candidate, bool revised, bool scoringOnly, int& total,
-               int& empty);
+    void Conta(int examiner, int candidate, bool revised, bool scoringOnly, int& total, int& empty);
     // Writes the dialog's score (confirmed); false, with ALERTA, when the write failed.
     bool lFimEdita(int area, long record, bool revised, EDITORPON* frame, bool confirmed);
 };

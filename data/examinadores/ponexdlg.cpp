@@ -1,15 +1,14 @@
 // The examiner-score dialog: the window side of the examiner scores.
 
-#include "data/examinadores/ponexdbf.h"
-
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/examdbf.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/examinadores/sispon.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
@@ -41,20 +40,18 @@ bool PONEXDBF::lEdita(JANELA* parent, CONTROLE*, int area, bool revised) {
     }
     a->goTo(record);
     // The pair the dialog writes, as read: the save compares it again.
-    const std::vector<std::string> fields =
-        revised ? std::vector<std::string>{"PERC2", "DETPON2"}
-                : std::vector<std::string>{"PERC1", "DETPON1"};
+    const std::vector<std::string> fields = revised ? std::vector<std::string>{"PERC2", "DETPON2"}
+                                                    : std::vector<std::string>{"PERC1", "DETPON1"};
     const std::vector<Value> read = aValoresLidos(*a, record, fields);
     const double score = nCampo(*a, revised ? "PERC2" : "PERC1");
     const std::string detail = semBrancosDireita(cCampo(*a, revised ? "DETPON2" : "DETPON1"));
     const double original = nCampo(*a, "PERC1");
     const std::string originalDetail = semBrancosDireita(cCampo(*a, "DETPON1"));
     const int type = oBase && oBase->oCrit ? oBase->oCrit->nTipoCrit(code) : 0;
-    const std::string id = "PonEx" + oSisPon->cIDgetPerc(1) + std::to_string(type) + "/" +
-                           std::to_string(examiner);
-    const std::string initials =
-        semBrancos(CINIEXPROTEGIDA(examiner, oBase && oBase->oExam ? oBase->oExam->cIniciais(examiner)
-                                                              : std::string()));
+    const std::string id =
+        "PonEx" + oSisPon->cIDgetPerc(1) + std::to_string(type) + "/" + std::to_string(examiner);
+    const std::string initials = semBrancos(CINIEXPROTEGIDA(
+        examiner, oBase && oBase->oExam ? oBase->oExam->cIniciais(examiner) : std::string()));
     const std::string title = std::string(revised ? "Pontuação revista do "_w : "Pontuação do "_w) +
                               dados::cNomeEx() + " " + CZEROSESQ(examiner, 5) + " - " + initials +
                               " para " + CTRADUZTOKEN("o item") + " " + code;

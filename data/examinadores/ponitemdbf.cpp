@@ -1,24 +1,24 @@
 #include "data/examinadores/ponitemdbf.h"
 
-#include "data/base/registro.h"
+#include "data/base/blocos.h"
 #include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registro.h"
+#include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/histdiscdbf.h"
 #include "data/examinadores/ponexdbf.h"
-#include "data/base/blocos.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
-#include "toolkit/tabela.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
 #include "support/numtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,8 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
     auto stamp = [](const char* name) {
         return Block([name](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
-            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name)))) : Value();
+            return a && !a->eof() ? Value(CDHPARATXT(semBrancosDireita(cCampo(*a, name))))
+                                  : Value();
         });
     };
     auto discussao = [](const char* name) {
@@ -195,8 +196,8 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
         const std::string k = std::to_string(s);
         const std::string d = "DISCU" + k;
         const std::string h = "DHATZ" + k;
-        static const std::string names[3][2] = {{"DISCU1", "DHATZ1"}, {"DISCU2", "DHATZ2"},
-                                                {"DISCU3", "DHATZ3"}};
+        static const std::string names[3][2] = {
+            {"DISCU1", "DHATZ1"}, {"DISCU2", "DHATZ2"}, {"DISCU3", "DHATZ3"}};
         fields.push_back({"PERCC" + k, "N", 5, 1, chama(stageBlocks[s - 1]), stageTitles[s - 1][0],
                           4.5, POS_DIREITA, POS_CENTRO, true, CCHAMABLOCO(stageBlocks[s - 1]),
                           chama(stageBlocks[s - 1])});
@@ -236,15 +237,34 @@ void PONITEMDBF::Fim() {
 
 CAMPODBF PONITEMDBF::aCampoPercEx(int k) {
     Block b = [n = nBlocoPercEx, k](const Array&) { return UEVALBLOCO(n, k); };
-    return {"PERCEX" + std::to_string(k), "V", 0, 0, b, "", 4.5, POS_DIREITA, POS_CENTRO, true,
-            "uEvalBloco(" + std::to_string(nBlocoPercEx) + "," + std::to_string(k) + ")", b};
+    return {"PERCEX" + std::to_string(k),
+            "V",
+            0,
+            0,
+            b,
+            "",
+            4.5,
+            POS_DIREITA,
+            POS_CENTRO,
+            true,
+            "uEvalBloco(" + std::to_string(nBlocoPercEx) + "," + std::to_string(k) + ")",
+            b};
 }
 
 CAMPODBF PONITEMDBF::aCampoParEx(int k) {
     Block b = [this, n = nBlocoParEx, k](const Array&) {
         return valorCelula(oBmpParecer, static_cast<int>(UEVALBLOCO(n, k).number()));
     };
-    return {"PARECER" + std::to_string(k), "V", 0, 0, b, "", 2, POS_CENTRO, POS_CENTRO, true,
+    return {"PARECER" + std::to_string(k),
+            "V",
+            0,
+            0,
+            b,
+            "",
+            2,
+            POS_CENTRO,
+            POS_CENTRO,
+            true,
             "uEvalBloco(" + std::to_string(nBlocoParEx) + "," + std::to_string(k) + ")",
             [](const Array&) -> Value { return std::string(); }};
 }
@@ -273,18 +293,19 @@ bool PONITEMDBF::lChkRegs(int candidate) {
         if (!found()) {
             const std::string empty = oSisPon ? oSisPon->cDetPonVazio(1, code) : std::string();
             const double points = oBase && oBase->oCrit ? oBase->oCrit->nPontosCrit(code) : 0;
-            const long made = nNovoRegistroSeFalta(*this, *a, [&] { return !found(); },
-                                                   [&](table::WorkArea& w) {
-                bool ok = w.fieldPut("NUMCAND", candidate) && w.fieldPut("CODCRIT", code) &&
-                          w.fieldPut("PONTOSMAX", points);
-                for (const char* f : kEstat)
-                    ok = w.fieldPut(f, -1) && ok;
-                for (const char* f : {"PERCC1", "PERCC2", "PERCC3"})
-                    ok = w.fieldPut(f, -1) && ok;
-                for (const char* f : {"DETPONC1", "DETPONC2", "DETPONC3"})
-                    ok = w.fieldPut(f, empty) && ok;
-                return ok;
-            });
+            const long made = nNovoRegistroSeFalta(
+                *this, *a, [&] { return !found(); },
+                [&](table::WorkArea& w) {
+                    bool ok = w.fieldPut("NUMCAND", candidate) && w.fieldPut("CODCRIT", code) &&
+                              w.fieldPut("PONTOSMAX", points);
+                    for (const char* f : kEstat)
+                        ok = w.fieldPut(f, -1) && ok;
+                    for (const char* f : {"PERCC1", "PERCC2", "PERCC3"})
+                        ok = w.fieldPut(f, -1) && ok;
+                    for (const char* f : {"DETPONC1", "DETPONC2", "DETPONC3"})
+                        ok = w.fieldPut(f, empty) && ok;
+                    return ok;
+                });
             if (made == 0) return false;
             if (made > 0) continue;
             if (!found()) return false;
@@ -329,9 +350,10 @@ bool PONITEMDBF::lChkPtMax(int candidate, bool fix) {
     for (int t = 1; t <= 2; ++t)
         if (!same(stored[t], defaults[t]))
             text += "\r- Total de pontuações máximas para "_w + CTRADUZTOKEN("itens") + kinds[t] +
-                    semBrancos(STR(stored[t], 10, 1)) + " (valor esperado: " +
-                    semBrancos(STR(defaults[t], 10, 1)) + ")";
-    text += "\rAltere as pontuações máximas conforme necessário para gerar formulários de pontuações consistentes."_w;
+                    semBrancos(STR(stored[t], 10, 1)) +
+                    " (valor esperado: " + semBrancos(STR(defaults[t], 10, 1)) + ")";
+    text +=
+        "\rAltere as pontuações máximas conforme necessário para gerar formulários de pontuações consistentes."_w;
     INFORMACAO(text);
     return false;
 }
@@ -408,7 +430,7 @@ bool PONITEMDBF::lAtualiza(int candidate, const std::optional<std::vector<int>>&
             continue;
         }
         if (rows->lockRecord(record)) {
-            const double values[] = {deDecimos(med),  deDecimos(med),   deDecimos(sigma),
+            const double values[] = {deDecimos(med),  deDecimos(med),  deDecimos(sigma),
                                      deDecimos(parc), deDecimos(mdna), deDecimos(range)};
             for (std::size_t f = 0; f < 6; ++f)
                 rows->fieldPut(kEstat[f], values[f]);
@@ -466,10 +488,8 @@ PONITEMDBF::Proposta PONITEMDBF::AutoCalcPerc(int candidate, const std::string& 
             bool k = true;
             if (withStage1 && livre[1])
                 k = w.fieldPut("PERCC1", score) && w.fieldPut("DETPONC1", detail);
-            if (livre[2])
-                k = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) && k;
-            if (livre[3])
-                k = w.fieldPut("PERCC3", score) && w.fieldPut("DETPONC3", detail) && k;
+            if (livre[2]) k = w.fieldPut("PERCC2", score) && w.fieldPut("DETPONC2", detail) && k;
+            if (livre[3]) k = w.fieldPut("PERCC3", score) && w.fieldPut("DETPONC3", detail) && k;
             return k;
         },
         true);
@@ -481,9 +501,8 @@ PONITEMDBF::Proposta PONITEMDBF::AutoCalcPerc(int candidate, const std::string& 
     return result;
 }
 
-PONITEMDBF::Propostas PONITEMDBF::AutoCalcArray(int candidate,
-                                                const std::vector<std::string>& items,
-                                                bool withStage1) {
+PONITEMDBF::Propostas
+PONITEMDBF::AutoCalcArray(int candidate, const std::vector<std::string>& items, bool withStage1) {
     Propostas count;
     for (const std::string& code : items) {
         const Proposta p = AutoCalcPerc(candidate, code, withStage1);
@@ -635,7 +654,8 @@ void PONITEMDBF::InicEstatRO(int candidate, int examiner) {
         while (!lTrava(record)) {
             if (!LCONFIRMACAO(
                     "A cópia de avaliação de situação dos Resultados Organizacionais para o "_w +
-                    cIniRA + " foi interrompida, pois há pontuação de consenso aberta em outra janela. "_w +
+                    cIniRA +
+                    " foi interrompida, pois há pontuação de consenso aberta em outra janela. "_w +
                     "Para que a cópia possa continuar, tal janela precisa ser fechada.\r\rDeseja que a cópia continue?"_w))
                 return;
         }
@@ -668,14 +688,16 @@ double PONITEMDBF::nPontosMax(int candidate, const std::string& code,
 
 void PONITEMDBF::InsColsPercExs(std::vector<std::string>& columns, int position) {
     const std::size_t n = std::min<std::size_t>(anEx.size(), MAXEX);
-    auto at = static_cast<std::size_t>(std::clamp(position - 1, 0, static_cast<int>(columns.size())));
+    auto at =
+        static_cast<std::size_t>(std::clamp(position - 1, 0, static_cast<int>(columns.size())));
     for (std::size_t k = 1; k <= n; ++k)
         columns.insert(columns.begin() + static_cast<long>(at++), "PERCEX" + std::to_string(k));
 }
 
 void PONITEMDBF::InsColsParExs(std::vector<std::string>& columns, int position) {
     const std::size_t n = std::min<std::size_t>(anEx.size(), MAXEX);
-    auto at = static_cast<std::size_t>(std::clamp(position - 1, 0, static_cast<int>(columns.size())));
+    auto at =
+        static_cast<std::size_t>(std::clamp(position - 1, 0, static_cast<int>(columns.size())));
     for (std::size_t k = 1; k <= n; ++k)
         columns.insert(columns.begin() + static_cast<long>(at++), "PARECER" + std::to_string(k));
 }
@@ -690,7 +712,8 @@ std::string PONITEMDBF::cPercEx(int k) {
     if (k < 1 || static_cast<std::size_t>(k) > anEx.size()) return {};
     const table::WorkArea* a = linhaAtual();
     if (!a || a->eof() || !oBase || !oBase->oPonEx) return {};
-    return oBase->oPonEx->cTextoPerc(0, true, false, anEx[static_cast<std::size_t>(k - 1)], item(*a));
+    return oBase->oPonEx->cTextoPerc(0, true, false, anEx[static_cast<std::size_t>(k - 1)],
+                                     item(*a));
 }
 
 int PONITEMDBF::nParecerEx(int k, int stage) {
@@ -707,15 +730,16 @@ namespace vorlap {
 
 using namespace dados;
 
-bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* frame,
-                           CONTROLE* box, const std::string& discussion, const std::string& code,
-                           double range, double stage1Score) {
+bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* frame, CONTROLE* box,
+                           const std::string& discussion, const std::string& code, double range,
+                           double stage1Score) {
     if (!frame || !frame->lVerifica() || !oSisPon) return false;
     const double score = nUmaDecimal(frame->nValPerc());
     const std::string detail = frame->cValDetPon();
     if (!lPercValido(score) || detail.size() > kMaxDetalhe) {
-        ERRO("Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
-             "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
+        ERRO(
+            "Pontuação inválida para "_w + CTRADUZTOKEN("o item") + " " + code + ": " +
+            "o percentual deve estar entre 0 e 100 e o detalhamento ter no máximo 200 caracteres."_w);
         return false;
     }
     auto refuse = [box](const std::string& message) {
@@ -726,15 +750,17 @@ bool PONITEMDBF::lVrfEdita(int candidate, int stage, int proposer, EDITORPON* fr
     if (nLetrasTexto(discussion) < 10) {
         std::string message;
         if (stage == 2 && stage1Score != -1 && nUmaDecimal(stage1Score) != score)
-            return refuse("Para percentual de Consenso Pós-Visita diferente do percentual de Consenso, a Discussão do Consenso Pós-Visita é mandatória, com pelo menos 10 letras."_w);
+            return refuse(
+                "Para percentual de Consenso Pós-Visita diferente do percentual de Consenso, a Discussão do Consenso Pós-Visita é mandatória, com pelo menos 10 letras."_w);
         if (stage == 1 && oSisPon->lNecDiscu(code, range, message)) return refuse(message);
     }
     if (proposer != 0 && oBase && oBase->oHistDisc &&
         oBase->oHistDisc->lVaiFecharRodada(candidate, stage, code, proposer)) {
         // "inínio" as the program has always worded it.
-        if (!LCONFIRMACAO("Atenção:\r\rA gravação do percentual e da discussão provocará o inínio de uma nova rodada de críticas para "_w +
-                          CTRADUZTOKEN("o item") + ". " +
-                          "Prossiga apenas se as críticas pertinentes à rodada atual já tiverem sido todas recebidas.\r\rDeseja continuar?"_w))
+        if (!LCONFIRMACAO(
+                "Atenção:\r\rA gravação do percentual e da discussão provocará o inínio de uma nova rodada de críticas para "_w +
+                CTRADUZTOKEN("o item") + ". " +
+                "Prossiga apenas se as críticas pertinentes à rodada atual já tiverem sido todas recebidas.\r\rDeseja continuar?"_w))
             return false;
     }
     bool grave = false;

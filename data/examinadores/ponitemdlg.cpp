@@ -1,13 +1,12 @@
 // The consensus dialog: the window side of the item scores.
 
-#include "data/examinadores/ponitemdbf.h"
-
-#include "data/base/registro.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
-#include "data/examinadores/sispon.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/ponitemdbf.h"
+#include "data/examinadores/sispon.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
@@ -44,8 +43,7 @@ bool PONITEMDBF::lEdita(JANELA* parent, CONTROLE*, int area, int stage, int prop
     std::string second;
     if (stage >= 2 && OPARMSIS && OPARMSIS->lPreCons)
         second = "Consenso: " + cTextoPerc(area, 1, true);
-    if (stage == 3)
-        second += "   Consenso Pós-Visita: "_w + cTextoPerc(area, 2, true);
+    if (stage == 3) second += "   Consenso Pós-Visita: "_w + cTextoPerc(area, 2, true);
     second = semBrancos(second);
     if (!second.empty()) info += "\r" + second;
 

@@ -1,11 +1,11 @@
 #include "data/examinadores/protecaoiniex.h"
 
-#include "data/base/registro.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "platform/expr/expr.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
@@ -58,18 +58,21 @@ void ATZPROTINIEX(std::optional<bool> wanted, int role) {
     }
     if (p.emVigor == before) return;
     if (p.emVigor) {
-        INFORMACAO("Atenção!\r\r"_w +
-                   "Os dados pessoais dos integrantes da equipe serão inibidos para visualização até o momento da designação da equipe de consenso. "_w +
-                   "Por enquanto, as iniciais reais de seus colegas serão substituídas por iniciais fictícias nas janelas e formulários."_w);
+        INFORMACAO(
+            "Atenção!\r\r"_w +
+            "Os dados pessoais dos integrantes da equipe serão inibidos para visualização até o momento da designação da equipe de consenso. "_w +
+            "Por enquanto, as iniciais reais de seus colegas serão substituídas por iniciais fictícias nas janelas e formulários."_w);
     } else if (role == 2) {
-        INFORMACAO("As iniciais reais e demais dados pessoais dos "_w +
-                   CTRADUZTOKEN("Examinadores") + " da equipe estão agora visíveis para você. "_w +
-                   "Seus colegas terão acesso a essas informações a partir do próximo recebimento de seus dados."_w);
+        INFORMACAO(
+            "As iniciais reais e demais dados pessoais dos "_w + CTRADUZTOKEN("Examinadores") +
+            " da equipe estão agora visíveis para você. "_w +
+            "Seus colegas terão acesso a essas informações a partir do próximo recebimento de seus dados."_w);
     } else {
         const std::string senior = OPARMSIS ? OPARMSIS->cNomeEXSR : std::string("Avaliador Senior");
-        INFORMACAO("O " + senior +
-                   " liberou os dados pessoais dos integrantes da equipe para visualização.\r"_w +
-                   "As iniciais reais de seus colegas estarão agora visíveis nas janelas e formulários."_w);
+        INFORMACAO(
+            "O " + senior +
+            " liberou os dados pessoais dos integrantes da equipe para visualização.\r"_w +
+            "As iniciais reais de seus colegas estarão agora visíveis nas janelas e formulários."_w);
     }
 }
 
@@ -118,21 +121,23 @@ std::string CINIEXFACIL(std::optional<int> examiner) {
 void registraFuncoesProtecao() {
     static std::once_flag once;
     std::call_once(once, [] {
-        expr::registerFunction("cIniExProtegida", [](const Array& args, expr::Context*)
-                                                      -> Result<Value> {
-            if (args.empty() || !args[0].isNumber())
-                return Error{"cIniExProtegida: numero de examinador esperado"};
-            const int n = static_cast<int>(args[0].number());
-            if (args.size() > 1 && args[1].isTextOrMemo()) return Value(CINIEXPROTEGIDA(n, args[1].text()));
-            return Value(CINIEXPROTEGIDA(n));
-        });
-        expr::registerFunction("cStringProtegida", [](const Array& args, expr::Context*)
-                                                       -> Result<Value> {
-            if (args.size() < 2 || !args[0].isNumber() || !args[1].isTextOrMemo())
-                return Error{"cStringProtegida: numero e texto esperados"};
-            const bool fit = args.size() > 2 && args[2].logical();
-            return Value(CSTRINGPROTEGIDA(static_cast<int>(args[0].number()), args[1].text(), fit));
-        });
+        expr::registerFunction(
+            "cIniExProtegida", [](const Array& args, expr::Context*) -> Result<Value> {
+                if (args.empty() || !args[0].isNumber())
+                    return Error{"cIniExProtegida: numero de examinador esperado"};
+                const int n = static_cast<int>(args[0].number());
+                if (args.size() > 1 && args[1].isTextOrMemo())
+                    return Value(CINIEXPROTEGIDA(n, args[1].text()));
+                return Value(CINIEXPROTEGIDA(n));
+            });
+        expr::registerFunction(
+            "cStringProtegida", [](const Array& args, expr::Context*) -> Result<Value> {
+                if (args.size() < 2 || !args[0].isNumber() || !args[1].isTextOrMemo())
+                    return Error{"cStringProtegida: numero e texto esperados"};
+                const bool fit = args.size() > 2 && args[2].logical();
+                return Value(
+                    CSTRINGPROTEGIDA(static_cast<int>(args[0].number()), args[1].text(), fit));
+            });
     });
 }
 

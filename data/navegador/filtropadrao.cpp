@@ -63,17 +63,17 @@ CONTROLE* OCTRLFILPADRAO(SWBROWSER* browser, JANELA* dialog, MOLDURA* area, int 
     auto holder = std::make_shared<QPointer<CAIXAEDICAO>>();
     QPointer<SWBROWSER> b = browser;
     QPointer<JANELA> d = dialog;
-    auto* button = (new BOTAOBITMAP)
-                       ->Cria(
-                           folhaBotoesComando(), 10, {},
-                           [b, d, holder, workArea] {
-                               if (b && *holder)
-                                   EDITAFILTROPADRAO(b.data(), d.data(), holder->data(), workArea,
-                                                     true);
-                           },
-                           TAM_AUTO, TAM_AUTO, frame, true, true,
-                           "Clique para filtrar registros da tabela, informando critérios de seleção"_w,
-                           "Filtrar registros da tabela");
+    auto* button =
+        (new BOTAOBITMAP)
+            ->Cria(
+                folhaBotoesComando(), 10, {},
+                [b, d, holder, workArea] {
+                    if (b && *holder)
+                        EDITAFILTROPADRAO(b.data(), d.data(), holder->data(), workArea, true);
+                },
+                TAM_AUTO, TAM_AUTO, frame, true, true,
+                "Clique para filtrar registros da tabela, informando critérios de seleção"_w,
+                "Filtrar registros da tabela");
     button->InfoPos(POS_ESQUERDA, frame, 0, POS_CENTRO, frame, 0);
     auto texto = std::make_shared<Value>(std::string(kExpressoesFiltroMax + 20, ' '));
     CAIXAEDICAO* text = SWTEXTO(

@@ -29,8 +29,7 @@ bool LFILTRAAREA(int workArea);
 // the width rule given), and under them the group `groupTitle` choosing at least one or all
 // of them. The group is handed back through `group`, for what comes below it.
 CAIXAEDICAO* CAMPOSEXPRESSOES(Value& text, Value& all, double widthRule, const std::string& tip,
-                              const std::string& groupTitle, CONTINENTE* owner,
-                              CAIXAGRUPO*& group);
+                              const std::string& groupTitle, CONTINENTE* owner, CAIXAGRUPO*& group);
 // Lets go of the browser's entries (and those of browsers that ended); its destructor calls it.
 void LIBERAFILTROPADRAO(const SWBROWSER* browser);
 

@@ -72,24 +72,23 @@ std::shared_ptr<BITMAP> folhaBotoesComando() {
     return folhaSlot();
 }
 
-// --- creation --------------------------------------------------------------------------------------
+// --- creation
+// --------------------------------------------------------------------------------------
 
 SWBROWSER::~SWBROWSER() {
     // The filter's entry must not outlive the browser that it reads.
     LIBERAFILTROPADRAO(this);
 }
 
-SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
-                           std::vector<int> fields, double widthRule, double heightRule,
-                           std::optional<BOTAOBRW> insert, std::optional<BOTAOBRW> modify,
-                           std::optional<BOTAOBRW> remove, int options,
-                           const std::string& fixedFilter, const std::string& fixedKey,
-                           int initialOrder, std::vector<int> orders,
-                           std::optional<CONFIGBRW> saved, BlocoMudaLinha rowChanged,
-                           BlocoColuna click, BlocoColuna doubleClick, BlocoColuna rightClick,
-                           JANELA* dialog, const std::string& statusMessage,
-                           const std::string& tooltip, BlocoLinha rowColours,
-                           BlocoCtrlFiltro filterControl) {
+SWBROWSER*
+SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area, std::vector<int> fields,
+                double widthRule, double heightRule, std::optional<BOTAOBRW> insert,
+                std::optional<BOTAOBRW> modify, std::optional<BOTAOBRW> remove, int options,
+                const std::string& fixedFilter, const std::string& fixedKey, int initialOrder,
+                std::vector<int> orders, std::optional<CONFIGBRW> saved, BlocoMudaLinha rowChanged,
+                BlocoColuna click, BlocoColuna doubleClick, BlocoColuna rightClick, JANELA* dialog,
+                const std::string& statusMessage, const std::string& tooltip, BlocoLinha rowColours,
+                BlocoCtrlFiltro filterControl) {
     if (!seletorArea()) INSTALASELETORAREA();
     REGISTRAFILTROPADRAO();
     setParent(dialog);
@@ -130,31 +129,31 @@ SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
         heading = [self](const Value& column) {
             if (self) self->ClickCab(column);
         };
-    oDlb = (new TABELA)->Cria(
-        nArea,
-        [self](int row) { return self ? self->MoveLinha(row) : Value(); }, widthRule, heightRule,
-        dialog, std::move(rowChanged), std::move(click), std::move(doubleClick),
-        std::move(rightClick), std::move(heading), std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt,
-        [self, h] {
-            if (self && self->oDlb) {
-                std::vector<std::string> ids;
-                for (const Value& v : self->oDlb->auIDcols())
-                    ids.push_back(v.text());
-                LSALVAINFOBRW(self->cIdent_, self->oDlb->anLargCols(), ids, h);
-            }
-            return true;
-        },
-        true, true, true, statusMessage, tooltip);
+    oDlb = (new TABELA)
+               ->Cria(
+                   nArea, [self](int row) { return self ? self->MoveLinha(row) : Value(); },
+                   widthRule, heightRule, dialog, std::move(rowChanged), std::move(click),
+                   std::move(doubleClick), std::move(rightClick), std::move(heading), std::nullopt,
+                   std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                   [self, h] {
+                       if (self && self->oDlb) {
+                           std::vector<std::string> ids;
+                           for (const Value& v : self->oDlb->auIDcols())
+                               ids.push_back(v.text());
+                           LSALVAINFOBRW(self->cIdent_, self->oDlb->anLargCols(), ids, h);
+                       }
+                       return true;
+                   },
+                   true, true, true, statusMessage, tooltip);
     // The widths the table declares, in heights of "X", and at least what the heading and the
     // widest value of the column take in the grid's font; then the widths saved for this
     // browser, the examiner's.
     std::vector<int> widths;
     const std::vector<double> declared = oDbf->anLargura(fields, h);
     for (std::size_t i = 0; i < fields.size(); ++i)
-        widths.push_back(std::max(static_cast<int>(std::lround(declared[i])),
-                                  oDlb->nLargNecColuna(oDbf->cTitulo(fields[i]),
-                                                       oDbf->cValorMaisLargo(fields[i]))));
+        widths.push_back(std::max(
+            static_cast<int>(std::lround(declared[i])),
+            oDlb->nLargNecColuna(oDbf->cTitulo(fields[i]), oDbf->cValorMaisLargo(fields[i]))));
     LEINFOBRW(cIdent_, widths, names, h);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const int f = fields[i];
@@ -164,8 +163,8 @@ SWBROWSER* SWBROWSER::Cria(const std::string& id, SHAREDDBF* table, int area,
             if (!self || self->lFantasma_ || !value) return Value(std::string());
             return value(args);
         };
-        oDlb->DefineColuna(Value(names[i]), oDbf->cTitulo(f), oDbf->nAlinHor(f),
-                           oDbf->nAlinVer(f), oDbf->lUmaLinha(f), widths[i], std::move(cell));
+        oDlb->DefineColuna(Value(names[i]), oDbf->cTitulo(f), oDbf->nAlinHor(f), oDbf->nAlinVer(f),
+                           oDbf->lUmaLinha(f), widths[i], std::move(cell));
     }
     if (insert || modify || remove || (options & (BRW_BUSCA | BRW_ORDEM | BRW_FILTRO)))
         criaAreaComandos(std::move(insert), std::move(modify), std::move(remove), options,
@@ -245,12 +244,14 @@ void SWBROWSER::criaAreaComandos(std::optional<BOTAOBRW> insert, std::optional<B
                             "Clique para definir outra ordem para a tabela", "Ordenar tabela");
         oBotOrdem->InfoPos(POS_ESQUERDA, oGrpOrdem, 0, POS_CENTRO, oGrpOrdem, 0);
         auto texto = std::make_shared<Value>(std::string(kChaveMax, ' '));
-        oCxtOrdem = SWTEXTO([texto](const Array& a) {
-            if (!a.empty()) *texto = a.front();
-            return *texto;
-        }, 1, -12, true, false, oGrpOrdem,
-                            "Campos utilizados para definir a ordem dos registros da tabela",
-                            "Ordem vigente para a tabela");
+        oCxtOrdem = SWTEXTO(
+            [texto](const Array& a) {
+                if (!a.empty()) *texto = a.front();
+                return *texto;
+            },
+            1, -12, true, false, oGrpOrdem,
+            "Campos utilizados para definir a ordem dos registros da tabela",
+            "Ordem vigente para a tabela");
         oCxtOrdem->InfoPos(POS_DEPOIS, oBotOrdem, 4, POS_CENTRO, oGrpOrdem, 0);
         coloca(oGrpOrdem);
     }
@@ -267,7 +268,8 @@ void SWBROWSER::criaAreaComandos(std::optional<BOTAOBRW> insert, std::optional<B
     }
 }
 
-// --- rows ------------------------------------------------------------------------------------------
+// --- rows
+// ------------------------------------------------------------------------------------------
 
 void SWBROWSER::Situa(bool countOnly) {
     table::WorkArea* a = table::area(nArea);
@@ -322,8 +324,8 @@ void SWBROWSER::agendaRecontagem() {
 void SWBROWSER::Refresca(bool noRecount, bool noGridRefresh) {
     if (!noRecount) Situa(noGridRefresh);
     const bool rows = nLinhas > 0;
-    for (CONTROLE* c : std::initializer_list<CONTROLE*>{oBotMod, oBotExc, oBotOrdem, oBotBusca,
-                                                        oBotRepete})
+    for (CONTROLE* c :
+         std::initializer_list<CONTROLE*>{oBotMod, oBotExc, oBotOrdem, oBotBusca, oBotRepete})
         if (c) c->Habilita(rows);
     if (oCtrlFiltro) oCtrlFiltro->Habilita(rows || !cExpFiltro.empty());
     if (noRecount && !noGridRefresh && oDlb) oDlb->Refresca();
@@ -371,7 +373,8 @@ AcaoNotificacao SWBROWSER::acaoNotificacao() {
     };
 }
 
-// --- order -----------------------------------------------------------------------------------------
+// --- order
+// -----------------------------------------------------------------------------------------
 
 void SWBROWSER::AtzNtx() {
     std::string key, description;
@@ -395,7 +398,8 @@ void SWBROWSER::AtzNtx() {
         key = cExpOrdFixa;
     }
     std::string condition = cExpPreFiltro;
-    if (!cExpFiltro.empty()) condition = condition.empty() ? cExpFiltro : condition + " .and. " + cExpFiltro;
+    if (!cExpFiltro.empty())
+        condition = condition.empty() ? cExpFiltro : condition + " .and. " + cExpFiltro;
     if (condition.empty()) condition = ".T.";
     oDbf->NtxTemp(nArea, key, condition, lDecrescente);
 
@@ -493,8 +497,9 @@ void SWBROWSER::SelOrdem() {
         BOTAO* first = nullptr;
         BOTAO* previous = nullptr;
         for (const int o : anOrdem) {
-            BOTAO* b = SWBOTAO(oDbf->cDescOrd(o), bAcaoBotOrdem(st->key, o, refresh), TAM_AUTO,
-                               predefined, "Clique para selecionar a ordem pré-definida indicada"_w);
+            BOTAO* b =
+                SWBOTAO(oDbf->cDescOrd(o), bAcaoBotOrdem(st->key, o, refresh), TAM_AUTO, predefined,
+                        "Clique para selecionar a ordem pré-definida indicada"_w);
             if (!previous) {
                 b->InfoPos(POS_CENTRO, predefined, 0, POS_TOPO, predefined, 0);
                 first = b;
@@ -516,8 +521,8 @@ void SWBROWSER::SelOrdem() {
     for (std::size_t i = 0; i < anIndDefault.size(); ++i) {
         BOTAO* b = SWBOTAO({}, bAcaoBotCampo(st->key, anIndDefault[i], refresh), -1.5, custom,
                            "Adiciona campo ao critério de ordenação ou remove-o dele"_w);
-        ROTULO* l = SWROTULO(oDbf->cTitulo(anIndDefault[i]), POS_ESQUERDA, TAM_AUTO, TAM_AUTO,
-                             custom);
+        ROTULO* l =
+            SWROTULO(oDbf->cTitulo(anIndDefault[i]), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, custom);
         if (i == 0) {
             b->InfoPos(POS_ESQUERDA, custom, 0, POS_ABAIXO, heading, 8);
         } else if (i % 5 == 0) {
@@ -575,7 +580,8 @@ void SWBROWSER::SelOrdem() {
     }
 }
 
-// --- search ----------------------------------------------------------------------------------------
+// --- search
+// ----------------------------------------------------------------------------------------
 
 void SWBROWSER::SelPesq() {
     if (!oDlg) return;
@@ -595,8 +601,8 @@ void SWBROWSER::SelPesq() {
         "Expressões ou palavras a localizar, separadas por vírgula. Ex: gerência, alta diretoria, \" indicadores, \""_w,
         "Localizar linhas que contenham...", dlg, which);
     CAIXAGRUPO* direction = SWGRUPO("Pesquisar...", true, dlg);
-    RADIOMENU* r2 = SWRADIO({"... para cima", "... para baixo"}, {false, true},
-                            vinculo(st->down), {}, TAM_AUTO, true, direction);
+    RADIOMENU* r2 = SWRADIO({"... para cima", "... para baixo"}, {false, true}, vinculo(st->down),
+                            {}, TAM_AUTO, true, direction);
     r2->InfoPos(POS_ESQUERDA, direction, 0, POS_TOPO, direction, 0);
     direction->InfoPos(POS_DEPOIS, which, 4, POS_TOPO, which, 0);
     dlg->NovoGrupo();
@@ -730,7 +736,8 @@ bool SWBROWSER::lPesquisa(const std::string& text, bool all, bool downwards, boo
     return found;
 }
 
-// --- filter ----------------------------------------------------------------------------------------
+// --- filter
+// ----------------------------------------------------------------------------------------
 
 Value SWBROWSER::uParmEditFiltro(std::optional<Value> parameters) {
     if (parameters) uParmFiltro = *parameters;
@@ -746,7 +753,8 @@ void SWBROWSER::InfoFiltro(const std::string& expression, int order, const std::
     if (rebuild) AtzNtx();
 }
 
-// --- small services ----------------------------------------------------------------------------------
+// --- small services
+// ----------------------------------------------------------------------------------
 
 void SWBROWSER::RecebeFoco() {
     if (oDlb) oDlb->RecebeFoco();
@@ -782,6 +790,5 @@ void SWBROWSER::InfoCols(double divisor) {
         text += "\r" + ids[i].text() + " = " + numberText(widths[i] / divisor);
     INFORMACAO(text);
 }
-
 
 } // namespace vorlap

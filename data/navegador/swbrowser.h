@@ -116,11 +116,10 @@ public:
     SWBROWSER* Cria(const std::string& id, SHAREDDBF* table, int area, std::vector<int> fields,
                     double widthRule, double heightRule, std::optional<BOTAOBRW> insert,
                     std::optional<BOTAOBRW> modify, std::optional<BOTAOBRW> remove, int options,
-                    const std::string& fixedFilter, const std::string& fixedKey,
-                    int initialOrder, std::vector<int> orders,
-                    std::optional<CONFIGBRW> saved, BlocoMudaLinha rowChanged,
-                    BlocoColuna click, BlocoColuna doubleClick, BlocoColuna rightClick,
-                    JANELA* dialog, const std::string& statusMessage = {},
+                    const std::string& fixedFilter, const std::string& fixedKey, int initialOrder,
+                    std::vector<int> orders, std::optional<CONFIGBRW> saved,
+                    BlocoMudaLinha rowChanged, BlocoColuna click, BlocoColuna doubleClick,
+                    BlocoColuna rightClick, JANELA* dialog, const std::string& statusMessage = {},
                     const std::string& tooltip = {}, BlocoLinha rowColours = {},
                     BlocoCtrlFiltro filterControl = {});
     // Counts the rows and finds the current one; unless `countOnly`, the grid follows.
@@ -174,13 +173,12 @@ private:
     std::string cIdent_;
     int nAltChr_ = 0;
     bool lVertical_ = false;
-    bool lPesquisando_ = false;   // a search walks the area
-    bool lAtzPendente_ = false;   // a notification arrived meanwhile
+    bool lPesquisando_ = false; // a search walks the area
+    bool lAtzPendente_ = false; // a notification arrived meanwhile
     bool lRecontaPendente_ = false;
-    bool lFantasma_ = false;      // the area left the rows (stale counts)
+    bool lFantasma_ = false; // the area left the rows (stale counts)
     QPointer<CAIXAEDICAO> oCxtFiltro_;
 };
-
 
 // Makes the grid's work areas those of the table engine; start-up calls it (and every browser
 // makes sure of it).

@@ -3,8 +3,8 @@
 // every table class it holds: what a window, a form or an exchange routine includes to reach
 // any table as a member.
 
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
+#include "data/base/registro.h"
 #include "data/base/shareddbf.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"

@@ -1,10 +1,9 @@
 // Deleting an examiner with every record he produced: his points, comments, verification points
 // and conclusions are in the tables of the floors above the examiners' own, so the deletion is
 // made here, where the registry's every table class is known.
-#include "data/examinadores/examdbf.h"
-
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/tabelas/basevorlane.h"
 #include "platform/table/fileio.h"
@@ -36,10 +35,12 @@ bool EXAMDBF::lExclui(int area, long record) {
         return false;
     }
     // "todo os" as the program has always worded it.
-    if (!LCONFIRMACAO("Confirma a exclusão de "_w + quoted + "?\r\r" +
-                      "Caso confirme, todo os comentários, pontuações e outros registros que esse "_w +
-                      ex + " tiver produzido serão excluídos também.\r\r"_w +
-                      "(Feche todas as outras janelas do Vorlane antes de confirmar.)"_w, 4, true))
+    if (!LCONFIRMACAO(
+            "Confirma a exclusão de "_w + quoted + "?\r\r" +
+                "Caso confirme, todo os comentários, pontuações e outros registros que esse "_w +
+                ex + " tiver produzido serão excluídos também.\r\r"_w +
+                "(Feche todas as outras janelas do Vorlane antes de confirmar.)"_w,
+            4, true))
         return false;
 
     bool done = false;
@@ -54,10 +55,9 @@ bool EXAMDBF::lExclui(int area, long record) {
         auto falta = [this](const char* file, const SHAREDDBF* object) {
             return !object && table::fileExists(table::resolveCase(CCONCATDIR(cDir, file)));
         };
-        const bool blocked =
-            falta("PONEX.DBF", ponEx) || falta("COMREX.DBF", comRex) ||
-            falta("COMRA.DBF", comRa) || falta("PONVER.DBF", ponVer) ||
-            falta("CONCRIT.DBF", conCrit);
+        const bool blocked = falta("PONEX.DBF", ponEx) || falta("COMREX.DBF", comRex) ||
+                             falta("COMRA.DBF", comRa) || falta("PONVER.DBF", ponVer) ||
+                             falta("CONCRIT.DBF", conCrit);
         if (!blocked) {
             AreaSelecionada selected;
             bool opened = true;

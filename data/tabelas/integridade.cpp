@@ -3,11 +3,11 @@
 
 #include "data/tabelas/integridade.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/internos.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"

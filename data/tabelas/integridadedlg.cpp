@@ -24,9 +24,7 @@ public:
     MEDIDOR* medidor;
     int feitos = 0;
     ProgressoDialogo(JANELA* d, ROTULO* r, MEDIDOR* m) : dialogo(d), rotulo(r), medidor(m) {}
-    void Total(int steps) override {
-        medidor->nTotal(steps);
-    }
+    void Total(int steps) override { medidor->nTotal(steps); }
     void Texto(const std::string& text) override {
         // A step whose name is wider than the label widens the label, and the dialog with it.
         rotulo->cTexto(text);
@@ -73,11 +71,12 @@ RESULTADOINTEG BASEVORLANE::Integridade(bool ask, const std::vector<std::string>
     bool terminou = false;
     // Fixed in size, 8 pixels of border all round; the close box and Esc ask the may-close
     // block, which refuses until the pass has ended.
-    CAIXADIALOGO* d = (new CAIXADIALOGO)
-                          ->Cria("Verificação de Integridade de Dados"_w, POS_CENTRO, POS_CENTRO,
-                                 TAM_MINIMIZA, TAM_MINIMIZA, 0, 0, 3, 8, 8, 8, 8, principal, {},
-                                 [&terminou] { return terminou; },
-                                 [] { INFORMACAO(cAvisoJanelaTruncada()); });
+    CAIXADIALOGO* d =
+        (new CAIXADIALOGO)
+            ->Cria(
+                "Verificação de Integridade de Dados"_w, POS_CENTRO, POS_CENTRO, TAM_MINIMIZA,
+                TAM_MINIMIZA, 0, 0, 3, 8, 8, 8, 8, principal, {}, [&terminou] { return terminou; },
+                [] { INFORMACAO(cAvisoJanelaTruncada()); });
     standardDialogServices().applyDefaultFont(d);
     CONTROLE* figura = nullptr;
     if (auto folha = decorationSheets().small)

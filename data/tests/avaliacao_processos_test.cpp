@@ -1,7 +1,7 @@
 // Two program copies on one evaluation folder: the examiners' and scores' tables.
 
-#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
+#include "testsupport/data/avaliacaofixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,7 +51,9 @@ TEST_F(CopiasTest, DeletionWhileTheOtherCopyHasTheScoresOpenDeletesNothing) {
     int total = 0, empty = 0;
     base.oPonEx->Conta(7, -1, false, false, total, empty);
     EXPECT_EQ(total, 3);
-    EXPECT_EQ(shown(Mensagem::Tipo::Alerta).back().rfind("Existem dados vinculados ao Avaliador"_w, 0), 0u);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Alerta).back().rfind("Existem dados vinculados ao Avaliador"_w, 0),
+        0u);
     // Once the other copy has closed, the deletion goes through.
     messages_.clear();
 

@@ -1,10 +1,10 @@
 // The examiners', scores' and item scores' tables read back by an independent xBase reader
 // (Debian's XBase perl module).
 
-#include "testsupport/data/avaliacaofixture.h"
-#include "testsupport/data/xbasefixture.h"
 #include "data/base/registros.h"
 #include "support/textutil.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/xbasefixture.h"
 
 namespace vorlap::test {
 namespace {
@@ -21,7 +21,8 @@ TEST_F(XBaseTest, TheThreeTablesReadBack) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
         << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
     examinador(7, "ÁB"_w, "Joana Ávila"_w);
-    ASSERT_TRUE(base.oExam->lAtzExam(8, -1, "CD", {}, {}, {}, {}, false, 12, 34, "1.1 8", 14737663));
+    ASSERT_TRUE(
+        base.oExam->lAtzExam(8, -1, "CD", {}, {}, {}, {}, false, 12, 34, "1.1 8", 14737663));
     ASSERT_TRUE(base.oPonEx->lChkRegsEx(-1, 7));
     EditorSimples frame;
     frame.perc = 87.5;
@@ -77,7 +78,8 @@ TEST_F(XBaseTest, TheThreeTablesReadBack) {
     EXPECT_EQ(ponex.records[1][6], "87.5");
     EXPECT_EQ(ponex.records[0][4], "-1"); // the reader gives numbers as numbers
 
-    const Leitura item = le(file("PONITEM.dbf"), "CODCRIT MED MDNA VAR MEDSIGMA PERCC1 PERCC3 DISCU1");
+    const Leitura item =
+        le(file("PONITEM.dbf"), "CODCRIT MED MDNA VAR MEDSIGMA PERCC1 PERCC3 DISCU1");
     EXPECT_EQ(item.fields.substr(0, 61),
               "NUMCAND:N:4:0|CODCRIT:C:7:0|PONTOSMAX:N:5:1|MED:N:5:1|MEDPOND");
     EXPECT_EQ(item.fields.find("PERCEX"), std::string::npos); // computed, not stored

@@ -1,7 +1,7 @@
 // The table registry ends its tables in the fixed order, and the scoring services it relies on.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "testsupport/data/datafixture.h"
 
 namespace vorlap::test {

@@ -1,10 +1,9 @@
 // Two program copies on one folder writing comments at the same moment.
 
-#include "testsupport/data/comentarios_fixture.h"
-
-#include "data/textos/avcicrespdbf.h"
 #include "data/comentarios/comentario.h"
+#include "data/textos/avcicrespdbf.h"
 #include "data/visita/ponver.h"
+#include "testsupport/data/comentarios_fixture.h"
 #include "testsupport/faults.h"
 
 #include <csignal>
@@ -64,7 +63,8 @@ TEST_F(ProcessosComentariosTest, TwoCopiesGiveDistinctCodes) {
     AreaPropria a(rex(), 1);
     std::set<std::string> codes;
     long n = 0;
-    for (a->goTop(); !a->eof(); a->skip(), ++n) codes.insert(cCampo(*a, "CODREX"));
+    for (a->goTop(); !a->eof(); a->skip(), ++n)
+        codes.insert(cCampo(*a, "CODREX"));
     EXPECT_EQ(n, 300);
     EXPECT_EQ(codes.size(), 300u);
     EXPECT_EQ(*codes.begin(), "001");
@@ -222,7 +222,8 @@ TEST_F(ProcessosComentariosTest, ACommentOpenInTheOtherCopyIsRefused) {
 }
 
 TEST_F(ProcessosComentariosTest, TwoImportsAtOnceMakeNoDuplicate) {
-    for (int i = 0; i < 60; ++i) ASSERT_GT(novoRex(com("1.1", "-1", 1, "Texto suficiente.")), 0);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_GT(novoRex(com("1.1", "-1", 1, "Texto suficiente.")), 0);
     const auto go = dir_.path() / "go";
     const pid_t child = spawn([&] {
         Copia c(folder(), 34);
@@ -236,7 +237,8 @@ TEST_F(ProcessosComentariosTest, TwoImportsAtOnceMakeNoDuplicate) {
     AreaPropria a(dep(), 1);
     std::set<std::string> keys;
     long n = 0;
-    for (a->goTop(); !a->eof(); a->skip(), ++n) keys.insert(cCampo(*a, "CODREX"));
+    for (a->goTop(); !a->eof(); a->skip(), ++n)
+        keys.insert(cCampo(*a, "CODREX"));
     EXPECT_EQ(n, 60);
     EXPECT_EQ(keys.size(), 60u);
 }
@@ -246,7 +248,8 @@ TEST_F(ProcessosComentariosTest, TwoImportsAtOnceMakeNoDuplicate) {
 // depurated records, whole.
 TEST_F(ProcessosComentariosTest, AnImportEndedAtAnyWriteIsCompletedByTheNext) {
     const std::string text = "Comentário importado."_w;
-    for (int i = 0; i < 3; ++i) ASSERT_GT(novoRex(com("1.1", "-1", 3, text)), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GT(novoRex(com("1.1", "-1", 3, text)), 0);
     const auto done = dir_.path() / "done";
     long k = 1;
     for (; k < 400; ++k) {
@@ -291,7 +294,8 @@ TEST_F(ProcessosComentariosTest, AnImportEndedAtAnyWriteIsCompletedByTheNext) {
         table::WorkArea& e = *table::area(db);
         long ordered = 0;
         e.setOrder(1);
-        for (e.goTop(); !e.eof(); e.skip()) ++ordered;
+        for (e.goTop(); !e.eof(); e.skip())
+            ++ordered;
         EXPECT_EQ(ordered, 3) << k;
         dep().lFecha(db);
         if (completed) break;

@@ -1,12 +1,11 @@
 // The comment tables: codes and groups, validation, comparison, counters, the save's write
 // order and recomputation, the import of depurated comments and the filter texts.
 
-#include "testsupport/data/comentarios_fixture.h"
-
 #include "data/comentarios/comentario.h"
-#include "testsupport/faults.h"
 #include "data/criterios/terminologia.h"
 #include "platform/table/dbt.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/faults.h"
 #include "toolkit/tabela.h"
 
 namespace vorlap::test {
@@ -89,11 +88,12 @@ TEST_F(ComentariosTest, NoCodeLeftRefusesAndAppendsNothing) {
     EXPECT_EQ(rec, 0);
     EXPECT_EQ(a.recCount(), 1);
     EXPECT_EQ(alertas(messages_),
-              std::vector<std::string>{"Não é possível gravar mais comentários para o Avaliador 00012."_w});
+              std::vector<std::string>{
+                  "Não é possível gravar mais comentários para o Avaliador 00012."_w});
     // The existing one can still be changed.
     rec = 1;
-    EXPECT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Texto suficiente."), area, rec,
-                                   field, true, false, written));
+    EXPECT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Texto suficiente."), area, rec, field,
+                                   true, false, written));
     EXPECT_EQ(code, "999");
     rex().lFecha(area);
 }
@@ -106,13 +106,20 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
     };
     const std::string tp = CTRADUZTOKEN("Topico");
     const std::vector<Caso> casos{
-        {com("", "-1", 1, "Texto suficiente."), 1, "Informe "_w + CTRADUZTOKEN("o item") + " de avaliação."_w},
-        {com("1.9", "-1", 1, "Texto suficiente."), 1, CTRADUZTOKEN("Item") + " de avaliação '1.9' inválido."_w},
-        {com("1.1", "", 1, "Texto suficiente."), 2, "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar."},
-        {com("1.1", "-7", 1, "Texto suficiente."), 2, tp + " a abordar '-7' inválido para "_w + CTRADUZTOKEN("o item") + " 1.1."},
-        {com("1.1", "-1", 0, "Texto suficiente."), 3, "Informe uma sinalização que indique se o comentário é de Ponto Forte ou de Oportunidade para Melhoria."_w},
-        {com("1.1", "-1", 1, "Texto suficiente.", 0), 6, "Indique o Requisito abordado pelo comentário"_w},
-        {com("1.1", "-1", 1, "Texto suficiente.", 3), 6, "Indique o Requisito abordado pelo comentário"_w},
+        {com("", "-1", 1, "Texto suficiente."), 1,
+         "Informe "_w + CTRADUZTOKEN("o item") + " de avaliação."_w},
+        {com("1.9", "-1", 1, "Texto suficiente."), 1,
+         CTRADUZTOKEN("Item") + " de avaliação '1.9' inválido."_w},
+        {com("1.1", "", 1, "Texto suficiente."), 2,
+         "Informe "_w + CTRADUZTOKEN("o topico") + " a abordar."},
+        {com("1.1", "-7", 1, "Texto suficiente."), 2,
+         tp + " a abordar '-7' inválido para "_w + CTRADUZTOKEN("o item") + " 1.1."},
+        {com("1.1", "-1", 0, "Texto suficiente."), 3,
+         "Informe uma sinalização que indique se o comentário é de Ponto Forte ou de Oportunidade para Melhoria."_w},
+        {com("1.1", "-1", 1, "Texto suficiente.", 0), 6,
+         "Indique o Requisito abordado pelo comentário"_w},
+        {com("1.1", "-1", 1, "Texto suficiente.", 3), 6,
+         "Indique o Requisito abordado pelo comentário"_w},
         {com("1.1", "-1", 1, "Curto", 1), 4, ""},
         // More factors than the stored field holds are refused, never cut.
         {com("1.1", "-1", 3, "Texto suficiente.", 1, "ACDFGWYQSZ@"), 5,
@@ -127,8 +134,7 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
         long rec = 0;
         int field = -1;
         bool written = true;
-        const bool ok =
-            rex().lValidaGrava(code, caso.c, area, rec, field, true, false, written);
+        const bool ok = rex().lValidaGrava(code, caso.c, area, rec, field, true, false, written);
         EXPECT_EQ(ok, caso.field == 0) << caso.c.cItem << caso.c.cTopico;
         EXPECT_EQ(field, caso.field) << caso.c.cItem << caso.c.cTopico;
         EXPECT_EQ(written, caso.field == 0);
@@ -142,8 +148,8 @@ TEST_F(ComentariosTest, ValidationRowsInOrder) {
     long rec = 0;
     int field = -1;
     bool written = false;
-    EXPECT_FALSE(rex().lValidaGrava(code, com("", "-1", 1, "x"), area, rec, field, true, true,
-                                    written));
+    EXPECT_FALSE(
+        rex().lValidaGrava(code, com("", "-1", 1, "x"), area, rec, field, true, true, written));
     EXPECT_EQ(field, 1);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(table::area(area)->recCount(), 1);
@@ -160,16 +166,18 @@ TEST_F(ComentariosTest, TeamAndDepuratedRefuseOnlyIndexZeroAndFactorsAreEmptied)
     EXPECT_FALSE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 0),
                                    false, area, rec, field, true, true, true, written));
     EXPECT_EQ(field, 6);
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 4, "ab"),
-                                  false, area, rec, field, true, true, true, written));
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
+                                  com("1.1", "-1", 1, "Texto suficiente.", 4, "ab"), false, area,
+                                  rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
     EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "ab");
     EXPECT_EQ(nCampo(*table::area(area), "INDREQ"), 4);
     // Requirement 2 of 1.1-1 is of kind 2: its factors are not kept.
     rec = 0;
     group.clear();
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", com("1.1", "-1", 1, "Texto suficiente.", 2, "ab"),
-                                  false, area, rec, field, true, true, true, written));
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
+                                  com("1.1", "-1", 1, "Texto suficiente.", 2, "ab"), false, area,
+                                  rec, field, true, true, true, written));
     table::area(area)->goTo(rec);
     EXPECT_EQ(semBrancos(cCampo(*table::area(area), "ATRIB")), "");
     ra().lFecha(area);
@@ -231,7 +239,8 @@ TEST_F(ComentariosTest, RegIgualAndTheChangeFlag) {
     long rec = 0;
     int field = 0;
     bool written = false;
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, ar, rec, field, true, true, true, written));
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, ar, rec, field, true, true, true,
+                                  written));
     EXPECT_TRUE(ra().lRegIgual(ar, rec, c, false, changed));
     EXPECT_FALSE(ra().lRegIgual(ar, rec, c, true, changed));
     EXPECT_FALSE(changed);
@@ -274,9 +283,11 @@ TEST_F(ComentariosTest, SavesRecomputeTheItemAndAMovedCommentBothItems) {
     const int ar = ra().nAbre();
     std::string g;
     long r3 = 0;
-    ASSERT_TRUE(ra().lValidaGrava(code, g, "", "", c, false, ar, r3, field, true, false, false, written));
+    ASSERT_TRUE(
+        ra().lValidaGrava(code, g, "", "", c, false, ar, r3, field, true, false, false, written));
     EXPECT_TRUE(copia->pontuacao.pedidos.empty());
-    ASSERT_TRUE(ra().lValidaGrava(code, g, "", "", c, false, ar, r3, field, true, false, true, written));
+    ASSERT_TRUE(
+        ra().lValidaGrava(code, g, "", "", c, false, ar, r3, field, true, false, true, written));
     EXPECT_EQ(copia->pontuacao.pedidos, std::vector<std::string>{"0/-1/1.2"});
     ra().lFecha(ar);
 }
@@ -367,7 +378,8 @@ TEST_F(ComentariosTest, TeamCodesAndGroups) {
     EXPECT_EQ(table::area(area)->recCount(), 6);
     int t, v, ig, pf, pfv, om, omv;
     ra().Conta(t, v, ig, pf, pfv, om, omv);
-    EXPECT_EQ((std::vector<int>{t, v, ig, pf, pfv, om, omv}), (std::vector<int>{6, 0, 0, 6, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{t, v, ig, pf, pfv, om, omv}),
+              (std::vector<int>{6, 0, 0, 6, 0, 0, 0}));
     ra().lFecha(area);
 }
 
@@ -381,26 +393,33 @@ TEST_F(ComentariosTest, TeamCommentsMoveTheirPointsFirst) {
     int field = 0;
     bool written = false;
     COMENTARIO c = com("1.1", "-1", 2, "Texto suficiente.");
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false, true, written));
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false,
+                                  true, written));
     const std::string key = cStrN(kEx, 5) + code;
     pontos.pontos.insert({key, {"1.1-1", 2}});
     pontos.pontos.insert({key, {"1.1-1", 2}});
     // Only the text: the points stay.
     c.cTexto = "Texto suficiente mudado.";
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false, true, written));
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false,
+                                  true, written));
     EXPECT_TRUE(pontos.chamadas.empty());
     // The sign: the points move.
     c.nPFOM = 3;
-    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false, true, written));
-    for (const auto& [k, p] : pontos.pontos) EXPECT_EQ(p.second, 3);
+    ASSERT_TRUE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false,
+                                  true, written));
+    for (const auto& [k, p] : pontos.pontos)
+        EXPECT_EQ(p.second, 3);
     // A point held elsewhere: refused, nothing written, the slot free again.
     pontos.presos.insert(key);
     messages_.clear();
     c.cTopico = "-2";
-    EXPECT_FALSE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false, true, written));
+    EXPECT_FALSE(ra().lValidaGrava(code, group, "", "", c, false, area, rec, field, true, false,
+                                   true, written));
     EXPECT_FALSE(written);
-    EXPECT_EQ(alertas(messages_),
-              std::vector<std::string>{"Não é possível atualizar os Pontos de Verificação associados a esse comentário RA.\rVerifique se eles estão abertos em outra janela."_w});
+    EXPECT_EQ(
+        alertas(messages_),
+        std::vector<std::string>{
+            "Não é possível atualizar os Pontos de Verificação associados a esse comentário RA.\rVerifique se eles estão abertos em outra janela."_w});
     table::area(area)->goTo(rec);
     EXPECT_EQ(semBrancos(cCampo(*table::area(area), "CODCRIT")), "1.1-1");
     EXPECT_TRUE(ra().lTrava(rec));
@@ -442,9 +461,11 @@ TEST_F(ComentariosTest, ImportCopiesNewAndChangedKeepsTheRest) {
     t += 10;
     const int ra = rex().nAbre();
     long rr = 1;
-    ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Primeiro mudado."), ra, rr, field, true, false, written));
+    ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, "Primeiro mudado."), ra, rr, field,
+                                   true, false, written));
     rr = 2;
-    ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 3, "Segundo mudado."), ra, rr, field, true, false, written));
+    ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 3, "Segundo mudado."), ra, rr, field,
+                                   true, false, written));
     rex().lFecha(ra);
     dep().ImportaREX();
     d.goTo(1);
@@ -476,7 +497,8 @@ TEST_F(ComentariosTest, CopyStatusOfDepuratedComments) {
     const long rec = ra().nNovoRegistro(ar);
     ASSERT_GT(rec, 0);
     table::WorkArea& r = *table::area(ar);
-    for (const char* f : {"NUMCAND", "NUMEX", "CODCRIT", "PFOM", "TEXTO"}) r.fieldPut(f, d.fieldGet(f));
+    for (const char* f : {"NUMCAND", "NUMEX", "CODCRIT", "PFOM", "TEXTO"})
+        r.fieldPut(f, d.fieldGet(f));
     r.fieldPut("NUMCODREX", Value(cStrN(kEx, 5) + "001"));
     r.commit();
     r.unlockRecord(rec);
@@ -512,7 +534,8 @@ TEST_F(ComentariosTest, FilterTexts) {
     const int area = rex().nAbre();
     ASSERT_TRUE(rex().NtxTemp(area, "CODREX", cFiltroLista("1.2")));
     int n = 0;
-    for (table::area(area)->goTop(); !table::area(area)->eof(); table::area(area)->skip()) ++n;
+    for (table::area(area)->goTop(); !table::area(area)->eof(); table::area(area)->skip())
+        ++n;
     EXPECT_EQ(n, 1);
     rex().lFecha(area);
 }
@@ -528,7 +551,8 @@ TEST_F(ComentariosTest, TheTextOnDiskIsEnciphered) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
-        for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);
+        for (std::size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, k);
         pclose(p);
     }
     auto hex = [](const std::string& s) {
@@ -540,7 +564,8 @@ TEST_F(ComentariosTest, TheTextOnDiskIsEnciphered) {
         }
         return h;
     };
-    EXPECT_NE(out.find("|" + hex("-1") + "|" + hex(CCRIPTO(text)) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("|" + hex("-1") + "|" + hex(CCRIPTO(text)) + "\n"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find(hex(text)), std::string::npos);
     EXPECT_NE(CCRIPTO(text), text);
     copia->base.oComRex.reset();
@@ -578,8 +603,8 @@ TEST_F(ComentariosTest, AFailingDiskLeavesOldOrNewTextAndNoSecondRecord) {
             }
             // Put the old text back for the next round.
             messages_.clear();
-            ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, velho), area, rec, field,
-                                           true, false, written))
+            ASSERT_TRUE(rex().lValidaGrava(code, com("1.1", "-1", 1, velho), area, rec, field, true,
+                                           false, written))
                 << k << " " << (alertas(messages_).empty() ? "" : alertas(messages_)[0]);
             rex().lFecha(area);
             if (!fired) break;
@@ -635,14 +660,16 @@ TEST_F(ComentariosTest, DeletingAnExaminerDeletesHisCommentsAndTheirPoints) {
             long rec = 0;
             int field = 0;
             bool written = false;
-            ASSERT_TRUE(outro.base.oComRex->lValidaGrava(code, com("1.1", "-1", 1, "Comentário do outro."_w),
-                                                         a, rec, field, true, true, written));
+            ASSERT_TRUE(outro.base.oComRex->lValidaGrava(
+                code, com("1.1", "-1", 1, "Comentário do outro."_w), a, rec, field, true, true,
+                written));
             outro.base.oComRex->lFecha(a);
             const int r = outro.base.oComRa->nAbre();
             std::string g;
             rec = 0;
-            ASSERT_TRUE(outro.base.oComRa->lValidaGrava(code, g, "", "", com("1.1", "-1", 1, "Comentário do outro."_w),
-                                                        false, r, rec, field, true, true, false, written));
+            ASSERT_TRUE(outro.base.oComRa->lValidaGrava(
+                code, g, "", "", com("1.1", "-1", 1, "Comentário do outro."_w), false, r, rec,
+                field, true, true, false, written));
             outro.base.oComRa->lFecha(r);
             pontos.pontos.insert({cStrN(34, 5) + code, {"1.1-1", 1}});
         }
@@ -652,8 +679,8 @@ TEST_F(ComentariosTest, DeletingAnExaminerDeletesHisCommentsAndTheirPoints) {
     ASSERT_TRUE(lBusca(*table::area(area), cStrN(34, 5)));
     ASSERT_TRUE(base().oExam->lExclui(area, table::area(area)->recNo()));
     base().oExam->lFecha(area);
-    EXPECT_EQ(pontos.chamadas, (std::vector<std::string>{"exclui    34001/0", "exclui    34002/0",
-                                                         "exclui /34"}));
+    EXPECT_EQ(pontos.chamadas,
+              (std::vector<std::string>{"exclui    34001/0", "exclui    34002/0", "exclui /34"}));
     EXPECT_TRUE(pontos.pontos.empty());
     int t, v, pf, pfv, om, omv;
     rex().Conta(34, t, v, pf, pfv, om, omv);

@@ -2,9 +2,9 @@
 // defaults in their order, and the control table of an evaluation.
 
 #include "data/base/configdbf.h"
-#include "testsupport/data/datafixture.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
+#include "testsupport/data/datafixture.h"
 #include "testsupport/faults.h"
 
 namespace vorlap::test {
@@ -37,7 +37,8 @@ protected:
     }
     std::vector<std::string> keys(const std::string& table) {
         std::vector<std::string> out;
-        for (auto& [key, value] : records(table)) out.push_back(key);
+        for (auto& [key, value] : records(table))
+            out.push_back(key);
         return out;
     }
     std::string storedText(const std::string& table, const std::string& key) {
@@ -245,8 +246,10 @@ TEST_F(ConfigTest, ABurstReadsAndWritesInOneOpeningAndCommitsAtItsEnd) {
         const int area = ctrl.nArea();
         ASSERT_GT(area, 0);
         EXPECT_EQ(ctrl.uValor("ULTCODRA").text(), "000");
-        EXPECT_TRUE(ctrl.NovosValores({{"ULTCODRA", Value("007"), false}, {"ULTGRUPORA", Value("002"), true}}));
-        EXPECT_EQ(ctrl.auValores({{"ULTCODRA", Value()}, {"ULTGRUPORA", Value()}})[1].text(), "002");
+        EXPECT_TRUE(ctrl.NovosValores(
+            {{"ULTCODRA", Value("007"), false}, {"ULTGRUPORA", Value("002"), true}}));
+        EXPECT_EQ(ctrl.auValores({{"ULTCODRA", Value()}, {"ULTGRUPORA", Value()}})[1].text(),
+                  "002");
         EXPECT_TRUE(ctrl.lEmUso(true));
         // Every call worked in the burst's one area, which holds the table exclusively.
         EXPECT_EQ(ctrl.nArea(), area);

@@ -2,20 +2,20 @@
 // slot leaves no blank record), the editor's header, save, backup and notification, a failed
 // save that keeps the text, one editor per record, and typing that survives a killed program.
 
-#include "testsupport/data/critfixture.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/textos/congerdbf.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/congerdbf.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
+#include "testsupport/data/critfixture.h"
 #include "testsupport/testsupport.h"
-#include "toolkit/mensagens.h"
 #include "testsupport/toolkit/guifix.h"
+#include "toolkit/mensagens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,9 +30,15 @@ namespace {
 
 TEST(ConclusionText, CountsALineBreakAsOneCharacter) {
     const std::pair<std::string, bool> cases[] = {
-        {"abc\r\nde", false},      {"0123456789", true},  {"  123456789  ", false},
-        {"abcd\r\nefghi", true},   {"", false},           {"\r\n\r\n\r\n\r\n\r\n", false},
-        {"ação e reação"_w, true},  {"123456789\r\n", true}, {"123456789   ", false},
+        {"abc\r\nde", false},
+        {"0123456789", true},
+        {"  123456789  ", false},
+        {"abcd\r\nefghi", true},
+        {"", false},
+        {"\r\n\r\n\r\n\r\n\r\n", false},
+        {"ação e reação"_w, true},
+        {"123456789\r\n", true},
+        {"123456789   ", false},
     };
     for (const auto& [text, ok] : cases)
         EXPECT_EQ(lTextoConclusaoOk(text), ok) << text;
@@ -232,8 +238,7 @@ TEST_F(GeneralConclusion, ASaveThatFailsKeepsTheDialogAndTheText) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().tipo, Mensagem::Tipo::Alerta);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(fromQString(d->findChild<QPlainTextEdit*>()->toPlainText()),
-              "Conclusão da equipe"_w);
+    EXPECT_EQ(fromQString(d->findChild<QPlainTextEdit*>()->toPlainText()), "Conclusão da equipe"_w);
     EXPECT_TRUE(botao(d, "Salvar")->isEnabled());
     EXPECT_EQ(registro(t)["TEXTO"], "");
     table::area(holder)->unlockRecord(1);

@@ -1,13 +1,13 @@
 // A selection list typed in an entry: the criteria tree checks the entry's text, and a fault
 // is shown and puts the focus back in the entry.
 
-#include "testsupport/data/critfixture.h"
 #include "data/criterios/critdbf.h"
 #include "support/archive/recursos.h"
+#include "testsupport/data/critfixture.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QApplication>
 

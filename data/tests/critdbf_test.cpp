@@ -2,14 +2,14 @@
 // lists, requirements, data errors, the definition's retries, the requirement write-back and
 // two program copies on one resource folder.
 
-#include "testsupport/data/critfixture.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
-#include "testsupport/data/datafixture.h"
+#include "data/tabelas/basevorlane.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
 #include "support/shellservices.h"
+#include "testsupport/data/critfixture.h"
+#include "testsupport/data/datafixture.h"
 #include "testsupport/testsupport.h"
 
 #include <cstdio>
@@ -391,7 +391,8 @@ TEST_F(CritTest, DataErrorsAreShownAtEveryOpening) {
         SCOPED_TRACE(opening);
         messages_.clear();
         abre();
-        EXPECT_EQ(erros(), std::vector<std::string>{"CritDBF:Cria() - Faltam Requisitos CODCRIT 1.1-2"});
+        EXPECT_EQ(erros(),
+                  std::vector<std::string>{"CritDBF:Cria() - Faltam Requisitos CODCRIT 1.1-2"});
     }
 }
 

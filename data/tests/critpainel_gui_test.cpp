@@ -1,17 +1,17 @@
 // The criteria help panel: a code given by an editor, following the active window's code (as a
 // registered value or through its work area), wildcard topics, the plan column, the update gate.
 
-#include "testsupport/data/critfixture.h"
 #include "data/criterios/critdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"
+#include "testsupport/data/critfixture.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QApplication>
 #include <QTest>
@@ -56,8 +56,7 @@ TEST_F(Panel, ShowsTheCodeAnEditorGivesWithItsExplanation) {
     c.Ativa("1.2");
     ASSERT_TRUE(c.lAtivo);
     EXPECT_EQ(titulo(c), "Ajuda - Conjunto de teste - item 1.2");
-    EXPECT_EQ(c.oGet->cTexto(),
-              "Texto do item 1.2\r\n\r\nExplicação:\r\n\r\nUma explicação."_w);
+    EXPECT_EQ(c.oGet->cTexto(), "Texto do item 1.2\r\n\r\nExplicação:\r\n\r\nUma explicação."_w);
     EXPECT_TRUE(temColuna(c, "PLANO")); // the set uses two plans
     // Without explanation, the text alone.
     c.Ativa("1.1-1");
@@ -108,8 +107,8 @@ TEST_F(Panel, FollowsTheActiveWindowsCode) {
     ATZCONTEXTO(browse, other);
     active = browse->oC3.data();
     EXPECT_EQ(c.cContexto(), "8.1");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return titulo(c) == "Ajuda - Conjunto de teste - item 8.1"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titulo(c) == "Ajuda - Conjunto de teste - item 8.1"; },
+                                10000));
     // The panel's own area is never taken for a context.
     ATZCONTEXTO(browse, c.nAreaHlp);
     EXPECT_EQ(c.cContexto(), "");

@@ -1,17 +1,17 @@
 // The examiner, examiner-score and consensus dialogs driven as a user would.
 
-#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "support/numtext.h"
+#include "support/qtext.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/faults.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/toolkit/fakes.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/radio.h"
-#include "support/numtext.h"
-#include "testsupport/faults.h"
-#include "testsupport/testsupport.h"
-#include "support/qtext.h"
-#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -182,8 +182,9 @@ TEST_F(DialogosTest, RefusedScoreDialogsOpenNothing) {
     area = areaPonEx(kDono, "1.1");
     ASSERT_TRUE(base.oPonEx->lTrava(table::area(area)->recNo()));
     EXPECT_FALSE(base.oPonEx->lEdita(nullptr, nullptr, area, false));
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao).back(),
-              "Não é possível alterar a pontuação para esse item agora.\rVerifique se ela está sendo alterada em outra janela."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao).back(),
+        "Não é possível alterar a pontuação para esse item agora.\rVerifique se ela está sendo alterada em outra janela."_w);
     EXPECT_EQ(janela, nullptr);
     base.oPonEx->nDestrava();
     base.oPonEx->lFecha(area);
@@ -230,7 +231,8 @@ TEST_F(DialogosTest, StageOneWithAWideRangeNeedsTenLetters) {
     std::string info, kept;
     QTimer::singleShot(0, [&] {
         for (auto* l : janela->oC3->findChildren<QWidget*>())
-            if (l->property("text").toString().startsWith("M")) info += fromQString(l->property("text").toString());
+            if (l->property("text").toString().startsWith("M"))
+                info += fromQString(l->property("text").toString());
         auto* box = janela->oC3->findChildren<QPlainTextEdit*>().at(0);
         limpa(editores[0]->linha());
         digita(editores[0]->linha(), "70");
@@ -244,8 +246,9 @@ TEST_F(DialogosTest, StageOneWithAWideRangeNeedsTenLetters) {
     EXPECT_TRUE(base.oPonItem->lEdita(nullptr, nullptr, area, 1));
     EXPECT_NE(info.find("Média: 73.3%    Mediana: 70.0%    Amplitude: 30.0%"_w), std::string::npos);
     EXPECT_EQ(kept, "Discussão");
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao).at(0),
-              "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao).at(0),
+        "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w);
     a->goTo(a->recNo());
     EXPECT_DOUBLE_EQ(dados::nCampo(*a, "PERCC1"), 70);
     EXPECT_DOUBLE_EQ(dados::nCampo(*a, "PERCC2"), 70);
@@ -313,8 +316,8 @@ using MesmoExaminador = DialogosTest;
 TEST_F(MesmoExaminador, AScoreSavedByTheOtherCopyMeanwhileIsAskedAboutAndTheTypedScoreKept) {
     struct Caso {
         const char* nome;
-        bool consenso;     // the consensus dialog, else the examiner's
-        int etapa;         // the consensus stage; the examiner's: 2 for the revised score
+        bool consenso; // the consensus dialog, else the examiner's
+        int etapa;     // the consensus stage; the examiner's: 2 for the revised score
         const char* item;
         const char* perc;  // the score's field
         const char* discu; // the discussion's field, "" when the dialog has none
@@ -386,10 +389,11 @@ TEST_F(MesmoExaminador, AScoreSavedByTheOtherCopyMeanwhileIsAskedAboutAndTheType
             EXPECT_TRUE(base.oPonItem->lEdita(nullptr, nullptr, area, c.etapa));
         else
             EXPECT_TRUE(base.oPonEx->lEdita(nullptr, nullptr, area, c.etapa == 2));
-        EXPECT_EQ(shown(Mensagem::Tipo::Pergunta),
-                  (std::vector<std::string>(
-                      2, "A pontuação foi alterada em outra janela depois que esta janela foi "_w
-                         "carregada.\r\nDeseja substituir a pontuação gravada pela desta janela?"_w)));
+        EXPECT_EQ(
+            shown(Mensagem::Tipo::Pergunta),
+            (std::vector<std::string>(
+                2, "A pontuação foi alterada em outra janela depois que esta janela foi "_w
+                   "carregada.\r\nDeseja substituir a pontuação gravada pela desta janela?"_w)));
         EXPECT_TRUE(openAfterCancel);
         EXPECT_EQ(dados::semBrancos(kept), "55.5");
         EXPECT_DOUBLE_EQ(scoreAfterCancel, 33.3);

@@ -1,10 +1,10 @@
 // The evaluation team: look-ups, record writes, deletion, working time and the protection of
 // colleagues' initials.
 
-#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "support/textutil.h"
+#include "testsupport/data/avaliacaofixture.h"
 
 #include <chrono>
 #include <thread>
@@ -88,8 +88,8 @@ TEST_F(ExamTest, ANewRecordFromAFewValuesHoldsEncipheredBlanks) {
 
 TEST_F(ExamTest, OnlyTheValuesGivenAreChanged) {
     examinador(7, "AB", "Joana");
-    ASSERT_TRUE(base.oExam->lAtzExam(7, -1, "AB", "Joana", "555", "Recife", "j@x", true, 10, 20,
-                                     "1.1", 5));
+    ASSERT_TRUE(
+        base.oExam->lAtzExam(7, -1, "AB", "Joana", "555", "Recife", "j@x", true, 10, 20, "1.1", 5));
     ASSERT_TRUE(base.oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, false, {}, {}, "8.1", 777));
     EXPECT_EQ(base.oExam->cIniciais(7), "AB  ");
     EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Joana");
@@ -177,8 +177,9 @@ TEST_F(ExamTest, TheOwnerCannotBeDeleted) {
     EXPECT_FALSE(base.oExam->lExclui(area, table::area(area)->recNo()));
     base.oExam->lFecha(area);
     ASSERT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Alerta)[0],
-              "\"Dono da Pasta\" é o criador desta avaliação e, portanto, não pode ser excluído."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Alerta)[0],
+        "\"Dono da Pasta\" é o criador desta avaliação e, portanto, não pode ser excluído."_w);
     EXPECT_TRUE(shown(Mensagem::Tipo::Confirmacao).empty());
 }
 
@@ -214,8 +215,9 @@ TEST_F(ExamTest, DeletionIsRefusedWhileAnotherTableCannotBeCleaned) {
     int total = 0, empty = 0;
     base.oPonEx->Conta(7, -1, false, false, total, empty);
     EXPECT_EQ(total, 3);
-    EXPECT_EQ(shown(Mensagem::Tipo::Alerta).back(),
-              "Existem dados vinculados ao Avaliador que possivelmente estão abertos para edição. Feche todas as outras janelas do Vorlane para poder acionar a exclusão desse Avaliador."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Alerta).back(),
+        "Existem dados vinculados ao Avaliador que possivelmente estão abertos para edição. Feche todas as outras janelas do Vorlane para poder acionar a exclusão desse Avaliador."_w);
 }
 
 TEST_F(ExamTest, DeletionIsRefusedWhileTheScoresAreOpen) {
@@ -239,7 +241,7 @@ TEST_F(ExamTest, WorkingTimeCountsWholeSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     double on = 0;
     base.oExam->AtzSegsOnOff(on);
-    EXPECT_EQ(on, 100); // 0.4 s adds nothing
+    EXPECT_EQ(on, 100);        // 0.4 s adds nothing
     base.oExam->nSegsAnt -= 3; // three seconds ago
     double off = 70;
     base.oExam->AtzSegsOnOff(on, off);
@@ -280,7 +282,9 @@ TEST_F(ExamTest, ProtectionNeedsMoreThanTwoExaminers) {
     examinador(8, "CD", "Carla");
     ATZPROTINIEX({}, 1); // the stored wish
     ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind("Atenção!\r\rOs dados pessoais dos integrantes da equipe serão inibidos"_w, 0), 0u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind(
+                  "Atenção!\r\rOs dados pessoais dos integrantes da equipe serão inibidos"_w, 0),
+              0u);
     EXPECT_TRUE(LPROTEGEEX(7));
     EXPECT_FALSE(LPROTEGEEX(kDono));
     EXPECT_EQ(CINIEXPROTEGIDA(7), "AAA");
@@ -289,12 +293,15 @@ TEST_F(ExamTest, ProtectionNeedsMoreThanTwoExaminers) {
     EXPECT_EQ(CSTRINGPROTEGIDA(7, "Joana"), "(não disponível)"_w);
     EXPECT_EQ(CSTRINGPROTEGIDA(7, "Joana", true), "(não "_w);
     EXPECT_EQ(CSTRINGPROTEGIDA(kDono, "Dono", true), "Dono");
-    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)), "Joana"); // the table itself answers
+    EXPECT_EQ(dados::semBrancosDireita(base.oExam->cNomeEx(7)),
+              "Joana"); // the table itself answers
 
     messages_.clear();
     ATZPROTINIEX(false, 2);
     ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind("As iniciais reais e demais dados pessoais dos Avaliadores"_w, 0), 0u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind(
+                  "As iniciais reais e demais dados pessoais dos Avaliadores"_w, 0),
+              0u);
     EXPECT_FALSE(LPROTEGEEX(7));
 }
 

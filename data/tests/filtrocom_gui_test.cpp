@@ -3,19 +3,18 @@
 // asked for after a save, the specific-filter dialogs with their checks, and the situations of
 // depurated comments with the hide and show-all buttons.
 
-#include "testsupport/data/comentarios_fixture.h"
-#include "testsupport/toolkit/dialogofix.h"
-
+#include "data/base/termos.h"
 #include "data/comentarios/filtrocom.h"
 #include "data/navegador/swbrowser.h"
-#include "data/base/termos.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/toolkit/dialogofix.h"
+#include "testsupport/toolkit/fakes.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/recursos.h"
-#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,8 +34,8 @@ protected:
         sheet->Mapeia(16, 16);
         installCommandSheet(sheet);
         // Improvement and strength comments on two items.
-        for (const auto& [item, topic] : {std::pair{"1.1", "-1"}, std::pair{"1.1", "-2"},
-                                         std::pair{"1.2", "-1"}})
+        for (const auto& [item, topic] :
+             {std::pair{"1.1", "-1"}, std::pair{"1.1", "-2"}, std::pair{"1.2", "-1"}})
             ASSERT_GT(novoRex(com(item, topic, 3, "Comentário de teste."_w)), 0);
         dep().ImportaREX();
     }
@@ -53,19 +52,20 @@ protected:
     SWBROWSER* browser(SHAREDDBF& t, std::optional<CONFIGBRW> saved = {}) {
         area_ = t.nAbre();
         dlg_ = (new CAIXADIALOGO)
-                   ->Cria("Teste", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1, 2, 2,
-                          8, 8, nullptr, {}, {});
+                   ->Cria("Teste", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1, 2, 2, 8,
+                          8, nullptr, {}, {});
         forms_.emplace_back(dlg_->oC3.data());
         BlocoCtrlFiltro bar = [this, &t](SWBROWSER* b, JANELA* d, MOLDURA* m, int a) -> CONTROLE* {
             if (&t == &rex())
-                return rex().oCtrlFiltro(b, d, m, a, mostra_,
-                                         [this](const std::string& item) { saidos_.push_back(item); });
+                return rex().oCtrlFiltro(b, d, m, a, mostra_, [this](const std::string& item) {
+                    saidos_.push_back(item);
+                });
             if (&t == &ra()) return ra().oCtrlFiltro(b, d, m, a, mostra_);
             return dep().oCtrlFiltro(b, d, m, a, mostra_);
         };
         auto* b = (new SWBROWSER)
-                      ->Cria("", &t, area_, {1, 2, 3, 4}, -30, -8, {}, {}, {}, BRW_FILTRO, {}, {}, 0, {},
-                             saved, {}, {}, {}, {}, dlg_, {}, {}, {}, bar);
+                      ->Cria("", &t, area_, {1, 2, 3, 4}, -30, -8, {}, {}, {}, BRW_FILTRO, {}, {},
+                             0, {}, saved, {}, {}, {}, {}, dlg_, {}, {}, {}, bar);
         b->oDlb->PosTam(0, 0, 500, 300);
         return b;
     }
@@ -236,8 +236,8 @@ TEST_F(FiltroComTest, DepuratedBarHidesAndShowsTheSituations) {
         const int da = dep().nAbre();
         int field = 0;
         bool written = false;
-        ASSERT_TRUE(dep().lValidaGrava(com("1.1", "-1", 3, "Comentário de teste."_w), 2, false,
-                                       da, 1, field, true, true, written));
+        ASSERT_TRUE(dep().lValidaGrava(com("1.1", "-1", 3, "Comentário de teste."_w), 2, false, da,
+                                       1, field, true, true, written));
         dep().lFecha(da);
     }
     SWBROWSER* b = browser(dep());
@@ -282,8 +282,7 @@ TEST_F(FiltroComTest, DepuratedBarHidesAndShowsTheSituations) {
             botao(d, "Ok")->bAcao()();
         },
         [&] { celula(b, 10)->bAcao(); });
-    EXPECT_EQ(b->cExpFiltro,
-              "lCodCritSelecionado(CODCRIT,'TODOS') .and. ascan({2},SITDEP) > 0");
+    EXPECT_EQ(b->cExpFiltro, "lCodCritSelecionado(CODCRIT,'TODOS') .and. ascan({2},SITDEP) > 0");
     EXPECT_EQ(b->nLinhas, 1);
     EXPECT_FALSE(celula(b, 15)->lHabil);
     EXPECT_FALSE(celula(b, 16)->lHabil);
@@ -303,8 +302,7 @@ TEST_F(FiltroComTest, DepuratedBarWithoutDepurationKeepsTheStoredSituations) {
             botao(d, "Ok")->bAcao()();
         },
         [&] { celula(b, 10)->bAcao(); });
-    EXPECT_EQ(b->cExpFiltro,
-              "lCodCritSelecionado(CODCRIT,'TODOS') .and. ascan({0,1},SITDEP) > 0");
+    EXPECT_EQ(b->cExpFiltro, "lCodCritSelecionado(CODCRIT,'TODOS') .and. ascan({0,1},SITDEP) > 0");
     EXPECT_EQ(b->nLinhas, 3);
 }
 

@@ -8,10 +8,10 @@
 #include "support/archive/recursos.h"
 #include "support/shellservices.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QApplication>
 #include <QTest>

@@ -33,8 +33,8 @@ inline std::vector<RegHelp> helpRegistros() {
 // Writes HELP.DBF/.DBT from the records; false when the engine refuses.
 inline bool escreveHelp(const std::filesystem::path& folder, const std::vector<RegHelp>& records) {
     const std::string path = fromPath(folder / "HELP.DBF");
-    const table::Structure s = {{"TIPO", 'N', 1, 0}, {"ID", 'C', 20, 0}, {"ASSUNTO", 'C', 80, 0},
-                                {"TEXTO", 'M', 10, 0}};
+    const table::Structure s = {
+        {"TIPO", 'N', 1, 0}, {"ID", 'C', 20, 0}, {"ASSUNTO", 'C', 80, 0}, {"TEXTO", 'M', 10, 0}};
     if (!table::createTable(path, s)) return false;
     const int saved = table::selectedArea();
     const int n = table::lowestFreeArea();

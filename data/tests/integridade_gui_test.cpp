@@ -2,10 +2,9 @@
 // pass runs and closes itself at the end; open work windows of the main window refuse the pass
 // from the menu, and are asked to close before the automatic pass.
 
-#include "testsupport/data/integridadefixture.h"
-
-#include "testsupport/data/datafixture.h"
 #include "support/qtext.h"
+#include "testsupport/data/datafixture.h"
+#include "testsupport/data/integridadefixture.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 
@@ -30,7 +29,8 @@ protected:
         DataTest::SetUp();
         JANELAAPLICATIVO::aoFimPrincipal() = nullptr;
         if (!JANELAAPLICATIVO::principal()) {
-            auto* app = (new JANELAAPLICATIVO)->Cria("Principal", 0, 0, TAM_AUTO, TAM_AUTO, 500, 300);
+            auto* app =
+                (new JANELAAPLICATIVO)->Cria("Principal", 0, 0, TAM_AUTO, TAM_AUTO, 500, 300);
             app->Abre();
         }
         vigia = new QTimer;
@@ -93,9 +93,10 @@ TEST_F(IntegridadeGuiTest, OpenWorkWindowsRefuseThePassFromTheMenu) {
     ASSERT_GT(JANELAAPLICATIVO::principal()->nJanelas(), 0);
     const RESULTADOINTEG r = av.base.Integridade(true, {}, {});
     EXPECT_FALSE(r.lRodou);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
-              std::vector<std::string>{
-                  "Feche as janelas de trabalho antes de acionar a verificação de integridade de dados."_w});
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao),
+        std::vector<std::string>{
+            "Feche as janelas de trabalho antes de acionar a verificação de integridade de dados."_w});
     EXPECT_TRUE(shown(Mensagem::Tipo::Confirmacao).empty());
     EXPECT_GT(JANELAAPLICATIVO::principal()->nJanelas(), 0);
     w->Fim();

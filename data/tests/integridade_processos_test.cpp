@@ -4,13 +4,11 @@
 // once lose nothing.
 
 #include "testsupport/data/integridadeprocessos.h"
-
 #include "testsupport/faults.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace vorlap::test {

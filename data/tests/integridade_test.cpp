@@ -2,18 +2,15 @@
 // records and indexes afterwards, the date of the pass, failures reported and keeping the pass
 // due, re-entry, and index files built under a passing name.
 
-#include "testsupport/data/integridadefixture.h"
 #include "data/criterios/terminologia.h"
-
-#include "testsupport/data/datafixture.h"
 #include "support/files.h"
 #include "support/qtext.h"
-
-#include <set>
-
-#include <gtest/gtest.h>
+#include "testsupport/data/datafixture.h"
+#include "testsupport/data/integridadefixture.h"
 
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 namespace vorlap::test {
@@ -145,8 +142,8 @@ TEST_F(IntegridadeTest, Type4001RunsEveryStepInOrderAndLeavesNoDeletedRecord) {
     Tabelas semPonEx = depois;
     semPonEx["oPonEx"] = antes.at("oPonEx");
     EXPECT_EQ(semPonEx, antes);
-    const std::set<std::string> soIndices = {"oCrit", "oAEXperg", "oARGperg", "oASRperg",
-                                             "oAPperg", "oPosJan", "oPosBrw"};
+    const std::set<std::string> soIndices = {"oCrit",   "oAEXperg", "oARGperg", "oASRperg",
+                                             "oAPperg", "oPosJan",  "oPosBrw"};
     for (auto& [nome, tab] : av->tabelas()) {
         if (nome == "oPosJan" || nome == "oPosBrw") continue;
         const long vivosN = static_cast<long>(depois.at(nome).size());
@@ -209,8 +206,8 @@ TEST_F(IntegridadeTest, ATableHeldElsewhereIsReportedAndThePassStaysDue) {
     ProgressoGravado p;
     const RESULTADOINTEG r = passa(*av, p);
     EXPECT_EQ(p.posicao, 40); // the gauge ends full all the same
-    EXPECT_EQ(r.acFalhas, (std::vector<std::string>{"Locais de visita",
-                                                    "Pontos de Verificação"_w}));
+    EXPECT_EQ(r.acFalhas,
+              (std::vector<std::string>{"Locais de visita", "Pontos de Verificação"_w}));
     EXPECT_FALSE(r.lDataGravada);
     EXPECT_EQ(av->base.oCtrl->uValor("DTINTEG"), Value(Date::fromYmd(2001, 2, 3)));
     EXPECT_EQ(shown(Mensagem::Tipo::Alerta),
@@ -310,7 +307,9 @@ TEST_F(IntegridadeTest, ARebuiltTableReadsBackInAnIndependentReader) {
     ASSERT_TRUE(passa(*av, p).acFalhas.empty());
     const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
     std::string out;
-    if (FILE* f = ::popen(("perl '" + script + "' '" + file("Locais.dbf") + "' CODIGO TEXTO 2>&1").c_str(), "r")) {
+    if (FILE* f = ::popen(
+            ("perl '" + script + "' '" + file("Locais.dbf") + "' CODIGO TEXTO 2>&1").c_str(),
+            "r")) {
         char buffer[4096];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
             out.append(buffer, n);

@@ -1,9 +1,9 @@
 // Evaluation-type parameters over the five types, and the words of roles and stages.
 
 #include "data/base/parmsistema.h"
-#include "testsupport/data/datafixture.h"
 #include "support/colour.h"
 #include "support/shellservices.h"
+#include "testsupport/data/datafixture.h"
 
 namespace vorlap::test {
 namespace {

@@ -1,15 +1,14 @@
 // The group dialog of the verification points and the visit-observation dialog driven as a
 // user would.
 
-#include "testsupport/data/comentarios_fixture.h"
-#include "testsupport/data/pontosfixture.h"
-
+#include "data/base/servicoseditores.h"
+#include "data/base/termos.h"
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "data/base/servicoseditores.h"
-#include "data/base/termos.h"
 #include "support/qtext.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 #include "testsupport/tela.h"
 #include "toolkit/combo.h"
 #include "toolkit/janela.h"
@@ -180,10 +179,11 @@ TEST_F(PontosDialogos, AGroupOfThreeRowsIsTypedAndAnEmptiedGroupIsRefused) {
     EXPECT_FALSE(pv().lEditaPVs(false, nullptr, area, false, "", {}, {}, {}, ""));
     EXPECT_EQ(titulo, "Modificação de Pontos de Verificação"_w);
     EXPECT_TRUE(ficou);
-    EXPECT_EQ(shown(Mensagem::Tipo::Alerta),
-              std::vector<std::string>{
-                  "Informe pelo menos um Ponto de Verificação com Local, Cargo e Contato.\r\r"
-                  "Se desejar excluir vários Pontos de Verificação, utilize o botão de exclusão da janela anterior."_w});
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Alerta),
+        std::vector<std::string>{
+            "Informe pelo menos um Ponto de Verificação com Local, Cargo e Contato.\r\r"
+            "Se desejar excluir vários Pontos de Verificação, utilize o botão de exclusão da janela anterior."_w});
     EXPECT_EQ(linhas().size(), 3u);
     EXPECT_TRUE(pv().lTrava(1L));
     pv().nDestrava(1L);
@@ -334,10 +334,11 @@ TEST_F(PontosDialogos, AnObservationOfFiveLettersIsRefusedAndAMissingOriginTold)
     messages_.clear();
     table::area(area)->goTo(record);
     EXPECT_FALSE(pv().lEditaObs(area, nullptr));
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
-              std::vector<std::string>{
-                  "Não é possível registrar a Observação da Visita agora.\r"
-                  "Verifique se o PV ou algum Comentário RA correspondente está sendo alterado em outra janela."_w});
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao),
+        std::vector<std::string>{
+            "Não é possível registrar a Observação da Visita agora.\r"
+            "Verifique se o PV ou algum Comentário RA correspondente está sendo alterado em outra janela."_w});
     EXPECT_TRUE(pv().lTrava(record)); // nothing left held
     pv().nDestrava(record);
     pv().lFecha(area);
@@ -439,8 +440,8 @@ TEST_F(MesmoExaminador, AnObservationSavedByTheOtherCopyMeanwhileIsAskedAboutAnd
         const int child = spawn([&] {
             Copia other(where, kEx);
             criaTabelasVisita(other.base, where, kEx);
-            SHAREDDBF& o = c.comentario ? static_cast<SHAREDDBF&>(*other.base.oComRa)
-                                        : pontosDe(other.base);
+            SHAREDDBF& o =
+                c.comentario ? static_cast<SHAREDDBF&>(*other.base.oComRa) : pontosDe(other.base);
             AreaPropria a(o, 0);
             return a.ok() && lGravaRegistro(
                                  o, *a, alvo,

@@ -3,14 +3,13 @@
 // their codes, the checks of the group dialog, two program copies at once and the table as
 // an independent xBase reader sees it.
 
-#include "testsupport/data/comentarios_fixture.h"
-#include "testsupport/data/pontosfixture.h"
-
+#include "data/criterios/terminologia.h"
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "data/criterios/terminologia.h"
 #include "support/date.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 
 #include <set>
 
@@ -102,8 +101,8 @@ protected:
 
 TEST_F(Pontos, TheIntegrityStepRealignsPointsWithTheirComments) {
     const std::string key = comentario("1.1", "-1", 3);
-    direto(kEx, "001", key, "1.2-1", 2, 1);   // out of line with its comment
-    direto(kEx, "002", key, "1.1-1", 1, 3);   // already in line
+    direto(kEx, "001", key, "1.2-1", 2, 1);        // out of line with its comment
+    direto(kEx, "002", key, "1.1-1", 1, 3);        // already in line
     direto(kEx, "003", "   12999", "8.1-1", 1, 2); // its comment is gone
     EXPECT_TRUE(pv().ChkAtzPVs());
     const auto l = linhas();
@@ -173,9 +172,9 @@ TEST_F(Pontos, CountsOfTheVisitForms) {
     direto(12, "001", "", "1.1-1", 1, 3, 1);
     direto(12, "002", "", "1.1-2", 1, 3, 2);
     direto(13, "001", "", "8.1-1", 1, 2, 3);
-    direto(13, "002", "", "1.2-1", 2, 2, 0);          // plan 2, no situation
-    direto(-1, "001", "", "1.2-1", 2, 0, 1, true);    // standard
-    direto(99, "001", "", "1.1-1", 1, 3, 1);          // not an examiner of the candidate
+    direto(13, "002", "", "1.2-1", 2, 2, 0);       // plan 2, no situation
+    direto(-1, "001", "", "1.2-1", 2, 0, 1, true); // standard
+    direto(99, "001", "", "1.1-1", 1, 3, 1);       // not an examiner of the candidate
     std::vector<std::array<long, 4>> counts;
     EXPECT_TRUE(pv().lPVsPorCrit(counts, -1, 1, "TODOS"));
     ASSERT_EQ(counts.size(), 2u); // criteria 1 and 8 of plan 1
@@ -211,11 +210,11 @@ TEST_F(Pontos, CountsOfTheVisitForms) {
 
 TEST_F(Pontos, AGroupOfThreeRowsGetsConsecutiveCodesAndOneGroup) {
     EXPECT_EQ(pv().cProxCodPV(kEx), "001");
-    ASSERT_TRUE(novoGrupo(pv(),
-                          {linha("SEDE", "gerente", "Ana", "a", "05/03/24"),
-                           linha("FABRICA", "DIRETOR", "Bia"), linha("", ""),
-                           linha("SEDE", "VIGIA")},
-                          "Verificar a rotina de compras."));
+    ASSERT_TRUE(
+        novoGrupo(pv(),
+                  {linha("SEDE", "gerente", "Ana", "a", "05/03/24"),
+                   linha("FABRICA", "DIRETOR", "Bia"), linha("", ""), linha("SEDE", "VIGIA")},
+                  "Verificar a rotina de compras."));
     const auto l = linhas();
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0].code, "001");
@@ -292,8 +291,9 @@ TEST_F(Pontos, EditingAGroupWritesDeletesAndKeepsTheStandardRow) {
     s.aDet[1] = linha("SEDE", "GERENTE");
     messages_.clear();
     ASSERT_TRUE(pv().lGravaGrupoPV(area2, s));
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
-              std::vector<std::string>{"Atenção: O PV padrão criado pelo sistema será preservado."_w});
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao),
+        std::vector<std::string>{"Atenção: O PV padrão criado pelo sistema será preservado."_w});
     pv().lFecha(area2);
     EXPECT_EQ(linhas().size(), 5u);
 }
@@ -429,9 +429,9 @@ TEST_F(Pontos, TheObservationChecks) {
         t.aPainel[1].nPFOM = c.sign;
         t.aPainel[1].cTexto = c.panelText;
         EXPECT_FALSE(pv().lVrfEdtObs(t, {}, {}, nullptr, nullptr, nullptr, nullptr)) << c.obs;
-        EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
-                  c.message.empty() ? std::vector<std::string>{}
-                                    : std::vector<std::string>{c.message});
+        EXPECT_EQ(shown(Mensagem::Tipo::Informacao), c.message.empty()
+                                                         ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.message});
     }
     // The observation's ten letters: nine and a line break are enough, nine and blanks are not.
     const std::string obsMsg = "A observação, quando informada, deve ter pelo menos 10 letras."_w;

@@ -1,10 +1,10 @@
 // Examiner scores, item scores with their statistics and consensus, and the consensus history.
 
-#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/blocos.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "support/textutil.h"
+#include "testsupport/data/avaliacaofixture.h"
 
 namespace vorlap::test {
 namespace {
@@ -22,7 +22,8 @@ protected:
         AvaliacaoTest::TearDown();
     }
     // Writes one column set of an examiner's row of the item.
-    void poe(int examiner, const std::string& item, std::initializer_list<std::pair<const char*, Value>> values) {
+    void poe(int examiner, const std::string& item,
+             std::initializer_list<std::pair<const char*, Value>> values) {
         dados::AreaPropria a(*base.oPonEx, 1);
         ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(examiner, 5) + dados::cPad(item, 7)));
         ASSERT_TRUE(dados::lGravaRegistro(*base.oPonEx, *a, a->recNo(), [&](table::WorkArea& w) {
@@ -172,12 +173,12 @@ TEST_F(PontuacoesTest, AnExaminerGetsOneRowPerItem) {
     // A duplicate (left by an old copy) is deleted.
     {
         dados::AreaPropria a(*base.oPonEx);
-        ASSERT_GT(dados::nNovoRegistroSeFalta(*base.oPonEx, *a, [] { return true; },
-                                              [](table::WorkArea& w) {
-                                                  return w.fieldPut("NUMCAND", -1) &&
-                                                         w.fieldPut("NUMEX", kDono) &&
-                                                         w.fieldPut("CODCRIT", "1.2");
-                                              }),
+        ASSERT_GT(dados::nNovoRegistroSeFalta(
+                      *base.oPonEx, *a, [] { return true; },
+                      [](table::WorkArea& w) {
+                          return w.fieldPut("NUMCAND", -1) && w.fieldPut("NUMEX", kDono) &&
+                                 w.fieldPut("CODCRIT", "1.2");
+                      }),
                   0);
     }
     base.oPonEx->Conta(kDono, -1, false, false, total, empty);
@@ -305,8 +306,9 @@ TEST_F(PontuacoesTest, TheAutomaticProposalIsTheIndividualScore) {
     base.oPonEx->AutoCalcPerc(kDono, -1, "1.2");
     EXPECT_DOUBLE_EQ(ponex(kDono, "1.2", "PERC1").number(), -1);
     ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0],
-              "Não foi possível atribuir pontuação automática para o item 1.2, pois a pontuação do item deve estar em edição no momento."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao)[0],
+        "Não foi possível atribuir pontuação automática para o item 1.2, pois a pontuação do item deve estar em edição no momento."_w);
     base.oPonEx->nDestrava();
     base.oPonEx->lFecha(area);
     pontuacao.proposta = 120;
@@ -342,18 +344,20 @@ TEST_F(PontuacoesTest, StageOneNeedsADiscussionAboveTwentyPoints) {
     for (const Caso& c : casos) {
         messages_.clear();
         EXPECT_EQ(base.oPonItem->lVrfEdita(-1, c.stage, 0, &frame, nullptr, c.discussion, "1.1",
-                                          c.range, c.stage1),
+                                           c.range, c.stage1),
                   c.esperado)
             << c.stage << " " << c.range << " '" << c.discussion << "'";
     }
     messages_.clear();
     base.oPonItem->lVrfEdita(-1, 1, 0, &frame, nullptr, "123456789", "1.1", 25, -1);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao).at(0),
-              "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao).at(0),
+        "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w);
     messages_.clear();
     base.oPonItem->lVrfEdita(-1, 2, 0, &frame, nullptr, "", "1.1", 0, 60);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao).at(0),
-              "Para percentual de Consenso Pós-Visita diferente do percentual de Consenso, a Discussão do Consenso Pós-Visita é mandatória, com pelo menos 10 letras."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao).at(0),
+        "Para percentual de Consenso Pós-Visita diferente do percentual de Consenso, a Discussão do Consenso Pós-Visita é mandatória, com pelo menos 10 letras."_w);
 }
 
 TEST_F(PontuacoesTest, LaterStagesFollowTheFirstUntilGiven) {
@@ -415,20 +419,68 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusNeverReplacesWhatAPersonSaved) {
         bool proposta, mantida;
     };
     const Caso casos[] = {
-        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}}, false, {-1, 55, 55}, true, false},
-        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}}, true, {55, 55, 55}, true, false},
-        {{"proposta anterior", {75, 75, 75}, {"", "", ""}, {"", "", ""}}, true, {55, 55, 55}, true, false},
-        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}}, false, {62.5, 62.5, 62.5}, false, true},
-        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}}, true, {62.5, 62.5, 62.5}, false, true},
-        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}}, true, {62.5, 70, 70}, false, true},
-        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}}, false, {62.5, 70, 70}, false, true},
-        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}}, true, {55, 55, 80}, true, false},
-        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}}, false, {-1, 55, 80}, true, false},
+        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}},
+         false,
+         {-1, 55, 55},
+         true,
+         false},
+        {{"nada gravado", {-1, -1, -1}, {"", "", ""}, {"", "", ""}},
+         true,
+         {55, 55, 55},
+         true,
+         false},
+        {{"proposta anterior", {75, 75, 75}, {"", "", ""}, {"", "", ""}},
+         true,
+         {55, 55, 55},
+         true,
+         false},
+        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}},
+         false,
+         {62.5, 62.5, 62.5},
+         false,
+         true},
+        {{"estágio 1 gravado", {62.5, 62.5, 62.5}, {kDh, "", ""}, {"", "", ""}},
+         true,
+         {62.5, 62.5, 62.5},
+         false,
+         true},
+        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}},
+         true,
+         {62.5, 70, 70},
+         false,
+         true},
+        {{"estágios 1 e 2 gravados", {62.5, 70, 70}, {kDh, kDh, ""}, {"", "é parcial", ""}},
+         false,
+         {62.5, 70, 70},
+         false,
+         true},
+        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}},
+         true,
+         {55, 55, 80},
+         true,
+         false},
+        {{"estágio 3 gravado", {-1, -1, 80}, {"", "", kDh}, {"", "", ""}},
+         false,
+         {-1, 55, 80},
+         true,
+         false},
         // A folder written when proposals stamped: the stamps count as a person's save.
-        {{"carimbos de proposta antiga", {75, 75, 75}, {kDh, kDh, ""}, {"", "", ""}}, true, {75, 75, 75}, false, true},
-        {{"carimbo antigo no estágio 2", {-1, 75, 75}, {"", kDh, ""}, {"", "", ""}}, false, {-1, 75, 75}, false, true},
+        {{"carimbos de proposta antiga", {75, 75, 75}, {kDh, kDh, ""}, {"", "", ""}},
+         true,
+         {75, 75, 75},
+         false,
+         true},
+        {{"carimbo antigo no estágio 2", {-1, 75, 75}, {"", kDh, ""}, {"", "", ""}},
+         false,
+         {-1, 75, 75},
+         false,
+         true},
         // A discussion is a person's word even without a stamp.
-        {{"discutido sem carimbo", {60, 60, 60}, {"", "", ""}, {"parcial, discutido", "", ""}}, true, {60, 60, 60}, false, true},
+        {{"discutido sem carimbo", {60, 60, 60}, {"", "", ""}, {"parcial, discutido", "", ""}},
+         true,
+         {60, 60, 60},
+         false,
+         true},
     };
     ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
     pontuacao.propoe = true;
@@ -439,17 +491,19 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusNeverReplacesWhatAPersonSaved) {
         {
             dados::AreaPropria a(*base.oPonItem, 1);
             ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(-1, 4) + dados::cPad("1.2", 7)));
-            ASSERT_TRUE(dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
-                bool ok = true;
-                for (int k = 0; k < 3; ++k) {
-                    const std::string n = std::to_string(k + 1);
-                    ok = w.fieldPut("PERCC" + n, c.antes.perc[k]) &&
-                         w.fieldPut("DETPONC" + n, std::string("{" + std::to_string(k) + "}")) &&
-                         w.fieldPut("DHATZ" + n, std::string(c.antes.dhatz[k])) &&
-                         dados::GravaCripto(w, "DISCU" + n, fromUtf8(c.antes.discu[k])) && ok;
-                }
-                return ok;
-            }));
+            ASSERT_TRUE(
+                dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
+                    bool ok = true;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::string n = std::to_string(k + 1);
+                        ok =
+                            w.fieldPut("PERCC" + n, c.antes.perc[k]) &&
+                            w.fieldPut("DETPONC" + n, std::string("{" + std::to_string(k) + "}")) &&
+                            w.fieldPut("DHATZ" + n, std::string(c.antes.dhatz[k])) &&
+                            dados::GravaCripto(w, "DISCU" + n, fromUtf8(c.antes.discu[k])) && ok;
+                    }
+                    return ok;
+                }));
         }
         const PONITEMDBF::Proposta r = base.oPonItem->AutoCalcPerc(-1, "1.2", c.comEstagio1);
         EXPECT_EQ(r.lProposta, c.proposta);
@@ -461,8 +515,11 @@ TEST_F(PontuacoesTest, TheAutomaticConsensusNeverReplacesWhatAPersonSaved) {
                       c.depois[k] == c.antes.perc[k] ? "{" + std::to_string(k) + "}" : "{50,60}")
                 << n;
             // Never a stamp, never a discussion touched.
-            EXPECT_EQ(dados::semBrancos(ponitem("1.2", ("DHATZ" + n).c_str()).text()), c.antes.dhatz[k]) << n;
-            EXPECT_EQ(ponitem("1.2", ("DISCU" + n).c_str()).text(), fromUtf8(c.antes.discu[k])) << n;
+            EXPECT_EQ(dados::semBrancos(ponitem("1.2", ("DHATZ" + n).c_str()).text()),
+                      c.antes.dhatz[k])
+                << n;
+            EXPECT_EQ(ponitem("1.2", ("DISCU" + n).c_str()).text(), fromUtf8(c.antes.discu[k]))
+                << n;
         }
     }
     // The list counts what it proposed and what it kept.
@@ -491,9 +548,9 @@ TEST_F(PontuacoesTest, PointsLostOfTheCurrentRow) {
 
 TEST_F(PontuacoesTest, TheInformationLineOfTheDialog) {
     // The line is built from the row's statistics: checked through the same texts.
-    EXPECT_EQ("Média: "_w + dados::semBrancos(CSTRPERC(73.3, 5, 1)) + "%    Mediana: " +
-                  dados::semBrancos(CSTRPERC(70, 5, 1)) + "%    Amplitude: " +
-                  dados::semBrancos(CSTRPERC(30, 5, 1)) + "%",
+    EXPECT_EQ("Média: "_w + dados::semBrancos(CSTRPERC(73.3, 5, 1)) +
+                  "%    Mediana: " + dados::semBrancos(CSTRPERC(70, 5, 1)) +
+                  "%    Amplitude: " + dados::semBrancos(CSTRPERC(30, 5, 1)) + "%",
               "Média: 73.3%    Mediana: 70.0%    Amplitude: 30.0%"_w);
 }
 
@@ -547,10 +604,9 @@ TEST_F(HistoricoTest, RoundsOfProposalsAndOpinions) {
     ASSERT_TRUE(h.lSalvaParecer(-1, 1, "1.1", 7, kDono, 1, "")); // withdrawn
     EXPECT_EQ(h.nParecerAtual(-1, 1, "1.1", 7), 1);
     EXPECT_FALSE(h.lSalvaParecer(-1, 1, "1.2", 7, kDono, 3, "")); // no proposal
-    EXPECT_EQ(h.cHistorico(-1, 1, "1.1"),
-              "(SR) Proposta: 75.0% ({75}) Primeira, revista\r\n"
-              "(AB) Discordo: Discordo do valor\r\n"
-              "(SR) Proposta: 80.0% ({80}) Segunda");
+    EXPECT_EQ(h.cHistorico(-1, 1, "1.1"), "(SR) Proposta: 75.0% ({75}) Primeira, revista\r\n"
+                                          "(AB) Discordo: Discordo do valor\r\n"
+                                          "(SR) Proposta: 80.0% ({80}) Segunda");
     EXPECT_EQ(h.cHistorico(-1, 2, "1.1"), "");
 }
 

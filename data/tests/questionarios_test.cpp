@@ -1,13 +1,13 @@
 // The questionnaires: the answerable questions, the answers' set-up, the grid cells through
 // the relation from the questions to the answers, and the check of the option questions.
 
-#include "testsupport/data/avaliacaofixture.h"
+#include "data/base/registros.h"
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"
-#include "data/base/registros.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
 #include "support/text1252.h"
+#include "testsupport/data/avaliacaofixture.h"
 
 namespace vorlap::test {
 namespace {
@@ -100,20 +100,20 @@ TEST_F(Questionarios, TheAnswerableQuestionsInCodeOrder) {
 
 TEST_F(Questionarios, SetUpAppendsMissingRowsAndDeletesLaterDuplicates) {
     ASSERT_TRUE(resp->lChkRegs(-1, kDono));
-    EXPECT_EQ(respostas(), (std::vector<std::string>{"-1/100/002/0/-1", "-1/100/003/0/-1",
-                                                     "-1/100/005/0/-1"}));
+    EXPECT_EQ(respostas(),
+              (std::vector<std::string>{"-1/100/002/0/-1", "-1/100/003/0/-1", "-1/100/005/0/-1"}));
     // A duplicate of 003 with an option chosen comes after the first in key order.
     {
         dados::AreaPropria a(*resp, 1, true);
-        ASSERT_TRUE(a->appendBlank() && a->fieldPut("NUMCAND", -1) &&
-                    a->fieldPut("NUMEX", kDono) && a->fieldPut("CODQ", "003") &&
-                    a->fieldPut("OPCAO", 2) && a->fieldPut("PERC", 0) && a->commit());
+        ASSERT_TRUE(a->appendBlank() && a->fieldPut("NUMCAND", -1) && a->fieldPut("NUMEX", kDono) &&
+                    a->fieldPut("CODQ", "003") && a->fieldPut("OPCAO", 2) &&
+                    a->fieldPut("PERC", 0) && a->commit());
         ASSERT_TRUE(dados::lBusca(*a, cChaveResposta(-1, kDono, "005")));
         ASSERT_TRUE(a->deleteRecord() && a->commit());
     }
     ASSERT_TRUE(resp->lChkRegs(-1, kDono));
-    EXPECT_EQ(respostas(), (std::vector<std::string>{"-1/100/002/0/-1", "-1/100/003/0/-1",
-                                                     "-1/100/005/0/-1"}));
+    EXPECT_EQ(respostas(),
+              (std::vector<std::string>{"-1/100/002/0/-1", "-1/100/003/0/-1", "-1/100/005/0/-1"}));
     EXPECT_TRUE(resp->lTemResp(-1, kDono, "005"));
     EXPECT_FALSE(resp->lTemResp(-1, 7, "005"));
 }
@@ -122,9 +122,9 @@ TEST_F(Questionarios, WithoutAPairEveryExaminerOfTheTeam) {
     examinador(kDono, "DN");
     examinador(7, "AB");
     ASSERT_TRUE(resp->lChkRegs());
-    EXPECT_EQ(respostas(), (std::vector<std::string>{
-                               "-1/7/002/0/-1", "-1/7/003/0/-1", "-1/7/005/0/-1",
-                               "-1/100/002/0/-1", "-1/100/003/0/-1", "-1/100/005/0/-1"}));
+    EXPECT_EQ(respostas(),
+              (std::vector<std::string>{"-1/7/002/0/-1", "-1/7/003/0/-1", "-1/7/005/0/-1",
+                                        "-1/100/002/0/-1", "-1/100/003/0/-1", "-1/100/005/0/-1"}));
 }
 
 TEST_F(Questionarios, SetUpAnswersFalseWhenTheTableIsHeldOpen) {

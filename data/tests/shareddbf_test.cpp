@@ -3,15 +3,14 @@
 
 #include "data/base/blocos.h"
 #include "data/base/shareddbf.h"
-#include "testsupport/data/datafixture.h"
 #include "platform/expr/expr.h"
 #include "platform/table/ntx.h"
+#include "testsupport/data/datafixture.h"
 #include "testsupport/indexcheck.h"
 
 #include <chrono>
-#include <thread>
-
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlap::test {

@@ -2,22 +2,21 @@
 // change notifications, search and filter with their messages, the buttons without rows, the
 // saved column widths, and a search whose start record vanishes.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/navegador/filtropadrao.h"
 #include "data/navegador/larguracolunas.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/dialogofix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
-#include "toolkit/radio.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
-
-#include "testsupport/toolkit/dialogofix.h"
+#include "toolkit/radio.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -54,9 +53,9 @@ std::string trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-const char* const kNomes[] = {"Alfa",  "Bravo",  "Charlie", "Delta", "Eco",     "Foxtrote", "Golfe",
-                              "Hotel", "India",  "Julieta", "Quilo", "Lima",    "Maria",    "Novembro",
-                              "Oscar", "Papai",  "Quebec",  "Romeu", "Serra",   "Tango"};
+const char* const kNomes[] = {"Alfa",  "Bravo", "Charlie", "Delta", "Eco",   "Foxtrote", "Golfe",
+                              "Hotel", "India", "Julieta", "Quilo", "Lima",  "Maria",    "Novembro",
+                              "Oscar", "Papai", "Quebec",  "Romeu", "Serra", "Tango"};
 
 struct Browser : GuiTest {
     TempDir dir;
@@ -79,8 +78,8 @@ struct Browser : GuiTest {
              "CODIGO+left(CODIGO,0)", texto("CODIGO")},
             {"NOME", "C", 20, 0, texto("NOME"), "Nome", 10, POS_ESQUERDA, POS_TOPO, true,
              longa("NOME"), texto("NOME")},
-            {"SETOR", "C", 10, 0, texto("SETOR"), "Setor", 6, POS_ESQUERDA, POS_TOPO, true,
-             "SETOR", texto("SETOR")},
+            {"SETOR", "C", 10, 0, texto("SETOR"), "Setor", 6, POS_ESQUERDA, POS_TOPO, true, "SETOR",
+             texto("SETOR")},
             {"TEXTO", "M", 10, 0, texto("TEXTO"), "Texto", 20, POS_ESQUERDA, POS_TOPO, false,
              "left(TEXTO,10)", texto("TEXTO")},
         };
@@ -175,7 +174,7 @@ TEST_F(Browser, OrdersAndDescriptions) {
     EXPECT_EQ(trim(b->oCxtOrdem->cTexto()), "Setor + Nome (crescente)");
     EXPECT_EQ(b->anIndCampo, (std::vector<int>{3, 2, 1, 4})); // key columns first
     EXPECT_EQ(b->oDlb->anIndCol, (std::vector<int>{3, 2, 1, 4}));
-    EXPECT_EQ(atual(), "Alfa"); // the current record stays
+    EXPECT_EQ(atual(), "Alfa");  // the current record stays
     EXPECT_EQ(b->nLinAtual, 10); // after the nine Norte rows
     b->oDlb->MoveParaLinha(1);
     EXPECT_EQ(atual(), "Bravo");
@@ -294,19 +293,19 @@ TEST_F(Browser, SearchFindsWrapsAndReports) {
     EXPECT_EQ(b->nLinAtual, 3);
     EXPECT_EQ(b->oDlb->nLinAtual, 3);
     EXPECT_FALSE(b->lPesquisa("charlie, zulu", true, true));
-    EXPECT_EQ(texts(Mensagem::Tipo::Informacao),
-              (std::vector<std::string>{
-                  "A pesquisa atingiu o fim da tabela e continuará do início."_w,
-                  "Nenhuma linha da tabela se encaixa na seleção."_w}));
+    EXPECT_EQ(
+        texts(Mensagem::Tipo::Informacao),
+        (std::vector<std::string>{"A pesquisa atingiu o fim da tabela e continuará do início."_w,
+                                  "Nenhuma linha da tabela se encaixa na seleção."_w}));
     EXPECT_EQ(b->nLinAtual, 3); // back on the start row
     messages.clear();
     // Upwards from the first row: one wrap notice; the only match is the start row.
     b->oDlb->MoveParaLinha(1);
     EXPECT_TRUE(b->lPesquisa("ALFA", false, false));
     EXPECT_EQ(b->nLinAtual, 1);
-    EXPECT_EQ(texts(Mensagem::Tipo::Informacao),
-              std::vector<std::string>{
-                  "A pesquisa atingiu o início da tabela e continuará do fim."_w});
+    EXPECT_EQ(
+        texts(Mensagem::Tipo::Informacao),
+        std::vector<std::string>{"A pesquisa atingiu o início da tabela e continuará do fim."_w});
     // Texts inside the memo and several patterns that must all match.
     EXPECT_TRUE(b->lPesquisa("\"registro 20\", tango", true, true));
     EXPECT_EQ(atual(), "Tango");
@@ -381,7 +380,8 @@ TEST_F(Browser, FilterEntryEndsWithItsBrowser) {
     EXPECT_TRUE(LFILTRAAREA(a));
 }
 
-// --- the dialogs -------------------------------------------------------------------------------------
+// --- the dialogs
+// -------------------------------------------------------------------------------------
 
 TEST_F(Browser, SearchDialogStaysOpenWithoutAMatch) {
     SWBROWSER* b = make(BRW_BUSCA);
@@ -559,7 +559,8 @@ TEST_F(Browser, AnotherCopyDeletingRowsNeverShowsAWrongRow) {
 }
 #endif
 
-// --- column widths ---------------------------------------------------------------------------------
+// --- column widths
+// ---------------------------------------------------------------------------------
 
 struct Widths : Browser {
     BASEVORLANE base;

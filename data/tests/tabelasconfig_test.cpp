@@ -1,7 +1,7 @@
 // The settings tables installed into the toolkit's dialog functions.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/tabelasconfig.h"
+#include "data/tabelas/basevorlane.h"
 #include "testsupport/data/datafixture.h"
 #include "toolkit/tabconfig.h"
 

@@ -1,17 +1,17 @@
 // The domain's words and texts: terminology, numbers, codes, marks, time stamps, lists,
 // palettes and the functions that index keys call.
 
-#include "testsupport/data/critfixture.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/criterios/critdbf.h"
 #include "data/base/parmsistema.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
-#include "testsupport/data/datafixture.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/expr/expr.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
 #include "support/lists.h"
 #include "support/textutil.h"
+#include "testsupport/data/critfixture.h"
+#include "testsupport/data/datafixture.h"
 
 namespace vorlap::test {
 namespace {

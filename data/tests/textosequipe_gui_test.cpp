@@ -3,22 +3,22 @@
 // editor per record (the two introductions share theirs), typing that survives a killed
 // program, and another program copy holding an editor.
 
-#include "testsupport/data/critfixture.h"
+#include "data/base/registros.h"
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/concritdbf.h"
 #include "data/textos/introsdbf.h"
-#include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
-#include "data/criterios/terminologia.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
+#include "testsupport/data/critfixture.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -142,9 +142,9 @@ TEST_F(TeamTexts, TheConclusionEditorSavesEmptiesItsBackupAndNotifies) {
     ASSERT_TRUE(base.oConCrit->lEdita(nullptr, area, true));
     QWidget* d = editor();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(fromQString(d->windowTitle()),
-              "Produção de Conclusão para "_w + CTRADUZTOKEN("o criterio") + " 1 " +
-                  base.oCrit->cNomeCrit("1"));
+    EXPECT_EQ(fromQString(d->windowTitle()), "Produção de Conclusão para "_w +
+                                                 CTRADUZTOKEN("o criterio") + " 1 " +
+                                                 base.oCrit->cNomeCrit("1"));
     EXPECT_EQ(dados::semBrancos(cabecalho(d)), "");
     EXPECT_EQ(botao(d, "Automático"), nullptr);
     // The dialog tells which criterion it works on.
@@ -206,8 +206,8 @@ TEST_F(TeamTexts, ThePrefillButtonTellsItIsNotAvailable) {
     ASSERT_TRUE(base.oConCrit->lEdita(nullptr, area, false, true));
     QWidget* d = editor();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(fromQString(d->windowTitle()), "Visualização de Conclusão para "_w +
-                                                 CTRADUZTOKEN("o criterio") + " 8 Resultados");
+    EXPECT_EQ(fromQString(d->windowTitle()),
+              "Visualização de Conclusão para "_w + CTRADUZTOKEN("o criterio") + " 8 Resultados");
     ASSERT_NE(botao(d, "Automático"_w), nullptr);
     messages.clear();
     botao(d, "Automático"_w)->click();
@@ -317,8 +317,7 @@ TEST_F(TeamTexts, TheTwoIntroductionsShareTheirRecord) {
     ASSERT_NE(base.oIntros->oDlgEdita(nullptr, 0, -1, false, false), nullptr);
     d = editor();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(fromQString(d->windowTitle()),
-              "Visualização de Introdução Geral para Consenso"_w);
+    EXPECT_EQ(fromQString(d->windowTitle()), "Visualização de Introdução Geral para Consenso"_w);
     EXPECT_EQ(dados::semBrancos(cabecalho(d)), "");
     EXPECT_TRUE(botao(d, "Fechar"));
 }

@@ -2,11 +2,11 @@
 // set-up walks, the skeleton of a new introduction, the conclusions of a deleted examiner, and
 // the conclusions table read back by an independent xBase reader.
 
-#include "testsupport/data/avaliacaofixture.h"
+#include "data/base/registros.h"
 #include "data/textos/concritdbf.h"
 #include "data/textos/introsdbf.h"
-#include "data/base/registros.h"
 #include "support/text1252.h"
+#include "testsupport/data/avaliacaofixture.h"
 
 #include <cstdio>
 #include <sstream>
@@ -62,7 +62,10 @@ TEST_F(TextosEquipe, SetUpWalksOfTheConclusionsPerCriterion) {
     const Caso casos[] = {
         {"empty table", {}, {"-1/1/0/", "-1/2/0/", "-1/3/0/", "-1/4/0/"}},
         {"1, 2, 2, 4: 3 appended, the second 2 deleted",
-         {{-1, "1", 7, "um"}, {-1, "2", 7, "dois"}, {-1, "2", 8, "outro dois"}, {-1, "4", 7, "quatro"}},
+         {{-1, "1", 7, "um"},
+          {-1, "2", 7, "dois"},
+          {-1, "2", 8, "outro dois"},
+          {-1, "4", 7, "quatro"}},
          {"-1/1/7/um", "-1/2/7/dois", "-1/3/0/", "-1/4/7/quatro"}},
         {"another candidate and a code the tree lost are left alone",
          {{5, "2", 7, "c5"}, {-1, "9", 7, "nove"}},

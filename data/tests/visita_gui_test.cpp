@@ -1,13 +1,13 @@
 // The entry dialogs of the visit locations and contacts driven as a user would.
 
+#include "data/base/registros.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
-#include "data/base/registros.h"
-#include "testsupport/data/datafixture.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/data/datafixture.h"
 #include "toolkit/janela.h"
 
 #include <QApplication>

@@ -1,17 +1,17 @@
 // The visit locations and contacts, and the verification points' codes, groups, renames,
 // marks and counts over rows written straight into their table.
 
+#include "data/base/configdbf.h"
+#include "data/base/registros.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/visita/cargos.h"
-#include "data/base/configdbf.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "data/base/registros.h"
-#include "testsupport/data/datafixture.h"
 #include "platform/table/workarea.h"
 #include "support/lists.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/data/datafixture.h"
 
 #include <deque>
 

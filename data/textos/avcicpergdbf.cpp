@@ -2,9 +2,9 @@
 
 #include "data/textos/avcicpergdbf.h"
 
-#include "data/textos/avcicrespdbf.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/textos/avcicrespdbf.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
@@ -73,19 +73,17 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
     };
     Block opcao = [this](const Array&) { return uColOpcao(); };
     Block obs = [this](const Array&) { return uColObs(); };
-    SHAREDDBF::Cria(name, folder,
-                    {{"CODQ", "C", 3, 0, codq, "Código"_w, 4, POS_CENTRO, POS_CENTRO, true,
-                      "CODQ", codq},
-                     {"TIPOQ", "N", 1, 0},
-                     {"TEXTO", "M", 10, 0, texto, "Questão"_w, 25, POS_ESQUERDA, POS_TOPO, false,
-                      "cNtxMemo(TEXTO)", texto},
-                     {"OPCOES", "M", 10, 0},
-                     {"PERCS", "M", 10, 0},
-                     {"OPCAO", "V", 0, 0, opcao, "Parecer", 10, POS_CENTRO, POS_TOPO, false, "",
-                      nullptr},
-                     {"OBS", "V", 0, 0, obs, "Comentário"_w, 20, POS_ESQUERDA, POS_TOPO, false, "",
-                      nullptr}},
-                    {{name, "CODQ"}}, {}, examiner);
+    SHAREDDBF::Cria(
+        name, folder,
+        {{"CODQ", "C", 3, 0, codq, "Código"_w, 4, POS_CENTRO, POS_CENTRO, true, "CODQ", codq},
+         {"TIPOQ", "N", 1, 0},
+         {"TEXTO", "M", 10, 0, texto, "Questão"_w, 25, POS_ESQUERDA, POS_TOPO, false,
+          "cNtxMemo(TEXTO)", texto},
+         {"OPCOES", "M", 10, 0},
+         {"PERCS", "M", 10, 0},
+         {"OPCAO", "V", 0, 0, opcao, "Parecer", 10, POS_CENTRO, POS_TOPO, false, "", nullptr},
+         {"OBS", "V", 0, 0, obs, "Comentário"_w, 20, POS_ESQUERDA, POS_TOPO, false, "", nullptr}},
+        {{name, "CODQ"}}, {}, examiner);
     // The answerable questions as an earlier object read them from the same files.
     static std::map<std::string, QuestoesLidas> lidas;
     const std::string files = cConteudoArquivos();
@@ -144,9 +142,10 @@ void AVCICPERGDBF::Relaciona(int questionsArea, int answersArea, int candidate, 
         r->setOrder(1);
         // The key reads the stored candidate and examiner each time it is evaluated.
         if (!q->setRelation(answersArea, Block([this](const Array&) -> Value {
-                const table::WorkArea* a = table::WorkArea::evaluating();
-                return cChaveResposta(nNumCandResp, nExResp, a ? cCampo(*a, "CODQ") : "");
-            })))
+                                const table::WorkArea* a = table::WorkArea::evaluating();
+                                return cChaveResposta(nNumCandResp, nExResp,
+                                                      a ? cCampo(*a, "CODQ") : "");
+                            })))
             return;
         nAreaRel = questionsArea;
         nAreaResp = answersArea;

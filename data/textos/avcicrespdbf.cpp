@@ -2,11 +2,11 @@
 
 #include "data/textos/avcicrespdbf.h"
 
-#include "data/textos/avcicpergdbf.h"
 #include "data/base/registro.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/examinadores/examdbf.h"
+#include "data/textos/avcicpergdbf.h"
 
 #include <utility>
 #include <vector>
@@ -59,10 +59,9 @@ bool AVCICRESPDBF::lChkRegs(int candidate, int examiner) {
         for (const std::string& code : codes) {
             const std::string key = cChaveResposta(cand, ex, code);
             if (!lBusca(*a, key)) {
-                ok = a->appendBlank() && a->fieldPut("NUMCAND", cand) &&
-                     a->fieldPut("NUMEX", ex) && a->fieldPut("CODQ", code) &&
-                     a->fieldPut("OPCAO", 0) && a->fieldPut("PERC", -1) &&
-                     GravaCripto(*a, "TEXTO", "") && ok;
+                ok = a->appendBlank() && a->fieldPut("NUMCAND", cand) && a->fieldPut("NUMEX", ex) &&
+                     a->fieldPut("CODQ", code) && a->fieldPut("OPCAO", 0) &&
+                     a->fieldPut("PERC", -1) && GravaCripto(*a, "TEXTO", "") && ok;
                 continue;
             }
             auto mesma = [&] {

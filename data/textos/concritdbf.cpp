@@ -2,14 +2,14 @@
 
 #include "data/textos/concritdbf.h"
 
-#include "data/base/registro.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/blocos.h"
-#include "data/textos/congerdbf.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/protecaoiniex.h"
+#include "data/base/registro.h"
 #include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
+#include "data/textos/congerdbf.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
@@ -61,8 +61,8 @@ std::vector<CAMPODBF> colunas(int blocoIni) {
          "cNtxMemo(cDecripto(TEXTO))", texto},
         {"BKPTEXTO", "M", 10, 0, nullptr, "", 0, POS_ESQUERDA, POS_TOPO, false, "", nullptr},
         {"DHATZ", "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, "DHATZ", dh},
-        {"INIEX", "V", 0, 0, ini, "Exam.", 3.5, POS_CENTRO, POS_CENTRO, true,
-         CCHAMABLOCO(blocoIni), ini},
+        {"INIEX", "V", 0, 0, ini, "Exam.", 3.5, POS_CENTRO, POS_CENTRO, true, CCHAMABLOCO(blocoIni),
+         ini},
     };
 }
 
@@ -76,8 +76,8 @@ CONCRITDBF& CONCRITDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof()) return std::string();
         const int n = static_cast<int>(nCampo(*a, "NUMEX"));
-        return CINIEXPROTEGIDA(n, oBase && oBase->oExam ? oBase->oExam->cIniciais(n)
-                                                        : std::string());
+        return CINIEXPROTEGIDA(n,
+                               oBase && oBase->oExam ? oBase->oExam->cIniciais(n) : std::string());
     });
     SHAREDDBF::Cria("CONCRIT", folder, colunas(nBlocoIni),
                     {{"CONCRIT", "str(NUMCAND, 4) + CODCRIT"}},

@@ -3,10 +3,10 @@
 #include "data/textos/congerdbf.h"
 
 #include "data/base/registro.h"
-#include "data/criterios/critdbf.h"
-#include "data/examinadores/protecaoiniex.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "support/lists.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
@@ -236,8 +236,7 @@ bool CONGERDBF::lEdita(JANELA* owner, int areaGiven, int candidate, bool edit) {
         },
         [this, area, record](const std::string& t) { Salva(area, record, "", t, nullptr); },
         [this, area, record, endArea, previous] {
-            if (endArea)
-                return lFimEdita(area, record, previous);
+            if (endArea) return lFimEdita(area, record, previous);
             Salva(area, record, "", "", nullptr);
             FimEdicao(record);
             nDestrava(record);

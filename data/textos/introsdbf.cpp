@@ -3,9 +3,9 @@
 #include "data/textos/introsdbf.h"
 
 #include "data/base/registro.h"
-#include "data/textos/congerdbf.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/textos/congerdbf.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
@@ -58,8 +58,8 @@ std::vector<CAMPODBF> colunas() {
                      POS_ESQUERDA, POS_TOPO, false, "cNtxMemo(cDecripto(" + texto + "))", txt});
         f.push_back({campo("BKPTEXTO", after), "M", 10, 0, nullptr, "", 0, POS_ESQUERDA, POS_TOPO,
                      false, "", nullptr});
-        f.push_back({dhatz, "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, dhatz,
-                     dh});
+        f.push_back(
+            {dhatz, "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, dhatz, dh});
     }
     return f;
 }

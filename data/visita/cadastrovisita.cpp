@@ -1,8 +1,8 @@
 #include "data/visita/cadastrovisita.h"
 
 #include "data/base/registro.h"
-#include "data/visita/ponver.h"
 #include "data/base/registros.h"
+#include "data/visita/ponver.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
@@ -76,8 +76,7 @@ namespace {
 bool gravaValores(const CadastroVisita& c, table::WorkArea& w, const ValoresVisita& values) {
     bool ok = true;
     for (std::size_t i = 0; i < c.campos.size(); ++i)
-        ok = GravaCripto(w, c.campos[i].first, i < values.size() ? values[i] : std::string()) &&
-             ok;
+        ok = GravaCripto(w, c.campos[i].first, i < values.size() ? values[i] : std::string()) && ok;
     return ok;
 }
 } // namespace

@@ -1,10 +1,10 @@
 #include "data/visita/cargos.h"
 
 #include "data/base/registro.h"
-#include "data/visita/cadastrovisita.h"
-#include "data/visita/ponver.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/visita/cadastrovisita.h"
+#include "data/visita/ponver.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
@@ -76,7 +76,8 @@ CARGOSDBF& CARGOSDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
                 ok = ok && a->appendBlank();
                 if (!ok) break;
                 const long r = a->recNo();
-                ok = a->fieldPut("NUMCAND", NCANDSIS) && GravaCripto(*a, "CARGO", CMAIUSCULAS(role)) &&
+                ok = a->fieldPut("NUMCAND", NCANDSIS) &&
+                     GravaCripto(*a, "CARGO", CMAIUSCULAS(role)) &&
                      GravaCripto(*a, "CONTATO", contact);
                 a->unlockRecord(r);
             }

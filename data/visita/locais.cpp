@@ -1,10 +1,10 @@
 #include "data/visita/locais.h"
 
 #include "data/base/registro.h"
-#include "data/visita/cadastrovisita.h"
-#include "data/visita/ponver.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/visita/cadastrovisita.h"
+#include "data/visita/ponver.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"

@@ -1,18 +1,17 @@
 #include "data/visita/ponver.h"
 
-#include "data/base/registro.h"
-#include "data/base/configdbf.h"
 #include "data/base/blocos.h"
+#include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registro.h"
+#include "data/base/registros.h"
+#include "data/base/termos.h"
+#include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
-#include "data/comentarios/comentario.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
-#include "toolkit/tabela.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
 #include "platform/expr/expr.h"
 #include "support/lists.h"
 #include "support/numtext.h"
@@ -20,6 +19,7 @@
 #include "support/textutil.h"
 #include "toolkit/controle.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabela.h"
 
 #include <algorithm>
 #include <map>
@@ -255,8 +255,7 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
         {"CODRA", "V", 0, 0, codra, "Cód."_w + iniRA, 2, POS_CENTRO, POS_CENTRO, true,
          "right(NUMCODRA,3)", codra},
         campoComentario("PF/OM", blocks, n),
-        {"TEXTORA", "V", 0, 0,
-         [b = nBlocoComRA](const Array&) { return UEVALBLOCO(b); },
+        {"TEXTORA", "V", 0, 0, [b = nBlocoComRA](const Array&) { return UEVALBLOCO(b); },
          "Comentário do "_w + iniRA, 19, POS_ESQUERDA, POS_TOPO, false,
          "uEvalBloco(" + std::to_string(nBlocoComRA) + ", .T.)",
          [b = nBlocoComRA](const Array&) { return UEVALBLOCO(b, Value(true)); }},
@@ -429,7 +428,8 @@ bool PONVERDBF::lExcluiVarios(const std::string& prefix, int author) {
         if (!lTrava(r)) {
             if (LCONFIRMACAO(
                     "A exclusão de Pontos de Verificação ainda não foi concluída. Feche as janelas que exibem Pontos de Verificação ou Observações da Visita para poder prosseguir."_w +
-                    "\r\rDeseja continuar?", 4, true))
+                        "\r\rDeseja continuar?",
+                    4, true))
                 continue;
             answer = false;
             break;
@@ -455,16 +455,16 @@ bool PONVERDBF::lExclui(int area, long record) {
     const bool standard =
         a->fieldGet("PADRAO").logical() && static_cast<int>(nCampo(*a, "NUMEX")) == -1;
     const std::string text = cCampoDecripto(*a, "TEXTO");
-    const std::string who = semBrancos(cCampoDecripto(*a, "CARGO")) + "/" +
-                            semBrancos(cCampoDecripto(*a, "CONTATO"));
+    const std::string who =
+        semBrancos(cCampoDecripto(*a, "CARGO")) + "/" + semBrancos(cCampoDecripto(*a, "CONTATO"));
     if (before > 0) a->goTo(before);
     if (standard) {
-        INFORMACAO(
-            "Esse é um PV padrão criado pelo sistema e, portanto, não pode ser excluído."_w);
+        INFORMACAO("Esse é um PV padrão criado pelo sistema e, portanto, não pode ser excluído."_w);
         return false;
     }
-    if (!LCONFIRMACAO("Confirma a exclusão do Ponto de Verificação\r\r\""_w + text +
-                      "\"\r\rcom " + who + "\r\re sua respectiva observação?"_w, 4, true))
+    if (!LCONFIRMACAO("Confirma a exclusão do Ponto de Verificação\r\r\""_w + text + "\"\r\rcom " +
+                          who + "\r\re sua respectiva observação?"_w,
+                      4, true))
         return false;
     bool done = false;
     if (lTrava(record)) {
@@ -576,10 +576,18 @@ bool PONVERDBF::lPVsPorItem(int candidate, int planMask, const std::string& pref
         const int author = static_cast<int>(nCampo(*a, "NUMEX"));
         if (std::find(examiners.begin(), examiners.end(), author) == examiners.end()) continue;
         switch (static_cast<int>(nCampo(*a, "SIT"))) {
-        case 1: ++better; break;
-        case 2: ++equal; break;
-        case 3: ++worse; break;
-        default: ++none; break;
+        case 1:
+            ++better;
+            break;
+        case 2:
+            ++equal;
+            break;
+        case 3:
+            ++worse;
+            break;
+        default:
+            ++none;
+            break;
         }
         if (a->fieldGet("PADRAO").logical()) ++standard;
     }

@@ -66,13 +66,13 @@ struct PAINELOV {
 
 // A point's observation as its dialog edits it.
 struct OBSPV {
-    long nReg = 0;           // the point's record
-    bool lOrigem = false;    // it has an origin comment
+    long nReg = 0;        // the point's record
+    bool lOrigem = false; // it has an origin comment
     bool lPadrao = false;
     int nPlano = 1;
-    std::string cCodCrit;    // the point's topic code
-    std::string cCodGrupo;   // the point's group
-    std::string cGrupoRA;    // the origin comment's team-report group
+    std::string cCodCrit;  // the point's topic code
+    std::string cCodGrupo; // the point's group
+    std::string cGrupoRA;  // the origin comment's team-report group
     std::vector<PAINELOV> aPainel = std::vector<PAINELOV>(2);
     std::vector<long> aTravados; // comment slots held by the dialog
     std::string cTexto, cObs;

@@ -1,17 +1,17 @@
 // The group dialog of the verification points: one text, the origin comment's topic and
 // sign, and up to four rows of place, role, contact, visit subgroup and date.
 
-#include "data/base/registro.h"
 #include "data/base/configdbf.h"
-#include "data/visita/cargos.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registro.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/visita/locais.h"
-#include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
-#include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/numtext.h"
@@ -66,9 +66,8 @@ bool DETPV::lPreenchida() const {
 }
 
 bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::string& commentKey,
-                           const std::optional<std::string>& topic,
-                           const std::optional<int>& plan, const std::optional<int>& sign,
-                           const std::string& note, GRUPOPV& g) {
+                           const std::optional<std::string>& topic, const std::optional<int>& plan,
+                           const std::optional<int>& sign, const std::string& note, GRUPOPV& g) {
     table::WorkArea* a = table::area(area);
     if (!a) return false;
     CRITDBF* crit = oBase ? oBase->oCrit.get() : nullptr;
@@ -106,8 +105,7 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
             if (!o.ok()) return false;
             lBusca(*o, prefix, true);
             for (; !o->eof(); o->skip()) {
-                if (cCampo(*o, "CODGRUPOPV") != g.cCodGrupo || cCampo(*o, "TEXTO") != stored)
-                    break;
+                if (cCampo(*o, "CODGRUPOPV") != g.cCodGrupo || cCampo(*o, "TEXTO") != stored) break;
                 run.push_back(o->recNo());
             }
         }
@@ -132,8 +130,8 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
         }
     }
     g.cCodCrit = topico.value_or(std::string());
-    g.nPlano = plano >= 0 ? plano
-                          : (crit && !g.cCodCrit.empty() ? crit->nPlanoCrit(g.cCodCrit) : 1);
+    g.nPlano =
+        plano >= 0 ? plano : (crit && !g.cCodCrit.empty() ? crit->nPlanoCrit(g.cCodCrit) : 1);
     g.nPFOM = sinal >= 0 ? sinal : 0;
     if (isNew) {
         g.cTexto = start;
@@ -203,9 +201,8 @@ bool PONVERDBF::lGravaGrupoPV(int area, GRUPOPV& g) {
         const long r = g.aReg[i];
         if (d.lPreenchida()) {
             if (r > 0) {
-                const bool done = lGravaRegistro(*this, *a, r, [&](table::WorkArea& w) {
-                    return campos(w, d);
-                }, true);
+                const bool done = lGravaRegistro(
+                    *this, *a, r, [&](table::WorkArea& w) { return campos(w, d); }, true);
                 nDestrava(r);
                 ok = done && ok;
                 if (done) NotificaAtz(area, r, 2);
@@ -334,9 +331,9 @@ MOLDURA* PONVERDBF::oGetDetPV(CONTINENTE* parent, std::shared_ptr<std::vector<DE
     for (int i = 0; i < rows; ++i)
         CamposDetPV(frame, values, i, controls);
     // One width a column, so that the rows stay aligned.
-    for (std::vector<CONTROLE*>* column : {&controls.aoLocal, &controls.aoCargo,
-                                           &controls.aoContato, &controls.aoGrupo,
-                                           &controls.aoData})
+    for (std::vector<CONTROLE*>* column :
+         {&controls.aoLocal, &controls.aoCargo, &controls.aoContato, &controls.aoGrupo,
+          &controls.aoData})
         if (column->size() > 1)
             column->front()->nMesmaLarg({column->begin() + 1, column->end()}, TAM_AUTO);
     static const char* const titles[] = {"Local", "Cargo", "Contato", "SG", "Dt. Cont."};
@@ -371,9 +368,9 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
     d.cLocal = own;
     CONTROLE* above = controls.aoLocal.empty() ? nullptr : controls.aoLocal.back();
     const int dy = above ? 4 : 0;
-    COMBOBOX* place = SWCOMBOBOX(placeTexts, placeValues,
-                                 vinculoDet(values, row, &DETPV::cLocal, 0), -13, {}, frame, {},
-                                 "Selecione um dos Locais da tabela de Locais de visita"_w);
+    COMBOBOX* place =
+        SWCOMBOBOX(placeTexts, placeValues, vinculoDet(values, row, &DETPV::cLocal, 0), -13, {},
+                   frame, {}, "Selecione um dos Locais da tabela de Locais de visita"_w);
     if (above)
         place->InfoPos(POS_ESQUERDA, frame, 0, POS_ABAIXO, above, dy);
     else
@@ -381,42 +378,47 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
         place->InfoPos(
             POS_ESQUERDA, frame, 0, POS_TOPO, frame,
             std::max(20, tamanhoTexto(*frame, EstiloTexto::Texto, "Dt. Cont.").height() + 2));
-    CAIXAEDICAO* role = SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8,
-                                TAM_AUTO, false, false, frame, {},
-                                "Informe o Cargo do Contato para entrevista");
+    CAIXAEDICAO* role =
+        SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8, TAM_AUTO, false, false,
+                frame, {}, "Informe o Cargo do Contato para entrevista");
     role->InfoPos(POS_DEPOIS, place, 4, POS_CENTRO, place, 0);
-    auto* roleChooser = (new COLEGACOMBO)->Cria(
-        [role](const Array& v) -> Value {
-            if (!v.empty()) {
-                role->cTexto(v[0].text());
-                role->AtzVariavel();
-            }
-            return Value();
-        },
-        [cargos] { return cargos ? cargos->acCargos(true) : std::vector<std::string>{}; }, {},
-        TAM_AUTO, TAM_AUTO, frame, false, false, "Selecionar Cargo",
-        "Clique para selecionar um dos Cargos existentes na tabela de Contatos para entrevista"_w);
+    auto* roleChooser =
+        (new COLEGACOMBO)
+            ->Cria(
+                [role](const Array& v) -> Value {
+                    if (!v.empty()) {
+                        role->cTexto(v[0].text());
+                        role->AtzVariavel();
+                    }
+                    return Value();
+                },
+                [cargos] { return cargos ? cargos->acCargos(true) : std::vector<std::string>{}; },
+                {}, TAM_AUTO, TAM_AUTO, frame, false, false, "Selecionar Cargo",
+                "Clique para selecionar um dos Cargos existentes na tabela de Contatos para entrevista"_w);
     roleChooser->InfoPos(POS_DEPOIS, role, 0, POS_CENTRO, role, 0);
-    CAIXAEDICAO* contact = SWTEXTO(vinculoDet(values, row, &DETPV::cContato, kTamContato), 1,
-                                   TAM_AUTO, false, false, frame, {},
-                                   "Informe o nome do Contato para entrevista");
+    CAIXAEDICAO* contact =
+        SWTEXTO(vinculoDet(values, row, &DETPV::cContato, kTamContato), 1, TAM_AUTO, false, false,
+                frame, {}, "Informe o nome do Contato para entrevista");
     contact->InfoPos(POS_DEPOIS, roleChooser, 4, POS_CENTRO, role, 0);
-    auto* contactChooser = (new COLEGACOMBO)->Cria(
-        [contact](const Array& v) -> Value {
-            if (!v.empty()) {
-                contact->cTexto(v[0].text());
-                contact->AtzVariavel();
-            }
-            return Value();
-        },
-        [cargos, role] {
-            return cargos ? cargos->acContatos(role->cTexto(), true) : std::vector<std::string>{};
-        },
-        {}, TAM_AUTO, TAM_AUTO, frame, false, false, "Selecionar Contato",
-        "Clique para selecionar um dos Contatos da tabela de Contatos para entrevista"_w);
+    auto* contactChooser =
+        (new COLEGACOMBO)
+            ->Cria(
+                [contact](const Array& v) -> Value {
+                    if (!v.empty()) {
+                        contact->cTexto(v[0].text());
+                        contact->AtzVariavel();
+                    }
+                    return Value();
+                },
+                [cargos, role] {
+                    return cargos ? cargos->acContatos(role->cTexto(), true)
+                                  : std::vector<std::string>{};
+                },
+                {}, TAM_AUTO, TAM_AUTO, frame, false, false, "Selecionar Contato",
+                "Clique para selecionar um dos Contatos da tabela de Contatos para entrevista"_w);
     contactChooser->InfoPos(POS_DEPOIS, contact, 0, POS_CENTRO, contact, 0);
-    CAIXAEDICAO* subgroup = SWTEXTO(vinculoDet(values, row, &DETPV::cGrupo, 1), 8, -2, false,
-                                    false, frame, {}, "Subgrupo de visita");
+    CAIXAEDICAO* subgroup = SWTEXTO(vinculoDet(values, row, &DETPV::cGrupo, 1), 8, -2, false, false,
+                                    frame, {}, "Subgrupo de visita");
     subgroup->InfoPos(POS_DEPOIS, contactChooser, 4, POS_CENTRO, contact, 0);
     CAIXAEDICAO* date = SWTEXTO(vinculoDet(values, row, &DETPV::cData, 0), 128, -6, false, false,
                                 frame, {}, "Data do contato");
@@ -450,8 +452,8 @@ bool PONVERDBF::lEditaPVs(bool isNew, JANELA* parent, int area, bool standard,
         true, true, parent, [] { return true; }, state);
     ROTULO* label = SWROTULO("Ponto de Verificação"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     label->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
-    CAIXAEDICAOMEMO* box = SWMEMO(vinculoDe(text), POS_ESQUERDA, -10, -3, false, dlg, {},
-                                  "Ponto de Verificação"_w);
+    CAIXAEDICAOMEMO* box =
+        SWMEMO(vinculoDe(text), POS_ESQUERDA, -10, -3, false, dlg, {}, "Ponto de Verificação"_w);
     box->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, label, 4);
     box->InfoTam(TAM_ATEBORDA, 0, 1, 1);
     auto controls = std::make_shared<CONTROLESDETPV>();
@@ -468,7 +470,8 @@ bool PONVERDBF::lEditaPVs(bool isNew, JANELA* parent, int area, bool standard,
         dlg->lFim();
     });
     const int sel = g->nLinhaSel;
-    dlg->Abre(true, state, [controls, sel] { foco(controls->aoLocal, static_cast<std::size_t>(sel)); });
+    dlg->Abre(true, state,
+              [controls, sel] { foco(controls->aoLocal, static_cast<std::size_t>(sel)); });
     if (!*confirmed) {
         LiberaGrupoPV(*g);
         return false;

@@ -7,18 +7,18 @@
 // panel keeps the record it got). The point's slot is released while the comments are saved
 // (a moved comment moves its points, which locks them) and taken back when the dialog stays.
 
+#include "data/base/parmsistema.h"
 #include "data/base/registro.h"
-#include "data/visita/cargos.h"
+#include "data/base/registros.h"
+#include "data/base/servicoseditores.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/visita/locais.h"
-#include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
-#include "data/base/registros.h"
-#include "data/base/servicoseditores.h"
-#include "data/examinadores/sispon.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/text1252.h"
@@ -80,8 +80,8 @@ PAINELOV painelDe(CRITDBF* crit, const table::WorkArea& c) {
 
 // The point's fields that the observation dialog writes.
 const std::vector<std::string>& camposObs() {
-    static const std::vector<std::string> fields = {"TEXTO",   "OBS",   "SIT",   "LOCAL",
-                                                    "CARGO",   "CONTATO", "GRUPO", "DTCONT"};
+    static const std::vector<std::string> fields = {"TEXTO", "OBS",     "SIT",   "LOCAL",
+                                                    "CARGO", "CONTATO", "GRUPO", "DTCONT"};
     return fields;
 }
 
@@ -255,8 +255,8 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
         bool changed = p.nReg == 0;
         if (p.nReg > 0 && ra) {
             AreaPropria area(*ra, 1);
-            COMENTARIO com{p.cItem, p.cTopico, p.nPFOM, p.nIndReq, p.cTexto, p.cAtrib,
-                           "",      false,     "",      p.lDestaque};
+            COMENTARIO com{p.cItem,  p.cTopico, p.nPFOM, p.nIndReq, p.cTexto,
+                           p.cAtrib, "",        false,   "",        p.lDestaque};
             bool sideOrText = false;
             if (area.ok() && !ra->lRegIgual(area.numero(), p.nReg, com, p.lIgnRA, sideOrText))
                 changed = sideOrText;
@@ -272,16 +272,16 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
             const int field =
                 scoring->nValidaCom(code, p.nPFOM, p.cTexto, p.cAtrib, p.nIndReq, false);
             if (field != 0) {
-                CONTROLE* const fields[] = {c.oItem,   c.oTopico,  c.oSinal,
-                                            c.oTexto,  c.oFatores, c.oRequisito};
+                CONTROLE* const fields[] = {c.oItem,  c.oTopico,  c.oSinal,
+                                            c.oTexto, c.oFatores, c.oRequisito};
                 if (field >= 1 && field <= 6) foco(fields[field - 1]);
                 return false;
             }
         }
     }
     if (nLetrasTexto(o.cTexto) < 10)
-        return recusa(
-            "O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w, textBox);
+        return recusa("O texto do Ponto de Verificação é mandatório, com pelo menos 10 letras."_w,
+                      textBox);
     const std::size_t obs = nLetrasTexto(o.cObs);
     if (obs > 0 && obs < 10)
         return recusa("A observação, quando informada, deve ter pelo menos 10 letras."_w,
@@ -294,12 +294,13 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
             roleBox);
     if (o.lPadrao && o.nPlano == 2 && !anyInUse) {
         const std::string levels = crit ? crit->cNomeNivel(2, -3, true, true, false) : "";
-        if (!LCONFIRMACAO("Você não informou nenhum comentário "_w + iniRA() +
-                          " como resultado da observação feita na visita. "_w +
-                          "Lembre-se de que é importante que no final da avaliação haja comentários "_w +
-                          iniRA() + " para todos " + levels +
-                          " a fim de que a pontuação de Alinhamento possa ser corretamente calculada."_w +
-                          "\r\rDeseja continuar?"))
+        if (!LCONFIRMACAO(
+                "Você não informou nenhum comentário "_w + iniRA() +
+                " como resultado da observação feita na visita. "_w +
+                "Lembre-se de que é importante que no final da avaliação haja comentários "_w +
+                iniRA() + " para todos " + levels +
+                " a fim de que a pontuação de Alinhamento possa ser corretamente calculada."_w +
+                "\r\rDeseja continuar?"))
             return false;
     }
     return true;
@@ -325,8 +326,11 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
             *this, *a, o.nReg,
             [&](table::WorkArea& w) {
                 bool r = GravaCripto(w, "TEXTO", o.cTexto);
-                r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(o.det.cLocal), kTamLocalPV)) && r;
-                r = GravaCripto(w, "CARGO", cPad(semBrancos(CMAIUSCULAS(o.det.cCargo)), kTamCargoPV)) && r;
+                r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(o.det.cLocal), kTamLocalPV)) &&
+                    r;
+                r = GravaCripto(w, "CARGO",
+                                cPad(semBrancos(CMAIUSCULAS(o.det.cCargo)), kTamCargoPV)) &&
+                    r;
                 r = GravaCripto(w, "CONTATO", cPad(semBrancos(o.det.cContato), kTamContatoPV)) && r;
                 r = w.fieldPut("GRUPO", cPad(CMAIUSCULAS(o.det.cGrupo), 1)) && r;
                 r = w.fieldPut("DTCONT", Value(CTOD(semBrancos(o.det.cData)))) && r;
@@ -359,8 +363,8 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
     for (std::size_t i = 0; i < o.aPainel.size() && ok; ++i) {
         PAINELOV& p = o.aPainel[i];
         if (semBrancos(p.cTexto).empty()) continue; // an emptied panel leaves its comment
-        COMENTARIO c{p.cItem, p.cTopico, p.nPFOM, p.nIndReq, p.cTexto, p.cAtrib,
-                     "",      false,     "",      p.lDestaque};
+        COMENTARIO c{p.cItem,  p.cTopico, p.nPFOM, p.nIndReq, p.cTexto,
+                     p.cAtrib, "",        false,   "",        p.lDestaque};
         if (p.nReg > 0) {
             table::WorkArea* w = table::area(ca);
             if (w->goTo(p.nReg)) {
@@ -373,7 +377,7 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
         }
         // A new comment joins the group of the comment saved before it in this save; the
         // second panel's new comment beside an origin comment joins the origin's group.
-        std::string group = anySaved ? lastGroup
+        std::string group = anySaved                              ? lastGroup
                             : (p.nReg == 0 && o.lOrigem && i > 0) ? semBrancos(o.cGrupoRA)
                                                                   : std::string();
         std::string code;
@@ -381,8 +385,8 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
         int field = 0;
         bool written = false;
         const bool isNew = p.nReg == 0;
-        ok = ra.lValidaGrava(code, group, "", o.lOrigem ? std::string() : o.cCodGrupo, c,
-                             p.lIgnRA, ca, rec, field, isNew, false, true, written);
+        ok = ra.lValidaGrava(code, group, "", o.lOrigem ? std::string() : o.cCodGrupo, c, p.lIgnRA,
+                             ca, rec, field, isNew, false, true, written);
         if (!ok) break;
         if (isNew && rec > 0) {
             p.nReg = rec;
@@ -424,15 +428,14 @@ void PONVERDBF::AtzTop(CONTROLE* itemButton, CONTROLE* topicButton, int plan) {
         values.emplace_back(semBrancosDireita(s));
     }
     const Value current = topic->uValor();
-    const bool keeps = std::any_of(values.begin(), values.end(), [&](const Value& v) {
-        return v.text() == current.text();
-    });
+    const bool keeps = std::any_of(values.begin(), values.end(),
+                                   [&](const Value& v) { return v.text() == current.text(); });
     topic->NovasOpcoes(texts, values, {}, keeps ? current : values.front(), false);
 }
 
-void PONVERDBF::AtzSinalAtrib(CONTROLE* itemButton, CONTROLE* topicButton,
-                              CONTROLE* signButton, GETFATORES* factors,
-                              CONTROLE* requirementButton, bool resetRequirement) {
+void PONVERDBF::AtzSinalAtrib(CONTROLE* itemButton, CONTROLE* topicButton, CONTROLE* signButton,
+                              GETFATORES* factors, CONTROLE* requirementButton,
+                              bool resetRequirement) {
     auto* item = dynamic_cast<BOTAOCOMBO*>(itemButton);
     auto* topic = dynamic_cast<BOTAOCOMBO*>(topicButton);
     auto* sign = dynamic_cast<BOTAOCOMBO*>(signButton);
@@ -481,8 +484,8 @@ void PONVERDBF::AtzSinalAtrib(CONTROLE* itemButton, CONTROLE* topicButton,
             }
         }
         const int current = static_cast<int>(req->uValor().number());
-        const bool keeps = !resetRequirement && current >= 0 &&
-                           static_cast<std::size_t>(current) < values.size();
+        const bool keeps =
+            !resetRequirement && current >= 0 && static_cast<std::size_t>(current) < values.size();
         req->NovasOpcoes(texts, values, {}, Value(keeps ? current : 0), true);
     }
 }
@@ -526,7 +529,8 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
                 now.aLido = inicial->aLido;
                 now.aPainelLido = inicial->aPainelLido;
                 if (!(now == *inicial) &&
-                    !LCONFIRMACAO("Descartar o que foi digitado nesta Observação da Visita?"_w, 4, true))
+                    !LCONFIRMACAO("Descartar o que foi digitado nesta Observação da Visita?"_w, 4,
+                                  true))
                     return false;
             }
             lFimEdtObs(*o);
@@ -571,23 +575,24 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
         auto* sign = new BOTAOCOMBO;
         BOTAOCOMBO* req = nullptr;
         p.cItem.clear();
-        item->Cria(vinculoPainel(o, i, &PAINELOV::cItem), itemTexts, itemValues, {},
-                   [this, item, topic, o](const Array&) -> Value {
-                       AtzTop(item, topic, o->nPlano);
-                       return Value();
-                   },
-                   TAM_AUTO, TAM_AUTO, panel, true, false, CTRADUZTOKEN("Item"),
-                   "Clique para selecionar " + CTRADUZTOKEN("o item") +
-                       " a que se refere o comentário"_w);
+        item->Cria(
+            vinculoPainel(o, i, &PAINELOV::cItem), itemTexts, itemValues, {},
+            [this, item, topic, o](const Array&) -> Value {
+                AtzTop(item, topic, o->nPlano);
+                return Value();
+            },
+            TAM_AUTO, TAM_AUTO, panel, true, false, CTRADUZTOKEN("Item"),
+            "Clique para selecionar " + CTRADUZTOKEN("o item") + " a que se refere o comentário"_w);
         item->InfoPos(POS_ESQUERDA, panel, 0, POS_ABAIXO, label, 4);
-        topic->Cria(vinculoPainel(o, i, &PAINELOV::cTopico), {""}, {Value(std::string())}, {},
-                    {}, TAM_AUTO, TAM_AUTO, panel, true, false, CTRADUZTOKEN("Topico"),
+        topic->Cria(vinculoPainel(o, i, &PAINELOV::cTopico), {""}, {Value(std::string())}, {}, {},
+                    TAM_AUTO, TAM_AUTO, panel, true, false, CTRADUZTOKEN("Topico"),
                     "Clique para selecionar " + CTRADUZTOKEN("o topico") +
                         " a que se refere o comentário"_w);
         topic->InfoPos(POS_DEPOIS, item, 8, POS_CENTRO, item, 0);
-        sign->Cria(vinculoPainel(o, i, &PAINELOV::nPFOM), {""}, {Value(0)}, {}, {}, TAM_AUTO,
-                   TAM_AUTO, panel, true, false, "Sinalização de PF/OM"_w,
-                   "Clique para selecionar sinalização que indica comentário de Ponto Forte ou de Oportunidade para Melhoria"_w);
+        sign->Cria(
+            vinculoPainel(o, i, &PAINELOV::nPFOM), {""}, {Value(0)}, {}, {}, TAM_AUTO, TAM_AUTO,
+            panel, true, false, "Sinalização de PF/OM"_w,
+            "Clique para selecionar sinalização que indica comentário de Ponto Forte ou de Oportunidade para Melhoria"_w);
         sign->InfoPos(POS_DEPOIS, topic, 8, POS_CENTRO, item, 0);
         CONTROLE* above = item;
         GETFATORES* boxes = nullptr;
@@ -658,8 +663,8 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
     pvPanel->InfoTam(TAM_ATEBORDA, 0, 3, 3);
     ROTULO* pvLabel = SWROTULO("Ponto de Verificação"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, pvPanel);
     pvLabel->InfoPos(POS_ESQUERDA, pvPanel, 0, POS_TOPO, pvPanel, 0);
-    CAIXAEDICAOMEMO* pvText = SWMEMO(vinculoMembro(o, &OBSPV::cTexto), POS_ESQUERDA, -15, -3,
-                                     false, pvPanel, {}, "Ponto de Verificação"_w);
+    CAIXAEDICAOMEMO* pvText = SWMEMO(vinculoMembro(o, &OBSPV::cTexto), POS_ESQUERDA, -15, -3, false,
+                                     pvPanel, {}, "Ponto de Verificação"_w);
     pvText->InfoPos(POS_ESQUERDA, pvPanel, 0, POS_ABAIXO, pvLabel, 4);
     pvText->InfoTam(TAM_ATEBORDA, 0, 1, 1);
     auto detControls = std::make_shared<CONTROLESDETPV>();
@@ -671,14 +676,14 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
     std::vector<int> sitCodes;
     OPCSITEXCEL(sitTexts, sitCodes);
     auto* sit = new BOTAOCOMBO;
-    sit->Cria(vinculoMembro(o, &OBSPV::nSit), sitTexts, Array(sitCodes.begin(), sitCodes.end()),
-              {}, {}, -4, TAM_AUTO, pvPanel, true, false, {},
+    sit->Cria(vinculoMembro(o, &OBSPV::nSit), sitTexts, Array(sitCodes.begin(), sitCodes.end()), {},
+              {}, -4, TAM_AUTO, pvPanel, true, false, {},
               "Informe '+' para melhor que o "_w + iniRG() + ", '=' para igual ao " + iniRG() +
                   " ou '-' para pior que o " + iniRG());
     sit->InfoPos(POS_DEPOIS, sitLabel, 4, POS_CENTRO, sitLabel, 0);
-    ROTULO* obsLabel = SWROTULO(
-        "Observação da Visita"_w + (o->nPlano == 1 ? std::string(" (opcional)") : std::string()),
-        POS_ESQUERDA, TAM_AUTO, TAM_AUTO, pvPanel);
+    ROTULO* obsLabel = SWROTULO("Observação da Visita"_w +
+                                    (o->nPlano == 1 ? std::string(" (opcional)") : std::string()),
+                                POS_ESQUERDA, TAM_AUTO, TAM_AUTO, pvPanel);
     obsLabel->InfoPos(POS_DEPOIS, sit, 16, POS_ABAIXO, grid, 8);
     CAIXAEDICAOMEMO* obs = SWMEMO(vinculoMembro(o, &OBSPV::cObs), POS_ESQUERDA, -15, -3, false,
                                   pvPanel, {}, "Observação levantada na visita"_w);

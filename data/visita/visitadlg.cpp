@@ -1,9 +1,9 @@
 // The entry dialogs of the visit locations ("Local") and of the interview contacts ("Cargo"):
 // the window side of those two tables.
 
+#include "data/base/registros.h"
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
-#include "data/base/registros.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/combo.h"

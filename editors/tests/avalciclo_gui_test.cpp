@@ -2,26 +2,25 @@
 // answers (heading rows, options, the empty option, unchanged saves, a moved answer), the
 // colleague evaluated, and an answer held by another program copy when the window closes.
 
-#include "visita_fixture.h"
-#include "testsupport/data/xbasefixture.h"
-
+#include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "editors/avalciclo.h"
+#include "testsupport/data/xbasefixture.h"
 #include "testsupport/editors/escolheopcao.h"
-#include "data/criterios/terminologia.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/popup.h"
 #include "toolkit/tabela.h"
+#include "visita_fixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QPlainTextEdit>
 #include <map>
 
 namespace vorlap::test {
@@ -44,7 +43,9 @@ TEST(OpcoesAvalCiclo, OnlyWhatIsConsistentIsOffered) {
     percs += "}";
     const Caso casos[] = {
         {"{\"Bom\", \"Fraco\"}", "{100, 0}", {"", "Bom", "Fraco"}, {-1, 100, 0}},
-        {"{\"Sim\", \"Talvez\", \"Não\"}"_w, "{100, 50}", {"", "Sim", "Talvez", "Não"_w},
+        {"{\"Sim\", \"Talvez\", \"Não\"}"_w,
+         "{100, 50}",
+         {"", "Sim", "Talvez", "Não"_w},
          {-1, 100, 50, -1}},
         {"{\"A\", \"B\"}", "{\"x\", 20}", {"", "A", "B"}, {-1, -1, 20}},
         {"{\"A\"}", "não é lista"_w, {"", "A"}, {-1, -1}},
@@ -76,11 +77,10 @@ protected:
         VisitaTest::SetUp();
         OPARMSIS->cIniRG = "RG";
         escreve();
-        ASSERT_TRUE(base().oExam->lAtzExam(kEx, -1, "EU", "Eu mesmo", "", "", "", true, 0, 0, "",
-                                           0));
-        for (auto [p, r, name] :
-             {std::tuple{&base().oARGperg, &base().oARGresp, "QARG"},
-              std::tuple{&base().oAEXperg, &base().oAEXresp, "QAEX"}}) {
+        ASSERT_TRUE(
+            base().oExam->lAtzExam(kEx, -1, "EU", "Eu mesmo", "", "", "", true, 0, 0, "", 0));
+        for (auto [p, r, name] : {std::tuple{&base().oARGperg, &base().oARGresp, "QARG"},
+                                  std::tuple{&base().oAEXperg, &base().oAEXresp, "QAEX"}}) {
             *p = std::make_unique<AVCICPERGDBF>();
             (*p)->Cria("QTST", kEx);
             *r = std::make_unique<AVCICRESPDBF>();
@@ -251,8 +251,8 @@ TEST_F(AvalCiclo, AnAnswerMovedElsewhereIsSoughtByItsKeyOrAdded) {
     // Another pass deletes the row from under the cell.
     {
         AreaPropria a(resp(), 0);
-        ASSERT_TRUE(lGravaRegistro(resp(), *a, record,
-                                   [](table::WorkArea& x) { return x.deleteRecord(); }, true));
+        ASSERT_TRUE(lGravaRegistro(
+            resp(), *a, record, [](table::WorkArea& x) { return x.deleteRecord(); }, true));
     }
     c->oCbxOpcao->uValor(Value(2.0));
     ASSERT_TRUE(c->lSalva());
@@ -285,8 +285,8 @@ TEST_F(AvalCiclo, ChangingTheColleagueSavesTheAnswerShownFirst) {
 
 // The box of the colleague under evaluation shows the whole of the longest name offered.
 TEST_F(AvalCiclo, TheColleaguesBoxIsWideEnoughForEveryName) {
-    ASSERT_TRUE(base().oExam->lAtzExam(11111, -1, "AA", "Ana Avaliadora de Desempenho", "", "",
-                                       "", true, 0, 0, "", 0));
+    ASSERT_TRUE(base().oExam->lAtzExam(11111, -1, "AA", "Ana Avaliadora de Desempenho", "", "", "",
+                                       true, 0, 0, "", 0));
     ASSERT_TRUE(base().oExam->lAtzExam(30, -1, "CO", "Colega", "", "", "", true, 0, 0, "", 0));
     REGAVALCICLO(2620);
     JANELA* w = oJanelaAvalCiclo(2);
@@ -372,9 +372,9 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheAnswerACellHolds)
             const int area = other.respostas.nAbre();
             AreaSelecionada keep;
             if (!lBuscaNaOrdem(*table::area(c->nAreaPerg), 1, "003", 3)) return false;
-            auto* cb = (new CELULAAVALCICLO)
-                           ->Cria(oJanelaAvalCiclo(1), nullptr, c->nAreaPerg, area,
-                                  &other.respostas);
+            auto* cb =
+                (new CELULAAVALCICLO)
+                    ->Cria(oJanelaAvalCiclo(1), nullptr, c->nAreaPerg, area, &other.respostas);
             messages_.clear();
             if (!cb->Conteudo(record) || cb->nReg != record) r += "not loaded; ";
             if (cb->lTravado) r += "lock taken; ";
@@ -465,9 +465,9 @@ TEST_F(AvalCiclo, AnAnswerHeldByAnotherCopyIsNeverLostAtClosing) {
     EXPECT_EQ(shown(Mensagem::Tipo::Informacao),
               std::vector<std::string>{
                   "Não foi possível salvar o parecer e o comentário para a questão."_w});
-    EXPECT_EQ(shown(Mensagem::Tipo::Confirmacao),
-              std::vector<std::string>{
-                  "Descartar o parecer e o comentário digitados nesta questão?"_w});
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Confirmacao),
+        std::vector<std::string>{"Descartar o parecer e o comentário digitados nesta questão?"_w});
     EXPECT_EQ(c->cObsEditada(), "Comentário que não pode se perder."_w);
     // Freed by the other copy: closing saves.
     writeFileBytes(done, "1");

@@ -3,15 +3,14 @@
 // new button, the reactions of the choosers, the depuration and team-report cells, a comment
 // held by another program copy, and a killed program.
 
-#include "testsupport/data/xbasefixture.h"
-#include "testsupport/toolkit/dialogofix.h"
-#include "linhas_fixture.h"
-
 #include "data/navegador/swbrowser.h"
 #include "editors/celulacom.h"
+#include "linhas_fixture.h"
 #include "scoring/getfatores.h"
 #include "support/colour.h"
+#include "testsupport/data/xbasefixture.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/dialogofix.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
@@ -37,8 +36,8 @@ protected:
         table::area(area)->goTop();
         brw = (new SWBROWSER)
                   ->Cria("TstCel", &rex(), area, rex().anIndCampo({"CODREX", "TEXTO"}), -40, -5,
-                         std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {},
-                         std::nullopt, {}, {}, {}, {}, d);
+                         std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {}, std::nullopt,
+                         {}, {}, {}, {}, d);
         cel = (new CELULACOMREX)->Cria(d, brw, &rex(), area, true);
     }
     void TearDown() override {
@@ -159,16 +158,15 @@ TEST_F(Celulas, AnotherExaminersCommentIsReadOnlyAndNeverWritten) {
     const long rec = novoRex(com("1.1", "-1", 3, "Comentário de um colega."_w));
     {
         AreaPropria a(rex(), 1);
-        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
-                                   [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); },
-                                   true));
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec, [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); }, true));
     }
     ASSERT_TRUE(move(cel, rec));
     EXPECT_FALSE(cel->lPodeModif);
     EXPECT_EQ(cel->cTitulo(), "Comentário REX 00030-001"_w);
-    for (CONTROLE* c : std::vector<CONTROLE*>{cel->oBotSalvar, cel->oBotExcluir, cel->oBotItem,
-                                              cel->oBotTop, cel->oBotSinal, cel->oCkbCVV,
-                                              cel->oBotReq})
+    for (CONTROLE* c :
+         std::vector<CONTROLE*>{cel->oBotSalvar, cel->oBotExcluir, cel->oBotItem, cel->oBotTop,
+                                cel->oBotSinal, cel->oCkbCVV, cel->oBotReq})
         EXPECT_FALSE(c->lHabilitado(true));
     EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(cel->oGetTexto->oC3.data())->isReadOnly());
     cel->oGetTexto->cTexto("Alterado por engano.");
@@ -244,9 +242,8 @@ TEST_F(Celulas, AStoredBestMarkIsNeverUntickedAtLoad) {
     const long rec = novoRex(c);
     {
         AreaPropria a(rex(), 1);
-        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
-                                   [](table::WorkArea& w) { return w.fieldPut("DESTAQUE", true); },
-                                   true));
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec, [](table::WorkArea& w) { return w.fieldPut("DESTAQUE", true); }, true));
     }
     ASSERT_TRUE(move(cel, rec));
     EXPECT_TRUE(cel->oCkbDestaq->lValor());
@@ -413,9 +410,8 @@ TEST_F(Celulas, TheNoteIsEditedInItsDialogOrOnlyViewed) {
     const long rec = cel->nReg;
     {
         AreaPropria a(rex(), 1);
-        ASSERT_TRUE(lGravaRegistro(rex(), *a, rec,
-                                   [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); },
-                                   true));
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, rec, [](table::WorkArea& w) { return w.fieldPut("NUMEX", 30); }, true));
     }
     ASSERT_TRUE(move(cel, 0));
     ASSERT_TRUE(move(cel, rec));
@@ -467,8 +463,8 @@ TEST_F(Celulas, WithoutItsLockTheCellNeverOverwritesAChangeMadeElsewhere) {
     cel->lTravado = false;
     {
         AreaPropria a(rex(), 1);
-        ASSERT_TRUE(lGravaRegistro(rex(), *a, second,
-                                   [](table::WorkArea& w) { return w.deleteRecord(); }, true));
+        ASSERT_TRUE(lGravaRegistro(
+            rex(), *a, second, [](table::WorkArea& w) { return w.deleteRecord(); }, true));
     }
     digita(cel->oGetTexto, "Texto que não se perde."_w);
     messages_.clear();
@@ -609,8 +605,8 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheCommentACellHolds
         int field = 0;
         bool written = false;
         ASSERT_TRUE(ra().lValidaGrava(code, group, "", "",
-                                      com("1.1", "-1", 2, "Comentário da equipe gravado."_w),
-                                      false, areaRa, regRa, field, true, false, false, written));
+                                      com("1.1", "-1", 2, "Comentário da equipe gravado."_w), false,
+                                      areaRa, regRa, field, true, false, false, written));
     }
     ASSERT_TRUE(celDep->SegueLista());
     const long regDep = celDep->nReg;
@@ -695,12 +691,13 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheCommentACellHolds
             Copia other(where, kEx);
             SHAREDDBF* tb = t.deB(other);
             AreaPropria a(*tb, 0);
-            return a.ok() && lGravaRegistro(
-                                 *tb, *a, t.reg,
-                                 [](table::WorkArea& w) {
-                                     return GravaCripto(w, "TEXTO", "Texto gravado pela cópia B."_w);
-                                 },
-                                 true);
+            return a.ok() &&
+                   lGravaRegistro(
+                       *tb, *a, t.reg,
+                       [](table::WorkArea& w) {
+                           return GravaCripto(w, "TEXTO", "Texto gravado pela cópia B."_w);
+                       },
+                       true);
         });
         ASSERT_TRUE(succeeded(past));
         answers = {t.cancelar};
@@ -708,11 +705,12 @@ TEST_F(MesmoExaminador, TheOtherCopysOpeningAndSaveNeverTakeTheCommentACellHolds
         EXPECT_FALSE(t.cel->lSalva());
         const auto said = texts();
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].rfind("O comentário foi alterado em outra janela depois que esta janela "_w
-                                "foi carregada.\r\nDeseja substituir o comentário gravado pelo "_w
-                                "desta janela?",
-                                0),
-                  0u)
+        EXPECT_EQ(
+            said[0].rfind("O comentário foi alterado em outra janela depois que esta janela "_w
+                          "foi carregada.\r\nDeseja substituir o comentário gravado pelo "_w
+                          "desta janela?",
+                          0),
+            0u)
             << said[0];
         EXPECT_EQ(t.cel->oGetTexto->cTexto(), "Segundo texto da cópia A."_w);
         EXPECT_EQ(gravado(), "Texto gravado pela cópia B."_w);
@@ -792,9 +790,8 @@ TEST_F(CelulasRA, TheVoidedMarkIsComparedAsReadBeforeTheSave) {
     // Put back elsewhere, past the lock: this cell's next change asks.
     {
         AreaPropria a(ra(), 0);
-        ASSERT_TRUE(lGravaRegistro(ra(), *a, rec,
-                                   [](table::WorkArea& w) { return w.fieldPut("IGNRA", false); },
-                                   true));
+        ASSERT_TRUE(lGravaRegistro(
+            ra(), *a, rec, [](table::WorkArea& w) { return w.fieldPut("IGNRA", false); }, true));
     }
     digita(celRa->oGetTexto, "Comentário da equipe revisto."_w);
     answers = {3}; // "Cancelar"

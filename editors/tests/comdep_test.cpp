@@ -4,14 +4,13 @@
 // lost, held targets, skipped comments), the copy read back from disk, two program copies
 // copying at once, and a copy killed halfway.
 
-#include "testsupport/data/xbasefixture.h"
+#include "data/base/termos.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
-#include "data/textos/concritdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/sispon.h"
-#include "data/base/termos.h"
+#include "data/textos/concritdbf.h"
 #include "editors/comdep.h"
 #include "editors/comdepcopia.h"
 #include "editors/comra.h"
@@ -22,6 +21,7 @@
 #include "linhas_fixture.h"
 #include "scoring/entradasform.h"
 #include "scoring/percentuais.h"
+#include "testsupport/data/xbasefixture.h"
 #include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
@@ -56,13 +56,11 @@ protected:
         EntradasFormularios f;
         f.indisponivel = [] { funcaoIndisponivel(0); };
         f.liberada = [this](int a) { return liberadas.count(a) > 0; };
-        f.outros["FORM6"] = [this](const std::optional<std::string>& items,
-                                   std::optional<int> ex) {
+        f.outros["FORM6"] = [this](const std::optional<std::string>& items, std::optional<int> ex) {
             forms.push_back("FORM6 " + items.value_or("-") + " " +
                             (ex ? std::to_string(*ex) : "-"));
         };
-        f.outros["FORM9"] = [this](const std::optional<std::string>& items,
-                                   std::optional<int> ex) {
+        f.outros["FORM9"] = [this](const std::optional<std::string>& items, std::optional<int> ex) {
             forms.push_back("FORM9 " + items.value_or("-") + " " +
                             (ex ? std::to_string(*ex) : "-"));
         };
@@ -175,7 +173,8 @@ protected:
         novo("-2", 3, "Metas sem acompanhamento.");
         novo("-1", 3, "Outro examinador comenta aqui.", kOutro);
         dep().ImportaREX();
-        for (long r = 1; r <= 4; ++r) marca(r);
+        for (long r = 1; r <= 4; ++r)
+            marca(r);
         messages_.clear();
     }
     // The copy reference of the other examiner's comment.
@@ -224,7 +223,8 @@ protected:
     }
     std::vector<std::string> legendas(const std::vector<BOTAO*>& bs) {
         std::vector<std::string> out;
-        for (BOTAO* b : bs) out.push_back(b->cTexto());
+        for (BOTAO* b : bs)
+            out.push_back(b->cTexto());
         return out;
     }
 
@@ -246,7 +246,7 @@ TEST_F(Depuracao, OpenersRefuseUnknownActivities) {
     EXPECT_EQ(janelaEdicaoComDep(), nullptr);
     EXPECT_EQ(janelaEdicaoComRa(), nullptr);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Atividade inválida para EdicaoComDep()"_w,
-                                                  "Atividade inválida para EdicaoComRa()"_w}));
+                                                 "Atividade inválida para EdicaoComRa()"_w}));
 }
 
 TEST_F(Depuracao, TheDepurationEditorByTypeWithItsButtons) {
@@ -258,12 +258,24 @@ TEST_F(Depuracao, TheDepurationEditorByTypeWithItsButtons) {
         int situationButtons;
     };
     const std::vector<Caso> casos = {
-        {2000, 1, "ComDepEdita", "Depuração de comentários REX"_w,
-         {"Intro. Geral", "Form. 1B", "Fechar"}, 3},
-        {2020, 2, "ComDepVisualiza", "Visualização de comentários REX depurados"_w,
-         {"Intro. Geral", "Form. 1B", "Form. 3R", "Fechar"}, 0},
-        {2010, 3, "ComDepCopia", "Análise e escolha de comentários REX depurados para RA"_w,
-         {"Copiar ESTE", "Copiar TODOS", "Fechar"}, 3},
+        {2000,
+         1,
+         "ComDepEdita",
+         "Depuração de comentários REX"_w,
+         {"Intro. Geral", "Form. 1B", "Fechar"},
+         3},
+        {2020,
+         2,
+         "ComDepVisualiza",
+         "Visualização de comentários REX depurados"_w,
+         {"Intro. Geral", "Form. 1B", "Form. 3R", "Fechar"},
+         0},
+        {2010,
+         3,
+         "ComDepCopia",
+         "Análise e escolha de comentários REX depurados para RA"_w,
+         {"Copiar ESTE", "Copiar TODOS", "Fechar"},
+         3},
     };
     for (const Caso& c : casos) {
         EDICAOCOMDEP(c.activity);
@@ -277,7 +289,8 @@ TEST_F(Depuracao, TheDepurationEditorByTypeWithItsButtons) {
         // Every examiner's comments of the item, under the topics, each in its colour.
         const auto rows = linhasDep();
         ASSERT_EQ(rows.size(), 4u);
-        EXPECT_EQ(rows[0]->cTitulo(), "Comentário REX 001 de "_w + dados::semBrancos(CINIEXPROTEGIDA(kEx)));
+        EXPECT_EQ(rows[0]->cTitulo(),
+                  "Comentário REX 001 de "_w + dados::semBrancos(CINIEXPROTEGIDA(kEx)));
         for (TABFORMREGCOMDEP* r : rows) {
             EXPECT_EQ(r->lPodeModif, c.type != 2);
             EXPECT_EQ(r->oBotSelRA != nullptr, c.type == 3);
@@ -337,10 +350,12 @@ TEST_F(Depuracao, SituationButtonsSaveAtOnceAndIgnoredLeavesAtRefresh) {
     ASSERT_TRUE(dynamic_cast<TABFORMREGCRIT*>(w->oTabForm->aoReg.front()));
     clica(w->oTabForm, w->oTabForm->aoReg.front());
     w->AtualizaBotoes();
-    for (BOTAOBITMAP* b : w->aoBotDep) EXPECT_FALSE(b->lHabilitado());
+    for (BOTAOBITMAP* b : w->aoBotDep)
+        EXPECT_FALSE(b->lHabilitado());
     TABFORMREGCOMDEP* r = linhasDep().at(1);
     ASSERT_TRUE(w->oTabForm->lPassaFocoCampo(r->oGetTexto));
-    for (BOTAOBITMAP* b : w->aoBotDep) EXPECT_TRUE(b->lHabilitado());
+    for (BOTAOBITMAP* b : w->aoBotDep)
+        EXPECT_TRUE(b->lHabilitado());
     const long rec = r->nReg;
     w->AtribuiSitDep(2);
     {
@@ -398,7 +413,8 @@ TEST_F(Depuracao, BatchCopyCountsMessagesAndReCopy) {
         ASSERT_TRUE(dados::lBusca(*a, ref));
         rr = a->recNo();
     }
-    grava(rr, [](table::WorkArea& w) { w.fieldPut("IGNRA", Value(true)); }, &ra());
+    grava(
+        rr, [](table::WorkArea& w) { w.fieldPut("IGNRA", Value(true)); }, &ra());
     grava(1, [](table::WorkArea& w) {
         dados::GravaCripto(w, "TEXTO", "Valores definidos e revistos.");
     });
@@ -438,17 +454,24 @@ TEST_F(Depuracao, AnEmptyResultsSituationIsOfferedOnceBeforeTheBatch) {
     };
     const long recItem = registro(pon, 1, chaveItem);
     ASSERT_GT(recItem, 0);
-    grava(recItem, [&](table::WorkArea& w) {
-        w.fieldPut("DETPONC1", Value(vazio));
-        for (const char* h : {"DHATZ1", "DHATZ2", "DHATZ3"}) w.fieldPut(h, Value(std::string()));
-    }, &pon);
-    const long recEx =
-        registro(ponEx, 2, dados::cStrN(NCANDSIS, 4) + dados::cStrN(kEx, 5) + dados::cPad("8.1", 7));
+    grava(
+        recItem,
+        [&](table::WorkArea& w) {
+            w.fieldPut("DETPONC1", Value(vazio));
+            for (const char* h : {"DHATZ1", "DHATZ2", "DHATZ3"})
+                w.fieldPut(h, Value(std::string()));
+        },
+        &pon);
+    const long recEx = registro(
+        ponEx, 2, dados::cStrN(NCANDSIS, 4) + dados::cStrN(kEx, 5) + dados::cPad("8.1", 7));
     ASSERT_GT(recEx, 0);
-    grava(recEx, [&](table::WorkArea& w) {
-        w.fieldPut("PERC2", Value(50.0));
-        w.fieldPut("DETPON2", Value(vazio));
-    }, &ponEx);
+    grava(
+        recEx,
+        [&](table::WorkArea& w) {
+            w.fieldPut("PERC2", Value(50.0));
+            w.fieldPut("DETPON2", Value(vazio));
+        },
+        &ponEx);
     ASSERT_TRUE(pon.lPodeInicEstatRO(NCANDSIS));
 
     answers = {1, 1, 1}; // fill the situation, acknowledge, copy
@@ -464,7 +487,8 @@ TEST_F(Depuracao, AnEmptyResultsSituationIsOfferedOnceBeforeTheBatch) {
     {
         dados::AreaPropria a(pon, 1);
         ASSERT_TRUE(dados::lBusca(*a, chaveItem));
-        for (const char* f : {"PERCC1", "PERCC2", "PERCC3"}) EXPECT_EQ(dados::nCampo(*a, f), 50) << f;
+        for (const char* f : {"PERCC1", "PERCC2", "PERCC3"})
+            EXPECT_EQ(dados::nCampo(*a, f), 50) << f;
         for (const char* f : {"DETPONC1", "DETPONC2", "DETPONC3"})
             EXPECT_EQ(dados::semBrancosDireita(dados::cCampo(*a, f)), vazio) << f;
         EXPECT_EQ(dados::semBrancos(dados::cCampo(*a, "DHATZ1")).size(), 14u);
@@ -563,7 +587,8 @@ TEST_F(Depuracao, ACopyWhoseFlushFailsIsReportedAsFailure) {
         EXPECT_TRUE(ultimaCopiaRA().lFalhouGravacao);
         ASSERT_FALSE(texts().empty());
         EXPECT_EQ(texts().back(), dados::cMsgFalhaGravacao());
-        for (const std::string& t : texts()) EXPECT_EQ(t.find("concluída"_w), std::string::npos) << t;
+        for (const std::string& t : texts())
+            EXPECT_EQ(t.find("concluída"_w), std::string::npos) << t;
         EXPECT_TRUE(bips.empty());
         EXPECT_EQ(janelaEdicaoComRa(), nullptr);
     }
@@ -641,7 +666,8 @@ TEST_F(Depuracao, TheTeamReportEditorByType) {
         ASSERT_TRUE(dados::lBusca(*a, refOutro()));
         voided = a->recNo();
     }
-    grava(voided, [](table::WorkArea& w) { w.fieldPut("IGNRA", Value(true)); }, &ra());
+    grava(
+        voided, [](table::WorkArea& w) { w.fieldPut("IGNRA", Value(true)); }, &ra());
     struct Caso {
         int activity;
         std::string id, title;
@@ -651,12 +677,27 @@ TEST_F(Depuracao, TheTeamReportEditorByType) {
     };
     OPARMSIS->lConCrit = true;
     const std::vector<Caso> casos = {
-        {2100, "ComRAedita", "Comentários do RA"_w,
-         {"Pont. Cons.", "Concl. Crit.", "Concl. Geral", "Form. 6", "Fechar"}, 4, true, true},
-        {2120, "ComRAvisualiza", "Visualização de Comentários do RA"_w,
-         {"Concl. Crit.", "Concl. Geral", "Form. 6", "Form. 16", "Fechar"}, 4, false, false},
-        {2110, "ComRAeditaPVs", "Comentários do RA para Produção de Pontos de Verificação"_w,
-         {"PVs...", "Form. 9", "Form. 9R", "Fechar"}, 3, false, false},
+        {2100,
+         "ComRAedita",
+         "Comentários do RA"_w,
+         {"Pont. Cons.", "Concl. Crit.", "Concl. Geral", "Form. 6", "Fechar"},
+         4,
+         true,
+         true},
+        {2120,
+         "ComRAvisualiza",
+         "Visualização de Comentários do RA"_w,
+         {"Concl. Crit.", "Concl. Geral", "Form. 6", "Form. 16", "Fechar"},
+         4,
+         false,
+         false},
+        {2110,
+         "ComRAeditaPVs",
+         "Comentários do RA para Produção de Pontos de Verificação"_w,
+         {"PVs...", "Form. 9", "Form. 9R", "Fechar"},
+         3,
+         false,
+         false},
     };
     for (const Caso& c : casos) {
         EDICAOCOMRA(c.activity);
@@ -681,8 +722,9 @@ TEST_F(Depuracao, TheTeamReportEditorByType) {
     // The score button follows the released activities when the window is built.
     fecha();
     for (const auto& [released, caption, activity] :
-         std::vector<std::tuple<std::set<int>, std::string, int>>{
-             {{2250}, "Pont. Cons.", 2250}, {{2230}, "Pont. Cons.", 2230}, {{}, "Pont. Agreg.", 2220}}) {
+         std::vector<std::tuple<std::set<int>, std::string, int>>{{{2250}, "Pont. Cons.", 2250},
+                                                                  {{2230}, "Pont. Cons.", 2230},
+                                                                  {{}, "Pont. Agreg.", 2220}}) {
         liberadas = released;
         EDICAOCOMRA(2100);
         ASSERT_NE(janelaEdicaoComRa(), nullptr);
@@ -731,7 +773,8 @@ TEST_F(Depuracao, TypeOneEditsAnotherMembersComment) {
         ASSERT_TRUE(dados::lBusca(*a, ref));
         rec = a->recNo();
     }
-    grava(rec, [](table::WorkArea& w) { w.fieldPut("NUMEX", Value(kOutro)); }, &ra());
+    grava(
+        rec, [](table::WorkArea& w) { w.fieldPut("NUMEX", Value(kOutro)); }, &ra());
     EDICAOCOMRA(2100);
     JANELAEDICAOCOMRA* w = janelaEdicaoComRa();
     ASSERT_NE(w, nullptr);
@@ -768,7 +811,9 @@ TEST_F(Depuracao, AnotherConclusionsActivityClosesTheOpenOne) {
 // Two program copies copying the same picked comments at once leave one copy per comment.
 // Each copy is a program of its own, as the examiners' are.
 TEST_F(Depuracao, TwoCopiesCopyingAtOnceLeaveOneCopyEach) {
-    const auto go = [](const std::string& pasta) { return std::filesystem::path(toPath(pasta)) / "go"; };
+    const auto go = [](const std::string& pasta) {
+        return std::filesystem::path(toPath(pasta)) / "go";
+    };
     if (const std::string pasta = copyRole(); !pasta.empty()) {
         EXPECT_TRUE(copiaNaPasta(pasta, go(pasta)));
         return;
@@ -805,10 +850,12 @@ TEST_F(Depuracao, AKilledCopyIsCompletedByARerun) {
     ra().nDestrava();
     const auto partial = copias();
     EXPECT_EQ(partial.size(), 250u);
-    for (const auto& [ref, c] : partial) EXPECT_FALSE(c.texto.empty()) << ref;
+    for (const auto& [ref, c] : partial)
+        EXPECT_FALSE(c.texto.empty()) << ref;
     // The last code given is the highest stored.
     std::string highest;
-    for (const auto& [ref, c] : partial) highest = std::max(highest, c.codra);
+    for (const auto& [ref, c] : partial)
+        highest = std::max(highest, c.codra);
     EXPECT_EQ(dados::semBrancos(ult("ULTCODRA")), highest);
     answers = {1};
     ASSERT_TRUE(LCOMDEPCOPIA());
@@ -837,7 +884,8 @@ TEST_F(Depuracao, TheCopyOnDiskIsReadBackByTheEngineAndTheXBaseReader) {
         EXPECT_NE(raw, dados::cCampoDecripto(*a, "TEXTO"));
         EXPECT_EQ(dados::cCampo(*a, "NUMCODREX").size(), 8u);
     }
-    const std::string out = saidaXBaseComIndice(dir_.path(), "COMRA", "COMRA1", "NUMEX CODRA NUMCODREX");
+    const std::string out =
+        saidaXBaseComIndice(dir_.path(), "COMRA", "COMRA1", "NUMEX CODRA NUMCODREX");
     ASSERT_FALSE(out.empty());
     auto campos = [](const std::string& line) {
         std::vector<std::string> f;
@@ -869,11 +917,13 @@ TEST_F(Depuracao, TheCopyOnDiskIsReadBackByTheEngineAndTheXBaseReader) {
     }
     std::sort(refs.begin(), refs.end());
     std::vector<std::string> expected;
-    for (const auto& [ref, c] : copias()) expected.push_back(dados::semBrancos(ref));
+    for (const auto& [ref, c] : copias())
+        expected.push_back(dados::semBrancos(ref));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(refs.size(), 4u) << out;
     std::vector<std::string> trimmed;
-    for (const auto& r : refs) trimmed.push_back(dados::semBrancos(r));
+    for (const auto& r : refs)
+        trimmed.push_back(dados::semBrancos(r));
     std::sort(trimmed.begin(), trimmed.end());
     EXPECT_EQ(trimmed, expected) << out;
 }
@@ -901,9 +951,9 @@ TEST_F(Depuracao, TheSecondSaveOfOneTeamCommentMeetsTheLostUpdateQuestion) {
         long record = rec;
         int field = 0;
         bool written = false;
-        const bool ok = c.base.oComRa->lValidaGrava(
-            code, group, dados::cCampo(*wa, "NUMCODREX"), "", v, false, a, record, field, true,
-            true, false, written);
+        const bool ok =
+            c.base.oComRa->lValidaGrava(code, group, dados::cCampo(*wa, "NUMCODREX"), "", v, false,
+                                        a, record, field, true, true, false, written);
         c.base.oComRa->lFecha(a);
         return ok && written;
     });
@@ -951,7 +1001,8 @@ TEST_F(Depuracao, NothingClosesOrCopiesAgainUnderARunningCopy) {
     EXPECT_FALSE(lCopiaComDepEmCurso());
     // After the copy the window still shows its rows, now copied as they are.
     ASSERT_EQ(janelaEdicaoComDep(), w);
-    for (TABFORMREGCOMDEP* r : linhasDep()) EXPECT_EQ(r->nCelSitRA(), 10);
+    for (TABFORMREGCOMDEP* r : linhasDep())
+        EXPECT_EQ(r->nCelSitRA(), 10);
 }
 
 } // namespace

@@ -2,14 +2,13 @@
 // "Ok", the automatic proposal, rows written onto their own examiners, and a record held by
 // another program copy.
 
-#include "visita_fixture.h"
-
+#include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/sispon.h"
-#include "data/criterios/terminologia.h"
 #include "editors/equipe.h"
 #include "testsupport/data/xbasefixture.h"
 #include "toolkit/controles.h"
+#include "visita_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,8 +41,8 @@ protected:
         VisitaTest::SetUp();
         for (int n : {12, 30})
             ASSERT_TRUE(base().oExam->lAtzExam(n, -1, "E" + std::to_string(n),
-                                               "Nome " + std::to_string(n), "", "", "", true, 0,
-                                               0, "1.1", 0));
+                                               "Nome " + std::to_string(n), "", "", "", true, 0, 0,
+                                               "1.1", 0));
         auto p = std::make_unique<PropostaFixa>();
         proposta = p.get();
         OSISPON = std::move(p);

@@ -2,12 +2,12 @@
 // activity, the examiner's road (new comment, typed accented text, saved when the item
 // changes), the count status, the score caption, moving between items, and a killed program.
 
-#include "testsupport/data/xbasefixture.h"
 #include "data/criterios/terminologia.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcrit.h"
 #include "linhas_fixture.h"
 #include "scoring/qdpont.h"
+#include "testsupport/data/xbasefixture.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 

@@ -3,12 +3,12 @@
 // record-form page in a hidden dialog on which comment rows are built; messages go to a sink
 // whose answers the test sets.
 
-#include "testsupport/data/comentarios_fixture.h"
 #include "data/base/parmsistema.h"
 #include "editors/regcomrex.h"
 #include "editors/trocapfom.h"
-#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"

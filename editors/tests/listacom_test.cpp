@@ -3,41 +3,41 @@
 // named orders and buttons; row colours read back from the painted grid; the score caption;
 // the beeps of actions without a comment.
 
-#include "testsupport/data/xbasefixture.h"
+#include "data/base/blocos.h"
 #include "data/base/configdbf.h"
-#include "testsupport/toolkit/dialogofix.h"
-#include "data/navegador/swbrowser.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/sispon.h"
+#include "data/navegador/swbrowser.h"
+#include "data/visita/ponver.h"
+#include "editors/celulacom.h"
 #include "editors/comdep.h"
 #include "editors/comdepcopia.h"
 #include "editors/comra.h"
 #include "editors/janelaedicaocomrex.h"
-#include "editors/celulacom.h"
 #include "editors/listacom.h"
-#include "scoring/qdpont.h"
-#include "testsupport/testsupport.h"
-#include "linhas_fixture.h"
-#include "testsupport/data/pontosfixture.h"
-#include "data/visita/ponver.h"
-#include "data/examinadores/sispon.h"
-#include "data/base/blocos.h"
 #include "editors/visita.h"
+#include "linhas_fixture.h"
 #include "scoring/entradasform.h"
+#include "scoring/qdpont.h"
 #include "support/colour.h"
+#include "testsupport/data/pontosfixture.h"
+#include "testsupport/data/xbasefixture.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/toolkit/dialogofix.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
-#include "toolkit/recursos.h"
 #include "toolkit/radio.h"
+#include "toolkit/recursos.h"
 #include "toolkit/tabela.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
-#include <QTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -105,7 +105,8 @@ protected:
         EntradasFormularios forms;
         forms.indisponivel = [] {};
         forms.liberada = [](int) { return true; };
-        for (const char* f : {"FORM1A", "FORM3R", "FORM6", "FORM9", "FORM9R", "FORM9COM", "FORM9RCOM", "FORM16"})
+        for (const char* f :
+             {"FORM1A", "FORM3R", "FORM6", "FORM9", "FORM9R", "FORM9COM", "FORM9RCOM", "FORM16"})
             forms.outros[f] = [this, f](const std::optional<std::string>& items,
                                         std::optional<int> ex) {
                 pedidos.push_back(std::string(f) + " " + items.value_or("-") + " " +
@@ -184,8 +185,8 @@ protected:
         // Inside the text column, left of its right edge or, where the column runs past what
         // the grid shows, of the grid's right edge.
         const std::vector<std::string> cols = colunas(w);
-        const auto c = static_cast<std::size_t>(
-            std::find(cols.begin(), cols.end(), "TEXTO") - cols.begin());
+        const auto c =
+            static_cast<std::size_t>(std::find(cols.begin(), cols.end(), "TEXTO") - cols.begin());
         const int x = std::min(g->anColX.at(c) + g->anColLarg.at(c), img.width() - 20) - 6;
         EXPECT_GT(x, g->anColX.at(c)) << "a coluna do texto não aparece";
         const QColor px = img.pixelColor(x, y);
@@ -212,8 +213,8 @@ protected:
     void cores() {
         ASSERT_TRUE(base().oExam->lAtzExam(kEx, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
                                            NRGB(250, 220, 120)));
-        ASSERT_TRUE(base().oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                                           NRGB(140, 200, 250)));
+        ASSERT_TRUE(
+            base().oExam->lAtzExam(7, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, NRGB(140, 200, 250)));
     }
     // Writes the examiner's individual score of the item (PERC1, or the revised PERC2) through
     // an area of its own and notifies, as a second window does.
@@ -223,7 +224,8 @@ protected:
         table::WorkArea* w = table::area(a);
         bool found = false;
         for (w->goTop(); !w->eof(); w->skip())
-            if (dados::nCampo(*w, "NUMEX") == kEx && dados::semBrancos(dados::cCampo(*w, "CODCRIT")) == item) {
+            if (dados::nCampo(*w, "NUMEX") == kEx &&
+                dados::semBrancos(dados::cCampo(*w, "CODCRIT")) == item) {
                 found = true;
                 break;
             }
@@ -314,7 +316,7 @@ protected:
 };
 
 TEST_F(Listas, EachActivityOpensItsWindowFromTheOpeners) {
-    const std::vector<std::string> fim = {"CRITE", "CRITD", "PF/OM", "PFOM",
+    const std::vector<std::string> fim = {"CRITE", "CRITD", "PF/OM",    "PFOM",
                                           "TEXTO", "CVV",   "DESTAQUE", "DHATZ"};
     auto com = [&](std::vector<std::string> first) {
         first.insert(first.end(), fim.begin(), fim.end());
@@ -329,28 +331,77 @@ TEST_F(Listas, EachActivityOpensItsWindowFromTheOpeners) {
         std::vector<std::string> buttons;
     };
     const std::vector<Caso> casos = {
-        {1900, "Comentários do Examinador"_w, "BrowserComIndiv", "ComREXindiv", com({"CODREX"}),
-         {1, 3, 4}, "NUMEX==12", {"%...", "Pont. Indiv.", "Form. 1", "Fechar"}},
-        {1910, "Ajuste de comentários do Examinador"_w, "BrowserComRevis", "ComREXrevis", com({}),
-         {}, "", {"%...", "Ajuste Pont.", "Form. 1A", "Fechar"}},
-        {1920, "Comentários agregados dos "_w + CTRADUZTOKEN("Examinadores"), "BrowserComAgreg",
-         "ComREXagreg", com({"INIEX", "CODREX"}), {2, 5, 6}, "",
+        {1900,
+         "Comentários do Examinador"_w,
+         "BrowserComIndiv",
+         "ComREXindiv",
+         com({"CODREX"}),
+         {1, 3, 4},
+         "NUMEX==12",
+         {"%...", "Pont. Indiv.", "Form. 1", "Fechar"}},
+        {1910,
+         "Ajuste de comentários do Examinador"_w,
+         "BrowserComRevis",
+         "ComREXrevis",
+         com({}),
+         {},
+         "",
+         {"%...", "Ajuste Pont.", "Form. 1A", "Fechar"}},
+        {1920,
+         "Comentários agregados dos "_w + CTRADUZTOKEN("Examinadores"),
+         "BrowserComAgreg",
+         "ComREXagreg",
+         com({"INIEX", "CODREX"}),
+         {2, 5, 6},
+         "",
          {"Pont. Agreg.", "Form. 1B", "Fechar"}},
-        {2000, "Depuração de comentários RIE"_w, "BrowserDepurCom", "DepurCom",
-         com({"INIEX", "CODREX"}), {}, "", {"Intro. Geral", "Form. 1B", "Fechar"}},
-        {2010, "Análise e escolha de comentários RIE para RAE"_w, "BrowserCopiaCom", "CopiaCom",
-         com({"SELRA", "SITRA", "INIEX", "CODREX"}), {}, "",
+        {2000,
+         "Depuração de comentários RIE"_w,
+         "BrowserDepurCom",
+         "DepurCom",
+         com({"INIEX", "CODREX"}),
+         {},
+         "",
+         {"Intro. Geral", "Form. 1B", "Fechar"}},
+        {2010,
+         "Análise e escolha de comentários RIE para RAE"_w,
+         "BrowserCopiaCom",
+         "CopiaCom",
+         com({"SELRA", "SITRA", "INIEX", "CODREX"}),
+         {},
+         "",
          {"<< Copiar este", "Copiar...", "Fechar"}},
-        {2020, "Visualização de comentários RIE"_w, "BrowserVisDepur", "VisDepur",
-         com({"INIEX", "CODREX"}), {}, "", {"Intro. Geral", "Form. 1B", "Form. 3R", "Fechar"}},
-        {2100, "Comentários do RAE"_w, "BrowserRAedt", "ComRaEdicao",
-         com({"IGNRA", "INIEX", "CODGRUPORA"}), {}, "",
+        {2020,
+         "Visualização de comentários RIE"_w,
+         "BrowserVisDepur",
+         "VisDepur",
+         com({"INIEX", "CODREX"}),
+         {},
+         "",
+         {"Intro. Geral", "Form. 1B", "Form. 3R", "Fechar"}},
+        {2100,
+         "Comentários do RAE"_w,
+         "BrowserRAedt",
+         "ComRaEdicao",
+         com({"IGNRA", "INIEX", "CODGRUPORA"}),
+         {},
+         "",
          {"Pont. Cons.", "Concl. Geral", "Form. 6", "Fechar"}},
-        {2110, "Comentários do RAE para Produção de Pontos de Verificação"_w, "BrowserRAPVs",
-         "ComRaPVs", com({"IGNRA", "PVS", "INIEX", "CODGRUPORA"}), {}, "",
+        {2110,
+         "Comentários do RAE para Produção de Pontos de Verificação"_w,
+         "BrowserRAPVs",
+         "ComRaPVs",
+         com({"IGNRA", "PVS", "INIEX", "CODGRUPORA"}),
+         {},
+         "",
          {"PVs", "Form. 9", "Form. 9R", "Fechar"}},
-        {2120, "Visualização de Comentários do RAE"_w, "BrowserRAvis", "ComRaVisualizacao",
-         com({"IGNRA", "INIEX", "CODGRUPORA"}), {}, "",
+        {2120,
+         "Visualização de Comentários do RAE"_w,
+         "BrowserRAvis",
+         "ComRaVisualizacao",
+         com({"IGNRA", "INIEX", "CODGRUPORA"}),
+         {},
+         "",
          {"Concl. Geral", "Form. 6", "Form. 16", "Fechar"}},
     };
     for (const Caso& c : casos) {
@@ -360,8 +411,8 @@ TEST_F(Listas, EachActivityOpensItsWindowFromTheOpeners) {
         EXPECT_EQ(w->nAtividade, c.activity);
         if (const char* olhar = std::getenv("VORLAP_OLHAR")) {
             QApplication::processEvents();
-            w->oDlg->oC3->grab().save(QString::fromLocal8Bit(olhar) +
-                                      QString::number(c.activity) + ".png");
+            w->oDlg->oC3->grab().save(QString::fromLocal8Bit(olhar) + QString::number(c.activity) +
+                                      ".png");
         }
         EXPECT_EQ(w->oDlg->cIdent, c.dialog);
         EXPECT_EQ(fromQString(w->oDlg->oC3->windowTitle()), c.title);
@@ -558,13 +609,12 @@ TEST_F(Listas, TheScoreSavedThroughTheScoreButtonAndWrittenElsewhereShowsInTheCa
             title = fromQString(QApplication::activeModalWidget()->windowTitle());
         });
         QTest::mouseClick(w->oBotPerc->oC3.data(), Qt::LeftButton);
-        const std::string expected = std::string(k.activity == 1910 ? "Pontuação revista do "_w
-                                                                    : "Pontuação do "_w) +
-                                     "Examinador 00012 - ";
+        const std::string expected =
+            std::string(k.activity == 1910 ? "Pontuação revista do "_w : "Pontuação do "_w) +
+            "Examinador 00012 - ";
         EXPECT_EQ(title.substr(0, expected.size()), expected);
         EXPECT_EQ(title.substr(title.size() - 4), " 1.1") << title;
-        EXPECT_EQ(w->oBotPerc->cTexto(),
-                  k.activity == 1900 ? "1.1 - 70,0%" : "1.1 - 62,5%");
+        EXPECT_EQ(w->oBotPerc->cTexto(), k.activity == 1900 ? "1.1 - 70,0%" : "1.1 - 62,5%");
         // A score written by another area of the table: the notification refreshes it.
         poePerc("1.1", 55, k.field);
         EXPECT_EQ(w->oBotPerc->cTexto(), "1.1 - 55,0%");
@@ -721,8 +771,9 @@ TEST_F(Listas, ARefusedSaveStopsEveryActionThatSavesFirstAndKeepsTheText) {
     };
     const std::vector<Caso> casos = {
         {1900, {[] { return LCOMINDACAO(1); }, [] { return LCOMINDACAO(4); }}},
-        {2100, {[] { return LCOMRELACAO(4); }, [] { return LCOMRELACAO(5); },
-                [] { return LCOMRELACAO(6); }}},
+        {2100,
+         {[] { return LCOMRELACAO(4); }, [] { return LCOMRELACAO(5); },
+          [] { return LCOMRELACAO(6); }}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.activity);
@@ -765,7 +816,8 @@ TEST_F(Listas, ADepurationListThatRefusesToCloseKeepsTheOtherTypeFromImporting) 
     auto depurados = [this] {
         dados::AreaPropria a(dep(), 1);
         long n = 0;
-        for (a->goTop(); !a->eof(); a->skip()) ++n;
+        for (a->goTop(); !a->eof(); a->skip())
+            ++n;
         return n;
     };
     ASSERT_EQ(depurados(), 1);
@@ -890,8 +942,9 @@ TEST_F(Listas, ACommentShownByTheOtherCopyRefusesThisCopysSave) {
     messages_.clear();
     EXPECT_FALSE(LCOMINDACAO(4));
     ASSERT_FALSE(texts().empty());
-    EXPECT_EQ(texts().back(), "Não é possível gravar o comentário.\rVerifique se ele está aberto em "
-                              "outra janela."_w);
+    EXPECT_EQ(texts().back(),
+              "Não é possível gravar o comentário.\rVerifique se ele está aberto em "
+              "outra janela."_w);
     EXPECT_EQ(textoCel(c), "Texto original salvo. Acréscimo."_w);
     EXPECT_EQ(gravado(rex(), rec), "Texto original salvo.");
     writeFileBytes(done, "1");
@@ -930,7 +983,8 @@ TEST_F(Listas, AKilledProgramLosesOnlyTheCommentInTheCell) {
     ASSERT_FALSE(out.empty());
     EXPECT_NE(out.find("REC|"), std::string::npos) << out;
     std::size_t recs = 0;
-    for (std::size_t pos = 0; (pos = out.find("REC|", pos)) != std::string::npos; ++pos) ++recs;
+    for (std::size_t pos = 0; (pos = out.find("REC|", pos)) != std::string::npos; ++pos)
+        ++recs;
     EXPECT_EQ(recs, 1u) << out;
 }
 
@@ -956,7 +1010,8 @@ TEST_F(Listas, TheBatchCopyReleasesTheCellsLockAndKnowsWhenItCannotTakeItBack) {
     EXPECT_TRUE(c->lTravado);
     dados::AreaPropria a(ra(), 1);
     long n = 0;
-    for (a->goTop(); !a->eof(); a->skip()) ++n;
+    for (a->goTop(); !a->eof(); a->skip())
+        ++n;
     EXPECT_EQ(n, 1);
     // "Copiar...": another window takes the comment while the batch runs; the cell learns it
     // no longer holds the lock.

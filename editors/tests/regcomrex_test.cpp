@@ -27,8 +27,8 @@ TEST_F(Linhas, TheFirstLinesBoxesAreAsWideAsTheirShareOfCharacterHeights) {
         TABFORMCAMPO* field;
         double heights;
     };
-    std::vector<Caso> casos = {{"item", r->oBotItem, 1.5}, {"topic", r->oBotSubItem, 2},
-                               {"sign", r->oBotSinal, 1.5}};
+    std::vector<Caso> casos = {
+        {"item", r->oBotItem, 1.5}, {"topic", r->oBotSubItem, 2}, {"sign", r->oBotSinal, 1.5}};
     for (TABFORMBOTAOCHECK* b : r->oGetFatores->aoBot) // none under this scoring object
         casos.push_back({"factor", b, 2.6});
     for (const Caso& c : casos)

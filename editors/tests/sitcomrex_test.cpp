@@ -1,5 +1,4 @@
 #include "editors/sitcomrex.h"
-
 #include "support/text1252.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +23,19 @@ TEST(SitComRex, CountsAgainstTheRequiredTopics) {
         bool missing, excess;
         int cell;
     } cases[] = {
-        {three, "", repeat(three, 2), false, false, 1},                        // 6 of 3 topics
-        {three, "", [&] { auto c = repeat(three, 2); c.push_back("1.1-1"); return c; }(), false,
-         true, 2},                                                              // 7
+        {three, "", repeat(three, 2), false, false, 1}, // 6 of 3 topics
+        {three, "",
+         [&] {
+             auto c = repeat(three, 2);
+             c.push_back("1.1-1");
+             return c;
+         }(),
+         false, true, 2}, // 7
         {{"1.1-1", "1.1-2"}, "", {"1.1-1", "1.1-2", "1.1-2", "1.1-2", "1.1-2"}, false, false, 1},
-        {three, "", {}, true, false, 2},                                        // none at all
+        {three, "", {}, true, false, 2}, // none at all
         {three, "", {"1.1-1", "1.1-2"}, true, false, 2},
-        {three, "", {"1.1-9"}, true, false, 2},                                 // off the topics
-        {three, "1.1-*", {"1.1-*"}, false, false, 1},                           // wildcard covers
+        {three, "", {"1.1-9"}, true, false, 2},       // off the topics
+        {three, "1.1-*", {"1.1-*"}, false, false, 1}, // wildcard covers
         {{}, "", {"1.1"}, false, false, 1},
     };
     for (const Case& c : cases) {

@@ -4,16 +4,15 @@
 // team-report comments and their verification points, find the windows' buttons and answer
 // the questions through the message sink.
 
-#include "testsupport/data/comentarios_fixture.h"
-#include "testsupport/data/pontosfixture.h"
-
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
 #include "data/navegador/swbrowser.h"
+#include "data/visita/ponver.h"
 #include "editors/visita.h"
 #include "scoring/entradasform.h"
 #include "support/qtext.h"
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/data/pontosfixture.h"
 #include "toolkit/janela.h"
 
 #include <QAbstractButton>
@@ -40,7 +39,8 @@ protected:
             answers.pop_front();
             return a;
         });
-        instalaServicosVisita({[this](int wanted) { preparos.push_back(wanted); }, {},
+        instalaServicosVisita({[this](int wanted) { preparos.push_back(wanted); },
+                               {},
                                [this](int kind) { bipes.push_back(kind); }});
         EntradasFormularios f;
         for (const char* name : {"FORM9", "FORM9R", "FORMAVAL", "FORMAVEX"}) {
@@ -83,8 +83,8 @@ protected:
         long rec = 0;
         int field = 0;
         bool written = false;
-        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", com(item, topic, sign, text, req),
-                                      false, area, rec, field, true, true, false, written));
+        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", com(item, topic, sign, text, req), false,
+                                      area, rec, field, true, true, false, written));
         ra().lFecha(area);
         return dados::cStrN(kEx, 5) + code;
     }

@@ -2,11 +2,10 @@
 // comment, the observation marks, the refresh by the tables' notifications and the question
 // asked before a register shows colleagues' initials.
 
-#include "visita_fixture.h"
-
-#include "data/examinadores/protecaoiniex.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "editors/janelas.h"
+#include "visita_fixture.h"
 
 #include <QPlainTextEdit>
 
@@ -42,9 +41,9 @@ TEST_F(Visita, TheOpenActivityComesForwardAndAnotherReplacesIt) {
     EXPECT_EQ(preparos, std::vector<int>{2});
     QPushButton* preparar = botao(std, "Preparar PVs");
     ASSERT_NE(preparar, nullptr);
-    EXPECT_EQ(fromQString(preparar->toolTip()),
-              "Criar PVs padrão para "_w + CTRADUZTOKEN("todos os topicos") +
-                  " ainda não comentados no RA"_w);
+    EXPECT_EQ(fromQString(preparar->toolTip()), "Criar PVs padrão para "_w +
+                                                    CTRADUZTOKEN("todos os topicos") +
+                                                    " ainda não comentados no RA"_w);
     QTest::mouseClick(preparar, Qt::LeftButton);
     EXPECT_EQ(preparos, (std::vector<int>{2, 2}));
     // (The offscreen screen is small: the oversize warning may come.)
@@ -105,14 +104,13 @@ TEST_F(Visita, TheHeadingAndTheRequirementOfAComment) {
         AreaPropria a(ra(), 1);
         ASSERT_TRUE(lBusca(*a, key));
         const int req = c.req;
-        ASSERT_TRUE(lGravaRegistro(ra(), *a, a->recNo(), [req](table::WorkArea& w) {
-            return w.fieldPut("INDREQ", req);
-        }));
+        ASSERT_TRUE(lGravaRegistro(
+            ra(), *a, a->recNo(), [req](table::WorkArea& w) { return w.fieldPut("INDREQ", req); }));
         // "VV: Não": no note for the PVs was given.
-        EXPECT_EQ(CCABECALHOCOMRA(*a),
-                  "Comentário RA    Ex: "_w + CINIEXPROTEGIDA(kEx) + "    Cód: "_w +
-                      key.substr(5) + "    " + CTRADUZTOKEN("Topico") + ": 1.1-1    Sinal: " +
-                      CPFOMPARAC(3) + "    VV: Não"_w);
+        EXPECT_EQ(CCABECALHOCOMRA(*a), "Comentário RA    Ex: "_w + CINIEXPROTEGIDA(kEx) +
+                                           "    Cód: "_w + key.substr(5) + "    " +
+                                           CTRADUZTOKEN("Topico") +
+                                           ": 1.1-1    Sinal: " + CPFOMPARAC(3) + "    VV: Não"_w);
         const std::string text = CTEXTOCOMRA(*a);
         if (c.prefixed) {
             const std::string req = c.req == 1 ? "Req A" : "Req B";
@@ -209,9 +207,9 @@ TEST_F(Visita, TheRegistersAskBeforeShowingColleaguesInitials) {
         ASSERT_EQ(shown(Mensagem::Tipo::Confirmacao).size(), 1u);
         const std::string q = shown(Mensagem::Tipo::Confirmacao)[0];
         EXPECT_EQ(q.rfind("Atenção!\r\rO acionamento da função de cadastramento de "_w, 0), 0u);
-        EXPECT_NE(q.find(" liberará a visualização das iniciais dos "_w +
-                         CTRADUZTOKEN("Examinadores")),
-                  std::string::npos);
+        EXPECT_NE(
+            q.find(" liberará a visualização das iniciais dos "_w + CTRADUZTOKEN("Examinadores")),
+            std::string::npos);
         EXPECT_EQ(q.substr(q.size() - std::string(c.fim).size()), c.fim);
         EXPECT_TRUE(protegido());
         answers = {1};

@@ -1,5 +1,4 @@
 #include "exchange/conteudo.h"
-
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +29,22 @@ TEST(Protocol, DigitsAndCheckDigits) {
         int sum;
         const char* digits;
     } cases[] = {{100, "00"}, {73, "27"}, {123, "77"}, {0, "00"}, {1, "99"}, {200, "00"}};
-    for (const auto& c : cases) EXPECT_EQ(digitosVerificacao(c.sum), c.digits) << c.sum;
+    for (const auto& c : cases)
+        EXPECT_EQ(digitosVerificacao(c.sum), c.digits) << c.sum;
     // Counts beyond their places keep their last digits; the check number brings the sum of
     // the first fourteen digits to a multiple of 100.
     const std::string p = protocoloRemessa(1, 12, 12345, 250, 99999);
     EXPECT_EQ(p.substr(0, 14), "01345125099999");
     int sum = 0;
-    for (char c : p.substr(0, 14)) sum += c - '0';
+    for (char c : p.substr(0, 14))
+        sum += c - '0';
     EXPECT_EQ((sum + std::stoi(p.substr(14))) % 100, 0);
 }
 
 TEST(Rotation, OldestByTimeThenNameGo) {
     std::vector<BackupPresente> present;
-    for (int i = 0; i < 25; ++i) present.push_back({"b" + std::to_string(100 + i) + ".bd", 1000 + i});
+    for (int i = 0; i < 25; ++i)
+        present.push_back({"b" + std::to_string(100 + i) + ".bd", 1000 + i});
     // Two with the same time: the name decides.
     present[3].modificacao = present[2].modificacao;
     std::swap(present[2].nome, present[3].nome);

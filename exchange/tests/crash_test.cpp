@@ -30,7 +30,8 @@ std::map<std::string, std::vector<std::string>> tablesOf(const std::string& fold
         for (long r = 1; r <= a->recCount(); ++r) {
             a->goTo(r);
             std::string row = a->deleted() ? "*" : " ";
-            for (int p = 1; p <= a->fieldCount(); ++p) row += "|" + CSTRCOMPILAVEL(a->fieldGet(p));
+            for (int p = 1; p <= a->fieldCount(); ++p)
+                row += "|" + CSTRCOMPILAVEL(a->fieldGet(p));
             rows.push_back(row);
         }
         table::closeArea();
@@ -45,7 +46,8 @@ protected:
         keep_ = std::make_unique<TempDir>();
         folder_ = criaAvaliacao("Dados-12345-001", "12345", 7, 4001, 6);
         table::closeAllAreas();
-        for (int i = 0; i < 3; ++i) backups_.push_back(CREMOVECAMINHO(CBKPAUTO(folder_)));
+        for (int i = 0; i < 3; ++i)
+            backups_.push_back(CREMOVECAMINHO(CBKPAUTO(folder_)));
         file_ = fromPath(keep_->path() / "b.bd");
         EXPECT_TRUE(LCIPDIRDADOS(file_, folder_, true));
         backup_ = tablesOf(folder_);
@@ -93,7 +95,8 @@ protected:
         for (const auto& e : std::filesystem::directory_iterator(program_.path())) {
             const std::string name = e.path().filename().string();
             EXPECT_NE(name.rfind("Restauracao-", 0), 0u) << when << " " << name;
-            EXPECT_TRUE(name.rfind("Dados-", 0) != 0 || name == "Dados-12345-001") << when << " " << name;
+            EXPECT_TRUE(name.rfind("Dados-", 0) != 0 || name == "Dados-12345-001")
+                << when << " " << name;
         }
     }
 
@@ -131,7 +134,8 @@ TEST_F(Crash, EveryStepOfASwapInTwoRenames) {
     auto hook = [&](table::FileOp op, std::string_view) {
         ++count;
         if (crashAt > 0 && count == crashAt) ::_exit(0);
-        return op == table::FileOp::RenameNoReplace || op == table::FileOp::RenameExchange ? EINVAL : 0;
+        return op == table::FileOp::RenameNoReplace || op == table::FileOp::RenameExchange ? EINVAL
+                                                                                           : 0;
     };
     auto previous = table::setFileFaultHook(hook);
     runRestore();
@@ -158,7 +162,8 @@ TEST_F(Crash, KilledAtSeededMoments) {
     const int whole = spawn([&] { return runRestore(); });
     ASSERT_TRUE(succeeded(whole));
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - start).count();
+                          std::chrono::steady_clock::now() - start)
+                          .count();
     check("whole run");
     std::mt19937 gen(28);
     for (int i = 0; i < 12; ++i) {

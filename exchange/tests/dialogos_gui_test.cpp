@@ -7,16 +7,16 @@
 #include "toolkit/janela.h"
 
 #include <QApplication>
-#include <cstdlib>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vorlap::test {
@@ -51,7 +51,8 @@ struct Dialogs : ::testing::Test {
 };
 
 TEST_F(Dialogs, ThePurposeDialogListsTheReleasedPurposesAndAnswersTheChosenOne) {
-    const std::vector<FinalidadeGravacao> purposes{{700, "Simples cópia"_w, 0}, {710, "Gravação de REX"_w, 67}};
+    const std::vector<FinalidadeGravacao> purposes{{700, "Simples cópia"_w, 0},
+                                                   {710, "Gravação de REX"_w, 67}};
     whenShown(toQString("Gravação de arquivo para intercâmbio de dados ou de cópia de segurança"_w),
               [](QWidget* f) {
                   if (const char* shots = std::getenv("VORLAP_SHOTS"))
@@ -59,19 +60,24 @@ TEST_F(Dialogs, ThePurposeDialogListsTheReleasedPurposesAndAnswersTheChosenOne) 
                   QRadioButton* first = childWithText<QRadioButton>(f, "Simples cópia"_w);
                   ASSERT_NE(first, nullptr);
                   EXPECT_TRUE(first->isChecked());
-                  QTest::mouseClick(childWithText<QRadioButton>(f, "Gravação de REX"_w), Qt::LeftButton);
+                  QTest::mouseClick(childWithText<QRadioButton>(f, "Gravação de REX"_w),
+                                    Qt::LeftButton);
                   QTest::mouseClick(childWithText<QPushButton>(f, "Ok"), Qt::LeftButton);
               });
     EXPECT_EQ(DLGTIPOGRAVACAO(purposes), 710);
     whenShown(toQString("Gravação de arquivo para intercâmbio de dados ou de cópia de segurança"_w),
-              [](QWidget* f) { QTest::mouseClick(childWithText<QPushButton>(f, "Cancelar"), Qt::LeftButton); });
+              [](QWidget* f) {
+                  QTest::mouseClick(childWithText<QPushButton>(f, "Cancelar"), Qt::LeftButton);
+              });
     EXPECT_EQ(DLGTIPOGRAVACAO(purposes), 0);
 }
 
 TEST_F(Dialogs, FindingsAreWrittenAnywayOnlyByTheirButton) {
     whenShown(toQString("Verificação pré-gravação de dados"_w), [](QWidget* f) {
-        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/testepregravacao.png");
-        QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"), Qt::LeftButton);
+        if (const char* shots = std::getenv("VORLAP_SHOTS"))
+            f->grab().save(QString(shots) + "/testepregravacao.png");
+        QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(DLGTESTEPREGRAVACAO("* A revisão foi feita?"_w));
     whenShown(toQString("Verificação pré-gravação de dados"_w), [](QWidget* f) {
@@ -85,10 +91,11 @@ TEST_F(Dialogs, TheChecksFindingsAreShownOneToALine) {
     ServicosIntercambio s;
     s.achadosPontuacao = [](int bit) -> std::vector<std::string> {
         if (bit == 1)
-            return {"Não há comentários RAI seus para o topico 1.1-2."_w,
-                    "Do total de 3 comentário(s) seu(s) assinalado(s) para verificar na visita, 33% "
-                    "(1) é (são) de PF(s) e 67% (2) é (são) de OM(s). Os percentuais recomendados "
-                    "são 40% e 60%, respectivamente."_w};
+            return {
+                "Não há comentários RAI seus para o topico 1.1-2."_w,
+                "Do total de 3 comentário(s) seu(s) assinalado(s) para verificar na visita, 33% "
+                "(1) é (são) de PF(s) e 67% (2) é (são) de OM(s). Os percentuais recomendados "
+                "são 40% e 60%, respectivamente."_w};
         if (bit == 2)
             return {"Sua pontuação para o item 1.2 é 60%, mas:"_w, "    - a faixa não confere"_w};
         return {};
@@ -98,15 +105,20 @@ TEST_F(Dialogs, TheChecksFindingsAreShownOneToALine) {
     whenShown(toQString("Verificação pré-gravação de dados"_w), [&shown](QWidget* f) {
         if (const char* shots = std::getenv("VORLAP_SHOTS"))
             f->grab().save(QString(shots) + "/testepregravacao-achados.png");
-        for (QPlainTextEdit* e : f->findChildren<QPlainTextEdit*>()) shown += e->toPlainText();
-        for (QTextEdit* e : f->findChildren<QTextEdit*>()) shown += e->toPlainText();
-        QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"), Qt::LeftButton);
+        for (QPlainTextEdit* e : f->findChildren<QPlainTextEdit*>())
+            shown += e->toPlainText();
+        for (QTextEdit* e : f->findChildren<QTextEdit*>())
+            shown += e->toPlainText();
+        QTest::mouseClick(childWithText<QPushButton>(f, "Gravar dados assim mesmo"),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(LTESTAGRAVA(67));
     instalaServicosIntercambio({});
     const QStringList lines = shown.split('\n');
     ASSERT_EQ(lines.size(), 5) << shown.toStdString();
-    EXPECT_EQ(lines[0], toQString("* A revisão ortográfica e gramatical das produções escritas foi feita?"_w));
+    EXPECT_EQ(
+        lines[0],
+        toQString("* A revisão ortográfica e gramatical das produções escritas foi feita?"_w));
     EXPECT_EQ(lines[1], toQString("* Não há comentários RAI seus para o topico 1.1-2."_w));
     EXPECT_TRUE(lines[2].startsWith(toQString("* Do total de 3 comentário(s)"_w)));
     EXPECT_EQ(lines[3], toQString("* Sua pontuação para o item 1.2 é 60%, mas:"_w));
@@ -115,7 +127,8 @@ TEST_F(Dialogs, TheChecksFindingsAreShownOneToALine) {
 
 TEST_F(Dialogs, TheProtocolShowsItsNumber) {
     whenShown(toQString("Protocolo de remessa "), [](QWidget* f) {
-        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/protocolo.png");
+        if (const char* shots = std::getenv("VORLAP_SHOTS"))
+            f->grab().save(QString(shots) + "/protocolo.png");
         QLineEdit* field = f->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(), "1704505030012369");
@@ -134,16 +147,20 @@ TEST_F(Dialogs, TheRestoreDialogEnablesTheWaysAndTheList) {
     OpcoesRestauracao o;
     o.temOriginal = true;
     o.formaInicial = 2;
-    o.outras = {{"/p/Dados-12345-002", "12345", "Candidata", 4001, 1, "20230101000000", "20230102000000"}};
+    o.outras = {
+        {"/p/Dados-12345-002", "12345", "Candidata", 4001, 1, "20230101000000", "20230102000000"}};
     o.rotulos = {"12345 - Candidata"};
     const QString title = toQString("Restauração de cópia de segurança"_w);
     whenShown(title, [](QWidget* f) {
         QRadioButton* way1 = childWithText<QRadioButton>(f, "Recriando a avaliação original"_w);
         QRadioButton* way2 = childWithText<QRadioButton>(
-            f, "Substituindo o conteúdo da avaliação original presente no computador (recomendado)"_w);
-        QRadioButton* way4 = childWithText<QRadioButton>(f, "Substituindo o conteúdo da seguinte avaliação:"_w);
+            f,
+            "Substituindo o conteúdo da avaliação original presente no computador (recomendado)"_w);
+        QRadioButton* way4 =
+            childWithText<QRadioButton>(f, "Substituindo o conteúdo da seguinte avaliação:"_w);
         ASSERT_TRUE(way1 && way2 && way4);
-        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/restauracao.png");
+        if (const char* shots = std::getenv("VORLAP_SHOTS"))
+            f->grab().save(QString(shots) + "/restauracao.png");
         EXPECT_FALSE(way1->isEnabled());
         EXPECT_TRUE(way2->isChecked());
         QComboBox* list = f->findChild<QComboBox*>();
@@ -169,7 +186,8 @@ TEST_F(Dialogs, TheRestoreDialogEnablesTheWaysAndTheList) {
     o.temOriginal = false;
     o.formaInicial = 1;
     whenShown(title, [](QWidget* f) {
-        QRadioButton* way4 = childWithText<QRadioButton>(f, "Substituindo o conteúdo da seguinte avaliação:"_w);
+        QRadioButton* way4 =
+            childWithText<QRadioButton>(f, "Substituindo o conteúdo da seguinte avaliação:"_w);
         ASSERT_NE(way4, nullptr);
         EXPECT_FALSE(way4->isEnabled());
         QComboBox* list = f->findChild<QComboBox*>();

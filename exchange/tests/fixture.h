@@ -15,10 +15,9 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/mensagens.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -143,9 +142,9 @@ protected:
         }
         a->commit();
         table::closeArea();
-        EXPECT_TRUE(table::createTable(f + "/COMREX.DBF", {{"NUMEX", 'N', 5, 0},
-                                                           {"CODCRIT", 'C', 10, 0},
-                                                           {"TEXTO", 'M', 10, 0}}));
+        EXPECT_TRUE(table::createTable(
+            f + "/COMREX.DBF",
+            {{"NUMEX", 'N', 5, 0}, {"CODCRIT", 'C', 10, 0}, {"TEXTO", 'M', 10, 0}}));
         EXPECT_TRUE(table::useTable(f + "/COMREX.DBF"));
         a = table::currentArea();
         for (int i = 1; i <= comments; ++i) {
@@ -160,8 +159,8 @@ protected:
         }
         a->commit();
         table::closeArea();
-        EXPECT_TRUE(table::createTable(f + "/PONITEM.DBF", {{"CODITEM", 'C', 6, 0},
-                                                            {"PERCC1", 'N', 5, 1}}));
+        EXPECT_TRUE(table::createTable(f + "/PONITEM.DBF",
+                                       {{"CODITEM", 'C', 6, 0}, {"PERCC1", 'N', 5, 1}}));
         return f;
     }
 

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& e : fs::directory_iterator(work, ec)) {
         const std::string name = e.path().filename().string();
-        if (name != "Temp-001" && name != "input.bd" && name != "Atualizacoes.def") __builtin_trap();
+        if (name != "Temp-001" && name != "input.bd" && name != "Atualizacoes.def")
+            __builtin_trap();
     }
     if (readAll(work / "Atualizacoes.def") != log) __builtin_trap();
     vorlap::installMessageSink({});

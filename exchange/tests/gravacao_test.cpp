@@ -1,8 +1,8 @@
+#include "data/tabelas/basevorlane.h"
 #include "exchange/conteudo.h"
 #include "exchange/gravacao.h"
 #include "fixture.h"
 #include "support/archive/archive.h"
-#include "data/tabelas/basevorlane.h"
 #include "testsupport/faults.h"
 
 #include <fcntl.h>
@@ -18,7 +18,8 @@ std::vector<std::string> entryNames(const std::string& archive) {
     std::vector<CipEntryInfo> entries;
     EXPECT_EQ(CipListEntries(archive, entries), kCipOk);
     std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
+    for (const auto& e : entries)
+        names.push_back(e.name);
     return names;
 }
 
@@ -39,9 +40,9 @@ TEST_F(Writing, OnlyTablesMemosAndTheLogTravelAndTheFolderStaysAsItWas) {
     const std::string target = fromPath(program_ / "out.bd");
     ASSERT_TRUE(LCIPDIRDADOS(target, folder, true));
     EXPECT_EQ(listing(folder), before); // no copy of the log, nothing else touched
-    EXPECT_EQ(entryNames(target), (std::vector<std::string>{"COMREX.DBF", "COMREX.dbt", "CONTROLE.dbf",
-                                                            "EXAM.DBF", "PONITEM.DBF",
-                                                            "Atualizacoes.def"}));
+    EXPECT_EQ(entryNames(target),
+              (std::vector<std::string>{"COMREX.DBF", "COMREX.dbt", "CONTROLE.dbf", "EXAM.DBF",
+                                        "PONITEM.DBF", "Atualizacoes.def"}));
     EXPECT_EQ(CIP32_EXTRAI(target, "", "*", false), kCipOk);
     // No passing file is left beside it.
     for (const auto& e : std::filesystem::directory_iterator(program_.path()))
@@ -61,8 +62,9 @@ TEST_F(Writing, QuestionnaireFileHoldsOnlyTheAnswerTables) {
     messages_.clear();
     EXPECT_FALSE(LCIPAVALCICLO(fromPath(program_ / "none.bda"), empty));
     ASSERT_EQ(shown(Mensagem::Tipo::Alerta).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Alerta)[0],
-              "Seus arquivos de dados não foram localizados.\rSolicite suporte da Taldrum Informática."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Alerta)[0],
+        "Seus arquivos de dados não foram localizados.\rSolicite suporte da Taldrum Informática."_w);
     EXPECT_FALSE(std::filesystem::exists(program_ / "none.bda"));
 }
 
@@ -85,7 +87,9 @@ TEST_F(Writing, AutomaticBackupsKeepTwentyAndSameSecondNamesGetSuffixes) {
         if (e.path().extension() == ".bd") ++backups;
     EXPECT_EQ(backups, 20);
     for (int i = 0; i < 7; ++i)
-        EXPECT_FALSE(std::filesystem::exists(path("Dados-12345-001/Backup/old" + std::to_string(100 + i) + ".bd"))) << i;
+        EXPECT_FALSE(std::filesystem::exists(
+            path("Dados-12345-001/Backup/old" + std::to_string(100 + i) + ".bd")))
+            << i;
     EXPECT_TRUE(std::filesystem::exists(path("Dados-12345-001/Backup/old107.bd")));
     EXPECT_TRUE(std::filesystem::exists(path("Dados-12345-001/Backup/passing.bd.~1-1")));
     const std::string name = CREMOVECAMINHO(first);
@@ -169,7 +173,8 @@ TEST_F(Writing, PurposeChecksAndTheirOrder) {
     const auto findings = achadosPreGravacao(0xFFFF);
     EXPECT_EQ(asked, (std::vector<int>{1, 2, 4, 8, 16, 32, 128, 256}));
     ASSERT_EQ(findings.size(), 9u);
-    EXPECT_EQ(findings[0], "* A revisão ortográfica e gramatical das produções escritas foi feita?"_w);
+    EXPECT_EQ(findings[0],
+              "* A revisão ortográfica e gramatical das produções escritas foi feita?"_w);
     EXPECT_EQ(findings[1], "* f1");
     asked.clear();
     achadosPreGravacao(mascaraGravacao(930, false));
@@ -180,7 +185,8 @@ TEST_F(Writing, PurposeChecksAndTheirOrder) {
     EXPECT_TRUE(LTESTAGRAVA(0));
     const auto labels = finalidadesGravacao();
     ASSERT_EQ(labels.size(), 23u);
-    EXPECT_EQ(labels.front().rotulo, "Simples cópia de segurança (nenhuma verificação preliminar)"_w);
+    EXPECT_EQ(labels.front().rotulo,
+              "Simples cópia de segurança (nenhuma verificação preliminar)"_w);
 }
 
 } // namespace
@@ -269,8 +275,9 @@ TEST_F(WritePurpose, ProtectedInitialsRefuseTheConsensusWrite) {
     GRAVADISCO(780);
     EXPECT_TRUE(titles_.empty());
     ASSERT_EQ(shown(Mensagem::Tipo::Informacao).size(), 1u);
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0],
-              "Atenção! Faltou designar a equipe de consenso e liberar dados dos Examinadores para a Equipe."_w);
+    EXPECT_EQ(
+        shown(Mensagem::Tipo::Informacao)[0],
+        "Atenção! Faltou designar a equipe de consenso e liberar dados dos Examinadores para a Equipe."_w);
     ASSERT_TRUE(base_.oCtrl->NovoValor("ProtegeIniExSeNec", false));
     messages_.clear();
     GRAVADISCO(780);
@@ -287,7 +294,9 @@ TEST_F(WritePurpose, TheDispatchWriteComputesTheProtocolAndTheQuestionnairesTake
     GRAVADISCO(950);
     EXPECT_TRUE(std::filesystem::exists(out_.path() / "Vor-12345-00007.bda"));
     ASSERT_FALSE(shown(Mensagem::Tipo::Informacao).empty());
-    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind("ATENÇÃO: O arquivo com dados de Avaliações"_w, 0), 0u);
+    EXPECT_EQ(shown(Mensagem::Tipo::Informacao)[0].rfind(
+                  "ATENÇÃO: O arquivo com dados de Avaliações"_w, 0),
+              0u);
     PROTOCOLOREX(7);
     EXPECT_EQ(protocolFor_, 7);
 }

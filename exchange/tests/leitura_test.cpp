@@ -1,5 +1,5 @@
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/conteudo.h"
 #include "exchange/leitura.h"
 #include "exchange/restauracao.h"
@@ -68,7 +68,8 @@ protected:
     }
 
     // A data file of an evaluation folder made in a separate place, after `change` touched it.
-    std::string dataFile(const std::string& name, const std::function<void(const std::string&)>& change = {},
+    std::string dataFile(const std::string& name,
+                         const std::function<void(const std::string&)>& change = {},
                          const std::string& log = kLocalLog) {
         const std::string folder = criaAvaliacao("Dados-src-" + name);
         if (change) change(folder);
@@ -77,7 +78,8 @@ protected:
         writeFileBytes(source_->path() / "Atualizacoes.def", log);
         const std::string file = fromPath(source_->path() / (name + ".bd"));
         std::vector<std::string> sources;
-        for (const auto& f : listaArquivosAvaliacao(folder, fromPath(source_->path() / "Atualizacoes.def")))
+        for (const auto& f :
+             listaArquivosAvaliacao(folder, fromPath(source_->path() / "Atualizacoes.def")))
             sources.push_back(f.origem);
         EXPECT_TRUE(CipBuildFiles(file, sources));
         std::filesystem::remove_all(folder);
@@ -103,9 +105,12 @@ protected:
     }
 
     // An archive of raw entries: {name, declared size, stream bytes}.
-    std::string rawArchive(const std::string& name,
-                           const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& entries) {
-        std::string bytes("\x02" "Cip", 4);
+    std::string
+    rawArchive(const std::string& name,
+               const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& entries) {
+        std::string bytes("\x02"
+                          "Cip",
+                          4);
         for (const auto& [entry, size, stream] : entries) {
             CipEntryHeader h;
             h.size = size;
@@ -140,7 +145,8 @@ protected:
     int closes_ = 0;
 };
 
-const std::string kDamaged = "Os dados do arquivo fornecido estão inconsistentes, não é possível recuperá-los."_w;
+const std::string kDamaged =
+    "Os dados do arquivo fornecido estão inconsistentes, não é possível recuperá-los."_w;
 
 std::string notExpected(const std::string& file) {
     return "O arquivo " + file +
@@ -161,34 +167,45 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         std::string message;
     };
     std::vector<Case> cases;
-    for (const std::string& name : {std::string("../x.DBF"), std::string("/abs"), std::string("C:\\x"),
-                                    std::string("a\\b"), std::string(""), std::string("..")})
+    for (const std::string& name :
+         {std::string("../x.DBF"), std::string("/abs"), std::string("C:\\x"), std::string("a\\b"),
+          std::string(""), std::string("..")})
         cases.push_back({rawArchive("name" + std::to_string(cases.size()) + ".bd",
                                     {{"CONTROLE.DBF", 3, "abc"}, {name, 3, "abc"}}),
                          kDamaged});
-    cases.push_back({rawArchive("dup.bd", {{"EXAM.DBF", 3, "abc"}, {"exam.dbf", 3, "abc"}}), kDamaged});
+    cases.push_back(
+        {rawArchive("dup.bd", {{"EXAM.DBF", 3, "abc"}, {"exam.dbf", 3, "abc"}}), kDamaged});
     cases.push_back({rawArchive("huge.bd", {{"CONTROLE.DBF", 0xFFFFFFFFu, "abc"}}), {}});
     auto id = [](const Value& v) { return [v](const std::string& f) { setKey(f, "IDCAND", v); }; };
     for (const char* bad : {"../../etc", "12ab", "123456", ""}) {
-        const std::string file = dataFile(std::string("id") + std::to_string(cases.size()), id(CCRIPTO(bad)));
+        const std::string file =
+            dataFile(std::string("id") + std::to_string(cases.size()), id(CCRIPTO(bad)));
         cases.push_back({file, notExpected(file)});
     }
     {
-        const std::string file = dataFile("idabsent", [](const std::string& f) { dropKey(f, "IDCAND"); });
+        const std::string file =
+            dataFile("idabsent", [](const std::string& f) { dropKey(f, "IDCAND"); });
         cases.push_back({file, notExpected(file)});
     }
-    for (auto [key, value] : std::vector<std::pair<std::string, Value>>{
-             {"NUMEX", 0}, {"NUMEX", 100000}, {"TIPOAVAL", 0}, {"TIPOAVAL", 4009}, {"NUMEX", "7"}}) {
-        const std::string file = dataFile(key + std::to_string(cases.size()),
-                                          [key, value](const std::string& f) { setKey(f, key, value); });
+    for (auto [key, value] : std::vector<std::pair<std::string, Value>>{{"NUMEX", 0},
+                                                                        {"NUMEX", 100000},
+                                                                        {"TIPOAVAL", 0},
+                                                                        {"TIPOAVAL", 4009},
+                                                                        {"NUMEX", "7"}}) {
+        const std::string file =
+            dataFile(key + std::to_string(cases.size()),
+                     [key, value](const std::string& f) { setKey(f, key, value); });
         cases.push_back({file, notExpected(file)});
     }
     // An update log too long to be one.
     cases.push_back({dataFile("biglog", {}, std::string(70 * 1024, ' ')), kDamaged});
-    cases.push_back({dataFile("v0", [](const std::string& f) { setKey(f, "VERSAO", 0); }),
-                     "A versão do Vorlane KEV 2023 que gerou o arquivo fornecido não pôde ser determinada.\rOs dados nele contidos não podem ser utilizados."_w});
-    cases.push_back({dataFile("v25", [](const std::string& f) { setKey(f, "VERSAO", 25.0); }), anotherYear});
-    cases.push_back({dataFile("v27", [](const std::string& f) { setKey(f, "VERSAO", 27.0); }), anotherYear});
+    cases.push_back(
+        {dataFile("v0", [](const std::string& f) { setKey(f, "VERSAO", 0); }),
+         "A versão do Vorlane KEV 2023 que gerou o arquivo fornecido não pôde ser determinada.\rOs dados nele contidos não podem ser utilizados."_w});
+    cases.push_back(
+        {dataFile("v25", [](const std::string& f) { setKey(f, "VERSAO", 25.0); }), anotherYear});
+    cases.push_back(
+        {dataFile("v27", [](const std::string& f) { setKey(f, "VERSAO", 27.0); }), anotherYear});
     {
         // A count of records past the file's end.
         const std::string file = dataFile("count", [](const std::string& f) {
@@ -219,22 +236,31 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         };
         auto memo = [](const std::string& folder) {
             for (const auto& e : std::filesystem::directory_iterator(folder))
-                if (CMAIUSCULAS(e.path().filename().string()) == "COMREX.DBT") return e.path().string();
+                if (CMAIUSCULAS(e.path().filename().string()) == "COMREX.DBT")
+                    return e.path().string();
             return std::string();
         };
         // COMREX: header of 32 + 3 descriptors + terminator; TEXTO the last 10 of a 26-byte record.
         const std::size_t firstMemo = 32 + 3 * 32 + 1 + 1 + 5 + 10;
-        const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> damages = {
-            {"nomemo", [&](const std::string& f) { std::filesystem::remove(memo(f)); }},
-            {"memopast", [&](const std::string& f) { patch(f + "/COMREX.DBF", firstMemo, "      9999"); }},
-            {"memocut",
-             [&](const std::string& f) {
-                 const std::string bytes = readFileBytes(memo(f));
-                 writeFileBytes(memo(f), bytes.substr(0, bytes.size() - 600));
-             }},
-            {"descpast", [&](const std::string& f) { patch(f + "/COMREX.DBF", 8, std::string("\x41\x00", 2)); }},
-            {"width0", [&](const std::string& f) { patch(f + "/COMREX.DBF", 32 + 16, std::string(1, '\0')); }},
-        };
+        const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> damages =
+            {
+                {"nomemo", [&](const std::string& f) { std::filesystem::remove(memo(f)); }},
+                {"memopast",
+                 [&](const std::string& f) { patch(f + "/COMREX.DBF", firstMemo, "      9999"); }},
+                {"memocut",
+                 [&](const std::string& f) {
+                     const std::string bytes = readFileBytes(memo(f));
+                     writeFileBytes(memo(f), bytes.substr(0, bytes.size() - 600));
+                 }},
+                {"descpast",
+                 [&](const std::string& f) {
+                     patch(f + "/COMREX.DBF", 8, std::string("\x41\x00", 2));
+                 }},
+                {"width0",
+                 [&](const std::string& f) {
+                     patch(f + "/COMREX.DBF", 32 + 16, std::string(1, '\0'));
+                 }},
+            };
         for (const auto& [name, damage] : damages)
             cases.push_back({dataFile(name, damage), kDamaged + "\rTabelas danificadas: COMREX"});
     }
@@ -252,7 +278,9 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         // A file that is no archive at all.
         const std::string file = fromPath(source_->path() / "plain.bd");
         writeFileBytes(file, "not an archive");
-        cases.push_back({file, "O arquivo fornecido não foi gerado pelo Vorlane KEV 2023 ou está corrompido."_w});
+        cases.push_back(
+            {file,
+             "O arquivo fornecido não foi gerado pelo Vorlane KEV 2023 ou está corrompido."_w});
     }
     // Cut short at ten places: inside an entry the archive reads past its end; just after the
     // control and examiners tables the log is missing.
@@ -264,11 +292,19 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
         std::size_t afterExam = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == "EXAM.DBF")
-                afterExam = entries[i].offset + kCipEntryHeaderSize + entries[i].name.size() + entries[i].streamLength;
+                afterExam = entries[i].offset + kCipEntryHeaderSize + entries[i].name.size() +
+                            entries[i].streamLength;
         ASSERT_GT(afterExam, 0u);
         const std::string readError = "Ocorreu um erro durante a leitura do arquivo fornecido."_w;
-        std::vector<std::size_t> cuts{5, 20, 30, entries[1].offset + 10, entries[2].offset + 26,
-                                      afterExam - 1, afterExam + 3, bytes.size() - 1, bytes.size() - 40,
+        std::vector<std::size_t> cuts{5,
+                                      20,
+                                      30,
+                                      entries[1].offset + 10,
+                                      entries[2].offset + 26,
+                                      afterExam - 1,
+                                      afterExam + 3,
+                                      bytes.size() - 1,
+                                      bytes.size() - 40,
                                       entries.back().offset + 1};
         for (std::size_t i = 0; i < cuts.size(); ++i) {
             const auto file = source_->path() / ("cut" + std::to_string(i) + ".bd");
@@ -282,7 +318,8 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
     // The fuzz target's corpus is written from these cases on request.
     if (const char* corpus = std::getenv("VORLAP_EXCHANGE_CORPUS"))
         for (std::size_t i = 0; i < cases.size(); ++i)
-            std::filesystem::copy_file(cases[i].file, std::filesystem::path(corpus) / ("case" + std::to_string(i)),
+            std::filesystem::copy_file(cases[i].file,
+                                       std::filesystem::path(corpus) / ("case" + std::to_string(i)),
                                        std::filesystem::copy_options::overwrite_existing);
     const auto before = listing(program_.path());
     for (const Case& c : cases) {
@@ -297,7 +334,8 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
             // A declared size that no file system would hold: the stream ends first.
             EXPECT_TRUE(alerts[0] == kDamaged ||
                         alerts[0] == "Ocorreu um erro durante a leitura do arquivo fornecido."_w ||
-                        alerts[0].find("Ocorreu um erro durante a gravação"_w) == 0) << alerts[0];
+                        alerts[0].find("Ocorreu um erro durante a gravação"_w) == 0)
+                << alerts[0];
         }
         EXPECT_EQ(dialogs_, 2) << c.file;
         EXPECT_EQ(restoreDialogs_, 0) << c.file;
@@ -307,8 +345,9 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
 }
 
 TEST_F(Reading, ANewerDataFormatTakesOverTheLogAndIsRefused) {
-    const std::string file = dataFile("v2650", [](const std::string& f) { setKey(f, "VERSAO", 26.5); },
-                                      "{26.50,1,{-1},{-1}}\r\n");
+    const std::string file = dataFile(
+        "v2650", [](const std::string& f) { setKey(f, "VERSAO", 26.5); },
+        "{26.50,1,{-1},{-1}}\r\n");
     restore(file);
     const auto alerts = shown(Mensagem::Tipo::Alerta);
     ASSERT_EQ(alerts.size(), 1u);

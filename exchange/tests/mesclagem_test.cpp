@@ -2,13 +2,13 @@
 // 1, creator) receives what B (examiner 2, same candidate and type) wrote with the data-file
 // writer, through the reading road of the menus. Hostile files, a full team, a declined
 // backup, another copy holding A, and crashes at every step of the application.
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comentario.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/comentarios/comentario.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/examdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
 #include "exchange/mesclagem.h"
@@ -33,28 +33,25 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/mensagens.h"
 
-#include <cerrno>
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
+#include <cerrno>
+#include <deque>
 #include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <random>
 #include <signal.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <deque>
-#include <iostream>
-#include <filesystem>
-#include <map>
-#include <random>
-#include <sstream>
 
 namespace vorlap {
 namespace {
@@ -89,7 +86,8 @@ Tabelas linhas(const std::string& folder, const std::vector<std::string>& names)
         std::vector<std::string>& rows = out[name];
         for (a->goTop(); !a->eof(); a->skip()) {
             std::string row;
-            for (int p = 1; p <= a->fieldCount(); ++p) row += "|" + CSTRCOMPILAVEL(a->fieldGet(p));
+            for (int p = 1; p <= a->fieldCount(); ++p)
+                row += "|" + CSTRCOMPILAVEL(a->fieldGet(p));
             rows.push_back(row);
         }
         std::sort(rows.begin(), rows.end());
@@ -229,7 +227,8 @@ protected:
         // B: comments with accents, a long text and a note for the verification points, and
         // scores.
         ASSERT_TRUE(ABREDIR(b_, 2, 1, false));
-        comenta("1.1", "Ação de melhoria contínua "_w + test::sampleText(640, 3), "PV sobre ação"_w);
+        comenta("1.1", "Ação de melhoria contínua "_w + test::sampleText(640, 3),
+                "PV sobre ação"_w);
         comenta("1.2", "Força: liderança é exemplar."_w, "");
         comenta("1.1", "Outra observação com acentuação: é, ç, ã."_w, "");
         ASSERT_TRUE(LFECHADIR(false));
@@ -256,7 +255,8 @@ protected:
         EXPECT_FALSE(folder.empty());
         CTRLDBF ctrl;
         ctrl.Cria(folder);
-        EXPECT_TRUE(ctrl.Inicializa("12345", "Candidata Ação"_w, 4001, "Ciclo 2023", examiner, 1, false));
+        EXPECT_TRUE(
+            ctrl.Inicializa("12345", "Candidata Ação"_w, 4001, "Ciclo 2023", examiner, 1, false));
         ctrl.Fim();
         EXAMDBF exam;
         exam.Cria(nullptr, folder, examiner);
@@ -313,7 +313,9 @@ protected:
             if (m.texto == text) return true;
         return false;
     }
-    std::string ultimo() const { return mensagens_.empty() ? std::string() : mensagens_.back().texto; }
+    std::string ultimo() const {
+        return mensagens_.empty() ? std::string() : mensagens_.back().texto;
+    }
 
     // B's file written again after an edit of its tables with the engine.
     std::string arquivoEditado(const std::string& name,
@@ -360,12 +362,14 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
                                  "Caso o resultado do recebimento de dados "_w +
                                      OPARMSIS->cIniREX +
                                      " não seja satisfatório, você poderá recorrer a este arquivo "
-                                     "para voltar à situação anterior:\r"_w + a_ + "/Backup/",
+                                     "para voltar à situação anterior:\r"_w +
+                                     a_ + "/Backup/",
                                  0),
                   0u)
             << infos[0];
-        EXPECT_EQ(infos[1], "Recebimento de dados "_w + OPARMSIS->cIniREX + " concluído.\r3 "
-                            "comentário(s) recebido(s)."_w);
+        EXPECT_EQ(infos[1], "Recebimento de dados "_w + OPARMSIS->cIniREX +
+                                " concluído.\r3 "
+                                "comentário(s) recebido(s)."_w);
         EXPECT_EQ(backups(a_), static_cast<std::size_t>(round));
     }
     EXPECT_TRUE(stagings(base()).empty());
@@ -379,9 +383,11 @@ TEST_F(Mesclagem, IndividualReportsTwiceLeaveOneCopyAndMarkTheSenior) {
     const Tabelas deB = linhas(b_, {"COMREX"});
     Tabelas agora = linhas(a_, {"COMREX"});
     for (const std::string& row : deB.at("COMREX"))
-        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row), agora["COMREX"].end());
+        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row),
+                  agora["COMREX"].end());
     for (const std::string& row : antes.at("COMREX"))
-        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row), agora["COMREX"].end());
+        EXPECT_NE(std::find(agora["COMREX"].begin(), agora["COMREX"].end(), row),
+                  agora["COMREX"].end());
     // One score row per item for the sender, as for the owner.
     EXPECT_GT(conta(a_, "PONEX", 2), 0);
     EXPECT_EQ(conta(a_, "PONEX", 2), conta(a_, "PONEX", 1));
@@ -435,8 +441,10 @@ struct Hostil {
 
 TEST_F(Mesclagem, HostileFilesAreRefusedAndLeaveTheEvaluationUntouched) {
     const std::vector<Hostil> casos = {
-        {"semcomrex", [](const std::string& f) {
-             for (const char* n : {"COMREX.DBF", "COMREX.DBT", "COMREX.dbf", "COMREX.dbt"}) fs::remove(f + "/" + n);
+        {"semcomrex",
+         [](const std::string& f) {
+             for (const char* n : {"COMREX.DBF", "COMREX.DBT", "COMREX.dbf", "COMREX.dbt"})
+                 fs::remove(f + "/" + n);
          },
          "Tabelas ausentes: COMREX", nullptr},
         {"repetido",
@@ -502,11 +510,13 @@ TEST_F(Mesclagem, HostileFilesAreRefusedAndLeaveTheEvaluationUntouched) {
         EXPECT_EQ(mensagens_.back().tipo, Mensagem::Tipo::Alerta) << c.nome;
         EXPECT_EQ(m.rfind("O arquivo ", 0), 0u) << c.nome;
         if (c.tabela) {
-            EXPECT_NE(m.find(std::string("/") + c.tabela + ".DBF não contém os dados esperados.\r"_w),
-                      std::string::npos)
+            EXPECT_NE(
+                m.find(std::string("/") + c.tabela + ".DBF não contém os dados esperados.\r"_w),
+                std::string::npos)
                 << c.nome << ": " << m;
         }
-        EXPECT_NE(m.find(" não contém os dados esperados.\r"_w + c.motivo + "\rNada foi alterado "
+        EXPECT_NE(m.find(" não contém os dados esperados.\r"_w + c.motivo +
+                         "\rNada foi alterado "
                          "na sua avaliação."_w),
                   std::string::npos)
             << c.nome << ": " << m;
@@ -519,7 +529,9 @@ TEST_F(Mesclagem, HostileFilesAreRefusedAndLeaveTheEvaluationUntouched) {
     EXPECT_EQ(backups(a_), 0u);
     auto semCarimbos = [](std::map<std::string, std::string> l) {
         for (auto it = l.begin(); it != l.end();)
-            it = it->first.rfind("CONTROLE", 0) == 0 || it->first.rfind("EXAM", 0) == 0 ? l.erase(it) : std::next(it);
+            it = it->first.rfind("CONTROLE", 0) == 0 || it->first.rfind("EXAM", 0) == 0
+                     ? l.erase(it)
+                     : std::next(it);
         return l;
     };
     EXPECT_TRUE(semCarimbos(depois) == semCarimbos(antes));
@@ -527,7 +539,9 @@ TEST_F(Mesclagem, HostileFilesAreRefusedAndLeaveTheEvaluationUntouched) {
 
 TEST_F(Mesclagem, RefusalsBeforeTheBackupChangeNoByte) {
     // A full team: fifteen others beside the owner, and the sender is new.
-    for (int n = 3; n <= 17; ++n) ASSERT_TRUE(OBASESIS->oExam->lAtzExam(n * 10, NCANDSIS, std::string("X"), std::string("Y")));
+    for (int n = 3; n <= 17; ++n)
+        ASSERT_TRUE(
+            OBASESIS->oExam->lAtzExam(n * 10, NCANDSIS, std::string("X"), std::string("Y")));
     const auto antes = listagem(a_);
     recebe(arquivoB_);
     EXPECT_EQ(ultimo(), "Não é possível continuar o recebimento de dados pois a equipe desta "
@@ -539,10 +553,11 @@ TEST_F(Mesclagem, RefusalsBeforeTheBackupChangeNoByte) {
 TEST_F(Mesclagem, WithoutABackupTheQuestionAndNoChangesNothing) {
     // No backup can be written.
     const std::string backup = a_ + "/Backup";
-    const auto previous = table::setFileFaultHook([backup](table::FileOp op, std::string_view path) {
-        const bool writes = op != table::FileOp::Remove;
-        return writes && std::string_view(path).rfind(backup, 0) == 0 ? EIO : 0;
-    });
+    const auto previous =
+        table::setFileFaultHook([backup](table::FileOp op, std::string_view path) {
+            const bool writes = op != table::FileOp::Remove;
+            return writes && std::string_view(path).rfind(backup, 0) == 0 ? EIO : 0;
+        });
     const Tabelas antes = linhas(a_, {"COMREX", "PONEX"});
     respostas_ = {0};
     recebe(arquivoB_);
@@ -599,7 +614,8 @@ TEST_F(Mesclagem, AnotherCopyHoldingTheEvaluationRefusesAndChangesNoTable) {
         const int fd = ::open((a_ + "/SESSAO.LCK").c_str(), O_RDWR | O_CREAT, 0644);
         if (fd < 0 || ::flock(fd, LOCK_SH) != 0) return false;
         test::writeFileBytes(ready, "1");
-        for (int i = 0; i < 600 && !fs::exists(stop); ++i) ::usleep(50000);
+        for (int i = 0; i < 600 && !fs::exists(stop); ++i)
+            ::usleep(50000);
         return true;
     });
     test::waitForFile(ready);
@@ -609,13 +625,13 @@ TEST_F(Mesclagem, AnotherCopyHoldingTheEvaluationRefusesAndChangesNoTable) {
     test::writeFileBytes(stop, "1");
     EXPECT_TRUE(test::succeeded(other));
     ASSERT_FALSE(mensagens_.empty());
-    EXPECT_TRUE(houve("A avaliação "_w + a_ + " está aberta em outra cópia do "_w + UINFOAPP(1) + "."));
+    EXPECT_TRUE(
+        houve("A avaliação "_w + a_ + " está aberta em outra cópia do "_w + UINFOAPP(1) + "."));
     EXPECT_TRUE(OBASESIS) << "opened again";
     EXPECT_TRUE(stagings(base()).empty());
     ASSERT_TRUE(LFECHADIR(false));
     EXPECT_EQ(linhas(a_, {"COMREX", "PONEX"}), antes);
 }
-
 
 // Depurated comments of "1.1 2": those of item 1.1 and of every item of criterion 2, of all
 // examiners, are replaced by the file's; nothing else changes.
@@ -643,7 +659,8 @@ TEST_F(Mesclagem, DepuratedCommentsOfTheListedItemsAreReplaced) {
     ASSERT_TRUE(ABREDIR(a_, 1, 1, false));
     const QString title = toQString("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados");
     quandoAberta(title, [](QWidget* f) {
-        if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selecaodepurados.png");
+        if (const char* shots = std::getenv("VORLAP_SHOTS"))
+            f->grab().save(QString(shots) + "/selecaodepurados.png");
         QLineEdit* list = f->findChild<QLineEdit*>();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->text().trimmed(), "TODOS");
@@ -652,7 +669,8 @@ TEST_F(Mesclagem, DepuratedCommentsOfTheListedItemsAreReplaced) {
         QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
     });
     recebe(file, 1020);
-    ASSERT_TRUE(houve("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados concluído.\r2 "
+    ASSERT_TRUE(houve("Recebimento de dados "_w + OPARMSIS->cIniREX +
+                      " depurados concluído.\r2 "
                       "comentário(s) depurado(s) recebido(s)."_w))
         << ultimo();
     ASSERT_TRUE(LFECHADIR(false));
@@ -660,7 +678,8 @@ TEST_F(Mesclagem, DepuratedCommentsOfTheListedItemsAreReplaced) {
     const std::vector<std::string> codes = dep["COMDEP"];
     auto tem = [&](int ex, const char* code) {
         const std::string key = "|" + std::to_string(ex) + "|\"" + code + "\"";
-        return std::any_of(codes.begin(), codes.end(), [&](const std::string& r) { return r.find(key) != std::string::npos; });
+        return std::any_of(codes.begin(), codes.end(),
+                           [&](const std::string& r) { return r.find(key) != std::string::npos; });
     };
     EXPECT_EQ(codes.size(), 3u);
     EXPECT_FALSE(tem(1, "001"));
@@ -693,7 +712,8 @@ TEST_F(Mesclagem, ConsensusScoresFillTheLaterStagesWithoutStamps) {
     int vezes = 0;
     std::function<void(QWidget*)> passo = [&](QWidget* f) {
         if (vezes++ == 0) {
-            if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selconsenso.png");
+            if (const char* shots = std::getenv("VORLAP_SHOTS"))
+                f->grab().save(QString(shots) + "/selconsenso.png");
             QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
             quandoAberta(toQString("Integração de dados do consenso"_w), passo);
             return;
@@ -815,9 +835,10 @@ TEST_F(Mesclagem, PerformanceAnswersComeInOnce) {
 // file's tables replace the evaluation's whole.
 TEST_F(Mesclagem, CompleteEvaluationNeedsTheOwnExaminerAndReplacesTheTables) {
     recebe(arquivoB_, 1090);
-    EXPECT_TRUE(houve("O Vorlane não encontrou seus dados no cadastro de equipe da avaliação "
-                      "fornecida.\rVocê não pode fazer o recebimento dessa avaliação completa se o "_w +
-                      OPARMSIS->cNomeEXSR + " não tiver agregado seus dados."_w))
+    EXPECT_TRUE(
+        houve("O Vorlane não encontrou seus dados no cadastro de equipe da avaliação "
+              "fornecida.\rVocê não pode fazer o recebimento dessa avaliação completa se o "_w +
+              OPARMSIS->cNomeEXSR + " não tiver agregado seus dados."_w))
         << ultimo();
     const std::string file = arquivoEditado("tudo", [](const std::string& f) {
         EXAMDBF exam;
@@ -866,18 +887,21 @@ TEST_F(Mesclagem, CrashAtAnyStepLeavesTheOldOrTheNewEvaluation) {
     {
         const int counter = test::spawn([&] {
             long n = 0, j = 0, w = 0;
-            const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
+            const auto previous = table::setFileFaultHook([&](table::FileOp op,
+                                                              std::string_view path) {
                 ++n;
                 if (!j && path.find("Restauracao.jnl") != std::string_view::npos) j = n;
-                if (!w && (op == table::FileOp::RenameExchange || op == table::FileOp::RenameNoReplace) &&
+                if (!w &&
+                    (op == table::FileOp::RenameExchange || op == table::FileOp::RenameNoReplace) &&
                     path.find("/Restauracao-") != std::string_view::npos)
                     w = n;
                 return 0;
             });
             const bool ok = run();
             table::setFileFaultHook(previous);
-            test::writeFileBytes(keep_.path() / "total",
-                                 std::to_string(n) + " " + std::to_string(j) + " " + std::to_string(w));
+            test::writeFileBytes(keep_.path() / "total", std::to_string(n) + " " +
+                                                             std::to_string(j) + " " +
+                                                             std::to_string(w));
             return ok;
         });
         ASSERT_TRUE(test::succeeded(counter));
@@ -904,8 +928,10 @@ TEST_F(Mesclagem, CrashAtAnyStepLeavesTheOldOrTheNewEvaluation) {
     ASSERT_GT(swap, journal);
     std::vector<long> steps;
     const long stride = std::max(1L, total / 25);
-    for (long n = 1; n <= total; n += stride) steps.push_back(n);
-    for (long n = journal - 2; n <= swap + 12; ++n) steps.push_back(n);
+    for (long n = 1; n <= total; n += stride)
+        steps.push_back(n);
+    for (long n = journal - 2; n <= swap + 12; ++n)
+        steps.push_back(n);
     for (long n : steps) {
         reset();
         const int pid = test::spawn([&] {
@@ -971,8 +997,9 @@ const char* const kAntes = "20230101100000";
 const char* const kDepois = "20240101100000";
 
 // A team-report comment of an examiner, alone in its group.
-std::function<void(table::WorkArea&)> comentarioRA(int ex, const char* code, const std::string& crit,
-                                                   const std::string& text, const char* stamp) {
+std::function<void(table::WorkArea&)> comentarioRA(int ex, const char* code,
+                                                   const std::string& crit, const std::string& text,
+                                                   const char* stamp) {
     return [=](table::WorkArea& a) {
         a.appendBlank();
         a.fieldPut("NUMCAND", Value(-1));
@@ -1044,22 +1071,26 @@ protected:
         editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "002", t11_, "RA 2 de A", kAntes));
         editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "003", t12_, "RA 3 de A", kAntes));
         for (const char* code : {"001", "002", "003"})
-            editaTabela(a_ + "/PONVER.DBF", pontoRA(1, code, t11_, refRA(1, code),
-                                                    "PV "_w + code + " de A", kAntes));
+            editaTabela(a_ + "/PONVER.DBF",
+                        pontoRA(1, code, t11_, refRA(1, code), "PV "_w + code + " de A", kAntes));
         editaTabela(a_ + "/PONVER.DBF", pontoRA(1, "004", t12_, "", "PV 004 de A", kAntes));
         editaTabela(a_ + "/CONGER.DBF", conclusao(1, "Conclusão geral de A"_w));
         arquivoRA_ = arquivoEditado("ra", [&](const std::string& f) {
-            editaTabela(f + "/COMRA.DBF", comentarioRA(1, "001", t11_, "RA 1 de A revisto", kDepois));
+            editaTabela(f + "/COMRA.DBF",
+                        comentarioRA(1, "001", t11_, "RA 1 de A revisto", kDepois));
             editaTabela(f + "/COMRA.DBF", comentarioRA(2, "001", t11_, "RA 1 de B", kAntes));
             editaTabela(f + "/COMRA.DBF", comentarioRA(2, "002", t12_, "RA 2 de B", kAntes));
-            editaTabela(f + "/PONVER.DBF", pontoRA(1, "001", t11_, refRA(1, "001"),
-                                                   "PV 001 de A revisto", kDepois));
-            editaTabela(f + "/PONVER.DBF", pontoRA(2, "001", t11_, refRA(2, "001"), "PV 001 de B", kAntes));
-            editaTabela(f + "/PONVER.DBF", pontoRA(2, "002", t12_, refRA(2, "002"), "PV 002 de B", kAntes));
+            editaTabela(f + "/PONVER.DBF",
+                        pontoRA(1, "001", t11_, refRA(1, "001"), "PV 001 de A revisto", kDepois));
+            editaTabela(f + "/PONVER.DBF",
+                        pontoRA(2, "001", t11_, refRA(2, "001"), "PV 001 de B", kAntes));
+            editaTabela(f + "/PONVER.DBF",
+                        pontoRA(2, "002", t12_, refRA(2, "002"), "PV 002 de B", kAntes));
             editaTabela(f + "/CONGER.DBF", conclusao(2, "Conclusão geral de B"_w));
             int answers = 0;
             editaTabela(f + "/NAEX-RESP.DBF", [&answers](table::WorkArea& a) {
-                for (a.goTop(); !a.eof(); a.skip(), ++answers) a.fieldPut("OPCAO", Value(3));
+                for (a.goTop(); !a.eof(); a.skip(), ++answers)
+                    a.fieldPut("OPCAO", Value(3));
             });
             EXPECT_GT(answers, 0);
             editaTabela(f + "/PosJan.DBF", ajuste("JANELADOARQUIVO"));
@@ -1108,19 +1139,29 @@ TEST_F(MesclagemRA, TeamReportPartsReplaceWhatIsTicked) {
         std::string fecho; // the closing's lines after its first
     };
     const std::vector<Caso> casos = {
-        {"item 1.1", "1.1", false, {"1/002"}, {"1/002"},
+        {"item 1.1",
+         "1.1",
+         false,
+         {"1/002"},
+         {"1/002"},
          {{"1/001", as("RA 1 de A revisto", kDepois)}, {"2/001", as("RA 1 de B", kAntes)}},
          {{"1/001", as("PV 001 de A revisto", kDepois)}, {"2/001", as("PV 001 de B", kAntes)}},
-         false, "\r2 comentário(s) recebido(s)"_w},
+         false,
+         "\r2 comentário(s) recebido(s)"_w},
         {"conclusão geral", nullptr, true, {}, {}, {}, {}, true, "\rConclusão Geral substituída"_w},
-        {"critério 1 e conclusão geral", "1", true, {"1/002", "1/003"}, {"1/002", "1/003"},
+        {"critério 1 e conclusão geral",
+         "1",
+         true,
+         {"1/002", "1/003"},
+         {"1/002", "1/003"},
          {{"1/001", as("RA 1 de A revisto", kDepois)},
           {"2/001", as("RA 1 de B", kAntes)},
           {"2/002", as("RA 2 de B", kAntes)}},
          {{"1/001", as("PV 001 de A revisto", kDepois)},
           {"2/001", as("PV 001 de B", kAntes)},
           {"2/002", as("PV 002 de B", kAntes)}},
-         true, "\r3 comentário(s) recebido(s)\rConclusão Geral substituída"_w},
+         true,
+         "\r3 comentário(s) recebido(s)\rConclusão Geral substituída"_w},
     };
     const std::string ra = OPARMSIS->cIniRA;
     const QString title = toQString("Recebimento de dados " + ra);
@@ -1135,7 +1176,8 @@ TEST_F(MesclagemRA, TeamReportPartsReplaceWhatIsTicked) {
             QLineEdit* list = f->findChild<QLineEdit*>();
             ASSERT_TRUE(comments && general && list) << c.nome;
             if (vezes++ == 0) {
-                if (const char* shots = std::getenv("VORLAP_SHOTS")) f->grab().save(QString(shots) + "/selecaora.png");
+                if (const char* shots = std::getenv("VORLAP_SHOTS"))
+                    f->grab().save(QString(shots) + "/selecaora.png");
                 EXPECT_FALSE(comments->isChecked());
                 EXPECT_FALSE(general->isChecked());
                 EXPECT_EQ(list->text().trimmed(), "TODOS");
@@ -1162,13 +1204,18 @@ TEST_F(MesclagemRA, TeamReportPartsReplaceWhatIsTicked) {
             << c.nome << ": " << ultimo();
         ASSERT_TRUE(LFECHADIR(false));
         Linhas com = comA, pv = pvA;
-        for (const std::string& k : c.comentariosFora) com.erase(k);
-        for (const std::string& k : c.pontosFora) pv.erase(k);
-        for (const auto& [k, v] : c.comentariosNovos) com[k] = v;
-        for (const auto& [k, v] : c.pontosNovos) pv[k] = v;
+        for (const std::string& k : c.comentariosFora)
+            com.erase(k);
+        for (const std::string& k : c.pontosFora)
+            pv.erase(k);
+        for (const auto& [k, v] : c.comentariosNovos)
+            com[k] = v;
+        for (const auto& [k, v] : c.pontosNovos)
+            pv[k] = v;
         EXPECT_EQ(porChave(a_, "COMRA", "CODRA"), com) << c.nome;
         EXPECT_EQ(porChave(a_, "PONVER", "CODPV"), pv) << c.nome;
-        EXPECT_EQ(conclusaoGeral(a_), c.conclusaoDeB ? "Conclusão geral de B"_w : "Conclusão geral de A"_w)
+        EXPECT_EQ(conclusaoGeral(a_),
+                  c.conclusaoDeB ? "Conclusão geral de B"_w : "Conclusão geral de A"_w)
             << c.nome;
         EXPECT_EQ(conta(a_, "EXAM", 2), 1) << c.nome; // the sender's record came along
         EXPECT_EQ(backups(a_), 1u) << c.nome;
@@ -1183,14 +1230,14 @@ TEST_F(MesclagemRA, TeamReportPartsReplaceWhatIsTicked) {
 // personal data.
 TEST_F(MesclagemRA, CompleteEvaluationPreservingTheTicked) {
     const Tabelas ajustes = linhas(a_, {"PosJan", "PosBrw"});
-    const std::map<std::string, std::string> comFile = {
-        {"1/001", "RA 1 de A revisto|"_w + kDepois},
-        {"2/001", "RA 1 de B|"_w + kAntes},
-        {"2/002", "RA 2 de B|"_w + kAntes}};
+    const std::map<std::string, std::string> comFile = {{"1/001", "RA 1 de A revisto|"_w + kDepois},
+                                                        {"2/001", "RA 1 de B|"_w + kAntes},
+                                                        {"2/002", "RA 2 de B|"_w + kAntes}};
     for (const bool geral : {false, true}) {
         restaura(1);
         ASSERT_TRUE(OPARMSIS->lEXfazRA);
-        const int respostasAntes = static_cast<int>(linhas(a_, {"NAEX-RESP"}).at("NAEX-RESP").size());
+        const int respostasAntes =
+            static_cast<int>(linhas(a_, {"NAEX-RESP"}).at("NAEX-RESP").size());
         quandoAberta(toQString("Recebimento de avaliação completa"_w), [geral](QWidget* f) {
             QLineEdit* list = f->findChild<QLineEdit*>();
             ASSERT_NE(list, nullptr);
@@ -1201,7 +1248,8 @@ TEST_F(MesclagemRA, CompleteEvaluationPreservingTheTicked) {
         });
         escolhe(arquivoRA_);
         LEDISCO(1090, 1, 1);
-        ASSERT_TRUE(houve("Recebimento de arquivo completo concluído."_w)) << geral << ": " << ultimo();
+        ASSERT_TRUE(houve("Recebimento de arquivo completo concluído."_w))
+            << geral << ": " << ultimo();
         EXPECT_FALSE(houve("Você não selecionou nada."_w));
         // The senior mark is the sender's; the control table is still A's.
         EXPECT_EQ(OBASESIS->oCtrl->uValor("NUMEXSR", 0).number(), 2);
@@ -1219,7 +1267,8 @@ TEST_F(MesclagemRA, CompleteEvaluationPreservingTheTicked) {
         EXPECT_GE(static_cast<int>(respostas.size()), respostasAntes);
         table::selectArea(1);
         ASSERT_TRUE(table::useTable(a_ + "/NAEX-RESP.DBF", "R", false, true));
-        for (table::currentArea()->goTop(); !table::currentArea()->eof(); table::currentArea()->skip())
+        for (table::currentArea()->goTop(); !table::currentArea()->eof();
+             table::currentArea()->skip())
             EXPECT_NE(table::currentArea()->fieldGet("OPCAO").number(), 3) << geral;
         table::closeArea();
         EXPECT_EQ(linhas(a_, {"PosJan", "PosBrw"}), ajustes) << geral;
@@ -1283,9 +1332,11 @@ TEST_F(Mesclagem, PostVisitConsensusScoresAndTheSeniorMark) {
                 return;
             }
             EXPECT_EQ(filhoComTexto<QCheckBox>(f, "Pontuações de Consenso (todas)"_w), nullptr);
-            QCheckBox* scores = filhoComTexto<QCheckBox>(f, "Pontuações de Consenso Pós-Visita (todas)"_w);
+            QCheckBox* scores =
+                filhoComTexto<QCheckBox>(f, "Pontuações de Consenso Pós-Visita (todas)"_w);
             ASSERT_NE(scores, nullptr);
-            ASSERT_NE(filhoComTexto<QCheckBox>(f, "Discussões de Consenso Pós-Visita (todas)"_w), nullptr);
+            ASSERT_NE(filhoComTexto<QCheckBox>(f, "Discussões de Consenso Pós-Visita (todas)"_w),
+                      nullptr);
             scores->click();
             QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
         };
@@ -1306,7 +1357,8 @@ TEST_F(Mesclagem, PostVisitConsensusScoresAndTheSeniorMark) {
             EXPECT_NE(a->fieldGet("PERCC1").number(), 40); // stage 1 not ticked
             EXPECT_EQ(a->fieldGet("PERCC2").number(), 60);
             EXPECT_EQ(a->fieldGet("DHATZ2").text(), "20230301100000");
-            EXPECT_EQ(a->fieldGet("PERCC3").number(), first ? 80 : 60); // a later stamp keeps its score
+            EXPECT_EQ(a->fieldGet("PERCC3").number(),
+                      first ? 80 : 60); // a later stamp keeps its score
         }
         table::closeArea();
     }
@@ -1332,11 +1384,14 @@ TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) 
     editaTabela(a_ + "/COMRA.DBF", comentarioRA(1, "006", t11, "RA 6 de A", kAntes));
     editaTabela(a_ + "/COMRA.DBF", grupoPV("PVG00005"));
     const std::string file = arquivoEditado("grupos", [&](const std::string& f) {
-        const std::vector<std::pair<const char*, const char*>> comments = {
-            {"001", "PVG00001"}, {"002", "PVG00001"}, {"003", "PVG00002"},
-            {"004", "PVG00003"}, {"007", "PVG00005"}};
+        const std::vector<std::pair<const char*, const char*>> comments = {{"001", "PVG00001"},
+                                                                           {"002", "PVG00001"},
+                                                                           {"003", "PVG00002"},
+                                                                           {"004", "PVG00003"},
+                                                                           {"007", "PVG00005"}};
         for (const auto& [code, group] : comments) {
-            editaTabela(f + "/COMRA.DBF", comentarioRA(2, code, t11, "RA "_w + code + " de B", kAntes));
+            editaTabela(f + "/COMRA.DBF",
+                        comentarioRA(2, code, t11, "RA "_w + code + " de B", kAntes));
             editaTabela(f + "/COMRA.DBF", grupoPV(group));
         }
         // A's comment 006, revised into point group 6.
@@ -1346,7 +1401,8 @@ TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) 
             {"001", "PVG00001"}, {"002", "PVG00001"}, {"003", "PVG00002"}, {"004", ""},
             {"005", "PVG00003"}, {"006", "PVG00003"}, {"007", "PVG00006"}, {"008", "PVG00005"}};
         for (const auto& [code, group] : points) {
-            editaTabela(f + "/PONVER.DBF", pontoRA(2, code, t11, "", "PV "_w + code + " de B", kAntes));
+            editaTabela(f + "/PONVER.DBF",
+                        pontoRA(2, code, t11, "", "PV "_w + code + " de B", kAntes));
             editaTabela(f + "/PONVER.DBF", grupoPV(group));
         }
     });
@@ -1355,8 +1411,8 @@ TEST_F(Mesclagem, GroupedVerificationPointsBringTheirCommentsIntoTheLocalGroup) 
     const std::string ra = OPARMSIS->cIniRA;
     EXPECT_TRUE(houve("Recebimento de arquivo com PVs/OVs de outro "_w + OPARMSIS->cNomeEX +
                       " concluído.\r\rPVs/OVs atualizados: 0\rPVs/OVs novos recebidos: 8\r\r"
-                      "Comentários "_w + ra + " atualizados: 4\rComentários "_w + ra +
-                      " novos recebidos: 5"))
+                      "Comentários "_w +
+                      ra + " atualizados: 4\rComentários "_w + ra + " novos recebidos: 5"))
         << ultimo();
     // Every declared index of the evaluation agrees with its table.
     ASSERT_TRUE(OBASESIS);

@@ -1,8 +1,8 @@
 // The checks before a write: each bit's findings over small data, and the data read from an
 // evaluation folder's tables.
+#include "data/examinadores/sispon.h"
 #include "exchange/gravacao.h"
 #include "exchange/pregravacao.h"
-#include "data/examinadores/sispon.h"
 #include "fixture.h"
 
 namespace vorlap::test {
@@ -36,7 +36,8 @@ public:
                                           const std::string&, bool& grave) override {
         grave = false;
         pedidosItem.push_back(item + "=" + std::to_string(static_cast<int>(score)));
-        return item == "8.1" ? std::vector<std::string>{"item 8.1 alto"} : std::vector<std::string>{};
+        return item == "8.1" ? std::vector<std::string>{"item 8.1 alto"}
+                             : std::vector<std::string>{};
     }
     bool lAutoCalcPerc(int, int, const std::string&, double&, std::string&) override {
         return false;
@@ -62,7 +63,8 @@ DadosPreGravacao dados() {
     d.examinador = 7;
     d.iniREX = "RAI";
     d.iniRA = "RA";
-    d.itens = {{"1.1", {"1.1-1", "1.1-2", "1.1-*"}}, {"1.2", {"1.2-1"}}, {"8.1", {"8.1-1", "8.1-2"}}};
+    d.itens = {
+        {"1.1", {"1.1-1", "1.1-2", "1.1-*"}}, {"1.2", {"1.2-1"}}, {"8.1", {"8.1-1", "8.1-2"}}};
     return d;
 }
 
@@ -73,27 +75,42 @@ TEST(PreWriteChecks, OwnCommentsPerItemTopicAndWildcard) {
         std::vector<ComentarioVerificado> comments;
         std::vector<std::string> expected;
     };
-    const std::string none = "Você não assinalou nenhum de seus comentários para verificar na visita."_w;
+    const std::string none =
+        "Você não assinalou nenhum de seus comentários para verificar na visita."_w;
     const std::vector<Case> cases = {
-        {"nothing", false, {},
-         {"Não há comentários RAI seus para o item 1.1."_w, "Não há comentários RAI seus para o item 1.2."_w,
+        {"nothing",
+         false,
+         {},
+         {"Não há comentários RAI seus para o item 1.1."_w,
+          "Não há comentários RAI seus para o item 1.2."_w,
           "Não há comentários RAI seus para o item 8.1."_w, none}},
-        {"another examiner's comments do not count", false,
+        {"another examiner's comments do not count",
+         false,
          {{8, "1.1-1", 1, true}, {8, "1.2-1", 1, false}, {8, "8.1-1", 3, false}},
-         {"Não há comentários RAI seus para o item 1.1."_w, "Não há comentários RAI seus para o item 1.2."_w,
+         {"Não há comentários RAI seus para o item 1.1."_w,
+          "Não há comentários RAI seus para o item 1.2."_w,
           "Não há comentários RAI seus para o item 8.1."_w, none}},
-        {"topics", false,
+        {"topics",
+         false,
          {{7, "1.1-1", 1, false}, {7, "1.2-1", 3, false}, {7, "8.1-2", 5, false}},
          {"Não há comentários RAI seus para o topico 1.1-2."_w,
           "Não há comentários RAI seus para o topico 1.1-*."_w,
           "Não há comentários RAI seus para o topico 8.1-1."_w, none}},
-        {"the wildcard topic is skipped and a wildcard comment covers its item", true,
-         {{7, "1.1-*", 1, true}, {7, "1.2-1", 3, true}, {7, "8.1-2", 4, true}, {7, "8.1-1", 2, false}},
+        {"the wildcard topic is skipped and a wildcard comment covers its item",
+         true,
+         {{7, "1.1-*", 1, true},
+          {7, "1.2-1", 3, true},
+          {7, "8.1-2", 4, true},
+          {7, "8.1-1", 2, false}},
          {"Do total de 3 comentário(s) seu(s) assinalado(s) para verificar na visita, 33% (1) é "
           "(são) de PF(s) e 67% (2) é (são) de OM(s). Os percentuais recomendados são 40% e 60%, "
           "respectivamente."_w}},
-        {"without a wildcard comment the real topics are asked", true,
-         {{7, "1.1-2", 1, true}, {7, "1.2-1", 5, true}, {7, "8.1-2", 1, false}, {7, "8.1-1", 2, false}},
+        {"without a wildcard comment the real topics are asked",
+         true,
+         {{7, "1.1-2", 1, true},
+          {7, "1.2-1", 5, true},
+          {7, "8.1-2", 1, false},
+          {7, "8.1-1", 2, false}},
          {"Não há comentários RAI seus para o topico 1.1-1."_w,
           "Do total de 2 comentário(s) seu(s) assinalado(s) para verificar na visita, 50% (1) é "
           "(são) de PF(s) e 0% (0) é (são) de OM(s). Os percentuais recomendados são 40% e 60%, "
@@ -109,7 +126,10 @@ TEST(PreWriteChecks, OwnCommentsPerItemTopicAndWildcard) {
 
 TEST(PreWriteChecks, TeamReportCommentsHaveNoVisitCount) {
     DadosPreGravacao d = dados();
-    d.comRa = {{3, "1.1-1", 1, true}, {9, "1.1-2", 1, false}, {3, "1.1-*", 1, false}, {3, "8.1", 1, false}};
+    d.comRa = {{3, "1.1-1", 1, true},
+               {9, "1.1-2", 1, false},
+               {3, "1.1-*", 1, false},
+               {3, "8.1", 1, false}};
     EXPECT_EQ(achadosDoBit(8, d),
               (std::vector<std::string>{"Não há comentários RA para o item 1.2."_w,
                                         "Não há comentários RA para o topico 8.1-1."_w,
@@ -120,7 +140,9 @@ TEST(PreWriteChecks, ScoresBlankOrWithTheScoringObjectsWarnings) {
     PontuacaoAvisos sispon;
     DadosPreGravacao d = dados();
     d.sisPon = &sispon;
-    d.ponEx = {{7, "8.1", 40, -1, ""}, {7, "1.2", 50, 60, "{6}"}, {9, "1.1", -1, -1, ""},
+    d.ponEx = {{7, "8.1", 40, -1, ""},
+               {7, "1.2", 50, 60, "{6}"},
+               {9, "1.1", -1, -1, ""},
                {7, "1.1", 20, 30, ""}};
     d.examinadoresPontuam = {7, 8};
     EXPECT_EQ(achadosDoBit(2, d),
@@ -223,7 +245,8 @@ TEST_F(PreWriteTables, ReadFromTheFolder) {
     EXPECT_EQ(d.consenso[0].perc2, 20);
     // The fixture's comments: all examiner 7's, none marked for the visit.
     EXPECT_FALSE(d.comRex.empty());
-    for (const ComentarioVerificado& c : d.comRex) EXPECT_FALSE(c.visita);
+    for (const ComentarioVerificado& c : d.comRex)
+        EXPECT_FALSE(c.visita);
     // No team-report table: nothing read, nothing fails.
     EXPECT_TRUE(d.comRa.empty());
 

@@ -52,8 +52,8 @@ TEST_F(TwoCopies, TwoNewFolderRestoresAtOnceGetTwoNumbers) {
             LEDISCO(1000, 1);
             bool quiet = true;
             for (const Mensagem& m : messages_)
-                quiet = quiet && (m.tipo == Mensagem::Tipo::Informacao ||
-                                  m.tipo == Mensagem::Tipo::Aguarde);
+                quiet = quiet &&
+                        (m.tipo == Mensagem::Tipo::Informacao || m.tipo == Mensagem::Tipo::Aguarde);
             if (opened_.size() == 1 && quiet) return true;
             // Whatever this copy was told goes to the test's output.
             for (const Mensagem& m : messages_)
@@ -65,8 +65,10 @@ TEST_F(TwoCopies, TwoNewFolderRestoresAtOnceGetTwoNumbers) {
     EXPECT_TRUE(recebeBytes(arrived[0], 2, 300));
     const char both[2] = {1, 1};
     ASSERT_EQ(::write(release[1], both, 2), 2);
-    for (int pid : children) EXPECT_TRUE(succeeded(pid));
-    for (int fd : {arrived[0], arrived[1], release[0], release[1]}) ::close(fd);
+    for (int pid : children)
+        EXPECT_TRUE(succeeded(pid));
+    for (int fd : {arrived[0], arrived[1], release[0], release[1]})
+        ::close(fd);
     defineDialogoRestauracao({});
     EXPECT_TRUE(std::filesystem::exists(program_ / "Dados-12345-001/CONTROLE.dbf"));
     EXPECT_TRUE(std::filesystem::exists(program_ / "Dados-12345-002/CONTROLE.dbf"));
@@ -81,7 +83,8 @@ TEST_F(TwoCopies, AutomaticBackupsOfTwoCopiesInOneSecondBothStay) {
     std::vector<int> children;
     for (int i = 0; i < 4; ++i)
         children.push_back(spawn([&] { return !CBKPAUTO(folder).empty(); }));
-    for (int pid : children) EXPECT_TRUE(succeeded(pid));
+    for (int pid : children)
+        EXPECT_TRUE(succeeded(pid));
     int backups = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder + "/Backup")) {
         EXPECT_EQ(e.path().extension(), ".bd");
@@ -122,7 +125,8 @@ TEST_F(TwoCopies, ABackupTakenWhileAnotherCopyAppendsRestoresCleanly) {
     EXPECT_TRUE(succeeded(writer));
     ::close(stop[0]);
     ::close(stop[1]);
-    for (const std::string& alert : shown(Mensagem::Tipo::Alerta)) ADD_FAILURE() << alert;
+    for (const std::string& alert : shown(Mensagem::Tipo::Alerta))
+        ADD_FAILURE() << alert;
     ASSERT_TRUE(written);
     defineDialogoRestauracao([](const ValoresArquivo&, const OpcoesRestauracao&) {
         return EscolhaRestauracao{2, 0};
@@ -131,7 +135,8 @@ TEST_F(TwoCopies, ABackupTakenWhileAnotherCopyAppendsRestoresCleanly) {
     LEDISCO(1000, 1);
     defineDialogoRestauracao({});
     for (const Mensagem& m : messages_)
-        if (m.tipo != Mensagem::Tipo::Informacao && m.tipo != Mensagem::Tipo::Aguarde) ADD_FAILURE() << m.texto;
+        if (m.tipo != Mensagem::Tipo::Informacao && m.tipo != Mensagem::Tipo::Aguarde)
+            ADD_FAILURE() << m.texto;
     ASSERT_EQ(opened_.size(), 1u);
     table::selectArea(1);
     ASSERT_TRUE(table::useTable(folder + "/COMREX.DBF", "R", false, true));

@@ -4,16 +4,15 @@
 // live records. Some kills land at fixed points right inside the copy step of a rebuild, the
 // others at random moments of the pass.
 
-#include "testsupport/data/integridadeprocessos.h"
-
 #include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 #include "exchange/gravacao.h"
 #include "shell/integridade.h"
-#include "testsupport/shell/pastaprograma.h"
 #include "support/archive/archive.h"
 #include "support/textutil.h"
+#include "testsupport/data/integridadeprocessos.h"
 #include "testsupport/faults.h"
+#include "testsupport/shell/pastaprograma.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,9 +62,9 @@ RESULTADOINTEG passaAberta() {
 // The tables whose records the pass rebuilds by copy (the others come from the resource folder
 // or are only reindexed).
 bool reconstruida(const std::string& member) {
-    static const std::set<std::string> soIndices{"oCrit",    "oPrat",    "oReqPrat", "oAEXperg",
-                                                 "oARGperg", "oASRperg", "oAPperg",  "oPosJan",
-                                                 "oPosBrw"};
+    static const std::set<std::string> soIndices{"oCrit",    "oPrat",    "oReqPrat",
+                                                 "oAEXperg", "oARGperg", "oASRperg",
+                                                 "oAPperg",  "oPosJan",  "oPosBrw"};
     return soIndices.count(member) == 0;
 }
 
@@ -199,10 +198,10 @@ TEST_F(ReconstrucaoMorta, NoCopyOutlivesTheNextOpeningAndNoBackupCarriesOne) {
         // Spread over the pass's rebuilds, one to three operations into the copy.
         const int memo = fixa ? 1 + i * memos / fixas : 0;
         const long nth = 1 + i % 3;
-        SCOPED_TRACE("kill " + std::to_string(i) +
-                     (fixa ? " after rebuild memo " + std::to_string(memo) + " + " +
-                                 std::to_string(nth)
-                           : std::string(" at random")));
+        SCOPED_TRACE(
+            "kill " + std::to_string(i) +
+            (fixa ? " after rebuild memo " + std::to_string(memo) + " + " + std::to_string(nth)
+                  : std::string(" at random")));
         const std::string dir = copia("kill" + std::to_string(i));
         const bool morta = mata(dir, std::to_string(i), memo, nth, duracao, random);
         const std::set<std::string> antes = copias(dir);

@@ -33,10 +33,11 @@ protected:
         return file;
     }
     void chooseWay(int way, int other = 0) {
-        defineDialogoRestauracao([this, way, other](const ValoresArquivo&, const OpcoesRestauracao& o) {
-            lastOptions_ = o;
-            return EscolhaRestauracao{way, other};
-        });
+        defineDialogoRestauracao(
+            [this, way, other](const ValoresArquivo&, const OpcoesRestauracao& o) {
+                lastOptions_ = o;
+                return EscolhaRestauracao{way, other};
+            });
     }
     std::string restore(const std::string& file, int way, int other = 0) {
         chooseWay(way, other);
@@ -88,7 +89,8 @@ std::string perlView(const std::string& table) {
     if (!p) return out;
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
     ::pclose(p);
     return out;
 }
@@ -123,7 +125,8 @@ TEST_F(Restore, AWholeEvaluationComesBackIntoAnEmptyProgramFolder) {
 TEST_F(Restore, WaysTwoToFourKeepBackupsAndWriteTheirStamps) {
     const std::string folder = criaAvaliacao("Dados-12345-001", "12345", 7, 4001, 4);
     table::closeAllAreas();
-    for (int i = 0; i < 3; ++i) ASSERT_FALSE(CBKPAUTO(folder).empty());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(CBKPAUTO(folder).empty());
     const std::string file = dataFile(folder, "Vor-12345-00007.bd");
     const std::string created = stamp(folder, "DHCRIA");
     const auto backupContent = engineView(folder);
@@ -151,7 +154,8 @@ TEST_F(Restore, WaysTwoToFourKeepBackupsAndWriteTheirStamps) {
     EXPECT_EQ(backups, 4);
     const auto info = shown(Mensagem::Tipo::Informacao);
     ASSERT_FALSE(info.empty());
-    EXPECT_NE(info.back().find("cópia de segurança automática que o Vorlane gerou:"_w), std::string::npos);
+    EXPECT_NE(info.back().find("cópia de segurança automática que o Vorlane gerou:"_w),
+              std::string::npos);
 
     // Way 3: another evaluation of the same candidate, stamped now.
     ::sleep(1);
@@ -179,7 +183,8 @@ TEST_F(Restore, WithoutAOneStepSwapTheTargetStepsAsideAndTheStagingTakesItsName)
     const auto content = engineView(folder);
     // Every rename answers as a network share does.
     auto previous = table::setFileFaultHook([](table::FileOp op, std::string_view) {
-        return op == table::FileOp::RenameNoReplace || op == table::FileOp::RenameExchange ? EINVAL : 0;
+        return op == table::FileOp::RenameNoReplace || op == table::FileOp::RenameExchange ? EINVAL
+                                                                                           : 0;
     });
     const std::string restored = restore(file, 2);
     const std::string fresh = restore(file, 3);
@@ -235,7 +240,8 @@ TEST_F(Restore, WhatTheDialogOffersAndEnables) {
     };
     for (const auto& c : cases) {
         const EstadoRestauracao s = ATZDLGLEBKP(c.original, c.others, c.selected);
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.forma[i], c.ways[i]) << c.selected << " " << i;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(s.forma[i], c.ways[i]) << c.selected << " " << i;
         EXPECT_EQ(s.lista, c.list);
         EXPECT_EQ(s.selecionada, c.after);
     }
@@ -249,7 +255,8 @@ TEST_F(Restore, AnOpeningThatFailsIsReportedAndAHeldTargetIsRefused) {
     restore(file, 3);
     auto alerts = shown(Mensagem::Tipo::Alerta);
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "A avaliação foi restaurada na pasta "_w + fromPath(program_ / "Dados-12345-002") +
+    EXPECT_EQ(alerts[0], "A avaliação foi restaurada na pasta "_w +
+                             fromPath(program_ / "Dados-12345-002") +
                              ", mas não pôde ser aberta."_w);
     openSucceeds_ = true;
     // Another copy of the program holds the original evaluation.
@@ -272,7 +279,8 @@ TEST_F(Restore, AnOpeningThatFailsIsReportedAndAHeldTargetIsRefused) {
     ::waitpid(child, nullptr, 0);
     alerts = shown(Mensagem::Tipo::Alerta);
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "A avaliação "_w + folder + " está aberta em outra cópia do Vorlane KEV 2023."_w);
+    EXPECT_EQ(alerts[0],
+              "A avaliação "_w + folder + " está aberta em outra cópia do Vorlane KEV 2023."_w);
     EXPECT_EQ(listing(folder), before);
     ::close(ready[0]);
     ::close(ready[1]);

@@ -2,24 +2,21 @@
 // (criteria with a criterion level and a results item, two examiners, accented comments, a
 // verification text, an unscored item, an ignored team comment), the variants, the table line,
 // a full disk and the refusals while an export runs.
-#include "exchange/textoexport.h"
-
-#include "testsupport/data/pontosfixture.h"
-#include "testsupport/reports/tabelasfixture.h"
-
 #include "data/textos/concritdbf.h"
 #include "data/textos/congerdbf.h"
-#include "support/numtext.h"
-#include "support/textutil.h"
-#include "testsupport/faults.h"
+#include "exchange/textoexport.h"
 #include "shell/entradas.h"
+#include "support/numtext.h"
 #include "support/shellservices.h"
+#include "support/textutil.h"
 #include "support/ui/filedialog.h"
+#include "testsupport/data/pontosfixture.h"
+#include "testsupport/faults.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/tabconfig.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace vorlap::test {
@@ -33,8 +30,7 @@ public:
     int tipo = 0;
     bool sub = false;
     std::string cDetPonVazio(int, const std::string&) override { return "{-1,-1}"; }
-    std::string cTxtPerc(int, const std::string&, double score, const std::string&,
-                         bool) override {
+    std::string cTxtPerc(int, const std::string&, double score, const std::string&, bool) override {
         return score < 0 ? std::string("---") : numberText(score) + "%";
     }
     // No proposals: saving a comment leaves the scores as the test set them.
@@ -53,8 +49,8 @@ public:
         std::size_t start = 0;
         while (start <= d.size()) {
             const std::size_t comma = d.find(',', start);
-            const std::string part = d.substr(start, comma == std::string::npos ? std::string::npos
-                                                                              : comma - start);
+            const std::string part =
+                d.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             out.push_back(part == "-1" || part.empty() ? std::string("---") : part + "%");
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -72,13 +68,15 @@ std::string tab(std::string d, const std::string& v1 = "", const std::string& v2
         return std::string(w > v.size() ? w - v.size() : 0, ' ') + v;
     };
     std::string l = d + "  " + right(v1, 6) + "  " + right(v2, 7) + "  " + right(v3, 7);
-    while (!l.empty() && l.back() == ' ') l.pop_back();
+    while (!l.empty() && l.back() == ' ')
+        l.pop_back();
     return l;
 }
 
 std::string junta(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += l + CRLF;
+    for (const auto& l : lines)
+        out += l + CRLF;
     return out;
 }
 
@@ -145,7 +143,8 @@ protected:
     }
     void comentariosRa() {
         novoRa("1.1", "-2", 3, "Gestão de riscos ainda informal."_w, 1);
-        novoRa("1.1", "-1", 1, "Valores divulgados a todos."_w, 1, false, "Entrevista com a direção.\r\n"_w);
+        novoRa("1.1", "-1", 1, "Valores divulgados a todos."_w, 1, false,
+               "Entrevista com a direção.\r\n"_w);
         novoRa("1.1", "-1", 4, "Comentário descartado pela equipe."_w, 2, true);
         novoRa("8.1", "-2", 2, "Lucro crescente há cinco anos."_w, 0);
     }
@@ -186,13 +185,12 @@ protected:
         PONVERDBF& pv = pontosDe(base());
         dados::AreaPropria a(pv, 1);
         ASSERT_TRUE(a.ok());
-        ASSERT_GT(dados::nNovoRegistroSeFalta(pv, *a, [] { return true; },
-                                              [&](table::WorkArea& w) {
-                                                  return w.fieldPut("NUMEX", ex) &&
-                                                         w.fieldPut("PLANO", 1) &&
-                                                         w.fieldPut("CODCRIT", code) &&
-                                                         w.fieldPut("SIT", sit);
-                                              }),
+        ASSERT_GT(dados::nNovoRegistroSeFalta(
+                      pv, *a, [] { return true; },
+                      [&](table::WorkArea& w) {
+                          return w.fieldPut("NUMEX", ex) && w.fieldPut("PLANO", 1) &&
+                                 w.fieldPut("CODCRIT", code) && w.fieldPut("SIT", sit);
+                      }),
                   0);
     }
     std::string geraRex(int examiner = 12, const std::string& name = "Nome AB") {
@@ -243,7 +241,8 @@ const std::vector<std::string> kCabecalhoQuadro = {
     tab("", "(A)", "(B)", "(AxB)"),
 };
 
-// --- the table line --------------------------------------------------------------------------------
+// --- the table line
+// --------------------------------------------------------------------------------
 
 TEST(LinhaTabelaTexto, CasesOfTheRule) {
     // The grand total: 58 blanks after the description, the values in 6 and 7.
@@ -268,7 +267,8 @@ TEST(LinhaTabelaTexto, CasesOfTheRule) {
     EXPECT_EQ(out, "Total:" + std::string(64, ' ') + "      50    43.6%     21.8\r\na\r\n");
 }
 
-// --- the individual report -------------------------------------------------------------------------
+// --- the individual report
+// -------------------------------------------------------------------------
 
 TEST_F(TextoExportTest, IndividualReportByteForByte) {
     notas();
@@ -355,33 +355,67 @@ TEST_F(TextoExportTest, VariantsOfTheScoreTable) {
         const char* nome;
         int tipo;
         bool sub;
-        std::vector<std::string> quadro; // from the first blank after the headings to the grand total
+        std::vector<std::string>
+            quadro; // from the first blank after the headings to the grand total
     };
     const std::vector<Caso> casos = {
-        {"sub-items of kind 2 (no maxima: maximum and points empty)", 2, true,
-         {"", "1 Liderança"_w, "", tab("1.1 Governança"_w, " 30.0", "72.5%", " 21.8"),
-          tab("1.1-1 Valores", "", "70%", ""), tab("1.1-2 Riscos", "", "75%", ""), "",
-          tab("1.2 Texto do item 1.2", " 20.0", "---", "  0.0"), "", tab("Total:", "  50", " 43.6%", " 21.8"),
-          "", "8 Resultados", "", tab("8.1 Resultados econômicos"_w, " 50.0", "65.5%", " 32.8"),
-          tab("8.1-1 Receita", "", "60%", ""), tab("8.1-2 Lucro", "", "71%", ""), "",
-          tab("Total:", "  50", " 65.6%", " 32.8"), "", tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
-        {"factors of kind 4, long names padded on the left", 4, true,
-         {"", "1 Liderança"_w, "", tab("1.1 Governança"_w, " 30.0", "72.5%", " 21.8"),
+        {"sub-items of kind 2 (no maxima: maximum and points empty)",
+         2,
+         true,
+         {"",
+          "1 Liderança"_w,
+          "",
+          tab("1.1 Governança"_w, " 30.0", "72.5%", " 21.8"),
+          tab("1.1-1 Valores", "", "70%", ""),
+          tab("1.1-2 Riscos", "", "75%", ""),
+          "",
+          tab("1.2 Texto do item 1.2", " 20.0", "---", "  0.0"),
+          "",
+          tab("Total:", "  50", " 43.6%", " 21.8"),
+          "",
+          "8 Resultados",
+          "",
+          tab("8.1 Resultados econômicos"_w, " 50.0", "65.5%", " 32.8"),
+          tab("8.1-1 Receita", "", "60%", ""),
+          tab("8.1-2 Lucro", "", "71%", ""),
+          "",
+          tab("Total:", "  50", " 65.6%", " 32.8"),
+          "",
+          tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
+        {"factors of kind 4, long names padded on the left",
+         4,
+         true,
+         {"",
+          "1 Liderança"_w,
+          "",
+          tab("1.1 Governança"_w, " 30.0", "72.5%", " 21.8"),
           tab(std::string(61, ' ') + "Adequação"_w, "", "70%", ""),
-          tab(std::string(57, ' ') + "Exemplaridade", "", "75%", ""), "",
+          tab(std::string(57, ' ') + "Exemplaridade", "", "75%", ""),
+          "",
           tab("1.2 Texto do item 1.2", " 20.0", "---", "  0.0"),
           tab(std::string(61, ' ') + "Adequação"_w, "", "---", ""),
-          tab(std::string(57, ' ') + "Exemplaridade", "", "---", ""), "",
-          tab("Total:", "  50", " 43.6%", " 21.8"), "", "8 Resultados", "",
+          tab(std::string(57, ' ') + "Exemplaridade", "", "---", ""),
+          "",
+          tab("Total:", "  50", " 43.6%", " 21.8"),
+          "",
+          "8 Resultados",
+          "",
           tab("8.1 Resultados econômicos"_w, " 50.0", "65.5%", " 32.8"),
           tab(std::string(61, ' ') + "Adequação"_w, "", "60%", ""),
-          tab(std::string(57, ' ') + "Exemplaridade", "", "71%", ""), "",
-          tab("Total:", "  50", " 65.6%", " 32.8"), "", tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
-        {"kind 4 without sub-percentages: no factor lines", 4, false,
+          tab(std::string(57, ' ') + "Exemplaridade", "", "71%", ""),
+          "",
+          tab("Total:", "  50", " 65.6%", " 32.8"),
+          "",
+          tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
+        {"kind 4 without sub-percentages: no factor lines",
+         4,
+         false,
          {"", "1 Liderança"_w, tab("1.1 Governança"_w, " 30.0", "72.5%", " 21.8"),
-          tab("1.2 Texto do item 1.2", " 20.0", "---", "  0.0"), tab("Total:", "  50", " 43.6%", " 21.8"),
-          "", "8 Resultados", tab("8.1 Resultados econômicos"_w, " 50.0", "65.5%", " 32.8"),
-          tab("Total:", "  50", " 65.6%", " 32.8"), "", tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
+          tab("1.2 Texto do item 1.2", " 20.0", "---", "  0.0"),
+          tab("Total:", "  50", " 43.6%", " 21.8"), "", "8 Resultados",
+          tab("8.1 Resultados econômicos"_w, " 50.0", "65.5%", " 32.8"),
+          tab("Total:", "  50", " 65.6%", " 32.8"), "",
+          tab("Total Geral:", " 100", " 54.6%", " 54.6")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -389,8 +423,8 @@ TEST_F(TextoExportTest, VariantsOfTheScoreTable) {
         pont.sub = c.sub;
         const std::vector<std::string> got = linhas(geraRex());
         ASSERT_GE(got.size(), 10 + c.quadro.size());
-        const std::vector<std::string> quadro(got.begin() + 10,
-                                              got.begin() + 10 + static_cast<long>(c.quadro.size()));
+        const std::vector<std::string> quadro(
+            got.begin() + 10, got.begin() + 10 + static_cast<long>(c.quadro.size()));
         for (std::size_t i = 0; i < c.quadro.size(); ++i)
             EXPECT_EQ(quadro[i], c.quadro[i]) << "line " << i;
     }
@@ -411,9 +445,22 @@ TEST_F(TextoExportTest, ItemsAtTheTopLevelGiveOnlyTheGrandTotal) {
     ASSERT_GT(novoRex(com("A", "-1", 1, "Rotinas bem documentadas."_w, 0)), 0);
     const std::vector<std::string> got = linhas(geraRex());
     const std::vector<std::string> want = {
-        "", tab("A Processos", " 60.0", "50%", " 30.0"), "", tab("B Sem pontos", "  0.0", "---", "  0.0"),
-        "", tab("Total Geral:", "  60", " 50.0%", " 30.0"), "", "", "COMENTÁRIOS"_w,
-        "", "A Processos", "", "A-1 Rotinas", "", "Pontos Fortes", "  ++ Rotinas bem documentadas.",
+        "",
+        tab("A Processos", " 60.0", "50%", " 30.0"),
+        "",
+        tab("B Sem pontos", "  0.0", "---", "  0.0"),
+        "",
+        tab("Total Geral:", "  60", " 50.0%", " 30.0"),
+        "",
+        "",
+        "COMENTÁRIOS"_w,
+        "",
+        "A Processos",
+        "",
+        "A-1 Rotinas",
+        "",
+        "Pontos Fortes",
+        "  ++ Rotinas bem documentadas.",
     };
     ASSERT_GE(got.size(), 10 + want.size());
     EXPECT_EQ(std::vector<std::string>(got.begin() + 10, got.end()), want);
@@ -422,7 +469,8 @@ TEST_F(TextoExportTest, ItemsAtTheTopLevelGiveOnlyTheGrandTotal) {
 TEST_F(TextoExportTest, ZeroMaximaWriteTheBlankPercentage) {
     notas();
     OPARMSIS->lEditaPtMax = true; // the maxima of this evaluation are its own
-    for (const char* item : {"1.1", "1.2", "8.1"}) base().oPonItem->nPontosMax(NCANDSIS, item, 0.0);
+    for (const char* item : {"1.1", "1.2", "8.1"})
+        base().oPonItem->nPontosMax(NCANDSIS, item, 0.0);
     const std::vector<std::string> got = linhas(geraRex());
     ASSERT_GT(got.size(), 20u);
     EXPECT_EQ(got[12], tab("1.1 Governança"_w, "  0.0", "72.5%", "  0.0"));
@@ -458,7 +506,8 @@ TEST_F(TextoExportTest, StatisticsBlockOfTheResultsItem) {
     EXPECT_EQ(linhas(geraRex()).back(), "  -- Receita sem meta definida há três anos."_w);
 }
 
-// --- the team's report -----------------------------------------------------------------------------
+// --- the team's report
+// -----------------------------------------------------------------------------
 
 TEST_F(TextoExportTest, TeamReportBeforeAnyConsensusShowsTheMeans) {
     notas();
@@ -611,8 +660,10 @@ TEST_F(TextoExportTest, TeamReportAfterTheVisitWithConclusionsAndPointCounts) {
     };
     const std::vector<std::string> got = linhas(raTexto());
     ASSERT_GE(got.size(), want.size());
-    const std::vector<std::string> inicio(got.begin(), got.begin() + static_cast<long>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(inicio[i], want[i]) << "line " << i + 1;
+    const std::vector<std::string> inicio(got.begin(),
+                                          got.begin() + static_cast<long>(want.size()));
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(inicio[i], want[i]) << "line " << i + 1;
     // The ignored comment is absent; the others are there.
     const std::string all = raTexto();
     EXPECT_EQ(all.find("descartado"), std::string::npos);
@@ -650,13 +701,16 @@ TEST_F(TextoExportTest, StageOfTheTeamReport) {
 // report again and again: every exported comment is one whole text, the old or the new.
 TEST_F(TextoExportTest, AnotherCopySavingCommentsMeanwhile) {
     notas();
-    auto velho = [](int i) { return "Texto antigo do comentário número "_w + std::to_string(i) + "."; };
+    auto velho = [](int i) {
+        return "Texto antigo do comentário número "_w + std::to_string(i) + ".";
+    };
     auto novo = [](int i) {
         return "Texto novo, bem mais longo, que substitui o do comentário número "_w +
                std::to_string(i) + " por inteiro.";
     };
     std::vector<std::string> codes;
-    for (int i = 0; i < 20; ++i) codes.push_back(novoRa("1.1", "-1", 1, velho(i), 1));
+    for (int i = 0; i < 20; ++i)
+        codes.push_back(novoRa("1.1", "-1", 1, velho(i), 1));
     const auto started = dir_.path() / "started";
     const pid_t child = spawn([&] {
         Copia c(folder(), kEx);
@@ -670,9 +724,9 @@ TEST_F(TextoExportTest, AnotherCopySavingCommentsMeanwhile) {
                 long rec = i + 1;
                 int field = 0;
                 bool written = false;
-                ok = c.base.oComRa->lValidaGrava(code, group, "", "",
-                                                 com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)),
-                                                 false, area, rec, field, true, true, false, written);
+                ok = c.base.oComRa->lValidaGrava(
+                    code, group, "", "", com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)), false,
+                    area, rec, field, true, true, false, written);
                 std::string outro, g2;
                 long r0 = 0;
                 ok = ok && c.base.oComRa->lValidaGrava(outro, g2, "", "",
@@ -688,7 +742,8 @@ TEST_F(TextoExportTest, AnotherCopySavingCommentsMeanwhile) {
         inteiros.insert(velho(i));
         inteiros.insert(novo(i));
     }
-    for (int i = 100; i < 120; ++i) inteiros.insert(novo(i));
+    for (int i = 100; i < 120; ++i)
+        inteiros.insert(novo(i));
     for (int vez = 0; vez < 10; ++vez) {
         for (const std::string& l : linhas(raTexto())) {
             if (l.rfind("  ++ ", 0) != 0) continue;
@@ -702,12 +757,14 @@ TEST_F(TextoExportTest, AnotherCopySavingCommentsMeanwhile) {
     ASSERT_TRUE(succeeded(child));
     // Once the other copy is done, every comment is exported: 20 rewritten and 60 new.
     int n = 0;
-    for (const std::string& l : linhas(raTexto())) n += l.rfind("  ++ ", 0) == 0;
+    for (const std::string& l : linhas(raTexto()))
+        n += l.rfind("  ++ ", 0) == 0;
     EXPECT_EQ(n, 80);
 }
 #endif
 
-// --- a failing disk --------------------------------------------------------------------------------
+// --- a failing disk
+// --------------------------------------------------------------------------------
 
 TEST_F(TextoExportTest, FullDiskIsAFailedExport) {
     notas();
@@ -750,7 +807,6 @@ TEST_F(TextoExportTest, FileSinkWritesTheSameBytes) {
     EXPECT_EQ(readFileBytes(toPath(path)), geraRex());
 }
 
-
 // --- the two exports through the entry table ---------------------------------------------------
 
 class ExportacaoTest : public TextoExportTest {
@@ -779,9 +835,12 @@ protected:
         ASSERT_TRUE(writeFileBytes(opener, "#!/bin/sh\nexit 0\n"));
         std::filesystem::permissions(opener, std::filesystem::perms::owner_exec,
                                      std::filesystem::perm_options::add);
-        ambiente.emplace_back(std::make_unique<Environment>("PATH", bin.string() + ":/usr/bin:/bin"));
-        for (const char* v : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
-            ambiente.emplace_back(std::make_unique<Environment>(v, (dir_.path() / "nada").string()));
+        ambiente.emplace_back(
+            std::make_unique<Environment>("PATH", bin.string() + ":/usr/bin:/bin"));
+        for (const char* v :
+             {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            ambiente.emplace_back(
+                std::make_unique<Environment>(v, (dir_.path() / "nada").string()));
     }
     void TearDown() override {
         ambiente.clear();
@@ -801,7 +860,8 @@ protected:
     }
     std::vector<std::string> textos() const {
         std::vector<std::string> out;
-        for (const auto& m : avisos()) out.push_back(m.texto);
+        for (const auto& m : avisos())
+            out.push_back(m.texto);
         return out;
     }
     std::shared_ptr<SettingsTablesMemoria> tables = std::make_shared<SettingsTablesMemoria>();
@@ -829,11 +889,12 @@ TEST_F(ExportacaoTest, IndividualReportWrittenToTheChosenFile) {
     NEXSIS = 12;
     aciona(1500, entradas().REXTEXTO);
     ASSERT_EQ(avisos().size(), 1u);
-    EXPECT_EQ(avisos()[0].texto,
-              "Esta função grava o conteúdo dos Formulários 1 e 2 em um arquivo texto que pode ser "
-              "aberto por qualquer editor de textos.\r\rCuidado com o sigilo de sua avaliação, pois "
-              "os dados gravados no arquivo texto não estarão protegidos pela criptografia do "
-              "Vorlane."_w);
+    EXPECT_EQ(
+        avisos()[0].texto,
+        "Esta função grava o conteúdo dos Formulários 1 e 2 em um arquivo texto que pode ser "
+        "aberto por qualquer editor de textos.\r\rCuidado com o sigilo de sua avaliação, pois "
+        "os dados gravados no arquivo texto não estarão protegidos pela criptografia do "
+        "Vorlane."_w);
     ASSERT_EQ(titulos, std::vector<std::string>{toUtf8("Gravação de REX em formato texto"_w)});
     EXPECT_EQ(tables->configTab.valores.at("UltArqREXtexto"), Value(caminho));
     const std::string bytes = readFileBytes(toPath(caminho));
@@ -859,14 +920,16 @@ TEST_F(ExportacaoTest, TeamNoticeNamesForm7OnlyWithConclusionsPerCriterion) {
         messages_.clear();
         aciona(1510, entradas().RATEXTO);
         ASSERT_FALSE(messages_.empty());
-        EXPECT_EQ(messages_[0].texto.rfind(conCrit ? "Esta função grava o conteúdo dos Formulários 5x, 6, 7 e 8 em"_w
-                                                   : "Esta função grava o conteúdo dos Formulários 5x, 6 e 8 em"_w,
-                                           0),
+        EXPECT_EQ(messages_[0].texto.rfind(
+                      conCrit ? "Esta função grava o conteúdo dos Formulários 5x, 6, 7 e 8 em"_w
+                              : "Esta função grava o conteúdo dos Formulários 5x, 6 e 8 em"_w,
+                      0),
                   0u);
     }
     EXPECT_EQ(titulos.back(), toUtf8("Gravação de RA em formato texto"_w));
     EXPECT_EQ(tables->configTab.valores.at("UltArqRAtexto"), Value(caminho));
-    EXPECT_EQ(readFileBytes(toPath(caminho)).rfind("\r\nRelatório de Avaliação - Etapa \r\n"_w, 0), 0u);
+    EXPECT_EQ(readFileBytes(toPath(caminho)).rfind("\r\nRelatório de Avaliação - Etapa \r\n"_w, 0),
+              0u);
 }
 
 TEST_F(ExportacaoTest, ASecondExportAndTheClosingWaitWhileOneRuns) {

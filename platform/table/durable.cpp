@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace vorlap::table {
 
@@ -30,7 +30,9 @@ std::string realPath(const std::string& native) {
 
 std::string parentOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
 }
 
 } // namespace
@@ -58,7 +60,8 @@ bool inScratch(int fd) {
 
 bool inScratchFolder(std::string_view folder) {
     if (!scratch) return false;
-    const std::string native = realPath(toPath(folder.empty() ? std::string_view(".") : folder).string());
+    const std::string native =
+        realPath(toPath(folder.empty() ? std::string_view(".") : folder).string());
     if (native.empty()) return false;
     for (const ScratchFolder* s = scratch; s; s = s->outer_)
         if (s->native_ == native) return true;

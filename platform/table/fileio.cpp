@@ -1,15 +1,14 @@
 #include "platform/table/fileio.h"
 
 #include "platform/table/durable.h"
-
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <dirent.h>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -144,8 +143,8 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
 bool renameExchange(std::string_view a, std::string_view b) {
     if (!flushBeforeRename(a, b)) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
-    return ::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(),
-                       RENAME_EXCHANGE) == 0;
+    return ::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(), RENAME_EXCHANGE) ==
+           0;
 }
 
 bool syncFolder(std::string_view folder) {

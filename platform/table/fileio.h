@@ -100,7 +100,16 @@ bool syncFolder(std::string_view folder);
 // simulate failing disks; nothing is installed otherwise.
 // RenameNoReplace and RenameExchange are the renames that some file systems lack (refused there
 // with EINVAL).
-enum class FileOp { Create, Write, Truncate, Sync, Rename, Remove, RenameNoReplace, RenameExchange };
+enum class FileOp {
+    Create,
+    Write,
+    Truncate,
+    Sync,
+    Rename,
+    Remove,
+    RenameNoReplace,
+    RenameExchange
+};
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);

@@ -92,11 +92,10 @@ bool funcaoPura(std::string name) {
     for (auto& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const char* const pure[] = {
-        "str",   "strzero", "left",  "right", "substr", "upper",     "lower",  "trim",
-        "rtrim", "ltrim",   "alltrim", "dtos", "val",   "iif",       "if",     "padl",
-        "padr",  "padc",    "len",   "space", "replicate", "descend", "chr",   "asc",
-        "int",   "round",   "abs",   "recno", "deleted", "empty",    "stuff",  "dtoc",
-        "ctod",  "year",    "month", "day"};
+        "str",   "strzero", "left",      "right",   "substr", "upper", "lower", "trim",  "rtrim",
+        "ltrim", "alltrim", "dtos",      "val",     "iif",    "if",    "padl",  "padr",  "padc",
+        "len",   "space",   "replicate", "descend", "chr",    "asc",   "int",   "round", "abs",
+        "recno", "deleted", "empty",     "stuff",   "dtoc",   "ctod",  "year",  "month", "day"};
     for (const char* p : pure)
         if (name == p) return true;
     return false;
@@ -143,8 +142,8 @@ bool camposLidos(std::string_view text, const WorkArea& area, std::vector<int>& 
                 std::string word(text.substr(i + 1, end - i - 1));
                 for (auto& ch : word)
                     ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                if (word == "t" || word == "f" || word == "and" || word == "or" ||
-                    word == "not" || word == "y" || word == "n") {
+                if (word == "t" || word == "f" || word == "and" || word == "or" || word == "not" ||
+                    word == "y" || word == "n") {
                     i = end + 1;
                     continue;
                 }

@@ -137,8 +137,9 @@ Error NtxFile::damage(const std::string& what) {
 void NtxFile::markDamaged(const std::string& what) {
     if (!reported_) {
         reported_ = true;
-        reportIndexProblem("O índice "_w + path_ + " está danificado (" + what +
-                           "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
+        reportIndexProblem(
+            "O índice "_w + path_ + " está danificado (" + what +
+            "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
     }
     setRebuildMark();
 }
@@ -255,7 +256,8 @@ Result<void> NtxFile::writeHeaderCommit() {
     const bool marked = keep || markedHere(identity());
     raw_[kChangeByte] = marked ? kRecordMark : 0;
     header_.recordChangeOpen = marked;
-    if (!indexWritten(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
+    if (!indexWritten(
+            writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
         return Error{"the index " + path_ + " cannot be written"};
     return {};
 }
@@ -438,7 +440,8 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[278] = 0; // unique
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
-    if (!indexWritten(writeAt(fd, h, kNtxPage, 0))) return Error{"the index " + path + " cannot be written"};
+    if (!indexWritten(writeAt(fd, h, kNtxPage, 0)))
+        return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);
     f->size_ = static_cast<off_t>(kNtxPage);
     EditPage empty;
@@ -680,7 +683,7 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
 }
 
 inline int NtxFile::compare(const unsigned char* a, std::uint32_t ra, const unsigned char* b,
-                     std::uint32_t rb) const {
+                            std::uint32_t rb) const {
     int c = std::memcmp(a, b, static_cast<std::size_t>(header_.keySize));
     if (header_.descending) c = -c;
     if (c != 0) return c < 0 ? -1 : 1;

@@ -44,7 +44,7 @@ constexpr int kMaxKeySize = 250;
 
 struct NtxHeader {
     std::uint32_t root = 0;
-    bool rebuildWanted = false; // marked damaged: to be built again
+    bool rebuildWanted = false;    // marked damaged: to be built again
     bool recordChangeOpen = false; // a record's change stands between its table and its index
     int keySize = 0;
     int keyDecimals = 0;
@@ -198,12 +198,12 @@ private:
     bool journaled_ = true;
     bool lone_ = false;
     bool reported_ = false;
-    bool recordMarked_ = false;   // this object wrote the mark of a record's change
+    bool recordMarked_ = false;    // this object wrote the mark of a record's change
     bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();
     FileId identity_;
     bool identityKnown_ = false;
-    unsigned char raw_[kNtxPage]{}; // the header as last read or written
+    unsigned char raw_[kNtxPage]{};                   // the header as last read or written
     std::unordered_map<std::uint32_t, Page> overlay_; // a read-only file's unfinished change
     bool readOnly_ = false;
     NtxHeader header_;

@@ -194,9 +194,9 @@ private:
     };
 
     WorkArea() = default;
-    static Result<std::unique_ptr<WorkArea>>
-    open(int number, std::string_view path, std::string_view alias, bool exclusive, bool readOnly,
-         FileHandle held = {});
+    static Result<std::unique_ptr<WorkArea>> open(int number, std::string_view path,
+                                                  std::string_view alias, bool exclusive,
+                                                  bool readOnly, FileHandle held = {});
     bool fail(std::string message) const;
     bool refreshLayout();
     off_t recordOffset(long record) const;

@@ -19,13 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QFileDialog>
-#include <QHeaderView>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -164,8 +164,9 @@ private:
         const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
         if (fromQString(f.family()) != face || px != size || f.bold() != bold)
             achou("fonte", "JANELA",
-                  fromQString(f.family()) + " " + std::to_string(px) + (f.bold() ? " negrito" : "") +
-                      " em vez de " + face + " " + std::to_string(size) + (bold ? " negrito" : ""),
+                  fromQString(f.family()) + " " + std::to_string(px) +
+                      (f.bold() ? " negrito" : "") + " em vez de " + face + " " +
+                      std::to_string(size) + (bold ? " negrito" : ""),
                   top_->rect(), QSize());
     }
 
@@ -258,7 +259,8 @@ private:
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return;
             const QStringList ls = linhas(l->text());
-            const int frame = 2 * l->frameWidth() + (l->frameWidth() > 0 ? fm.horizontalAdvance('x') : 0);
+            const int frame =
+                2 * l->frameWidth() + (l->frameWidth() > 0 ? fm.horizontalAdvance('x') : 0);
             mede(name, fromQString(l->text()), shown,
                  QSize(larguraMaior(ls, fm) + frame,
                        static_cast<int>(ls.size()) * fm.linha() + 2 * l->frameWidth()));
@@ -276,7 +278,8 @@ private:
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             linhaEdicao(static_cast<CAIXAEDICAO*>(c), e, shown, fm);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-            const int margins = 2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin());
+            const int margins =
+                2 * m->frameWidth() + 2 * static_cast<int>(m->document()->documentMargin());
             mede(name, "(memo)", shown, QSize(0, fm.linha() + margins), false);
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
             QStyleOptionComboBox opt;
@@ -383,8 +386,7 @@ private:
                                        (dec > 0 ? fm.horizontalAdvance(QChar('.')) : 0));
             const int recuos = 2 * TABELA::kRecuoCelula;
             if (g->anColLarg[k] - recuos < w)
-                achou("largura", name,
-                      g->acColTit[k] + " (valor " + fromQString(value) + ")",
+                achou("largura", name, g->acColTit[k] + " (valor " + fromQString(value) + ")",
                       QRect(0, 0, g->anColLarg[k], g->nAltLinha), QSize(w + recuos, fm.linha()));
         }
     }
@@ -436,7 +438,8 @@ private:
             } else if (auto* m = dynamic_cast<TABFORMCAIXAEDICAOMEMO*>(f)) {
                 int widest = 0;
                 for (int i = 1; i <= m->nLinhas(); ++i)
-                    widest = std::max(widest, fmUser.horizontalAdvance(toQString(m->cLinhaTexto(i))));
+                    widest =
+                        std::max(widest, fmUser.horizontalAdvance(toQString(m->cLinhaTexto(i))));
                 mede(name, m->cTxt, r,
                      QSize(widest + 4, std::max(1, m->nLinhas()) * fmUser.linha() + 4));
             } else if (auto* ch = dynamic_cast<TABFORMBOTAOCHECK*>(f)) {
@@ -529,8 +532,7 @@ std::vector<std::string> cabecalhosCortados(QFileDialog* chooser, const std::str
             if (m->rowCount(view->rootIndex()) < linhas) return false;
             for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
                 for (int c : {2, 3})
-                    if (m->index(r, c, view->rootIndex()).data().toString().isEmpty())
-                        return false;
+                    if (m->index(r, c, view->rootIndex()).data().toString().isEmpty()) return false;
             return true;
         },
         20000);

@@ -34,9 +34,9 @@ class TABFORM;
 namespace vorlap::percurso {
 
 struct Achado {
-    std::string janela;   // the window's title (Windows-1252)
-    std::string tipo;     // "altura", "largura", "comprimento", "sobreposição", "título", "tela",
-                          // "cabeçalho", "fonte", "faixa vazia"
+    std::string janela; // the window's title (Windows-1252)
+    std::string tipo;   // "altura", "largura", "comprimento", "sobreposição", "título", "tela",
+                        // "cabeçalho", "fonte", "faixa vazia"
     std::string controle; // the control's class
     std::string texto;    // the text concerned (Windows-1252)
     QRect ret;            // what shows of the control, in the window's coordinates

@@ -1,8 +1,8 @@
 // The examiner's main road through the whole program, every window real: the program starts
 // on a fresh folder, the examiner logs in and creates an evaluation, types an individual
 // comment in its editor, prints Form 8 into a PDF file, closes the evaluation and leaves.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
+#include "data/tabelas/basevorlane.h"
 #include "programa/tests/percurso.h"
 #include "shell/janelaprincipal.h"
 #include "support/qtext.h"

@@ -2,7 +2,6 @@
 // its grid, the copy of the picked comments into the team's report ("Copiar TODOS"), a comment
 // of the report edited afterwards. The saved consensus stays as the team saved it, in the table
 // and in Forms 5C and 5V.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
@@ -14,6 +13,7 @@
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/regcomra.h"
@@ -72,7 +72,8 @@ public:
             for (const auto& [x, s] : texts) {
                 std::istringstream in(s);
                 std::string w;
-                while (in >> w) out += (out.empty() ? "" : " ") + w;
+                while (in >> w)
+                    out += (out.empty() ? "" : " ") + w;
             }
             if (out.rfind(first + " ", 0) == 0) return out;
         }
@@ -192,7 +193,8 @@ TEST(ConsensoDaEquipe, TheCopyAndTheReportsCommentsNeverReplaceTheConsensusTheTe
     s = p.executa([&dep] { EXPECT_TRUE(dep.pressiona("Copiar TODOS")); });
     p.esqueceRegras();
     EXPECT_NE(copiado.find("0 pontuação(ões) de consenso proposta(s)"_w), std::string::npos)
-        << toUtf8(copiado) << "\n" << s.resumo();
+        << toUtf8(copiado) << "\n"
+        << s.resumo();
     EXPECT_NE(copiado.find("2 pontuação(ões) de consenso já gravada(s) mantida(s)"_w),
               std::string::npos)
         << toUtf8(copiado);

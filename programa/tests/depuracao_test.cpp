@@ -1,19 +1,19 @@
 // The depuration windows as the examiner uses them, every window real: the situation pictures
 // of the comment rows are drawn on every page the window shows and in every depuration window
 // opened after another has closed.
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/criterios/terminologia.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/comdep.h"
 #include "editors/regcomdep.h"
 #include "programa/tests/percurso.h"
-#include "support/qtext.h"
-#include "support/text1252.h"
 #include "support/archive/recursos.h"
 #include "support/gdi.h"
+#include "support/qtext.h"
+#include "support/text1252.h"
 #include "toolkit/janela.h"
 #include "toolkit/recursos.h"
 #include "toolkit/tabform.h"
@@ -52,8 +52,8 @@ Figuras figuras() {
         auto* r = dynamic_cast<TABFORMREGCOMDEP*>(reg);
         if (!r || !r->oImgSitDep) continue;
         const TABFORMIMAGEMBITMAP* f = r->oImgSitDep;
-        const QRect inside(f->nX - page->nXscroll + 2, f->nY - page->nYscroll + 2,
-                           modelo->nLargCel, modelo->nAltCel);
+        const QRect inside(f->nX - page->nXscroll + 2, f->nY - page->nYscroll + 2, modelo->nLargCel,
+                           modelo->nAltCel);
         if (!shot.rect().contains(inside)) continue;
         ++out.linhas;
         if (!f->oBmp || f->oBmp->hHandle() == 0) {

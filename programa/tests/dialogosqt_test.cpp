@@ -13,12 +13,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLocale>
-#include <QTreeView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -70,8 +70,8 @@ Vista leVista(Janela& j, const std::string& pasta, bool soPastas) {
         if (cabecalhoCortado(view, c)) v.cortados << h;
     }
     if (v.cabecalhos.mid(0, 4) != QStringList{QStringLiteral("Nome"), QStringLiteral("Tamanho"),
-                                               QStringLiteral("Tipo"),
-                                               QString::fromUtf8("Data de modificação")})
+                                              QStringLiteral("Tipo"),
+                                              QString::fromUtf8("Data de modificação")})
         v.erros << QStringLiteral("headings: ") + v.cabecalhos.join(QStringLiteral(", "));
     const int linhas = m->rowCount(view->rootIndex());
     if (linhas != esperadas) v.erros << QStringLiteral("rows: %1").arg(linhas);
@@ -80,7 +80,8 @@ Vista leVista(Janela& j, const std::string& pasta, bool soPastas) {
         v.linhas << nome + " | " + tipo + " | " + data;
         const QFileInfo info(folder + "/" + nome);
         const QString esperada = pt.toString(info.lastModified(), QLocale::ShortFormat);
-        if (data != esperada) v.erros << nome + QStringLiteral(": date ") + data + " for " + esperada;
+        if (data != esperada)
+            v.erros << nome + QStringLiteral(": date ") + data + " for " + esperada;
         const bool tipoPortugues = info.isDir() ? tipo == QStringLiteral("Pasta")
                                                 : tipo.startsWith(QStringLiteral("Arquivo"));
         if (!tipoPortugues) v.erros << nome + QStringLiteral(": type ") + tipo;
@@ -88,8 +89,9 @@ Vista leVista(Janela& j, const std::string& pasta, bool soPastas) {
     // No English word or month anywhere in the view.
     const QString tudo = (v.cabecalhos + v.linhas).join(QStringLiteral(" "));
     for (const char* ingles :
-         {"Folder", "unknown", "File", "Name", "Size", "Type", "Date", "Modified", "Jan", "Feb",
-          "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "AM", "PM"})
+         {"Folder", "unknown", "File", "Name", "Size", "Type", "Date", "Modified",
+          "Jan",    "Feb",     "Mar",  "Apr",  "May",  "Jun",  "Jul",  "Aug",
+          "Sep",    "Oct",     "Nov",  "Dec",  "AM",   "PM"})
         if (tudo.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ingles))))
             v.erros << QStringLiteral("English: ") + ingles;
     return v;
@@ -155,8 +157,7 @@ TEST(DialogosQt, TheBackupFolderChooserReadsInPortugueseWithItsInstructionInside
     EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
     EXPECT_EQ(title, "Escolha de pasta");
     EXPECT_EQ(instruction.rfind("Indique a pasta onde deseja que o arquivo", 0), 0u) << instruction;
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Cancelar"), buttons.end())
-        << s.resumo();
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Cancelar"), buttons.end()) << s.resumo();
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 

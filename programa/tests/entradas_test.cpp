@@ -1,11 +1,11 @@
 // The program's entry table as start-up installs it, pressed through the real menus with real
 // windows and message boxes: the criteria help of an open evaluation and the developer's archive
 // tool open their windows (the help panel at a size that shows its list).
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
+#include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/registros.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "programa/subsistemas.h"
 #include "shell/avaliacoes.h"
@@ -14,11 +14,11 @@
 #include "shell/janelaprincipal.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
-#include "testsupport/shell/pastaprograma.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "testsupport/shell/pastaprograma.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 #include "toolkit/menu.h"

@@ -1,18 +1,18 @@
 // Printing as the examiner prints, every window real: the form dialogs of the print menu and of
 // the comment editor, printing into PDF files chosen in the printer set-up of the dialog.
-#include "data/tabelas/basevorlane.h"
+#include "data/base/recortes.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
-#include "data/textos/introsdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/recortes.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/introsdbf.h"
 #include "programa/tests/percurso.h"
+#include "scoring/catalogo.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
-#include "scoring/catalogo.h"
 #include "support/textutil.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
@@ -99,8 +99,8 @@ Passo imprimeNoPdf(Programa& p, const std::string& entrada, const std::string& c
 
 // The print menu's form dialog of a form, printed into the PDF file.
 Passo imprimeNoPdf(Programa& p, const std::string& form, const fs::path& pdf) {
-    return imprimeNoPdf(p, "Formulário "_w + form,
-                        "Visualizar formulário antes de imprimi-lo"_w, pdf);
+    return imprimeNoPdf(p, "Formulário "_w + form, "Visualizar formulário antes de imprimi-lo"_w,
+                        pdf);
 }
 
 // Forms 8, 4C and 4V close their dialog while their pages are drawn, under the wait window that
@@ -117,8 +117,8 @@ TEST(Impressao, FormsWhoseDialogClosesWhilePrintingPrintTwiceIntoPdfFiles) {
     for (const char* form : {"8", "4C", "4V"}) {
         for (int vez = 1; vez <= 2; ++vez) {
             SCOPED_TRACE(std::string("Form ") + form + " #" + std::to_string(vez));
-            const fs::path pdf =
-                toPath(p.pasta()) / ("Form" + std::string(form) + "-" + std::to_string(vez) + ".pdf");
+            const fs::path pdf = toPath(p.pasta()) /
+                                 ("Form" + std::string(form) + "-" + std::to_string(vez) + ".pdf");
             const Passo s = imprimeNoPdf(p, form, pdf);
             ASSERT_TRUE(s.pressionado);
             ASSERT_FALSE(s.encerrou);
@@ -184,8 +184,8 @@ TEST(Impressao, TheFormOneDialogStaysAboveTheEditorItWasOpenedFrom) {
         long record = 0;
         int field = -1;
         bool written = false;
-        EXPECT_TRUE(OBASESIS->oComRex->lValidaGrava(code, c, area, record, field, true, true,
-                                                   written))
+        EXPECT_TRUE(
+            OBASESIS->oComRex->lValidaGrava(code, c, area, record, field, true, true, written))
             << field;
         OBASESIS->oComRex->lFecha(area);
         ASSERT_TRUE(written) << field;
@@ -235,9 +235,9 @@ Regras regrasDaPagina(const fs::path& pdf) {
     Regras out;
     const fs::path png = fs::path(pdf).replace_extension();
     QProcess raster;
-    raster.start("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
-                              QString::fromStdString(pdf.string()),
-                              QString::fromStdString(png.string())});
+    raster.start("pdftoppm",
+                 {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
+                  QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
     EXPECT_TRUE(raster.waitForFinished(60000));
     const QImage image(QString::fromStdString(png.string() + ".png"));
     EXPECT_FALSE(image.isNull()) << png;
@@ -328,7 +328,10 @@ std::vector<std::vector<Palavra>> palavras(const fs::path& pdf) {
         }
         if (pages.empty()) continue;
         QString text = m.captured(5);
-        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+        text.replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"")
+            .replace("&amp;", "&");
         pages.back().push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
                                 m.captured(3).toDouble(), m.captured(4).toDouble(),
                                 text.toStdString()});
@@ -365,8 +368,8 @@ TEST(Impressao, FormThreeLeavesTheFactorRowsOfItsMedianAndMeanBlank) {
         SCOPED_TRACE("page " + std::to_string(k + 1));
         const std::vector<Palavra>& ws = pages[k];
         // The statistics' columns begin at their heading "Mdna.".
-        const auto mdna = std::find_if(ws.begin(), ws.end(),
-                                       [](const Palavra& w) { return w.texto == "Mdna."; });
+        const auto mdna =
+            std::find_if(ws.begin(), ws.end(), [](const Palavra& w) { return w.texto == "Mdna."; });
         ASSERT_NE(mdna, ws.end());
         const double estatisticas = mdna->x0 - 1;
         for (const Palavra& nome : ws) {
@@ -374,9 +377,8 @@ TEST(Impressao, FormThreeLeavesTheFactorRowsOfItsMedianAndMeanBlank) {
             // The words of the factor's row right of its name, which begins the row.
             const double meio = (nome.y0 + nome.y1) / 2;
             auto naMesmaLinha = [meio](const Palavra& w) { return w.y0 <= meio && w.y1 >= meio; };
-            if (std::any_of(ws.begin(), ws.end(), [&](const Palavra& w) {
-                    return naMesmaLinha(w) && w.x1 <= nome.x0;
-                }))
+            if (std::any_of(ws.begin(), ws.end(),
+                            [&](const Palavra& w) { return naMesmaLinha(w) && w.x1 <= nome.x0; }))
                 continue;
             std::string naLinha, sobEstatisticas;
             int valores = 0;
@@ -399,4 +401,3 @@ TEST(Impressao, FormThreeLeavesTheFactorRowsOfItsMedianAndMeanBlank) {
 
 } // namespace
 } // namespace vorlap::percurso
-

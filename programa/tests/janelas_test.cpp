@@ -3,9 +3,9 @@
 // shown and "Fechar" within reach; the dialog of Form 7 and the team-report comment windows of
 // the types with conclusions per criterion; and the comment cell of the list windows, whose
 // every factor box is ticked with the mouse and whose controls stand clear of each other.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
 #include "editors/celulacom.h"
 #include "editors/listacom.h"
 #include "programa/tests/percurso.h"

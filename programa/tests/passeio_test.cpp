@@ -51,8 +51,7 @@ struct Conhecida {
     const char* falha;
 };
 const std::vector<Conhecida>& conhecidas() {
-    static const std::vector<Conhecida> list = {
-    };
+    static const std::vector<Conhecida> list = {};
     return list;
 }
 

@@ -1,10 +1,10 @@
 #include "programa/tests/percurso.h"
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comrexdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "shell/aplicativo.h"
 #include "shell/janelaprincipal.h"
@@ -27,6 +27,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QKeySequence>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -119,8 +119,8 @@ public:
         if (e->type() == QEvent::Hide && aoEsconder && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             const Qt::WindowType type = w->windowType();
-            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
-                type != Qt::Desktop && !qobject_cast<QMenu*>(w))
+            if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop &&
+                !qobject_cast<QMenu*>(w))
                 aoEsconder(w);
         }
         if (e->type() == QEvent::Show && o->isWidgetType()) {

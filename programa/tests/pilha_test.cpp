@@ -2,14 +2,14 @@
 // this program on a virtual X server with openbox): a form dialog stays above the window it was
 // opened from when the examiner clicks that window, and pressing its button again brings the
 // dialog forward, active and on top; the main window is minimised while the orthography review's
-// program runs, its notice staying on the screen, and comes back after. What the window manager does is read from the X server's
-// root window (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING); the clicks go through the X
-// server, as the mouse's do.
+// program runs, its notice staying on the screen, and comes back after. What the window manager
+// does is read from the X server's root window (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING); the
+// clicks go through the X server, as the mouse's do.
 #include "programa/tests/percurso.h"
 #include "shell/ortografia.h"
-#include "toolkit/janela.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "toolkit/janela.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -103,7 +103,8 @@ QPoint pontoLivreDoTitulo(const Janela& j, const std::vector<Janela>& outras) {
 // as a click of the program's own.
 void pressionaBotao(const Janela& j, const std::string& caption, const Janela& dialogo) {
     for (QPushButton* b : j.widget()->findChildren<QPushButton*>())
-        if (fromQString(QString(b->text()).remove(u'&')) == caption && b->isVisible() && b->isEnabled()) {
+        if (fromQString(QString(b->text()).remove(u'&')) == caption && b->isVisible() &&
+            b->isEnabled()) {
             const QPoint centro = b->mapToGlobal(b->rect().center());
             if (dialogo.widget()->frameGeometry().contains(centro))
                 b->click();
@@ -184,8 +185,9 @@ std::string estadoNoGerenciador(unsigned long id) {
 // The manual review under the window manager: the review program is the script `revisor` (a
 // shell body: "$1" is the document, FIM the file the test writes to let it end); `durante`
 // runs while the review notice is up, with the main window's id and the file FIM names.
-void revisa(const std::string& revisor,
-            const std::function<void(Janela&, unsigned long, const std::filesystem::path&)>& durante) {
+void revisa(
+    const std::string& revisor,
+    const std::function<void(Janela&, unsigned long, const std::filesystem::path&)>& durante) {
     ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -238,8 +240,7 @@ TEST(Ortografia, TheMainWindowStaysMinimisedWhileAProgramAlreadyRunningHoldsTheD
                const std::filesystem::path entregue = fim.string() + ".entregue";
                entregou = espera([&] { return std::filesystem::exists(entregue); }, 20000);
                // Several rounds of the program's poll go by with the document still open.
-               voltouCedo =
-                   espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 4000);
+               voltouCedo = espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 4000);
                comODocumento = estadoNoGerenciador(id);
                std::ofstream(fim) << "";
                espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);

@@ -1,16 +1,16 @@
 // A questionnaire window as the examiner answers it with the mouse, every window real: an option
 // picked in the cell's drop-down and, at once, a click on another question, again and again;
 // each answer is stored for the question that was shown beside the cell when it was picked.
-#include "data/textos/avcicpergdbf.h"
-#include "data/textos/avcicrespdbf.h"
-#include "data/tabelas/basevorlane.h"
 #include "data/base/registros.h"
 #include "data/navegador/swbrowser.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
 #include "editors/avalciclo.h"
-#include "testsupport/editors/escolheopcao.h"
 #include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
 #include "support/text1252.h"
+#include "testsupport/editors/escolheopcao.h"
 #include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"

@@ -75,7 +75,8 @@ public:
         return DeviceContext::lineTo(x, y);
     }
     bool polyline(const std::vector<QPoint>& points) override {
-        for (std::size_t i = 1; i < points.size(); ++i) regra(points[i - 1], points[i]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            regra(points[i - 1], points[i]);
         return DeviceContext::polyline(points);
     }
     bool rectangle(int left, int top, int right, int bottom) override {
@@ -115,9 +116,8 @@ std::string sobreposicoes(const fs::path& page) {
         test::Canvas tela(r + 1, b + 1);
         playEnhMetaFile(*tela.dc, bytes, QRect(QPoint(l, t), QPoint(r, b)));
         if (const auto imagem = gdiBitmap(tela.bitmap))
-            imagem->save(QString::fromStdString((fs::path(pasta) / page.filename())
-                                                    .replace_extension(".png")
-                                                    .string()));
+            imagem->save(QString::fromStdString(
+                (fs::path(pasta) / page.filename()).replace_extension(".png").string()));
     }
     std::ostringstream out;
     const auto nome = [](const Corrida& c) { return "\"" + toUtf8(c.texto) + "\""; };
@@ -137,11 +137,10 @@ std::string sobreposicoes(const fs::path& page) {
                     << caixa(o) << "\n";
         }
         for (const Regra& g : leitor.regras) {
-            const bool cruza =
-                g.y1 == g.y2 ? g.y1 > a.top() + 1 && g.y1 < a.bottom() - 1 &&
-                                   comum(g.x1, g.x2, a.left(), a.right()) > 1
-                             : g.x1 > a.left() + 1 && g.x1 < a.right() - 1 &&
-                                   comum(g.y1, g.y2, a.top(), a.bottom()) > 1;
+            const bool cruza = g.y1 == g.y2 ? g.y1 > a.top() + 1 && g.y1 < a.bottom() - 1 &&
+                                                  comum(g.x1, g.x2, a.left(), a.right()) > 1
+                                            : g.x1 > a.left() + 1 && g.x1 < a.right() - 1 &&
+                                                  comum(g.y1, g.y2, a.top(), a.bottom()) > 1;
             if (cruza)
                 out << "a rule (" << g.x1 << "," << g.y1 << " - " << g.x2 << "," << g.y2
                     << ") crosses " << nome(cs[i]) << " " << caixa(a) << "\n";
@@ -181,7 +180,8 @@ TEST(Impressao, NoPrintedTextOverlapsAnotherOrARule) {
         if (dlgs.size() != 1) {
             // A form printed without a dialog of its own went straight to its preview.
             vazios += toUtf8(entrada) + " (" + aberto.resumo() + ")\n";
-            for (const Janela& j : p.janelasAbertas()) j.fecha();
+            for (const Janela& j : p.janelasAbertas())
+                j.fecha();
             continue;
         }
         const Janela dlg = dlgs[0];

@@ -5,17 +5,17 @@
 // field takes "130" typed wherever its cursor stands. Enter presses "Imprimir" in a form dialog
 // and closes the shipping protocol's box; Esc closes the print preview and the comment editor
 // (from its page, through the editor's own closing).
-#include "data/tabelas/basevorlane.h"
 #include "data/examinadores/examdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "exchange/dialogos.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
-#include "toolkit/tabform.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "toolkit/dlgedttxt.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/tabform.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -375,7 +375,9 @@ const IdCalculado kCalculados[] = {
     {"toolkit/mensagens.cpp", "ident", {}},
     {"data/criterios/critpainel.cpp", "id", {"Ajuda*"}},
     {"data/examinadores/examdlg.cpp", "id", {"ExaminadorCriador", "Examinador/*"}},
-    {"data/comentarios/filtrocom.cpp", "b.def.cIdDialogo", {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
+    {"data/comentarios/filtrocom.cpp",
+     "b.def.cIdDialogo",
+     {"FiltroComRex", "FiltroComDep", "FiltroComRa"}},
     {"data/examinadores/ponexdlg.cpp", "id", {"PonExMacFat*/*"}},
     {"data/examinadores/ponitemdlg.cpp", "id", {"PonItemMacFat*"}},
     {"data/visita/ponverdlg.cpp", "g->cIdent", {"PonVerPV/*"}},
@@ -683,9 +685,9 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         // Asked only for a fixed disk: writing there anyway.
         p.quando("Confirmacao", "Sim");
         const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
-        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(),
-                                [](const Visto& v) { return v.ident == "ProgressoCip"; }))
-            << s.resumo();
+        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
+            return v.ident == "ProgressoCip";
+        })) << s.resumo();
         EXPECT_TRUE(lida) << s.resumo();
         p.esqueceRegras();
         fechaAbertas(p);

@@ -15,6 +15,8 @@
 // visita[:grupo|ov], celulas[:rex|dep|ra] and
 // janelas-visita[:pvs|std|ovs|loc|cont|cadex|desig|arg|aex].
 
+#include "programa/tests/vitrine.h"
+
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
@@ -24,7 +26,6 @@
 #include "editors/regcomentario.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
-#include "programa/tests/vitrine.h"
 #include "support/text1252.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"

@@ -4,13 +4,11 @@
 // in; and the visit tables with three places and one team-report comment whose verification
 // point has two contacts.
 
-#include "testsupport/data/comentarios_fixture.h"
-
-#include "programa/tests/equipe.h"
-
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
+#include "programa/tests/equipe.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include <memory>
 #include <optional>

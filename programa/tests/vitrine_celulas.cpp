@@ -1,12 +1,10 @@
 // The show-case's comment list with its edit cell over a small evaluation:
 // VORLAP_VITRINE=celulas:rex|dep|ra.
-#include "programa/tests/vitrine.h"
-
-#include "programa/tests/vitrine_avaliacao.h"
-
 #include "data/base/parmsistema.h"
 #include "data/navegador/swbrowser.h"
 #include "editors/celulacom.h"
+#include "programa/tests/vitrine.h"
+#include "programa/tests/vitrine_avaliacao.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 
@@ -26,7 +24,8 @@ int celulas(const std::string& mode) {
     OPARMSIS->cIniRA = "RA";
     OPARMSIS->cNomeNPV = "Nota para PV";
     const char* textos[] = {
-        "A organização define seus valores com a participação das lideranças e os revê a cada dois anos.",
+        "A organização define seus valores com a participação das lideranças e os revê a cada dois "
+        "anos.",
         "Não há evidência de que os valores sejam comunicados às partes interessadas externas.",
         "O sistema de liderança é avaliado anualmente por meio de pesquisa de clima."};
     int k = 0;
@@ -61,10 +60,13 @@ int celulas(const std::string& mode) {
     SWBROWSER* brw = nullptr;
     CELULACOM* cel = nullptr;
     brw = (new SWBROWSER)
-              ->Cria("DemoCelula", table, area, table->anIndCampo({"CODREX", "CODCRIT", "TEXTO"}),
-                     -60, -6, std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {},
-                     std::nullopt, [&cel](int) { if (cel) cel->SegueLista(); }, {}, {}, {},
-                     dlg);
+              ->Cria(
+                  "DemoCelula", table, area, table->anIndCampo({"CODREX", "CODCRIT", "TEXTO"}), -60,
+                  -6, std::nullopt, std::nullopt, std::nullopt, 0, {}, {}, 0, {}, std::nullopt,
+                  [&cel](int) {
+                      if (cel) cel->SegueLista();
+                  },
+                  {}, {}, {}, dlg);
     brw->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     brw->InfoTam(1, 1, 1, 1);
     if (mode == "dep")

@@ -1,23 +1,20 @@
 // The show-case's visit and team windows over a small evaluation:
 // VORLAP_VITRINE=janelas-visita:pvs|std|ovs|loc|cont|cadex|desig|arg|aex.
-#include "programa/tests/vitrine.h"
-
-#include "programa/tests/vitrine_avaliacao.h"
-
-#include "data/visita/cargos.h"
-#include "data/examinadores/examdbf.h"
-#include "data/visita/locais.h"
 #include "data/base/parmsistema.h"
-#include "data/visita/ponver.h"
+#include "data/examinadores/examdbf.h"
 #include "data/textos/avcicpergdbf.h"
 #include "data/textos/avcicrespdbf.h"
+#include "data/visita/cargos.h"
+#include "data/visita/locais.h"
+#include "data/visita/ponver.h"
 #include "editors/avalciclo.h"
 #include "editors/equipe.h"
 #include "editors/janelas.h"
 #include "editors/visita.h"
+#include "programa/tests/vitrine.h"
+#include "programa/tests/vitrine_avaliacao.h"
 
 #include <QApplication>
-
 #include <utility>
 
 namespace vorlap::vitrine {
@@ -56,10 +53,10 @@ int janelasVisita(const std::string& mode) {
     if (mode == "arg" || mode == "aex") {
         const std::string path = fromPath(av.dir.path() / "QDEMO.DBF");
         (void)table::createTable(path, {{"CODQ", 'C', 3, 0},
-                                  {"TIPOQ", 'N', 1, 0},
-                                  {"TEXTO", 'M', 10, 0},
-                                  {"OPCOES", 'M', 10, 0},
-                                  {"PERCS", 'M', 10, 0}});
+                                        {"TIPOQ", 'N', 1, 0},
+                                        {"TEXTO", 'M', 10, 0},
+                                        {"OPCOES", 'M', 10, 0},
+                                        {"PERCS", 'M', 10, 0}});
         table::selectArea(table::lowestFreeArea());
         (void)table::useTable(path, "ESCRITA", true, false);
         table::WorkArea* a = table::currentArea();
@@ -69,9 +66,11 @@ int janelasVisita(const std::string& mode) {
              "{\"Plenamente\", \"Em parte\", \"Não\"}"_w, "{100, 50, 0}"},
             {"003", "4", "Comentários gerais sobre o relato."_w, "", ""}};
         for (const auto& q : qs)
-            (void)(a->appendBlank() && a->fieldPut("CODQ", q[0]) && a->fieldPut("TIPOQ", std::stoi(q[1])) &&
-                a->fieldPut("TEXTO", Value::memo(q[2])) && a->fieldPut("OPCOES", Value::memo(q[3])) &&
-                a->fieldPut("PERCS", Value::memo(q[4])));
+            (void)(a->appendBlank() && a->fieldPut("CODQ", q[0]) &&
+                   a->fieldPut("TIPOQ", std::stoi(q[1])) &&
+                   a->fieldPut("TEXTO", Value::memo(q[2])) &&
+                   a->fieldPut("OPCOES", Value::memo(q[3])) &&
+                   a->fieldPut("PERCS", Value::memo(q[4])));
         (void)a->commit();
         table::closeArea(a->number());
         OPARMSIS->cIniRG = "RG";

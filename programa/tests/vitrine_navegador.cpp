@@ -1,11 +1,10 @@
 // The show-case's browser (VORLAP_VITRINE=navegador[:busca|ordem|filtro]): a browser over a
 // sample table in a dialog, or one of its dialogs over it.
-#include "programa/tests/vitrine.h"
-
 #include "data/base/shareddbf.h"
 #include "data/navegador/filtropadrao.h"
 #include "data/navegador/swbrowser.h"
 #include "platform/table/workarea.h"
+#include "programa/tests/vitrine.h"
 #include "support/text1252.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
@@ -46,11 +45,11 @@ int navegador(const std::string& mode) {
              texto("NOME")},
             {"SETOR", "C", 10, 0, texto("SETOR"), "Setor", 6, POS_CENTRO, POS_TOPO, true, "SETOR",
              texto("SETOR")},
-            {"TEXTO", "M", 10, 0, texto("TEXTO"), "Observação"_w, 16, POS_ESQUERDA, POS_TOPO,
-             false, "left(TEXTO,10)", texto("TEXTO")}},
+            {"TEXTO", "M", 10, 0, texto("TEXTO"), "Observação"_w, 16, POS_ESQUERDA, POS_TOPO, false,
+             "left(TEXTO,10)", texto("TEXTO")}},
            {}, {{"Por setor e nome", {"SETOR", "NOME"}}, {"Por código"_w, {"CODIGO"}}}, 1);
-    const char* names[] = {"Alfa", "Bravo", "Charlie", "Delta", "Eco", "Foxtrote", "Golfe",
-                           "Hotel", "India", "Julieta", "Quilo", "Lima", "Maria", "Novembro"};
+    const char* names[] = {"Alfa",  "Bravo", "Charlie", "Delta", "Eco",  "Foxtrote", "Golfe",
+                           "Hotel", "India", "Julieta", "Quilo", "Lima", "Maria",    "Novembro"};
     int area = t.nAbre();
     table::WorkArea* a = table::area(area);
     for (int i = 0; i < 40; ++i) {
@@ -67,10 +66,9 @@ int navegador(const std::string& mode) {
                     ->Cria("Navegador", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1, 8,
                            8, 8, 8);
     auto* b = (new SWBROWSER)
-                  ->Cria("REGS", &t, area, {1, 2, 3, 4}, -30, -10, BOTAOBRW{[] {}},
-                         BOTAOBRW{[] {}}, BOTAOBRW{[] {}},
-                         BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO, {}, {}, 1,
-                         {1, 2}, std::nullopt, {}, {}, {}, {}, dlg);
+                  ->Cria("REGS", &t, area, {1, 2, 3, 4}, -30, -10, BOTAOBRW{[] {}}, BOTAOBRW{[] {}},
+                         BOTAOBRW{[] {}}, BRW_ORDEMCABECALHO | BRW_BUSCA | BRW_ORDEM | BRW_FILTRO,
+                         {}, {}, 1, {1, 2}, std::nullopt, {}, {}, {}, {}, dlg);
     b->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     b->InfoTam(1, 1, 1, 1);
     t.nAcaoNotificacao(b->acaoNotificacao());
@@ -79,8 +77,7 @@ int navegador(const std::string& mode) {
         b->RecebeFoco();
         if (mode == "busca") b->SelPesq();
         if (mode == "ordem") b->SelOrdem();
-        if (mode == "filtro")
-            EDITAFILTROPADRAO(b, b->oDlg.data(), nullptr, b->nArea, true);
+        if (mode == "filtro") EDITAFILTROPADRAO(b, b->oDlg.data(), nullptr, b->nArea, true);
     });
     dlg->Abre(true);
     b->Suspende();

@@ -2,7 +2,6 @@
 // the group dialog of a point with two contacts, visita:ov the observation dialog of a point
 // whose origin comment has a sibling in its group.
 #include "programa/tests/vitrine.h"
-
 #include "programa/tests/vitrine_avaliacao.h"
 
 #include <QApplication>
@@ -15,8 +14,8 @@ int visita(const std::string& mode) {
     PONVERDBF& pv = av.criaVisita();
     // An origin comment and its group sibling.
     std::string group;
-    const std::string code =
-        av.comentarioRA("Não há evidência de que os valores sejam revistos periodicamente."_w, group);
+    const std::string code = av.comentarioRA(
+        "Não há evidência de que os valores sejam revistos periodicamente."_w, group);
     av.comentarioRA("Os valores são comunicados apenas à liderança."_w, group);
     const int area = pv.nAbre();
     AvaliacaoVitrine::grupoPV(pv, area, code);

@@ -2,9 +2,8 @@
 // alignment, rounded half away from zero and written from the integers.
 #include "reports/algarismos.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace vorlap {
 namespace {
@@ -30,7 +29,7 @@ TEST(Algarismos, TenthsNeverGoThroughABinaryRounding) {
     std::snprintf(b, sizeof b, "%.1f", 24.15);
     EXPECT_STREQ(b, "24.1");
     EXPECT_EQ(cDecimos(nPontosDecimos(nDecimosDe(30), nDecimosDe(76.5))), "23.0");
-    EXPECT_EQ(cDecimos(nDivArredonda(2295, 10) ), "23.0");
+    EXPECT_EQ(cDecimos(nDivArredonda(2295, 10)), "23.0");
     EXPECT_EQ(cDecimos(nDivArredonda(2415, 10)), "24.2");
     // The sum of the rounded points, not the rounding of the sum: 21.75 + 32.75 is 54.5, the
     // form prints 21.8 + 32.8.
@@ -48,7 +47,7 @@ TEST(Algarismos, PercentageOfATotal) {
     struct Caso {
         double s, m;
         const char* texto;
-    } casos[] = {{8.7, 40, "21.8%"}, {5, 0, "---"},      {0, 0, "---"},      {21.8, 50, "43.6%"},
+    } casos[] = {{8.7, 40, "21.8%"},  {5, 0, "---"},        {0, 0, "---"},   {21.8, 50, "43.6%"},
                  {32.8, 50, "65.6%"}, {54.6, 100, "54.6%"}, {0, 50, "0.0%"}, {29.2, 50, "58.4%"}};
     for (const Caso& k : casos)
         EXPECT_EQ(cPercDoTotal(nDecimosDe(k.s), nDecimosDe(k.m)), k.texto) << k.s << "/" << k.m;
@@ -58,9 +57,10 @@ TEST(Algarismos, Alignment) {
     struct Caso {
         int c, nc;
         const char* texto;
-    } casos[] = {{3, 1, "75%"}, {5, 3, "63%"}, {1, 7, "13%"}, {0, 0, "---"}, {0, 4, "0%"},
-                 {2, 0, "100%"}};
-    for (const Caso& k : casos) EXPECT_EQ(cAlinhamento(k.c, k.nc), k.texto) << k.c << "/" << k.nc;
+    } casos[] = {{3, 1, "75%"}, {5, 3, "63%"}, {1, 7, "13%"},
+                 {0, 0, "---"}, {0, 4, "0%"},  {2, 0, "100%"}};
+    for (const Caso& k : casos)
+        EXPECT_EQ(cAlinhamento(k.c, k.nc), k.texto) << k.c << "/" << k.nc;
 }
 
 TEST(Algarismos, TextsAndRounding) {

@@ -1,7 +1,6 @@
 // The page canvas: grid mapping, line breaking, alignment, page files and their pixels, and
 // the cached printer description it sizes its pages by.
 #include "reports/canvas.h"
-
 #include "support/colour.h"
 #include "support/metafile.h"
 #include "support/text1252.h"
@@ -98,12 +97,17 @@ TEST(Canvas, GridOfTheDefaultMarginsOnAPortraitPage) {
         const char* what;
         int got, want;
     } cases[] = {
-        {"left margin", c.nMargemEsq, 336}, {"cell width", c.nLargChr, 37},
-        {"cell height", c.nAltChr, 82},     {"nXmax", c.nXmax(), 4775},
-        {"nYmax", c.nYmax(), 6559},         {"column 121", c.nXcol(121), 4776},
-        {"line 3.5", c.nYlin(3.5), 205},    {"line 1000000", c.nYlin(1000000), 6559},
+        {"left margin", c.nMargemEsq, 336},
+        {"cell width", c.nLargChr, 37},
+        {"cell height", c.nAltChr, 82},
+        {"nXmax", c.nXmax(), 4775},
+        {"nYmax", c.nYmax(), 6559},
+        {"column 121", c.nXcol(121), 4776},
+        {"line 3.5", c.nYlin(3.5), 205},
+        {"line 1000000", c.nYlin(1000000), 6559},
         {"column 1000000", c.nXcol(1000000), 4775},
-        {"column 1", c.nXcol(1), 336},      {"line 1", c.nYlin(1), 0},
+        {"column 1", c.nXcol(1), 336},
+        {"line 1", c.nYlin(1), 0},
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.got, k.want) << k.what;
@@ -217,7 +221,8 @@ TEST(Canvas, AlignmentUsesTheCurrentFont) {
     // Truncation: the first line that fits with room for the ellipsis, then the ellipsis.
     spy.textos.clear();
     c.TextoTruncado(100, 1000, 200, 0, "abcdefgh", {}, true);
-    EXPECT_EQ(spy.textos.at(0).text, "abc" "\x85"); // 200 - 41 leaves room for three letters
+    EXPECT_EQ(spy.textos.at(0).text, "abc"
+                                     "\x85"); // 200 - 41 leaves room for three letters
     spy.textos.clear();
     c.TextoTruncado(100, 1000, 200, 0, "abc", {}, true);
     EXPECT_EQ(spy.textos.at(0).text, "abc");
@@ -241,8 +246,8 @@ TEST(Canvas, LinesBoxesAndFills) {
     c.DesenhaEm(&spy);
     c.NovaPagina();
     // The page outline in white.
-    EXPECT_EQ(spy.linhas, (std::vector<QPoint>{{-1, -1}, {0, 0}, {4799, 0}, {4799, 6599},
-                                                {0, 6599}, {0, 0}}));
+    EXPECT_EQ(spy.linhas,
+              (std::vector<QPoint>{{-1, -1}, {0, 0}, {4799, 0}, {4799, 6599}, {0, 6599}, {0, 0}}));
     EXPECT_EQ(spy.bkMode(), kTransparent);
     spy.linhas.clear();
     c.LinhaHor(2);
@@ -252,8 +257,8 @@ TEST(Canvas, LinesBoxesAndFills) {
     EXPECT_EQ(spy.linhas, (std::vector<QPoint>{{-1, -1}, {10, 100}, {20, 100}}));
     spy.linhas.clear();
     c.Caixa(1, 1, 3, 4);
-    EXPECT_EQ(spy.linhas, (std::vector<QPoint>{{-1, -1}, {336, 0}, {447, 0}, {447, 164},
-                                                {336, 164}, {336, 0}}));
+    EXPECT_EQ(spy.linhas, (std::vector<QPoint>{
+                              {-1, -1}, {336, 0}, {447, 0}, {447, 164}, {336, 164}, {336, 0}}));
     c.CaixaCheia(10.5, 2, 11, 3);
     EXPECT_EQ(spy.cheias.at(0), QRect(QPoint(373, 779), QPoint(410, 820)));
     c.FimPagina();
@@ -269,8 +274,8 @@ TEST(Canvas, PageFilesAndTheirHeaders) {
     test::TempDir dir;
     const std::string folder = dir.path().string();
     IMPRESSORAEMF c;
-    c.Cria([&](int page) { return nomePaginaRelatorio(folder, "Form1", page); }, 480, 660, 7, 0,
-           0, 0, 48, 33, nullptr);
+    c.Cria([&](int page) { return nomePaginaRelatorio(folder, "Form1", page); }, 480, 660, 7, 0, 0,
+           0, 48, 33, nullptr);
     EXPECT_EQ(nomePaginaRelatorio(folder, "Form1", 2), (dir / "Form1-002.emf").string());
     EXPECT_EQ(nomePaginaRelatorio(folder, "Form1", 1000), (dir / "Form1-1000.emf").string());
     c.NovaPagina();
@@ -295,14 +300,16 @@ TEST(Canvas, PageFilesAndTheirHeaders) {
     // An independent reader finds the text where it was drawn.
     const std::string svg = (dir / "p.svg").string();
     QProcess conv;
-    conv.start("emf2svg-conv", {"-i", QString::fromStdString(nomePaginaRelatorio(folder, "Form1", 1)),
-                                "-o", QString::fromStdString(svg)});
+    conv.start("emf2svg-conv",
+               {"-i", QString::fromStdString(nomePaginaRelatorio(folder, "Form1", 1)), "-o",
+                QString::fromStdString(svg)});
     ASSERT_TRUE(conv.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(test::readFileBytes(svg)).contains(QString::fromUtf8("Pontuação")));
+    EXPECT_TRUE(
+        QString::fromUtf8(test::readFileBytes(svg)).contains(QString::fromUtf8("Pontuação")));
     // Dropping the report deletes its pages.
     IMPRESSORAEMF d;
-    d.Cria([&](int page) { return nomePaginaRelatorio(folder, "Drop", page); }, 100, 100, 0, 0,
-           0, 0, 10, 10, nullptr);
+    d.Cria([&](int page) { return nomePaginaRelatorio(folder, "Drop", page); }, 100, 100, 0, 0, 0,
+           0, 10, 10, nullptr);
     for (int i = 0; i < 3; ++i)
         d.NovaPagina();
     d.Fim(true);
@@ -311,8 +318,8 @@ TEST(Canvas, PageFilesAndTheirHeaders) {
     EXPECT_TRUE(std::filesystem::exists(nomePaginaRelatorio(folder, "Form1", 1)));
     // A page that cannot be recorded still counts.
     IMPRESSORAEMF e;
-    e.Cria([&](int) { return (dir / "no" / "such" / "x.emf").string(); }, 100, 100, 0, 0, 0, 0,
-           10, 10, nullptr);
+    e.Cria([&](int) { return (dir / "no" / "such" / "x.emf").string(); }, 100, 100, 0, 0, 0, 0, 10,
+           10, nullptr);
     e.NovaPagina();
     EXPECT_EQ(e.nPaginas(), 1);
     EXPECT_EQ(e.hDCemf, nullptr);
@@ -391,9 +398,15 @@ TEST(PrinterCache, NoPrinterWarnsOnceAndAssumesAPortraitPage) {
     INFOIMP(false, name, w, h, wmm, hmm, portrait);
     installMessageSink(old);
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].rfind("Não foi possível obter informações da impressora selecionada para o "_w, 0), 0u);
-    EXPECT_NE(alerts[0].find("." "\r" "A preparação e visualização de páginas de formulários será possível, mas a impressão não."_w),
-              std::string::npos);
+    EXPECT_EQ(alerts[0].rfind(
+                  "Não foi possível obter informações da impressora selecionada para o "_w, 0),
+              0u);
+    EXPECT_NE(
+        alerts[0].find(
+            "."
+            "\r"
+            "A preparação e visualização de páginas de formulários será possível, mas a impressão não."_w),
+        std::string::npos);
     EXPECT_EQ(name, "");
     EXPECT_EQ(w, 1273);
     EXPECT_EQ(h, 1800);

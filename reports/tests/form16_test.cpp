@@ -1,12 +1,11 @@
 // Form 16: the check box by pixels, the item's end, the texts of both columns and the print
 // into a PDF.
-#include "testsupport/reports/formfixture.h"
-
 #include "reports/form16.h"
 #include "reports/formularios.h"
 #include "support/colour.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/canvas.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/impressora.h"
 
 namespace vorlap::test {
@@ -77,7 +76,8 @@ protected:
     }
     static std::string linhas(int n) {
         std::string t;
-        for (int i = 0; i < n; ++i) t += "Linha " + std::to_string(i) + "\r\n";
+        for (int i = 0; i < n; ++i)
+            t += "Linha " + std::to_string(i) + "\r\n";
         return t;
     }
 };
@@ -109,7 +109,8 @@ TEST_F(Form16Test, TheItemEndsOnANewPageWithSixLinesLeft) {
 
 TEST_F(Form16Test, BothColumnsTheCopySourceAndNoNullComment) {
     ASSERT_GT(grava("1.1", "-1", 1, "Meu comentário individual."_w), 0);
-    novoRa("1.1", "-1", 2, "Comentário copiado do examinador."_w, false, dados::cStrN(kEx, 5) + "001");
+    novoRa("1.1", "-1", 2, "Comentário copiado do examinador."_w, false,
+           dados::cStrN(kEx, 5) + "001");
     novoRa("1.1", "-2", 3, "Comentário nulo do relatório."_w, true);
     novoRa("1.2", "-1", 4, "Outro item só no relatório."_w);
     gera();
@@ -133,7 +134,8 @@ TEST_F(Form16Test, BothColumnsTheCopySourceAndNoNullComment) {
 
 TEST_F(Form16Test, PrintedIntoAPdf) {
     ASSERT_GT(grava("1.1", "-1", 1, "Meu comentário individual."_w), 0);
-    novoRa("1.1", "-1", 2, "Comentário copiado do examinador."_w, false, dados::cStrN(kEx, 5) + "001");
+    novoRa("1.1", "-1", 2, "Comentário copiado do examinador."_w, false,
+           dados::cStrN(kEx, 5) + "001");
     novoRa("1.1", "-2", 3, "Comentário nulo do relatório."_w, true);
     installTextMeasurer(nullptr);
     const std::string pdf = (dir_.path() / "form16.pdf").string();
@@ -146,8 +148,9 @@ TEST_F(Form16Test, PrintedIntoAPdf) {
     usePdfPrinter("");
     INFOIMP(true);
     const QString t = saida("pdftotext", pdf);
-    for (const char* want : {"Formulário 16", "Meu comentário individual.", "(REX de EX 00012 - ABC)",
-                             "Minha auto-avaliação. Preciso rever:", "Redação de Comentários"})
+    for (const char* want :
+         {"Formulário 16", "Meu comentário individual.", "(REX de EX 00012 - ABC)",
+          "Minha auto-avaliação. Preciso rever:", "Redação de Comentários"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QString::fromUtf8("Comentário nulo do relatório."))) << t.toStdString();
     EXPECT_EQ(nImpressoesEmCurso(), 0);

@@ -1,8 +1,5 @@
 // Form 1: the filter, the pages as drawn (played into a logging context under fixed text
 // widths), the score foot, and the road from the print action to the folder.
-#include "testsupport/reports/formfixture.h"
-#include "reports/tests/janelasreais.h"
-
 #include "data/criterios/terminologia.h"
 #include "reports/canvas.h"
 #include "reports/comentariosform.h"
@@ -11,27 +8,29 @@
 #include "reports/form6.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"
+#include "reports/tests/janelasreais.h"
 #include "support/devicecontext.h"
-#include "support/textmeasure.h"
+#include "support/shellservices.h"
 #include "support/tempfolders.h"
+#include "support/textmeasure.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
-#include "support/shellservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QRegularExpression>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -96,7 +95,8 @@ TEST_F(Form1Test, ACommentThatDoesNotFitMovesWholeAfterContinua) {
     for (int i = 0; i < 40; ++i)
         ASSERT_GT(grava("1.1", "-1", 1, "Comentário curto número " + std::to_string(i) + "."), 0);
     std::string longo;
-    for (int i = 0; i < 80; ++i) longo += "Linha " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 80; ++i)
+        longo += "Linha " + std::to_string(i) + "\r\n";
     ASSERT_GT(grava("1.1", "-2", 1, longo), 0);
     bool nothing = true;
     GERAFORM1(canvas, "1.1", NCANDSIS, kEx, 0, true, false, nothing);
@@ -119,7 +119,8 @@ TEST_F(Form1Test, ACommentThatDoesNotFitMovesWholeAfterContinua) {
 }
 
 TEST_F(Form1Test, ByRequirementHeadsAndUnknownRequirement) {
-    ASSERT_GT(grava("1.1", "-1", 1, "Valores bem definidos."_w, 2, true, "Ver ata de 2023.\r\n"), 0);
+    ASSERT_GT(grava("1.1", "-1", 1, "Valores bem definidos."_w, 2, true, "Ver ata de 2023.\r\n"),
+              0);
     ASSERT_GT(grava("8.1", "-1", 3, "Receita sem meta."_w, 1), 0);
     // A requirement index outside the topic's requirements, written straight into the table.
     const int area = rex().nAbre();
@@ -221,7 +222,11 @@ TEST_F(Form1Test, FilterByLevelListAndBestPractice) {
         bool best;
         std::vector<std::string> texts;
     } casos[] = {
-        {"all", "TODOS", 0, false, {"Comentário do plano um."_w, "Comentário do plano dois."_w, "Comentário de destaque."_w}},
+        {"all",
+         "TODOS",
+         0,
+         false,
+         {"Comentário do plano um."_w, "Comentário do plano dois."_w, "Comentário de destaque."_w}},
         {"plan 2", "TODOS", 2, false, {"Comentário do plano dois."_w}},
         {"list", "8", 0, false, {"Comentário de destaque."_w}},
         {"best practice", "TODOS", 0, true, {"Comentário de destaque."_w}},
@@ -234,7 +239,8 @@ TEST_F(Form1Test, FilterByLevelListAndBestPractice) {
         GERAF1REQ(canvas, k.items, NCANDSIS, ex, k.levels, true, k.best, nothing);
         EXPECT_EQ(nothing, k.texts.empty()) << k.what;
         despeja();
-        for (const std::string& t : {"Comentário do plano um."_w, "Comentário do plano dois."_w, "Comentário de destaque."_w}) {
+        for (const std::string& t : {"Comentário do plano um."_w, "Comentário do plano dois."_w,
+                                     "Comentário de destaque."_w}) {
             const bool want = std::find(k.texts.begin(), k.texts.end(), t) != k.texts.end();
             EXPECT_EQ(acha(t, true) != nullptr, want) << k.what << ": " << t;
         }
@@ -258,7 +264,11 @@ TEST_F(Form1Test, RoadRefusalsAndNothingSelectableLeaveNoFolder) {
     nada.nExaminador = kEx;
     const Caso casos[] = {
         {"no level", semNiveis, "Você não indicou nenhum tipo de comentário."_w},
-        {"bad list", listaRuim, "'9.9' não seleciona nenhum "_w, },
+        {
+            "bad list",
+            listaRuim,
+            "'9.9' não seleciona nenhum "_w,
+        },
         {"nothing selectable", nada, "Nenhum comentário é selecionável para o formulário."_w},
     };
     for (const Caso& k : casos) {
@@ -292,14 +302,18 @@ TEST_F(Form1Test, PrintedAtOnceIntoAPdf) {
     INFOIMP(true);
     despeja();
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    if (const char* keep = getenv("FORM1_PDF")) std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = getenv("FORM1_PDF"))
+        std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
     const QString i = saida("pdfinfo", pdf);
     EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+2\\b"))) << i.toStdString();
     const QString t = saida("pdftotext", pdf);
-    for (const char* want : {"Formulário 1", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS (EXAMINADOR Nº12)",
-                             "Os valores da organização são divulgados.", "PV: Ver a ata da reunião.",
-                             "Pontuação:", "Lucro sem meta definida.", "PONTOS FORTES"})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();    // The texts are printed deciphered, never as stored.
+    for (const char* want :
+         {"Formulário 1", "Ciclo 2023", "COMENTÁRIOS INDIVIDUAIS (EXAMINADOR Nº12)",
+          "Os valores da organização são divulgados.", "PV: Ver a ata da reunião.",
+          "Pontuação:", "Lucro sem meta definida.", "PONTOS FORTES"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want)))
+            << want << "\n"
+            << t.toStdString(); // The texts are printed deciphered, never as stored.
     EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w)))) << t.toStdString();
 }
 
@@ -314,7 +328,8 @@ TEST_F(Form1Test, TheDialogOpensOnceIsRetargetedAndObeysTheGates) {
         const char* what;
         int blocked; // activity the gate blocks, 0 none
         bool opens;
-    } casos[] = {{"form blocked", 2700, false}, {"printing blocked", 300, false}, {"open", 0, true}};
+    } casos[] = {
+        {"form blocked", 2700, false}, {"printing blocked", 300, false}, {"open", 0, true}};
     for (const Caso& k : casos) {
         ShellServices s = shellServices();
         const int bloqueada = k.blocked;
@@ -441,7 +456,8 @@ TEST_F(Form1Test, APdfFileChosenInTheDialogsPrinterSetUpReceivesTheForm) {
     ASSERT_NE(dlg, nullptr);
     QAbstractButton* impressora = botao(dlg, "Impressora...");
     QAbstractButton* imprimir = botao(dlg, "Imprimir");
-    QAbstractButton* visualiza = botao(dlg, toQString("Visualizar formulário antes de imprimi-lo"_w));
+    QAbstractButton* visualiza =
+        botao(dlg, toQString("Visualizar formulário antes de imprimi-lo"_w));
     ASSERT_TRUE(impressora && imprimir && visualiza);
     escolhePdfNaConfiguracao(QString::fromStdString(pdf));
     impressora->click();
@@ -492,7 +508,6 @@ TEST_F(Form1Test, TheDialogStaysAboveTheEditorItWasOpenedFromAfterThePreview) {
     preview->lFim();
     EXPECT_TRUE(ativa(dlg));
     EXPECT_EQ(QApplication::activeWindow(), dlg->forma());
-
 
     dlg->lFim();
     editor->Fim();

@@ -1,12 +1,11 @@
 // Form 1A: the column widths, the refusal with one examiner, the two columns and the score box
 // as drawn (played into a logging context under fixed text widths) and the print into a PDF.
-#include "testsupport/reports/formfixture.h"
 #include "data/criterios/terminologia.h"
-
 #include "reports/consultasform.h"
 #include "reports/form1a.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 
@@ -22,7 +21,8 @@ protected:
         ASSERT_TRUE(base().oExam->lAtzExam(kEx, -1, "AB", "Ana", "", "", "", true, 0, 0, "", 0));
     }
     void segundo() {
-        ASSERT_TRUE(base().oExam->lAtzExam(kOutro, -1, "CD", "Caio", "", "", "", true, 0, 0, "", 0));
+        ASSERT_TRUE(
+            base().oExam->lAtzExam(kOutro, -1, "CD", "Caio", "", "", "", true, 0, 0, "", 0));
     }
     std::string escreve(int examiner, const std::string& item, const std::string& topic, int sign,
                         const std::string& text) {
@@ -74,7 +74,9 @@ TEST(Form1AWidths, LeftRightDividerAndFirstBox) {
     struct Caso {
         int n, l, r, d;
         double right, box;
-    } casos[] = {{2, 98, 98, 101, 102, 90}, {4, 49, 147, 52, 53, 79}, {8, 35, 161, 38, 39, 57},
+    } casos[] = {{2, 98, 98, 101, 102, 90},
+                 {4, 49, 147, 52, 53, 79},
+                 {8, 35, 161, 38, 39, 57},
                  {16, 35, 161, 38, 39, 13}};
     for (const Caso& k : casos) {
         const LargurasForm1A w = LARGURASFORM1A(k.n);
@@ -104,10 +106,8 @@ TEST_F(Form1ATest, InitialsAndNamesAreLookedUpOncePerForm) {
             EXPECT_EQ(formularios::cIniProtegidaForm(kOutro), antes);
         }
         EXPECT_EQ(formularios::cIniProtegidaForm(kOutro), antes);
-        EXPECT_EQ(formularios::cNomeCritForm(*base().oCrit, "1.1"),
-                  base().oCrit->cNomeCrit("1.1"));
-        EXPECT_EQ(formularios::cDescCritForm(*base().oCrit, "1.1"),
-                  base().oCrit->cDescCrit("1.1"));
+        EXPECT_EQ(formularios::cNomeCritForm(*base().oCrit, "1.1"), base().oCrit->cNomeCrit("1.1"));
+        EXPECT_EQ(formularios::cDescCritForm(*base().oCrit, "1.1"), base().oCrit->cDescCrit("1.1"));
     }
     EXPECT_EQ(dados::semBrancos(formularios::cIniProtegidaForm(kOutro)), "XY");
 }
@@ -192,7 +192,8 @@ TEST_F(Form1ATest, TwoColumnsTheScoreBoxAndTheRevisionNote) {
 TEST_F(Form1ATest, WithoutAMeanTheBoxSaysSoAndLongCommentsAreCutOn58) {
     segundo();
     std::string longo;
-    for (int i = 0; i < 70; ++i) longo += "Linha " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 70; ++i)
+        longo += "Linha " + std::to_string(i) + "\r\n";
     escreve(kEx, "1.1", "-1", 1, longo);
     escreve(kEx, "1.1", "-1", 1, "Outro comentário meu."_w);
     std::vector<formularios::ComentarioForm> own, others;
@@ -205,7 +206,8 @@ TEST_F(Form1ATest, WithoutAMeanTheBoxSaysSoAndLongCommentsAreCutOn58) {
     // On the last line not beyond 58.
     EXPECT_LE(cut->y, y(58));
     EXPECT_GT(cut->y, y(57));
-    for (const auto& t : log.textos) EXPECT_LE(t.y, y(60)) << t.text;
+    for (const auto& t : log.textos)
+        EXPECT_LE(t.y, y(60)) << t.text;
     // The next comment goes to a new page with the topic line again.
     EXPECT_EQ(canvas.nPaginas(), 2);
     const auto* outro = acha("(AB)(++) Outro comentário meu."_w, true);
@@ -228,9 +230,10 @@ TEST_F(Form1ATest, PrintedIntoAPdf) {
     usePdfPrinter("");
     INFOIMP(true);
     const QString t = saida("pdftotext", pdf);
-    for (const char* want : {"Formulário 1A", "COMPARAÇÃO DE AVALIAÇÕES INDIVIDUAIS (EXAMINADOR Nº12)",
-                             "(AB)(++) Meu ponto forte do item.",
-                             "(CD)(-) Oportunidade do colega no outro item.", "(Média = ---)"})
+    for (const char* want :
+         {"Formulário 1A", "COMPARAÇÃO DE AVALIAÇÕES INDIVIDUAIS (EXAMINADOR Nº12)",
+          "(AB)(++) Meu ponto forte do item.", "(CD)(-) Oportunidade do colega no outro item.",
+          "(Média = ---)"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(toQString(CCRIPTO("Meu ponto forte do item."_w))));
     EXPECT_EQ(nImpressoesEmCurso(), 0);

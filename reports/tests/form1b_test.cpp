@@ -1,16 +1,15 @@
 // Form 1B: the filter, the examiner suffix, the pages as drawn (played into a logging context
 // under fixed text widths), the mean and median foot, the checks of the print action, the
 // dialog, and a printed file.
-#include "testsupport/reports/formfixture.h"
-
-#include "data/examinadores/ponitemdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/ponitemdbf.h"
 #include "reports/form1b.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/controles.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -19,9 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
 #include <set>
@@ -36,7 +35,8 @@ protected:
     void SetUp() override {
         FormTest::SetUp();
         ASSERT_TRUE(base().oExam->lAtzExam(kEx, -1, "AB", "Ana", "", "", "", true, 0, 0, "", 0));
-        ASSERT_TRUE(base().oExam->lAtzExam(kOutro, -1, "CD", "Caio", "", "", "", true, 0, 0, "", 0));
+        ASSERT_TRUE(
+            base().oExam->lAtzExam(kOutro, -1, "CD", "Caio", "", "", "", true, 0, 0, "", 0));
     }
     // A comment written by the examiner through his own copy of the tables; its code.
     std::string escreve(int examiner, const std::string& item, const std::string& topic, int sign,
@@ -77,10 +77,10 @@ protected:
         ASSERT_TRUE(achou) << code;
     }
     std::vector<formularios::ComentarioForm> le(int grouping, bool depurated, int signs = 1,
-                                               std::vector<int> situations = {0, 1, 2},
-                                               std::vector<int> examiners = {kEx, kOutro},
-                                               const std::string& items = "TODOS",
-                                               int levels = 0) {
+                                                std::vector<int> situations = {0, 1, 2},
+                                                std::vector<int> examiners = {kEx, kOutro},
+                                                const std::string& items = "TODOS",
+                                                int levels = 0) {
         LFORM1BFILTRO(levels, items, anSinaisForm1B(signs), depurated, situations, examiners);
         std::vector<formularios::ComentarioForm> out;
         EXPECT_TRUE(LEFORM1B(grouping, depurated, true, out));
@@ -88,7 +88,8 @@ protected:
     }
     static std::vector<std::string> textos(const std::vector<formularios::ComentarioForm>& v) {
         std::vector<std::string> out;
-        for (const auto& c : v) out.push_back(c.cTexto);
+        for (const auto& c : v)
+            out.push_back(c.cTexto);
         return out;
     }
 };
@@ -106,20 +107,34 @@ TEST_F(Form1BTest, FilterBySignsExaminersLevelsAndItems) {
         int levels;
         std::vector<std::string> want;
     } casos[] = {
-        {"all", 1, {kEx, kOutro}, "TODOS", 0,
+        {"all",
+         1,
+         {kEx, kOutro},
+         "TODOS",
+         0,
          {"Forte do doze. (AB-" + a + ")", "Fraco do sete. (CD-" + b + ")",
-          "Não aplicável do sete. (CD-"_w + c + ")", "Fraco do doze em resultados. (AB-" + d + ")"}},
+          "Não aplicável do sete. (CD-"_w + c + ")",
+          "Fraco do doze em resultados. (AB-" + d + ")"}},
         {"strengths", 2, {kEx, kOutro}, "TODOS", 0, {"Forte do doze. (AB-" + a + ")"}},
-        {"opportunities", 3, {kEx, kOutro}, "TODOS", 0,
+        {"opportunities",
+         3,
+         {kEx, kOutro},
+         "TODOS",
+         0,
          {"Fraco do sete. (CD-" + b + ")", "Fraco do doze em resultados. (AB-" + d + ")"}},
-        {"one examiner", 1, {kOutro}, "TODOS", 0,
+        {"one examiner",
+         1,
+         {kOutro},
+         "TODOS",
+         0,
          {"Fraco do sete. (CD-" + b + ")", "Não aplicável do sete. (CD-"_w + c + ")"}},
         {"item list", 1, {kEx, kOutro}, "8", 0, {"Fraco do doze em resultados. (AB-" + d + ")"}},
         {"plan 2", 1, {kEx, kOutro}, "TODOS", 2, {"Não aplicável do sete. (CD-"_w + c + ")"}},
         {"nobody", 1, {3}, "TODOS", 0, {}},
     };
     for (const Caso& k : casos) {
-        std::vector<std::string> got = textos(le(1, false, k.signs, {}, k.examiners, k.items, k.levels));
+        std::vector<std::string> got =
+            textos(le(1, false, k.signs, {}, k.examiners, k.items, k.levels));
         std::vector<std::string> want = k.want;
         std::sort(got.begin(), got.end());
         std::sort(want.begin(), want.end());
@@ -129,8 +144,8 @@ TEST_F(Form1BTest, FilterBySignsExaminersLevelsAndItems) {
 
 TEST_F(Form1BTest, DepuratedWithOnlyOkTickedPrintsOnlyOkWithTheSituationInTheSuffix) {
     const std::string a = escreve(kEx, "1.1", "-1", 1, "Forte do doze."_w);
-    const std::string b = escreve(kOutro, "1.1", "-2", 3, "Fraco do sete."_w, 1, false,
-                                  "Ver o plano."_w);
+    const std::string b =
+        escreve(kOutro, "1.1", "-2", 3, "Fraco do sete."_w, 1, false, "Ver o plano."_w);
     escreve(kOutro, "1.2", "-1", 1, "Ainda não depurado."_w);
     depura(a, 1);
     depura(b, 1);
@@ -230,7 +245,8 @@ TEST_F(Form1BTest, FootFiguresAndItemChoice) {
                 {-1, -1, "Média: ---   Mediana: ---"},
                 {100, 0, "Média: 100.0%   Mediana: 0.0%"},
                 {33.3, -1, "Média: 33.3%   Mediana: ---"}};
-    for (const Foot& f : feet) EXPECT_EQ(cRodapeForm1B(f.mean, f.median), fromUtf8(f.want));
+    for (const Foot& f : feet)
+        EXPECT_EQ(cRodapeForm1B(f.mean, f.median), fromUtf8(f.want));
     struct Escolha {
         bool given;
         const char* designated;
@@ -292,7 +308,8 @@ TEST_F(Form1BTest, TheDialogOpensOnceIsRetargetedAndSwitchesSituationsAndExamine
         const char* what;
         int blocked;
         bool opens;
-    } casos[] = {{"form blocked", 2720, false}, {"printing blocked", 300, false}, {"open", 0, true}};
+    } casos[] = {
+        {"form blocked", 2720, false}, {"printing blocked", 300, false}, {"open", 0, true}};
     for (const Caso& k : casos) {
         ShellServices s = shellServices();
         const int bloqueada = k.blocked;
@@ -328,13 +345,12 @@ TEST_F(Form1BTest, TheDialogOpensOnceIsRetargetedAndSwitchesSituationsAndExamine
     // The sign choices, worded as the examiner reads them.
     QStringList sinais;
     for (QRadioButton* r : dlg->forma()->findChildren<QRadioButton*>())
-        if (r->text().startsWith("..."))
-            sinais << r->text();
-    for (const char* t : {"... comentários com qualquer sinalização",
-                          "... somente comentários de Pontos Fortes",
-                          "... somente comentários de Oportunidades para Melhoria"})
-        EXPECT_TRUE(sinais.contains(QString::fromUtf8(t))) << t << " in "
-                                                            << sinais.join("|").toStdString();
+        if (r->text().startsWith("...")) sinais << r->text();
+    for (const char* t :
+         {"... comentários com qualquer sinalização", "... somente comentários de Pontos Fortes",
+          "... somente comentários de Oportunidades para Melhoria"})
+        EXPECT_TRUE(sinais.contains(QString::fromUtf8(t)))
+            << t << " in " << sinais.join("|").toStdString();
     QLineEdit* field = nullptr;
     for (QLineEdit* e : dlg->forma()->findChildren<QLineEdit*>())
         if (e->text().startsWith("TODOS")) field = e;
@@ -416,8 +432,11 @@ TEST_F(Form1BTest, PrintedAtOnceIntoAPdf) {
                              "Os valores da organização são divulgados. (AB-",
                              "PV: Ver a ata da reunião.", "Média: ---", "Mediana: ---",
                              "PONTOS FORTES", "OPORTUNIDADES PARA MELHORIA", sufixo.c_str()})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();    // The texts are printed deciphered, never as stored.
-    EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w)))) << t.toStdString();    // With the preview ticked the pages open in the preview window instead.
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want)))
+            << want << "\n"
+            << t.toStdString(); // The texts are printed deciphered, never as stored.
+    EXPECT_FALSE(t.contains(toQString(CCRIPTO("Lucro sem meta definida."_w))))
+        << t.toStdString(); // With the preview ticked the pages open in the preview window instead.
     o.lVisualiza = true;
     EXPECT_TRUE(IMPFORM1B(o));
     JANELAAPLICATIVO* w = janelaVisualizacao();
@@ -435,12 +454,15 @@ TEST_F(Form1BTest, PrintedAtOnceIntoAPdf) {
 // the item scores the other copy holds keeps its stored mean while the print goes on.
 TEST_F(Form1BTest, AnotherCopySavingCommentsMeanwhile) {
     std::vector<std::string> codes;
-    auto velho = [](int i) { return "Texto antigo do comentário número "_w + std::to_string(i) + "."; };
+    auto velho = [](int i) {
+        return "Texto antigo do comentário número "_w + std::to_string(i) + ".";
+    };
     auto novo = [](int i) {
         return "Texto novo, bem mais longo, que substitui o do comentário número "_w +
                std::to_string(i) + " por inteiro.";
     };
-    for (int i = 0; i < 20; ++i) codes.push_back(escreve(kEx, "1.1", "-1", 1, velho(i)));
+    for (int i = 0; i < 20; ++i)
+        codes.push_back(escreve(kEx, "1.1", "-1", 1, velho(i)));
     ASSERT_TRUE(base().oPonItem->lChkRegs(NCANDSIS));
     long linha = 0;
     {
@@ -466,8 +488,9 @@ TEST_F(Form1BTest, AnotherCopySavingCommentsMeanwhile) {
                 long rec = i + 1;
                 int field = 0;
                 bool written = false;
-                ok = c.base.oComRex->lValidaGrava(code, com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)),
-                                                  area, rec, field, true, true, written);
+                ok = c.base.oComRex->lValidaGrava(
+                    code, com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)), area, rec, field,
+                    true, true, written);
                 std::string outro;
                 long r0 = 0;
                 ok = ok && c.base.oComRex->lValidaGrava(outro, com("1.1", "-2", 3, novo(100 + i)),
@@ -484,7 +507,8 @@ TEST_F(Form1BTest, AnotherCopySavingCommentsMeanwhile) {
         inteiros.insert(velho(i));
         inteiros.insert(novo(i));
     }
-    for (int i = 100; i < 120; ++i) inteiros.insert(novo(i));
+    for (int i = 100; i < 120; ++i)
+        inteiros.insert(novo(i));
     for (int vez = 0; vez < 10; ++vez) {
         log.textos.clear();
         base().oPonItem->lAtualiza(NCANDSIS);

@@ -1,15 +1,13 @@
 // Form 6: the report comments' filter and texts, the pages by sign and by requirement (played
 // into a logging context under fixed text widths), the consensus foot, the statistics pages,
 // the road into a PDF, and another copy saving report comments meanwhile.
-#include "testsupport/reports/formfixture.h"
-
 #include "data/examinadores/sispon.h"
 #include "reports/form6.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
-#include "toolkit/impressora.h"
-
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/dialogos.h"
+#include "toolkit/impressora.h"
 #include "toolkit/janela.h"
 
 #include <QCheckBox>
@@ -59,7 +57,8 @@ protected:
         ASSERT_TRUE(a.ok());
         ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7)));
         ASSERT_TRUE(a->lockRecord());
-        for (const auto& [name, v] : values) a->fieldPut(name, v);
+        for (const auto& [name, v] : values)
+            a->fieldPut(name, v);
         a->commit();
         a->unlockAll();
     }
@@ -76,8 +75,8 @@ protected:
 };
 
 TEST_F(Form6Test, TheFilterAndTheTextsOfTheComments) {
-    const std::string a = novoRa("1.1", "-1", 1, "Valores divulgados a todos."_w, 1, false,
-                                 "Ata de 2023.\r\n");
+    const std::string a =
+        novoRa("1.1", "-1", 1, "Valores divulgados a todos."_w, 1, false, "Ata de 2023.\r\n");
     const std::string b = novoRa("1.1", "-2", 3, "Sem gestão de riscos."_w, 1, false, "", true);
     novoRa("8.1", "-1", 4, "Receita sem meta definida."_w);
     struct Caso {
@@ -86,13 +85,23 @@ TEST_F(Form6Test, TheFilterAndTheTextsOfTheComments) {
         std::string items;
         std::vector<std::string> want;
     } casos[] = {
-        {"by sign with nulls", false, true, "TODOS",
+        {"by sign with nulls",
+         false,
+         true,
+         "TODOS",
          {"Valores divulgados a todos. (AB-"_w + a + ")\r\nPV: Ata de 2023.",
           "(Nulo) Sem gestão de riscos. (AB-"_w + b + ")", "Receita sem meta definida. (AB-"_w}},
-        {"by requirement: no null mark", true, true, "1.1",
+        {"by requirement: no null mark",
+         true,
+         true,
+         "1.1",
          {"Valores divulgados a todos. (AB-"_w + a + ")\r\nPV: Ata de 2023.",
           "Sem gestão de riscos. (AB-"_w + b + ")"}},
-        {"nulls left out", false, false, "1", {"Valores divulgados a todos. (AB-"_w + a + ")\r\nPV: Ata de 2023."}},
+        {"nulls left out",
+         false,
+         false,
+         "1",
+         {"Valores divulgados a todos. (AB-"_w + a + ")\r\nPV: Ata de 2023."}},
     };
     for (const Caso& k : casos) {
         const auto coms = le(k.byRequirement, k.nulls, k.items);
@@ -110,7 +119,8 @@ TEST_F(Form6Test, BySignPlacesHeadNameRowsAndTheTechnicalRevisionFoot) {
     rex().oSisPon = &textos;
     novoRa("1.1", "-1", 1, "Valores divulgados a todos."_w, 1, true);
     novoRa("1.1", "-2", 3, "Sem gestão de riscos."_w, 1, false, "", true);
-    pontua("1.1", {{"PERCC3", Value(65.0)}, {"DETPONC3", Value(std::string("{7}"))},
+    pontua("1.1", {{"PERCC3", Value(65.0)},
+                   {"DETPONC3", Value(std::string("{7}"))},
                    {"DHATZ3", Value(std::string("20231010101010"))}});
     GERAFORM6(canvas, le(false), cNomeCandidatoForm());
     despeja();
@@ -158,9 +168,10 @@ TEST_F(Form6Test, TheFootLabelFollowsTheStagesTimes) {
         const char* dhatz2;
         const char* dhatz3;
         std::string label;
-    } casos[] = {{"", "", "Pontuação de consenso: "_w},
-                 {"20231010101010", "", "Pontuação de consenso pós-visita: "_w},
-                 {"20231010101010", "20231111101010", "Pontuação de consenso com revisão técnica: "_w}};
+    } casos[] = {
+        {"", "", "Pontuação de consenso: "_w},
+        {"20231010101010", "", "Pontuação de consenso pós-visita: "_w},
+        {"20231010101010", "20231111101010", "Pontuação de consenso com revisão técnica: "_w}};
     novoRa("8.1", "-1", 4, "Receita sem meta definida."_w);
     for (const Caso& k : casos) {
         pontua("8.1", {{"DHATZ2", Value(std::string(k.dhatz2))},
@@ -182,7 +193,8 @@ TEST_F(Form6Test, ContinuaIsRightAlignedBySignAndAtColumn110ByRequirement) {
     for (int i = 0; i < 40; ++i)
         novoRa("1.1", "-1", 1, "Comentário curto número "_w + std::to_string(i) + ".");
     std::string longo;
-    for (int i = 0; i < 50; ++i) longo += "Linha " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 50; ++i)
+        longo += "Linha " + std::to_string(i) + "\r\n";
     novoRa("1.1", "-1", 3, longo);
     GERAFORM6(canvas, le(false), "");
     EXPECT_EQ(canvas.nPaginas(), 2);
@@ -279,7 +291,8 @@ TEST_F(Form6Test, PrintedAtOnceIntoAPdfInBothGroupings) {
     base().oCtrl->NovoValor("CICLO", Value(CCRIPTO("Ciclo 2023")));
     installTextMeasurer(nullptr);
     for (int agrupa : {2, 1}) {
-        const std::string pdf = (dir_.path() / ("form6_" + std::to_string(agrupa) + ".pdf")).string();
+        const std::string pdf =
+            (dir_.path() / ("form6_" + std::to_string(agrupa) + ".pdf")).string();
         usePdfPrinter(pdf);
         INFOIMP(true);
         OpcoesForm6 o;
@@ -290,12 +303,11 @@ TEST_F(Form6Test, PrintedAtOnceIntoAPdfInBothGroupings) {
         usePdfPrinter("");
         INFOIMP(true);
         const QString t = saida("pdftotext", pdf);
-        for (const char* want : {"Formulário 6", "Ciclo 2023", "COMENTÁRIOS DO RELATÓRIO DE AVALIAÇÃO",
-                                 "Empresa Modelo S.A.", "Os valores da organização são divulgados.",
-                                 "PV: Ver a ata.", "Não há gestão de riscos formal.",
-                                 "Lucro sem meta definida.",
-                                 "Pontuação de consenso com revisão técnica:",
-                                 "Pontuação de consenso pós-visita:"})
+        for (const char* want :
+             {"Formulário 6", "Ciclo 2023", "COMENTÁRIOS DO RELATÓRIO DE AVALIAÇÃO",
+              "Empresa Modelo S.A.", "Os valores da organização são divulgados.", "PV: Ver a ata.",
+              "Não há gestão de riscos formal.", "Lucro sem meta definida.",
+              "Pontuação de consenso com revisão técnica:", "Pontuação de consenso pós-visita:"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << agrupa << ": " << want << "\n"
                                                              << t.toStdString();
         EXPECT_EQ(t.contains("(Nulo) "), agrupa == 2) << t.toStdString();
@@ -316,13 +328,16 @@ TEST_F(Form6Test, TheDialogOpensOnceWithItsBoxes) {
         if (e->text().startsWith("8.1")) field = e;
     EXPECT_NE(field, nullptr);
     std::map<QString, bool> caixas;
-    for (QCheckBox* b : dlg->forma()->findChildren<QCheckBox*>()) caixas[b->text()] = b->isChecked();
-    EXPECT_EQ(caixas[QString::fromUtf8("Imprimir também comentários marcados como 'Nulos'")], false);
+    for (QCheckBox* b : dlg->forma()->findChildren<QCheckBox*>())
+        caixas[b->text()] = b->isChecked();
+    EXPECT_EQ(caixas[QString::fromUtf8("Imprimir também comentários marcados como 'Nulos'")],
+              false);
     EXPECT_EQ(caixas[QString::fromUtf8("Incluir PVs")], true);
     EXPECT_EQ(caixas[QString::fromUtf8("Visualizar formulário antes de imprimi-lo")], true);
     bool porRequisito = false;
     for (QRadioButton* r : dlg->forma()->findChildren<QRadioButton*>())
-        if (r->text().startsWith(QString::fromUtf8("... por Requisito de "))) porRequisito = r->isChecked();
+        if (r->text().startsWith(QString::fromUtf8("... por Requisito de ")))
+            porRequisito = r->isChecked();
     EXPECT_TRUE(porRequisito);
     if (const char* png = getenv("FORM6_LOOK")) dlg->forma()->grab().save(png);
     dlg->lFim();
@@ -334,13 +349,16 @@ TEST_F(Form6Test, TheDialogOpensOnceWithItsBoxes) {
 // again and again: every printed comment is one whole text, the old or the new (a record
 // caught in the middle of its write may print not at all).
 TEST_F(Form6Test, AnotherCopySavingReportCommentsMeanwhile) {
-    auto velho = [](int i) { return "Texto antigo do comentário número "_w + std::to_string(i) + "."; };
+    auto velho = [](int i) {
+        return "Texto antigo do comentário número "_w + std::to_string(i) + ".";
+    };
     auto novo = [](int i) {
         return "Texto novo, bem mais longo, que substitui o do comentário número "_w +
                std::to_string(i) + " por inteiro.";
     };
     std::vector<std::string> codes;
-    for (int i = 0; i < 20; ++i) codes.push_back(novoRa("1.1", "-1", 1, velho(i)));
+    for (int i = 0; i < 20; ++i)
+        codes.push_back(novoRa("1.1", "-1", 1, velho(i)));
     const auto started = dir_.path() / "started";
     const pid_t child = spawn([&] {
         Copia c(folder(), kEx);
@@ -354,14 +372,14 @@ TEST_F(Form6Test, AnotherCopySavingReportCommentsMeanwhile) {
                 long rec = i + 1;
                 int field = 0;
                 bool written = false;
-                ok = c.base.oComRa->lValidaGrava(code, group, "", "",
-                                                 com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)),
-                                                 false, area, rec, field, true, true, false, written);
+                ok = c.base.oComRa->lValidaGrava(
+                    code, group, "", "", com("1.1", "-1", 1, round % 2 ? velho(i) : novo(i)), false,
+                    area, rec, field, true, true, false, written);
                 std::string outro, g2;
                 long r0 = 0;
-                ok = ok && c.base.oComRa->lValidaGrava(outro, g2, "", "", com("1.1", "-2", 3, novo(100 + i)),
-                                                       false, area, r0, field, true, true, false,
-                                                       written);
+                ok = ok && c.base.oComRa->lValidaGrava(outro, g2, "", "",
+                                                       com("1.1", "-2", 3, novo(100 + i)), false,
+                                                       area, r0, field, true, true, false, written);
             }
         c.base.oComRa->lFecha(area);
         return ok;
@@ -372,7 +390,8 @@ TEST_F(Form6Test, AnotherCopySavingReportCommentsMeanwhile) {
         inteiros.insert(velho(i));
         inteiros.insert(novo(i));
     }
-    for (int i = 100; i < 120; ++i) inteiros.insert(novo(i));
+    for (int i = 100; i < 120; ++i)
+        inteiros.insert(novo(i));
     for (int vez = 0; vez < 10; ++vez) {
         log.textos.clear();
         const auto coms = le(false);

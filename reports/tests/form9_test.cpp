@@ -1,16 +1,15 @@
 // Forms 9, 9R and 9T: the selection of the PVs and its checks, the sharing of a sheet's lines,
 // the sheets and the list laid out under fixed text widths, the counts of the signal table,
 // the road into a PDF, the dialogs, and another copy rewriting PVs while this one prints.
-#include "testsupport/reports/formfixture.h"
-
 #include "data/base/configdbf.h"
 #include "data/criterios/terminologia.h"
-#include "testsupport/data/pontosfixture.h"
 #include "reports/form9.h"
 #include "reports/form9r.h"
 #include "reports/form9t.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/data/pontosfixture.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -60,8 +59,8 @@ protected:
         long rec = 0;
         int field = 0;
         bool written = false;
-        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", com(item, topic, sign, text), false, area,
-                                      rec, field, true, true, false, written));
+        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", com(item, topic, sign, text), false,
+                                      area, rec, field, true, true, false, written));
         ra().lFecha(area);
         return cStrN(kEx, 5) + code;
     }
@@ -165,9 +164,10 @@ TEST(Form9Tabelas, TimeTextsListsAndMinutes) {
         long count;
         int minutes;
         const char* want;
-    } tempos[] = {{7, 5, "35min"}, {13, 5, "1h 05min"}, {12, 5, "1h "}, {0, 5, ""},
+    } tempos[] = {{7, 5, "35min"}, {13, 5, "1h 05min"}, {12, 5, "1h "},     {0, 5, ""},
                   {24, 5, "2h "},  {2, 5, "10min"},     {1, 99, "1h 39min"}};
-    for (const auto& t : tempos) EXPECT_EQ(CFORM9RTEMPO(t.count, t.minutes), t.want) << t.count;
+    for (const auto& t : tempos)
+        EXPECT_EQ(CFORM9RTEMPO(t.count, t.minutes), t.want) << t.count;
     EXPECT_EQ(cListaEntreVirgulas("Sala 1, Sala 2"), ",Sala 1,Sala 2,");
     EXPECT_EQ(cListaEntreVirgulas(" Sala 1 ,Sala 2      "), ",Sala 1,Sala 2,");
     EXPECT_EQ(cListaEntreVirgulas(CPICTLISTA("TODOS", 60)), "TODOS");
@@ -178,9 +178,10 @@ TEST(Form9Tabelas, TimeTextsListsAndMinutes) {
     struct {
         const char* typed;
         int want;
-    } minutos[] = {{"5", 5}, {" 7", 7}, {"99", 99}, {"0", 0}, {"-5", 0}, {"", 0}, {"x", 0},
-                   {"1.5", 0}, {"100", 0}};
-    for (const auto& m : minutos) EXPECT_EQ(nMinutosPorPV(m.typed), m.want) << m.typed;
+    } minutos[] = {{"5", 5}, {" 7", 7}, {"99", 99}, {"0", 0},  {"-5", 0},
+                   {"", 0},  {"x", 0},  {"1.5", 0}, {"100", 0}};
+    for (const auto& m : minutos)
+        EXPECT_EQ(nMinutosPorPV(m.typed), m.want) << m.typed;
 }
 
 TEST(Form9Tabelas, TheThreeBlocksShareTheirLines) {
@@ -266,7 +267,8 @@ TEST_F(Form9Test, TheStoredFilterPositionsTheCommentAndFeedsTheIndex) {
     LFORM9FILTRO(s);
     ASSERT_TRUE(pv().NtxTemp(a.numero(), "CODPV", "lForm9Filtro()"));
     std::vector<std::string> codes;
-    for (a->goTop(); !a->eof(); a->skip()) codes.push_back(cCampo(*a, "CODPV"));
+    for (a->goTop(); !a->eof(); a->skip())
+        codes.push_back(cCampo(*a, "CODPV"));
     EXPECT_EQ(codes, std::vector<std::string>{"002"});
     pv().FimNtxTemp(a.numero());
 }
@@ -287,7 +289,8 @@ TEST_F(Form9Test, TheChecksOfThePrintAction) {
         messages_.clear();
         o.cMinutos = m;
         EXPECT_FALSE(FORM9OK(o)) << m;
-        EXPECT_TRUE(mensagem("Informe quantos minutos um PV deve levar, em média, para ser atendido"_w))
+        EXPECT_TRUE(
+            mensagem("Informe quantos minutos um PV deve levar, em média, para ser atendido"_w))
             << m;
     }
     // Nothing passes: the message and no temporary folder.
@@ -309,8 +312,8 @@ TEST_F(Form9Test, TheChecksOfThePrintAction) {
 }
 
 TEST_F(Form9Test, SheetsAtTheirLinesAndPageBreaksPerOrder) {
-    std::vector<FichaPV> pvs = {ficha("Sala 1"), ficha("Sala 1"), ficha("Sala 2"), ficha("Sala 2"),
-                                ficha("Sala 2"), ficha("Sala 2")};
+    std::vector<FichaPV> pvs = {ficha("Sala 1"), ficha("Sala 1"), ficha("Sala 2"),
+                                ficha("Sala 2"), ficha("Sala 2"), ficha("Sala 2")};
     const std::string titulo = "FICHA DE PONTO DE VERIFICAÇÃO - Empresa"_w;
     GeraForm9(tela, pvs, 1, "Empresa");
     EXPECT_EQ(linhasDe(titulo), (std::vector<double>{4.5, 28.5, 4.5, 28.5, 52.5, 4.5}));
@@ -358,7 +361,8 @@ TEST_F(Form9Test, TheBlocksOfASheet) {
     f.lPadrao = true;
     EXPECT_EQ(cBlocoComentarioPV(f, base().oCrit.get()), "(PV padrão de "_w + CPLANOPARAC(1) + ")");
     f.lPadrao = false;
-    EXPECT_EQ(cBlocoComentarioPV(f, base().oCrit.get()), "(PV não está associado a comentário RA)"_w);
+    EXPECT_EQ(cBlocoComentarioPV(f, base().oCrit.get()),
+              "(PV não está associado a comentário RA)"_w);
     f.nComentario = -1;
     EXPECT_EQ(cBlocoComentarioPV(f, base().oCrit.get()),
               "(Comentário RA que deu origem ao PV não localizado)"_w);
@@ -401,12 +405,14 @@ TEST_F(Form9Test, TheListBreaksThePageBeforeAPVThatWouldPassLine74) {
     e.lSoTotais = false;
     GeraForm9R(e, pvs);
     EXPECT_GE(tela.nPaginas(), 2);
-    for (const auto& t : log.textos) EXPECT_LE(t.y, tela.nYlin(74)) << t.text;
+    for (const auto& t : log.textos)
+        EXPECT_LE(t.y, tela.nYlin(74)) << t.text;
     // Every PV whole on one page: its three lines follow each other.
     for (int i = 0; i < 30; ++i) {
         const std::string pv = "PV " + std::to_string(i);
         int n = 0;
-        for (const auto& t : log.textos) n += t.text == pv || t.text.rfind(pv + " ", 0) == 0;
+        for (const auto& t : log.textos)
+            n += t.text == pv || t.text.rfind(pv + " ", 0) == 0;
         EXPECT_EQ(n, 1) << i;
     }
     EXPECT_NE(acha(" - Pág. 2"_w, true), nullptr);
@@ -489,7 +495,8 @@ TEST_F(Form9TTest, ConformityCountsOnlyItsItemsAndPVs) {
     c.Fim(true);
     for (const char* item : {"1.1", "1.2", "8.1"}) {
         bool listado = false;
-        for (const auto& t : log.textos) listado = listado || t.text.rfind(item, 0) == 0;
+        for (const auto& t : log.textos)
+            listado = listado || t.text.rfind(item, 0) == 0;
         EXPECT_EQ(listado, std::find(itens.begin(), itens.end(), item) != itens.end()) << item;
     }
 }
@@ -499,7 +506,8 @@ TEST_F(Form9TTest, PrintedIntoPdfs) {
     {
         const int area = pv().nAbre();
         GRUPOPV g;
-        ASSERT_TRUE(pv().lLeGrupoPV(true, area, false, "", std::string("1.1-2"), std::nullopt, 1, "", g));
+        ASSERT_TRUE(
+            pv().lLeGrupoPV(true, area, false, "", std::string("1.1-2"), std::nullopt, 1, "", g));
         g.cTexto = "Conferir a ata da reunião de análise crítica."_w;
         g.aDet[0] = DETPV{"Diretoria", "Diretor", "Bruno", "B", ""};
         ASSERT_TRUE(pv().lGravaGrupoPV(area, g));
@@ -519,14 +527,13 @@ TEST_F(Form9TTest, PrintedIntoPdfs) {
                                        std::filesystem::copy_options::overwrite_existing);
         return std::make_pair(saida("pdftotext", pdf), saida("pdfinfo", pdf));
     };
-    auto contem = [](const QString& t, const std::string& s) {
-        return t.contains(toQString(s));
-    };
+    auto contem = [](const QString& t, const std::string& s) { return t.contains(toQString(s)); };
     for (int ordem : {1, 2, 3}) {
         OpcoesForm9 o;
         o.nOrdem = ordem;
         o.lVisualiza = false;
-        const auto [t, info] = imprime("form9_" + std::to_string(ordem), [&] { return FORM9OK(o); });
+        const auto [t, info] =
+            imprime("form9_" + std::to_string(ordem), [&] { return FORM9OK(o); });
         for (const std::string& want :
              {"Formulário 9"_w, "Ciclo 2023"_w, "FICHA DE PONTO DE VERIFICAÇÃO - Empresa Modelo"_w,
               "Conferir a ata da reunião de análise crítica."_w, "Valores divulgados a todos."_w,
@@ -590,7 +597,8 @@ TEST_F(Form9Test, TheDialogsOpenOnceWithTheirFieldsPerMode) {
     QLineEdit* minutos = campo("5 ");
     ASSERT_NE(minutos, nullptr);
     std::map<QString, bool> caixas;
-    for (QCheckBox* b : dlg->forma()->findChildren<QCheckBox*>()) caixas[b->text()] = b->isChecked();
+    for (QCheckBox* b : dlg->forma()->findChildren<QCheckBox*>())
+        caixas[b->text()] = b->isChecked();
     EXPECT_TRUE(caixas["Somente totais"]);
     EXPECT_TRUE(caixas[QString::fromUtf8("Visualizar formulário antes de imprimi-lo")]);
     FORM9GETS(true, 3);
@@ -661,7 +669,8 @@ TEST_F(Form9Test, AnotherCopyRewritingPVsMeanwhile) {
         AreaPropria a(pv(), 1);
         const std::vector<FichaPV> fichas = LeFichasPV(a.numero(), 0);
         EXPECT_EQ(fichas.size(), 20u);
-        for (const FichaPV& f : fichas) EXPECT_TRUE(inteiros.count(f.cTexto)) << f.cTexto;
+        for (const FichaPV& f : fichas)
+            EXPECT_TRUE(inteiros.count(f.cTexto)) << f.cTexto;
         log.textos.clear();
         GeraForm9(tela, fichas, 3, "Empresa");
     }

@@ -2,16 +2,15 @@
 // questionnaire played into a logging context (sections, the totals box, missing answers, the
 // header of each fellow examiner, long questions changing page), the dialogs, and the prints
 // into a PDF.
-#include "testsupport/reports/formfixture.h"
-
-#include "data/textos/avcicpergdbf.h"
-#include "data/textos/avcicrespdbf.h"
+#include "data/base/registros.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
+#include "data/textos/avcicpergdbf.h"
+#include "data/textos/avcicrespdbf.h"
 #include "reports/formaval.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
@@ -65,9 +64,9 @@ TEST(FormAvalNucleo, SectionMeans) {
         const char* texto;
     } casos[] = {
         {1250, 3, 417, " 41.7%"}, // 25 + 100 + an open question
-        {500, 2, 250, " 25.0%"},  {1000, 1, 1000, "100.0%"}, {1, 2, 1, "  0.1%"},
-        {0, 4, 0, "  0.0%"},      {-1, 3, -1, "------"},
-        {0, 0, -1, "------"}, // a heading without questions
+        {500, 2, 250, " 25.0%"},  {1000, 1, 1000, "100.0%"},
+        {1, 2, 1, "  0.1%"},      {0, 4, 0, "  0.0%"},
+        {-1, 3, -1, "------"},    {0, 0, -1, "------"}, // a heading without questions
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::to_string(k.soma) + "/" + std::to_string(k.questoes));
@@ -137,8 +136,10 @@ protected:
             {"011", "2", "Não respondida"_w, ops, "{25, 50, 100}"},
             {"012", "1", "Seção vazia"_w, "", ""},
         };
-        if (!longa.empty()) qs = {{"001", "3", "Longa", "", ""}, {"002", "4", longa, "", ""},
-                                  {"003", "4", "Depois", "", ""}};
+        if (!longa.empty())
+            qs = {{"001", "3", "Longa", "", ""},
+                  {"002", "4", longa, "", ""},
+                  {"003", "4", "Depois", "", ""}};
         for (const auto& q : qs)
             ASSERT_TRUE(a->appendBlank() && a->fieldPut("CODQ", q[0]) &&
                         a->fieldPut("TIPOQ", std::stoi(q[1])) &&
@@ -171,7 +172,8 @@ protected:
     }
     int contagem(const std::string& text) const {
         int n = 0;
-        for (const auto& t : log.textos) n += t.text == text;
+        for (const auto& t : log.textos)
+            n += t.text == text;
         return n;
     }
 };
@@ -219,10 +221,12 @@ TEST_F(FormAvalTest, TheWorkedQuestionnaireSectionBySection) {
             if (t.y > anterior && t.text == fromUtf8(e.secao) && t.x == x(22)) row = &t;
         ASSERT_NE(row, nullptr);
         int naLinha = 0;
-        for (const auto& t : log.textos) naLinha += t.y == row->y;
+        for (const auto& t : log.textos)
+            naLinha += t.y == row->y;
         EXPECT_EQ(naLinha, 2);
         bool media = false;
-        for (const auto& t : log.textos) media = media || (t.y == row->y && t.text == e.media);
+        for (const auto& t : log.textos)
+            media = media || (t.y == row->y && t.text == e.media);
         EXPECT_TRUE(media);
         EXPECT_GT(row->y, anterior);
         anterior = row->y;
@@ -281,13 +285,15 @@ TEST_F(FormAvalTest, AQuestionLongerThanAPageGoesOnOnTheNext) {
     std::filesystem::remove(dir_.path() / "QTST.DBF");
     std::filesystem::remove(dir_.path() / "QTST.DBT");
     std::string longa;
-    for (int i = 1; i <= 150; ++i) longa += "Linha " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 150; ++i)
+        longa += "Linha " + std::to_string(i) + "\r\n";
     escreveQuestoes(longa);
     base().oARGperg = std::make_unique<AVCICPERGDBF>();
     base().oARGperg->Cria("QTST", kEx);
     base().oARGperg->DefineResp(base().oARGresp.get());
     std::string obs;
-    for (int i = 1; i <= 90; ++i) obs += "Obs " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 90; ++i)
+        obs += "Obs " + std::to_string(i) + "\r\n";
     responde(*base().oARGresp, kEx, "002", 0, obs);
     DesenhaFormAval(canvas, 1, {NCANDSIS}, {kEx});
     despeja();
@@ -335,9 +341,9 @@ TEST_F(FormAvalTest, TheDialogsOpenOnceWithTheirCaptions) {
     examinador(34, "CD", "Carlos Dias");
     examinador(56, "EF", "Eva Franco");
     // A fellow given: that one, choice 1; nobody or a stranger: the first, choice 2.
-    for (auto [given, chosen, one] : {std::tuple{std::optional<int>(56), 56, true},
-                                      std::tuple{std::optional<int>(), 34, false},
-                                      std::tuple{std::optional<int>(99), 34, false}}) {
+    for (auto [given, chosen, one] :
+         {std::tuple{std::optional<int>(56), 56, true}, std::tuple{std::optional<int>(), 34, false},
+          std::tuple{std::optional<int>(99), 34, false}}) {
         FORMAVEX(given);
         CAIXADIALOGOVORLANE* d = dialogoFormAval(3110);
         ASSERT_NE(d, nullptr);
@@ -435,10 +441,10 @@ TEST_F(FormAvalTest, PrintedIntoAPdf) {
     }
     const QString a = saida("pdftotext", pdfA);
     EXPECT_TRUE(saida("pdfinfo", pdfA).contains(QRegularExpression("Pages:\\s+1\\b")));
-    for (const char* s : {"Formulário de Avaliação de Apresentação do RG",
-                          "Examinador 00012 - Ana Branco", "Obs: Muito bem apresentado",
-                          "Texto livre da resposta", "(parecer não localizado)", "Totais",
-                          "41.7%", "25.0%", "------"})
+    for (const char* s :
+         {"Formulário de Avaliação de Apresentação do RG", "Examinador 00012 - Ana Branco",
+          "Obs: Muito bem apresentado", "Texto livre da resposta", "(parecer não localizado)",
+          "Totais", "41.7%", "25.0%", "------"})
         EXPECT_TRUE(a.contains(QString::fromUtf8(s))) << s << "\n" << a.toStdString();
     ASSERT_FALSE(cifrado.empty());
     EXPECT_NE(cifrado, "Muito bem apresentado");

@@ -1,21 +1,19 @@
 // The alignment tables 2F and 5F and the factor table 5Fat: the requirement states of an item
 // by its comments, the counts, the alignment, the note of a row not all commented, and the
 // factors cited by the team report.
-#include "testsupport/reports/tabelasfixture.h"
-
 #include "reports/dialogotabela.h"
 #include "reports/formconf.h"
 #include "reports/formpont.h"
 #include "reports/formularios.h"
-#include "toolkit/janela.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/impressora.h"
+#include "toolkit/janela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
 #include <QRegularExpression>
-
 #include <functional>
 
 namespace vorlap::test {
@@ -186,7 +184,8 @@ TEST_F(FormConfTest, AllThreePrintedIntoPdfs) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(k.titulo))) << t.toStdString();
         if (k.linha) {
             bool achou = false;
-            for (const QString& l : linhasPdf(t)) achou |= l.startsWith(QString::fromUtf8(k.linha));
+            for (const QString& l : linhasPdf(t))
+                achou |= l.startsWith(QString::fromUtf8(k.linha));
             EXPECT_TRUE(achou) << t.toStdString();
         }
     }

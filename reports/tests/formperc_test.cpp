@@ -1,14 +1,13 @@
 // The percentage tables 3, 3M, 3C and 3V: the columns, the worked evaluation's rows and totals
 // in points as drawn and as printed into a PDF, the examiners' placement, and the refusals.
-#include "testsupport/reports/tabelasfixture.h"
 #include "data/criterios/terminologia.h"
-
+#include "platform/expr/expr.h"
 #include "reports/dialogotabela.h"
 #include "reports/form3r.h"
 #include "reports/formperc.h"
 #include "reports/formularios.h"
-#include "platform/expr/expr.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/impressora.h"
 
 namespace vorlap::test {
@@ -31,8 +30,11 @@ TEST(FormPercGrade, ColumnsAndLines) {
         int items, criteria;
         bool below, detail;
         int lines;
-    } casos[] = {{3, 2, true, false, 60}, {40, 10, true, false, 80}, {40, 10, true, true, 60},
-                 {60, 0, false, false, 70}, {51, 1, false, false, 61}};
+    } casos[] = {{3, 2, true, false, 60},
+                 {40, 10, true, false, 80},
+                 {40, 10, true, true, 60},
+                 {60, 0, false, false, 70},
+                 {51, 1, false, false, 61}};
     for (const Caso& k : casos)
         EXPECT_EQ(nLinsFormPerc(k.items, k.criteria, k.below, k.detail), k.lines) << k.items;
 }
@@ -113,10 +115,11 @@ TEST_F(FormPercTest, RefusedWithoutCountedExaminers) {
         if (c == "3C") FORM3C();
         if (c == "3V") FORM3V();
         ASSERT_EQ(messages_.size(), 1u) << code;
-        EXPECT_EQ(messages_[0].texto,
-                  "Nenhum Examinador da equipe tem a opção 'Considerar a pontuação individual deste "
-                  "Examinador' assinalada.\rNão existem pontuações para a impressão do Formulário "_w +
-                      c + ".");
+        EXPECT_EQ(
+            messages_[0].texto,
+            "Nenhum Examinador da equipe tem a opção 'Considerar a pontuação individual deste "
+            "Examinador' assinalada.\rNão existem pontuações para a impressão do Formulário "_w +
+                c + ".");
         EXPECT_EQ(dialogoTabela(c), nullptr);
     }
     EXPECT_EQ(nTemps(), before);
@@ -131,15 +134,31 @@ TEST_F(FormPercTest, PrintedIntoPdfs) {
         std::function<bool()> imprime;
         const char* total;
     } casos[] = {
-        {"3", [] { return IMPFORM3({12, 34}, false, false, nullptr); },
+        {"3",
+         [] {
+             return IMPFORM3({12, 34}, false, false, nullptr);
+         },
          "Totais em pontos 54.6 69.0 57.8 57.8"},
-        {"3M", [] { return IMPFORM3M({12, 34}, false, false, nullptr); },
+        {"3M",
+         [] {
+             return IMPFORM3M({12, 34}, false, false, nullptr);
+         },
          "Totais em pontos 54.6 69.0 57.8 57.8"},
-        {"3C", [] { return IMPFORM3C({12, 34}, false, false, nullptr); },
+        {"3C",
+         [] {
+             return IMPFORM3C({12, 34}, false, false, nullptr);
+         },
          "Totais em pontos 54.6 69.0 64.2"},
         // No post-visit consensus in the example: only the frame of the totals is checked.
-        {"3V", [] { return IMPFORM3V({12, 34}, false, false, nullptr); }, nullptr},
-        {"3R", [] { return IMPFORM3R({12, 34}, 2, false, false, nullptr); },
+        {"3V",
+         [] {
+             return IMPFORM3V({12, 34}, false, false, nullptr);
+         },
+         nullptr},
+        {"3R",
+         [] {
+             return IMPFORM3R({12, 34}, 2, false, false, nullptr);
+         },
          "8.1 Resultados econômicos 65.5%* 73.5% 70.0% 69.5 8.0 50.0 15.0"},
     };
     for (const Caso& k : casos) {

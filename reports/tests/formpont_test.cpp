@@ -2,21 +2,19 @@
 // into a logging context under fixed text widths) and as printed into a PDF, the page breaks
 // of a detailed table, the refusal of 5M, the dialog and its print, and another program copy
 // holding an item's record while 5M prints.
-#include "testsupport/reports/tabelasfixture.h"
 #include "data/base/blocos.h"
 #include "data/criterios/terminologia.h"
-
 #include "reports/algarismos.h"
 #include "reports/dialogotabela.h"
 #include "reports/formpont.h"
 #include "reports/formularios.h"
+#include "scoring/catalogo.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
-
-#include "scoring/catalogo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,21 +58,21 @@ struct Figuras {
 const std::vector<Figuras>& figuras() {
     static const std::vector<Figuras> f = {
         {"2 ex 12",
-         {"1.1 Governança 30.0 72.5% 21.8"_w, "1.2 Texto do item 1.2 20.0 ------ ------", "Total 50.0 43.6% 21.8",
-          "8.1 Resultados econômicos 50.0 65.5% * 32.8"_w, "Total 50.0 65.6% 32.8",
-          "Total Geral 100.0 54.6% 54.6"}},
+         {"1.1 Governança 30.0 72.5% 21.8"_w, "1.2 Texto do item 1.2 20.0 ------ ------",
+          "Total 50.0 43.6% 21.8", "8.1 Resultados econômicos 50.0 65.5% * 32.8"_w,
+          "Total 50.0 65.6% 32.8", "Total Geral 100.0 54.6% 54.6"}},
         {"2 ex 34",
-         {"1.1 Governança 30.0 80.5% 24.2"_w, "1.2 Texto do item 1.2 20.0 40.0% 8.0", "Total 50.0 64.4% 32.2",
-          "8.1 Resultados econômicos 50.0 73.5% 36.8"_w, "Total 50.0 73.6% 36.8",
-          "Total Geral 100.0 69.0% 69.0"}},
+         {"1.1 Governança 30.0 80.5% 24.2"_w, "1.2 Texto do item 1.2 20.0 40.0% 8.0",
+          "Total 50.0 64.4% 32.2", "8.1 Resultados econômicos 50.0 73.5% 36.8"_w,
+          "Total 50.0 73.6% 36.8", "Total Geral 100.0 69.0% 69.0"}},
         {"5M",
-         {"1.1 Governança 30.0 76.5% 23.0"_w, "1.2 Texto do item 1.2 20.0 ------ ------", "Total 50.0 46.0% 23.0",
-          "8.1 Resultados econômicos 50.0 69.5% 34.8"_w, "Total 50.0 69.6% 34.8",
-          "Total Geral 100.0 57.8% 57.8"}},
+         {"1.1 Governança 30.0 76.5% 23.0"_w, "1.2 Texto do item 1.2 20.0 ------ ------",
+          "Total 50.0 46.0% 23.0", "8.1 Resultados econômicos 50.0 69.5% 34.8"_w,
+          "Total 50.0 69.6% 34.8", "Total Geral 100.0 57.8% 57.8"}},
         {"5C",
-         {"1.1 Governança 30.0 75.0% 22.5"_w, "1.2 Texto do item 1.2 20.0 33.3% 6.7", "Total 50.0 58.4% 29.2",
-          "8.1 Resultados econômicos 50.0 70.0% 35.0"_w, "Total 50.0 70.0% 35.0",
-          "Total Geral 100.0 64.2% 64.2"}},
+         {"1.1 Governança 30.0 75.0% 22.5"_w, "1.2 Texto do item 1.2 20.0 33.3% 6.7",
+          "Total 50.0 58.4% 29.2", "8.1 Resultados econômicos 50.0 70.0% 35.0"_w,
+          "Total 50.0 70.0% 35.0", "Total Geral 100.0 64.2% 64.2"}},
     };
     return f;
 }
@@ -97,7 +95,8 @@ TEST_F(FormPontTest, TheWorkedFiguresRowByRow) {
         EXPECT_EQ(linha(8), "1 Liderança"_w);
         EXPECT_EQ(linha(13), "8 Resultados");
         const double linhas[] = {9.25, 10.25, 11.5, 14.25, 15.5, 58.5};
-        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(linha(linhas[i]), k.rows[i]) << linhas[i];
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(linha(linhas[i]), k.rows[i]) << linhas[i];
         // The note only where an item is marked: Form 2 of examiner 12.
         EXPECT_EQ(linha(60), f == "2 ex 12" ? "*: Pontuação alterada após revisão"_w : "");
     }
@@ -151,7 +150,8 @@ TEST_F(FormPontTest, AZeroMaximumGivesDashesNotADivision) {
     pontuacao.comDetalhe = false;
     // Maximum points edited to 0 in the item table.
     OPARMSIS->lEditaPtMax = true;
-    for (const char* item : {"1.1", "1.2", "8.1"}) poeItem(item, {{"PONTOSMAX", 0.0}});
+    for (const char* item : {"1.1", "1.2", "8.1"})
+        poeItem(item, {{"PONTOSMAX", 0.0}});
     grade(100, 60);
     GERAFORM5C(*tabela, NCANDSIS, false, {}, {});
     despeja();
@@ -211,7 +211,8 @@ TEST_F(FormPontTest, ADetailedTableBreaksBeforeABlockWithContinua) {
         // Every item of the table is printed once, with its factor rows.
         for (const char* item : {"1.1 Item11", "1.9 Item19", "2.9 Item29"}) {
             int n = 0;
-            for (const auto& t : log.textos) n += t.text == item;
+            for (const auto& t : log.textos)
+                n += t.text == item;
             EXPECT_EQ(n, 1) << item;
         }
     }
@@ -264,7 +265,8 @@ TEST_F(FormPontTest, AllFourPrintedIntoPdfs) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.form);
-        const std::string pdf = (dir_.path() / (std::string("f") + k.form[0] + k.form[1] + ".pdf")).string();
+        const std::string pdf =
+            (dir_.path() / (std::string("f") + k.form[0] + k.form[1] + ".pdf")).string();
         usePdfPrinter(pdf);
         INFOIMP(true);
         EXPECT_TRUE(k.imprime());
@@ -333,7 +335,8 @@ TEST_F(FormPontTest, TheDialogIsRetargetedClosesAtItsCanvasAndHoldsTheCountUntil
     EXPECT_EQ(nImpressoesEmCurso(), 0);
     const QString t = saida("pdftotext", pdf);
     EXPECT_TRUE(t.contains(QString::fromUtf8("(EXAMINADOR Nº00034)"))) << t.toStdString();
-    EXPECT_TRUE(linhasPdf(t).contains(toQString("Total Geral 100.0 69.0% 69.0"))) << t.toStdString();
+    EXPECT_TRUE(linhasPdf(t).contains(toQString("Total Geral 100.0 69.0% 69.0")))
+        << t.toStdString();
 }
 
 TEST_F(FormPontTest, AnotherCopyHoldingAnItemPrintsItsStoredMean) {

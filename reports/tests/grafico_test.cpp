@@ -2,15 +2,14 @@
 // the score tables, the plot's edges and the note's growth, the drawn page (texts into a
 // logging context, pixels of the page file played into a bitmap), a chart without items, the
 // dialog, and the print into a landscape PDF.
-#include "testsupport/reports/tabelasfixture.h"
 #include "data/criterios/terminologia.h"
-
 #include "reports/formularios.h"
 #include "reports/grafico.h"
 #include "support/colour.h"
 #include "support/metafile.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/canvas.h"
+#include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -28,7 +27,8 @@ using GraficoTest = TabelasTest;
 TEST(GraficoNucleo, ColoursCycleFromRed) {
     EXPECT_EQ(NGPERCCOLS(), 150);
     EXPECT_EQ(NGPERCLINS(), 60);
-    for (int k = 1; k <= 30; ++k) EXPECT_EQ(nCorSerieGrafico(k), NCORPADRAO(1 + (k - 1) % 14)) << k;
+    for (int k = 1; k <= 30; ++k)
+        EXPECT_EQ(nCorSerieGrafico(k), NCORPADRAO(1 + (k - 1) % 14)) << k;
     EXPECT_EQ(nCorSerieGrafico(15), NRGB(255, 0, 0));
     EXPECT_EQ(nCorSerieGrafico(3), NRGB(0, 0, 255));
     EXPECT_EQ(nCorSerieGrafico(4), NRGB(255, 255, 0));
@@ -79,8 +79,9 @@ TEST_F(GraficoDados, SeriesSymbolsLegendsAndNote) {
     }
     EXPECT_EQ(g.cNota, "OBS: Examinador 00056 não considerado"_w);
     EXPECT_EQ(g.cRotuloX, CTRADUZTOKEN("Item"));
-    EXPECT_NE(g.cTitulo.find("\r\nPONTUAÇÃO POR "_w + CMAIUSCULAS(CTRADUZTOKEN("item")) + " (em %)"),
-              std::string::npos)
+    EXPECT_NE(
+        g.cTitulo.find("\r\nPONTUAÇÃO POR "_w + CMAIUSCULAS(CTRADUZTOKEN("item")) + " (em %)"),
+        std::string::npos)
         << g.cTitulo;
     EXPECT_EQ(g.cTitulo.rfind("Ciclo 2023\r\n", 0), 0u) << g.cTitulo;
 
@@ -120,7 +121,8 @@ TEST_F(GraficoDados, ThePlotsEdgesAndTheNotesGrowth) {
     EXPECT_EQ(geo.xDir, tx(134) - 1);
     // A note of six lines raises the bottom above line 52.
     g.cNota.clear();
-    for (int i = 0; i < 6; ++i) g.cNota += std::string(148, 'x');
+    for (int i = 0; i < 6; ++i)
+        g.cNota += std::string(148, 'x');
     geo = GeometriaGrafico3(*tabela, g);
     EXPECT_EQ(geo.nMargInf, 9);
     EXPECT_EQ(geo.yBase, ty(52) - 1);
@@ -135,12 +137,14 @@ TEST_F(GraficoDados, TheDrawnPage) {
     for (const char* s : {"Legenda", "Pontuação", "  0%", " 50%", "100%", "1.1", "1.2", "8.1",
                           "Média", "Consenso", "00012", "00034 (Sr)", "M", "©", "A", "B"}) {
         bool achou = false;
-        for (const auto& t : log.textos) achou = achou || t.text == fromUtf8(s);
+        for (const auto& t : log.textos)
+            achou = achou || t.text == fromUtf8(s);
         EXPECT_TRUE(achou) << s;
     }
     auto conta = [&](const std::string& s) {
         int n = 0;
-        for (const auto& t : log.textos) n += t.text == s;
+        for (const auto& t : log.textos)
+            n += t.text == s;
         return n;
     };
     // Examiner 12 has no 1.2: two symbols in the plot and one in the legend.
@@ -154,7 +158,8 @@ TEST_F(GraficoDados, AChartWithoutItemsHasAxesLegendAndNote) {
     grade(150, 60);
     Grafico g = DadosGrafico3(false);
     g.rotulos.clear();
-    for (SerieGrafico& s : g.series) s.valores.clear();
+    for (SerieGrafico& s : g.series)
+        s.valores.clear();
     GRAFPERCS(*tabela, g);
     bool legenda = false, nota = false, eixo = false;
     int simbolosA = 0;
@@ -206,12 +211,14 @@ TEST_F(GraficoDados, ThePixelsOfTheGaps) {
     // Between the slots of 1.1 and 1.2, halfway, the yellow segment crosses the column.
     const int xm = static_cast<int>(std::lround((geo.x(0, 4) + geo.x(1, 4)) / 2));
     int amarelos = 0;
-    for (int y = geo.yTopo; y <= geo.yBase; ++y) amarelos += bmp.at(xm, y) == amarelo;
+    for (int y = geo.yTopo; y <= geo.yBase; ++y)
+        amarelos += bmp.at(xm, y) == amarelo;
     EXPECT_GT(amarelos, 0);
     // The legend's yellow sample lies right of the plot.
     int legenda = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = geo.xDir + 1; x < W; ++x) legenda += bmp.at(x, y) == amarelo;
+        for (int x = geo.xDir + 1; x < W; ++x)
+            legenda += bmp.at(x, y) == amarelo;
     EXPECT_GT(legenda, 0);
 }
 
@@ -264,7 +271,9 @@ TEST_F(GraficoDados, TheDialogAndTheLandscapePdf) {
     usePdfPrinter(pdf);
     INFOIMP(true);
     std::vector<std::pair<bool, int>> vistos;
-    QTimer::singleShot(0, [&] { vistos.push_back({dialogoGrafico3() != nullptr, nImpressoesEmCurso()}); });
+    QTimer::singleShot(0, [&] {
+        vistos.push_back({dialogoGrafico3() != nullptr, nImpressoesEmCurso()});
+    });
     QPushButton* imprimir = nullptr;
     for (QPushButton* b : dlg->forma()->findChildren<QPushButton*>())
         if (b->text() == "Imprimir") imprimir = b;

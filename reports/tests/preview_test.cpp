@@ -1,13 +1,12 @@
 // The print preview: which files are pages and in which order, the window with its bars and
 // menus, closing, replacing, and printing from it.
-#include "reports/preview.h"
-
-#include "relatorio.h"
 #include "data/base/configdbf.h"
+#include "relatorio.h"
+#include "reports/preview.h"
 #include "reports/printing.h"
 #include "support/qtext.h"
-#include "support/text1252.h"
 #include "support/tempfolders.h"
+#include "support/text1252.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/fakeshell.h"
 #include "testsupport/testsupport.h"
@@ -119,13 +118,12 @@ TEST_F(Preview, WindowWithBarsMenusAndNavigation) {
     EXPECT_EQ(w->aoBarFer.size(), 3u);
     EXPECT_EQ(titulosMenus(w), (std::vector<std::string>{"Arquivo", "Página"_w, "Zoom"}));
     for (const char* item :
-         {"Imprimir...", "Sair da visualização", "Exibir a primeira página", "Exibir a página anterior",
-          "Exibir a próxima página", "Exibir a última página", "Exibir página 1", "Exibir página 3",
-          "Zoom de 15%", "Zoom de 200%", "Ajustar zoom para página inteira",
-          "Ajustar zoom para largura da página", "Ajustar zoom para altura da página"})
-        EXPECT_NE(acao(w, fromQString(QString::fromUtf8(item))),
-                  nullptr)
-            << item;
+         {"Imprimir...", "Sair da visualização", "Exibir a primeira página",
+          "Exibir a página anterior", "Exibir a próxima página", "Exibir a última página",
+          "Exibir página 1", "Exibir página 3", "Zoom de 15%", "Zoom de 200%",
+          "Ajustar zoom para página inteira", "Ajustar zoom para largura da página",
+          "Ajustar zoom para altura da página"})
+        EXPECT_NE(acao(w, fromQString(QString::fromUtf8(item))), nullptr) << item;
     EXPECT_EQ(paginaVisualizada(), 1);
     acao(w, "Exibir a última página"_w)->trigger();
     EXPECT_EQ(paginaVisualizada(), 3);
@@ -217,7 +215,8 @@ TEST_F(Preview, PrintingDirectlyKeepsTheFolder) {
     EXPECT_EQ(janelaVisualizacao(), nullptr);
     EXPECT_TRUE(mensagens.empty());
     EXPECT_TRUE(fs::exists(toPath(folder)));
-    const std::string info = test::poppler("pdfinfo", {QString::fromStdString((root / "saida.pdf").string())});
+    const std::string info =
+        test::poppler("pdfinfo", {QString::fromStdString((root / "saida.pdf").string())});
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
 }
 

@@ -1,31 +1,30 @@
 // The print dialog's checks and the printing loop: order, orientation, placement on the
 // paper, and whole jobs printed into a PDF file.
-#include "reports/printing.h"
-#include "reports/formularios.h"
-
 #include "relatorio.h"
+#include "reports/formularios.h"
+#include "reports/printing.h"
 #include "support/gdi.h"
+#include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/ui/printsetup.h"
-#include "testsupport/testsupport.h"
 #include "testsupport/tela.h"
+#include "testsupport/testsupport.h"
 #include "toolkit/controles.h"
-#include "toolkit/janela.h"
 #include "toolkit/impressora.h"
+#include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/metrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
-#include "support/qtext.h"
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <set>
@@ -62,9 +61,9 @@ struct ImpressoraPdf {
 std::vector<std::string> textosPorPagina(const std::string& pdf, int pages) {
     std::vector<std::string> out;
     for (int k = 1; k <= pages; ++k) {
-        std::string t = test::poppler("pdftotext", {"-f", QString::number(k), "-l",
-                                                    QString::number(k), QString::fromStdString(pdf),
-                                                    "-"});
+        std::string t =
+            test::poppler("pdftotext", {"-f", QString::number(k), "-l", QString::number(k),
+                                        QString::fromStdString(pdf), "-"});
         const std::size_t at = t.find("PAGINA ");
         out.push_back(at == std::string::npos ? std::string("?")
                                               : t.substr(at, t.find_first_of("\r\n\f", at) - at));
@@ -107,9 +106,9 @@ TEST(PrintOrder, OrientationOfEachPage) {
         int choice, w, h;
         bool portrait;
     } cases[] = {
-        {1, 4800, 6600, true}, {1, 6600, 4800, false}, {1, 5000, 5000, false},
-        {2, 4800, 6600, false}, {2, 6600, 4800, true}, {2, 5000, 5000, true},
-        {3, 6600, 4800, true}, {4, 4800, 6600, false},
+        {1, 4800, 6600, true},  {1, 6600, 4800, false}, {1, 5000, 5000, false},
+        {2, 4800, 6600, false}, {2, 6600, 4800, true},  {2, 5000, 5000, true},
+        {3, 6600, 4800, true},  {4, 4800, 6600, false},
     };
     for (const Case& k : cases)
         EXPECT_EQ(paginaEmRetrato(k.choice, k.w, k.h, 4800, 6600), k.portrait)
@@ -159,9 +158,11 @@ TEST(PrintDialogChecks, RefusalsInOrder) {
 
     // The printer changed in another window after the dialog showed its description.
     int state = 1;
-    auto* dialog = (new CAIXADIALOGO)->Cria("T", POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_AUTO, 0, 0, 1);
+    auto* dialog =
+        (new CAIXADIALOGO)->Cria("T", POS_CENTRO, POS_CENTRO, TAM_AUTO, TAM_AUTO, 0, 0, 1);
     (void)state;
-    auto* label = (new ROTULO)->Cria(cDescricaoImpressora(), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dialog);
+    auto* label =
+        (new ROTULO)->Cria(cDescricaoImpressora(), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dialog);
     EXPECT_EQ(label->cTexto(), "PDF: x.pdf\r\n210 x 297 mm\r\n9583 x 13699 pontos");
     m.textos.clear();
     usePdfPrinter((dir / "y.pdf").string());
@@ -207,7 +208,8 @@ TEST(PrintJob, ThreePagesIntoAPdfEachInItsOrientation) {
         EXPECT_EQ(orientation, 1);
     }
     EXPECT_EQ(paginasPdf(pdf), 3);
-    const std::string info = test::poppler("pdfinfo", {"-f", "1", "-l", "3", QString::fromStdString(pdf)});
+    const std::string info =
+        test::poppler("pdfinfo", {"-f", "1", "-l", "3", QString::fromStdString(pdf)});
     EXPECT_NE(info.find("Page    1 size:  595 x 842"), std::string::npos) << info;
     EXPECT_NE(info.find("Page    2 size:  842 x 595"), std::string::npos) << info;
     EXPECT_NE(info.find("Page    3 size:  842 x 595"), std::string::npos) << info;
@@ -231,10 +233,9 @@ TEST(PrintJob, ListCopiesAndOrder) {
             IMPSELPAGS("Teste", dir.path().string(), files, 3, o, nullptr);
         }
         const std::vector<std::string> want =
-            descending ? std::vector<std::string>{"PAGINA TRES", "PAGINA UM", "PAGINA TRES",
-                                                  "PAGINA UM"}
-                       : std::vector<std::string>{"PAGINA UM", "PAGINA TRES", "PAGINA UM",
-                                                  "PAGINA TRES"};
+            descending
+                ? std::vector<std::string>{"PAGINA TRES", "PAGINA UM", "PAGINA TRES", "PAGINA UM"}
+                : std::vector<std::string>{"PAGINA UM", "PAGINA TRES", "PAGINA UM", "PAGINA TRES"};
         EXPECT_EQ(paginasPdf(pdf), 4);
         EXPECT_EQ(textosPorPagina(pdf, 4), want);
     }
@@ -260,7 +261,9 @@ TEST(PrintJob, ScaledAndCentredPagesLeaveBands) {
     QImage image(QString::fromStdString(png + ".png"));
     ASSERT_FALSE(image.isNull());
     const int W = image.width(), H = image.height();
-    auto dark = [&](int x, int y) { return qBlue(image.pixel(x, y)) > 80 && qRed(image.pixel(x, y)) < 60; };
+    auto dark = [&](int x, int y) {
+        return qBlue(image.pixel(x, y)) > 80 && qRed(image.pixel(x, y)) < 60;
+    };
     // White bands above and below, the dark page across the whole width in the middle.
     EXPECT_FALSE(dark(W / 2, H / 10));
     EXPECT_FALSE(dark(W / 2, H - H / 10));
@@ -311,7 +314,8 @@ TEST(PrintJob, DottedRulesPrintAsDots) {
         int marked = 0;
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 250) ++marked;
-        if (marked > image.width() / 3 && (rules.empty() || rules.back() < y - 1)) rules.push_back(y);
+        if (marked > image.width() / 3 && (rules.empty() || rules.back() < y - 1))
+            rules.push_back(y);
     }
     ASSERT_EQ(rules.size(), 2u);
     auto gaps = [&](int y) {
@@ -460,9 +464,9 @@ TEST(PrintDialog, ChoicesFieldsAndChecks) {
     for (const char* caption :
          {"Todas (5 no total)", "Somente a página atual (página 2)",
           "Páginas selecionadas abaixo (exemplo: 1, 4-6):", "Automática normal",
-          "Automática invertida", "Retrato para todas as páginas",
-          "Paisagem para todas as páginas", "Ajustar dimensões das páginas às do papel",
-          "Centralizar páginas no papel", "Imprimir páginas em ordem decrescente"})
+          "Automática invertida", "Retrato para todas as páginas", "Paisagem para todas as páginas",
+          "Ajustar dimensões das páginas às do papel", "Centralizar páginas no papel",
+          "Imprimir páginas em ordem decrescente"})
         EXPECT_NE(std::find(v.captions.begin(), v.captions.end(), fromUtf8(caption)),
                   v.captions.end())
             << caption;
@@ -471,8 +475,8 @@ TEST(PrintDialog, ChoicesFieldsAndChecks) {
     EXPECT_TRUE(v.listOffAtFirst);
     EXPECT_TRUE(v.listOnAfterThird);
     EXPECT_TRUE(v.focusOnListAfterThird);
-    EXPECT_EQ(m.textos, (std::vector<std::string>{
-                            "Especifique somente números de páginas entre 1 e 5."_w}));
+    EXPECT_EQ(m.textos,
+              (std::vector<std::string>{"Especifique somente números de páginas entre 1 e 5."_w}));
     EXPECT_TRUE(v.focusOnListAfterRefusal);
     EXPECT_FALSE(std::filesystem::exists(dir / "d.pdf")); // cancelled: nothing printed
 }
@@ -496,8 +500,8 @@ TEST(TabelaFormularios, EachFormHasOneActivityAndADialogAndEachButtonNameOneRow)
     }
     EXPECT_EQ(activities.size(), 29u);
     const std::set<std::string> asked = {
-        "FORM1",  "FORM1A", "FORM1B", "FORM2",  "FORM3",    "FORM3C",    "FORM3M",   "FORM3R",
-        "FORM3V", "FORM4C", "FORM4V", "FORM5C", "FORM5M",   "FORM5V",    "FORM6",    "FORM7",
+        "FORM1",  "FORM1A", "FORM1B", "FORM2",    "FORM3",     "FORM3C",   "FORM3M",  "FORM3R",
+        "FORM3V", "FORM4C", "FORM4V", "FORM5C",   "FORM5M",    "FORM5V",   "FORM6",   "FORM7",
         "FORM9",  "FORM9R", "FORM16", "FORM9COM", "FORM9RCOM", "FORMAVAL", "FORMAVEX"};
     EXPECT_EQ(names, asked);
 }

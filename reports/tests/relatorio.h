@@ -14,20 +14,20 @@
 namespace vorlap::test {
 
 inline std::vector<std::string> relatorioTresPaginas(const std::string& folder,
-                                                      const std::string& prefix = "Form1") {
+                                                     const std::string& prefix = "Form1") {
     struct Pagina {
         int w, h;
         const char* texto;
-    } paginas[] = {{4800, 6600, "PAGINA UM"}, {6600, 4800, "PAGINA DOIS"},
-                   {5000, 5000, "PAGINA TRES"}};
+    } paginas[] = {
+        {4800, 6600, "PAGINA UM"}, {6600, 4800, "PAGINA DOIS"}, {5000, 5000, "PAGINA TRES"}};
     std::vector<std::string> files;
     int n = 0;
     for (const Pagina& p : paginas) {
         ++n;
         IMPRESSORAEMF c;
         const int page = n;
-        c.Cria([&](int) { return nomePaginaRelatorio(folder, prefix, page); }, p.w, p.h, 0, 0, 0,
-               0, 40, 40, nullptr);
+        c.Cria([&](int) { return nomePaginaRelatorio(folder, prefix, page); }, p.w, p.h, 0, 0, 0, 0,
+               40, 40, nullptr);
         c.NovaPagina();
         c.CaixaCheia(1, 1, IMPRESSORAEMF::kUltimo, IMPRESSORAEMF::kUltimo,
                      PINCELWIN32::Cria(NRGB(0, 0, 128), true));

@@ -3,15 +3,15 @@
 // running program while its comment editor is not reachable (not a test):
 //   semeia_comentarios <program folder> <evaluation folder> <examiner>
 // The program must not have the evaluation open.
-#include "data/tabelas/basevorlane.h"
-#include "data/comentarios/comrexdbf.h"
 #include "data/base/configdbf.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
+#include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/ponexdbf.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "scoring/instalacao.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
@@ -27,7 +27,8 @@ using namespace vorlap;
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "semeia_comentarios <program folder> <evaluation folder> <examiner>\n");
+        std::fprintf(stderr,
+                     "semeia_comentarios <program folder> <evaluation folder> <examiner>\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         bool vv;
         std::string tpv;
     } sementes[] = {
-        {0, 1, "A direção promove a comunicação dos valores e das diretrizes a toda a força de trabalho."_w,
+        {0, 1,
+         "A direção promove a comunicação dos valores e das diretrizes a toda a força de trabalho."_w,
          false, ""},
         {0, 3, "Não há sistemática de avaliação da eficácia das ações."_w, true,
          "Verificar as atas das reuniões de análise crítica."_w},
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
         long rec = 0;
         int field = 0;
         bool ok = false;
-        if (base.oComRex->lValidaGrava(code, c, area, rec, field, true, true, ok) && ok) ++written;
+        if (base.oComRex->lValidaGrava(code, c, area, rec, field, true, true, ok) && ok)
+            ++written;
         else
             std::fprintf(stderr, "not written: field %d\n", field);
     }

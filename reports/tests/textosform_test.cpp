@@ -1,11 +1,8 @@
 // Forms 4C, 4V, 7 and 8: the introduction, the consensus discussions and the conclusions as
 // drawn (played into a logging context under fixed text widths), what each prints when there
 // is nothing, and the prints into PDFs.
-#include "testsupport/reports/formfixture.h"
-#include "reports/tests/janelasreais.h"
-
-#include "data/textos/concritdbf.h"
 #include "data/criterios/terminologia.h"
+#include "data/textos/concritdbf.h"
 #include "data/textos/congerdbf.h"
 #include "data/textos/introsdbf.h"
 #include "reports/form4c.h"
@@ -13,11 +10,12 @@
 #include "reports/form7.h"
 #include "reports/form8.h"
 #include "reports/formularios.h"
+#include "reports/tests/janelasreais.h"
 #include "reports/textosform.h"
 #include "support/ui/printsetup.h"
-#include "toolkit/impressora.h"
-
+#include "testsupport/reports/formfixture.h"
 #include "toolkit/dialogos.h"
+#include "toolkit/impressora.h"
 #include "toolkit/janela.h"
 
 #include <QCheckBox>
@@ -61,14 +59,17 @@ protected:
         dados::AreaPropria a(t, 1);
         ASSERT_TRUE(a.ok());
         ASSERT_TRUE(a->appendBlank());
-        for (const auto& [name, v] : values) ASSERT_TRUE(a->fieldPut(name, v)) << name;
+        for (const auto& [name, v] : values)
+            ASSERT_TRUE(a->fieldPut(name, v)) << name;
         ASSERT_TRUE(a->commit());
         a->unlockAll();
     }
     void introducao(int lines) {
         std::string t;
-        for (int i = 0; i < lines; ++i) t += "Introdução linha "_w + std::to_string(i) + "\r\n";
-        novo(*base().oIntros, {{"NUMCAND", Value(double(NCANDSIS))}, {"TEXTO1", Value(CCRIPTO(t))}});
+        for (int i = 0; i < lines; ++i)
+            t += "Introdução linha "_w + std::to_string(i) + "\r\n";
+        novo(*base().oIntros,
+             {{"NUMCAND", Value(double(NCANDSIS))}, {"TEXTO1", Value(CCRIPTO(t))}});
     }
     void discussao(const std::string& item, const char* field, const std::string& text) {
         ASSERT_TRUE(base().oPonItem->lChkRegs(NCANDSIS));
@@ -81,7 +82,8 @@ protected:
     }
     static std::string linhas(const std::string& prefix, int n) {
         std::string t;
-        for (int i = 0; i < n; ++i) t += prefix + std::to_string(i) + "\r\n";
+        for (int i = 0; i < n; ++i)
+            t += prefix + std::to_string(i) + "\r\n";
         return t;
     }
     void introducaoTermina(int lines, bool samePage);
@@ -104,7 +106,8 @@ void TextosFormTest::introducaoTermina(int lines, bool samePage) {
     introducao(lines);
     discussao("1.1", "DISCU1", "Discussão do item um."_w);
     bool semIntro = true, semDisc = true, fechou = false;
-    GERAFORM4C(canvas, NCANDSIS, " (X)", [&] { fechou = true; }, semIntro, semDisc);
+    GERAFORM4C(
+        canvas, NCANDSIS, " (X)", [&] { fechou = true; }, semIntro, semDisc);
     despeja();
     EXPECT_FALSE(semIntro);
     EXPECT_FALSE(semDisc);
@@ -146,8 +149,9 @@ TEST_F(TextosFormTest, Form4CLongDiscussionsGoOnAndNothingLeavesNoFolder) {
     EXPECT_EQ(mensagens(cMsgNadaForm4C()), 1);
     EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
-    EXPECT_EQ(cMsgNadaForm4C(),
-              "Não existe Introdução Geral nem registro de discussões de consenso para a impressão do Formulário 4C."_w);
+    EXPECT_EQ(
+        cMsgNadaForm4C(),
+        "Não existe Introdução Geral nem registro de discussões de consenso para a impressão do Formulário 4C."_w);
     discussao("1.1", "DISCU1", linhas("Linha ", 100));
     bool semIntro = false, semDisc = true;
     GERAFORM4C(canvas, NCANDSIS, "", {}, semIntro, semDisc);
@@ -169,7 +173,8 @@ TEST_F(TextosFormTest, Form4VReservesTheSubPercentagesAndCutsALongDiscussion) {
     discussao("1.2", "DISCU2", "Outra linha.");
     discussao("8.1", "DISCU2", linhas("Longa ", 100));
     bool nada = true, fechou = false;
-    GERAFORM4VT(canvas, true, NCANDSIS, " (X)", [&] { fechou = true; }, nada);
+    GERAFORM4VT(
+        canvas, true, NCANDSIS, " (X)", [&] { fechou = true; }, nada);
     despeja();
     EXPECT_FALSE(nada);
     EXPECT_TRUE(fechou);
@@ -202,15 +207,19 @@ TEST_F(TextosFormTest, Form4VWithNothingToPrint) {
     const int before = nTemps();
     messages_.clear();
     EXPECT_FALSE(IMPFORM4V(false));
-    EXPECT_EQ(mensagens("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w), 1);
+    EXPECT_EQ(
+        mensagens("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w),
+        1);
     EXPECT_EQ(aguardes(), 0); // nothing to draw: no wait window
     EXPECT_EQ(nTemps(), before);
 }
 
 TEST_F(TextosFormTest, Form7OnePagePerConclusionAndForm8AlwaysAPage) {
-    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))}, {"CODCRIT", Value(std::string("1"))},
+    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))},
+                            {"CODCRIT", Value(std::string("1"))},
                             {"TEXTO", Value(CCRIPTO(linhas("Conclusão "_w, 80)))}});
-    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))}, {"CODCRIT", Value(std::string("8"))},
+    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))},
+                            {"CODCRIT", Value(std::string("8"))},
                             {"TEXTO", Value(CCRIPTO(""))}});
     GERAFORM7(canvas, NCANDSIS, "TODOS", false, "Empresa");
     despeja();
@@ -240,7 +249,8 @@ TEST_F(TextosFormTest, PrintedIntoPdfs) {
     discussao("1.1", "DISCU1", "Discussão de consenso do item 1.1."_w);
     discussao("8.1", "DISCU1", "Discussão de consenso do item 8.1."_w);
     discussao("8.1", "DISCU2", "Discussão pós-visita do item 8.1."_w);
-    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))}, {"CODCRIT", Value(std::string("1"))},
+    novo(*base().oConCrit, {{"NUMCAND", Value(double(NCANDSIS))},
+                            {"CODCRIT", Value(std::string("1"))},
                             {"TEXTO", Value(CCRIPTO("Conclusão do critério um."_w))}});
     installTextMeasurer(nullptr);
     struct Caso {
@@ -249,13 +259,23 @@ TEST_F(TextosFormTest, PrintedIntoPdfs) {
         std::vector<const char*> want;
         int pages;
     } casos[] = {
-        {"4C", [] { return IMPFORM4C(false); },
-         {"Formulário 4C", "INTRODUÇÃO GERAL", "Introdução linha 39", "Discussão de consenso do item 8.1."}, 1},
-        {"4V", [] { return IMPFORM4V(false); },
-         {"Formulário 4V", "PÓS-VISITA", "Discussão pós-visita do item 8.1.", "Consenso", "Visita"}, 1},
-        {"7", [] { return IMPFORM7("TODOS", false); },
-         {"Formulário 7", "Conclusão do critério um.", "Empresa Modelo S.A."}, 1},
-        {"8", [] { return IMPFORM8(false); }, {"Formulário 8", "CONCLUSÃO GERAL", "Empresa Modelo S.A."}, 1},
+        {"4C",
+         [] { return IMPFORM4C(false); },
+         {"Formulário 4C", "INTRODUÇÃO GERAL", "Introdução linha 39",
+          "Discussão de consenso do item 8.1."},
+         1},
+        {"4V",
+         [] { return IMPFORM4V(false); },
+         {"Formulário 4V", "PÓS-VISITA", "Discussão pós-visita do item 8.1.", "Consenso", "Visita"},
+         1},
+        {"7",
+         [] { return IMPFORM7("TODOS", false); },
+         {"Formulário 7", "Conclusão do critério um.", "Empresa Modelo S.A."},
+         1},
+        {"8",
+         [] { return IMPFORM8(false); },
+         {"Formulário 8", "CONCLUSÃO GERAL", "Empresa Modelo S.A."},
+         1},
     };
     for (const Caso& k : casos) {
         const std::string pdf = (dir_.path() / (std::string("form") + k.form + ".pdf")).string();
@@ -266,7 +286,8 @@ TEST_F(TextosFormTest, PrintedIntoPdfs) {
         INFOIMP(true);
         const QString t = saida("pdftotext", pdf);
         for (const char* w : k.want)
-            EXPECT_TRUE(t.contains(QString::fromUtf8(w))) << k.form << ": " << w << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(QString::fromUtf8(w))) << k.form << ": " << w << "\n"
+                                                          << t.toStdString();
         const QString i = saida("pdfinfo", pdf);
         EXPECT_TRUE(i.contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(k.pages))))
             << k.form << i.toStdString();
@@ -348,7 +369,8 @@ TEST_F(TextosFormTest, FormsWhoseDialogClosesWhilePrintingPrintWithRealWindows) 
             SCOPED_TRACE(std::string(code) + " #" + std::to_string(vez));
             const int esperas = reais.mostrou(toQString("Preparando páginas do impresso..."_w));
             const std::string pdf =
-                (dir_.path() / ("real" + std::string(code) + "-" + std::to_string(vez) + ".pdf")).string();
+                (dir_.path() / ("real" + std::string(code) + "-" + std::to_string(vez) + ".pdf"))
+                    .string();
             usePdfPrinter(pdf);
             INFOIMP(true);
             abre();
@@ -372,8 +394,8 @@ TEST_F(TextosFormTest, NothingToPrintShowsNoWaitWindow) {
     FORM4V();
     imprimeDoDialogo("4V");
     ASSERT_EQ(reais.respondidas.size(), 1u);
-    EXPECT_TRUE(reais.respondidas[0].contains(
-        toQString("Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w)));
+    EXPECT_TRUE(reais.respondidas[0].contains(toQString(
+        "Não existe nenhuma discussão de consenso para a impressão do Formulário 4V."_w)));
     EXPECT_EQ(reais.mostrou(toQString("Preparando páginas do impresso..."_w)), 0);
     // The dialog stays open for another try.
     ASSERT_NE(formularios::dialogoTexto("4V").dlg, nullptr);

@@ -3,11 +3,11 @@
 // them from the installed factory.
 
 #include "data/criterios/critdbf.h"
-#include "testsupport/data/critfixture.h"
 #include "scoring/instalacao.h"
 #include "scoring/sisponexc.h"
 #include "scoring/tests/scoringfix.h"
 #include "support/archive/recursos.h"
+#include "testsupport/data/critfixture.h"
 
 namespace vorlap::test {
 namespace {

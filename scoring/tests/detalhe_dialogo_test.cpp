@@ -1,7 +1,6 @@
 // The results editor and the level editor inside the real examiner-score dialog: the stored
 // detail opens, OK writes it back byte for byte, and the score table reads what was written.
 
-#include "testsupport/data/avaliacaofixture.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "scoring/getponestatro.h"
@@ -11,9 +10,10 @@
 #include "scoring/sisponpqa.h"
 #include "scoring/tests/scoringfix.h"
 #include "support/valuetext.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/toolkit/fakes.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
-#include "testsupport/toolkit/fakes.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "scoring/getponpercfatores.h"
 #include "scoring/sisponexc.h"
 #include "scoring/tests/scoringfix.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -21,7 +21,8 @@ public:
                                                           const std::string&) override {
         ++leituras;
         if (examiner != 7) return {};
-        return {{"1.1a", 2, 3, "CJ", false}, {"1.1a", 3, 3, "C", false}, {"1.1a", 4, 3, "C", false}};
+        return {
+            {"1.1a", 2, 3, "CJ", false}, {"1.1a", 3, 3, "C", false}, {"1.1a", 4, 3, "C", false}};
     }
     std::vector<ComentarioProposta> comentariosEquipe(int, const std::string&) override {
         ++leituras;
@@ -111,8 +112,7 @@ TEST_F(EditorTest, ChoicesGiveTheMeanAndTheDetail) {
     EXPECT_EQ(g->nValPerc(), 65);
     EXPECT_EQ(g->cValDetPon(), "{80,60,70,50}");
     EXPECT_EQ(g->oSayPerc->cTexto(), kResultado + " 65.0%");
-    EXPECT_EQ(re.cTxtPercDet(1, "1.1", g->nValPerc(), g->cValDetPon()),
-              "65% (80%, 60%, 70%, 50%)");
+    EXPECT_EQ(re.cTxtPercDet(1, "1.1", g->nValPerc(), g->cValDetPon()), "65% (80%, 60%, 70%, 50%)");
 
     QComboBox* c = combo(g, 2); // emptying one list
     c->setFocus();

@@ -1,5 +1,4 @@
 #include "scoring/estatro.h"
-
 #include "support/text1252.h"
 #include "support/valuetext.h"
 
@@ -68,11 +67,11 @@ TEST(EstatRo, WorkedExamples) {
         {"j", 250, {10, 3, 2, 5, 2, 1, E, E}, 1, 100},
         {"l", 250, {6, 3, 0, 4, 1, 0}, 1, 60},
         {"n", 250, {5, 1}, 1, 80},
-        {"m", 500, {0, 0, E, 0, 0}, 1, 0},         // P1 0, P2 40
-        {"m", 500, {10, 4, E, 0, 0}, 1, 40},       // P1 60 (A = 40), P2 40
-        {"m", 500, {10, 4, E, 2, 2}, 1, 60},       // P1 60, P2 100
+        {"m", 500, {0, 0, E, 0, 0}, 1, 0},           // P1 0, P2 40
+        {"m", 500, {10, 4, E, 0, 0}, 1, 40},         // P1 60 (A = 40), P2 40
+        {"m", 500, {10, 4, E, 2, 2}, 1, 60},         // P1 60, P2 100
         {"j", 750, {9, 5, E, 1, 1, E, 1, E}, 1, 50}, // P1 50 (A = 55.6)
-        {"n", 1000, {20, 1, 0, 0}, 1, 0},          // P1 0 (A = 5)
+        {"n", 1000, {20, 1, 0, 0}, 1, 0},            // P1 0 (A = 5)
         {"j", 250, {10, 3, 2, 1, 1, 1, E, E}, 1, 100},
         {"j", 250, {10, 3, 1, 1, 1, 1, E, E}, 1, 80},
         {"n", 125, {5, 1, 0, 0}, 2, -1},
@@ -80,7 +79,7 @@ TEST(EstatRo, WorkedExamples) {
         {"m", 300, {1, 1, 1, 1, 1}, 2, -1},
         {"m", 500, {10, E, E, 4, 3}, 2, -1},
         {"m", 500, {10, 6, 999, 4, 3}, 1, 100}, // an optional statistic not asked: ignored
-        {"l", 500, {10}, 2, -1},                 // a short list: empty fields
+        {"l", 500, {10}, 2, -1},                // a short list: empty fields
     };
     for (const Case& c : cases) {
         const ResultadoEstat r = regra(c.factor, c.total, c.counts);
@@ -96,8 +95,8 @@ TEST(EstatRo, RatioBoundaries) {
     // Evolução at 1000 by deciles of IEF/ISHR: exactly 30, 50, 70, 90, 100 and 3/10.
     struct Case {
         int ief, ishr, p1;
-    } cases[] = {{3, 10, 30}, {5, 10, 50}, {7, 10, 70}, {9, 10, 90}, {10, 10, 100},
-                 {29, 100, 20}, {0, 10, 0}, {0, 0, 0}, {299, 1000, 20}, {300, 1000, 30}};
+    } cases[] = {{3, 10, 30},   {5, 10, 50}, {7, 10, 70}, {9, 10, 90},     {10, 10, 100},
+                 {29, 100, 20}, {0, 10, 0},  {0, 0, 0},   {299, 1000, 20}, {300, 1000, 30}};
     for (const Case& c : cases) {
         // IESHN = IEEF = ISHR make P2 100, so the factor shows P1.
         const ResultadoEstat r = regra("m", 1000, {c.ishr, c.ief, E, c.ishr, c.ishr});

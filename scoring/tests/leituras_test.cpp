@@ -58,7 +58,8 @@ TEST_F(LeiturasTest, PublicManagementWarningsFromTheExaminersComments) {
         {"1.1", "{100,-1,-1,-1}", {}},
         {"1.1", "", {}},
         {"1.2", "{0,-1,-1,-1}", {}},
-        {"1.2", "{60,40,-1,-1}",
+        {"1.2",
+         "{60,40,-1,-1}",
          {"<Item> 1.2 sem PF de Enfoque (Adeq, Proa)",
           "<Item> 1.2 sem comentários de Aplicação (Diss, Cont)"_w}},
         {"2.1", "{-1,20,-1}", {"<Item> 2.1 sem PF de Tendência (Tend)"_w}},
@@ -185,7 +186,6 @@ TEST_F(LeiturasTest, NoRegistryOrTableReadsNothing) {
     EXPECT_EQ(noTables.percRevistos({1}, {"1.1"}), (std::vector<std::vector<int>>{{-1}}));
 }
 
-
 TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent) {
     constexpr int kComments = 60;
     const std::string done = file("pronto");
@@ -193,10 +193,18 @@ TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent
         // Another program copy on the same folder appends the comments one by one.
         SHAREDDBF other;
         other.Cria("COMREX", folder(),
-                   {{"NUMCAND", "N", 4, 0}, {"NUMEX", "N", 5, 0}, {"CODREX", "C", 3, 0},
-                    {"CODCRIT", "C", 7, 0}, {"PFOM", "N", 1, 0}, {"ASSIST", "M", 10, 0},
-                    {"INDREQ", "N", 2, 0}, {"TEXTO", "M", 10, 0}, {"ATRIB", "C", 10, 0},
-                    {"CVV", "L", 1, 0}, {"TPV", "M", 10, 0}, {"DESTAQUE", "L", 1, 0},
+                   {{"NUMCAND", "N", 4, 0},
+                    {"NUMEX", "N", 5, 0},
+                    {"CODREX", "C", 3, 0},
+                    {"CODCRIT", "C", 7, 0},
+                    {"PFOM", "N", 1, 0},
+                    {"ASSIST", "M", 10, 0},
+                    {"INDREQ", "N", 2, 0},
+                    {"TEXTO", "M", 10, 0},
+                    {"ATRIB", "C", 10, 0},
+                    {"CVV", "L", 1, 0},
+                    {"TPV", "M", 10, 0},
+                    {"DESTAQUE", "L", 1, 0},
                     {"DHATZ", "C", 14, 0}},
                    {{"COMREX1", "str(NUMEX, 5) + CODREX"},
                     {"COMREX2", "str(NUMEX, 5) + CODCRIT + str(INDREQ, 2)"},
@@ -212,8 +220,7 @@ TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent
             ok = r > 0 && a->fieldPut("NUMCAND", Value(-1)) && a->fieldPut("NUMEX", Value(7)) &&
                  a->fieldPut("CODCRIT", Value("1.1a")) &&
                  a->fieldPut("INDREQ", Value(1 + (i * 37) % kComments)) &&
-                 a->fieldPut("PFOM", Value(3)) && a->fieldPut("ATRIB", Value("CJ")) &&
-                 a->commit();
+                 a->fieldPut("PFOM", Value(3)) && a->fieldPut("ATRIB", Value("CJ")) && a->commit();
             a->unlockRecord(r);
             other.nDestrava(r);
         }
@@ -241,16 +248,25 @@ TEST_F(LeiturasTest, CommentsAppendedByAnotherCopyDuringTheScansAreWholeOrAbsent
     EXPECT_EQ(leituras->comentariosExaminador(7, "1.1").size(), std::size_t{kComments});
 }
 
-
 TEST_F(LeiturasTest, TheExaminersScoreTableStoresTheProposalOverAHandChosenScore) {
     SISPONRE re(crit, leituras);
     base_.oPonEx->oSisPon = &re;
-    inclui(*base_.oPonEx, {{"NUMCAND", -1}, {"NUMEX", 7}, {"CODCRIT", "1.1"}, {"PERC1", 50},
-                           {"DETPON1", "{50,50,50,50}"}, {"DHATZ1", "20260101120000"},
-                           {"PERC2", 50}, {"DETPON2", "{50,50,50,50}"}});
-    inclui(*base_.oPonEx, {{"NUMCAND", -1}, {"NUMEX", 8}, {"CODCRIT", "1.1"}, {"PERC1", 50},
-                           {"DETPON1", "{50,50,50,50}"}, {"PERC2", 40},
-                           {"DETPON2", "{40,40,40,40}"}, {"DHATZ2", "20260101120000"}});
+    inclui(*base_.oPonEx, {{"NUMCAND", -1},
+                           {"NUMEX", 7},
+                           {"CODCRIT", "1.1"},
+                           {"PERC1", 50},
+                           {"DETPON1", "{50,50,50,50}"},
+                           {"DHATZ1", "20260101120000"},
+                           {"PERC2", 50},
+                           {"DETPON2", "{50,50,50,50}"}});
+    inclui(*base_.oPonEx, {{"NUMCAND", -1},
+                           {"NUMEX", 8},
+                           {"CODCRIT", "1.1"},
+                           {"PERC1", 50},
+                           {"DETPON1", "{50,50,50,50}"},
+                           {"PERC2", 40},
+                           {"DETPON2", "{40,40,40,40}"},
+                           {"DHATZ2", "20260101120000"}});
     comRex(7, "1.1a", 2, 3, "CJ");
     comRex(7, "1.1a", 3, 3, "C");
     comRex(7, "1.1a", 4, 3, "C");

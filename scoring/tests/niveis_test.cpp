@@ -10,9 +10,9 @@
 #include "scoring/sisponpqa.h"
 #include "scoring/tests/scoringfix.h"
 #include "support/valuetext.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/mensagens.h"
-#include "testsupport/toolkit/guifix.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,10 +196,9 @@ TEST_F(EstatRoTest, NewItemThenEveryCount) {
     EXPECT_LT(d->oC3->height(), 700);
 
     const std::vector<std::pair<std::string, std::string>> counts{
-        {"ISHR", "10"}, {"IEF", "6"}, {"IESHN", "4"}, {"IEEF", "3"},
-        {"ICN", "10"},  {"ICC", "4"}, {"IECN", "5"},  {"IECC", "1"}, {"IENL", "0"},
-        {"IARN", "8"},  {"IARF", "2"}, {"IEARN", "3"}, {"IEARF", "0"},
-        {"IEMN", "5"},  {"IEPE", "2"}, {"INMN", "3"}, {"INPE", "0"}};
+        {"ISHR", "10"}, {"IEF", "6"},  {"IESHN", "4"}, {"IEEF", "3"}, {"ICN", "10"}, {"ICC", "4"},
+        {"IECN", "5"},  {"IECC", "1"}, {"IENL", "0"},  {"IARN", "8"}, {"IARF", "2"}, {"IEARN", "3"},
+        {"IEARF", "0"}, {"IEMN", "5"}, {"IEPE", "2"},  {"INMN", "3"}, {"INPE", "0"}};
     for (const auto& [code, text] : counts) {
         if (code == "ICN") g->SelFat(2);
         if (code == "IARN") g->SelFat(3);
@@ -237,7 +236,8 @@ TEST_F(EstatRoTest, StoredDetailRoundTripsAndEditsStayLocal) {
     EXPECT_EQ(g->oSayPerc->cTexto(), "Percentual resultante para <item> 2.1: ------");
     EXPECT_NE(g->cValDetPon().find(R"({"j",-1,{10,12,)"), std::string::npos);
     digita(g, "ICC", "");
-    EXPECT_EQ(g->aoSayResult[1]->cTexto(), "Preencha todos os campos acima para calcular percentual");
+    EXPECT_EQ(g->aoSayResult[1]->cTexto(),
+              "Preencha todos os campos acima para calcular percentual");
 }
 
 TEST_F(EstatRoTest, TwoHundredFiftyPointsAndShortLists) {
@@ -308,9 +308,9 @@ TEST_F(CaixasTest, BoxesFollowTheItemType) {
     EXPECT_EQ(g->nAparencia, 3);
     EXPECT_EQ(g->cValAtrib(), "");
     g->Atualiza("1.1a", std::string("AH"));
-    EXPECT_EQ(legendas(g), (std::vector<std::string>{"Adeq", "Proa", "Agil", "Padr", "Abrg",
-                                                     "Ctrl", "Aperf", "MeIm", "Exem", "IntR",
-                                                     "CoAr", "CoPI", "Coer", "CoerG"}));
+    EXPECT_EQ(legendas(g),
+              (std::vector<std::string>{"Adeq", "Proa", "Agil", "Padr", "Abrg", "Ctrl", "Aperf",
+                                        "MeIm", "Exem", "IntR", "CoAr", "CoPI", "Coer", "CoerG"}));
     EXPECT_EQ(g->nAparencia, 4);
     EXPECT_EQ(g->cValAtrib(), "A"); // "H" ticks nothing and is dropped
     EXPECT_EQ(g->aoCkbFator[6]->cToolTip(),

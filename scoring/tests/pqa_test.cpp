@@ -1,5 +1,4 @@
 #include "scoring/pqa.h"
-
 #include "support/text1252.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +11,11 @@ TEST(PQA, ItemPercentage) {
     struct Case {
         std::vector<int> levels;
         int perc;
-    } cases[] = {{{60, 80, 80, 60}, 70},    {{60, 60, 60, 80}, 60}, {{80, 100, 100, 100}, 90},
-                 {{100, 100, 100, 100}, 100}, {{0, 0, 0, 0}, 0},      {{40, 60, 60}, 50},
-                 {{60, -1, 80, 80}, -1},    {{}, -1},               {{0, 60, 0, 60}, 10}};
+    } cases[] = {{{60, 80, 80, 60}, 70},    {{60, 60, 60, 80}, 60},
+                 {{80, 100, 100, 100}, 90}, {{100, 100, 100, 100}, 100},
+                 {{0, 0, 0, 0}, 0},         {{40, 60, 60}, 50},
+                 {{60, -1, 80, 80}, -1},    {{}, -1},
+                 {{0, 60, 0, 60}, 10}};
     for (const Case& c : cases)
         EXPECT_EQ(nPercItemPQA(c.levels), c.perc);
 }
@@ -92,12 +93,10 @@ TEST(PQA, Warnings) {
     EXPECT_TRUE(acAvisosPQA(p, 1, {100, -1, -1, -1}, process, {com(1, "A")}).empty());
     EXPECT_TRUE(acAvisosPQA(p, 1, {0, -1, -1, -1}, process, {com(3, "C"), com(4, "C")}).empty());
     EXPECT_EQ(acAvisosPQA(p, 1, {60, 40, -1, -1}, process, {}),
-              (std::vector<std::string>{
-                  "Item 1.1 sem comentários de Enfoque (Adeq, Proa)"_w,
-                  "Item 1.1 sem comentários de Aplicação (Diss, Cont)"_w}));
+              (std::vector<std::string>{"Item 1.1 sem comentários de Enfoque (Adeq, Proa)"_w,
+                                        "Item 1.1 sem comentários de Aplicação (Diss, Cont)"_w}));
     EXPECT_TRUE(acAvisosPQA(p, 1, {}, process, {}).empty());
-    EXPECT_EQ(acAvisosPQA(p, 1, {60, -1, 40, 20}, process,
-                          {com(3, "A"), com(1, "D"), com(5, "W")}),
+    EXPECT_EQ(acAvisosPQA(p, 1, {60, -1, 40, 20}, process, {com(3, "A"), com(1, "D"), com(5, "W")}),
               (std::vector<std::string>{"Item 1.1 sem PF de Enfoque (Adeq, Proa)",
                                         "Item 1.1 sem OM de Aprendizado (Refi)",
                                         "Item 1.1 sem comentários de Integração (Coer, IntR, "

@@ -50,26 +50,36 @@ TEST(Proposta, CasesOfTheBands) {
         thirteen.push_back(om(r, "Q"));
     const std::vector<Case> cases = {
         {"none", entrada(4, 500, 1), {100, 100, 100, 100}, 1000},
-        {"CJ, C, C", with(entrada(4), {om(2, "CJ"), om(3, "C"), om(4, "C")}), {20, 100, 100, 100},
+        {"CJ, C, C",
+         with(entrada(4), {om(2, "CJ"), om(3, "C"), om(4, "C")}),
+         {20, 100, 100, 100},
          800},
         {"CJ, C", with(entrada(4), {om(2, "CJ"), om(3, "C")}), {100, 100, 100, 100}, 1000},
         {"A", with(entrada(4), {om(1, "A")}), {70, 70, 100, 100}, 850},
         {"-", with(entrada(4), {om(1, "-")}), {100, 100, 100, 20}, 800},
         {"A then -", with(entrada(4), {om(1, "A"), om(1, "-")}), {70, 70, 100, 20}, 650},
         {"- then A", with(entrada(4), {om(1, "-"), om(1, "A")}), {70, 70, 100, 100}, 850},
-        {"U U one requirement", with(entrada(2), {om(1, "U"), om(1, "U")}), {100, 100, 90, 100},
+        {"U U one requirement",
+         with(entrada(2), {om(1, "U"), om(1, "U")}),
+         {100, 100, 90, 100},
          975},
-        {"U on two requirements", with(entrada(2), {om(1, "U"), om(2, "U")}), {100, 100, 20, 100},
+        {"U on two requirements",
+         with(entrada(2), {om(1, "U"), om(2, "U")}),
+         {100, 100, 20, 100},
          800},
         {"wildcard W", with(entrada(4), {om(0, "W", "1.1-*")}), {100, 100, 100, 20}, 800},
         {"strength and voided", with(entrada(4), {strength, voided}), {100, 100, 100, 100}, 1000},
         {"no [PG]", entrada(0), {100, 100, 60, 80}, 850},
         {"1000 points, 13 of 20 Q", with(entrada(20, 1000), thirteen), {100, 100, 100, 30}, 825},
         {"300 points", entrada(4, 300), {0, 0, 0, 0}, 0},
-        {"requirement outside the list", with(entrada(4), {om(9, "C"), om(9, "C")}),
-         {100, 100, 100, 100}, 1000},
-        {"class 2 requirement", with(entrada(1, 500, 2), {om(2, "V"), om(3, "J")}),
-         {100, 20, 100, 100}, 800},
+        {"requirement outside the list",
+         with(entrada(4), {om(9, "C"), om(9, "C")}),
+         {100, 100, 100, 100},
+         1000},
+        {"class 2 requirement",
+         with(entrada(1, 500, 2), {om(2, "V"), om(3, "J")}),
+         {100, 20, 100, 100},
+         800},
     };
     for (const Case& c : cases) {
         const ResultadoProposta r = propoePercentuais(c.in);
@@ -121,8 +131,8 @@ TEST(Proposta, SituationReport) {
     const std::string letters = "AC#$VJU@BEYQSW-";
     for (char l : letters) {
         const std::string id(1, l);
-        expected += crlf + "[PG] " + CTEXTOFATOR(id, 2) + " (" + CTEXTOFATOR(id, 1) + "): " +
-                    (l == 'C' ? "3" : "4") + " de 4";
+        expected += crlf + "[PG] " + CTEXTOFATOR(id, 2) + " (" + CTEXTOFATOR(id, 1) +
+                    "): " + (l == 'C' ? "3" : "4") + " de 4";
     }
     expected += crlf + crlf + "[EV]: 1 de 1" + crlf + crlf + "[CE]: 0 de 0";
     EXPECT_EQ(cSituacaoProposta("do item", "1.1", in, r), expected);

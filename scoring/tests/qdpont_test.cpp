@@ -3,13 +3,12 @@
 // buttons of each grid, a grid that refuses to be replaced, the notice of a score saved
 // outside an item grid, and the totals' figures and dialog.
 
-#include "testsupport/data/comentarios_fixture.h"
-#include "testsupport/toolkit/guifix.h"
 #include "data/navegador/swbrowser.h"
 #include "scoring/qdpont.h"
 #include "scoring/totaisgerais.h"
 #include "support/qtext.h"
-
+#include "testsupport/data/comentarios_fixture.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 
@@ -33,7 +32,8 @@ struct Janelas : GuiTest {
 // A score editor that answers a fixed complete score.
 class EditorFixo : public EDITORPON {
 public:
-    explicit EditorFixo(JANELA* dlg) : rotulo_(SWROTULO("70%", POS_CENTRO, TAM_AUTO, TAM_AUTO, dlg)) {}
+    explicit EditorFixo(JANELA* dlg)
+        : rotulo_(SWROTULO("70%", POS_CENTRO, TAM_AUTO, TAM_AUTO, dlg)) {}
     bool lVerifica() override { return true; }
     double nValPerc() override { return 70; }
     std::string cValDetPon() override { return ""; }

@@ -2,15 +2,15 @@
 // Fixtures of the scoring tests: a small criteria tree, and the evaluation's comment, score and
 // examiner tables created with their stored structures and index keys in a temporary folder.
 
-#include "data/tabelas/basevorlane.h"
+#include "data/base/shareddbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
-#include "data/base/shareddbf.h"
-#include "testsupport/data/datafixture.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "scoring/criteriospon.h"
+#include "testsupport/data/datafixture.h"
 
 #include <array>
 #include <map>
@@ -92,18 +92,29 @@ protected:
         t.lFecha(area);
     }
     void comRex(int ex, const std::string& code, int req, int pfom, const std::string& atrib) {
-        inclui(*base_.oComRex, {{"NUMCAND", -1}, {"NUMEX", ex}, {"CODCRIT", code},
-                                {"INDREQ", req}, {"PFOM", pfom}, {"ATRIB", atrib}});
+        inclui(*base_.oComRex, {{"NUMCAND", -1},
+                                {"NUMEX", ex},
+                                {"CODCRIT", code},
+                                {"INDREQ", req},
+                                {"PFOM", pfom},
+                                {"ATRIB", atrib}});
     }
     void comRa(int cand, const std::string& code, int req, int pfom, const std::string& atrib,
                bool voided) {
-        inclui(*base_.oComRa, {{"NUMCAND", cand}, {"NUMEX", 1}, {"CODCRIT", code},
-                               {"INDREQ", req}, {"PFOM", pfom}, {"ATRIB", atrib},
+        inclui(*base_.oComRa, {{"NUMCAND", cand},
+                               {"NUMEX", 1},
+                               {"CODCRIT", code},
+                               {"INDREQ", req},
+                               {"PFOM", pfom},
+                               {"ATRIB", atrib},
                                {"IGNRA", voided}});
     }
     void ponEx(int ex, const std::string& item, double perc2) {
-        inclui(*base_.oPonEx, {{"NUMCAND", -1}, {"NUMEX", ex}, {"CODCRIT", item},
-                               {"PERC1", perc2}, {"PERC2", perc2}});
+        inclui(*base_.oPonEx, {{"NUMCAND", -1},
+                               {"NUMEX", ex},
+                               {"CODCRIT", item},
+                               {"PERC1", perc2},
+                               {"PERC2", perc2}});
     }
     void exam(int ex, bool counts) {
         inclui(*base_.oExam, {{"NUMCAND", -1}, {"NUMEX", ex}, {"USAPONT", counts}});

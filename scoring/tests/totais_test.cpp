@@ -1,5 +1,4 @@
 #include "scoring/totais.h"
-
 #include "support/text1252.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +10,8 @@ namespace {
 TEST(Totais, PercentagesRoundHalfAwayFromZero) {
     struct Case {
         long n, total, p;
-    } cases[] = {{2, 3, 67}, {1, 3, 33}, {1, 8, 13}, {3, 8, 38}, {1, 200, 1}, {1, 201, 0},
-                 {0, 5, 0},  {5, 5, 100}, {1, 0, 0}};
+    } cases[] = {{2, 3, 67},  {1, 3, 33}, {1, 8, 13},  {3, 8, 38}, {1, 200, 1},
+                 {1, 201, 0}, {0, 5, 0},  {5, 5, 100}, {1, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(nPercInteiro(c.n, c.total), c.p) << c.n << "/" << c.total;
 }

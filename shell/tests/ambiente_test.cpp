@@ -1,8 +1,8 @@
 // The work settings and About: margins accepted and refused, what a valid "Ok" stores and
 // rebuilds, forgetting window positions, the font description, and the About dialog's single
 // instance and texts.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "shell/ambiente.h"
 #include "shell/atualizacoes.h"
 #include "shell/janelaprincipal.h"
@@ -105,7 +105,8 @@ protected:
     }
     std::vector<std::string> textos() const {
         std::vector<std::string> out;
-        for (const Mensagem& m : mensagens_) out.push_back(m.texto);
+        for (const Mensagem& m : mensagens_)
+            out.push_back(m.texto);
         return out;
     }
 
@@ -117,17 +118,19 @@ protected:
     int menus_ = 0, barras_ = 0;
 };
 
-const std::string kLargura = "As margens esquerda e direita precisam deixar pelo menos 40% da largura "
-                             "útil disponível para impressos."_w;
-const std::string kAltura = "As margens superior e inferior precisam deixar pelo menos 40% da altura "
-                            "útil disponível para impressos."_w;
+const std::string kLargura =
+    "As margens esquerda e direita precisam deixar pelo menos 40% da largura "
+    "útil disponível para impressos."_w;
+const std::string kAltura =
+    "As margens superior e inferior precisam deixar pelo menos 40% da altura "
+    "útil disponível para impressos."_w;
 
 TEST_F(AmbienteTest, MarginsAndRebuildsAsATable) {
     struct Case {
         const char* margins[4];
-        const char* toggle;        // a check box clicked, or null
-        std::string refusal;       // the message of a refused "Ok", or empty
-        const char* focus;         // the field that takes the focus when refused
+        const char* toggle;  // a check box clicked, or null
+        std::string refusal; // the message of a refused "Ok", or empty
+        const char* focus;   // the field that takes the focus when refused
         int menus, barras;
     };
     const Case cases[] = {
@@ -149,7 +152,8 @@ TEST_F(AmbienteTest, MarginsAndRebuildsAsATable) {
         const Value optionBefore = c.toggle ? config_.uValor(c.toggle) : Value();
         const Value marginsBefore = config_.uValor("MargensImpressos");
         quando(kTitulo, [&](QWidget* dlg) {
-            for (int i = 0; i < 4; ++i) digita(dlg, kFields[i], c.margins[i]);
+            for (int i = 0; i < 4; ++i)
+                digita(dlg, kFields[i], c.margins[i]);
             if (c.toggle) dlg->findChild<QCheckBox*>(c.toggle)->click();
             clica(dlg, "Ok");
             if (c.refusal.empty()) return;
@@ -172,7 +176,8 @@ TEST_F(AmbienteTest, MarginsAndRebuildsAsATable) {
         ASSERT_EQ(margins.array().size(), 4u);
         for (int i = 0; i < 4; ++i) {
             EXPECT_TRUE(margins.array()[static_cast<std::size_t>(i)].isNumber());
-            EXPECT_EQ(margins.array()[static_cast<std::size_t>(i)].number(), std::atoi(c.margins[i]));
+            EXPECT_EQ(margins.array()[static_cast<std::size_t>(i)].number(),
+                      std::atoi(c.margins[i]));
         }
         if (c.toggle) {
             EXPECT_EQ(config_.uValor(c.toggle).logical(), !optionBefore.logical());
@@ -267,8 +272,9 @@ TEST_F(AmbienteTest, AnotherSystemFontIsStoredAndBecomesTheDialogFont) {
             clica(chooser, "Ok");
         });
         configure->click();
-        EXPECT_TRUE(dlg->findChild<QLabel*>("FonteSistema")->text().contains(
-            QString::fromUtf8(boldBefore ? "Negrito: Não" : "Negrito: Sim")));
+        EXPECT_TRUE(dlg->findChild<QLabel*>("FonteSistema")
+                        ->text()
+                        .contains(QString::fromUtf8(boldBefore ? "Negrito: Não" : "Negrito: Sim")));
         clica(dlg, "Ok");
     });
     AMBIENTETRAB();
@@ -303,8 +309,9 @@ TEST_F(AmbienteTest, AboutIsOneDialogBroughtToTheFront) {
     EXPECT_EQ(first->oC3->windowTitle(), toQString("Sobre o Vorlane KEV 2023"));
     auto* version = first->oC3->findChild<QLabel*>("Versao");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(),
-              QString::fromUtf8("Vorlane KEV 2023 versão 26.00\nSistema de Registro de Avaliações"));
+    EXPECT_EQ(
+        version->text(),
+        QString::fromUtf8("Vorlane KEV 2023 versão 26.00\nSistema de Registro de Avaliações"));
     auto* description = first->oC3->findChild<QLabel*>("Descricao");
     ASSERT_NE(description, nullptr);
     EXPECT_TRUE(description->text().startsWith(QString::fromUtf8("Utilizado por equipes de ")));

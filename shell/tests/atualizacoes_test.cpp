@@ -38,7 +38,9 @@ struct LogTest : ::testing::Test {
         installShellServices({});
         defineDirExe({});
     }
-    void escreve(const std::string& text) { ASSERT_TRUE(test::writeFileBytes(dir / "Atualizacoes.def", text)); }
+    void escreve(const std::string& text) {
+        ASSERT_TRUE(test::writeFileBytes(dir / "Atualizacoes.def", text));
+    }
     std::string le() { return test::readFileBytes(dir / "Atualizacoes.def"); }
 
     test::TempDir dir;
@@ -110,9 +112,12 @@ TEST_F(LogTest, RecordsAreWrittenAndReadBackWithoutEvaluating) {
         std::string line;
         bool record;
     } casos[] = {
-        {"{27.50,3,{1100,1200},{4001}}", true}, {"{27,3,{1},{2},5}", false},
-        {"{27,3,{1}}", false},                   {"{27,\"x\",{1},{2}}", false},
-        {"{27,3,{\"a\"},{2}}", false},           {"QOUT(1)", false},
+        {"{27.50,3,{1100,1200},{4001}}", true},
+        {"{27,3,{1},{2},5}", false},
+        {"{27,3,{1}}", false},
+        {"{27,\"x\",{1},{2}}", false},
+        {"{27,3,{\"a\"},{2}}", false},
+        {"QOUT(1)", false},
         {"{27,3,1,{2}}", false},
     };
     for (const Caso& c : casos) {

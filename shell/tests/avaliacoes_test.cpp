@@ -2,12 +2,12 @@
 // the released codes and the menus of the closed and the open state, the role menus, the print
 // items, the folder naming, the scan, the opening and closing with what they record, and two
 // program copies on one evaluation.
-#include "data/tabelas/basevorlane.h"
 #include "data/base/configdbf.h"
-#include "data/examinadores/examdbf.h"
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/examinadores/examdbf.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
@@ -17,42 +17,42 @@
 #include "shell/menucargo.h"
 #include "shell/menus.h"
 #include "shell/servicos.h"
-#include "testsupport/shell/pastaprograma.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/shell/pastaprograma.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
-#include "toolkit/menu.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/menu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <gtest/gtest.h>
-#include <utility>
-#include <thread>
-#include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlap {
 namespace {
@@ -289,8 +289,7 @@ TEST_F(AvaliacoesTest, OpeningCreatesTheTeamTextsAndTheQuestionnairesWithTheirRe
         EXPECT_EQ(registros(*b.oConGer), 1);
         EXPECT_EQ(registros(*b.oIntros), 1);
         if (b.oConCrit) {
-            EXPECT_EQ(registros(*b.oConCrit),
-                      static_cast<long>(b.oCrit->acCodCrit(0, 1).size()));
+            EXPECT_EQ(registros(*b.oConCrit), static_cast<long>(b.oCrit->acCodCrit(0, 1).size()));
         }
         // Every questionnaire with its answer rows: the colleagues' for every examiner, the
         // others for the folder's owner.
@@ -326,8 +325,8 @@ TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
     });
     EXPECT_FALSE(test::succeeded(pid));
     ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
-    EXPECT_TRUE(houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w +
-                              "\r\r"));
+    EXPECT_TRUE(
+        houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r"));
     ASSERT_TRUE(LFECHADIR(false));
     mensagens_.clear();
 
@@ -385,7 +384,8 @@ TEST_F(AvaliacoesTest, AnOpeningAloneRemovesWhatKilledRebuildsLeft) {
     ASSERT_EQ(copias(), all);
     {
         // Another copy holds the folder's marker.
-        const table::FileHandle other(::open((folder + "/SESSAO.LCK").c_str(), O_RDWR | O_CREAT, 0644));
+        const table::FileHandle other(
+            ::open((folder + "/SESSAO.LCK").c_str(), O_RDWR | O_CREAT, 0644));
         ASSERT_EQ(::flock(other.fd(), LOCK_SH), 0);
         ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
         EXPECT_EQ(copias(), all);
@@ -468,8 +468,10 @@ TEST_F(AvaliacoesTest, FolderNamesTakeTheFirstFreeNumber) {
     EXPECT_EQ(CNOMENOVODIR("123"), base + "003");
     EXPECT_EQ(CNOMENOVODIR("123", true), base + "003");
     EXPECT_EQ(CNOMENOVODIR("123", true), base + "004");
-    for (const char* bad : {"a/b", "a\\b", "..x", "a\tb", ""}) EXPECT_EQ(CNOMENOVODIR(bad), "") << bad;
-    for (int n = 5; n <= 999; ++n) fs::create_directory(toPath(base + CZEROSESQ(n, 3)));
+    for (const char* bad : {"a/b", "a\\b", "..x", "a\tb", ""})
+        EXPECT_EQ(CNOMENOVODIR(bad), "") << bad;
+    for (int n = 5; n <= 999; ++n)
+        fs::create_directory(toPath(base + CZEROSESQ(n, 3)));
     EXPECT_EQ(CNOMENOVODIR("123"), "");
     EXPECT_EQ(CNOVODIR("123", "Nome", 4001, "Ciclo", 5, 1), "");
     EXPECT_TRUE(houveMensagem("Não foi possível criar a pasta"_w));
@@ -597,8 +599,9 @@ TEST_F(AvaliacoesTest, OpenWithOnlyOthersEvaluationsSwitchesToANewOneAndValidate
             EXPECT_TRUE(cycle->isEnabled());
             EXPECT_TRUE(cycle->text().trimmed().isEmpty());
             clica(d, "Ok");
-            EXPECT_TRUE(houveMensagem("Preencha o campo 'Ciclo de avaliação' com o nome do prêmio."_w +
-                                      "\r" + "Ex: Prêmio Hipotético da Qualidade 2023"_w));
+            EXPECT_TRUE(
+                houveMensagem("Preencha o campo 'Ciclo de avaliação' com o nome do prêmio."_w +
+                              "\r" + "Ex: Prêmio Hipotético da Qualidade 2023"_w));
             clica(d, "Cancelar");
         });
     });
@@ -694,7 +697,8 @@ TEST_F(AvaliacoesTest, OfflineTimeDialogShowsRefusesAndStores) {
                 EXPECT_EQ(fromQString(e->text()), "000:59");
             }
             clica(d, "Ok");
-            EXPECT_TRUE(houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
+            EXPECT_TRUE(
+                houveMensagem("Informe o valor atualizado do tempo total de trabalho offline"_w));
             EXPECT_EQ(fromQString(e->text()), "001:30");
             EXPECT_TRUE(d->isVisible());
         }
@@ -723,7 +727,8 @@ TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexe
     FORCAREORG(pasta());
     for (const auto& e : fs::directory_iterator(toPath(folder))) {
         std::string ext = e.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : ext)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_NE(ext, ".NTX") << e.path();
     }
     CTRLDBF c;
@@ -735,18 +740,20 @@ TEST_F(AvaliacoesTest, ForcedReorganisationEmptiesTheIntegrityDateAndDropsIndexe
 // Runs a Perl XBase script over a table and answers its output.
 std::string leComXBase(const std::string& table, const std::string& fields) {
     if (std::system("perl -MXBase -e 1 2>/dev/null") != 0) return "no XBase";
-    const std::string cmd = "perl -MXBase -e '"
-                            "my $t = XBase->new(name => $ARGV[0]) or die XBase->errstr;"
-                            "for my $i (0 .. $t->last_record) {"
-                            "  my @r = $t->get_record($i, split(/,/, $ARGV[1]));"
-                            "  next if $r[0]; shift @r;"
-                            "  print join(\"|\", map { defined $_ ? $_ : \"\" } @r), \"\\n\"; }' '" +
-                            table + "' '" + fields + "' 2>&1";
+    const std::string cmd =
+        "perl -MXBase -e '"
+        "my $t = XBase->new(name => $ARGV[0]) or die XBase->errstr;"
+        "for my $i (0 .. $t->last_record) {"
+        "  my @r = $t->get_record($i, split(/,/, $ARGV[1]));"
+        "  next if $r[0]; shift @r;"
+        "  print join(\"|\", map { defined $_ ? $_ : \"\" } @r), \"\\n\"; }' '" +
+        table + "' '" + fields + "' 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
         std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         pclose(p);
     }
     return out;
@@ -764,8 +771,10 @@ TEST_F(AvaliacoesTest, ANewEvaluationGetsItsRowsAndVersionOnce) {
     const std::string ponex = leComXBase(folder + "/PONEX.dbf", "NUMEX,PERC1,PERC2");
     const std::string ponitem = leComXBase(folder + "/PONITEM.dbf", "CODCRIT");
     std::size_t exRows = 0, itemRows = 0;
-    for (std::size_t at = 0; (at = ponex.find("7|-1|-1\n", at)) != std::string::npos; ++at) ++exRows;
-    for (char c : ponitem) itemRows += c == '\n';
+    for (std::size_t at = 0; (at = ponex.find("7|-1|-1\n", at)) != std::string::npos; ++at)
+        ++exRows;
+    for (char c : ponitem)
+        itemRows += c == '\n';
     EXPECT_EQ(exRows, items.size()) << ponex.substr(0, 300);
     EXPECT_EQ(itemRows, items.size()) << ponitem.substr(0, 300);
     const std::string ctrl = leComXBase(folder + "/CONTROLE.dbf", "PARAMETRO,VALOR");
@@ -825,14 +834,14 @@ TEST_F(AvaliacoesTest, StandardVerificationPointsOfPlanTwoGoOnAfterTheHighest) {
         return m.texto.find("A criação desses PVs padrão já foi feita anteriormente."_w) !=
                std::string::npos;
     }));
-    EXPECT_TRUE(houveMensagem("O Vorlane inseriu 1 PVs padrão de Conformidade em sua avaliação."_w));
+    EXPECT_TRUE(
+        houveMensagem("O Vorlane inseriu 1 PVs padrão de Conformidade em sua avaliação."_w));
     rows = leComXBase(folder + "/PONVER.dbf", fields);
-    const std::string again = "-1|" + CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) + "|001" +
-                              CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) +
+    const std::string again = "-1|" + CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) +
+                              "|001" + CZEROSESQ(static_cast<long long>(topics.size()) + 1, 3) +
                               "|1|2|20050101000000|" + topics[1];
     EXPECT_NE(rows.find(again), std::string::npos) << rows.substr(0, 600);
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'),
-              static_cast<long>(topics.size()));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), static_cast<long>(topics.size()));
 }
 
 TEST_F(AvaliacoesTest, DeveloperTranscriptFollowsTheRoadmapAndOfflineStepsExplainThemselves) {
@@ -850,14 +859,13 @@ TEST_F(AvaliacoesTest, DeveloperTranscriptFollowsTheRoadmapAndOfflineStepsExplai
     const std::string pad(8, ' ');
     const std::string expected =
         "\r\n" + CNOMECARGO(1) + " (" + CINICARGO(1) + ")\r\n" +
-        "    1. Avaliação individual\r\n"_w +
-        pad + "OFF 1. Estudo do RG da Candidata\r\n" +
-        pad + "    2. Produção de Comentários e Pontuação Individual do RAI\r\n"_w +
-        pad + "    3. Gravação de RAI para AVSR agregar com outros\r\n"_w +
-        "    2. Agregação, comparação e ajustes\r\n"_w +
-        pad + "    1. Recebimento de RAIs agregados para comparar avaliações\r\n"_w +
-        pad + "    2. Comparação de avaliações e ajustes no próprio RAI\r\n"_w +
-        pad + "    3. Gravação de RAIs ajustados para AVSR agregar\r\n"_w;
+        "    1. Avaliação individual\r\n"_w + pad + "OFF 1. Estudo do RG da Candidata\r\n" + pad +
+        "    2. Produção de Comentários e Pontuação Individual do RAI\r\n"_w + pad +
+        "    3. Gravação de RAI para AVSR agregar com outros\r\n"_w +
+        "    2. Agregação, comparação e ajustes\r\n"_w + pad +
+        "    1. Recebimento de RAIs agregados para comparar avaliações\r\n"_w + pad +
+        "    2. Comparação de avaliações e ajustes no próprio RAI\r\n"_w + pad +
+        "    3. Gravação de RAIs ajustados para AVSR agregar\r\n"_w;
     EXPECT_EQ(text.rfind(expected, 0), 0u) << text.substr(0, 800);
     // Eleven phases in each of the two roadmaps, and the senior's after the examiner's.
     int phases = 0;
@@ -922,14 +930,16 @@ TEST_F(AvaliacoesTest, DeveloperExportsFollowTheDisplayOrders) {
         {7, "003", topic(0, "a"), 3, 2, false, "Primeiro item, a, segundo requisito", ""},
         {7, "004", topic(0, "a"), 1, 1, true, "Primeiro item, a, primeiro requisito", "Nota"},
     };
-    for (const Linha& l : rex) grava(*b.oComRex, "CODREX", l);
+    for (const Linha& l : rex)
+        grava(*b.oComRex, "CODREX", l);
     const Linha ra[] = {
         {7, "001", topic(1, "a"), 1, 1, false, "RA segundo item", ""},
         {7, "002", topic(0, "b"), 1, 1, false, "RA PF b", ""},
         {7, "003", topic(0, "a"), 3, 1, false, "RA OM a", ""},
         {8, "001", topic(0, "c"), 2, 1, false, "RA PF c", "Ver"},
     };
-    for (const Linha& l : ra) grava(*b.oComRa, "CODRA", l);
+    for (const Linha& l : ra)
+        grava(*b.oComRa, "CODRA", l);
 
     const fs::path before = fs::current_path();
     fs::current_path(dir_.path());
@@ -984,18 +994,18 @@ TEST_F(AvaliacoesTest, SeniorSeesHisRoadmapEnabledAfterTheExaminersDisabled) {
     ASSERT_FALSE(p.lDepuraREX);
     const std::string pad(8, ' ');
     const std::string rx = p.cIniREX, ex = p.cIniEX, sr = p.cIniEXSR;
-    std::string expected = "\r\n" + senior + "\r\n" + "    1. Avaliação individual\r\n"_w +
-                           pad + "OFF 1. Estudo do " + p.cIniRG + " da Candidata\r\n" + pad +
-                           "    2. Produção de Comentários e Pontuação Individual do "_w + rx +
-                           "\r\n" + "    2. Agregação, comparação e ajustes\r\n"_w + pad +
-                           "    1. Agregação de "_w + rx + "s de outros " + ex + "s\r\n" + pad +
-                           "    2. Gravação de "_w + rx + "s agregados para " + ex +
-                           "s compararem avaliações\r\n"_w + pad +
-                           "    3. Comparação de avaliações e ajustes no próprio "_w + rx + "\r\n" +
-                           pad + "    4. Agregação de "_w + rx + "s ajustados de outros " + ex +
-                           "s\r\n";
+    std::string expected =
+        "\r\n" + senior + "\r\n" + "    1. Avaliação individual\r\n"_w + pad + "OFF 1. Estudo do " +
+        p.cIniRG + " da Candidata\r\n" + pad +
+        "    2. Produção de Comentários e Pontuação Individual do "_w + rx + "\r\n" +
+        "    2. Agregação, comparação e ajustes\r\n"_w + pad + "    1. Agregação de "_w + rx +
+        "s de outros " + ex + "s\r\n" + pad + "    2. Gravação de "_w + rx + "s agregados para " +
+        ex + "s compararem avaliações\r\n"_w + pad +
+        "    3. Comparação de avaliações e ajustes no próprio "_w + rx + "\r\n" + pad +
+        "    4. Agregação de "_w + rx + "s ajustados de outros " + ex + "s\r\n";
     if (p.lREXcoord)
-        expected += pad + "    5. Gravação de "_w + rx + "s ajustados para " + p.cNomeCoord + "\r\n";
+        expected +=
+            pad + "    5. Gravação de "_w + rx + "s ajustados para " + p.cNomeCoord + "\r\n";
     expected += "    3. Preparação de reunião de consenso pré-visita\r\n"_w + pad +
                 "OFF 1. Reconfirmação de data da reunião de consenso pré-visita com "_w + ex +
                 "s e Coordenação\r\n"_w + pad + "    2. Recebimento de " + rx + "s ajustados de " +
@@ -1023,10 +1033,10 @@ TEST(HorasOffline, FieldTextsAndTheirSeconds) {
         double seconds;
         bool empty;
     };
-    for (const Caso& c : {Caso{"001:30", true, 5400, false}, Caso{"999:59", true, 3599940, false},
-                          Caso{"000:60", false, 0, false}, Caso{"   :  ", true, 0, true},
-                          Caso{"", true, 0, true}, Caso{"1000:00", false, 0, false},
-                          Caso{"12", false, 0, false}}) {
+    for (const Caso& c :
+         {Caso{"001:30", true, 5400, false}, Caso{"999:59", true, 3599940, false},
+          Caso{"000:60", false, 0, false}, Caso{"   :  ", true, 0, true}, Caso{"", true, 0, true},
+          Caso{"1000:00", false, 0, false}, Caso{"12", false, 0, false}}) {
         double s = 0;
         bool empty = false;
         EXPECT_EQ(LLEHHHMM(c.text, s, empty), c.ok) << c.text;

@@ -21,8 +21,8 @@ std::size_t conta(const std::string& bytes, const std::string& pattern) {
     std::size_t n = 0;
     const char* at = bytes.data();
     const char* end = bytes.data() + bytes.size();
-    while (const void* hit = ::memmem(at, static_cast<std::size_t>(end - at), pattern.data(),
-                                      pattern.size())) {
+    while (const void* hit =
+               ::memmem(at, static_cast<std::size_t>(end - at), pattern.data(), pattern.size())) {
         ++n;
         at = static_cast<const char*>(hit) + 1;
     }

@@ -94,7 +94,8 @@ protected:
 TEST_F(DbfUtilTest, TheExampleScriptThenAgain) {
     QWidget* dlg = abre();
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Geração de tabela DBF a partir de arquivo texto"));
+    EXPECT_EQ(dlg->windowTitle(),
+              QString::fromUtf8("Geração de tabela DBF a partir de arquivo texto"));
     EXPECT_EQ(dlg->findChild<QLineEdit*>("arquivo")->text().trimmed(),
               toQString(fromPath(dir_.path())));
     const std::string script = fromPath(dir_ / "exemplo.txt");
@@ -109,11 +110,12 @@ TEST_F(DbfUtilTest, TheExampleScriptThenAgain) {
     group->removeEventFilter(&spy);
     EXPECT_EQ(spy.states, (std::vector<bool>{false, true}));
     EXPECT_TRUE(group->isEnabled());
-    EXPECT_EQ(answer, "Arquivo " + table + " criado e aberto com esta estrutura:\n"
-                      "    CODIGO\t(C, 3, 0)\n"
-                      "    VALOR\t(N, 5, 1)\n"
-                      "    NOTA\t(M, 10, 0)\n"
-                      "Criando registro 1\n" +
+    EXPECT_EQ(answer, "Arquivo " + table +
+                          " criado e aberto com esta estrutura:\n"
+                          "    CODIGO\t(C, 3, 0)\n"
+                          "    VALOR\t(N, 5, 1)\n"
+                          "    NOTA\t(M, 10, 0)\n"
+                          "Criando registro 1\n" +
                           "Término normal com #FIMSCRIPT"_w + "\n");
     ASSERT_TRUE(fs::exists(dir_ / "EXEMPLO.DBT"));
 

@@ -32,7 +32,8 @@ const std::string kFim = std::string(40, '_') + "\r\n";
 
 std::size_t conta(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -128,13 +129,13 @@ TEST_F(ErroFatalTest, TheReportShowsTheElevenValuesAndTheStack) {
     const std::string r2 = relatorioErroFatal(nada, "01/01/80", "00:00:00");
     EXPECT_NE(r2.find("Parâmetros: NIL\r\n"_w), std::string::npos);
     // Without frames of its own the stack is taken where the report is made.
-    EXPECT_NE(r2.find("Pilha de chamadas:\r\n    TestBody ("), std::string::npos)
-        << r2;
+    EXPECT_NE(r2.find("Pilha de chamadas:\r\n    TestBody ("), std::string::npos) << r2;
 }
 
 TEST_F(ErroFatalTest, WithoutSheetsTheReportIsLoggedAndWrittenToStandardError) {
     // Written once: each child runs the test again up to its own death test.
-    if (!fs::exists(dir_ / "LogDeErros.txt")) test::writeFileBytes(dir_ / "LogDeErros.txt", "anterior");
+    if (!fs::exists(dir_ / "LogDeErros.txt"))
+        test::writeFileBytes(dir_ / "LogDeErros.txt", "anterior");
     for (int run = 0; run < 2; ++run)
         EXPECT_EXIT(LERROFATAL(nullptr, "Falha de processamento de arquivo DEF", Value(), Value(),
                                "CRITRE.DEF", 0, 0, "", 0, 0, "", 3),
@@ -157,7 +158,7 @@ TEST_F(ErroFatalTest, AnExceptionThroughTheDispatcherIsReported) {
         {
             instalaRedesDeSeguranca();
             static void (*lanca)() = [] { throw VorError("sem captura"); };
-            [] () noexcept { lanca(); }();
+            []() noexcept { lanca(); }();
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_NE(log().find("Descrição do erro: sem captura\r\n"_w), std::string::npos);

@@ -226,7 +226,8 @@ TEST_F(InstaladorTest, EmptyTargetSilentlyForeignTargetAsks) {
     const fs::path target = alvo();
     fs::create_directories(target);
     instala(casa_, false, false);
-    for (const Mensagem& m : mensagens_) EXPECT_NE(m.tipo, Mensagem::Tipo::Confirmacao) << m.texto;
+    for (const Mensagem& m : mensagens_)
+        EXPECT_NE(m.tipo, Mensagem::Tipo::Confirmacao) << m.texto;
     EXPECT_TRUE(fs::exists(target / "Vorlap"));
 
     // Another folder of that name with other content: "Não" cancels and nothing is copied.
@@ -244,7 +245,8 @@ TEST_F(InstaladorTest, EmptyTargetSilentlyForeignTargetAsks) {
     EXPECT_EQ(perguntas.front(),
               "A pasta "_w + fromPath(target) + " já existe e contém arquivos ou pastas. "_w +
                   "A instalação pode prosseguir normalmente, mas algum conteúdo existente nessa "
-                  "pasta pode ser perdido."_w + "\r\r" + "Deseja que a instalação continue?"_w);
+                  "pasta pode ser perdido."_w +
+                  "\r\r" + "Deseja que a instalação continue?"_w);
     EXPECT_EQ(ultima(), "A instalação do Vorlane KEV 2023 foi cancelada."_w + "\r" +
                             "Volte a executar este instalador quando desejar.");
     EXPECT_FALSE(fs::exists(target / "Vorlap"));
@@ -300,12 +302,11 @@ TEST_F(InstaladorTest, TheCustomerEditionIsStampedUnderItsOwnNames) {
     const fs::path target = casa_ / "VorWBR22";
     const std::string installed = test::readFileBytes(target / "Vorlane Quenmora 2023");
     EXPECT_NE(installed.find("Aplicativo=[Quenmora  ]"), std::string::npos);
-    const fs::path menu =
-        casa_ / ".local" / "share" / "applications" / "Vorlane Quenmora.desktop";
+    const fs::path menu = casa_ / ".local" / "share" / "applications" / "Vorlane Quenmora.desktop";
     ASSERT_TRUE(fs::exists(menu));
     EXPECT_TRUE(validaEntrada(menu));
-    EXPECT_NE(test::readFileBytes(menu).find("Exec=\"" + (target / "Vorlane Quenmora 2023").string() +
-                                             "\""),
+    EXPECT_NE(test::readFileBytes(menu).find("Exec=\"" +
+                                             (target / "Vorlane Quenmora 2023").string() + "\""),
               std::string::npos);
 }
 

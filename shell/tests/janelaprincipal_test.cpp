@@ -19,8 +19,8 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
-#include "toolkit/menu.h"
 #include "toolkit/mensagens.h"
+#include "toolkit/menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +30,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <system_error>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlap {
 namespace {
@@ -81,7 +81,8 @@ protected:
 
     std::vector<std::string> barras() const {
         std::vector<std::string> names;
-        for (CONTROLE* bar : OJANPRI->aoBarFer) names.push_back(fromQString(bar->oC3->objectName()));
+        for (CONTROLE* bar : OJANPRI->aoBarFer)
+            names.push_back(fromQString(bar->oC3->objectName()));
         return names;
     }
     std::vector<int> celulas(std::size_t bar) const {
@@ -116,7 +117,8 @@ TEST_F(JanelaPrincipalTest, TheClosedStateShowsTheFileAndHelpToolbarsAndTheTipLa
     EXPECT_EQ(areaPrincipal().versao->cTexto(), " Versão 26.00"_w);
     ASSERT_NE(OJANPRI->oBarraMenu(), nullptr);
     std::vector<std::string> menus;
-    for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions()) menus.push_back(fromQString(a->text()));
+    for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions())
+        menus.push_back(fromQString(a->text()));
     EXPECT_EQ(menus, (std::vector<std::string>{"Arquivo", "Opções"_w, "Ajuda"}));
     EXPECT_TRUE(areaPrincipal().fundo->lVisivel());
     EXPECT_EQ(areaPrincipal().fundo->cToolTip(), "Sobre o Vorlane KEV 2023");
@@ -151,7 +153,8 @@ TEST_F(JanelaPrincipalTest, DeveloperModeAddsItsMenuWithoutReleasingCodes) {
     inicia();
     LDEBUG() = false;
     std::vector<std::string> menus;
-    for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions()) menus.push_back(fromQString(a->text()));
+    for (QAction* a : OJANPRI->oBarraMenu()->qBarra()->actions())
+        menus.push_back(fromQString(a->text()));
     EXPECT_EQ(menus, (std::vector<std::string>{"Arquivo", "Opções"_w, "Zapro!", "Ajuda"}));
     EXPECT_EQ(atividadesLiberadas().size(), 8u);
 }
@@ -219,9 +222,10 @@ TEST_F(JanelaPrincipalTest, AProgramFolderOf80CharactersStartsAnd81DoNot) {
         if (length == 81) {
             ASSERT_EQ(mensagens_.size(), 1u);
             EXPECT_EQ(mensagens_[0].tipo, Mensagem::Tipo::Erro);
-            EXPECT_EQ(mensagens_[0].texto,
-                      "O caminho " + folder +
-                          " para o executável do Vorlane KEV 2023 é muito extenso.\rO aplicativo será encerrado."_w);
+            EXPECT_EQ(
+                mensagens_[0].texto,
+                "O caminho " + folder +
+                    " para o executável do Vorlane KEV 2023 é muito extenso.\rO aplicativo será encerrado."_w);
             EXPECT_EQ(OCONFIG, nullptr);
         }
         FIMINICIO();

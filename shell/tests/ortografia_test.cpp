@@ -1,12 +1,11 @@
 // The orthography review: the document's layout read back as the desktop's editors save it,
 // and whole reviews of a real evaluation in which the review program is a small script.
-#include "testsupport/data/comentarios_fixture.h"
-
 #include "shell/ortografia.h"
 #include "shell/servicos.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
+#include "testsupport/data/comentarios_fixture.h"
 #include "toolkit/mensagens.h"
 
 #include <QApplication>
@@ -15,8 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vorlap::test {
 namespace {
@@ -30,9 +29,14 @@ TEST(Ortografia, IdentifierLines) {
         const char* line;
         bool id;
     };
-    const C cases[] = {{"[ComREX_00123007]", true}, {"[]", true},    {"[x", false},
-                       {" [x]", false},             {"[x] ", false}, {"", false},
-                       {"]", false},                {"[", false}};
+    const C cases[] = {{"[ComREX_00123007]", true},
+                       {"[]", true},
+                       {"[x", false},
+                       {" [x]", false},
+                       {"[x] ", false},
+                       {"", false},
+                       {"]", false},
+                       {"[", false}};
     for (const C& c : cases)
         EXPECT_EQ(LEHLINID(c.line), c.id) << c.line;
     EXPECT_EQ(cMarcadorRevisao(2026, 12, 13, 1, 2, 3), kMarcador);
@@ -44,8 +48,9 @@ TEST(Ortografia, TheDocumentIsUtf8WithCrLfAndReadsBackWhateverTheLineEnds) {
         {"ConGer_1", ""},
     };
     const std::string doc = cDocumentoRevisao(kMarcador, portions);
-    EXPECT_EQ(doc, kMarcador + "\r\n\r\n[ComREX_00123007]\r\n\r\nA organizaçao tem €.\r\nSegunda "
-                               "linha.\r\n\r\n[ConGer_1]\r\n\r\n\r\n\r\n" +
+    EXPECT_EQ(doc, kMarcador +
+                       "\r\n\r\n[ComREX_00123007]\r\n\r\nA organizaçao tem €.\r\nSegunda "
+                       "linha.\r\n\r\n[ConGer_1]\r\n\r\n\r\n\r\n" +
                        kMarcador + "\r\n");
     for (const char* end : {"\r\n", "\n", "\r"}) {
         std::string other;
@@ -72,22 +77,26 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
     const std::string body = "\r\n[ConGer_1]\r\n\r\nTexto\r\n";
     // Another first line; Latin-1 bytes, which are not UTF-8.
     EXPECT_FALSE(lLeDocumentoRevisao("[Rev_x]" + body + kMarcador, kMarcador, {"ConGer_1"}, back));
-    EXPECT_FALSE(lLeDocumentoRevisao(kMarcador + "\r\n[ConGer_1]\r\n\xe7\xe3o\r\n", kMarcador, {"ConGer_1"}, back));
+    EXPECT_FALSE(lLeDocumentoRevisao(kMarcador + "\r\n[ConGer_1]\r\n\xe7\xe3o\r\n", kMarcador,
+                                     {"ConGer_1"}, back));
     EXPECT_FALSE(lLeDocumentoRevisao("", kMarcador, {}, back));
     // A byte-order mark is taken; a document without its closing marker reads to its end.
-    ASSERT_TRUE(lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, {"ConGer_1"}, back));
+    ASSERT_TRUE(
+        lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, {"ConGer_1"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTexto, "Texto");
     // A character outside the code page marks its portion only.
-    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[ComRA_00001001]\r\nseta \xE2\x86\x92\r\n"
-                                                "[ComRA_00001002]\r\nbom\r\n" + kMarcador,
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador +
+                                        "\r\n[ComRA_00001001]\r\nseta \xE2\x86\x92\r\n"
+                                        "[ComRA_00001002]\r\nbom\r\n" +
+                                        kMarcador,
                                     kMarcador, {"ComRA_00001001", "ComRA_00001002"}, back));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_FALSE(back[0].lRepresentavel);
     EXPECT_TRUE(back[1].lRepresentavel);
     // Leading blanks and line breaks go, trailing blanks, line breaks and NULs too.
-    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[X_1]\r\n\r\n   a  b \r\n\r\n" + std::string(1, '\0') +
-                                        "\r\n" + kMarcador,
+    ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[X_1]\r\n\r\n   a  b \r\n\r\n" +
+                                        std::string(1, '\0') + "\r\n" + kMarcador,
                                     kMarcador, {"X_1"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTexto, "a  b");
@@ -96,8 +105,10 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
 TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     // A note of the reviewer and a tag never written: text where they stand. A written tag
     // that stands twice is ambiguous: its portion comes back marked and its text is nobody's.
-    const std::string doc = kMarcador + "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
-                                        "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" + kMarcador + "\r\n";
+    const std::string doc = kMarcador +
+                            "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
+                            "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" +
+                            kMarcador + "\r\n";
     std::vector<PorcaoRevisao> back;
     ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, {"A_1", "B_2"}, back));
     ASSERT_EQ(back.size(), 2u);
@@ -231,7 +242,8 @@ TEST_F(RevisaoTest, TheDocumentCarriesTheTagsOfTheExaminersComments) {
     // The script keeps a copy of the document it was given.
     revisa("cp \"$1\" '" + (dir_ / "visto.txt").string() + "'");
     const std::string seen = readFileBytes(dir_ / "visto.txt");
-    EXPECT_NE(seen.find("\r\n[ComREX_00012" + cod1_ + "]\r\n\r\nA organizaçao não define\r\nseus "
+    EXPECT_NE(seen.find("\r\n[ComREX_00012" + cod1_ +
+                        "]\r\n\r\nA organizaçao não define\r\nseus "
                         "valores.\r\n"),
               std::string::npos);
     EXPECT_EQ(seen.rfind("[Rev_", 0), 0u);
@@ -244,25 +256,25 @@ TEST_F(RevisaoTest, TheDocumentCarriesTheTagsOfTheExaminersComments) {
 TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
     struct C {
         std::string body;
-        std::string last;      // the last message
-        bool corrected;        // the first comment holds the correction afterwards
+        std::string last; // the last message
+        bool corrected;   // the first comment holds the correction afterwards
     };
-    const std::string rewrite =
-        std::string(kCorrige) + "; sed -i 's/\\[ComREX_00012" + cod1_ + "\\]/[ComREX_00099" +
-        cod1_ + "]/' \"$1\"";
+    const std::string rewrite = std::string(kCorrige) + "; sed -i 's/\\[ComREX_00012" + cod1_ +
+                                "\\]/[ComREX_00099" + cod1_ + "]/' \"$1\"";
     const C cases[] = {
         // LF-only lines are read as well.
         {std::string(kCorrige) + "; sed -i 's/\\r$//' \"$1\"", "A revisão foi concluída."_w, true},
         // A rewritten tag: that portion goes nowhere; the other one is written.
         {rewrite, "A revisão foi concluída."_w, false},
         // Latin-1: not the document's format, nothing written.
-        {std::string(kCorrige) + "; iconv -f UTF-8 -t LATIN1 \"$1\" > \"$1.l\" && mv \"$1.l\" \"$1\"",
+        {std::string(kCorrige) +
+             "; iconv -f UTF-8 -t LATIN1 \"$1\" > \"$1.l\" && mv \"$1.l\" \"$1\"",
          "O formato do documento com o resultado da revisão é inválido."_w, false},
         // A program that ends at once: the documents are equal.
         {"true", "A revisão foi concluída e nenhuma correção foi feita."_w, false},
         // The examiner emptied every text: nothing changes.
-        {"sed -i '/^[^[]/d' \"$1\"",
-         "A revisão foi concluída e nenhuma correção foi feita."_w, false},
+        {"sed -i '/^[^[]/d' \"$1\"", "A revisão foi concluída e nenhuma correção foi feita."_w,
+         false},
     };
     const std::string before1 = texto(c1_);
     for (const C& c : cases) {
@@ -271,7 +283,8 @@ TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
         revisa(c.body);
         ASSERT_FALSE(messages_.empty());
         EXPECT_EQ(messages_.back().texto, c.last);
-        EXPECT_EQ(texto(c1_), c.corrected ? "A organização não define\r\nseus valores."_w : before1);
+        EXPECT_EQ(texto(c1_),
+                  c.corrected ? "A organização não define\r\nseus valores."_w : before1);
         EXPECT_FALSE(pastasTemporarias());
         // Each case starts from the stored texts of before.
         const int area = rex().nAbre();
@@ -289,9 +302,11 @@ TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
 
 TEST_F(RevisaoTest, AReviewersBracketLineAndWhatFollowsItStayInThePortion) {
     const std::string before2 = texto(c2_);
-    revisa("sed -i 's/^A organizaçao não define\\r$/&\\n[nota interna]\\r\\nConferir na visita.\\r/' \"$1\"");
-    EXPECT_EQ(texto(c1_),
-              "A organizaçao não define\r\n[nota interna]\r\nConferir na visita.\r\nseus valores."_w);
+    revisa("sed -i 's/^A organizaçao não define\\r$/&\\n[nota interna]\\r\\nConferir na "
+           "visita.\\r/' \"$1\"");
+    EXPECT_EQ(
+        texto(c1_),
+        "A organizaçao não define\r\n[nota interna]\r\nConferir na visita.\r\nseus valores."_w);
     EXPECT_EQ(texto(c2_), before2);
     EXPECT_EQ(messages_.back().texto, "A revisão foi concluída."_w);
 }
@@ -332,8 +347,8 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
     struct Caso {
         const char* nome;
         std::function<std::vector<std::string>()> textos; // the revised text of each portion
-        std::function<void(std::string&)> edita;           // then the document's bytes
-        std::vector<int> escritos;                          // the portions written
+        std::function<void(std::string&)> edita;          // then the document's bytes
+        std::vector<int> escritos;                        // the portions written
         std::function<std::string()> mensagem;
     };
     const Caso casos[] = {
@@ -343,7 +358,8 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
                                                  "\r\nFim da primeira.",
                                              revisto(1), revisto(2), revisto(3)};
          },
-         {}, {1, 2},
+         {},
+         {1, 2},
          [&] {
              return concluida + repetidos + "\r" + id(0) + " (contém uma cópia do código "_w +
                     id(3) + ")\r" + id(3) + " (código repetido)"_w;
@@ -354,21 +370,27 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
                                              revisto(2) + "\r\n" + id(0) + "\r\n" + revisto(0),
                                              revisto(3)};
          },
-         {}, {1, 3},
+         {},
+         {1, 3},
          [&] {
              return concluida + repetidos + "\r" + id(0) + " (código repetido)"_w + "\r" + id(2) +
                     " (contém uma cópia do código "_w + id(0) + ")";
          }},
         {"uma tag removida: seu texto se junta ao da porção anterior",
-         [&] { return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)}; },
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)};
+         },
          [&](std::string& doc) { doc.erase(doc.find(id(2) + "\r\n"), id(2).size() + 2); },
-         {0, 1, 3}, [&] { return concluida; }},
+         {0, 1, 3},
+         [&] { return concluida; }},
         {"uma linha entre colchetes alheia",
          [&] {
              return std::vector<std::string>{revisto(0), "[nota do revisor]\r\n" + revisto(1),
                                              revisto(2), revisto(3)};
          },
-         {}, {0, 1, 2, 3}, [&] { return concluida; }},
+         {},
+         {0, 1, 2, 3},
+         [&] { return concluida; }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -385,8 +407,8 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
         for (int k = 0; k < 4; ++k) {
             const bool escrito =
                 std::find(c.escritos.begin(), c.escritos.end(), k) != c.escritos.end();
-            std::string esperado = escrito ? textos[static_cast<std::size_t>(k)]
-                                           : before[static_cast<std::size_t>(k)];
+            std::string esperado =
+                escrito ? textos[static_cast<std::size_t>(k)] : before[static_cast<std::size_t>(k)];
             // The removed tag's text joins the portion before it.
             if (c.edita && k == 1) esperado += "\r\n\r\n\r\n" + textos[2];
             EXPECT_EQ(texto(record[tags[static_cast<std::size_t>(k)]]), esperado) << k;
@@ -457,12 +479,14 @@ TEST_F(RevisaoTest, OnlyTheExaminersOwnAndNeverIgnoredTeamComments) {
     choice.lEquipe = true;
     std::vector<std::string> leftOut;
     std::vector<std::string> tags;
-    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut)) tags.push_back(p.cTag);
+    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut))
+        tags.push_back(p.cTag);
     EXPECT_EQ(tags, (std::vector<std::string>{"ComREX_00012" + cod1_, "ComREX_00012" + cod2_,
                                               "ComRA_00012001"}));
     choice.lSoProprios = false;
     tags.clear();
-    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut)) tags.push_back(p.cTag);
+    for (const PorcaoRevisao& p : aPorcoesRevisao(choice, leftOut))
+        tags.push_back(p.cTag);
     EXPECT_EQ(tags.size(), 4u);
     EXPECT_NE(std::find(tags.begin(), tags.end(), "ComREX_00077001"), tags.end());
 }
@@ -508,7 +532,8 @@ TEST_F(RevisaoTest, TheDialogChecksItsChoicesAndFollowsItsBoxes) {
         program->selectAll();
         program->insert(toQString(fromPath(dir_ / "texto.txt")));
         clica(dlg, "Ok");
-        EXPECT_TRUE(houve("O aplicativo "_w + fromPath(dir_ / "texto.txt") + " não foi localizado."_w));
+        EXPECT_TRUE(
+            houve("O aplicativo "_w + fromPath(dir_ / "texto.txt") + " não foi localizado."_w));
         if (const char* capture = std::getenv("VORLAP_CAPTURA"))
             dlg->grab().save(QString::fromUtf8(capture));
         checked = true;

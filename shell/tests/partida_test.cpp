@@ -86,9 +86,9 @@ TEST_F(PartidaTest, EditionAndInstallerFromTheWordsTheStampAndCtrl) {
         EXPECT_EQ(!mensagens.empty(), c.asked) << c.first << " " << c.stamped << c.ctrl;
         if (c.asked) {
             EXPECT_EQ(mensagens[0].texto, "Como este executável deve se comportar?"_w);
-            EXPECT_EQ(mensagens[0].botoes,
-                      (std::vector<std::string>{"Vorlane normal", "Vorlane Quenmora",
-                                                "Instalador"}));
+            EXPECT_EQ(
+                mensagens[0].botoes,
+                (std::vector<std::string>{"Vorlane normal", "Vorlane Quenmora", "Instalador"}));
         }
     }
 }

@@ -175,7 +175,8 @@ TEST(TableScript, ATableOrMemoFileOfThatNameInAnyCaseIsLeftAlone) {
         EXPECT_FALSE(fs::exists(dir / "T.DBF")) << existing;
         // Nothing passing is left behind.
         int files = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+            ++files;
         EXPECT_EQ(files, 2) << existing; // the script and the existing file
     }
 }
@@ -190,7 +191,8 @@ TEST(TableScript, TwoCopiesRunningOneScriptLeaveOneTable) {
         const fs::path go = dir / "go";
         auto child = [&](const char* out) {
             return vorlap::test::spawn([&dir, &go, out] {
-                while (!fs::exists(go)) usleep(200);
+                while (!fs::exists(go))
+                    usleep(200);
                 std::string last;
                 CRIADBF([&](const std::string& l) { last = l; }, fromPath(dir / "s.txt"));
                 return writeFileBytes(dir / out, last);
@@ -204,7 +206,8 @@ TEST(TableScript, TwoCopiesRunningOneScriptLeaveOneTable) {
         const std::string answers[2] = {vorlap::test::readFileBytes(dir / "a.out"),
                                         vorlap::test::readFileBytes(dir / "b.out")};
         const std::string exists = "Erro: Arquivo " + fromPath(dir / "PAR.DBF") + " já existe"_w;
-        const std::string memoExists = "Erro: Arquivo " + fromPath(dir / "PAR.DBT") + " já existe"_w;
+        const std::string memoExists =
+            "Erro: Arquivo " + fromPath(dir / "PAR.DBT") + " já existe"_w;
         int normal = 0, refused = 0;
         for (const std::string& s : answers) {
             normal += s == "Término normal"_w;
@@ -214,7 +217,8 @@ TEST(TableScript, TwoCopiesRunningOneScriptLeaveOneTable) {
         EXPECT_EQ(refused, 1) << answers[0] << " / " << answers[1];
         EXPECT_EQ(rows(dir / "PAR.DBF").size(), 50u);
         int files = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+            ++files;
         EXPECT_EQ(files, 6); // script, go, two answers, table and memo
     }
 }

@@ -120,7 +120,8 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
         std::size_t i = 0;
         if (run > 0) {
             // The run pending from the last block takes the equal bytes that follow.
-            const std::size_t same = equalBytes(block, current, std::min<std::size_t>(kRunMax - run, got));
+            const std::size_t same =
+                equalBytes(block, current, std::min<std::size_t>(kRunMax - run, got));
             i = same;
             run += static_cast<int>(same);
             if (run == kRunMax || i < got) finishRun();
@@ -133,7 +134,8 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
             }
             current = b;
             run = 1;
-            const std::size_t same = equalBytes(block + i, b, std::min<std::size_t>(kRunMax - 1, got - i));
+            const std::size_t same =
+                equalBytes(block + i, b, std::min<std::size_t>(kRunMax - 1, got - i));
             i += same;
             run += static_cast<int>(same);
             if (run == kRunMax || i < got) finishRun();

@@ -122,8 +122,8 @@ private:
 
     int count_ = 0;
     std::uint32_t poolUsed_ = 0;
-    std::uint16_t pairs_[1u << 16]; // entry index + 1 of each two-byte string, 0 for none
-    std::uint64_t slots_[kSlots];   // key in the low half, entry index in the high half
+    std::uint16_t pairs_[1u << 16];      // entry index + 1 of each two-byte string, 0 for none
+    std::uint64_t slots_[kSlots];        // key in the low half, entry index in the high half
     std::uint32_t used_[kCipMaxEntries]; // where each entry sits, kPairPlace marking pairs_
 };
 

@@ -394,9 +394,8 @@ TEST(Files, RenamingWithoutReplacingWhereTheNoReplaceRenameIsRefused) {
 
 // Another error of the no-replace rename is not taken for a missing feature.
 TEST(Files, MovingStopsAtOtherRenameErrors) {
-    const MoveFaultHook previous = setMoveFaultHook([](MoveStep step) {
-        return step == MoveStep::RenameNoReplace ? EACCES : 0;
-    });
+    const MoveFaultHook previous = setMoveFaultHook(
+        [](MoveStep step) { return step == MoveStep::RenameNoReplace ? EACCES : 0; });
     TempDir dir;
     ASSERT_TRUE(writeFileBytes(dir / "a.txt", "first"));
     EXPECT_FALSE(W32_MOVEFILE(P(dir / "a.txt"), P(dir / "b.txt")));
@@ -518,10 +517,10 @@ TEST(Files, NetworkFileSystemsAreKnownByTheirType) {
         const char* type;
         bool remote;
     };
-    const C cases[] = {{"nfs", true},      {"nfs4", true},   {"cifs", true},   {"smb3", true},
-                       {"fuse.sshfs", true}, {"9p", true},   {"davfs", true},  {"ext4", false},
-                       {"tmpfs", false},   {"btrfs", false}, {"overlay", false}, {"NFS", false},
-                       {"", false},        {"fuse", false}};
+    const C cases[] = {{"nfs", true},        {"nfs4", true},   {"cifs", true},     {"smb3", true},
+                       {"fuse.sshfs", true}, {"9p", true},     {"davfs", true},    {"ext4", false},
+                       {"tmpfs", false},     {"btrfs", false}, {"overlay", false}, {"NFS", false},
+                       {"", false},          {"fuse", false}};
     for (const C& c : cases)
         EXPECT_EQ(isRemoteFileSystem(c.type), c.remote) << c.type;
 }

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,8 +43,8 @@ void keep(std::unique_ptr<QPrinter> printer) {
     s.name = fromQString(printer->printerName());
     // A PDF writer has no printer name; it is a printer all the same.
     if (s.name.empty() && printer->outputFormat() == QPrinter::PdfFormat)
-        s.name = ("PDF: " + fromQString(QFileInfo(printer->outputFileName()).fileName()))
-                     .substr(0, 31);
+        s.name =
+            ("PDF: " + fromQString(QFileInfo(printer->outputFileName()).fileName())).substr(0, 31);
     s.orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
     s.width = paint.width();
     s.height = paint.height();

@@ -111,8 +111,9 @@ public:
                 // Again once the dialog has its size on the screen.
                 QTimer::singleShot(0, dialog, [dialog] { alargaColunas(dialog); });
                 if (auto* fs = dialog->findChild<QFileSystemModel*>())
-                    QObject::connect(fs, &QFileSystemModel::directoryLoaded, dialog,
-                                     [dialog] { alargaColunas(dialog); }, Qt::QueuedConnection);
+                    QObject::connect(
+                        fs, &QFileSystemModel::directoryLoaded, dialog,
+                        [dialog] { alargaColunas(dialog); }, Qt::QueuedConnection);
             }
         }
         return QObject::eventFilter(o, e);

@@ -4,10 +4,10 @@
 // (results) built in memory, the examiners' table, the scores and the item scores, with a
 // small scoring object whose editor is a frame holding a score and a detail.
 
-#include "data/tabelas/basevorlane.h"
 #include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "testsupport/data/datafixture.h"
 
 #include <memory>
@@ -43,8 +43,7 @@ public:
 
     std::string cIDgetPerc(int plan) override { return plan == 1 ? "MacFat" : ""; }
     std::string cDetPonVazio(int, const std::string&) override { return "{-1,-1}"; }
-    std::string cTxtPerc(int, const std::string&, double score, const std::string&,
-                         bool) override {
+    std::string cTxtPerc(int, const std::string&, double score, const std::string&, bool) override {
         return score == -1 ? "------" : std::to_string(static_cast<int>(score * 10)) + "d";
     }
     std::string cTxtPercDet(int, const std::string&, double score,
@@ -80,7 +79,8 @@ public:
         return true;
     }
     bool lNecDiscu(const std::string&, double range, std::string& message) override {
-        message = "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w;
+        message =
+            "Para item com divergência entre percentuais individuais superior a 20%, a Discussão do Consenso é mandatória, com pelo menos 10 letras."_w;
         return range > 20;
     }
     int nValidaCom(const std::string&, int, const std::string&, const std::string&, int,
@@ -136,7 +136,7 @@ protected:
         crit->aaCodCrit = {{"1", "8"}, {"1.1", "1.2", "8.1"}, {"1.1-1", "1.2-1", "8.1-1"}};
         crit->aaFlagsPlano = {{1, 1}, {1, 1, 1}, {1, 1, 1}};
         crit->aaNomeNivel = {{10, 1, "critério"_w}, {11, 1, "critérios"_w}, {20, 1, "item"},
-                             {21, 1, "itens"},      {30, 1, "tópico"_w},   {31, 1, "tópicos"_w}};
+                             {21, 1, "itens"},      {30, 1, "tópico"_w},    {31, 1, "tópicos"_w}};
         crit->bEhCritResult = [](const Array& a) -> Value {
             return !a.empty() && a[0].text().rfind("8", 0) == 0;
         };

@@ -4,21 +4,20 @@
 // examiner 12, with a scoring object whose proposal is ten points per improvement comment of
 // the item (read through an area of its own) and an optional verification-points table.
 
-#include "testsupport/data/critfixture.h"
-#include "testsupport/data/datafixture.h"
-
-#include "data/tabelas/basevorlane.h"
+#include "data/base/parmsistema.h"
+#include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
-#include "data/base/parmsistema.h"
 #include "data/examinadores/protecaoiniex.h"
-#include "data/base/registros.h"
 #include "data/examinadores/sispon.h"
+#include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/data/critfixture.h"
+#include "testsupport/data/datafixture.h"
 
 #include <map>
 #include <memory>
@@ -31,7 +30,7 @@ namespace vorlap::test {
 class PontuacaoContaOM : public SISPON {
 public:
     BASEVORLANE* base = nullptr;
-    int validacao = 0; // what nValidaCom answers
+    int validacao = 0;                // what nValidaCom answers
     std::vector<std::string> pedidos; // "examiner/candidate/item" of each proposal asked
     std::string cIDgetPerc(int) override { return "MacFat"; }
     std::string cDetPonVazio(int, const std::string&) override { return ""; }
@@ -103,7 +102,8 @@ public:
         chamadas.push_back("atz " + key);
         if (presos.count(key)) return false;
         auto [b, e] = pontos.equal_range(key);
-        for (auto i = b; i != e; ++i) i->second = {topic, sign};
+        for (auto i = b; i != e; ++i)
+            i->second = {topic, sign};
         return true;
     }
     bool lComRaTemPV(int author, const std::string& code) override {

@@ -5,15 +5,15 @@
 // tables whose classes are not part of the program yet are plain table objects declared with
 // their columns and indexes.
 
-#include "testsupport/data/avaliacaofixture.h"
-#include "testsupport/data/indicesconferidos.h"
-#include "data/tabelas/basevorlane.h"
-#include "data/tabelas/integridade.h"
 #include "data/base/parmsistema.h"
 #include "data/base/termos.h"
+#include "data/tabelas/basevorlane.h"
+#include "data/tabelas/integridade.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 #include "support/valuetext.h"
+#include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/indicesconferidos.h"
 
 #include <map>
 #include <memory>
@@ -83,11 +83,11 @@ struct AvaliacaoInteg {
         crit->aaCodCrit = {{"1", "8"}, {"1.1", "1.2", "8.1"}, {"1.1-1", "1.2-1", "8.1-1"}};
         crit->aaFlagsPlano = {{1, 1}, {1, 1, 1}, {1, 1, 1}};
         crit->aaNomeNivel = {{10, 1, "critério"_w}, {11, 1, "critérios"_w}, {20, 1, "item"},
-                             {21, 1, "itens"},      {30, 1, "tópico"_w},   {31, 1, "tópicos"_w}};
+                             {21, 1, "itens"},      {30, 1, "tópico"_w},    {31, 1, "tópicos"_w}};
         crit->cNomePacote = "Conjunto de teste";
         static_cast<SHAREDDBF&>(*crit).Cria("CRITTST", dir,
-                                             {{"CODCRIT", "C", 10, 0}, {"NOME", "C", 30, 0}},
-                                             {{"CRITTST1", "CODCRIT"}}, {}, 100);
+                                            {{"CODCRIT", "C", 10, 0}, {"NOME", "C", 30, 0}},
+                                            {{"CRITTST1", "CODCRIT"}}, {}, 100);
         base.oCrit = std::move(crit);
         base.oExam = std::make_unique<EXAMDBF>();
         base.oExam->Cria(&base, dir, 100);
@@ -178,11 +178,20 @@ inline bool semeia(SHAREDDBF& t, int salt) {
                                     std::to_string(f) + " ação"_w;
             Value v;
             switch (d.type) {
-            case 'C': v = txt.substr(0, static_cast<std::size_t>(d.width)); break;
-            case 'M': v = std::string(600, static_cast<char>('a' + (r + salt) % 26)) + txt; break;
-            case 'N': v = static_cast<double>(r + (d.width > 1 ? salt % 10 : 0)); break;
-            case 'L': v = (r % 2) == 1; break;
-            default: continue;
+            case 'C':
+                v = txt.substr(0, static_cast<std::size_t>(d.width));
+                break;
+            case 'M':
+                v = std::string(600, static_cast<char>('a' + (r + salt) % 26)) + txt;
+                break;
+            case 'N':
+                v = static_cast<double>(r + (d.width > 1 ? salt % 10 : 0));
+                break;
+            case 'L':
+                v = (r % 2) == 1;
+                break;
+            default:
+                continue;
             }
             if (!a->fieldPut(pos, v)) return false;
         }
@@ -201,8 +210,7 @@ inline std::vector<std::vector<std::string>> vivos(SHAREDDBF& t) {
         a->goTo(r);
         if (a->deleted()) continue;
         std::vector<std::string> row;
-        for (int f = 1; f <= a->fieldCount(); ++f)
-        {
+        for (int f = 1; f <= a->fieldCount(); ++f) {
             row.push_back(CSTRCOMPILAVEL(a->fieldGet(f)));
         }
         out.push_back(std::move(row));

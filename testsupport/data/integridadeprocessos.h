@@ -3,17 +3,15 @@
 // copies of it, the pass run without a dialog, and what a folder must hold after it (every
 // live record, reached through every order).
 
-#include "testsupport/data/integridadefixture.h"
-
-#include "testsupport/data/datafixture.h"
 #include "support/files.h"
-
-#include <gtest/gtest.h>
+#include "testsupport/data/datafixture.h"
+#include "testsupport/data/integridadefixture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sys/wait.h>
@@ -32,8 +30,7 @@ public:
 
 inline RESULTADOINTEG passa(AvaliacaoInteg& av) {
     ProgressoNulo p;
-    return av.base.IntegCont(p, {"Conjunto mínimo de dados da Avaliação"_w},
-                             {[] { return true; }});
+    return av.base.IntegCont(p, {"Conjunto mínimo de dados da Avaliação"_w}, {[] { return true; }});
 }
 
 inline Tabelas fotografa(AvaliacaoInteg& av) {
@@ -80,7 +77,6 @@ inline void confereIndices(AvaliacaoInteg& av, const Tabelas& fotos) {
     confereIndicesDe(av.tabelas(), fotos, "oPonEx");
 }
 
-
 class IntegridadeProcessosTest : public DataTest {
 protected:
     // The seeded evaluation of type 4003 in "modelo", closed again; its live records.
@@ -106,8 +102,7 @@ protected:
 
     std::string copia(const std::string& name) {
         const auto to = dir_.path() / name;
-        std::filesystem::copy(dir_.path() / "modelo", to,
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(dir_.path() / "modelo", to, std::filesystem::copy_options::recursive);
         return fromPath(to);
     }
 

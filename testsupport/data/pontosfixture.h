@@ -7,8 +7,8 @@
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
 #include "platform/table/workarea.h"
-#include "testsupport/testsupport.h"
 #include "testsupport/data/xbasefixture.h"
+#include "testsupport/testsupport.h"
 
 #include <filesystem>
 #include <memory>

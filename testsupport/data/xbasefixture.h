@@ -53,11 +53,13 @@ inline LeituraXBase leXBase(const std::string& table, const std::string& columns
 // folder and one of its indexes, both named in any letter case ("COMREX", "COMREX1"): a line
 // "FIELDS|...", one "REC|deleted|values..." per record, then "IDX|..." in index order. Empty
 // when either file is missing.
-inline std::string saidaXBaseComIndice(const std::filesystem::path& folder, const std::string& table,
-                                       const std::string& index, const std::string& keyFields) {
+inline std::string saidaXBaseComIndice(const std::filesystem::path& folder,
+                                       const std::string& table, const std::string& index,
+                                       const std::string& keyFields) {
     std::string dbf, ntx;
     auto upper = [](std::string n) {
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (auto& ch : n)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         return n;
     };
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
@@ -67,12 +69,14 @@ inline std::string saidaXBaseComIndice(const std::filesystem::path& folder, cons
     }
     if (dbf.empty() || ntx.empty()) return {};
     const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd = "perl '" + script + "' '" + dbf + "' '" + ntx + "' " + keyFields + " 2>&1";
+    const std::string cmd =
+        "perl '" + script + "' '" + dbf + "' '" + ntx + "' " + keyFields + " 2>&1";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[4096];
         std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         ::pclose(p);
     }
     return out;

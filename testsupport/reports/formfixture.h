@@ -1,17 +1,15 @@
 #pragma once
 // What the comment forms' tests share: an open evaluation with comments, a canvas of 120 x 80
 // drawing into a context that logs every text with its position, under fixed text widths.
-#include "testsupport/data/comentarios_fixture.h"
-
 #include "data/base/termos.h"
 #include "reports/canvas.h"
 #include "support/devicecontext.h"
-#include "support/textmeasure.h"
-
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
+#include "support/textmeasure.h"
 #include "support/textutil.h"
+#include "testsupport/data/comentarios_fixture.h"
 
 #include <QProcess>
 #include <QString>
@@ -71,8 +69,8 @@ protected:
         installShellServices(savedShell_);
         ComentariosTest::TearDown();
     }
-    long grava(const std::string& item, const std::string& topic, int sign,
-               const std::string& text, int req = 1, bool vv = false, const std::string& tpv = "") {
+    long grava(const std::string& item, const std::string& topic, int sign, const std::string& text,
+               int req = 1, bool vv = false, const std::string& tpv = "") {
         COMENTARIO c = com(item, topic, sign, text, req);
         c.lCVV = vv;
         c.cTPV = tpv;
@@ -88,7 +86,8 @@ protected:
         if (!getenv("FORM1_DESPEJA")) return;
         for (const auto& t : log.textos)
             std::cerr << t.y << " " << t.x << " [" << t.text << "]\n";
-        for (const auto& m : messages_) std::cerr << "msg [" << m.texto << "]\n";
+        for (const auto& m : messages_)
+            std::cerr << "msg [" << m.texto << "]\n";
     }
     // How many temporary folders "Temp-*" stand beside a new one.
     static int nTemps() {

@@ -3,14 +3,13 @@
 // counted; their revised scores and the items' consensus), a scoring object that words the
 // percentages as the excellence model does and details them by two macro-factors, a canvas
 // of 100 columns drawing into a logging context, and the rows of a page read back as tokens.
-#include "testsupport/reports/formfixture.h"
-
 #include "data/base/configdbf.h"
+#include "data/base/registros.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/ponexdbf.h"
 #include "data/examinadores/ponitemdbf.h"
-#include "data/base/registros.h"
 #include "scoring/percentuais.h"
+#include "testsupport/reports/formfixture.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -36,7 +35,8 @@ public:
     bool lUsaSubPerc(int) override { return comDetalhe; }
     std::vector<std::string> acIdFator(int) override {
         std::vector<std::string> ids;
-        for (int i = 0; i < nFatores; ++i) ids.push_back(std::string(1, static_cast<char>('a' + i)));
+        for (int i = 0; i < nFatores; ++i)
+            ids.push_back(std::string(1, static_cast<char>('a' + i)));
         return ids;
     }
     std::vector<std::string> acTxtSubPerc(int, const std::string&,
@@ -89,11 +89,11 @@ protected:
         rex().oSisPon = &pontuacao;
     }
     void examinador(int n, const std::string& ini, bool pont = true) {
-        ASSERT_TRUE(base().oExam->lAtzExam(n, NCANDSIS, ini, "Nome " + ini, "", "", "", pont, 0,
-                                           0, "", 0));
+        ASSERT_TRUE(
+            base().oExam->lAtzExam(n, NCANDSIS, ini, "Nome " + ini, "", "", "", pont, 0, 0, "", 0));
     }
-    void poeEx(int ex, const std::string& item, double p1, double p2,
-               const std::string& d1 = "", const std::string& d2 = "") {
+    void poeEx(int ex, const std::string& item, double p1, double p2, const std::string& d1 = "",
+               const std::string& d2 = "") {
         dados::AreaPropria a(*base().oPonEx, 2);
         ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cStrN(ex, 5) +
                                           dados::cPad(item, 7)));
@@ -105,11 +105,13 @@ protected:
     void poeItem(const std::string& item, std::initializer_list<std::pair<const char*, Value>> v) {
         dados::AreaPropria a(*base().oPonItem, 1);
         ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(item, 7)));
-        ASSERT_TRUE(dados::lGravaRegistro(*base().oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
-            bool ok = true;
-            for (const auto& [f, x] : v) ok = w.fieldPut(f, x) && ok;
-            return ok;
-        }));
+        ASSERT_TRUE(
+            dados::lGravaRegistro(*base().oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
+                bool ok = true;
+                for (const auto& [f, x] : v)
+                    ok = w.fieldPut(f, x) && ok;
+                return ok;
+            }));
     }
     // Another program copy, a child process, holding the item's record of the item scores
     // locked until the file `done` appears. Answers the child once it holds the record.
@@ -152,7 +154,9 @@ protected:
         const double c[] = {75.0, 33.3, 70.0};
         const char* itens[] = {"1.1", "1.2", "8.1"};
         for (int i = 0; i < 3; ++i)
-            poeItem(itens[i], {{"PERCC1", c[i]}, {"PERCC2", c[i]}, {"PERCC3", c[i]},
+            poeItem(itens[i], {{"PERCC1", c[i]},
+                               {"PERCC2", c[i]},
+                               {"PERCC3", c[i]},
                                {"DETPONC1", Value(std::string("{50,60}"))}});
     }
     // A canvas of the table's grid drawing into the log.
@@ -175,7 +179,8 @@ protected:
         for (const auto& [x, s] : t) {
             std::istringstream in(s);
             std::string w;
-            while (in >> w) out += (out.empty() ? "" : " ") + w;
+            while (in >> w)
+                out += (out.empty() ? "" : " ") + w;
         }
         return out;
     }

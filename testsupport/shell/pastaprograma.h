@@ -60,8 +60,7 @@ inline void criaPastaAvaliacao(const std::string& id, int examiner, int type, in
     ASSERT_FALSE(folder.empty());
     CTRLDBF ctrl;
     ctrl.Cria(folder);
-    ASSERT_TRUE(
-        ctrl.Inicializa(id, "Candidata " + id, type, "Ciclo 2023", examiner, role, false));
+    ASSERT_TRUE(ctrl.Inicializa(id, "Candidata " + id, type, "Ciclo 2023", examiner, role, false));
     ctrl.Fim();
     EXAMDBF exam;
     exam.Cria(nullptr, folder, examiner);

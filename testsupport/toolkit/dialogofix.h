@@ -49,8 +49,7 @@ inline BOTAO* botao(CONTINENTE* c, const std::string& caption) {
 
 // Runs the steps inside the modal loop of the dialog that `open` shows; a dialog left open is
 // closed after a while so that a failure cannot hang the test.
-inline void noDialogo(const std::string& id,
-                      const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
+inline void noDialogo(const std::string& id, const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
                       const std::function<void()>& open) {
     bool ran = false;
     QTimer::singleShot(0, [&] {

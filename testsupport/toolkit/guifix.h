@@ -25,8 +25,8 @@ struct GuiTest : ::testing::Test {
     // its controls alone (a title widens a window to show it whole).
     CAIXADIALOGO* dialog(int kind = 1, JANELA* owner = nullptr, BlocoFim mayClose = {}) {
         auto* d = (new CAIXADIALOGO)
-                      ->Cria("", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, kind, 2,
-                             2, 8, 8, owner, {}, std::move(mayClose));
+                      ->Cria("", POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, kind, 2, 2,
+                             8, 8, owner, {}, std::move(mayClose));
         forms.emplace_back(d->oC3.data());
         return d;
     }

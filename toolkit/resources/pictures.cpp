@@ -859,7 +859,7 @@ std::vector<Sheet> sheets() {
                             {2, "ticked box", [](QPainter& p) { tickBox(p, 1); }},
                             {3, "voided", [](QPainter& p) { tickBox(p, 2); }},
                         },
-        false});
+                        false});
 
     all.push_back(
         Sheet{"ConsensoRemoto.bmp",
@@ -881,7 +881,7 @@ std::vector<Sheet> sheets() {
                        cross(p, {10, 10, 12, 12}, Qt::white, 4);
                    }},
               },
-        false});
+              false});
 
     // Beside the offline steps of the role menus: work done away from the program.
     all.push_back(Sheet{"OfflineBmp.bmp",

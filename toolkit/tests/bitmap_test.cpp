@@ -1,9 +1,9 @@
 // Bitmap button, bitmap viewer and toolbar: sizes from the cell, the press-drag-release
 // protocol, hot tracking of flat buttons, the grey copy of disabled buttons, the viewer's
 // rules and picture changes, and the toolbar's layout and end through its form.
-#include "testsupport/toolkit/guifix.h"
 #include "support/sharedgdi.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/recursos.h"

@@ -1,8 +1,8 @@
 // Drop-down buttons: the bound value and its change block, new options, minimum sizes, the
 // press-drag-release protocol that opens the list only on a release inside, and the painted
 // arrow and frame.
-#include "testsupport/toolkit/guifix.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/combo.h"
 #include "toolkit/popup.h"
 

@@ -404,7 +404,8 @@ TEST_F(Dialogs, EscWithoutACancellingButtonAsksTheMayCloseBlock) {
         return allow;
     });
     int pressed = 0;
-    SWBOTAO("Aplicar", [&pressed] { ++pressed; }, -6, d);
+    SWBOTAO(
+        "Aplicar", [&pressed] { ++pressed; }, -6, d);
     d->Abre(false);
     tecla(d, Qt::Key_Escape);
     EXPECT_EQ(asked, 1);

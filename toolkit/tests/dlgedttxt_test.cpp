@@ -1,9 +1,9 @@
 // The text-editing dialog driven through its widgets: automatic saves, refused validation,
 // closing over unsaved changes, a save that fails, the read-only dialog; and the progress dialog.
 
-#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dlgedttxt.h"
 #include "toolkit/mensagens.h"

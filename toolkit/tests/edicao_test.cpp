@@ -1,7 +1,7 @@
 // The edit box's formats, as a table of entries and results, and the box's own behaviour.
-#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 
 #include <QFontMetrics>
@@ -133,7 +133,8 @@ TEST_F(EditBox, TypingTakesThePlaceOfThePadding) {
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     auto* nameLine = static_cast<QLineEdit*>(n->oC3.data());
     // A click inside the padding puts the cursor after the typed text.
-    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(line->width() - 4, line->height() / 2));
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(line->width() - 4, line->height() / 2));
     EXPECT_EQ(line->cursorPosition(), 0);
     QTest::keyClicks(line, "ABCDE");
     EXPECT_EQ(e->cTexto(), "ABCD"); // the box's length still holds
@@ -180,7 +181,8 @@ TEST_F(EditBox, TypingTakesThePlaceOfThePadding) {
 TEST_F(EditBox, AFocusedLongBoxShowsItsTextFromTheStart) {
     auto* d = dialog();
     Value list = std::string("TODOS") + std::string(75, ' ');
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
     d->Abre(false);
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     line->setCursorPosition(80); // where setting the text leaves it
@@ -202,9 +204,10 @@ TEST_F(EditBox, ALongBoxWithoutTheFocusShowsItsTextFromTheStart) {
     auto* d = dialog();
     Value list = std::string("TODOS") + std::string(75, ' ');
     Value other = "x";
-    auto* outra = (new CAIXAEDICAO)->Cria(vinculo(other), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO,
-                                          false, false, d);
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
+    auto* outra = (new CAIXAEDICAO)
+                      ->Cria(vinculo(other), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* e =
+        (new CAIXAEDICAO)->Cria(vinculo(list), POS_ESQUERDA, 0, -20, TAM_AUTO, false, false, d);
     d->Abre(false);
     QApplication::setActiveWindow(d->oC3);
     outra->RecebeFoco();
@@ -250,8 +253,9 @@ TEST_P(FullBox, TypedCharactersReplaceTheTextAfterTheCursor) {
     const FullBoxCase& c = GetParam();
     auto* d = dialog();
     Value value = std::string(c.start);
-    auto* e = (new CAIXAEDICAO)
-                  ->Cria(vinculo(value), POS_ESQUERDA, c.format, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* e =
+        (new CAIXAEDICAO)
+            ->Cria(vinculo(value), POS_ESQUERDA, c.format, TAM_AUTO, TAM_AUTO, false, false, d);
     d->Abre(false);
     auto* line = static_cast<QLineEdit*>(e->oC3.data());
     line->setCursorPosition(c.cursor);
@@ -279,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(, FullBox,
 TEST_F(EditBox, AFullBoxFocusedByTheProgramSelectsItsText) {
     auto* d = dialog();
     Value hours = "001:30";
-    auto* e = (new CAIXAEDICAO)->Cria(vinculo(hours), POS_ESQUERDA, 256, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(hours), POS_ESQUERDA, 256, TAM_AUTO, TAM_AUTO, false, false, d);
     d->Abre(false);
     QApplication::setActiveWindow(d->oC3);
     ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));

@@ -1,8 +1,8 @@
 // The page viewer: the page's size at a zoom, the fits, centring without scroll bars, panning
 // by dragging, keyboard scrolling, the empty page with a cross, and the painted page.
-#include "testsupport/toolkit/guifix.h"
 #include "support/metafile.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/emf.h"
 
 #include <QApplication>

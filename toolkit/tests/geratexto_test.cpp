@@ -1,12 +1,12 @@
 // The text-file writer (cancelled, refused creation, a generator that fails) and the font
 // chooser (cancelled and confirmed).
 
-#include "testsupport/toolkit/guifix.h"
 #include "support/nativefiles.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/ui/filedialog.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/geratexto.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/tabconfig.h"
@@ -56,8 +56,8 @@ struct TextFile : GuiTest {
 
 TEST_F(TextFile, CancelledAnswersFalseAndStoresNothing) {
     bool called = false;
-    EXPECT_FALSE(LGERATEXTO("ArqTexto", [&](FileHandle) { return called = true; }, "Aviso",
-                            "Exportar", "Gerando"));
+    EXPECT_FALSE(LGERATEXTO(
+        "ArqTexto", [&](FileHandle) { return called = true; }, "Aviso", "Exportar", "Gerando"));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "Exportar");
     ASSERT_FALSE(asked[0].nameFilters.empty());
@@ -73,7 +73,8 @@ TEST_F(TextFile, AFileThatCannotBeCreatedIsReported) {
     const std::string path = fromPath(dir.path() / "falta" / "saida.txt");
     answer = path;
     bool called = false;
-    EXPECT_FALSE(LGERATEXTO("ArqTexto", [&](FileHandle) { return called = true; }, {}, "T", "G"));
+    EXPECT_FALSE(LGERATEXTO(
+        "ArqTexto", [&](FileHandle) { return called = true; }, {}, "T", "G"));
     EXPECT_FALSE(called);
     EXPECT_EQ(tables->cfg.valores.at("ArqTexto"), Value(path));
     ASSERT_EQ(messages.size(), 1u);

@@ -1,7 +1,7 @@
 // The layout engine with fixed-size leaves: shares, placements, calculation order, cycle
 // warning, group overlap and the minimum-size search.
-#include "testsupport/toolkit/fakes.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/fakes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,9 +73,10 @@ TEST_F(Layout, LayoutTooLargeForTheSearchEndsAt2000) {
     box->CalcTamMin();
     EXPECT_EQ(box->nLargMin, 2000);
     // Larger than any screen: the developer is told which child keeps it from fitting.
-    EXPECT_EQ(services.notes->warnings,
-              std::vector<std::string>{
-                  "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] sai da área útil."_w});
+    EXPECT_EQ(
+        services.notes->warnings,
+        std::vector<std::string>{
+            "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] sai da área útil."_w});
 }
 
 TEST_F(Layout, GroupsThatStraddleAtAnySizeAreNamedInTheWarning) {
@@ -86,9 +87,10 @@ TEST_F(Layout, GroupsThatStraddleAtAnySizeAreNamedInTheWarning) {
     Folha* b = new Folha(box.get(), 30, 10);
     b->InfoPos(POS_ESQUERDA, a, 10, POS_ABAIXO, a, 2); // always within the group gap of a
     box->CalcTamMin();
-    EXPECT_EQ(services.notes->warnings,
-              std::vector<std::string>{
-                  "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] encavala aoFilho[2]."});
+    EXPECT_EQ(
+        services.notes->warnings,
+        std::vector<std::string>{
+            "Continente:CalcTamMin() sem arranjo em 2000 pixels: aoFilho[1] encavala aoFilho[2]."});
     // A layout that fits says nothing.
     services.notes->warnings.clear();
     b->InfoPos(POS_ESQUERDA, a, 0, POS_ABAIXO, a, 8);

@@ -1,10 +1,10 @@
 // Message functions: the message and question dialogs driven from single-shot timers (only
 // their buttons end them), the common button width of questions, the text width, the wait
 // window, the sink and the printer set-up's refusals.
-#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
@@ -217,7 +217,11 @@ TEST_F(Messages, WaitWindowWithoutIconCentresItsText) {
 // ends it, with lFim or with Fim; the close box does not close it.
 TEST_F(Messages, WaitWindowOutlivesTheWindowItStandsAbove) {
     const std::pair<const char*, bool (*)(JANELA*)> fins[] = {
-        {"Fim", [](JANELA* j) { j->Fim(); return true; }},
+        {"Fim",
+         [](JANELA* j) {
+             j->Fim();
+             return true;
+         }},
         {"lFim", [](JANELA* j) { return j->lFim(); }}};
     for (const auto& [nome, fim] : fins) {
         SCOPED_TRACE(nome);

@@ -1,10 +1,10 @@
 // Menus: captions shown as written, hints in the status bar, enabled flags, pictures from a
 // sheet cell, separators and submenus, the bar above the toolbars replaced by a new one, the
 // pop-up at a point, and actions run through the dispatcher.
-#include "testsupport/toolkit/guifix.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/controles.h"
 #include "toolkit/menu.h"
@@ -38,7 +38,8 @@ TEST_F(Menus, ItemsCaptionsHintsPicturesSeparatorsAndSubmenus) {
     auto bar = std::make_unique<BARRAMENU>();
     MENU* file = bar->NovoMenu("Arquivo & Cia");
     int runs = 0;
-    file->NovoItem("Novo", [&runs] { ++runs; }, "Inicia sessão"_w);
+    file->NovoItem(
+        "Novo", [&runs] { ++runs; }, "Inicia sessão"_w);
     file->Separador();
     file->NovoItem("Fechar", {}, {}, false, commands, 2);
     MENU* sub = file->NovoSubmenu("Imprimir...");

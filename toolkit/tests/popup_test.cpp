@@ -1,8 +1,8 @@
 // The popup list: placement at the screen's edges, choosing by key and by click, the
 // highlighted entry that reports nothing, a click outside that ends it without a report; the
 // tooltip box: placement beside its field and its colours.
-#include "testsupport/toolkit/guifix.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 #include "toolkit/popup.h"
 

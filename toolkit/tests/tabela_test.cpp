@@ -8,7 +8,6 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -20,9 +19,9 @@ namespace {
 
 struct Grid : GuiTest {
     TABELA* g = nullptr;
-    int row = 0;             // the row the data source stands on
-    int moves = 0;           // calls of the row-positioning block
-    int values = 0;          // calls of the value blocks
+    int row = 0;              // the row the data source stands on
+    int moves = 0;            // calls of the row-positioning block
+    int values = 0;           // calls of the value blocks
     std::vector<int> changed; // rows given to the row-changed block
     std::vector<Value> clicks, headings, doubles;
 
@@ -33,17 +32,18 @@ struct Grid : GuiTest {
     }
     TABELA* make(int rows, std::vector<int> widths = {80, 80, 80}, int w = 300, int h = 200) {
         CAIXADIALOGO* d = dialog();
-        g = (new TABELA)->Cria(
-            0,
-            [this](int r) {
-                ++moves;
-                row = r;
-                return Value();
-            },
-            0, 0, d, [this](int r) { changed.push_back(r); },
-            [this](const Value& id) { clicks.push_back(id); },
-            [this](const Value& id) { doubles.push_back(id); }, {},
-            [this](const Value& id) { headings.push_back(id); });
+        g = (new TABELA)
+                ->Cria(
+                    0,
+                    [this](int r) {
+                        ++moves;
+                        row = r;
+                        return Value();
+                    },
+                    0, 0, d, [this](int r) { changed.push_back(r); },
+                    [this](const Value& id) { clicks.push_back(id); },
+                    [this](const Value& id) { doubles.push_back(id); }, {},
+                    [this](const Value& id) { headings.push_back(id); });
         int n = 0;
         for (int width : widths) {
             ++n;
@@ -127,8 +127,8 @@ TEST_F(Grid, RowAndColumnHitTests) {
     make(30);
     const struct {
         int y, row;
-    } rows[] = {{0, 0}, {1, -1}, {20, -1}, {21, 0}, {22, 1}, {38, 1}, {39, 2}, {22 + 9 * 17, 10},
-                {22 + 10 * 17, 0}};
+    } rows[] = {{0, 0},  {1, -1}, {20, -1},          {21, 0},          {22, 1},
+                {38, 1}, {39, 2}, {22 + 9 * 17, 10}, {22 + 10 * 17, 0}};
     for (const auto& c : rows)
         EXPECT_EQ(g->nLinSel(c.y), c.row) << c.y;
     g->ScrollVer(5);
@@ -181,12 +181,8 @@ TEST_F(Grid, KeysMoveTheCurrentRow) {
         Qt::Key key;
         int row;
     };
-    const Case cases[] = {{Qt::Key_Down, 2},
-                          {Qt::Key_PageDown, 2 + page},
-                          {Qt::Key_End, 30},
-                          {Qt::Key_Up, 29},
-                          {Qt::Key_PageUp, 29 - page},
-                          {Qt::Key_Home, 1}};
+    const Case cases[] = {{Qt::Key_Down, 2}, {Qt::Key_PageDown, 2 + page}, {Qt::Key_End, 30},
+                          {Qt::Key_Up, 29},  {Qt::Key_PageUp, 29 - page},  {Qt::Key_Home, 1}};
     for (const Case& c : cases) {
         QTest::keyClick(w(), c.key);
         EXPECT_EQ(g->nLinAtual, c.row);
@@ -215,14 +211,15 @@ TEST_F(Grid, ScrollingShowsWhatAWholePaintingShows) {
     // Rows in colours of their own, with wrapped text two lines high: after every move the
     // window shows what the grid painted whole shows.
     CAIXADIALOGO* d = dialog();
-    g = (new TABELA)->Cria(
-        0,
-        [this](int r) {
-            row = r;
-            return Value(Array{Value(static_cast<double>(0x203040 * (r % 3))),
-                               Value(static_cast<double>(0x80C0F0 - 0x101010 * (r % 7)))});
-        },
-        0, 0, d);
+    g = (new TABELA)
+            ->Cria(
+                0,
+                [this](int r) {
+                    row = r;
+                    return Value(Array{Value(static_cast<double>(0x203040 * (r % 3))),
+                                       Value(static_cast<double>(0x80C0F0 - 0x101010 * (r % 7)))});
+                },
+                0, 0, d);
     for (int n = 1; n <= 2; ++n)
         g->DefineColuna("C" + std::to_string(n), "Coluna " + std::to_string(n), POS_ESQUERDA,
                         POS_TOPO, n == 1, 90, [this, n](const Array&) {
@@ -238,8 +235,8 @@ TEST_F(Grid, ScrollingShowsWhatAWholePaintingShows) {
         const QImage moved = w()->grab().toImage();
         g->Refresca();
         const QImage whole = w()->grab().toImage();
-        EXPECT_TRUE(moved == whole) << what << " at row " << g->nLinAtual << ", first "
-                                    << g->nPrimLinTela;
+        EXPECT_TRUE(moved == whole)
+            << what << " at row " << g->nLinAtual << ", first " << g->nPrimLinTela;
     };
     for (int i = 0; i < g->nLinsTela + 3; ++i) {
         QTest::keyClick(w(), Qt::Key_Down);
@@ -410,7 +407,13 @@ TEST_F(Grid, FrameOfTheCurrentRowFollowsTheFocus) {
 
 TEST_F(Grid, CellValuesArePainted) {
     CAIXADIALOGO* d = dialog();
-    g = (new TABELA)->Cria(0, [](int) { return Value(Array{Value(), 255.0 * 256}); }, 0, 0, d);
+    g = (new TABELA)
+            ->Cria(
+                0,
+                [](int) {
+                    return Value(Array{Value(), 255.0 * 256});
+                },
+                0, 0, d);
     g->DefineColuna("A", "A", POS_ESQUERDA, POS_TOPO, true, 40, [](const Array&) {
         return Value(255.0); // a colour fills the cell
     });
@@ -487,18 +490,19 @@ TEST_F(Grid, CellTextKeepsABlankAtEachBorderAndShowsWhole) {
         const char* numero;
         const char* texto;
     };
-    const Caso casos[] = {{"50%", "14/12/2026 - 04:30:00"}, {"20.0", "Valores"},
-                          {"100%", "Wm"}, {"7", "jfx"}};
+    const Caso casos[] = {
+        {"50%", "14/12/2026 - 04:30:00"}, {"20.0", "Valores"}, {"100%", "Wm"}, {"7", "jfx"}};
     const int nCasos = static_cast<int>(std::size(casos));
     const long branco = 255 + 256 * 255 + 65536 * 255;
     CAIXADIALOGO* d = dialog();
-    g = (new TABELA)->Cria(
-        0,
-        [this, branco](int r) {
-            row = r;
-            return Value(Array{Value(0.0), Value(static_cast<double>(branco))});
-        },
-        0, 0, d);
+    g = (new TABELA)
+            ->Cria(
+                0,
+                [this, branco](int r) {
+                    row = r;
+                    return Value(Array{Value(0.0), Value(static_cast<double>(branco))});
+                },
+                0, 0, d);
     // A number, its text, the number again last, so that the grid's right end is looked at too.
     const auto valor = [this, &casos, nCasos](int coluna) {
         const Caso& c = casos[std::clamp(row, 1, nCasos) - 1];
@@ -530,8 +534,8 @@ TEST_F(Grid, CellTextKeepsABlankAtEachBorderAndShowsWhole) {
         const int top = 1 + g->nAltBotao + 2 + (r - 1) * g->nAltLinha;
         for (int k = 0; k < 3; ++k) {
             const std::string text = valor(k + 1);
-            SCOPED_TRACE("linha " + std::to_string(r) + ", coluna " + std::to_string(k + 1) +
-                         ": " + text);
+            SCOPED_TRACE("linha " + std::to_string(r) + ", coluna " + std::to_string(k + 1) + ": " +
+                         text);
             // Wide enough for the text inside the blank at each border.
             EXPECT_GE(larg[k] - 2 * TABELA::kRecuoCelula,
                       fm.horizontalAdvance(QString::fromLatin1(text.c_str())));

@@ -543,7 +543,8 @@ TEST_F(LazyPage, OnlyTheFirstScreenIsLaidOutAtOnceAndIdleTimeDoesTheRest) {
     EXPECT_GT(laidOut, 0);
     EXPECT_LT(laidOut, kRows / 2);
     // Every row the view shows is laid out.
-    EXPECT_GT(rows[static_cast<std::size_t>(laidOut - 1)]->nY + rows[static_cast<std::size_t>(laidOut - 1)]->nAlt,
+    EXPECT_GT(rows[static_cast<std::size_t>(laidOut - 1)]->nY +
+                  rows[static_cast<std::size_t>(laidOut - 1)]->nAlt,
               page->nAltView);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->lLayoutPendente(); }, 20000));
     expectExact();
@@ -560,7 +561,8 @@ TEST_F(LazyPage, EverythingThatReachesLaterRowsSeesTheExactLayout) {
     };
     const std::vector<Case> cases = {
         {"scroll to the end", [](LazyPage& t) { t.page->ScrollVer(1000000); }},
-        {"scroll bar value", [](LazyPage& t) { t.page->oBarraVer->setValue(t.page->oBarraVer->maximum()); }},
+        {"scroll bar value",
+         [](LazyPage& t) { t.page->oBarraVer->setValue(t.page->oBarraVer->maximum()); }},
         {"row made visible", [last](LazyPage& t) { t.page->GaranteRegVisivel(last); }},
         {"focus into a late row",
          [](LazyPage& t) { EXPECT_TRUE(t.page->lPassaFocoCampo(t.editors.back())); }},
@@ -570,7 +572,8 @@ TEST_F(LazyPage, EverythingThatReachesLaterRowsSeesTheExactLayout) {
              t.key(Qt::Key_PageDown);
              t.key(Qt::Key_End, {}, Qt::ControlModifier);
          }},
-        {"row inserted at the top", [](LazyPage& t) { t.page->InsereRegistro(new Linha(t.page), 1); }},
+        {"row inserted at the top",
+         [](LazyPage& t) { t.page->InsereRegistro(new Linha(t.page), 1); }},
         {"row removed", [](LazyPage& t) { t.page->ExcluiRegistro(t.rows[1]); }},
         {"wheel on the scroll bar",
          [](LazyPage& t) {

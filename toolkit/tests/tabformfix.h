@@ -2,9 +2,9 @@
 // Fixture of the record-form page tests: a page in a hidden dialog with the fixed measurer
 // (7-pixel characters, 13-pixel lines), and stub rows and fields.
 
-#include "testsupport/toolkit/guifix.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/toolkit/guifix.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformmemo.h"
 

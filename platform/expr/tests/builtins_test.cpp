@@ -1,8 +1,8 @@
 // The built-in functions, each against the cases that decide its behaviour.
 #include "platform/expr/expr.h"
-#include "testsupport/platform/expr/testcontext.h"
 #include "support/numtext.h"
 #include "support/valuetext.h"
+#include "testsupport/platform/expr/testcontext.h"
 
 #include <gtest/gtest.h>
 

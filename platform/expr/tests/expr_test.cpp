@@ -1,7 +1,7 @@
 // Operators, names, literals, code blocks, the registry and the compiled form's reuse.
 #include "platform/expr/expr.h"
-#include "testsupport/platform/expr/testcontext.h"
 #include "support/valuetext.h"
+#include "testsupport/platform/expr/testcontext.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -238,14 +238,16 @@ TEST_F(AreaTest, AWriteThroughOneAreaIsSeenByTheOtherAreasOfTheProcess) {
         bool deleted;
     };
     const std::vector<Write> writes{
-        {"one field", [](WorkArea* w) { return w->fieldPut("NAME", Value("one")); }, "d", "one", false},
+        {"one field", [](WorkArea* w) { return w->fieldPut("NAME", Value("one")); }, "d", "one",
+         false},
         {"two fields",
          [](WorkArea* w) {
              return w->fieldPuts({{1, Value("dd")}, {2, Value("two")}});
          },
          "dd", "two", false},
         {"the deletion mark", [](WorkArea* w) { return w->deleteRecord(); }, "dd", "two", true},
-        {"the deletion mark taken off", [](WorkArea* w) { return w->recall(); }, "dd", "two", false},
+        {"the deletion mark taken off", [](WorkArea* w) { return w->recall(); }, "dd", "two",
+         false},
     };
     for (const auto& w : writes) {
         ASSERT_TRUE(a->goTo(2) && a->lockRecord()) << w.what;
@@ -253,7 +255,8 @@ TEST_F(AreaTest, AWriteThroughOneAreaIsSeenByTheOtherAreasOfTheProcess) {
         a->unlockAll();
         EXPECT_EQ(b->recNo(), 2) << w.what;
         EXPECT_EQ(code(b), w.code) << w.what;
-        EXPECT_EQ(b->fieldGet("NAME").text(), w.name + std::string(10 - w.name.size(), ' ')) << w.what;
+        EXPECT_EQ(b->fieldGet("NAME").text(), w.name + std::string(10 - w.name.size(), ' '))
+            << w.what;
         EXPECT_EQ(b->deleted(), w.deleted) << w.what;
         // An area standing on another record keeps it as it read it.
         EXPECT_EQ(code(c), "c") << w.what;
@@ -466,7 +469,8 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
                 ASSERT_TRUE(a->appendWith(values)) << a->lastError();
             } else {
                 ASSERT_TRUE(a->appendBlank());
-                for (const auto& [pos, value] : values) ASSERT_TRUE(a->fieldPut(pos, value));
+                for (const auto& [pos, value] : values)
+                    ASSERT_TRUE(a->fieldPut(pos, value));
             }
             a->unlockAll();
         }
@@ -496,7 +500,8 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
         closeAllAreas();
         selectArea(1);
         EXPECT_EQ(contents("one" + x), contents("all" + x)) << x;
-        EXPECT_TRUE(readFileBytes(dir_ / ("one" + x + ".dbf")) == readFileBytes(dir_ / ("all" + x + ".dbf")))
+        EXPECT_TRUE(readFileBytes(dir_ / ("one" + x + ".dbf")) ==
+                    readFileBytes(dir_ / ("all" + x + ".dbf")))
             << x;
     }
     // A value that does not fit: nothing written, nothing appended.
@@ -505,7 +510,8 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
     WorkArea* a = currentArea();
     const long count = a->recCount();
     ASSERT_TRUE(a->goTo(1));
-    const std::string before = a->fieldGet(1).text() + a->fieldGet(2).text() + a->fieldGet(3).text();
+    const std::string before =
+        a->fieldGet(1).text() + a->fieldGet(2).text() + a->fieldGet(3).text();
     EXPECT_FALSE(a->fieldPuts({{1, Value("zz")}, {2, Value(123456789)}}));
     EXPECT_FALSE(a->appendWith({{1, Value("zz")}, {2, Value("not a number")}}));
     EXPECT_FALSE(a->fieldPuts({{9, Value("zz")}}));
@@ -518,15 +524,17 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
 TEST_F(AreaTest, AppendsMemoTextsOneAfterTheOther) {
     WorkArea* source = createAndOpen("memos", {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}});
     for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(source->appendWith({{1, Value(std::to_string(i))},
-                                        {2, Value::memo(std::string(static_cast<std::size_t>(i * 97 % 1500),
-                                                                    static_cast<char>('a' + i % 26)))}}));
+        ASSERT_TRUE(
+            source->appendWith({{1, Value(std::to_string(i))},
+                                {2, Value::memo(std::string(static_cast<std::size_t>(i * 97 % 1500),
+                                                            static_cast<char>('a' + i % 26)))}}));
         source->unlockAll();
     }
     for (const bool exclusive : {true, false}) {
         const std::string name = exclusive ? "copyx" : "copys";
         selectArea(lowestFreeArea());
-        WorkArea* target = createAndOpen(name, {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}}, exclusive);
+        WorkArea* target =
+            createAndOpen(name, {{"CODE", 'C', 4, 0}, {"TEXTO", 'M', 10, 0}}, exclusive);
         for (int pass = 0; pass < 2; ++pass) {
             auto copied = target->appendFrom(*source);
             ASSERT_TRUE(copied) << copied.error().message;
@@ -649,8 +657,8 @@ TEST_F(AreaTest, AnExclusiveAreaWritesEverythingItKeptBack) {
 // after every record or once at the end of a long pass (records, memos, index pages, header).
 TEST_F(AreaTest, CommittingOnceWritesTheSameBytesAsCommittingEveryRecord) {
     auto pass = [&](const std::string& name, bool everyRecord) {
-        WorkArea* a = createAndOpen(name, {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}, {"TEXTO", 'M', 10, 0}},
-                                    true);
+        WorkArea* a = createAndOpen(
+            name, {{"CODE", 'C', 8, 0}, {"N", 'N', 7, 0}, {"TEXTO", 'M', 10, 0}}, true);
         ASSERT_TRUE(a->createIndex(file(name + "1"), "CODE"));
         ASSERT_TRUE(a->createIndex(file(name + "2"), "str(N, 7) + CODE"));
         ASSERT_EQ(a->openIndex(file(name + "1")), IndexStatus::Ok);
@@ -661,7 +669,8 @@ TEST_F(AreaTest, CommittingOnceWritesTheSameBytesAsCommittingEveryRecord) {
             if (a->seek(std::string_view(key))) {
                 // Present: overwritten, now and then deleted.
                 ASSERT_TRUE(a->fieldPut(2, Value(i)));
-                ASSERT_TRUE(a->fieldPut(3, Value::memo(std::string(static_cast<std::size_t>(i % 700), 'x'))));
+                ASSERT_TRUE(a->fieldPut(
+                    3, Value::memo(std::string(static_cast<std::size_t>(i % 700), 'x'))));
                 if (i % 97 == 0) {
                     ASSERT_TRUE(a->deleteRecord());
                 }

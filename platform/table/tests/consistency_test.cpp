@@ -142,7 +142,8 @@ TEST_F(TableTest, AMemoRewrittenBesideAnAppendingProcessKeepsTheIndexWhole) {
         ASSERT_TRUE(a->lockRecord());
         // Same blocks and fewer, in turn.
         const std::size_t length = i % 2 == 0 ? 600 : 200;
-        ASSERT_TRUE(a->fieldPut(2, Value(memoText(static_cast<int>(r), "Verificar os atos", length))))
+        ASSERT_TRUE(
+            a->fieldPut(2, Value(memoText(static_cast<int>(r), "Verificar os atos", length))))
             << a->lastError();
         a->unlockAll();
         ASSERT_EQ(indexDisagreement(*a, file("pv1.ntx")), "") << "after record " << r;
@@ -412,7 +413,8 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         // The key change, once committed, is there; before, record 1 is under its old key or,
         // the change in flight, under the new one: never under both nor under none.
         a->setOrder(1);
-        const bool underNew = a->seek(std::string_view(keyFor(99999, c.keyWidth))) && a->recNo() == 1;
+        const bool underNew =
+            a->seek(std::string_view(keyFor(99999, c.keyWidth))) && a->recNo() == 1;
         const bool underOld = a->seek(std::string_view(keyFor(1, c.keyWidth))) && a->recNo() == 1;
         if (keyMoved ? !underNew || underOld : underNew == underOld)
             found += "record 1 is not once under its old key or its new one\n";
@@ -429,17 +431,16 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
                 c.name, total, damaged, marked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KilledCopy,
-    ::testing::Values(
-        // 32 items a page: the appends split a leaf, then the root.
-        KillCase{"LeafSplits", 20, 60, 12, false, 1},
-        // 2 items a page: three levels before the copy starts, and its appends split inner
-        // pages up to a new root.
-        KillCase{"InnerSplitsDepth3", 200, 30, 8, false, 6},
-        KillCase{"LeafSplitsExclusive", 20, 60, 12, true, 1},
-        KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KilledCopy,
+                         ::testing::Values(
+                             // 32 items a page: the appends split a leaf, then the root.
+                             KillCase{"LeafSplits", 20, 60, 12, false, 1},
+                             // 2 items a page: three levels before the copy starts, and its appends
+                             // split inner pages up to a new root.
+                             KillCase{"InnerSplitsDepth3", 200, 30, 8, false, 6},
+                             KillCase{"LeafSplitsExclusive", 20, 60, 12, true, 1},
+                             KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vorlap::table::test

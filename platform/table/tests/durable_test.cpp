@@ -50,7 +50,8 @@ TEST_F(DurableTest, CommitsInsideAnActionAreSeenAtOnceAndFlushedOnceAtItsEnd) {
     Log log;
     {
         DurableAction action;
-        for (const char* t : {"a", "b", "c"}) appendOne(a, t);
+        for (const char* t : {"a", "b", "c"})
+            appendOne(a, t);
         EXPECT_EQ(log.count(FileOp::Sync), 0);
         EXPECT_EQ(action.pending(), 2u);
         // Another area (another program copy alike) sees every record before the flush.

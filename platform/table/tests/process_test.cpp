@@ -123,7 +123,6 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     EXPECT_EQ(inOrder, 2 * perProcess);
 }
 
-
 // Another copy opening the table and its index while this one appends: every opening sees a
 // sound table, even when it falls between the append of a record (or an index page) and the
 // header that counts it (or points at it).
@@ -211,8 +210,11 @@ TEST_F(RecordVersionTest, AFieldReadAfterPositioningSeesWhatAnotherProcessCommit
         {"skip back from the last in physical order",
          [](WorkArea* a) { return a->setOrder(0) && a->goTo(3) && a->skip(-1); }},
         {"skip in the index's order",
-         [](WorkArea* a) { return a->setOrder(1) && a->seek(std::string_view("r3")) && a->skip(); }},
-        {"goBottom in the index's order", [](WorkArea* a) { return a->setOrder(1) && a->goBottom(); }},
+         [](WorkArea* a) {
+             return a->setOrder(1) && a->seek(std::string_view("r3")) && a->skip();
+         }},
+        {"goBottom in the index's order",
+         [](WorkArea* a) { return a->setOrder(1) && a->goBottom(); }},
         {"seek", [](WorkArea* a) { return a->setOrder(1) && a->seek(std::string_view("v")); }},
         {"skip(0)", [](WorkArea* a) { return a->skip(0); }},
     };

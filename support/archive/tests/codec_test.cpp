@@ -6,8 +6,8 @@
 #include "support/archive/tests/cipfixtures.h"
 
 #include <filesystem>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace vorlap::test {
@@ -222,7 +222,8 @@ TEST(CipCodec, CompressesAsAPlainCoderOfTheRulesWould) {
         runs += std::string(static_cast<std::size_t>(1 + (i * 37) % 300), static_cast<char>(i % 5));
     std::string table;
     for (int r = 0; r < 4000; ++r)
-        table += " 12345" + std::to_string(100 + r % 900) + sampleText(20 + r % 60, static_cast<unsigned>(r)) +
+        table += " 12345" + std::to_string(100 + r % 900) +
+                 sampleText(20 + r % 60, static_cast<unsigned>(r)) +
                  std::string(static_cast<std::size_t>(40 + r % 80), ' ') + std::string(8, '\0');
     const struct {
         const char* what;
@@ -233,7 +234,8 @@ TEST(CipCodec, CompressesAsAPlainCoderOfTheRulesWould) {
         {"records", table},
         {"random bytes, entries exhausted", randomBytes(400000, 9)},
         {"long strings, pool exhausted", repeatedBlock(500, 1 << 20)},
-        {"every pair", [] {
+        {"every pair",
+         [] {
              std::string s;
              for (int a = 0; a < 256; ++a)
                  for (int b = 0; b < 256; b += 3)

@@ -181,11 +181,10 @@ bool LVORCIP(const std::string& destination, const std::string& sourceFolder, co
                "Solicite suporte da Taldrum Informática."_w);
         return false;
     }
-    return CipProgressDialog(destination, totalSize(fileList), autoClose,
-                             [=](const CipWriteProgress& progress) {
-                                 return CipWriteFiles(destination, sourceFolder,
-                                                      sourceFiles(fileList), progress);
-                             });
+    return CipProgressDialog(
+        destination, totalSize(fileList), autoClose, [=](const CipWriteProgress& progress) {
+            return CipWriteFiles(destination, sourceFolder, sourceFiles(fileList), progress);
+        });
 }
 
 Value AACIPLISTAARQS(const std::string& mask) {
@@ -260,17 +259,19 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
     bool confirmed = false;
     if (fullTest(archive)) {
         log(" Ok" + CRLF + CRLF);
-        confirmed =
-            LCONFIRMACAO("'" + archive + "' está Ok."_w + CR +
-                         (mask.empty() ? "Todos os arquivos serão extraídos."_w + CR : "") +
-                         "Sobreposições não serão confirmadas!"_w + CR + CR + "Deseja continuar?", 4, true);
+        confirmed = LCONFIRMACAO(
+            "'" + archive + "' está Ok."_w + CR +
+                (mask.empty() ? "Todos os arquivos serão extraídos."_w + CR : "") +
+                "Sobreposições não serão confirmadas!"_w + CR + CR + "Deseja continuar?",
+            4, true);
     } else {
         log(" Está corrompido"_w + CRLF + CRLF);
         if (mask.empty()) {
             confirmed = LCONFIRMACAO("'" + archive + "' está corrompido, mas talvez "_w + CR +
-                                     "seja possível extrair alguma coisa."_w + CR +
-                                     "Sobreposições não serão confirmadas!"_w + CR + CR +
-                                     "Deseja continuar?", 4, true);
+                                         "seja possível extrair alguma coisa."_w + CR +
+                                         "Sobreposições não serão confirmadas!"_w + CR + CR +
+                                         "Deseja continuar?",
+                                     4, true);
         } else {
             log("Testando apenas arquivo '" + mask + "'...");
             if (CIP32_EXTRAI(archive, "", mask, false) != kCipOk) {
@@ -278,9 +279,10 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
                 return;
             }
             log(" Ok" + CRLF + CRLF);
-            confirmed =
-                LCONFIRMACAO("Arquivo '" + mask + "' está Ok."_w + CR +
-                             "Sobreposição não será confirmada!"_w + CR + CR + "Deseja continuar?", 4, true);
+            confirmed = LCONFIRMACAO("Arquivo '" + mask + "' está Ok."_w + CR +
+                                         "Sobreposição não será confirmada!"_w + CR + CR +
+                                         "Deseja continuar?",
+                                     4, true);
         }
     }
     if (!confirmed) {

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vorlap;
 
@@ -41,14 +41,15 @@ TEST(PrinterSetup, DefaultPrinterTakenSilentlyOrNone) {
 }
 
 TEST(PrinterSetup, APdfFileAsThePrinterTurnsPageByPageInOneJob) {
-    const std::string pdf =
-        (std::filesystem::temp_directory_path() / ("printsetup-" + std::to_string(::getpid()) + ".pdf"))
-            .string();
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("printsetup-" + std::to_string(::getpid()) + ".pdf"))
+                                .string();
     usePdfPrinter(pdf);
     std::string name(32, 'x');
     long width = 0, height = 0, widthMm = 0, heightMm = 0, orientation = 0;
     ASSERT_TRUE(W32_PRINTERINFORMATION(name, width, height, widthMm, heightMm, orientation));
-    EXPECT_EQ(name.substr(0, name.find('\0')), "PDF: " + std::filesystem::path(pdf).filename().string());
+    EXPECT_EQ(name.substr(0, name.find('\0')),
+              "PDF: " + std::filesystem::path(pdf).filename().string());
     EXPECT_EQ(orientation, 1);
     EXPECT_LT(width, height);
     PrinterDeviceContext* dc = W32_PRINTERDC();
