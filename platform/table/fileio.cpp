@@ -209,9 +209,8 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
 }
 
 off_t fileSize(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return -1;
-    return st.st_size;
+    FileId id;
+    return fileSize(fd, id);
 }
 
 off_t fileSize(int fd, FileId& id) {
