@@ -2,6 +2,7 @@
 
 #include "support/lists.h"
 #include "support/metafile.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "support/ui/printsetup.h"
@@ -26,13 +27,6 @@ const std::string kQuebra = "\r";
 std::string avisoSemImpressora() {
     return "Não foi possível inicializar a impressora."_w + kQuebra +
            "A impressão foi cancelada."_w;
-}
-
-std::string semBrancos(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scoring/percentuais.h"
 
+#include "support/recortes.h"
 #include "support/valuetext.h"
 
 #include <cmath>
@@ -116,11 +117,6 @@ std::string cTxtPercExc(int tenths, bool simple) {
 namespace {
 std::string simplesOuVazio(int tenths) {
     return tenths < 0 ? "---" : cDecimosSimples(tenths) + "%";
-}
-std::string semBrancos(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "scoring/proposta.h"
 
 #include "scoring/catalogo.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ constexpr int kLetras = 15;
 int indiceLetra(char c) {
     const char* p = std::strchr(kLetrasProposta, c);
     return (p && c != '\0') ? static_cast<int>(p - kLetrasProposta) : -1;
-}
-
-std::string semBrancos(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 // A share c / n x 100 compared as integers; a share over no requirement is 100.

@@ -2,20 +2,13 @@
 
 #include "scoring/catalogo.h"
 #include "support/lists.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 
 #include <algorithm>
 
 namespace vorlap {
-
-namespace {
-std::string_view semBrancos(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-} // namespace
 
 int nValidaComentario(const RegrasComentario& rules, int sign, std::string_view plainText,
                       std::string_view factorCodes, int requirement, std::string& message) {

@@ -6,6 +6,7 @@
 #include "scoring/catalogo.h"
 #include "scoring/percentuais.h"
 #include "scoring/regras.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
 
@@ -26,12 +27,6 @@ public:
     std::string cLstSimples(const std::string& list) override { return list; }
     std::string cTraduz(const std::string& token) override { return CTRADUZTOKEN(token); }
 };
-
-std::string semBrancos(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "scoring/getponpercfatores.h"
 #include "scoring/percentuais.h"
 #include "scoring/proposta.h"
+#include "support/recortes.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 
@@ -38,10 +39,6 @@ std::vector<LINHAFATOR> tabelaCCE() {
     return t;
 }
 
-bool vazio(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
-}
-
 } // namespace
 
 SISPONEXC::SISPONEXC(std::shared_ptr<CRITERIOSPON> criteria, std::shared_ptr<LEITURASPON> readers,
@@ -72,7 +69,7 @@ std::string SISPONEXC::cTxtPerc(int, const std::string&, double score, const std
 }
 
 bool SISPONEXC::partes(const std::string& item, const std::string& detail, std::vector<int>& out) {
-    if (vazio(detail)) return false;
+    if (soBrancos(detail)) return false;
     switch (criterios().nTipoCrit(item)) {
     case 1:
         out = anLeDetalhe(detail, acIdFator(1).size());

@@ -4,6 +4,7 @@
 #include "scoring/getponpercmacfat.h"
 #include "scoring/percentuais.h"
 #include "scoring/pqa.h"
+#include "support/recortes.h"
 #include "support/valuetext.h"
 #include "toolkit/janela.h"
 
@@ -15,10 +16,6 @@ std::vector<LINHAFATOR> tabelaPQA() {
     return {
         {"K", 1, {"A", "C"}}, {"L", 1, {"F", "G"}}, {"M", 1, {"D"}}, {"N", 1, {"W", "Y", "Q", "S"}},
         {"a", 2, {"a"}},      {"=", 2, {"c"}},      {"e", 2, {"e"}}};
-}
-
-bool vazio(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
 }
 
 // The levels of a detail (whole percentages), -1 where a level is missing or not a number.
@@ -45,7 +42,7 @@ std::string SISPONPQA::cDetPonVazio(int, const std::string& item) {
 
 std::string SISPONPQA::cTxtPercDet(int, const std::string& item, double score,
                                    const std::string& detail) {
-    if (vazio(detail)) return cTxtPercDetPartes(paraDecimos(score), nullptr);
+    if (soBrancos(detail)) return cTxtPercDetPartes(paraDecimos(score), nullptr);
     const int type = criterios().nTipoCrit(item);
     std::vector<int> parts = anLeDetalheTodo(detail);
     if (type == 1 || type == 2) parts = anLeDetalhe(detail, acIdFator(type).size());
@@ -72,7 +69,7 @@ EDITORPON* SISPONPQA::oGetPon(int, JANELA* dialog, const std::string& item, doub
 std::vector<std::string> SISPONPQA::acTstPonREX(int examiner, const std::string& item, double,
                                                 const std::string& detail, bool& grave) {
     grave = false;
-    if (vazio(detail)) return {};
+    if (soBrancos(detail)) return {};
     const int type = criterios().nTipoCrit(item) == 2 ? 2 : 1;
     const std::vector<int> levels = niveis(detail, acIdFator(type).size());
     std::vector<ComentarioProposta> comments;

@@ -40,10 +40,6 @@ Block liga(std::shared_ptr<Value> v) {
     };
 }
 
-void nomeia(CONTROLE* c, const char* name) {
-    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
-}
-
 // A field that takes digits only as they are typed or pasted: a letter never enters it. The
 // blanks are its padding.
 void soDigitos(CAIXAEDICAO* edit) {

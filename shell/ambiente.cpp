@@ -13,6 +13,7 @@
 #include "support/gdi.h"
 #include "support/numtext.h"
 #include "support/qtext.h"
+#include "support/recortes.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -41,21 +42,11 @@ constexpr const char* kEnderecoWeb = "www.taldrum.example";
 constexpr const char* kEmailSuporte = "suporte@taldrum.example";
 
 // The text without blanks at either end.
-std::string trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 Block liga(std::shared_ptr<Value> v) {
     return [v](const Array& a) -> Value {
         if (!a.empty() && !a[0].isNil()) *v = a[0];
         return *v;
     };
-}
-
-void nomeia(CONTROLE* c, const char* name) {
-    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
 }
 
 // A field that takes digits only as they are typed or pasted.
@@ -82,7 +73,8 @@ Fonte leFonte(const std::string& key, const Fonte& fallback) {
     const Value v = OCONFIG ? OCONFIG->uValor(key) : Value();
     if (!v.isArray()) return f;
     const Array& a = v.array();
-    if (a.size() > 0 && a[0].isText() && !trim(a[0].text()).empty()) f.face = trim(a[0].text());
+    if (a.size() > 0 && a[0].isText() && !semBrancos(a[0].text()).empty())
+        f.face = semBrancos(a[0].text());
     if (a.size() > 1 && a[1].isNumber()) f.size = static_cast<int>(a[1].number());
     if (a.size() > 2 && a[2].isLogical()) f.bold = a[2].logical();
     if (a.size() > 3 && a[3].isLogical()) f.italic = a[3].logical();
@@ -102,7 +94,7 @@ std::string textoMargem(int percent) {
 }
 
 int margemDoCampo(CAIXAEDICAO* field) {
-    return field ? static_cast<int>(VAL(trim(field->cTexto()))) : 0;
+    return field ? static_cast<int>(VAL(semBrancos(field->cTexto()))) : 0;
 }
 
 bool evaluationOpen() {

@@ -6,6 +6,7 @@
 #include "shell/servicos.h"
 #include "shell/tabelatexto.h"
 #include "support/files.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controles.h"
@@ -21,16 +22,6 @@ namespace vorlap {
 namespace {
 
 // The text without blanks at either end.
-std::string trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-void nomeia(CONTROLE* c, const char* name) {
-    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
-}
-
 std::string padr(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text.substr(0, width);
@@ -45,7 +36,7 @@ void DBFRESP(CAIXAEDICAOMEMO* answer, const std::string& line) {
 
 void DBFSUBMETE(CONTROLE* group, CAIXAEDICAOMEMO* answer, const std::string& scriptPath) {
     if (answer) answer->cTexto(std::string());
-    const std::string path = trim(scriptPath);
+    const std::string path = semBrancos(scriptPath);
     if (path.empty()) {
         DBFRESP(answer, "Informe caminho e nome do arquivo texto");
         return;

@@ -19,7 +19,7 @@ namespace vorlap {
 
 namespace {
 
-constexpr char CR = '\r';
+constexpr char kRetorno = '\r';
 
 // The settings object that OCONFIG points at while the program runs. The holder itself is never
 // destroyed: a program ended by exit() (the display lost) must not end a table after the
@@ -41,7 +41,7 @@ bool LCHKDLLS(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const std::string path = CCONCATDIR(CDIREXE(), name);
         if (!LEHARQ(path)) {
-            ERRO("O componente " + path + " não foi localizado."_w + CR +
+            ERRO("O componente " + path + " não foi localizado."_w + kRetorno +
                  "Reinstale o aplicativo " + UINFOAPP(1) + ".");
             return false;
         }
@@ -96,12 +96,12 @@ bool INICIO(const std::string& programFolder, bool installer) {
         // The folder is Windows-1252 text: its length counts characters.
         if (CDIREXE().empty()) {
             ERRO("O " + UINFOAPP(1) + " não foi capaz de determinar a pasta de seu executável."_w +
-                 CR + "O aplicativo será encerrado."_w);
+                 kRetorno + "O aplicativo será encerrado."_w);
             return false;
         }
         if (CDIREXE().size() > 80) {
             ERRO("O caminho " + CDIREXE() + " para o executável do "_w + UINFOAPP(1) +
-                 " é muito extenso."_w + CR + "O aplicativo será encerrado."_w);
+                 " é muito extenso."_w + kRetorno + "O aplicativo será encerrado."_w);
             return false;
         }
     }

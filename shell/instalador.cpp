@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/gdi.h"
 #include "support/nativefiles.h"
+#include "support/recortes.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -39,13 +40,6 @@ namespace fs = std::filesystem;
 
 const std::string CR = "\r";
 
-std::string semBrancos(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 bool terminaCom(const std::string& name, const std::string& suffix) {
     return name.size() > suffix.size() &&
            CMAIUSCULAS(name.substr(name.size() - suffix.size())) == CMAIUSCULAS(suffix);
@@ -61,10 +55,6 @@ std::vector<std::string> arquivosDoPacote(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void nomeia(CONTROLE* c, const char* name) {
-    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
 }
 
 // The folder as the installer finds it.

@@ -19,6 +19,7 @@
 #include "shell/servicos.h"
 #include "support/files.h"
 #include "support/nativeprocess.h"
+#include "support/recortes.h"
 #include "support/shellservices.h"
 #include "support/tempfolders.h"
 #include "support/text1252.h"
@@ -50,17 +51,6 @@ namespace {
 
 const std::string CR = "\r";
 const std::string CRLF = "\r\n";
-
-void nomeia(CONTROLE* c, const char* name) {
-    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
-}
-
-std::string semBrancos(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 // A portion's text as it is written back: without leading blanks and line breaks, without
 // trailing blanks, line breaks and NULs.

@@ -146,6 +146,11 @@ private:
     friend class EventFilterC3;
 };
 
+// Names the control's widget (the object name by which tests and the fit check find it).
+inline void nomeia(CONTROLE* c, const char* name) {
+    if (c && c->oC3) c->oC3->setObjectName(QString::fromLatin1(name));
+}
+
 class CONTINENTE : public CONTROLE {
 public:
     std::vector<CONTROLE*> aoFilho;

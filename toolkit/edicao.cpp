@@ -2,6 +2,7 @@
 #include "support/date.h"
 #include "support/numtext.h"
 #include "support/qtext.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "support/textmeasure.h"
 #include "support/textutil.h"
@@ -127,12 +128,6 @@ std::string trimLeft(const std::string& s) {
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-std::string trim(const std::string& s) {
-    const auto i = s.find_first_not_of(' ');
-    if (i == std::string::npos) return {};
-    return s.substr(i, s.find_last_not_of(' ') - i + 1);
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -180,7 +175,7 @@ bool holdsWordTodos(const std::string& text) {
 bool CAIXAEDICAO::partesHoras(const std::string& entry, std::string& hours, std::string& minutes) {
     hours.clear();
     minutes.clear();
-    const std::string t = trim(entry);
+    const std::string t = semBrancos(entry);
     if (t.empty()) return false;
     std::size_t i = 0;
     while (i < t.size() && isDigit(t[i]))
@@ -208,7 +203,7 @@ std::string CAIXAEDICAO::cSoAlfaNumericos(const std::string& text) {
 }
 
 std::string CAIXAEDICAO::cZerosEsq(const std::string& text, int length) {
-    std::string t = trim(text);
+    std::string t = semBrancos(text);
     const auto len = static_cast<std::size_t>(std::max(length, 0));
     if (t.size() < len) t.insert(0, len - t.size(), '0');
     return t.substr(t.size() - std::min(t.size(), len));
@@ -217,7 +212,7 @@ std::string CAIXAEDICAO::cZerosEsq(const std::string& text, int length) {
 std::string CAIXAEDICAO::formata(const std::string& text, int format, int length, int decimals) {
     std::string r;
     if (format & 128) {
-        const Date d = CTOD(trim(text));
+        const Date d = CTOD(semBrancos(text));
         r = d.isEmpty() ? std::string() : DTOC(d);
     } else if (format & 256) {
         r = hoursAndMinutes(text, length);
@@ -229,9 +224,9 @@ std::string CAIXAEDICAO::formata(const std::string& text, int format, int length
         if (format & 2) r = cSoDigitos(r);
         if (format & 4) r = cSoAlfaNumericos(r);
         if (format & 8) r = CMAIUSCULAS(r);
-        if ((format & 16) && !trim(r).empty()) r = cZerosEsq(r, length);
+        if ((format & 16) && !semBrancos(r).empty()) r = cZerosEsq(r, length);
         if (format & 32) {
-            if (trim(r).empty())
+            if (semBrancos(r).empty())
                 r = (format & 64) ? "NENHUM" : "TODOS";
             else if (holdsWordTodos(r))
                 r = "TODOS";

@@ -31,6 +31,9 @@ class TABFORMC3;
 class DICAFERRAMENTA;
 class FONTE;
 
+// The colour of a disabled field's or button's text (grey 160, 160, 160).
+inline constexpr long kCinzaDesabilitado = 0xA0A0A0;
+
 // Virtual-key codes that the fields receive with their keys.
 namespace vk {
 inline constexpr int BACK = 8;

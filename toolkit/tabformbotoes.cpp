@@ -16,8 +16,6 @@ namespace vorlap {
 
 namespace {
 
-constexpr long kCinza = 160 + 256 * 160 + 65536 * 160;
-
 // The mouse protocol both buttons share. `act` runs on a release inside after a press.
 template <class B>
 void pressiona(B& b) {
@@ -138,7 +136,7 @@ void TABFORMBOTAOCHECK::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     const int o = s == 2 ? 1 : 0;
     const int left = x0 + d + h + 1 + o, top = y0 + d + o;
     const int right = x0 + w - 1 - d + o, bottom = y0 + H - 1 - d + o;
-    dc.setTextColor(enabled ? 0 : kCinza);
+    dc.setTextColor(enabled ? 0 : kCinzaDesabilitado);
     dc.drawText(cTxt, left, top, right, bottom, 0);
     if (page->oCampoFoco == this) dc.drawFocusRect(left - 2, top - 2, right + 3, bottom + 3);
     moldura(dc, x0 + 2 + o, top, x0 + 1 + h + o, bottom, !lVal);
@@ -297,7 +295,7 @@ void TABFORMBOTAOCOMBO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     if (nOpcaoSel >= 1 && static_cast<std::size_t>(nOpcaoSel) <= acOpcoes.size())
         text = acOpcoes[static_cast<std::size_t>(nOpcaoSel - 1)];
     if (text.empty()) text = "...";
-    dc.setTextColor(enabled ? 0 : kCinza);
+    dc.setTextColor(enabled ? 0 : kCinzaDesabilitado);
     dc.drawText(text, left, top, right, bottom, lCentro ? kDtCenter : kDtLeft);
     if (page->oCampoFoco == this) dc.drawFocusRect(left - 2, top - 2, right + 3, bottom + 3);
     dc.selectObject(HW32GDIHANDLE(enabled ? 3 : 2));

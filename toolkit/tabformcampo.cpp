@@ -568,7 +568,7 @@ void TABFORMROTULO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
     if (!lVisivel()) return;
     const int x0 = nX - xScroll, y0 = nY - yScroll;
     dc.fillRectColor(x0, y0, x0 + nLarg, y0 + nAlt, nCorFundo());
-    dc.setTextColor(lHabilitado() ? 0 : 0xA0A0A0);
+    dc.setTextColor(lHabilitado() ? 0 : kCinzaDesabilitado);
     dc.drawText(cTxt, x0, y0, x0 + nLarg, y0 + nAlt, static_cast<unsigned>(nDrawFlags));
 }
 

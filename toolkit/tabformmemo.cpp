@@ -16,8 +16,6 @@ namespace vorlap {
 
 namespace {
 constexpr long kSelecao = 200 + 256 * 224 + 65536 * 255;
-constexpr long kCinza = 160 + 256 * 160 + 65536 * 160;
-
 bool crlfEm(const std::string& t, int pos) { // CR LF at 1-based position pos
     return pos >= 1 && pos + 1 <= static_cast<int>(t.size()) && t[pos - 1] == '\r' &&
            t[pos] == '\n';
@@ -338,7 +336,7 @@ void TABFORMCAIXAEDICAOMEMO::Desenha(TabFormDC& dc, int xScroll, int yScroll) {
         dc.draw3DRect(x0, y0, x0 + nLarg - 1, y0 + nAlt - 1, dark, light);
     else if (lHabilitado() && page->oCampoMouse == this)
         dc.draw3DRect(x0, y0, x0 + nLarg - 1, y0 + nAlt - 1, light, dark);
-    dc.setTextColor(lHabilitado() ? 0 : kCinza);
+    dc.setTextColor(lHabilitado() ? 0 : kCinzaDesabilitado);
     if (nPosCursor != nPosIniSel) {
         int x1, y1, l1, x2, y2, l2;
         PosXYcursor(std::min(nPosCursor, nPosIniSel), x1, y1, l1);

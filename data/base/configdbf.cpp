@@ -1,6 +1,7 @@
 #include "data/base/configdbf.h"
 
 #include "data/base/recortes.h"
+#include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
@@ -12,15 +13,7 @@
 
 namespace vorlap {
 
-namespace {
-
-// Selects the caller's area again when the work ends.
-struct AreaDoChamador {
-    int saved = table::selectedArea();
-    ~AreaDoChamador() { table::selectArea(saved); }
-};
-
-} // namespace
+namespace {} // namespace
 
 CONFIGDBF& CONFIGDBF::Cria(std::string_view tableName, std::string_view folder, int keyWidth,
                            int valueWidth) {
@@ -44,7 +37,7 @@ std::string CONFIGDBF::cChave(std::string_view key) const {
 }
 
 bool CONFIGDBF::noArea(const std::function<bool(table::WorkArea&, bool& wrote)>& work) {
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     int area = nArea();
     const bool own = area == 0;
     if (own) area = nAbre(true);
@@ -64,7 +57,7 @@ bool CONFIGDBF::noArea(const std::function<bool(table::WorkArea&, bool& wrote)>&
 
 CONFIGDBF::Rajada::Rajada(CONFIGDBF* config) {
     if (!config || config->nArea() != 0) return;
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     config_ = config;
     config_->rajadaGravou_ = false;
     area_ = config_->nAbre(true);
@@ -72,7 +65,7 @@ CONFIGDBF::Rajada::Rajada(CONFIGDBF* config) {
 
 bool CONFIGDBF::Rajada::fim() {
     if (area_ == 0) return true;
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     bool ok = true;
     if (table::WorkArea* a = table::area(area_); a && config_->rajadaGravou_) ok = a->commit();
     config_->rajadaGravou_ = false;
@@ -182,7 +175,7 @@ CTRLDBF& CTRLDBF::Cria(std::string_view folder) {
 bool CTRLDBF::Inicializa(const std::string& candidateId, const std::string& candidateName,
                          int evaluationType, const std::string& cycle, int examiner, int role,
                          bool protectInitials) {
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     const int area = nAbre();
     table::WorkArea* a = table::area(area);
     if (!a) return false;
@@ -250,7 +243,7 @@ int CTRLDBF::nExSrAval() {
 void INICCONFIG(CONFIGDBF& config, std::string_view programFolder, Value& windowFont) {
     config.Cria("Config", programFolder, 16, 200);
     config.lReindexa();
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     // One burst in one area.
     const int area = config.nAbre();
     config.Default("MenuOffLine", true);

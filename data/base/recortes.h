@@ -1,30 +1,12 @@
 #pragma once
-// Blanks cut from texts read from tables and typed by the user, and texts padded to a width.
+// The blank cutting of support/recortes.h, under the names the tables' code uses.
 
-#include <algorithm>
-#include <string>
-#include <string_view>
+#include "support/recortes.h"
 
 namespace vorlap::dados {
 
-// The text without trailing blanks.
-inline std::string semBrancosDireita(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-// The text without leading and trailing blanks.
-inline std::string semBrancos(std::string_view text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    return semBrancosDireita(text.substr(begin));
-}
-
-// The text cut or padded with blanks to the width.
-inline std::string ajustaLargura(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, std::min(text.size(), width)));
-    out.resize(width, ' ');
-    return out;
-}
+using vorlap::ajustaLargura;
+using vorlap::semBrancos;
+using vorlap::semBrancosDireita;
 
 } // namespace vorlap::dados

@@ -165,6 +165,14 @@ const table::WorkArea* linhaAtual() {
     return table::currentArea();
 }
 
+Block blocoMostra(std::function<Value(const table::WorkArea&)> f) {
+    return [f = std::move(f)](const Array&) -> Value {
+        const table::WorkArea* a = linhaAtual();
+        if (!a || a->eof()) return Value();
+        return f(*a);
+    };
+}
+
 std::string cNomeEx() {
     return OPARMSIS ? OPARMSIS->cNomeEX : std::string("Avaliador");
 }

@@ -30,6 +30,10 @@ struct AreaSelecionada {
     int saved = table::selectedArea();
     ~AreaSelecionada() { table::selectArea(saved); }
     AreaSelecionada() = default;
+    // Selects `area` (when above 0) until the end.
+    explicit AreaSelecionada(int area) {
+        if (area > 0) table::selectArea(area);
+    }
     AreaSelecionada(const AreaSelecionada&) = delete;
     AreaSelecionada& operator=(const AreaSelecionada&) = delete;
 };
@@ -118,6 +122,9 @@ namespace vorlap::dados {
 // The record a display block works on: the one an expression is being evaluated on, else the
 // selected area's current record; null when there is none.
 const table::WorkArea* linhaAtual();
+// A display block over linhaAtual(): f's value on it, nothing when there is none or it is at
+// the end.
+Block blocoMostra(std::function<Value(const table::WorkArea&)> f);
 // The parameters' noun and initials of an examiner ("Avaliador", "AV" without parameters).
 std::string cNomeEx();
 std::string cIniEx();

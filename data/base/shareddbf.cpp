@@ -4,6 +4,7 @@
 #include "data/base/shareddbf.h"
 
 #include "data/base/internos.h"
+#include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "platform/expr/expr.h"
 #include "platform/table/workarea.h"
@@ -16,12 +17,6 @@
 namespace vorlap {
 
 namespace {
-
-// Selects the caller's area again when the operation ends.
-struct AreaDoChamador {
-    int saved = table::selectedArea();
-    ~AreaDoChamador() { table::selectArea(saved); }
-};
 
 bool vazio(const Value& v) {
     return v.isNil() || (v.isTextOrMemo() && v.text().empty());
@@ -367,7 +362,7 @@ bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view conditi
     if (!lAreaPropria(area)) return false;
     table::WorkArea* a = table::area(area);
     if (!a) return false;
-    AreaDoChamador caller;
+    dados::AreaSelecionada caller;
     JANELA* wait = nullptr;
     if (lInterage && a->recCount() > 300)
         wait = dados::abreAguarde("Selecionando e ordenando registros..."_w, 3);

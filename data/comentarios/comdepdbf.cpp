@@ -26,10 +26,6 @@ using namespace dados;
 
 namespace {
 
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return blocoMostra(std::move(f));
-}
-
 const char* const kCampos13[] = {"NUMCAND", "NUMEX",    "CODREX", "CODCRIT", "PFOM",
                                  "ASSIST",  "INDREQ",   "TEXTO",  "ATRIB",   "CVV",
                                  "TPV",     "DESTAQUE", "DHATZ"};
@@ -94,11 +90,13 @@ COMDEPDBF& COMDEPDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     for (const char* name : kCampos13)
         fields.push_back(campoComentario(name, blocks, n));
     const Block nada = [](const Array&) -> Value { return std::string(); };
-    fields.push_back({"SITDEP", "N", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
+    fields.push_back({"SITDEP", "N", 1, 0,
+                      dados::blocoMostra([this](const table::WorkArea& a) -> Value {
                           return valorCelula(oBmpSitDep, 1 + static_cast<int>(nCampo(a, "SITDEP")));
                       }),
                       "Sit. Dep.", 2, POS_CENTRO, POS_CENTRO, true, "str(SITDEP,1)", nada});
-    fields.push_back({"SELRA", "L", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
+    fields.push_back({"SELRA", "L", 1, 0,
+                      dados::blocoMostra([this](const table::WorkArea& a) -> Value {
                           return valorCelula(oBmpGeral, a.fieldGet("SELRA").logical() ? 2 : 1);
                       }),
                       "Sel.", 2, POS_CENTRO, POS_CENTRO, true, "iif(SELRA,'1','0')", nada});

@@ -31,10 +31,6 @@ namespace dados {
 
 namespace {
 
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return blocoMostra(std::move(f));
-}
-
 Block vazio() {
     return [](const Array&) -> Value { return std::string(); };
 }
@@ -44,14 +40,6 @@ std::string nomeNPV() {
 }
 
 } // namespace
-
-Block blocoMostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        if (!a || a->eof()) return Value();
-        return f(*a);
-    };
-}
 
 bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARIO& row,
                       CRITDBF* criteria, SISPON* scoring, int area, bool ownArea, long& record,
@@ -374,15 +362,16 @@ void eliminaBlocosComentario(BlocosComentario& blocks) {
 CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, int n) {
     const std::string nm(name);
     auto zeros = [](const char* field, int width) {
-        return mostra([field, width](const table::WorkArea& a) -> Value {
+        return dados::blocoMostra([field, width](const table::WorkArea& a) -> Value {
             return CZEROSESQ(static_cast<long long>(nCampo(a, field)), width);
         });
     };
     auto texto = [](std::string field) {
-        return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
+        return dados::blocoMostra(
+            [field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
     };
     auto celula = [folha = blocks.oFolhaGeral](const char* field) {
-        return mostra([field, folha](const table::WorkArea& a) -> Value {
+        return dados::blocoMostra([field, folha](const table::WorkArea& a) -> Value {
             return valorCelula(folha ? *folha : nullptr, a.fieldGet(field).logical() ? 2 : 1);
         });
     };
@@ -398,7 +387,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
         return {nm, "C",        7,          0,    texto(nm), CTRADUZTOKEN("Topico"),
                 3,  POS_CENTRO, POS_CENTRO, true, "CODCRIT", texto(nm)};
     if (nm == "PFOM") {
-        auto sinal = mostra([](const table::WorkArea& a) -> Value {
+        auto sinal = dados::blocoMostra([](const table::WorkArea& a) -> Value {
             return CPFOMPARAC(static_cast<int>(nCampo(a, "PFOM")));
         });
         return {nm,  "N",        1,          0,    sinal,         "±±"_w,
@@ -408,7 +397,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
         return {nm,  "N",        2,          0,    vazio(),         "INDREQ_TXT",
                 1.0, POS_CENTRO, POS_CENTRO, true, "str(INDREQ,2)", vazio()};
     if (nm == "TEXTO") {
-        auto a = mostra([b = blocks](const table::WorkArea& w) -> Value {
+        auto a = dados::blocoMostra([b = blocks](const table::WorkArea& w) -> Value {
             return cTextoComentario(b.oBase, b.oSisPon, w);
         });
         return {nm,
@@ -436,15 +425,15 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
                 POS_CENTRO,
                 true,
                 "iif(CVV,'1','0')",
-                mostra([](const table::WorkArea& a) -> Value {
+                dados::blocoMostra([](const table::WorkArea& a) -> Value {
                     return a.fieldGet("CVV").logical() ? std::string("VV") : std::string();
                 })};
     if (nm == "TPV") {
-        auto nota = mostra([](const table::WorkArea& a) -> Value {
+        auto nota = dados::blocoMostra([](const table::WorkArea& a) -> Value {
             return cSemQuebras(cCampoDecripto(a, "TPV"));
         });
-        auto busca =
-            mostra([](const table::WorkArea& a) -> Value { return cCampoDecripto(a, "TPV"); });
+        auto busca = dados::blocoMostra(
+            [](const table::WorkArea& a) -> Value { return cCampoDecripto(a, "TPV"); });
         return {nm,
                 "M",
                 10,
@@ -462,7 +451,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
         return {nm, "L",        1,          0,    celula("DESTAQUE"),      "Melhores",
                 2,  POS_CENTRO, POS_CENTRO, true, "iif(DESTAQUE,'1','0')", vazio()};
     if (nm == "DHATZ") {
-        auto dh = mostra([](const table::WorkArea& a) -> Value {
+        auto dh = dados::blocoMostra([](const table::WorkArea& a) -> Value {
             return CDHPARATXT(semBrancosDireita(cCampo(a, "DHATZ")));
         });
         return {nm, "C", 14, 0, dh, "Ult. Atz.", 9, POS_ESQUERDA, POS_CENTRO, true, "DHATZ", dh};
@@ -470,7 +459,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
     if (nm == "ASSIST") return {nm, "M", 10, 0};
     if (nm == "ATRIB") return {nm, "C", 10, 0};
     if (nm == "CRITE") {
-        auto e = mostra([n](const table::WorkArea& a) -> Value {
+        auto e = dados::blocoMostra([n](const table::WorkArea& a) -> Value {
             return cCampo(a, "CODCRIT").substr(0, static_cast<std::size_t>(n));
         });
         return {nm,
@@ -487,7 +476,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
                 e};
     }
     if (nm == "CRITD") {
-        auto d = mostra([n](const table::WorkArea& a) -> Value {
+        auto d = dados::blocoMostra([n](const table::WorkArea& a) -> Value {
             const std::string c = cCampo(a, "CODCRIT");
             return CTRIMSUBCOD(c.size() > static_cast<std::size_t>(n)
                                    ? c.substr(static_cast<std::size_t>(n))
@@ -522,7 +511,7 @@ CAMPODBF campoComentario(std::string_view name, const BlocosComentario& blocks, 
                 ini};
     }
     if (nm == "PF/OM") {
-        auto p = mostra([](const table::WorkArea& a) -> Value {
+        auto p = dados::blocoMostra([](const table::WorkArea& a) -> Value {
             return CPFOUOM(static_cast<int>(nCampo(a, "PFOM")));
         });
         return {nm, "V", 0, 0, p, "PF/OM", 1.5, POS_CENTRO, POS_CENTRO, true, "cNtxPFOM(PFOM)", p};

@@ -67,9 +67,6 @@ enum class RegraRequisito {
 int nValidaComentario(COMENTARIO& c, RegraRequisito rule, bool silent, CRITDBF* criteria,
                       SISPON* scoring);
 
-// A display block over the current record of the row being drawn.
-Block blocoMostra(std::function<Value(const table::WorkArea&)> f);
-
 // What one comment table adds to the save that the three tables share (lGravaComentario).
 struct GravacaoComentario {
     RegraRequisito regra = RegraRequisito::Faixa;

@@ -30,10 +30,6 @@ std::string iniREX() {
     return OPARMSIS ? OPARMSIS->cIniREX : std::string("REX");
 }
 
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return blocoMostra(std::move(f));
-}
-
 const char* const kCampos[] = {"NUMCAND",    "NUMEX",   "CODRA", "CODGRUPORA", "NUMCODREX",
                                "CODGRUPOPV", "CODCRIT", "PFOM",  "ASSIST",     "INDREQ",
                                "TEXTO",      "ATRIB",   "CVV",   "TPV",        "DESTAQUE",
@@ -59,13 +55,14 @@ COMRADBF& COMRADBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
                 : "0");
     });
     auto texto = [](const char* field) {
-        return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
+        return dados::blocoMostra(
+            [field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
     };
-    auto fonte = mostra([](const table::WorkArea& a) -> Value {
+    auto fonte = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         const std::string k = cPad(cCampo(a, "NUMCODREX"), 8);
         return k.substr(0, 5) + "-" + k.substr(5, 3);
     });
-    auto ign = mostra([this](const table::WorkArea& a) -> Value {
+    auto ign = dados::blocoMostra([this](const table::WorkArea& a) -> Value {
         return valorCelula(oBmpGeral, a.fieldGet("IGNRA").logical() ? 3 : 2);
     });
     const Block temPV = [this, b = nBlocoTemPV](const Array&) -> Value {

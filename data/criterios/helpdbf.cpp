@@ -61,7 +61,7 @@ int celulaDoTipo(int type) {
     return type == 1 ? 7 : type == 2 ? 6 : 1;
 }
 
-std::vector<CAMPODBF> colunas() {
+std::vector<CAMPODBF> colunasAjuda() {
     auto campo = [](const char* name) {
         table::WorkArea* a = table::currentArea();
         return a ? a->fieldGet(name) : Value();
@@ -94,7 +94,7 @@ HELPDBF& HELPDBF::Cria() {
     const std::string name = UINFOAPP(9).empty() ? std::string("HELP") : UINFOAPP(9);
     CRECURSO(name + ".DBF");
     CRECURSO(name + ".DBT");
-    SHAREDDBF::Cria(name, CDIRRECURSOS(), colunas(),
+    SHAREDDBF::Cria(name, CDIRRECURSOS(), colunasAjuda(),
                     {{name + "1", "str(TIPO, 1) + ID"}, {name + "2", "ID"}}, {}, 0);
     lAtivo = false;
     lOcupado = false;

@@ -27,19 +27,12 @@ namespace {
 constexpr const char* kCripto[] = {"INIEX", "NOMEX", "TEL", "CIDADE", "EMAIL", "ITENS"};
 
 // A column shown from the current record.
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        return a && !a->eof() ? f(*a) : Value();
-    };
-}
-
 int numEx(const table::WorkArea& a) {
     return static_cast<int>(nCampo(a, "NUMEX"));
 }
 
 Block protegido(std::string column) {
-    return mostra([column](const table::WorkArea& a) -> Value {
+    return dados::blocoMostra([column](const table::WorkArea& a) -> Value {
         return CSTRINGPROTEGIDA(numEx(a), cCampoDecripto(a, column), true);
     });
 }
@@ -65,15 +58,16 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
     oBase = registry;
     registerDataFunctions();
     registraFuncoesProtecao();
-    auto numero = mostra([](const table::WorkArea& a) -> Value { return CZEROSESQ(numEx(a), 5); });
-    auto iniciais = mostra([](const table::WorkArea& a) -> Value {
+    auto numero = dados::blocoMostra(
+        [](const table::WorkArea& a) -> Value { return CZEROSESQ(numEx(a), 5); });
+    auto iniciais = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CINIEXPROTEGIDA(numEx(a), cCampoDecripto(a, "INIEX"));
     });
-    auto cand = mostra([](const table::WorkArea& a) -> Value {
+    auto cand = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMCAND")), 4);
     });
     auto segs = [](const char* col) {
-        return mostra(
+        return dados::blocoMostra(
             [col](const table::WorkArea& a) -> Value { return CSEGSPARATXT(nCampo(a, col)); });
     };
     std::vector<CAMPODBF> fields{
@@ -88,7 +82,7 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
         pessoal("CIDADE", 25, "Cidade", 12),
         pessoal("EMAIL", 40, "e-mail", 15),
         // The picture cell: 2 when the scores count, 3 when not.
-        {"USAPONT", "L", 1, 0, mostra([this](const table::WorkArea& a) -> Value {
+        {"USAPONT", "L", 1, 0, dados::blocoMostra([this](const table::WorkArea& a) -> Value {
              return valorCelula(oBmp, a.fieldGet("USAPONT").logical() ? 2 : 3);
          }),
          "Pont.", 40.0 / 15, POS_CENTRO, POS_CENTRO, true, "iif(USAPONT,'1','0')",
@@ -99,8 +93,8 @@ EXAMDBF& EXAMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int user)
          "str(SEGSOFF,8)", segs("SEGSOFF")},
         {"ITENS", "C", 80, 0},
         {"COR", "N", 8, 0,
-         mostra([](const table::WorkArea& a) -> Value { return nCampo(a, "COR"); }), "Cor",
-         40.0 / 15, POS_CENTRO, POS_CENTRO, true, "str(COR,8)",
+         dados::blocoMostra([](const table::WorkArea& a) -> Value { return nCampo(a, "COR"); }),
+         "Cor", 40.0 / 15, POS_CENTRO, POS_CENTRO, true, "str(COR,8)",
          [](const Array&) -> Value { return std::string(); }},
     };
     SHAREDDBF::Cria("EXAM", folder, std::move(fields),

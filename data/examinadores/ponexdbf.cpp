@@ -24,7 +24,7 @@ std::string item(const table::WorkArea& a) {
     return semBrancosDireita(cCampo(a, "CODCRIT"));
 }
 
-int numEx(const table::WorkArea& a) {
+int numExDoPonto(const table::WorkArea& a) {
     return static_cast<int>(nCampo(a, "NUMEX"));
 }
 
@@ -52,7 +52,7 @@ PONEXDBF& PONEXDBF::Cria(BASEVORLANE* registry, std::string_view folder, int use
     nBlocoIni = NREGBLOCO([this](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof()) return std::string();
-        const int n = numEx(*a);
+        const int n = numExDoPonto(*a);
         const std::string own = oBase && oBase->oExam ? oBase->oExam->cIniciais(n) : std::string();
         return CINIEXPROTEGIDA(n, own);
     });
@@ -144,8 +144,8 @@ bool PONEXDBF::lChkRegsEx(int candidate, int examiner) {
         }
         // Every further row of the same examiner and item is a duplicate.
         for (a->skip(); !a->eof(); a->skip()) {
-            if (static_cast<int>(nCampo(*a, "NUMCAND")) != candidate || numEx(*a) != examiner ||
-                item(*a) != code)
+            if (static_cast<int>(nCampo(*a, "NUMCAND")) != candidate ||
+                numExDoPonto(*a) != examiner || item(*a) != code)
                 break;
             const long r = a->recNo();
             if (!lGravaRegistro(*this, *a, r, [](table::WorkArea& w) { return w.deleteRecord(); }))
@@ -288,7 +288,7 @@ void PONEXDBF::Conta(int examiner, int candidate, bool revised, bool scoringOnly
     if (!a.ok()) return;
     for (const int e : examiners) {
         a->seek(std::string_view(cStrN(e, 5)), true);
-        for (; !a->eof() && numEx(*a) == e; a->skip()) {
+        for (; !a->eof() && numExDoPonto(*a) == e; a->skip()) {
             ++total;
             if (nCampo(*a, "PERC1") == -1 && (!revised || nCampo(*a, "PERC2") == -1)) ++empty;
         }

@@ -7,6 +7,7 @@
 #include "data/base/configdbf.h"
 #include "data/base/recortes.h"
 #include "data/base/registro.h"
+#include "data/base/registros.h"
 #include "data/navegador/filtropadrao.h"
 #include "data/navegador/larguracolunas.h"
 #include "platform/expr/expr.h"
@@ -40,17 +41,6 @@ class SeletorTabela : public SeletorArea {
 public:
     int nAreaAtual() override { return table::selectedArea(); }
     void selecionaArea(int area) override { table::selectArea(area); }
-};
-
-// The caller's selected area again when the work ends.
-struct AreaSelecionada {
-    int saved = table::selectedArea();
-    explicit AreaSelecionada(int area) {
-        if (area > 0) table::selectArea(area);
-    }
-    ~AreaSelecionada() { table::selectArea(saved); }
-    AreaSelecionada(const AreaSelecionada&) = delete;
-    AreaSelecionada& operator=(const AreaSelecionada&) = delete;
 };
 
 std::shared_ptr<BITMAP>& folhaSlot() {
@@ -648,7 +638,7 @@ bool SWBROWSER::lPesquisa(const std::string& text, bool all, bool downwards, boo
     bool found = false;
     QPointer<SWBROWSER> self = this;
     {
-        AreaSelecionada selected(nArea);
+        dados::AreaSelecionada selected(nArea);
         if (a->eof()) {
             a->goTop();
             nLinAtual = 1;

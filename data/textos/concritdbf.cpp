@@ -25,28 +25,22 @@ using namespace dados;
 
 namespace {
 
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        return a && !a->eof() ? f(*a) : Value();
-    };
-}
-
 std::vector<CAMPODBF> colunas(int blocoIni) {
-    auto cand = mostra([](const table::WorkArea& a) -> Value {
+    auto cand = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMCAND")), 4);
     });
-    auto num = mostra([](const table::WorkArea& a) -> Value {
+    auto num = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
     });
-    auto code = mostra([](const table::WorkArea& a) -> Value { return cCampo(a, "CODCRIT"); });
-    auto texto = mostra([](const table::WorkArea& a) -> Value {
+    auto code =
+        dados::blocoMostra([](const table::WorkArea& a) -> Value { return cCampo(a, "CODCRIT"); });
+    auto texto = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         std::string t = cCampoDecripto(a, "TEXTO");
         for (char& c : t)
             if (c == '\r' || c == '\n') c = ' ';
         return t;
     });
-    auto dh = mostra([](const table::WorkArea& a) -> Value {
+    auto dh = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CDHPARATXT(semBrancosDireita(cCampo(a, "DHATZ")));
     });
     const Block ini = [blocoIni](const Array&) { return UEVALBLOCO(blocoIni); };

@@ -31,7 +31,7 @@ std::string cinco(int n) {
     return b;
 }
 
-std::vector<CAMPODBF> colunas() {
+std::vector<CAMPODBF> colunasConclusoes() {
     auto campo = [](const char* name) {
         const table::WorkArea* a = linhaAtual();
         return a ? a->fieldGet(name) : Value();
@@ -110,7 +110,8 @@ CONGERDBF& CONGERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int e
     oBase = registry;
     lInicTexto = skeleton;
     registerDataFunctions();
-    SHAREDDBF::Cria("CONGER", folder, colunas(), {{"CONGER", "str(NUMCAND, 4)"}}, {}, examiner);
+    SHAREDDBF::Cria("CONGER", folder, colunasConclusoes(), {{"CONGER", "str(NUMCAND, 4)"}}, {},
+                    examiner);
     return *this;
 }
 

@@ -24,31 +24,25 @@ std::string campo(const char* name, bool afterVisit) {
     return std::string(name) + (afterVisit ? "2" : "1");
 }
 
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        return a && !a->eof() ? f(*a) : Value();
-    };
-}
-
-std::vector<CAMPODBF> colunas() {
-    std::vector<CAMPODBF> f{{"NUMCAND", "N", 4, 0, mostra([](const table::WorkArea& a) -> Value {
+std::vector<CAMPODBF> colunasIntroducoes() {
+    std::vector<CAMPODBF> f{{"NUMCAND", "N", 4, 0,
+                             dados::blocoMostra([](const table::WorkArea& a) -> Value {
                                  return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMCAND")), 4);
                              }),
                              "Cand.", 3, POS_DIREITA, POS_CENTRO, true, "str(NUMCAND,4)", nullptr}};
     for (const bool after : {false, true}) {
         const std::string numex = campo("NUMEX", after), texto = campo("TEXTO", after),
                           dhatz = campo("DHATZ", after);
-        auto num = mostra([numex](const table::WorkArea& a) -> Value {
+        auto num = dados::blocoMostra([numex](const table::WorkArea& a) -> Value {
             return CZEROSESQ(static_cast<long long>(nCampo(a, numex)), 5);
         });
-        auto txt = mostra([texto](const table::WorkArea& a) -> Value {
+        auto txt = dados::blocoMostra([texto](const table::WorkArea& a) -> Value {
             std::string t = cCampoDecripto(a, texto);
             for (char& c : t)
                 if (c == '\r' || c == '\n') c = ' ';
             return t;
         });
-        auto dh = mostra([dhatz](const table::WorkArea& a) -> Value {
+        auto dh = dados::blocoMostra([dhatz](const table::WorkArea& a) -> Value {
             return CDHPARATXT(semBrancosDireita(cCampo(a, dhatz)));
         });
         f.push_back({numex, "N", 5, 0, num, "Nº "_w + cIniEx(), 2.8, POS_CENTRO, POS_CENTRO, true,
@@ -69,7 +63,8 @@ std::vector<CAMPODBF> colunas() {
 INTROSDBF& INTROSDBF::Cria(BASEVORLANE* registry, std::string_view folder, int examiner) {
     oBase = registry;
     registerDataFunctions();
-    SHAREDDBF::Cria("INTROS", folder, colunas(), {{"INTROS", "str(NUMCAND, 4)"}}, {}, examiner);
+    SHAREDDBF::Cria("INTROS", folder, colunasIntroducoes(), {{"INTROS", "str(NUMCAND, 4)"}}, {},
+                    examiner);
     return *this;
 }
 

@@ -31,17 +31,6 @@ using namespace dados;
 
 namespace {
 
-constexpr int kTamLocal = kTamLocalPV;
-constexpr int kTamCargo = kTamCargoPV;
-constexpr int kTamContato = kTamContatoPV;
-
-Block mostra(std::function<Value(const table::WorkArea&)> f) {
-    return [f = std::move(f)](const Array&) -> Value {
-        const table::WorkArea* a = linhaAtual();
-        return a && !a->eof() ? f(*a) : Value();
-    };
-}
-
 std::string grupoPV(const table::WorkArea& a) {
     const std::string texto = cCampoDecripto(a, "TEXTO");
     return cCampo(a, "CODGRUPOPV") + cPad(CMAIUSCULAS(texto), 100) +
@@ -189,29 +178,31 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
     const std::string iniPV = cIniEx() + ".PV";
     const std::string iniRA = OPARMSIS ? OPARMSIS->cIniRA : std::string("RA");
     auto texto = [](const char* field) {
-        return mostra([field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
+        return dados::blocoMostra(
+            [field](const table::WorkArea& a) -> Value { return cCampo(a, field); });
     };
     auto cripto = [](const char* field) {
-        return mostra([field](const table::WorkArea& a) -> Value {
+        return dados::blocoMostra([field](const table::WorkArea& a) -> Value {
             return cSemQuebras(semBrancosDireita(cCampoDecripto(a, field)));
         });
     };
-    auto celula = mostra([this](const table::WorkArea& a) -> Value {
+    auto celula = dados::blocoMostra([this](const table::WorkArea& a) -> Value {
         return valorCelula(oBmpGeral, a.fieldGet("PADRAO").logical() ? 2 : 1);
     });
-    auto zeros5 = mostra([](const table::WorkArea& a) -> Value {
+    auto zeros5 = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CZEROSESQ(static_cast<long long>(nCampo(a, "NUMEX")), 5);
     });
-    auto plano = mostra([](const table::WorkArea& a) -> Value {
+    auto plano = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CPLANOPARAC(static_cast<int>(nCampo(a, "PLANO")));
     });
-    auto sit = mostra([](const table::WorkArea& a) -> Value {
+    auto sit = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         return CSITPARAC(static_cast<int>(nCampo(a, "SIT")));
     });
-    auto data = mostra([](const table::WorkArea& a) -> Value { return a.fieldGet("DTCONT"); });
+    auto data =
+        dados::blocoMostra([](const table::WorkArea& a) -> Value { return a.fieldGet("DTCONT"); });
     const Block ini = [b = nBlocoIni](const Array&) { return UEVALBLOCO(b); };
     const Block iniRa = [b = nBlocoRAini](const Array&) { return UEVALBLOCO(b); };
-    auto codra = mostra([](const table::WorkArea& a) -> Value {
+    auto codra = dados::blocoMostra([](const table::WorkArea& a) -> Value {
         const std::string k = cCampo(a, "NUMCODRA");
         return k.size() >= 3 ? k.substr(k.size() - 3) : k;
     });
@@ -232,12 +223,12 @@ PONVERDBF& PONVERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
         campoComentario("PFOM", blocks, n),
         {"TEXTO", "M", 10, 0, cripto("TEXTO"), "Ponto de Verificação"_w, 19, POS_ESQUERDA, POS_TOPO,
          false, "cNtxMemo(cDecripto(TEXTO))", cripto("TEXTO")},
-        {"LOCAL", "C", kTamLocal, 0, cripto("LOCAL"), "Local", 12, POS_ESQUERDA, POS_CENTRO, true,
+        {"LOCAL", "C", kTamLocalPV, 0, cripto("LOCAL"), "Local", 12, POS_ESQUERDA, POS_CENTRO, true,
          "cDecripto(LOCAL)", cripto("LOCAL")},
-        {"CARGO", "C", kTamCargo, 0, cripto("CARGO"), "Cargo", 10, POS_ESQUERDA, POS_CENTRO, true,
+        {"CARGO", "C", kTamCargoPV, 0, cripto("CARGO"), "Cargo", 10, POS_ESQUERDA, POS_CENTRO, true,
          "cDecripto(CARGO)", cripto("CARGO")},
-        {"CONTATO", "C", kTamContato, 0, cripto("CONTATO"), "Contato", 12, POS_ESQUERDA, POS_CENTRO,
-         true, "upper(cDecripto(CONTATO))", cripto("CONTATO")},
+        {"CONTATO", "C", kTamContatoPV, 0, cripto("CONTATO"), "Contato", 12, POS_ESQUERDA,
+         POS_CENTRO, true, "upper(cDecripto(CONTATO))", cripto("CONTATO")},
         {"DTCONT", "D", 8, 0, data, "Dt. Cont.", 4, POS_CENTRO, POS_CENTRO, true, "dtos(DTCONT)",
          data},
         {"GRUPO", "C", 1, 0, texto("GRUPO"), "SG", 1.5, POS_CENTRO, POS_CENTRO, true, "GRUPO",
@@ -500,16 +491,16 @@ bool PONVERDBF::lSinaliza(int area, long record, int situation) {
 
 bool PONVERDBF::lLocalUsado(const std::string& location) {
     AreaPropria a(*this, 4);
-    return a.ok() && lBusca(*a, cPad(location, kTamLocal));
+    return a.ok() && lBusca(*a, cPad(location, kTamLocalPV));
 }
 
 bool PONVERDBF::lContatoUsado(const std::string& role, const std::string& contact) {
     AreaPropria a(*this, 5);
-    return a.ok() && lBusca(*a, cPad(role, kTamCargo) + cPad(contact, kTamContato));
+    return a.ok() && lBusca(*a, cPad(role, kTamCargoPV) + cPad(contact, kTamContatoPV));
 }
 
 long PONVERDBF::nTrocaLocal(const std::string& oldLocation, const std::string& newLocation) {
-    const std::string old = cPad(oldLocation, kTamLocal);
+    const std::string old = cPad(oldLocation, kTamLocalPV);
     return troca(
         *this, 4, old, {{"LOCAL", CCRIPTO(old)}}, {{"LOCAL", newLocation}},
         "A substituição de Local de visita ainda não foi concluída.\r\r"_w +
@@ -518,8 +509,8 @@ long PONVERDBF::nTrocaLocal(const std::string& oldLocation, const std::string& n
 
 long PONVERDBF::nTrocaContato(const std::string& oldRole, const std::string& oldContact,
                               const std::string& newRole, const std::string& newContact) {
-    const std::string role = cPad(oldRole, kTamCargo);
-    const std::string contact = cPad(oldContact, kTamContato);
+    const std::string role = cPad(oldRole, kTamCargoPV);
+    const std::string contact = cPad(oldContact, kTamContatoPV);
     return troca(
         *this, 5, role + contact, {{"CARGO", CCRIPTO(role)}, {"CONTATO", CCRIPTO(contact)}},
         {{"CARGO", newRole}, {"CONTATO", newContact}},

@@ -33,9 +33,6 @@ using namespace dados;
 
 namespace {
 
-constexpr int kTamLocal = kTamLocalPV;
-constexpr int kTamCargo = kTamCargoPV;
-constexpr int kTamContato = kTamContatoPV;
 constexpr int kLinhas = 4;
 
 // A bound block over one text of one grid row.
@@ -143,8 +140,8 @@ bool PONVERDBF::lLeGrupoPV(bool isNew, int area, bool standard, const std::strin
     std::vector<long> held;
     for (std::size_t i = 0; i < kLinhas; ++i) {
         DETPV& d = g.aDet[i];
-        d = DETPV{std::string(kTamLocal, ' '), std::string(kTamCargo, ' '),
-                  std::string(kTamContato, ' '), " ", DTOC(Date())};
+        d = DETPV{std::string(kTamLocalPV, ' '), std::string(kTamCargoPV, ' '),
+                  std::string(kTamContatoPV, ' '), " ", DTOC(Date())};
         const long r = g.aReg[i];
         if (r <= 0) continue;
         if (!lTrava(r)) {
@@ -189,9 +186,9 @@ bool PONVERDBF::lGravaGrupoPV(int area, GRUPOPV& g) {
                  w.fieldPut("CODCRIT", g.cCodCrit) && w.fieldPut("PLANO", g.nPlano) &&
                  w.fieldPut("PFOM", g.nPFOM);
         r = GravaCripto(w, "TEXTO", g.cTexto) && r;
-        r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(d.cLocal), kTamLocal)) && r;
-        r = GravaCripto(w, "CARGO", cPad(semBrancos(CMAIUSCULAS(d.cCargo)), kTamCargo)) && r;
-        r = GravaCripto(w, "CONTATO", cPad(semBrancos(d.cContato), kTamContato)) && r;
+        r = GravaCripto(w, "LOCAL", cPad(semBrancosDireita(d.cLocal), kTamLocalPV)) && r;
+        r = GravaCripto(w, "CARGO", cPad(semBrancos(CMAIUSCULAS(d.cCargo)), kTamCargoPV)) && r;
+        r = GravaCripto(w, "CONTATO", cPad(semBrancos(d.cContato), kTamContatoPV)) && r;
         r = w.fieldPut("GRUPO", cPad(CMAIUSCULAS(d.cGrupo), 1)) && r;
         r = w.fieldPut("DTCONT", Value(date)) && r;
         return w.fieldPut("DHATZ", Value(now)) && r;
@@ -356,8 +353,8 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
     CARGOSDBF* cargos = oBase ? oBase->oCargos.get() : nullptr;
     // The places of the register; a place no longer in it stays choosable for its row.
     std::vector<std::string> places =
-        locais ? locais->acLocais(true) : std::vector<std::string>{std::string(kTamLocal, ' ')};
-    const std::string own = cPad(d.cLocal, kTamLocal);
+        locais ? locais->acLocais(true) : std::vector<std::string>{std::string(kTamLocalPV, ' ')};
+    const std::string own = cPad(d.cLocal, kTamLocalPV);
     if (std::find(places.begin(), places.end(), own) == places.end()) places.push_back(own);
     Array placeValues;
     std::vector<std::string> placeTexts;
@@ -379,7 +376,7 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
             POS_ESQUERDA, frame, 0, POS_TOPO, frame,
             std::max(20, tamanhoTexto(*frame, EstiloTexto::Texto, "Dt. Cont.").height() + 2));
     CAIXAEDICAO* role =
-        SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargo), 1 | 8, TAM_AUTO, false, false,
+        SWTEXTO(vinculoDet(values, row, &DETPV::cCargo, kTamCargoPV), 1 | 8, TAM_AUTO, false, false,
                 frame, {}, "Informe o Cargo do Contato para entrevista");
     role->InfoPos(POS_DEPOIS, place, 4, POS_CENTRO, place, 0);
     auto* roleChooser =
@@ -397,7 +394,7 @@ void PONVERDBF::CamposDetPV(MOLDURA* frame, std::shared_ptr<std::vector<DETPV>> 
                 "Clique para selecionar um dos Cargos existentes na tabela de Contatos para entrevista"_w);
     roleChooser->InfoPos(POS_DEPOIS, role, 0, POS_CENTRO, role, 0);
     CAIXAEDICAO* contact =
-        SWTEXTO(vinculoDet(values, row, &DETPV::cContato, kTamContato), 1, TAM_AUTO, false, false,
+        SWTEXTO(vinculoDet(values, row, &DETPV::cContato, kTamContatoPV), 1, TAM_AUTO, false, false,
                 frame, {}, "Informe o nome do Contato para entrevista");
     contact->InfoPos(POS_DEPOIS, roleChooser, 4, POS_CENTRO, role, 0);
     auto* contactChooser =

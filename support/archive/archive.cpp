@@ -3,6 +3,7 @@
 #include "support/archive/cipcodec.h"
 #include "support/archive/cipfile.h"
 #include "support/archive/cipos.h"
+#include "support/archive/le32.h"
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -44,15 +45,6 @@ bool sameNameUpToCase(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t getLe32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
 }
 
 constexpr std::uint8_t kFileMagicBytes[4] = {0x02, 0x43, 0x69, 0x70};

@@ -6,6 +6,7 @@
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
 #include "support/archive/keptstate.h"
+#include "support/archive/le32.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,7 +28,7 @@ struct CompressState {
 };
 
 // Made ready for the next stream: the dictionary emptied and the literals uncounted.
-void readyForNextStream(CompressState& state) {
+void compressorReady(CompressState& state) {
     state.dictionary.clear();
     std::memset(state.literalCounts, 0, sizeof state.literalCounts);
 }
@@ -153,15 +154,10 @@ CipResult codePass(CipFile& source, CipCoderDictionary& dictionary, bool secondP
     return result;
 }
 
-void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 } // namespace
 
 CipResult CipCompress(CipFile& source, CipFile& target) {
-    const KeptStateLease<CompressState> state(readyForNextStream);
+    const KeptStateLease<CompressState> state(compressorReady);
     if (!state) return kCipNoMemory;
     const std::uint64_t size = source.sizeAtOpen();
     if (size > 0xFFFFFFFFu)

@@ -6,6 +6,7 @@
 #include "support/archive/dictionary.h"
 #include "support/archive/huffman.h"
 #include "support/archive/keptstate.h"
+#include "support/archive/le32.h"
 
 #include <cstring>
 #include <memory>
@@ -38,14 +39,9 @@ struct ExpandState {
 };
 
 // Made ready for the next stream: made anew in place (an evaluation's opening expands dozens).
-void readyForNextStream(ExpandState& state) {
+void expanderReady(ExpandState& state) {
     state.~ExpandState();
     new (&state) ExpandState;
-}
-
-std::uint32_t getLe32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
 }
 
 // Hands expanded bytes to the sink, never beyond the size the header declares.
@@ -185,7 +181,7 @@ CipResult expandTokens(CipFile& in, ExpandState& st, const CipStreamHeader& head
 } // namespace
 
 CipResult CipExpand(CipFile& source, const CipSink& sink) {
-    const KeptStateLease<ExpandState> state(readyForNextStream);
+    const KeptStateLease<ExpandState> state(expanderReady);
     if (!state) return kCipNoMemory;
     std::uint8_t raw[kCipStreamHeaderSize];
     if (source.readBytes(raw, sizeof raw) != sizeof raw) return kCipReadFailed;

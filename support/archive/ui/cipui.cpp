@@ -3,6 +3,7 @@
 #include "support/archive/archive.h"
 #include "support/archive/recursos.h"
 #include "support/files.h"
+#include "support/recortes.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
@@ -22,12 +23,6 @@ namespace {
 
 const std::string CR = "\r";
 const std::string CRLF = "\r\n";
-
-std::string trim(const std::string& text) {
-    const std::size_t a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
 
 std::string number(double n) {
     return std::to_string(static_cast<long long>(n));
@@ -313,13 +308,13 @@ void CIPTESTA(const CipLog& log, const std::string& archive, const std::string& 
 
 void CIPSUBMETE(const CipLog& log, int action, std::string archive, std::string targets,
                 std::string destination) {
-    if (trim(archive).empty()) {
+    if (semBrancos(archive).empty()) {
         INFORMACAO("Informe o arquivo Cip a manipular.");
         return;
     }
-    archive = trim(archive);
-    targets = trim(targets);
-    destination = trim(destination);
+    archive = semBrancos(archive);
+    targets = semBrancos(targets);
+    destination = semBrancos(destination);
     if (action == 1)
         CIPADICIONA(log, archive, targets);
     else if (action == 2)
