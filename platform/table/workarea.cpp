@@ -728,6 +728,14 @@ bool WorkArea::updateLock(LockKind kind) {
     return true;
 }
 
+WorkArea::ReadHold::ReadHold(WorkArea* area) {
+    if (area && !area->exclusive_ && area->updateLock(LockKind::Read)) area_ = area;
+}
+
+WorkArea::ReadHold::~ReadHold() {
+    if (area_) area_->updateUnlock();
+}
+
 void WorkArea::updateUnlock() {
     if (exclusive_) return;
     if (updateDepth_ > 0 && --updateDepth_ == 0)
