@@ -275,8 +275,8 @@ TEST_F(AreaTest, AWalkUnderAHoldSeesWhatAnotherAreaOfTheProcessWrites) {
     EXPECT_EQ(walk(a), "b,c,d,e,");
     // Enough new keys to split the index's root while the hold keeps its pages.
     for (int i = 0; i < 300; ++i)
-        appendTexts(b, {"n" + std::to_string(1000 + i)});
-    ASSERT_TRUE(a->seek(std::string_view("n1299")));
+        appendTexts(b, {"n" + std::to_string(100 + i)});
+    ASSERT_TRUE(a->seek(std::string_view("n399")));
     EXPECT_EQ(a->recNo(), 305);
     long seen = 0;
     for (a->goTop(); !a->eof(); a->skip())
