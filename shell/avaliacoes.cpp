@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -442,12 +443,13 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     wait = nullptr;
     APARENCIA();
 
-    bool due = false, emUso = false;
-    {
-        CONFIGDBF::Rajada rajada(b.oCtrl.get());
-        due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
-        emUso = alone && !due && !forceIntegrity && b.oCtrl->lEmUso();
-    }
+    // The checks below, and when they call for nothing that may show a message (no integrity
+    // pass, the first data made already) the start of the session's times and the mark of the
+    // evaluation in use, in one opening of the control table.
+    std::optional<CONFIGDBF::Rajada> rajada(std::in_place, b.oCtrl.get());
+    const bool due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
+    const bool emUso = alone && !due && !forceIntegrity && b.oCtrl->lEmUso();
+    if (due || forceIntegrity || emUso || (b.oCtrl->nInicDados() & 4) == 0) rajada.reset();
     if (due || forceIntegrity) {
         if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
     } else if (emUso) {
@@ -460,6 +462,7 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     if (b.oExam) b.oExam->IniSegsOn();
     INICDADOS(4);
     b.oCtrl->lEmUso(true);
+    rajada.reset();
     LATVOBSOLETA(-2);
     ATZPROTINIEX(std::nullopt, role);
     if (!acao.finish()) {

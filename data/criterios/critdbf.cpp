@@ -485,6 +485,10 @@ CRITDBF::Leitura::Leitura(CRITDBF* crit) : crit_(crit) {
     crit_->areaLeitura_ = area_;
 }
 
+table::WorkArea* CRITDBF::Leitura::area() const {
+    return crit_ && crit_->areaLeitura_ > 0 ? table::area(crit_->areaLeitura_) : nullptr;
+}
+
 CRITDBF::Leitura::~Leitura() {
     if (area_ == 0) return;
     crit_->areaLeitura_ = 0;

@@ -121,6 +121,8 @@ public:
         ~Leitura();
         Leitura(const Leitura&) = delete;
         Leitura& operator=(const Leitura&) = delete;
+        // The area the texts are read through (an outer reading's), or null.
+        table::WorkArea* area() const;
 
     private:
         CRITDBF* crit_;

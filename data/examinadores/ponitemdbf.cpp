@@ -329,6 +329,9 @@ bool PONITEMDBF::lChkPtMax(int candidate, bool fix) {
         CRITDBF::Leitura leitura(crit);
         AreaPropria a(*this, 1);
         if (!a.ok()) return false;
+        // A walk that writes nothing and shows nothing: both tables' indexes read once for it.
+        const table::WorkArea::ReadHold items(a.operator->());
+        const table::WorkArea::ReadHold criteria(leitura.area());
         a->seek(std::string_view(cStrN(candidate, 4)), true);
         for (; !a->eof() && numCand(*a) == candidate; a->skip()) {
             const std::string code = item(*a);

@@ -292,6 +292,36 @@ TEST_F(PontuacoesTest, TheScoreCheckAsksRefusesOrAccepts) {
     EXPECT_FALSE(base.oPonEx->lVrfEdita(kDono, "1.1", false, &frame));
 }
 
+TEST_F(PontuacoesTest, TheMaximumPointsCheckAddsEveryItemOfTheCandidate) {
+    ASSERT_TRUE(base.oPonItem->lChkRegs(-1));
+    ASSERT_TRUE(base.oPonItem->lChkRegs(7)); // another candidate's rows are not added in
+    EXPECT_TRUE(base.oPonItem->lChkPtMax(-1, false));
+    EXPECT_TRUE(messages_.empty());
+    const auto pontos = [&](int candidate, const std::string& item, double value) {
+        dados::AreaPropria a(*base.oPonItem, 1);
+        ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(candidate, 4) + dados::cPad(item, 7)));
+        ASSERT_TRUE(dados::lGravaRegistro(*base.oPonItem, *a, a->recNo(), [&](table::WorkArea& w) {
+            return w.fieldPut("PONTOSMAX", value);
+        }));
+    };
+    pontos(7, "1.1", 30);
+    EXPECT_TRUE(base.oPonItem->lChkPtMax(-1, false));
+    pontos(-1, "1.2", 20);
+    pontos(-1, "8.1", 45);
+    messages_.clear();
+    EXPECT_FALSE(base.oPonItem->lChkPtMax(-1, false));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].texto.find(": 20.0 (valor esperado: 0.0)"), std::string::npos)
+        << messages_[0].texto;
+    EXPECT_NE(messages_[0].texto.find(": 45.0 (valor esperado: 0.0)"), std::string::npos)
+        << messages_[0].texto;
+    // Asked to mend, it leaves points someone gave as they are and tells nothing.
+    messages_.clear();
+    EXPECT_FALSE(base.oPonItem->lChkPtMax(-1, true));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(ponitem("8.1", "PONTOSMAX").number(), 45);
+}
+
 TEST_F(PontuacoesTest, TheAutomaticProposalIsTheIndividualScore) {
     ASSERT_TRUE(base.oPonEx->lChkRegsEx(-1, kDono));
     pontuacao.propoe = true;

@@ -464,9 +464,15 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
 
 Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
+    if (holding_ && headerHeld_ && headerEpoch_ == writeEpoch()) return {};
     auto r = readHeader(false);
     if (!r) return r;
-    return recover();
+    auto recovered = recover();
+    if (recovered && holding_) {
+        headerHeld_ = true;
+        headerEpoch_ = writeEpoch();
+    }
+    return recovered;
 }
 
 Result<void> NtxFile::readHeader(bool checkSize) {
@@ -528,6 +534,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
 void NtxFile::holdPages(bool on) {
     held_.clear();
     holding_ = on;
+    headerHeld_ = false;
     heldEpoch_ = writeEpoch();
 }
 

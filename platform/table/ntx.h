@@ -101,7 +101,9 @@ public:
     NtxFile& operator=(const NtxFile&) = delete;
 
     // Re-reads the header (another user may have changed the root). Under the table's update
-    // lock: a change that a killed user left half made is finished first.
+    // lock: a change that a killed user left half made is finished first. While pages are held
+    // (see holdPages) the header is read at the first refresh only, and again after any write
+    // to an index of this process: no other copy changes the index while the lock is held.
     Result<void> refresh();
     // Finishes a change that a killed user left half made (the caller has the table alone or
     // holds its update lock); a read-only file reads the journal's pages instead.
@@ -218,6 +220,8 @@ private:
     bool rootDirty_ = false;
     bool holding_ = false;
     std::uint64_t heldEpoch_ = 0;
+    bool headerHeld_ = false; // the header was read while holding, in headerEpoch_
+    std::uint64_t headerEpoch_ = 0;
     std::unordered_map<std::uint32_t, Page> held_;
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it

@@ -44,6 +44,13 @@ const void* internLayout(const Structure& fields) {
     return &*known.insert(fields).first;
 }
 
+// Counts the appends of this process to shared tables: a record count kept under an update
+// lock is good only while no area of the process has appended since.
+std::uint64_t& appendEpoch() {
+    static std::uint64_t epoch = 0;
+    return epoch;
+}
+
 } // namespace
 
 WorkArea::EvaluationScope::EvaluationScope(WorkArea& area)
@@ -233,6 +240,10 @@ std::string WorkArea::fieldName(int pos) const {
 
 long WorkArea::recCount() {
     if (!exclusive_) {
+        // While this area holds the update lock no other copy appends (a shared append takes
+        // it for writing): the count read under it stands until an area of the process appends.
+        if (updateDepth_ > 0 && countHeld_ && countEpoch_ == appendEpoch())
+            return static_cast<long>(layout_.recordCount);
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
             std::uint32_t n = getU32(b);
@@ -249,6 +260,10 @@ long WorkArea::recCount() {
                     n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
             }
             layout_.recordCount = n;
+            if (updateDepth_ > 0) {
+                countHeld_ = true;
+                countEpoch_ = appendEpoch();
+            }
         }
     }
     return static_cast<long>(layout_.recordCount);
@@ -722,10 +737,20 @@ bool WorkArea::updateLock(LockKind kind) {
         h.depth = 1;
     }
     // Under the lock the indexes stay as they are: each page is read once.
-    if (updateDepth_++ == 0)
+    if (updateDepth_++ == 0) {
+        countHeld_ = false;
         for (OpenIndex& ix : indexes_)
             ix.file->holdPages(true);
+    }
     return true;
+}
+
+WorkArea::ReadHold::ReadHold(WorkArea* area) {
+    if (area && !area->exclusive_ && area->updateLock(LockKind::Read)) area_ = area;
+}
+
+WorkArea::ReadHold::~ReadHold() {
+    if (area_) area_->updateUnlock();
 }
 
 void WorkArea::updateUnlock() {
@@ -1053,6 +1078,7 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
     if (!writeAt(dbf_.fd(), data.data(), data.size(), recordOffset(record)) ||
         !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
         return Error{"the table " + path_ + " cannot be written"};
+    ++appendEpoch();
     layout_.recordCount = static_cast<std::uint32_t>(record);
     record_ = bytes;
     recNo_ = record;

@@ -121,6 +121,23 @@ public:
     bool unlockRecord(long record);
     void unlockAll();
     bool isLocked(long record) const;
+    // For a walk of many steps that writes nothing (skips and seeks, here or in areas read
+    // alongside): the update lock that each step takes for reading is taken once and held
+    // until the object ends, so no other area or copy changes the table or its indexes
+    // meanwhile and their headers and pages are read once for the whole walk instead of once
+    // per step. Records are still read at every positioning. Writers wait for its end: show
+    // no message and ask nothing while one lasts. Nothing on an exclusive or a null area; the
+    // area must outlive it.
+    class ReadHold {
+    public:
+        explicit ReadHold(WorkArea* area);
+        ~ReadHold();
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+
+    private:
+        WorkArea* area_ = nullptr;
+    };
     // Whether the area holds nothing that its closing would let go of or write: no record
     // lock, no update or append lock, no relation, no change held back. Such an area may be
     // kept open for later work instead of being closed.
@@ -290,6 +307,10 @@ private:
     mutable std::string record_;
     mutable bool stale_ = false;
     off_t knownSize_ = 0; // of the table file, as last asked (a shared area)
+    // The record count was read under the update lock held now, when the process had made
+    // countEpoch_ shared appends.
+    bool countHeld_ = false;
+    std::uint64_t countEpoch_ = 0;
     NtxCursor cursor_;
     bool cursorValid_ = false;
     // The active index's entry (key and record) on which the area reached its record: where a

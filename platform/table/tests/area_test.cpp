@@ -263,6 +263,27 @@ TEST_F(AreaTest, AWriteThroughOneAreaIsSeenByTheOtherAreasOfTheProcess) {
     }
 }
 
+TEST_F(AreaTest, AWalkUnderAHoldSeesWhatAnotherAreaOfTheProcessWrites) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("items"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("items")), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "OTHER"));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(file("items")), IndexStatus::Ok);
+    const WorkArea::ReadHold hold(a);
+    EXPECT_EQ(walk(a), "b,c,d,e,");
+    // Enough new keys to split the index's root while the hold keeps its pages.
+    for (int i = 0; i < 300; ++i)
+        appendTexts(b, {"n" + std::to_string(100 + i)});
+    ASSERT_TRUE(a->seek(std::string_view("n399")));
+    EXPECT_EQ(a->recNo(), 305);
+    long seen = 0;
+    for (a->goTop(); !a->eof(); a->skip())
+        ++seen;
+    EXPECT_EQ(seen, 304);
+}
+
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     WorkArea* a = sample();
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));

@@ -299,6 +299,39 @@ TEST_F(RecordVersionTest, AStepInAnOrderStartsWhereAnotherProcessMovedTheRecord)
     }
 }
 
+TEST_F(RecordVersionTest, AHoldReadsWhatAnotherProcessCommittedBeforeItAndKeepsItsWriterWaiting) {
+    WorkArea* a = open();
+    ASSERT_TRUE(a->setOrder(1) && a->seek(std::string_view("r2")));
+    // Committed after the area last read the index, before the hold: the hold's first step
+    // reads the index again and finds the record under its new key.
+    Gate before;
+    const pid_t first = rewrite(before, "k2", "k2b");
+    before.signalChild();
+    before.waitChild();
+    ASSERT_TRUE(succeeded(first));
+    Gate during;
+    pid_t second = 0;
+    {
+        const WorkArea::ReadHold hold(a);
+        ASSERT_TRUE(a->seek(std::string_view("k2")));
+        EXPECT_EQ(a->recNo(), 2);
+        EXPECT_FALSE(a->seek(std::string_view("r2")));
+        // A rewrite that moves the record in the order waits for the hold: every step of the
+        // walk meets the index as the hold found it.
+        second = rewrite(during, "a2", "a2b");
+        during.signalChild();
+        std::string order;
+        for (a->goTop(); !a->eof(); a->skip())
+            order += text(a, 1) + ",";
+        EXPECT_EQ(order, "k2,r1,r3,");
+    }
+    during.waitChild();
+    ASSERT_TRUE(succeeded(second));
+    ASSERT_TRUE(a->seek(std::string_view("a2")));
+    EXPECT_EQ(a->recNo(), 2);
+    EXPECT_EQ(text(a, 2), "a2b");
+}
+
 TEST_F(RecordVersionTest, TwoFieldsOfOneRecordNeverComeFromTwoVersions) {
     WorkArea* a = open();
     ASSERT_TRUE(a->goTo(2));
