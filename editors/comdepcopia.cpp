@@ -159,6 +159,8 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         return true;
     }
     r->setOrder(2);
+    // Every target's slot is taken and freed through one opening of the lock file.
+    SHAREDDBF::TravasAbertas travas(ra);
 
     // The comments' orders are keyed on each examiner's initials, and a comment read names its
     // criterion: one area of each of those tables serves the whole copy.
