@@ -39,14 +39,6 @@ Block vazio() {
     return [](const Array&) -> Value { return std::string(); };
 }
 
-// The row's fields other than its texts, by the area's positions.
-std::vector<std::pair<int, Value>> camposSemTextos(const table::WorkArea& a, const COMENTARIO& c) {
-    return {
-        {a.fieldPos("CODCRIT"), Value(c.cCodigo())}, {a.fieldPos("PFOM"), Value(c.nPFOM)},
-        {a.fieldPos("INDREQ"), Value(c.nIndReq)},    {a.fieldPos("ATRIB"), Value(c.cAtrib)},
-        {a.fieldPos("CVV"), Value(c.lCVV)},          {a.fieldPos("DESTAQUE"), Value(c.lDestaque)}};
-}
-
 std::string nomeNPV() {
     return OPARMSIS ? OPARMSIS->cNomeNPV : std::string("Nota para PV");
 }
@@ -103,13 +95,10 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
                          CZEROSESQ(t.nUsuario, 5) + ".");
         }
-        // Born with its code, the table's own fields and the row's fields but its texts: its
-        // index entries are made once, and the write of the texts below moves none of them.
+        // Born with its code and the table's own fields: its index entries are made once.
         std::vector<std::pair<int, Value>> fields{{a->fieldPos("NUMCAND"), Value(NCANDSIS)},
                                                   {a->fieldPos("NUMEX"), Value(t.nUsuario)},
                                                   {a->fieldPos(g.campoCodigo), Value(novo)}};
-        for (auto& field : camposSemTextos(*a, c))
-            fields.push_back(std::move(field));
         if (g.nasce)
             for (auto& [name, value] : g.nasce())
                 fields.emplace_back(a->fieldPos(name), std::move(value));
@@ -592,11 +581,17 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
 bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
                            const std::vector<std::pair<std::string, Value>>& own) {
     // One change of the record: it is written once and its index entries move once.
-    std::vector<std::pair<int, Value>> fields = camposSemTextos(a, c);
-    fields.insert(fields.end(), {{a.fieldPos("TEXTO"), Value::memo(CCRIPTO(c.cTexto))},
-                                 {a.fieldPos("ASSIST"), Value::memo(CCRIPTO(c.cAssist))},
-                                 {a.fieldPos("TPV"), Value::memo(CCRIPTO(c.cTPV))},
-                                 {a.fieldPos("DHATZ"), Value(CDHATUAL())}});
+    std::vector<std::pair<int, Value>> fields{
+        {a.fieldPos("CODCRIT"), Value(c.cCodigo())},
+        {a.fieldPos("PFOM"), Value(c.nPFOM)},
+        {a.fieldPos("INDREQ"), Value(c.nIndReq)},
+        {a.fieldPos("TEXTO"), Value::memo(CCRIPTO(c.cTexto))},
+        {a.fieldPos("ATRIB"), Value(c.cAtrib)},
+        {a.fieldPos("ASSIST"), Value::memo(CCRIPTO(c.cAssist))},
+        {a.fieldPos("CVV"), Value(c.lCVV)},
+        {a.fieldPos("TPV"), Value::memo(CCRIPTO(c.cTPV))},
+        {a.fieldPos("DESTAQUE"), Value(c.lDestaque)},
+        {a.fieldPos("DHATZ"), Value(CDHATUAL())}};
     for (const auto& [name, value] : own)
         fields.emplace_back(a.fieldPos(name), value);
     return a.fieldPuts(fields);
