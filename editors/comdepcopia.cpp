@@ -159,6 +159,8 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         return true;
     }
     r->setOrder(2);
+    // Every target's slot is taken and freed through one opening of the lock file.
+    SHAREDDBF::TravasAbertas travas(ra);
 
     // The comments' orders are keyed on each examiner's initials, and a comment read names its
     // criterion: one area of each of those tables serves the whole copy.
@@ -190,19 +192,14 @@ bool LCOMDEPCOPIA(std::optional<long> record) {
         long alvo = 0;
         bool travado = false;  // the target's slot in the lock file
         bool anexando = false; // the table's append lock, for a new copy
+        // Another program copy may be appending the same copy right now: the copy is sought
+        // under the append lock, which that one holds until its copy is born, and the lock is
+        // kept for a new copy only.
+        anexando = r->lockAppend();
         if (dados::lBusca(*r, chave)) {
             alvo = r->recNo();
-        } else {
-            // Another program copy may be appending the same copy right now: seek again
-            // under the append lock, which it holds until its copy is born.
-            if (r->lockAppend()) {
-                anexando = true;
-                if (dados::lBusca(*r, chave)) {
-                    alvo = r->recNo();
-                    r->unlockAppend();
-                    anexando = false;
-                }
-            }
+            if (anexando) r->unlockAppend();
+            anexando = false;
         }
         if (alvo > 0) {
             while (!(travado = ra.lTrava(alvo))) {

@@ -11,8 +11,9 @@ PosicaoSalva::PosicaoSalva(table::WorkArea& area)
 
 void PosicaoSalva::restaura() {
     if (eof || record <= 0) {
-        a.goBottom();
-        a.skip();
+        // Past the last record, as the end of a walk leaves it: no record to read, no index to
+        // walk to the last entry.
+        a.goTo(0);
     } else {
         a.goTo(record);
     }

@@ -235,7 +235,10 @@ bool SHAREDDBF::lFecha(int area) {
     acNomeTemp.erase(acNomeTemp.begin() + static_cast<std::ptrdiff_t>(slot));
     posseTemp_.erase(posseTemp_.begin() + static_cast<std::ptrdiff_t>(slot));
     // Without an area of its own open the object holds nothing open.
-    if (anArea.empty()) fechaGuardadas();
+    if (anArea.empty()) {
+        fechaGuardadas();
+        travaAberta_.reset();
+    }
     return true;
 }
 

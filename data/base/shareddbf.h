@@ -149,6 +149,22 @@ public:
     // The record's slot (growing the file with free slots first); -1 when it cannot be read.
     std::int32_t nGetTrava(const table::FileHandle& handle, long record);
     bool SetTrava(const table::FileHandle& handle, long record, std::int32_t user);
+    // While one lives, the object's lock operations share one descriptor of the lock file,
+    // opened by the first of them, instead of opening the file each: for a batch that takes and
+    // frees the slots of many records. Each operation still holds the file's write lock from its
+    // first read to its last write, and holds nothing between operations. The descriptor serves
+    // only while an area of the object holds the table open, which keeps out the rebuilds and
+    // reindexings, the only ones that take the lock file away: it goes with the last area.
+    class TravasAbertas {
+    public:
+        explicit TravasAbertas(SHAREDDBF& table);
+        ~TravasAbertas();
+        TravasAbertas(const TravasAbertas&) = delete;
+        TravasAbertas& operator=(const TravasAbertas&) = delete;
+
+    private:
+        SHAREDDBF& t_;
+    };
     // Whether another table object, of this program copy or another, works on the table under
     // the same user number (see marcaUso).
     bool lOutraCopiaDoUsuario() const;
@@ -240,6 +256,11 @@ private:
     void liberaTemp(std::size_t slot);
     // Takes this object's mark of use under nUsuario, held until Fim.
     void marcaUso();
+    // One lock operation's hold of the lock file: its own descriptor, or the one that
+    // TravasAbertas keeps, locked for the operation alone.
+    class UsoTrava;
+    UsoTrava usaTrava();
+    std::int32_t slot(int fd, long record, off_t size);
 
     std::vector<table::FieldDef> estrutura_;
     // Per area, parallel to anArea: the descriptor that claims the temporary index's name.
@@ -247,6 +268,9 @@ private:
     table::FileHandle marcaUso_;
     // Areas kept open by FechaTrabalho for the next piece of work.
     std::vector<int> guardadas_;
+    // The lock file's descriptor that TravasAbertas keeps, and how many of them live.
+    table::FileHandle travaAberta_;
+    int travasAbertas_ = 0;
     void fechaGuardadas();
 };
 

@@ -16,7 +16,9 @@
 #include "platform/table/workarea.h"
 #include "support/files.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace vorlap {
 
@@ -35,6 +37,52 @@ table::FileHandle SHAREDDBF::nAbreTrava() {
         // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
         if (table::sameFile(fd.fd(), file)) return fd;
     }
+}
+
+class SHAREDDBF::UsoTrava {
+public:
+    UsoTrava() = default;
+    explicit UsoTrava(table::FileHandle own) : own_(std::move(own)), fd_(own_.fd()) {}
+    explicit UsoTrava(int kept) : fd_(kept), kept_(true) {}
+    UsoTrava(UsoTrava&& other) noexcept
+        : own_(std::move(other.own_)), fd_(std::exchange(other.fd_, -1)), kept_(other.kept_) {}
+    UsoTrava& operator=(UsoTrava&&) = delete;
+    ~UsoTrava() {
+        // A descriptor of its own lets the lock go as it closes.
+        if (kept_ && fd_ >= 0) table::unlockByte(fd_, table::kOpenLockByte);
+    }
+    int fd() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    table::FileHandle own_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+SHAREDDBF::TravasAbertas::TravasAbertas(SHAREDDBF& table) : t_(table) {
+    ++t_.travasAbertas_;
+}
+
+SHAREDDBF::TravasAbertas::~TravasAbertas() {
+    if (--t_.travasAbertas_ == 0) t_.travaAberta_.reset();
+}
+
+SHAREDDBF::UsoTrava SHAREDDBF::usaTrava() {
+    // Without an area of the object holding the table, a rebuild may take the file away
+    // between two operations: each one opens it and checks the name still stands for it.
+    if (travasAbertas_ == 0 || anArea.empty()) {
+        travaAberta_.reset();
+        return UsoTrava(nAbreTrava());
+    }
+    if (!travaAberta_.valid()) {
+        // Opened and locked for this first operation.
+        travaAberta_ = nAbreTrava();
+        return travaAberta_.valid() ? UsoTrava(travaAberta_.fd()) : UsoTrava();
+    }
+    if (!table::lockByte(travaAberta_.fd(), table::kOpenLockByte, table::LockKind::Write, true))
+        return {};
+    return UsoTrava(travaAberta_.fd());
 }
 
 namespace {
@@ -65,24 +113,38 @@ bool SHAREDDBF::lOutraCopiaDoUsuario() const {
 }
 
 std::int32_t SHAREDDBF::nGetTrava(const table::FileHandle& handle, long record) {
-    if (!handle.valid() || record < 1) return -1;
+    if (!handle.valid()) return -1;
+    return slot(handle.fd(), record, table::fileSize(handle.fd()));
+}
+
+// The slot, the file's size given (asked once by the operation).
+std::int32_t SHAREDDBF::slot(int fd, long record, off_t size) {
+    if (fd < 0 || record < 1) return -1;
     const off_t at = static_cast<off_t>(record - 1) * 4;
-    const off_t size = table::fileSize(handle.fd());
     if (size < 0) return -1;
     if (size < at + 4) {
         const std::string zeros(static_cast<std::size_t>(at + 4 - size), '\0');
-        if (!table::writeAt(handle.fd(), zeros.data(), zeros.size(), size)) return -1;
+        // Under the file's lock the free slot just written is what the file holds.
+        return table::writeAt(fd, zeros.data(), zeros.size(), size) ? 0 : -1;
     }
     unsigned char b[4];
-    if (!table::readAt(handle.fd(), b, 4, at)) return -1;
+    if (!table::readAt(fd, b, 4, at)) return -1;
     return static_cast<std::int32_t>(table::getU32(b));
 }
 
-bool SHAREDDBF::SetTrava(const table::FileHandle& handle, long record, std::int32_t user) {
-    if (!handle.valid() || record < 1) return false;
+namespace {
+
+bool poeSlot(int fd, long record, std::int32_t user) {
+    if (fd < 0 || record < 1) return false;
     unsigned char b[4];
     table::putU32(b, static_cast<std::uint32_t>(user));
-    return table::writeAt(handle.fd(), b, 4, static_cast<off_t>(record - 1) * 4);
+    return table::writeAt(fd, b, 4, static_cast<off_t>(record - 1) * 4);
+}
+
+} // namespace
+
+bool SHAREDDBF::SetTrava(const table::FileHandle& handle, long record, std::int32_t user) {
+    return poeSlot(handle.fd(), record, user);
 }
 
 bool SHAREDDBF::lTrava(long record) {
@@ -90,19 +152,22 @@ bool SHAREDDBF::lTrava(long record) {
 }
 
 bool SHAREDDBF::lTrava(const std::vector<long>& records) {
-    const table::FileHandle fd = nAbreTrava();
-    if (!fd.valid()) return false;
+    const UsoTrava uso = usaTrava();
+    if (!uso.valid()) return false;
+    const int fd = uso.fd();
+    off_t size = table::fileSize(fd);
     std::vector<long> taken;
     bool ok = true;
     for (const long r : records) {
         // A slot of this very user counts as taken: one examiner cannot hold a record twice.
-        if (nGetTrava(fd, r) != 0) {
+        if (slot(fd, r, size) != 0) {
             ok = false;
             break;
         }
-        if (!SetTrava(fd, r, nUsuario)) {
+        size = std::max(size, static_cast<off_t>(r) * 4);
+        if (!poeSlot(fd, r, nUsuario)) {
             // A write that failed half-way must not leave the slot looking taken.
-            SetTrava(fd, r, 0);
+            poeSlot(fd, r, 0);
             ok = false;
             break;
         }
@@ -110,7 +175,7 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     }
     if (!ok)
         for (const long r : taken)
-            SetTrava(fd, r, 0);
+            poeSlot(fd, r, 0);
     return ok;
 }
 
@@ -120,19 +185,20 @@ int SHAREDDBF::nDestrava() {
     // this look is a live holder's, which this call must leave alone anyway.
     const off_t written = table::pathSize(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
     if (written >= 0 && written < 4) return 0;
-    const table::FileHandle fd = nAbreTrava();
-    if (!fd.valid()) return 0;
-    const off_t size = table::fileSize(fd.fd());
+    const UsoTrava uso = usaTrava();
+    if (!uso.valid()) return 0;
+    const int fd = uso.fd();
+    const off_t size = table::fileSize(fd);
     if (size < 4) return 0;
     std::string slots(static_cast<std::size_t>(size / 4 * 4), '\0');
-    if (!table::readAt(fd.fd(), slots.data(), slots.size(), 0)) return 0;
+    if (!table::readAt(fd, slots.data(), slots.size(), 0)) return 0;
     int released = 0;
     for (std::size_t i = 0; i < slots.size(); i += 4) {
         const auto user = static_cast<std::int32_t>(
             table::getU32(reinterpret_cast<const unsigned char*>(slots.data() + i)));
         const long r = static_cast<long>(i / 4) + 1;
         // One more try when the write fails: a slot left taken would hold the record forever.
-        if (user == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0))) ++released;
+        if (user == nUsuario && (poeSlot(fd, r, 0) || poeSlot(fd, r, 0))) ++released;
     }
     return released;
 }
@@ -143,14 +209,15 @@ int SHAREDDBF::nDestrava(long record) {
 
 int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     if (nUsuario == 0) return 0;
-    const table::FileHandle fd = nAbreTrava();
-    if (!fd.valid()) return 0;
-    const off_t size = table::fileSize(fd.fd());
+    const UsoTrava uso = usaTrava();
+    if (!uso.valid()) return 0;
+    const int fd = uso.fd();
+    const off_t size = table::fileSize(fd);
     int released = 0;
     for (const long r : records) {
         // A record beyond the end of the file is free: nothing to read, nothing to grow.
         if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
-        if (nGetTrava(fd, r) == nUsuario && (SetTrava(fd, r, 0) || SetTrava(fd, r, 0))) ++released;
+        if (slot(fd, r, size) == nUsuario && (poeSlot(fd, r, 0) || poeSlot(fd, r, 0))) ++released;
     }
     return released;
 }

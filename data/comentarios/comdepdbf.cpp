@@ -285,8 +285,9 @@ bool COMDEPDBF::lValidaGrava(const COMENTARIO& c, int situation, bool selected, 
                              long record, int& field, bool lock, bool silent, bool& written) {
     GravacaoComentario g;
     g.regra = RegraRequisito::NaoZero;
-    g.campos = [&](table::WorkArea& a) {
-        return a.fieldPut("SITDEP", Value(situation)) && a.fieldPut("SELRA", Value(selected));
+    g.campos = [&] {
+        return std::vector<std::pair<std::string, Value>>{{"SITDEP", Value(situation)},
+                                                          {"SELRA", Value(selected)}};
     };
     std::string code;
     return lGravaComentario(*this, g, c, oBase ? oBase->oCrit.get() : nullptr, oSisPon, area,

@@ -144,7 +144,9 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
     const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
     const std::string item = semBrancosDireita(c.cItem);
     const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
-    bool ok = GravaCamposComentario(*a, c) && (!g.campos || g.campos(*a));
+    const std::vector<std::pair<std::string, Value>> own =
+        g.campos ? g.campos() : std::vector<std::pair<std::string, Value>>();
+    bool ok = GravaCamposComentario(*a, c, own);
     ok = a->commit() && ok;
     if (ok && g.gravado) g.gravado(*a);
     a->unlockRecord(rec);
@@ -565,18 +567,23 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
     return same;
 }
 
-bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c) {
+bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
+                           const std::vector<std::pair<std::string, Value>>& own) {
     // One change of the record: it is written once and its index entries move once.
-    return a.fieldPuts({{a.fieldPos("CODCRIT"), Value(c.cCodigo())},
-                        {a.fieldPos("PFOM"), Value(c.nPFOM)},
-                        {a.fieldPos("INDREQ"), Value(c.nIndReq)},
-                        {a.fieldPos("TEXTO"), Value::memo(CCRIPTO(c.cTexto))},
-                        {a.fieldPos("ATRIB"), Value(c.cAtrib)},
-                        {a.fieldPos("ASSIST"), Value::memo(CCRIPTO(c.cAssist))},
-                        {a.fieldPos("CVV"), Value(c.lCVV)},
-                        {a.fieldPos("TPV"), Value::memo(CCRIPTO(c.cTPV))},
-                        {a.fieldPos("DESTAQUE"), Value(c.lDestaque)},
-                        {a.fieldPos("DHATZ"), Value(CDHATUAL())}});
+    std::vector<std::pair<int, Value>> fields{
+        {a.fieldPos("CODCRIT"), Value(c.cCodigo())},
+        {a.fieldPos("PFOM"), Value(c.nPFOM)},
+        {a.fieldPos("INDREQ"), Value(c.nIndReq)},
+        {a.fieldPos("TEXTO"), Value::memo(CCRIPTO(c.cTexto))},
+        {a.fieldPos("ATRIB"), Value(c.cAtrib)},
+        {a.fieldPos("ASSIST"), Value::memo(CCRIPTO(c.cAssist))},
+        {a.fieldPos("CVV"), Value(c.lCVV)},
+        {a.fieldPos("TPV"), Value::memo(CCRIPTO(c.cTPV))},
+        {a.fieldPos("DESTAQUE"), Value(c.lDestaque)},
+        {a.fieldPos("DHATZ"), Value(CDHATUAL())}};
+    for (const auto& [name, value] : own)
+        fields.emplace_back(a.fieldPos(name), value);
+    return a.fieldPuts(fields);
 }
 
 std::string

@@ -84,8 +84,8 @@ struct GravacaoComentario {
     // Before an existing record is written, under its locks: the message that refuses the
     // save, "" to go on.
     std::function<std::string(table::WorkArea&, const std::string& code)> antes;
-    // The table's own fields written with the shared ones.
-    std::function<bool(table::WorkArea&)> campos;
+    // The table's own fields, written with the shared ones in the same change.
+    std::function<std::vector<std::pair<std::string, Value>>()> campos;
     // After the commit, still on the record.
     std::function<void(table::WorkArea&)> gravado;
     // After the notification: the automatic score of the item of the record's examiner or
@@ -150,9 +150,10 @@ std::vector<ORDEMDBF> ordensComentario(std::size_t count);
 // The record's values against the row's: true when equal; `changed` is set when the text or
 // the side of the sign differs. The area's position is kept.
 bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, bool& changed);
-// Writes the row's fields into the area's current record (texts enciphered, DHATZ now), as one
-// change: nothing is written when a value does not fit its field.
-bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c);
+// Writes the row's fields and the table's own ones given into the area's current record (texts
+// enciphered, DHATZ now), as one change: nothing is written when a value does not fit its field.
+bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
+                           const std::vector<std::pair<std::string, Value>>& own = {});
 // The code that follows the highest of the examiner's stored codes (area's order whose key is
 // "str(NUMEX, 5) + code") and the control setting; "" when "999" has been given.
 std::string cProxCodigo(SHAREDDBF& table, BASEVORLANE* registry, int order, int examiner,

@@ -253,7 +253,9 @@ bool COMRADBF::lValidaGrava(std::string& code, std::string& group, const std::st
         a.goTo(rec);
         return {};
     };
-    g.campos = [voided](table::WorkArea& a) { return a.fieldPut("IGNRA", Value(voided)); };
+    g.campos = [voided] {
+        return std::vector<std::pair<std::string, Value>>{{"IGNRA", Value(voided)}};
+    };
     g.gravado = [&group](table::WorkArea& a) {
         group = semBrancosDireita(cCampo(a, "CODGRUPORA"));
     };

@@ -2,6 +2,7 @@
 // the leak report, and the block registry.
 
 #include "data/base/blocos.h"
+#include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 #include "platform/expr/expr.h"
 #include "platform/table/ntx.h"
@@ -169,6 +170,77 @@ TEST_F(SharedDbfTest, ABusyLockFileIsWaitedForAndTheOperationGoesThrough) {
     EXPECT_TRUE(t.lTrava(2));
     release.join();
     EXPECT_EQ(t.nDestrava(), 2);
+}
+
+TEST_F(SharedDbfTest, ABatchKeepsTheLockFileOpenAndHoldsItForEachOperationAlone) {
+    SHAREDDBF mine, other;
+    cria(mine, 1);
+    cria(other, 2);
+    const int area = mine.nAbre();
+    ASSERT_GT(area, 0);
+    {
+        SHAREDDBF::TravasAbertas batch(mine);
+        ASSERT_TRUE(mine.lTrava(1));
+        // Between its operations the batch holds nothing: the file is free at once, and the
+        // other user's operations see the slots as the batch wrote them.
+        {
+            table::FileHandle probe(table::openFile(file("ITENS.dbl"), table::OpenMode::ReadWrite));
+            EXPECT_TRUE(
+                table::lockByte(probe.fd(), table::kOpenLockByte, table::LockKind::Write, false));
+        }
+        EXPECT_FALSE(other.lTrava(1));
+        EXPECT_TRUE(other.lTrava(2));
+        EXPECT_FALSE(mine.lTrava(2));
+        // An operation of the batch waits for one that holds the file, as any other does.
+        table::FileHandle held(table::openFile(file("ITENS.dbl"), table::OpenMode::ReadWrite));
+        ASSERT_TRUE(
+            table::lockByte(held.fd(), table::kOpenLockByte, table::LockKind::Write, false));
+        std::thread release([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.reset();
+        });
+        EXPECT_TRUE(mine.lTrava(3));
+        release.join();
+        EXPECT_EQ(mine.nDestrava(std::vector<long>{1, 2, 3}), 2);
+        // Without an area of the object the file may be taken away (here by a reindexing):
+        // the next operation works on the file that the name stands for.
+        mine.lFecha(area);
+        ASSERT_TRUE(mine.lReindexa());
+        ASSERT_FALSE(exists("ITENS.dbl"));
+        ASSERT_TRUE(mine.lTrava(4));
+        EXPECT_FALSE(other.lTrava(4));
+        EXPECT_EQ(mine.nDestrava(4), 1);
+        EXPECT_TRUE(other.lTrava(4));
+    }
+    EXPECT_EQ(other.nDestrava(), 1);
+}
+
+TEST_F(SharedDbfTest, ASavedPositionPastTheLastRecordIsPutBackPastTheLastRecord) {
+    SHAREDDBF t;
+    cria(t, 1);
+    const int area = t.nAbre();
+    for (const char* code : {"002", "001"})
+        inclui(t, area, code, 1);
+    table::WorkArea* a = table::area(area);
+    a->goBottom();
+    a->skip();
+    ASSERT_TRUE(a->eof());
+    dados::PosicaoSalva pos(*a);
+    // Meanwhile another area appends a record that comes last in the order.
+    const int beside = t.nAbre();
+    inclui(t, beside, "003", 1);
+    t.lFecha(beside);
+    table::selectArea(area);
+    a->goTo(1);
+    pos.restaura();
+    EXPECT_TRUE(a->eof());
+    EXPECT_FALSE(a->bof());
+    EXPECT_FALSE(a->found());
+    EXPECT_EQ(a->recNo(), 4);
+    // The step back from there reaches the last record of the order, the new one.
+    ASSERT_TRUE(a->skip(-1));
+    EXPECT_EQ(a->fieldGet("CODIGO").text(), "003");
+    t.lFecha(area);
 }
 
 TEST_F(SharedDbfTest, FimReleasesAndReportsWhatWasLeft) {

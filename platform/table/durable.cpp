@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlap::table {
@@ -72,6 +73,9 @@ bool inScratchFolder(std::string_view folder) {
 // one per file however many areas or commits wrote it.
 struct DurableAction::Noted {
     std::map<FileId, FileHandle> files;
+    // The descriptors already found among the files, with their closings then: while a number
+    // has not been closed since, it stands for the same file and needs no look at its identity.
+    std::unordered_map<int, std::uint32_t> known;
 };
 
 DurableAction::DurableAction() : inner_(current != nullptr), noted_(inner_ ? nullptr : new Noted) {
@@ -92,6 +96,7 @@ bool DurableAction::flushNoted() {
         fds.push_back(file.fd());
     if (!syncFiles(fds)) failed_ = true;
     noted_->files.clear();
+    noted_->known.clear();
     return !failed_;
 }
 
@@ -108,8 +113,17 @@ bool commitFile(int fd) {
     if (inScratch(fd)) return true;
     if (!current) return syncFile(fd);
     auto& files = current->noted_->files;
+    auto& known = current->noted_->known;
+    const std::uint32_t use = closings(fd);
+    if (use != kNoClosings) {
+        const auto seen = known.find(fd);
+        if (seen != known.end() && seen->second == use) return true;
+    }
     const FileId id = fileId(fd);
-    if (files.count(id)) return true;
+    if (files.count(id)) {
+        if (use != kNoClosings) known[fd] = use;
+        return true;
+    }
     // A descriptor of a new open file description: a duplicate would share the area's, and
     // keep its locks (locks of open file descriptions) alive after the area closed. A file
     // that cannot be noted is flushed now.
@@ -117,6 +131,7 @@ bool commitFile(int fd) {
     const int copy = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
     if (copy < 0) return syncFile(fd);
     files.emplace(id, FileHandle(copy));
+    if (use != kNoClosings) known[fd] = use;
     return true;
 }
 

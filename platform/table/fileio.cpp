@@ -43,6 +43,9 @@ bool refuse(int error) {
 constexpr int kWrittenSlots = 1 << 16;
 std::atomic<bool> written[kWrittenSlots];
 
+// Closings of each descriptor number through FileHandle, counted from 1.
+std::atomic<std::uint32_t> closed[kWrittenSlots];
+
 void noteWritten(int fd) {
     if (fd >= 0 && fd < kWrittenSlots) written[fd].store(true, std::memory_order_relaxed);
 }
@@ -64,6 +67,7 @@ FileFaultHook setFileFaultHook(FileFaultHook hook) {
 void FileHandle::reset(int fd) {
     if (fd_ >= 0) {
         takeWritten(fd_);
+        if (fd_ < kWrittenSlots) closed[fd_].fetch_add(1, std::memory_order_relaxed);
         ::close(fd_);
     }
     fd_ = fd;
@@ -76,6 +80,12 @@ bool takeWritten(int fd) {
 
 void markWritten(int fd) {
     noteWritten(fd);
+}
+
+std::uint32_t closings(int fd) {
+    if (fd < 0 || fd >= kWrittenSlots) return kNoClosings;
+    // Never 0 for a counted number, whatever the count wrapped to.
+    return closed[fd].load(std::memory_order_relaxed) | 0x80000000u;
 }
 
 int openFile(std::string_view path, OpenMode mode) {

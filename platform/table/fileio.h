@@ -81,6 +81,11 @@ bool syncFiles(const std::vector<int>& fds);
 bool takeWritten(int fd);
 // Marks the descriptor as changed again (a flush of it that failed is to be tried again).
 void markWritten(int fd);
+// How many times a descriptor of this number was closed through FileHandle: while it stays the
+// same, the number still stands for the file it stood for when it was read. 0 for a number
+// beyond the ones counted, whose count is never the same twice (kNoClosings).
+constexpr std::uint32_t kNoClosings = 0;
+std::uint32_t closings(int fd);
 // Gives the file a new name, replacing a file of that name (one step: the name stands for the
 // old file or the new one, never for none).
 bool renameFile(std::string_view from, std::string_view to);

@@ -113,6 +113,29 @@ TEST_F(DurableTest, ANotedFileKeepsNoLockOfTheClosedArea) {
     EXPECT_TRUE(action.finish());
 }
 
+TEST_F(DurableTest, ADescriptorIsNotedOnceUntilItsNumberStandsForAnotherFileOrTheNotesAreFlushed) {
+    DurableAction action;
+    FileHandle one(openFile(file("one"), OpenMode::CreateNew));
+    ASSERT_TRUE(one.valid());
+    const int number = one.fd();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(commitFile(one.fd()));
+    EXPECT_EQ(action.pending(), 1u);
+    // Closed, its number goes to the next file opened: that is another file, noted apart.
+    one.reset();
+    FileHandle two(openFile(file("two"), OpenMode::CreateNew));
+    ASSERT_EQ(two.fd(), number) << "the number was not given again: the case is not reached";
+    EXPECT_TRUE(commitFile(two.fd()));
+    EXPECT_EQ(action.pending(), 2u);
+    // A flush in the middle of the action (a rename's) forgets what it flushed: the file's next
+    // commit notes it again, for the flush at the end.
+    EXPECT_TRUE(flushNotedFiles());
+    EXPECT_EQ(action.pending(), 0u);
+    EXPECT_TRUE(commitFile(two.fd()));
+    EXPECT_EQ(action.pending(), 1u);
+    EXPECT_TRUE(action.finish());
+}
+
 TEST_F(DurableTest, AnActionBegunInsideAnotherIsPartOfIt) {
     WorkArea* a = createAndOpen("a", {{"A", 'C', 4, 0}});
     WorkArea* b = createAndOpen("b", {{"A", 'C', 4, 0}});
