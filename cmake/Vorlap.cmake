@@ -5,6 +5,10 @@ function(vorlap_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # Line tables in every build: the fatal-error report names routines and their lines.
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
+  # clang's line tables alone name no routine; these add each routine's name (as GCC's do).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -fdebug-info-for-profiling)
+  endif()
   # GCC 12 reports std::string assignments inlined at -O3 as overlapping copies (GCC bug
   # 105329, fixed in 13): a false -Wrestrict that no source change avoids for good.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -42,9 +46,14 @@ endfunction()
 # Test programs start once per test: linked at a fixed address, the loader has no relocations
 # of their own to apply, a third of a sanitized program's start-up (their code stays
 # position-independent, as Qt requires).
+# In an optimised tree (Release) a test program's own code is still compiled unoptimised: it
+# builds in a third of the time, and the libraries it drives keep the tree's optimisation.
 function(_vorlap_test_program_options target)
   if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -no-pie)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   endif()
 endfunction()
 

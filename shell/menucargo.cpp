@@ -164,7 +164,7 @@ void MENUCARGO(MENU* menu, int role) {
             });
         };
     };
-    auto por = [&e](const std::function<void(int)>& entry, int code) {
+    auto por = [](const std::function<void(int)>& entry, int code) {
         return [&entry, code] { aciona(code, entry, code); };
     };
     const std::string depAj = p.lDepuraREX ? "s depurados" : "s ajustados";

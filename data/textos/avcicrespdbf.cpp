@@ -55,7 +55,9 @@ bool AVCICRESPDBF::lChkRegs(int candidate, int examiner) {
         pairs.emplace_back(candidate, examiner);
     }
     bool ok = true;
-    for (const auto& [cand, ex] : pairs) {
+    for (const auto& par : pairs) {
+        const int cand = par.first;
+        const int ex = par.second;
         for (const std::string& code : codes) {
             const std::string key = cChaveResposta(cand, ex, code);
             if (!lBusca(*a, key)) {

@@ -187,14 +187,16 @@ TEST_F(Reading, HostileFilesAreRefusedWithTheirMessageAndLeaveNothing) {
             dataFile("idabsent", [](const std::string& f) { dropKey(f, "IDCAND"); });
         cases.push_back({file, notExpected(file)});
     }
-    for (auto [key, value] : std::vector<std::pair<std::string, Value>>{{"NUMEX", 0},
-                                                                        {"NUMEX", 100000},
-                                                                        {"TIPOAVAL", 0},
-                                                                        {"TIPOAVAL", 4009},
-                                                                        {"NUMEX", "7"}}) {
+    for (const auto& kv : std::vector<std::pair<std::string, Value>>{{"NUMEX", 0},
+                                                                     {"NUMEX", 100000},
+                                                                     {"TIPOAVAL", 0},
+                                                                     {"TIPOAVAL", 4009},
+                                                                     {"NUMEX", "7"}}) {
+        const std::string& key = kv.first;
+        const Value& value = kv.second;
         const std::string file =
             dataFile(key + std::to_string(cases.size()),
-                     [key, value](const std::string& f) { setKey(f, key, value); });
+                     [&key, &value](const std::string& f) { setKey(f, key, value); });
         cases.push_back({file, notExpected(file)});
     }
     // An update log too long to be one.

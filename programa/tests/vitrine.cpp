@@ -63,7 +63,7 @@ TEST(Vitrine, MostraUmaJanela) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
     if (which == "login") {
-        p.quando("LogIn", [ms](Janela& j) {
+        p.quando("LogIn", [](Janela& j) {
             j.digitaNoFoco("7");
             aguarda(ms);
             j.pressiona("Cancelar");
@@ -72,20 +72,20 @@ TEST(Vitrine, MostraUmaJanela) {
         return;
     }
     if (which == "examinador")
-        p.quando("Cadastramento do Avaliador criador da avaliação"_w, [ms](Janela& j) {
+        p.quando("Cadastramento do Avaliador criador da avaliação"_w, [](Janela& j) {
             j.preencheVazios("JSA");
             aguarda(ms);
             j.pressiona("Ok");
         });
     ASSERT_TRUE(p.criaAvaliacao({}));
     if (which == "logout") {
-        p.quando("Log out", [ms](Janela& j) {
+        p.quando("Log out", [](Janela& j) {
             aguarda(ms);
             j.pressiona("Ok");
         });
         p.menu({"Arquivo", "Fechar"});
     } else if (which == "pasta") {
-        p.quando("QFileDialog", [ms](Janela& j) {
+        p.quando("QFileDialog", [](Janela& j) {
             aguarda(ms);
             j.respondePadrao();
         });
@@ -94,7 +94,7 @@ TEST(Vitrine, MostraUmaJanela) {
         const Passo aberto = p.menu({"Arquivo", "Imprimir...", "Formulário 8"_w});
         ASSERT_EQ(aberto.janelas.size(), 1u);
         const Janela form = aberto.janelas[0];
-        p.quando("QPrintDialog", [ms](Janela& j) {
+        p.quando("QPrintDialog", [](Janela& j) {
             aguarda(ms);
             j.respondePadrao();
         });
@@ -142,7 +142,7 @@ TEST(Vitrine, MostraUmaJanela) {
         // the count is added), a step at a time.
         const QString png = qEnvironmentVariable("VORLAP_VITRINE_PNG");
         auto n = std::make_shared<int>(0);
-        p.inspeciona([ms, png, n](QWidget* w) {
+        p.inspeciona([png, n](QWidget* w) {
             if (!w->windowTitle().contains(QStringLiteral("ntegridade"))) return;
             if (!png.isEmpty())
                 w->grab().save(QString(png).replace(".png", QString("-%1.png").arg(++*n)));
@@ -155,7 +155,7 @@ TEST(Vitrine, MostraUmaJanela) {
         ASSERT_EQ(s.janelas.size(), 1u);
         JANELAEDICAOCOMREX* editor = janelaEdicaoComRex();
         ASSERT_NE(editor, nullptr);
-        p.inspeciona([ms](QWidget* w) {
+        p.inspeciona([](QWidget* w) {
             if (w->windowTitle().startsWith(QStringLiteral("Pontua"))) aguarda(ms);
         });
         p.executa([editor] { editor->AbreJanelaPerc(); });

@@ -24,8 +24,9 @@ int celulas(const std::string& mode) {
     OPARMSIS->cIniRA = "RA";
     OPARMSIS->cNomeNPV = "Nota para PV";
     const char* textos[] = {
-        "A organização define seus valores com a participação das lideranças e os revê a cada dois "
-        "anos.",
+        ("A organização define seus valores com a participação das lideranças e os revê a cada "
+         "dois "
+         "anos."),
         "Não há evidência de que os valores sejam comunicados às partes interessadas externas.",
         "O sistema de liderança é avaliado anualmente por meio de pesquisa de clima."};
     int k = 0;

@@ -128,8 +128,16 @@ TEST_F(ErroFatalTest, TheReportShowsTheElevenValuesAndTheStack) {
     VorError nada("x");
     const std::string r2 = relatorioErroFatal(nada, "01/01/80", "00:00:00");
     EXPECT_NE(r2.find("Parâmetros: NIL\r\n"_w), std::string::npos);
-    // Without frames of its own the stack is taken where the report is made.
-    EXPECT_NE(r2.find("Pilha de chamadas:\r\n    TestBody ("), std::string::npos) << r2;
+    // Without frames of its own the stack is taken where the report is made: its first routine
+    // is this test's body (with its class and namespaces where the line tables name them).
+    const std::string pilha = "Pilha de chamadas:\r\n    ";
+    const std::size_t inicio = r2.find(pilha);
+    ASSERT_NE(inicio, std::string::npos) << r2;
+    const std::string primeira = r2.substr(
+        inicio + pilha.size(), r2.find("\r\n", inicio + pilha.size()) - inicio - pilha.size());
+    EXPECT_TRUE(primeira.rfind("TestBody (", 0) == 0 ||
+                primeira.find("::TestBody (") != std::string::npos)
+        << r2;
 }
 
 TEST_F(ErroFatalTest, WithoutSheetsTheReportIsLoggedAndWrittenToStandardError) {

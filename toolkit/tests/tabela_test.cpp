@@ -498,7 +498,7 @@ TEST_F(Grid, CellTextKeepsABlankAtEachBorderAndShowsWhole) {
     g = (new TABELA)
             ->Cria(
                 0,
-                [this, branco](int r) {
+                [this](int r) {
                     row = r;
                     return Value(Array{Value(0.0), Value(static_cast<double>(branco))});
                 },

@@ -563,7 +563,7 @@ TEST_F(LazyPage, EverythingThatReachesLaterRowsSeesTheExactLayout) {
         {"scroll to the end", [](LazyPage& t) { t.page->ScrollVer(1000000); }},
         {"scroll bar value",
          [](LazyPage& t) { t.page->oBarraVer->setValue(t.page->oBarraVer->maximum()); }},
-        {"row made visible", [last](LazyPage& t) { t.page->GaranteRegVisivel(last); }},
+        {"row made visible", [](LazyPage& t) { t.page->GaranteRegVisivel(last); }},
         {"focus into a late row",
          [](LazyPage& t) { EXPECT_TRUE(t.page->lPassaFocoCampo(t.editors.back())); }},
         {"key in a visible row",
