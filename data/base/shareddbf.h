@@ -148,7 +148,6 @@ public:
     table::FileHandle nAbreTrava();
     // The record's slot (growing the file with free slots first); -1 when it cannot be read.
     std::int32_t nGetTrava(const table::FileHandle& handle, long record);
-    bool SetTrava(const table::FileHandle& handle, long record, std::int32_t user);
     // While one lives, the object's lock operations share one descriptor of the lock file,
     // opened by the first of them, instead of opening the file each: for a batch that takes and
     // frees the slots of many records. Each operation still holds the file's write lock from its

@@ -143,10 +143,6 @@ bool poeSlot(int fd, long record, std::int32_t user) {
 
 } // namespace
 
-bool SHAREDDBF::SetTrava(const table::FileHandle& handle, long record, std::int32_t user) {
-    return poeSlot(handle.fd(), record, user);
-}
-
 bool SHAREDDBF::lTrava(long record) {
     return lTrava(std::vector<long>{record});
 }
