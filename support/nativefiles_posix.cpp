@@ -99,14 +99,9 @@ int lockFor(int mode) {
     return (mode & kShareExclusive) ? LOCK_EX : LOCK_SH;
 }
 
-} // namespace
-
-fs::path nativePath(std::string_view text) {
-    std::string t(text);
-    std::replace(t.begin(), t.end(), '\\', '/');
-    fs::path exact = toPath(t);
-    if (t.empty() || lexists(exact)) return exact;
-
+// The path with each component that is not there as written taken in the letter case it has
+// on the disk (`t` uses '/' only and is not empty).
+fs::path foldedPath(const std::string& t) {
     fs::path current = t.front() == '/' ? fs::path("/") : fs::path();
     bool lost = false; // once a component is missing, the rest is taken as given
     std::size_t start = 0;
@@ -133,6 +128,16 @@ fs::path nativePath(std::string_view text) {
     return current;
 }
 
+} // namespace
+
+fs::path nativePath(std::string_view text) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), '\\', '/');
+    fs::path exact = toPath(t);
+    if (t.empty() || lexists(exact)) return exact;
+    return foldedPath(t);
+}
+
 bool matchesMask(std::string_view name, std::string_view mask) {
     if (mask == "*.*" || mask == "*") return true;
     const std::string n = CMAIUSCULAS(name);
@@ -147,14 +152,29 @@ bool W32_GETMODULEFILENAME(HMODULE module, std::string& buffer, long size) {
     return !ec && putInBuffer(buffer, size, fromPath(self));
 }
 
+namespace {
+
+// The path's status: the name as written first (one call when it is there), then the name
+// found in another letter case.
+bool statNative(std::string_view path, struct stat& st) {
+    if (path.empty()) return false;
+    std::string t(path);
+    std::replace(t.begin(), t.end(), '\\', '/');
+    if (::stat(toPath(t).c_str(), &st) == 0) return true;
+    // Not there as written (or a link to nothing, which the walk keeps as written).
+    return ::stat(foldedPath(t).c_str(), &st) == 0;
+}
+
+} // namespace
+
 bool W32_ISFILE(std::string_view path) {
     struct stat st;
-    return !path.empty() && ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return statNative(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool W32_ISDIRECTORY(std::string_view path) {
     struct stat st;
-    return !path.empty() && ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return statNative(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool W32_CREATEDIRECTORY(std::string_view folder) {

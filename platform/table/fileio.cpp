@@ -330,7 +330,6 @@ std::string resolveCase(std::string_view path) {
 
 std::optional<std::string> existingCase(std::string_view path) {
     std::string text(path);
-    if (fileExists(text)) return text;
     NomesAchados& memory = nomesAchados();
     std::string before;
     {
@@ -338,7 +337,10 @@ std::optional<std::string> existingCase(std::string_view path) {
         const auto it = memory.found.find(text);
         if (it != memory.found.end()) before = it->second;
     }
+    // The name found last time first: a table kept in capitals is asked for in small letters
+    // at every opening, and the name as written would be looked up in vain each time.
     if (!before.empty() && fileExists(before)) return before;
+    if (fileExists(text)) return text;
     const auto slash = text.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash);
     const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);

@@ -122,9 +122,10 @@ void noteMark(const FileId& id, bool on) {
 } // namespace
 
 bool indexWantsRebuild(const std::string& path) {
-    if (!fileExists(path)) return false;
     auto f = NtxFile::open(path, true);
-    if (!f) return true;
+    // A file that is not there wants creating, not rebuilding; one there that cannot be read
+    // wants rebuilding. Looked at only when the opening fails (the callers found the name).
+    if (!f) return fileExists(path);
     const NtxHeader& h = (*f)->header();
     return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()));
 }

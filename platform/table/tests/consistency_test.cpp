@@ -236,6 +236,14 @@ TEST_F(TableTest, AWalkThatMeetsADamagedPageReportsIt) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("t1.ntx"), std::string::npos);
     EXPECT_TRUE(indexWantsRebuild(file("t1.ntx")));
+    // A file that is not there wants creating, not rebuilding; one there that is not an index
+    // wants rebuilding.
+    EXPECT_FALSE(indexWantsRebuild(file("none.ntx")));
+    {
+        FileHandle fd(openFile(file("junk.ntx"), OpenMode::CreateNew));
+        ASSERT_TRUE(writeAt(fd.fd(), "junk", 4, 0));
+    }
+    EXPECT_TRUE(indexWantsRebuild(file("junk.ntx")));
     setIndexProblemReporter(previous);
 }
 

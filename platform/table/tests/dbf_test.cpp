@@ -186,6 +186,12 @@ TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
         EXPECT_EQ(existingCase(c.asked), c.found) << c.asked;
         EXPECT_EQ(resolveCase(c.asked), c.found.value_or(c.asked)) << c.asked;
     }
+    // The name found last time is tried first, and forgotten once it is gone.
+    std::filesystem::rename(dir_ / "CASOS.NTX", dir_ / "Casos.ntx");
+    EXPECT_EQ(existingCase(file("Casos.ntx")), file("Casos.ntx"));
+    std::filesystem::rename(dir_ / "Casos.ntx", dir_ / "casos.Ntx");
+    EXPECT_EQ(existingCase(file("Casos.ntx")), file("casos.Ntx"));
+    std::filesystem::rename(dir_ / "casos.Ntx", dir_ / "CASOS.NTX");
     EXPECT_EQ(a->openIndex(file("Casos")), IndexStatus::Ok);
     EXPECT_EQ(a->openIndex(file("Outro")), IndexStatus::Missing);
     EXPECT_EQ(a->openIndex(file("pasta")), IndexStatus::Missing);
