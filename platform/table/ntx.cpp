@@ -532,11 +532,15 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     return {};
 }
 
-void NtxFile::holdPages(bool on) {
-    held_.clear();
+void NtxFile::holdPages(bool on, std::uint64_t generation) {
     holding_ = on;
+    // What was kept waits for a hold under the same taking of the lock.
+    if (!on) return;
+    if (generation != 0 && generation == heldGeneration_ && heldEpoch_ == writeEpoch()) return;
+    held_.clear();
     headerHeld_ = false;
     heldEpoch_ = writeEpoch();
+    heldGeneration_ = generation;
 }
 
 Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {

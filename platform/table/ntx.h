@@ -125,8 +125,10 @@ public:
     bool recordMarked() const { return recordMarked_; }
     // While the caller holds the table's update lock no other copy changes the index: pages
     // read in that time are kept until the hold ends, so that one step of a cursor reads each
-    // page once. A write to any index of this process drops what is kept.
-    void holdPages(bool on);
+    // page once. A write to any index of this process drops what is kept. A hold that names the
+    // same taking of the lock as the one before (`generation`, not 0: the process kept the lock
+    // in between) goes on with what that one kept.
+    void holdPages(bool on, std::uint64_t generation = 0);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
     // Removes the entry; an entry that is not there is no error: the answer tells whether it
@@ -220,7 +222,8 @@ private:
     bool rootDirty_ = false;
     bool holding_ = false;
     std::uint64_t heldEpoch_ = 0;
-    bool headerHeld_ = false; // the header was read while holding, in headerEpoch_
+    std::uint64_t heldGeneration_ = 0; // the taking of the lock the kept pages were read under
+    bool headerHeld_ = false;          // the header was read while holding, in headerEpoch_
     std::uint64_t headerEpoch_ = 0;
     std::unordered_map<std::uint32_t, Page> held_;
     Page scratch_{};

@@ -3,6 +3,7 @@
 
 #include "platform/table/fileio.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ struct HeldUpdateLock {
     int fd = -1;
     LockKind kind = LockKind::Read;
     int depth = 0;
+    // Another number at every taking of the lock: two holds of one number lie within one
+    // stretch in which no other copy could change the table or its indexes.
+    std::uint64_t generation = 0;
 };
 
 struct Registry {
