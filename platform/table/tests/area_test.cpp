@@ -284,6 +284,33 @@ TEST_F(AreaTest, AWalkUnderAHoldSeesWhatAnotherAreaOfTheProcessWrites) {
     EXPECT_EQ(seen, 304);
 }
 
+// While the process keeps a table's update lock (here an append lock of one area), the steps of
+// another area keep the index pages they read from one step to the next: a key written meanwhile
+// through the first area, splitting pages, is still found by the next step.
+TEST_F(AreaTest, StepsUnderTheProcessLockSeeWhatAnotherAreaWritesMeanwhile) {
+    WorkArea* a = sample();
+    ASSERT_TRUE(a->createIndex(file("items"), "CODE"));
+    ASSERT_EQ(a->openIndex(file("items")), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(file("items"), "OTHER"));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(file("items")), IndexStatus::Ok);
+    ASSERT_TRUE(a->lockAppend());
+    EXPECT_FALSE(b->seek(std::string_view("x")));
+    EXPECT_TRUE(b->seek(std::string_view("c")));
+    EXPECT_EQ(b->fieldGet("NAME").text(), "name c    ");
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(a->appendWith({{1, Value("x" + std::to_string(10 + i))}})) << a->lastError();
+        ASSERT_TRUE(a->commit());
+        ASSERT_TRUE(b->seek(std::string_view("x" + std::to_string(10 + i)))) << i;
+        EXPECT_EQ(b->recNo(), 6 + i);
+    }
+    a->unlockAppend();
+    a->unlockAll();
+    EXPECT_TRUE(b->seek(std::string_view("x69")));
+    EXPECT_EQ(walk(b).size(), std::string("b,c,d,e,").size() + 60 * 4);
+}
+
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     WorkArea* a = sample();
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
