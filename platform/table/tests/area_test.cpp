@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <utility>
 
 namespace vorlap::table::test {
 namespace {
@@ -60,6 +61,19 @@ protected:
         EXPECT_TRUE(a->deleteRecord());
         a->unlockAll();
         return a;
+    }
+    // The sample indexed on CODE ("items.ntx"), open with that index in area 1 and again, as
+    // "OTHER", in area 2: two areas of one process on one table; null when a step fails.
+    std::pair<WorkArea*, WorkArea*> sampleInTwoAreas() {
+        WorkArea* a = sample();
+        if (!a->createIndex(file("items"), "CODE") ||
+            a->openIndex(file("items")) != IndexStatus::Ok)
+            return {};
+        selectArea(2);
+        if (!useTable(file("items"), "OTHER")) return {};
+        WorkArea* b = currentArea();
+        if (b->openIndex(file("items")) != IndexStatus::Ok) return {};
+        return {a, b};
     }
 };
 
@@ -264,13 +278,8 @@ TEST_F(AreaTest, AWriteThroughOneAreaIsSeenByTheOtherAreasOfTheProcess) {
 }
 
 TEST_F(AreaTest, AWalkUnderAHoldSeesWhatAnotherAreaOfTheProcessWrites) {
-    WorkArea* a = sample();
-    ASSERT_TRUE(a->createIndex(file("items"), "CODE"));
-    ASSERT_EQ(a->openIndex(file("items")), IndexStatus::Ok);
-    selectArea(2);
-    ASSERT_TRUE(useTable(file("items"), "OTHER"));
-    WorkArea* b = currentArea();
-    ASSERT_EQ(b->openIndex(file("items")), IndexStatus::Ok);
+    const auto [a, b] = sampleInTwoAreas();
+    ASSERT_TRUE(a && b);
     const WorkArea::ReadHold hold(a);
     EXPECT_EQ(walk(a), "b,c,d,e,");
     // Enough new keys to split the index's root while the hold keeps its pages.
@@ -288,13 +297,8 @@ TEST_F(AreaTest, AWalkUnderAHoldSeesWhatAnotherAreaOfTheProcessWrites) {
 // another area keep the index pages they read from one step to the next: a key written meanwhile
 // through the first area, splitting pages, is still found by the next step.
 TEST_F(AreaTest, StepsUnderTheProcessLockSeeWhatAnotherAreaWritesMeanwhile) {
-    WorkArea* a = sample();
-    ASSERT_TRUE(a->createIndex(file("items"), "CODE"));
-    ASSERT_EQ(a->openIndex(file("items")), IndexStatus::Ok);
-    selectArea(2);
-    ASSERT_TRUE(useTable(file("items"), "OTHER"));
-    WorkArea* b = currentArea();
-    ASSERT_EQ(b->openIndex(file("items")), IndexStatus::Ok);
+    const auto [a, b] = sampleInTwoAreas();
+    ASSERT_TRUE(a && b);
     ASSERT_TRUE(a->lockAppend());
     EXPECT_FALSE(b->seek(std::string_view("x")));
     EXPECT_TRUE(b->seek(std::string_view("c")));
