@@ -3,8 +3,8 @@
 // index whole.
 
 #include "tablefixture.h"
-#include "testsupport/data/xbasefixture.h"
 #include "testsupport/indexcheck.h"
+#include "testsupport/platform/table/xbaseleitor.h"
 
 #include <algorithm>
 #include <csignal>
@@ -344,7 +344,8 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
 // Answers what disagrees, or nothing.
 std::string independentDisagreement(const std::string& folder, int committed,
                                     const std::vector<long>& inFlight) {
-    const std::string out = vorlap::test::saidaXBaseComIndice(folder, "base", "base", "NAME SEQ");
+    const std::string out =
+        vorlap::test::saidaXBase(folder + "/base.dbf", folder + "/base.ntx", "NAME SEQ");
     std::string found;
     int records = 0;
     std::map<long, int> seen;
