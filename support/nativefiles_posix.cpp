@@ -128,11 +128,17 @@ fs::path foldedPath(const std::string& t) {
     return current;
 }
 
+// The text with '/' for every '\\'.
+std::string slashed(std::string_view text) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), '\\', '/');
+    return t;
+}
+
 } // namespace
 
 fs::path nativePath(std::string_view text) {
-    std::string t(text);
-    std::replace(t.begin(), t.end(), '\\', '/');
+    const std::string t = slashed(text);
     fs::path exact = toPath(t);
     if (t.empty() || lexists(exact)) return exact;
     return foldedPath(t);
@@ -158,8 +164,7 @@ namespace {
 // found in another letter case.
 bool statNative(std::string_view path, struct stat& st) {
     if (path.empty()) return false;
-    std::string t(path);
-    std::replace(t.begin(), t.end(), '\\', '/');
+    const std::string t = slashed(path);
     if (::stat(toPath(t).c_str(), &st) == 0) return true;
     // Not there as written (or a link to nothing, which the walk keeps as written).
     return ::stat(foldedPath(t).c_str(), &st) == 0;

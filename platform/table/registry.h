@@ -35,6 +35,8 @@ struct Registry {
     // The update locks this process holds, per table file, so that a nested call through
     // another area of the same table does not wait for the process itself.
     std::map<FileId, HeldUpdateLock> updateLocks;
+    // The number of the last taking of an update lock (`HeldUpdateLock::generation`).
+    std::uint64_t lockTakings = 0;
 };
 
 Registry& registry();

@@ -732,11 +732,10 @@ bool WorkArea::updateLock(LockKind kind) {
             held.erase(id_);
             return false;
         }
-        static std::uint64_t generations = 0;
         h.fd = dbf_.fd();
         h.kind = kind;
         h.depth = 1;
-        h.generation = ++generations;
+        h.generation = ++registry().lockTakings;
     }
     // Under the lock the indexes stay as they are: each page is read once, also by the next
     // steps of this area while the process keeps the lock.

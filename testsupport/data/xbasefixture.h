@@ -2,6 +2,7 @@
 // The reading of a table by an independent xBase reader (Debian's XBase perl module), for the
 // tests that check what the tables hold on disk.
 
+#include "testsupport/platform/table/xbaseleitor.h"
 #include "testsupport/testsupport.h"
 
 #include <cctype>
@@ -68,18 +69,7 @@ inline std::string saidaXBaseComIndice(const std::filesystem::path& folder,
         if (n == upper(index) + ".NTX") ntx = e.path().string();
     }
     if (dbf.empty() || ntx.empty()) return {};
-    const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string cmd =
-        "perl '" + script + "' '" + dbf + "' '" + ntx + "' " + keyFields + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return saidaXBase(dbf, ntx, keyFields);
 }
 
 } // namespace vorlap::test

@@ -4,11 +4,15 @@
 
 #include "tablefixture.h"
 #include "testsupport/indexcheck.h"
+#include "testsupport/platform/table/xbaseleitor.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -334,6 +338,51 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
     return true;
 }
 
+// The killed copy's table and index as the independent xBase reader (Perl's XBase and
+// XBase::Index) sees them: every record up to `committed` holds its own number in SEQ; the index
+// gives each of them once (a record in flight at most once), and its keys in ascending order.
+// Answers what disagrees, or nothing.
+std::string independentDisagreement(const std::string& folder, int committed,
+                                    const std::vector<long>& inFlight) {
+    const std::string out =
+        vorlap::test::saidaXBase(folder + "/base.dbf", folder + "/base.ntx", "NAME SEQ");
+    std::string found;
+    int records = 0;
+    std::map<long, int> seen;
+    std::string previous;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream parts(line);
+        for (std::string cell; std::getline(parts, cell, '|');)
+            cells.push_back(cell);
+        if (cells.size() == 4 && cells[0] == "REC") {
+            ++records;
+            if (records <= committed && cells[3] != std::to_string(records))
+                found += "record " + std::to_string(records) + " holds SEQ " + cells[3] + "\n";
+        } else if (cells.size() == 3 && cells[0] == "IDX") {
+            if (cells[1] < previous) found += "key " + cells[1] + " after " + previous + "\n";
+            previous = cells[1];
+            ++seen[std::atol(cells[2].c_str())];
+        }
+    }
+    if (records < committed)
+        found += "the reader found " + std::to_string(records) + " of " +
+                 std::to_string(committed) + " committed records:\n" + out.substr(0, 500) + "\n";
+    for (long r = 1; r <= committed; ++r) {
+        const bool flying = std::find(inFlight.begin(), inFlight.end(), r) != inFlight.end();
+        const int n = seen.count(r) ? seen[r] : 0;
+        if (flying ? n > 1 : n != 1)
+            found += "record " + std::to_string(r) + " is in the index " + std::to_string(n) +
+                     " times\n";
+    }
+    for (const auto& [r, n] : seen)
+        if (r > committed &&
+            (std::find(inFlight.begin(), inFlight.end(), r) == inFlight.end() || n > 1))
+            found += "the index gives record " + std::to_string(r) + ", never committed\n";
+    return found;
+}
+
 TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
     const KillCase& c = GetParam();
     makeBase();
@@ -409,10 +458,14 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         if (!walkError.empty()) found += "walk: " + walkError + "\n";
         // The change in flight too agrees with the index, or the index is marked to be built
         // again at the next lone opening.
-        if (indexWantsRebuild(folder + "/base.ntx"))
+        const bool rebuild = indexWantsRebuild(folder + "/base.ntx");
+        if (rebuild)
             ++marked;
         else if (const std::string all = indexDisagreement(*a, folder + "/base.ntx"); !all.empty())
             found += "the change in flight left the index unmarked:\n" + all;
+        else
+            // An index the next opening uses as it is: read by a reader nobody here wrote too.
+            found += independentDisagreement(folder, committed, inFlight);
         // (A walk meets record 1 where its key in the table says, so while its key change is in
         // flight the walk may step past some records: the entry check above covers that case.)
         if ((appending || keyMoved) && static_cast<long>(order.size()) < committed)
@@ -427,6 +480,16 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         if (keyMoved ? !underNew || underOld : underNew == underOld)
             found += "record 1 is not once under its old key or its new one\n";
         closeAllAreas();
+        if (rebuild) {
+            // Built again as the next lone opening builds it (removed and made anew from the
+            // table), then read by the independent reader.
+            selectArea(1);
+            ASSERT_TRUE(useTable(folder + "/base.dbf", "", true)) << lastOpenError();
+            ASSERT_TRUE(std::filesystem::remove(folder + "/base.ntx"));
+            ASSERT_TRUE(currentArea()->createIndex(folder + "/base.ntx", "NAME"));
+            closeAllAreas();
+            found += independentDisagreement(folder, committed, inFlight);
+        }
         if (!found.empty()) {
             ++damaged;
             ADD_FAILURE() << "killed at write call " << killAt << " of " << total << " ("

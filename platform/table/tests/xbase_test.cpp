@@ -2,6 +2,7 @@
 
 #include "support/numtext.h"
 #include "tablefixture.h"
+#include "testsupport/platform/table/xbaseleitor.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -9,18 +10,6 @@
 
 namespace vorlap::table::test {
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
 
 std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
@@ -78,10 +67,8 @@ TEST_P(IndependentReader, ReadsTablesMemosAndIndexes) {
     ASSERT_TRUE(a->deleteRecord());
     ASSERT_TRUE(a->commit());
 
-    const std::string script =
-        fromPath(vorlap::test::fixturePath("platform/table/tests/xbase_read.pl"));
-    const std::string out = run("perl '" + script + "' '" + file("people.dbf") + "' '" +
-                                file("people.ntx") + "' NAME 2>&1");
+    const std::string out =
+        vorlap::test::saidaXBase(file("people.dbf"), file("people.ntx"), "NAME");
     const auto fields = linesStarting(out, "FIELDS|");
     ASSERT_EQ(fields.size(), 1u) << out.substr(0, 2000);
     EXPECT_EQ(fields[0], "NAME:C:10:0|AGE:N:6:2|BORN:D:8:0|ACTIVE:L:1:0|NOTES:M:10:0");
