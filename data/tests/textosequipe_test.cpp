@@ -7,6 +7,7 @@
 #include "data/textos/introsdbf.h"
 #include "support/text1252.h"
 #include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/platform/table/xbaseleitor.h"
 
 #include <cstdio>
 #include <sstream>
@@ -150,25 +151,13 @@ TEST_F(TextosEquipe, AnOpenConclusionsTableKeepsTheExaminer) {
     EXPECT_EQ(registros(), std::vector<std::string>{"-1/1/7/texto de Joana"});
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
 TEST_F(TextosEquipe, TheConclusionsTableReadsBackInAnXBaseReader) {
     ASSERT_EQ(std::system("perl -MXBase -e 1 2>/dev/null"), 0)
         << "the XBase perl module (Debian package libdbd-xbase-perl) is missing";
     grava({{-1, "1", 7, "Conclusão"_w}});
     const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
-    const std::string out =
-        run("perl '" + script + "' '" + file("CONCRIT.dbf") + "' NUMCAND NUMEX CODCRIT 2>&1");
+    const std::string out = saidaDeComando("perl '" + script + "' '" + file("CONCRIT.dbf") +
+                                           "' NUMCAND NUMEX CODCRIT 2>&1");
     EXPECT_NE(out.find("FIELDS|NUMCAND:N:4:0|NUMEX:N:5:0|CODCRIT:C:7:0|TEXTO:M:10:0|"
                        "BKPTEXTO:M:10:0|DHATZ:C:14:0\n"),
               std::string::npos)

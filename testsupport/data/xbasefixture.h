@@ -24,14 +24,7 @@ struct LeituraXBase {
 inline LeituraXBase leXBase(const std::string& table, const std::string& columns) {
     const std::string script = fromPath(fixturePath("data/tests/xbase_dump.pl"));
     const std::string command = "perl '" + script + "' '" + table + "' " + columns + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        ::pclose(p);
-    }
+    const std::string out = saidaDeComando(command);
     LeituraXBase r;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
