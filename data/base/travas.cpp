@@ -22,12 +22,24 @@
 
 namespace vorlap {
 
+namespace {
+
+// The side file under its name in any letter case, or made under the name asked when there is
+// none (or found made meanwhile by another copy); `file` gets the name opened.
+int abreOuCria(const std::string& asked, std::string& file) {
+    file = asked;
+    int fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
+    if (fd < 0) fd = table::openFile(asked, table::OpenMode::CreateNew);
+    if (fd < 0) fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
+    return fd;
+}
+
+} // namespace
+
 table::FileHandle SHAREDDBF::nAbreTrava() {
-    const std::string file = cArqTrava();
     for (;;) {
-        table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
-        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
-        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+        std::string file;
+        table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"), file));
         if (!fd.valid()) return {};
         // Waits for the operation that holds the file, in this copy or another, to end: each
         // one reads and writes a few slots and lets it go, so the wait is short, and a waiting
@@ -95,10 +107,8 @@ off_t byteDoUsuario(int user) {
 
 void SHAREDDBF::marcaUso() {
     marcaUso_.reset();
-    const std::string file = cArqUso();
-    table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
-    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
-    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+    std::string file;
+    table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"), file));
     // Marks are read locks: any number of copies take them side by side.
     if (fd.valid() &&
         table::lockByte(fd.fd(), byteDoUsuario(nUsuario), table::LockKind::Read, false))

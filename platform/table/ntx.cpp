@@ -3,6 +3,7 @@
 #include "support/text1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -121,13 +122,24 @@ void noteMark(const FileId& id, bool on) {
 }
 } // namespace
 
-bool indexWantsRebuild(const std::string& path) {
-    auto f = NtxFile::open(path, true);
+IndexFileState indexFileState(const std::string& path, std::string* found) {
+    bool missing = false;
+    auto f = NtxFile::open(path, true, &missing);
     // A file that is not there wants creating, not rebuilding; one there that cannot be read
-    // wants rebuilding. Looked at only when the opening fails (the callers found the name).
-    if (!f) return fileExists(path);
+    // wants rebuilding.
+    if (!f) {
+        if (!missing && found) *found = resolveCase(path);
+        return missing ? IndexFileState::Missing : IndexFileState::WantsRebuild;
+    }
+    if (found) *found = (*f)->path();
     const NtxHeader& h = (*f)->header();
-    return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()));
+    return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()))
+               ? IndexFileState::WantsRebuild
+               : IndexFileState::Sound;
+}
+
+bool indexWantsRebuild(const std::string& path) {
+    return indexFileState(path) == IndexFileState::WantsRebuild;
 }
 
 Error NtxFile::damage(const std::string& what) {
@@ -451,11 +463,14 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     return f;
 }
 
-Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly) {
-    const int fd = openFile(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
+Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly,
+                                               bool* missing) {
+    std::string name = path;
+    const int fd = openAnyCase(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite, &name);
+    if (missing) *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) return Error{"the index " + path + " cannot be opened"};
     std::unique_ptr<NtxFile> f(new NtxFile);
-    f->path_ = path;
+    f->path_ = name;
     f->file_.reset(fd);
     f->readOnly_ = readOnly;
     auto r = f->readHeader(true);

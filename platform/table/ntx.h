@@ -70,7 +70,12 @@ using IndexProblemReporter = std::function<void(const std::string& message)>;
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
 void reportIndexProblem(const std::string& message);
 
-// Whether the index file at `path` is to be built again: marked so, or too damaged to open.
+// The index file under `path`, or under its name in another letter case, at an opening: not
+// there, sound, or to be built again (marked so, or too damaged to open). Its name goes to
+// `found` (when given and it is there).
+enum class IndexFileState { Missing, Sound, WantsRebuild };
+IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
+// Whether the index file at `path` is to be built again.
 bool indexWantsRebuild(const std::string& path);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
@@ -84,8 +89,10 @@ public:
                                                    std::string_view keyText, int keySize,
                                                    int keyDecimals, bool descending,
                                                    std::string_view forText);
-    // Opens and checks an existing index file.
-    static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly);
+    // Opens and checks an existing index file, found in any letter case; `missing` (when
+    // given) tells a file that is not there from one that cannot be opened or read.
+    static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
+                                                 bool* missing = nullptr);
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }

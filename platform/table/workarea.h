@@ -363,5 +363,7 @@ bool useNewTable(std::string_view path, const Structure& structure, std::string_
 // memo file beside it, and existing files found whatever the letter case.
 std::string tableFileName(std::string_view path);
 std::string memoFileName(std::string_view tablePath);
+// The name with `extension` (".dbf", ".ntx") added when it has none.
+std::string withExtension(std::string_view path, std::string_view extension);
 
 } // namespace vorlap::table
