@@ -165,13 +165,25 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     std::vector<long> taken;
     bool ok = true;
     for (const long r : records) {
-        // A slot of this very user counts as taken: one examiner cannot hold a record twice.
-        if (slot(fd, r, size) != 0) {
+        bool posto = false;
+        if (r >= 1 && size >= 0 && size < static_cast<off_t>(r) * 4) {
+            // Beyond the end the slot is free: the file grows by free slots up to it and by this
+            // one taken, in one write.
+            // (A slot cut short at the end counts as free as well.)
+            const off_t from = std::min(size, static_cast<off_t>(r - 1) * 4);
+            std::string bytes(static_cast<std::size_t>(static_cast<off_t>(r) * 4 - from), '\0');
+            table::putU32(reinterpret_cast<unsigned char*>(bytes.data() + bytes.size() - 4),
+                          static_cast<std::uint32_t>(nUsuario));
+            posto = table::writeAt(fd, bytes.data(), bytes.size(), from);
+        } else if (slot(fd, r, size) != 0) {
+            // A slot of this very user counts as taken: one examiner cannot hold a record twice.
             ok = false;
             break;
+        } else {
+            posto = poeSlot(fd, r, nUsuario);
         }
         size = std::max(size, static_cast<off_t>(r) * 4);
-        if (!poeSlot(fd, r, nUsuario)) {
+        if (!posto) {
             // A write that failed half-way must not leave the slot looking taken.
             poeSlot(fd, r, 0);
             ok = false;

@@ -243,9 +243,13 @@ std::string WorkArea::fieldName(int pos) const {
 
 long WorkArea::recCount() {
     if (!exclusive_) {
-        // While this area holds the update lock no other copy appends (a shared append takes
-        // it for writing): the count read under it stands until an area of the process appends.
-        if (updateDepth_ > 0 && countHeld_ && countEpoch_ == appendEpoch())
+        // While the process holds the table's update lock, through this area or another, no
+        // other copy appends (a shared append takes it for writing): the count read under one
+        // taking of the lock stands until an area of the process appends.
+        const auto& locks = registry().updateLocks;
+        const auto held = locks.find(id_);
+        const std::uint64_t taking = held != locks.end() ? held->second.generation : 0;
+        if (taking != 0 && countHeld_ && countTaking_ == taking && countEpoch_ == appendEpoch())
             return static_cast<long>(layout_.recordCount);
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
@@ -263,8 +267,9 @@ long WorkArea::recCount() {
                     n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
             }
             layout_.recordCount = n;
-            if (updateDepth_ > 0) {
+            if (taking != 0) {
                 countHeld_ = true;
+                countTaking_ = taking;
                 countEpoch_ = appendEpoch();
             }
         }
@@ -741,9 +746,8 @@ bool WorkArea::updateLock(LockKind kind) {
         h.generation = ++registry().lockTakings;
     }
     // Under the lock the indexes stay as they are: each page is read once, also by the next
-    // steps of this area while the process keeps the lock.
+    // steps of this area while the process keeps the lock (the record count too: recCount).
     if (updateDepth_++ == 0) {
-        countHeld_ = false;
         for (OpenIndex& ix : indexes_)
             ix.file->holdPages(true, h.generation);
     }

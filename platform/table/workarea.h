@@ -307,9 +307,10 @@ private:
     mutable std::string record_;
     mutable bool stale_ = false;
     off_t knownSize_ = 0; // of the table file, as last asked (a shared area)
-    // The record count was read under the update lock held now, when the process had made
-    // countEpoch_ shared appends.
+    // The record count was read under the process's taking countTaking_ of the table's update
+    // lock, when the process had made countEpoch_ shared appends.
     bool countHeld_ = false;
+    std::uint64_t countTaking_ = 0;
     std::uint64_t countEpoch_ = 0;
     NtxCursor cursor_;
     bool cursorValid_ = false;
