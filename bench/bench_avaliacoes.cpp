@@ -1,7 +1,8 @@
 // Opening and closing an evaluation (ABREDIR + LFECHADIR) beside the raw engine opening and
 // closing the same table files, and beside plain file calls opening every table with its index
-// files and writing one stamp durably; the scan of 200 evaluation folders (NSCANDADOS) beside
-// listing them and reading each control table with the engine; in the same run.
+// files and writing the opening's and the closing's stamps durably; the scan of 200 evaluation
+// folders (NSCANDADOS) beside listing them and reading each control table with the engine; in
+// the same run.
 #include "data/base/configdbf.h"
 #include "data/examinadores/examdbf.h"
 #include "platform/table/workarea.h"
@@ -106,8 +107,9 @@ BENCHMARK(BM_MotorAbreFechaTabelas)->Unit(benchmark::kMillisecond);
 
 // The least an opening and closing must do, with plain file calls instead of our engine: every
 // table file opened and its header and field list read, its index files (the ones whose names
-// begin with the table's) opened and their header pages read, all closed again; and one stamp of
-// the control table read, written back and flushed to the disk.
+// begin with the table's) opened and their header pages read, all closed again; and a stamp of
+// the control table read, written back and flushed to the disk at the opening, and again at the
+// closing (the evaluation marked in use, then free).
 void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
     Programa& p = programa();
     std::vector<std::pair<std::string, std::vector<std::string>>> tables;
@@ -126,6 +128,16 @@ void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
         tables.emplace_back(e.path().string(), std::move(own));
     }
     std::vector<char> buffer(65536);
+    // One stamp of the control table: its first record read, written back and flushed.
+    auto selo = [](int fd, std::size_t header, std::size_t length) {
+        std::vector<char> record(length);
+        if (::pread(fd, record.data(), length, static_cast<off_t>(header)) ==
+            static_cast<ssize_t>(length))
+            benchmark::DoNotOptimize(
+                ::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
+        ::fdatasync(fd);
+    };
+    std::string controle;
     for (auto _ : state) {
         for (const auto& [t, own] : tables) {
             const int fd = ::open(t.c_str(), O_RDWR | O_CLOEXEC);
@@ -149,15 +161,21 @@ void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
                 ::close(ifd);
             }
             if (CMAIUSCULAS(fromPath(fs::path(t).stem())) == "CONTROLE") {
-                std::vector<char> record(length);
-                if (::pread(fd, record.data(), length, static_cast<off_t>(header)) ==
-                    static_cast<ssize_t>(length))
-                    benchmark::DoNotOptimize(
-                        ::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
-                ::fdatasync(fd);
+                selo(fd, header, length);
+                controle = t;
             }
             ::close(fd);
         }
+        // The closing's stamp, on the disk before the closing ends as the opening's was.
+        const int fd = ::open(controle.c_str(), O_RDWR | O_CLOEXEC);
+        unsigned char h[32];
+        if (fd < 0 || ::pread(fd, h, 32, 0) != 32) {
+            state.SkipWithError("the control table could not be read");
+            return;
+        }
+        selo(fd, static_cast<std::size_t>(h[8] | (h[9] << 8)),
+             static_cast<std::size_t>(h[10] | (h[11] << 8)));
+        ::close(fd);
     }
 }
 BENCHMARK(BM_AbreFechaAvaliacao_Peer)->Unit(benchmark::kMillisecond);

@@ -382,10 +382,13 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     table::DurableAction acao;
     JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
     EstadoAnterior before;
-    if (config()) before.ultDir = config()->uValor("UltDirDados", "").text();
-
+    if (config()) {
+        // The folder used before read and the new one written in one opening of the settings.
+        CONFIGDBF::Rajada rajada(config());
+        before.ultDir = config()->uValor("UltDirDados", "").text();
+        config()->NovoValor("UltDirDados", folder);
+    }
     CDIRDADOS = folder;
-    if (config()) config()->NovoValor("UltDirDados", folder);
     NEXSIS = examiner;
     NCARGOSIS = role;
     OBASESIS = new BASEVORLANE;

@@ -118,16 +118,22 @@ bool SHAREDDBF::indexa() {
     // With every index in place and sound there is nothing to create, and holding the table
     // exclusively only to find that out would refuse another program copy's opening in the
     // meantime. An index found damaged since is built again here, as the integrity pass does,
-    // once no other copy has the table open; until then it is used as it is. Each file's name
-    // is looked up once for both questions.
+    // once no other copy has the table open; until then it is used as it is. One opening of
+    // each file answers both questions.
     bool falta = false;
     std::vector<std::string> danificados;
     for (const auto& name : acNomeNtx) {
-        const std::optional<std::string> file = table::existingCase(CCONCATDIR(cDir, name));
-        if (!file)
+        std::string file;
+        switch (table::indexFileState(CCONCATDIR(cDir, name), &file)) {
+        case table::IndexFileState::Missing:
             falta = true;
-        else if (table::indexWantsRebuild(*file))
-            danificados.push_back(*file);
+            break;
+        case table::IndexFileState::WantsRebuild:
+            danificados.push_back(file);
+            break;
+        case table::IndexFileState::Sound:
+            break;
+        }
     }
     if (!falta && danificados.empty()) return true;
     Exclusiva hold(cArqTabela());

@@ -62,15 +62,11 @@ std::string SHAREDDBF::cArqTrava() const {
     return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
 }
 
-std::string SHAREDDBF::cArqUso() const {
-    return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"));
-}
-
 namespace {
 
 // The whole file after its size, appended to `out`; false when it cannot be read.
 bool acrescentaArquivo(std::string& out, const std::string& path) {
-    const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
+    const table::FileHandle fd(table::openAnyCase(path, table::OpenMode::Read));
     if (!fd.valid()) return false;
     const off_t size = table::fileSize(fd.fd());
     if (size < 0) return false;
@@ -85,15 +81,14 @@ bool acrescentaArquivo(std::string& out, const std::string& path) {
 std::string SHAREDDBF::cConteudoArquivos() const {
     const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
     if (table::fileExists(base + ".dbn") || table::fileExists(base + ".dtn")) return {};
-    const std::string table = cArqTabela();
-    std::vector<std::string> files{table};
+    std::vector<std::string> files{base + ".dbf"};
     for (const table::FieldDef& f : estrutura_)
         if (f.type == 'M') {
-            files.push_back(table::memoFileName(table));
+            files.push_back(base + ".dbt");
             break;
         }
     for (const std::string& ntx : acNomeNtx)
-        files.push_back(table::resolveCase(CCONCATDIR(cDir, ntx)));
+        files.push_back(CCONCATDIR(cDir, ntx));
     std::string out;
     for (const std::string& f : files)
         if (!acrescentaArquivo(out, f)) return {};
@@ -141,10 +136,10 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     // A rebuild that an ended program copy left half done is finished first.
     bool semTroca = recuperaTroca();
     const std::string asked = CCONCATDIR(cDir, cNome);
-    const std::optional<std::string> path = table::existingCase(asked);
-    if (path && (*path == asked || table::fileExists(*path))) {
-        // The stored structure read from the header alone, without opening an area on it.
-        const auto stored = table::readStructure(*path);
+    // The stored structure read from the header alone, without opening an area on it; the
+    // folder is asked for the name only when that fails.
+    const auto stored = table::readStructure(asked);
+    if (stored || table::existingCase(asked)) {
         if (!stored || *stored != estrutura_) {
             lEnxuga(estrutura_);
             semTroca = false; // a rebuild that stopped short may have left its pair
@@ -207,7 +202,9 @@ int SHAREDDBF::nAbre(bool exclusive, bool readOnly) {
         const int n = table::lowestFreeArea();
         if (n == 0) return 0;
         table::selectArea(n);
-        if (!table::useTable(cArqTabela(), "AREA_" + std::to_string(n), exclusive, readOnly)) {
+        // The name as declared: the opening finds it in another letter case.
+        if (!table::useTable(CCONCATDIR(cDir, cNome), "AREA_" + std::to_string(n), exclusive,
+                             readOnly)) {
             table::selectArea(saved);
             return 0;
         }

@@ -230,8 +230,6 @@ public:
     // Full paths of the table's files.
     std::string cArqTabela() const;
     std::string cArqTrava() const;
-    // The side file N.uso of the marks of the users working on the table.
-    std::string cArqUso() const;
     // The bytes of the table's files (table, memo, declared indexes): a reading of the table
     // kept from an earlier object holds while they stay the same. Empty when a file is missing
     // or a rebuild left its staged pair behind, which the next opening puts in place.

@@ -22,12 +22,24 @@
 
 namespace vorlap {
 
+namespace {
+
+// The side file under its name in any letter case, or made under the name asked when there is
+// none (or found made meanwhile by another copy); `file` gets the name opened.
+int abreOuCria(const std::string& asked, std::string& file) {
+    file = asked;
+    int fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
+    if (fd < 0) fd = table::openFile(asked, table::OpenMode::CreateNew);
+    if (fd < 0) fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
+    return fd;
+}
+
+} // namespace
+
 table::FileHandle SHAREDDBF::nAbreTrava() {
-    const std::string file = cArqTrava();
     for (;;) {
-        table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
-        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
-        if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+        std::string file;
+        table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"), file));
         if (!fd.valid()) return {};
         // Waits for the operation that holds the file, in this copy or another, to end: each
         // one reads and writes a few slots and lets it go, so the wait is short, and a waiting
@@ -95,10 +107,8 @@ off_t byteDoUsuario(int user) {
 
 void SHAREDDBF::marcaUso() {
     marcaUso_.reset();
-    const std::string file = cArqUso();
-    table::FileHandle fd(table::openFile(file, table::OpenMode::ReadWrite));
-    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::CreateNew));
-    if (!fd.valid()) fd.reset(table::openFile(file, table::OpenMode::ReadWrite));
+    std::string file;
+    table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"), file));
     // Marks are read locks: any number of copies take them side by side.
     if (fd.valid() &&
         table::lockByte(fd.fd(), byteDoUsuario(nUsuario), table::LockKind::Read, false))
@@ -155,13 +165,25 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     std::vector<long> taken;
     bool ok = true;
     for (const long r : records) {
-        // A slot of this very user counts as taken: one examiner cannot hold a record twice.
-        if (slot(fd, r, size) != 0) {
+        bool posto = false;
+        if (r >= 1 && size >= 0 && size < static_cast<off_t>(r) * 4) {
+            // Beyond the end the slot is free: the file grows by free slots up to it and by this
+            // one taken, in one write.
+            // (A slot cut short at the end counts as free as well.)
+            const off_t from = std::min(size, static_cast<off_t>(r - 1) * 4);
+            std::string bytes(static_cast<std::size_t>(static_cast<off_t>(r) * 4 - from), '\0');
+            table::putU32(reinterpret_cast<unsigned char*>(bytes.data() + bytes.size() - 4),
+                          static_cast<std::uint32_t>(nUsuario));
+            posto = table::writeAt(fd, bytes.data(), bytes.size(), from);
+        } else if (slot(fd, r, size) != 0) {
+            // A slot of this very user counts as taken: one examiner cannot hold a record twice.
             ok = false;
             break;
+        } else {
+            posto = poeSlot(fd, r, nUsuario);
         }
         size = std::max(size, static_cast<off_t>(r) * 4);
-        if (!poeSlot(fd, r, nUsuario)) {
+        if (!posto) {
             // A write that failed half-way must not leave the slot looking taken.
             poeSlot(fd, r, 0);
             ok = false;

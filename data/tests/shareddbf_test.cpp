@@ -7,10 +7,13 @@
 #include "platform/expr/expr.h"
 #include "platform/table/ntx.h"
 #include "testsupport/data/datafixture.h"
+#include "testsupport/faults.h"
 #include "testsupport/indexcheck.h"
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -93,17 +96,44 @@ TEST_F(SharedDbfTest, UserZeroAlwaysOpensExclusivelyAndNeverTouchesTheLockFile) 
     EXPECT_TRUE(messages_.empty());
 }
 
+// Whatever the file held before (whole free slots, a slot cut short at its end, nothing), the
+// lock grows it by free slots and the slot taken; a full disk leaves the record free.
 TEST_F(SharedDbfTest, LockOfRecord120GrowsTheFileWithFreeSlots) {
-    ASSERT_TRUE(writeFileBytes(dir_ / "ITENS.dbl", std::string(40, '\0')));
-    SHAREDDBF t;
-    cria(t, 12345);
-    ASSERT_TRUE(t.lTrava(120));
-    const std::string bytes = lockBytes();
-    ASSERT_EQ(bytes.size(), 480u);
-    EXPECT_EQ(bytes.substr(476), std::string("\x39\x30\x00\x00", 4));
-    EXPECT_EQ(bytes.substr(0, 476), std::string(476, '\0'));
-    EXPECT_EQ(t.nDestrava(120), 1);
-    EXPECT_EQ(lockBytes(), std::string(480, '\0')); // never shrinks
+    const struct {
+        const char* name;
+        int before; // bytes in the file, -1 for no file
+        bool diskFull;
+    } cases[] = {
+        {"whole slots", 40, false},
+        {"a slot cut short", 478, false},
+        {"no file", -1, false},
+        {"a full disk", 40, true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir_ / "ITENS.dbl");
+        if (c.before >= 0)
+            ASSERT_TRUE(writeFileBytes(dir_ / "ITENS.dbl",
+                                       std::string(static_cast<std::size_t>(c.before), '\0')));
+        SHAREDDBF t;
+        cria(t, 12345);
+        {
+            std::optional<FileFaults> full;
+            if (c.diskFull) full.emplace(1, FileFaults::Kind::DiskFull, table::FileOp::Write);
+            EXPECT_EQ(t.lTrava(120), !c.diskFull) << c.name;
+        }
+        const std::string bytes = lockBytes();
+        if (c.diskFull) {
+            EXPECT_TRUE(bytes.size() < 480 || bytes.substr(476) == std::string(4, '\0')) << c.name;
+            EXPECT_TRUE(t.lTrava(120)) << c.name;
+        }
+        const std::string now = lockBytes();
+        ASSERT_EQ(now.size(), 480u) << c.name;
+        EXPECT_EQ(now.substr(476), std::string("\x39\x30\x00\x00", 4)) << c.name;
+        EXPECT_EQ(now.substr(0, 476), std::string(476, '\0')) << c.name;
+        EXPECT_EQ(t.nDestrava(120), 1) << c.name;
+        EXPECT_EQ(lockBytes(), std::string(480, '\0')) << c.name; // never shrinks
+        t.Fim();
+    }
 }
 
 TEST_F(SharedDbfTest, LocksAreAllOrNothingAndOwnLocksCountAsTaken) {

@@ -34,14 +34,6 @@ std::string normalisedText(std::string_view s) {
     return out;
 }
 
-std::string withIndexExtension(std::string_view path) {
-    std::string p(path);
-    const auto slash = p.find_last_of('/');
-    const auto dot = p.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) p += ".ntx";
-    return p;
-}
-
 char typeOf(const Value& v) {
     switch (v.type()) {
     case ValueType::Number:
@@ -60,19 +52,19 @@ char typeOf(const Value& v) {
 IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declaredKey,
                                 IndexUse use) {
     error_.clear();
-    const std::string asked = withIndexExtension(pathIn);
-    // Found as written, the one look at the name is enough; another letter case is checked.
-    const std::optional<std::string> found = existingCase(asked);
-    if (!found || (*found != asked && !fileExists(*found))) {
-        fail("the index " + (found ? *found : asked) + " does not exist");
-        return IndexStatus::Missing;
-    }
-    const std::string& file = *found;
-    auto opened = NtxFile::open(file, readOnly_);
+    const std::string asked = withExtension(pathIn, ".ntx");
+    // The opening answers whether the file is there, in any letter case.
+    bool missing = false;
+    auto opened = NtxFile::open(asked, readOnly_, &missing);
     if (!opened) {
+        if (missing) {
+            fail("the index " + asked + " does not exist");
+            return IndexStatus::Missing;
+        }
         fail(opened.error().message);
         return IndexStatus::Damaged;
     }
+    const std::string file = (*opened)->path();
     const auto& h = (*opened)->header();
     if (!declaredKey.empty() && normalisedText(declaredKey) != normalisedText(h.keyText)) {
         fail("the index " + file + " is built on '" + h.keyText + "', not on '" +
@@ -143,7 +135,7 @@ std::string WorkArea::orderPath(int order) const {
 Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view keyText,
                                    const IndexOptions& options) {
     error_.clear();
-    const std::string file = resolveCase(withIndexExtension(pathIn));
+    const std::string file = resolveCase(withExtension(pathIn, ".ntx"));
     // Building replaces the file's contents: never under a table, memo or index that an area
     // of this process has open, whose kept pages and header would then be written over it.
     for (const auto& a : registry().areas) {

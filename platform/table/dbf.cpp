@@ -110,14 +110,19 @@ std::string buildHeader(const Structure& structure, std::uint32_t recordCount, D
     return header;
 }
 
-Result<DbfLayout> readLayout(int fd) {
+Result<DbfLayout> readLayout(int fd, FileId* id) {
     // The header before the size: another copy appends a record before it counts it, so a
     // size taken after the count holds every record counted, while a size taken before it may
     // miss the record being appended meanwhile and make a sound table look cut.
-    unsigned char h[32];
-    const bool headerRead = readAt(fd, h, 32, 0);
-    const off_t size = fileSize(fd);
+    // One read takes the field descriptors with the header, as far as a common header goes.
+    unsigned char start[4096];
+    const long long got = readSome(fd, start, sizeof start, 0);
+    const bool headerRead = got >= 32;
+    const unsigned char* h = start;
+    FileId identity;
+    const off_t size = fileSize(fd, identity);
     if (size < 0) return Error{"the table file cannot be read"};
+    if (id) *id = identity;
     if (size < 32 + 32 + 1) return Error{"the table file is too short to hold a header"};
     if (!headerRead) return Error{"the table header cannot be read"};
     DbfLayout layout;
@@ -131,9 +136,14 @@ Result<DbfLayout> readLayout(int fd) {
     if (layout.headerLength < 32 + 32 + 1 || layout.headerLength > size)
         return Error{"the table header has a bad length"};
     if (layout.recordLength < 2) return Error{"the table header has a bad record length"};
-    std::string desc(layout.headerLength - 32, '\0');
-    if (!readAt(fd, desc.data(), desc.size(), 32))
-        return Error{"the field descriptors cannot be read"};
+    std::string desc;
+    if (static_cast<long long>(layout.headerLength) <= got) {
+        desc.assign(reinterpret_cast<const char*>(start) + 32, layout.headerLength - 32);
+    } else {
+        desc.assign(layout.headerLength - 32, '\0');
+        if (!readAt(fd, desc.data(), desc.size(), 32))
+            return Error{"the field descriptors cannot be read"};
+    }
     int offset = 1;
     std::size_t pos = 0;
     for (;;) {

@@ -3,6 +3,7 @@
 // terminator, the records (a deletion flag byte, then the fields at their widths) and the
 // end-of-file byte 0x1A.
 
+#include "platform/table/fileio.h"
 #include "support/date.h"
 #include "support/result.h"
 #include "support/value.h"
@@ -44,8 +45,8 @@ Result<Structure> normaliseStructure(const Structure& structure);
 std::string buildHeader(const Structure& structure, std::uint32_t recordCount, Date lastUpdate);
 
 // Reads and checks the header of an open table file; the file's size must hold every record
-// the header counts.
-Result<DbfLayout> readLayout(int fd);
+// the header counts. The file's identity goes to `id` (when given) as soon as its status is read.
+Result<DbfLayout> readLayout(int fd, FileId* id = nullptr);
 
 // Writes the record count and the date of the last update into an open table's header.
 bool writeRecordCount(int fd, std::uint32_t count, Date lastUpdate);

@@ -328,15 +328,44 @@ std::string resolveCase(std::string_view path) {
     return found ? std::move(*found) : std::string(path);
 }
 
+namespace {
+
+// The name found in another letter case last time `path` was asked for, or nothing.
+std::string achadoAntes(const std::string& path) {
+    NomesAchados& memory = nomesAchados();
+    std::lock_guard<std::mutex> lock(memory.mutex);
+    const auto it = memory.found.find(path);
+    return it != memory.found.end() ? it->second : std::string();
+}
+
+} // namespace
+
+int openAnyCase(std::string_view path, OpenMode mode, std::string* opened) {
+    const std::string text(path);
+    // The opening answers whether the name is there: no look at it beforehand.
+    auto tenta = [&](const std::string& name) {
+        const int fd = openFile(name, mode);
+        if (fd >= 0 && opened) *opened = name;
+        return fd;
+    };
+    const std::string before = achadoAntes(text);
+    if (!before.empty())
+        if (const int fd = tenta(before); fd >= 0) return fd;
+    const int fd = tenta(text);
+    // A folder under the name is no file of that name either.
+    if (fd >= 0 || (errno != ENOENT && errno != EISDIR)) return fd;
+    const std::optional<std::string> found = existingCase(text);
+    if (!found || !fileExists(*found)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return tenta(*found);
+}
+
 std::optional<std::string> existingCase(std::string_view path) {
     std::string text(path);
     NomesAchados& memory = nomesAchados();
-    std::string before;
-    {
-        std::lock_guard<std::mutex> lock(memory.mutex);
-        const auto it = memory.found.find(text);
-        if (it != memory.found.end()) before = it->second;
-    }
+    const std::string before = achadoAntes(text);
     // The name found last time first: a table kept in capitals is asked for in small letters
     // at every opening, and the name as written would be looked up in vain each time.
     if (!before.empty() && fileExists(before)) return before;
@@ -375,6 +404,13 @@ bool sameFile(int fd, std::string_view path, FileId& id) {
     if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
     id = FileId{static_cast<std::uint64_t>(a.st_dev), static_cast<std::uint64_t>(a.st_ino)};
     return true;
+}
+
+bool pathHolds(std::string_view path, const FileId& id) {
+    struct stat st {};
+    return ::stat(native(path).c_str(), &st) == 0 &&
+           FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} ==
+               id;
 }
 
 bool lockByte(int fd, off_t offset, LockKind kind, bool wait) {

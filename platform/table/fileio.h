@@ -126,6 +126,10 @@ FileFaultHook setFileFaultHook(FileFaultHook hook);
 std::string resolveCase(std::string_view path);
 // The same, without the guess: nothing when no such file is found.
 std::optional<std::string> existingCase(std::string_view path);
+// Opens (Read or ReadWrite) the file that resolveCase would name, asking the folder only when
+// no file has the name as written or as found last time: -1, with errno ENOENT when there is
+// no such file. The name opened goes to `opened` (when given).
+int openAnyCase(std::string_view path, OpenMode mode, std::string* opened = nullptr);
 bool fileExists(std::string_view path);
 // The size of the regular file at `path` (as written), -1 when there is none.
 off_t pathSize(std::string_view path);
@@ -133,6 +137,8 @@ off_t pathSize(std::string_view path);
 bool sameFile(int fd, std::string_view path);
 // The same, with the descriptor's identity put in `id` when it is.
 bool sameFile(int fd, std::string_view path, FileId& id);
+// The name stands for the file of that identity (taken from its descriptor before).
+bool pathHolds(std::string_view path, const FileId& id);
 
 // Little-endian integers in byte buffers.
 inline std::uint16_t getU16(const unsigned char* p) {

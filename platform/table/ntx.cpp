@@ -3,6 +3,7 @@
 #include "support/text1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -42,16 +43,20 @@ std::uint32_t checksum(const unsigned char* p, std::size_t n) {
 constexpr std::size_t kCachePages = 4096;
 constexpr std::size_t kHeldPages = 64;
 
-// Counts the writes to index files made by this process: pages kept under an update lock are
-// good only while no area of the process has written an index since.
-std::uint64_t& writeEpoch() {
-    static std::uint64_t epoch = 0;
-    return epoch;
-}
-
-bool indexWritten(bool ok) {
-    ++writeEpoch();
-    return ok;
+// The count of the writes this process made to one index file (known by its identity), shared
+// by every object that has the file open: what an object kept of the file under an update lock
+// is good only while no other object of the process has written the file since.
+std::shared_ptr<std::uint64_t> writesTo(const FileId& id) {
+    static std::mutex mutex;
+    static std::map<FileId, std::weak_ptr<std::uint64_t>> counts;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (counts.size() >= 256)
+        std::erase_if(counts, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<std::uint64_t>& known = counts[id];
+    if (auto count = known.lock()) return count;
+    auto count = std::make_shared<std::uint64_t>(0);
+    known = count;
+    return count;
 }
 
 Error damaged(const std::string& path, const std::string& what) {
@@ -121,13 +126,24 @@ void noteMark(const FileId& id, bool on) {
 }
 } // namespace
 
-bool indexWantsRebuild(const std::string& path) {
-    auto f = NtxFile::open(path, true);
+IndexFileState indexFileState(const std::string& path, std::string* found) {
+    bool missing = false;
+    auto f = NtxFile::open(path, true, &missing);
     // A file that is not there wants creating, not rebuilding; one there that cannot be read
-    // wants rebuilding. Looked at only when the opening fails (the callers found the name).
-    if (!f) return fileExists(path);
+    // wants rebuilding.
+    if (!f) {
+        if (!missing && found) *found = resolveCase(path);
+        return missing ? IndexFileState::Missing : IndexFileState::WantsRebuild;
+    }
+    if (found) *found = (*f)->path();
     const NtxHeader& h = (*f)->header();
-    return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()));
+    return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()))
+               ? IndexFileState::WantsRebuild
+               : IndexFileState::Sound;
+}
+
+bool indexWantsRebuild(const std::string& path) {
+    return indexFileState(path) == IndexFileState::WantsRebuild;
 }
 
 Error NtxFile::damage(const std::string& what) {
@@ -149,16 +165,15 @@ void NtxFile::setRebuildMark() {
     if (readOnly_ || raw_[kRebuildByte] == kRebuildMark) return;
     raw_[kRebuildByte] = kRebuildMark;
     header_.rebuildWanted = true;
-    (void)indexWritten(writeAt(file_.fd(), raw_ + kRebuildByte, 1, kRebuildByte));
+    (void)written(writeAt(file_.fd(), raw_ + kRebuildByte, 1, kRebuildByte), true);
 }
 
 Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     if (readOnly_ || !journaled_) return {};
     if (recordMarked_ && markUntilCommit_) return {};
-    // Under the update lock the header is what the last user left.
+    // Under the update lock the header is what the last user left (read once under it).
     if (!caching_) {
-        auto r = readHeader(false);
-        if (r) r = recover();
+        auto r = refresh();
         if (!r) return r;
     }
     // Standing already: a user was killed (or this one's write failed) between a record's
@@ -166,7 +181,7 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
     raw_[kChangeByte] = kRecordMark;
     header_.recordChangeOpen = true;
-    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
+    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true))
         return Error{"the index " + path_ + " cannot be written"};
     recordMarked_ = true;
     markUntilCommit_ = untilCommit;
@@ -182,7 +197,7 @@ Result<void> NtxFile::endRecordChange() {
     if (raw_[kChangeByte] != kRecordMark || markedHere(identity())) return {};
     raw_[kChangeByte] = 0;
     header_.recordChangeOpen = false;
-    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte)))
+    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true))
         return Error{"the index " + path_ + " cannot be written"};
     return {};
 }
@@ -226,18 +241,20 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     }
     putU32(n, checksum(reinterpret_cast<const unsigned char*>(j.data()), j.size()));
     j.append(reinterpret_cast<const char*>(n), 4);
-    if (!indexWritten(writeAt(journal_.fd(), j.data(), j.size(), 0))) return cannot();
+    if (!written(writeAt(journal_.fd(), j.data(), j.size(), 0), true)) return cannot();
     raw_[kChangeByte] = kChangeMark;
-    if (!indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte))) return cannot();
+    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true)) return cannot();
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t k = i + 1;
         while (k < dirty.size() && dirty[k] == dirty[i] + (k - i) * kNtxPage)
             ++k;
         run.clear();
-        for (std::size_t m = i; m < k; ++m)
+        for (std::size_t m = i; m < k; ++m) {
             run.append(reinterpret_cast<const char*>(cache_[dirty[m]].page.bytes), kNtxPage);
-        if (!indexWritten(writeAt(file_.fd(), run.data(), run.size(), dirty[i]))) return cannot();
+            keepWritten(dirty[m], cache_[dirty[m]].page.bytes);
+        }
+        if (!written(writeAt(file_.fd(), run.data(), run.size(), dirty[i]), true)) return cannot();
         i = k;
     }
     for (const std::uint32_t offset : dirty)
@@ -257,8 +274,8 @@ Result<void> NtxFile::writeHeaderCommit() {
     const bool marked = keep || markedHere(identity());
     raw_[kChangeByte] = marked ? kRecordMark : 0;
     header_.recordChangeOpen = marked;
-    if (!indexWritten(
-            writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom)))
+    if (!written(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom),
+                 true))
         return Error{"the index " + path_ + " cannot be written"};
     return {};
 }
@@ -294,7 +311,7 @@ Result<void> NtxFile::recover() {
         markDamaged("a change broken off cannot be finished");
         if (!readOnly_) {
             raw_[kChangeByte] = 0;
-            (void)indexWritten(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte));
+            (void)written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true);
         }
         return {};
     }
@@ -306,7 +323,7 @@ Result<void> NtxFile::recover() {
         if (offset == 0 || offset % kNtxPage != 0) return damage("the journal holds a bad page");
         if (readOnly_) {
             std::memcpy(overlay_[offset].bytes, e + 4, kNtxPage);
-        } else if (!indexWritten(writeAt(file_.fd(), e + 4, kNtxPage, offset))) {
+        } else if (!written(writeAt(file_.fd(), e + 4, kNtxPage, offset), false)) {
             return Error{"the index " + path_ + " cannot be written"};
         }
         if (static_cast<off_t>(offset + kNtxPage) > size_)
@@ -349,6 +366,35 @@ const FileId& NtxFile::identity() {
     return identity_;
 }
 
+std::uint64_t& NtxFile::writes() {
+    if (!writes_) writes_ = writesTo(identity());
+    return *writes_;
+}
+
+bool NtxFile::written(bool ok, bool mirrored) {
+    std::uint64_t& count = writes();
+    const bool pagesCurrent = holding_ && heldEpoch_ == count;
+    const bool headerCurrent = holding_ && headerHeld_ && headerEpoch_ == count;
+    ++count;
+    // What this object keeps holds what it wrote: kept still, unless the write failed (the
+    // file may then hold part of it).
+    if (ok && mirrored) {
+        if (pagesCurrent) heldEpoch_ = count;
+        if (headerCurrent) headerEpoch_ = count;
+    }
+    return ok;
+}
+
+void NtxFile::keepWritten(std::uint32_t offset, const unsigned char* bytes) {
+    if (!holding_) return;
+    auto it = held_.find(offset);
+    if (it == held_.end()) {
+        if (held_.size() >= kHeldPages) return;
+        it = held_.emplace(offset, Page{}).first;
+    }
+    std::memcpy(it->second.bytes, bytes, kNtxPage);
+}
+
 NtxFile::~NtxFile() {
     // The owner wrote its table before its indexes end.
     if (flush()) (void)endRecordChange();
@@ -375,23 +421,25 @@ Result<void> NtxFile::flush() {
         std::size_t j = i + 1;
         while (j < dirty.size() && dirty[j] == dirty[i] + (j - i) * kNtxPage)
             ++j;
-        bool written = false;
+        bool ok = false;
         if (j == i + 1) {
-            written = writeAt(file_.fd(), cache_[dirty[i]].page.bytes, kNtxPage, dirty[i]);
+            ok = writeAt(file_.fd(), cache_[dirty[i]].page.bytes, kNtxPage, dirty[i]);
         } else {
             run.clear();
             for (std::size_t k = i; k < j; ++k)
                 run.append(reinterpret_cast<const char*>(cache_[dirty[k]].page.bytes), kNtxPage);
-            written = writeAt(file_.fd(), run.data(), run.size(), dirty[i]);
+            ok = writeAt(file_.fd(), run.data(), run.size(), dirty[i]);
         }
-        if (!indexWritten(written)) return Error{"the index " + path_ + " cannot be written"};
+        for (std::size_t k = i; k < j; ++k)
+            keepWritten(dirty[k], cache_[dirty[k]].page.bytes);
+        if (!written(ok, true)) return Error{"the index " + path_ + " cannot be written"};
         for (; i < j; ++i)
             cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
         unsigned char b[4];
         putU32(b, header_.root);
-        if (!indexWritten(writeAt(file_.fd(), b, 4, 4)))
+        if (!written(writeAt(file_.fd(), b, 4, 4), true))
             return Error{"the index " + path_ + " cannot be written"};
         rootDirty_ = false;
     }
@@ -441,7 +489,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[278] = 0; // unique
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
-    if (!indexWritten(writeAt(fd, h, kNtxPage, 0)))
+    if (!f->written(writeAt(fd, h, kNtxPage, 0), false))
         return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);
     f->size_ = static_cast<off_t>(kNtxPage);
@@ -451,11 +499,14 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     return f;
 }
 
-Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly) {
-    const int fd = openFile(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
+Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool readOnly,
+                                               bool* missing) {
+    std::string name = path;
+    const int fd = openAnyCase(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite, &name);
+    if (missing) *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) return Error{"the index " + path + " cannot be opened"};
     std::unique_ptr<NtxFile> f(new NtxFile);
-    f->path_ = path;
+    f->path_ = name;
     f->file_.reset(fd);
     f->readOnly_ = readOnly;
     auto r = f->readHeader(true);
@@ -465,13 +516,13 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
 
 Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
-    if (holding_ && headerHeld_ && headerEpoch_ == writeEpoch()) return {};
+    if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);
     if (!r) return r;
     auto recovered = recover();
     if (recovered && holding_) {
         headerHeld_ = true;
-        headerEpoch_ = writeEpoch();
+        headerEpoch_ = writes();
     }
     return recovered;
 }
@@ -536,25 +587,34 @@ void NtxFile::holdPages(bool on, std::uint64_t generation) {
     holding_ = on;
     // What was kept waits for a hold under the same taking of the lock.
     if (!on) return;
-    if (generation != 0 && generation == heldGeneration_ && heldEpoch_ == writeEpoch()) return;
+    if (generation != 0 && generation == heldGeneration_ && heldEpoch_ == writes()) return;
     held_.clear();
     headerHeld_ = false;
-    heldEpoch_ = writeEpoch();
+    heldEpoch_ = writes();
     heldGeneration_ = generation;
 }
 
 Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
+    if (holding_ && heldEpoch_ != writes()) {
+        held_.clear();
+        heldEpoch_ = writes();
+    }
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) {
             page = it->second.page;
             return {};
         }
+        // A change made under the update lock starts from the pages kept under it.
+        if (holding_)
+            if (const auto kept = held_.find(offset); kept != held_.end()) {
+                page = kept->second;
+                auto room = makeRoom();
+                if (!room) return room;
+                cache_.emplace(offset, CachedPage{page, false});
+                return {};
+            }
     } else if (holding_) {
-        if (heldEpoch_ != writeEpoch()) {
-            held_.clear();
-            heldEpoch_ = writeEpoch();
-        }
         auto it = held_.find(offset);
         if (it != held_.end()) {
             page = it->second;
@@ -582,9 +642,8 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
         auto room = makeRoom();
         if (!room) return room;
         cache_.emplace(offset, CachedPage{page, false});
-    } else if (holding_ && held_.size() < kHeldPages) {
-        held_.emplace(offset, page);
     }
+    if (holding_ && held_.size() < kHeldPages) held_.emplace(offset, page);
     return {};
 }
 
@@ -592,7 +651,7 @@ Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
-    } else if (holding_ && heldEpoch_ == writeEpoch()) {
+    } else if (holding_ && heldEpoch_ == writes()) {
         auto it = held_.find(offset);
         if (it != held_.end()) return static_cast<const unsigned char*>(it->second.bytes);
     }
@@ -619,8 +678,10 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
         }
         it->second.page = page;
         it->second.dirty = true;
-    } else if (!indexWritten(writeAt(file_.fd(), page.bytes, kNtxPage, offset))) {
-        return Error{"the index " + path_ + " cannot be written"};
+    } else {
+        const bool ok = writeAt(file_.fd(), page.bytes, kNtxPage, offset);
+        keepWritten(offset, page.bytes);
+        if (!written(ok, true)) return Error{"the index " + path_ + " cannot be written"};
     }
     if (static_cast<off_t>(offset + kNtxPage) > size_)
         size_ = static_cast<off_t>(offset + kNtxPage);
@@ -688,7 +749,7 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
     }
     unsigned char b[4];
     putU32(b, root);
-    if (!indexWritten(writeAt(file_.fd(), b, 4, 4)))
+    if (!written(writeAt(file_.fd(), b, 4, 4), true))
         return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};

@@ -70,7 +70,12 @@ using IndexProblemReporter = std::function<void(const std::string& message)>;
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
 void reportIndexProblem(const std::string& message);
 
-// Whether the index file at `path` is to be built again: marked so, or too damaged to open.
+// The index file under `path`, or under its name in another letter case, at an opening: not
+// there, sound, or to be built again (marked so, or too damaged to open). Its name goes to
+// `found` (when given and it is there).
+enum class IndexFileState { Missing, Sound, WantsRebuild };
+IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
+// Whether the index file at `path` is to be built again.
 bool indexWantsRebuild(const std::string& path);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
@@ -84,8 +89,10 @@ public:
                                                    std::string_view keyText, int keySize,
                                                    int keyDecimals, bool descending,
                                                    std::string_view forText);
-    // Opens and checks an existing index file.
-    static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly);
+    // Opens and checks an existing index file, found in any letter case; `missing` (when
+    // given) tells a file that is not there from one that cannot be opened or read.
+    static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
+                                                 bool* missing = nullptr);
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }
@@ -102,8 +109,9 @@ public:
 
     // Re-reads the header (another user may have changed the root). Under the table's update
     // lock: a change that a killed user left half made is finished first. While pages are held
-    // (see holdPages) the header is read at the first refresh only, and again after any write
-    // to an index of this process: no other copy changes the index while the lock is held.
+    // (see holdPages) the header is read at the first refresh only, and again after another
+    // object of this process wrote the file: no other copy changes the index while the lock is
+    // held.
     Result<void> refresh();
     // Finishes a change that a killed user left half made (the caller has the table alone or
     // holds its update lock); a read-only file reads the journal's pages instead.
@@ -207,6 +215,14 @@ private:
     void setRebuildMark();
     FileId identity_;
     bool identityKnown_ = false;
+    // The process's count of writes to the file, shared with the other objects that have it.
+    std::shared_ptr<std::uint64_t> writes_;
+    std::uint64_t& writes();
+    // After a write to the file or its journal (`ok` as it went), counted; with `mirrored`,
+    // what this object keeps of the file (pages, header) holds what the write put there.
+    bool written(bool ok, bool mirrored);
+    // A page written through while pages are kept: the kept copy becomes what was written.
+    void keepWritten(std::uint32_t offset, const unsigned char* bytes);
     unsigned char raw_[kNtxPage]{};                   // the header as last read or written
     std::unordered_map<std::uint32_t, Page> overlay_; // a read-only file's unfinished change
     bool readOnly_ = false;

@@ -176,7 +176,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
                                                  bool readOnly, FileHandle held) {
     std::unique_ptr<WorkArea> a(new WorkArea);
     a->number_ = number;
-    a->path_ = tableFileName(path);
+    a->path_ = withExtension(path, ".dbf");
     a->exclusive_ = exclusive;
     a->readOnly_ = readOnly;
     // A read-only area still opens the file for writing when it may: the locks of this
@@ -186,25 +186,28 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     if (wasHeld)
         a->dbf_ = std::move(held);
     else
-        a->dbf_.reset(openFile(a->path_, OpenMode::ReadWrite));
-    if (!a->dbf_.valid() && readOnly) a->dbf_.reset(openFile(a->path_, OpenMode::Read));
+        a->dbf_.reset(openAnyCase(a->path_, OpenMode::ReadWrite, &a->path_));
+    if (!a->dbf_.valid() && readOnly)
+        a->dbf_.reset(openAnyCase(a->path_, OpenMode::Read, &a->path_));
     if (!a->dbf_.valid()) return Error{"the table " + a->path_ + " cannot be opened"};
     if (!wasHeld &&
         !lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
-    // The lock must hold the file that the name stands for now, not one moved away.
-    if (!sameFile(a->dbf_.fd(), a->path_, a->id_))
+    auto layout = readLayout(a->dbf_.fd(), &a->id_);
+    // The lock must hold the file that the name stands for now, not one moved away (the
+    // identity comes with the header's read, made under the lock).
+    if (a->id_ != FileId{} && !pathHolds(a->path_, a->id_))
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
-    auto layout = readLayout(a->dbf_.fd());
     if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
     // The file holds at least the records its header counted.
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
     if (a->layout_.hasMemo()) {
-        a->memoPath_ = memoFileName(a->path_);
-        a->dbt_.reset(openFile(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite));
+        a->memoPath_ = a->path_.substr(0, a->path_.find_last_of('.')) + ".dbt";
+        a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
+                                  &a->memoPath_));
         if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
         unsigned char h[4];
         if (!readAt(a->dbt_.fd(), h, 4, 0))
@@ -240,9 +243,13 @@ std::string WorkArea::fieldName(int pos) const {
 
 long WorkArea::recCount() {
     if (!exclusive_) {
-        // While this area holds the update lock no other copy appends (a shared append takes
-        // it for writing): the count read under it stands until an area of the process appends.
-        if (updateDepth_ > 0 && countHeld_ && countEpoch_ == appendEpoch())
+        // While the process holds the table's update lock, through this area or another, no
+        // other copy appends (a shared append takes it for writing): the count read under one
+        // taking of the lock stands until an area of the process appends.
+        const auto& locks = registry().updateLocks;
+        const auto held = locks.find(id_);
+        const std::uint64_t taking = held != locks.end() ? held->second.generation : 0;
+        if (taking != 0 && countHeld_ && countTaking_ == taking && countEpoch_ == appendEpoch())
             return static_cast<long>(layout_.recordCount);
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
@@ -260,8 +267,9 @@ long WorkArea::recCount() {
                     n = static_cast<std::uint32_t>(fits > 0 ? fits : 0);
             }
             layout_.recordCount = n;
-            if (updateDepth_ > 0) {
+            if (taking != 0) {
                 countHeld_ = true;
+                countTaking_ = taking;
                 countEpoch_ = appendEpoch();
             }
         }
@@ -738,9 +746,8 @@ bool WorkArea::updateLock(LockKind kind) {
         h.generation = ++registry().lockTakings;
     }
     // Under the lock the indexes stay as they are: each page is read once, also by the next
-    // steps of this area while the process keeps the lock.
+    // steps of this area while the process keeps the lock (the record count too: recCount).
     if (updateDepth_++ == 0) {
-        countHeld_ = false;
         for (OpenIndex& ix : indexes_)
             ix.file->holdPages(true, h.generation);
     }

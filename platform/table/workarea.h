@@ -307,9 +307,10 @@ private:
     mutable std::string record_;
     mutable bool stale_ = false;
     off_t knownSize_ = 0; // of the table file, as last asked (a shared area)
-    // The record count was read under the update lock held now, when the process had made
-    // countEpoch_ shared appends.
+    // The record count was read under the process's taking countTaking_ of the table's update
+    // lock, when the process had made countEpoch_ shared appends.
     bool countHeld_ = false;
+    std::uint64_t countTaking_ = 0;
     std::uint64_t countEpoch_ = 0;
     NtxCursor cursor_;
     bool cursorValid_ = false;
@@ -363,5 +364,7 @@ bool useNewTable(std::string_view path, const Structure& structure, std::string_
 // memo file beside it, and existing files found whatever the letter case.
 std::string tableFileName(std::string_view path);
 std::string memoFileName(std::string_view tablePath);
+// The name with `extension` (".dbf", ".ntx") added when it has none.
+std::string withExtension(std::string_view path, std::string_view extension);
 
 } // namespace vorlap::table

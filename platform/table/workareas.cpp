@@ -146,10 +146,14 @@ void closeAllAreas() {
         a.reset();
 }
 
-std::string tableFileName(std::string_view path) {
+std::string withExtension(std::string_view path, std::string_view extension) {
     std::string p(path);
-    if (!hasExtension(p)) p += ".dbf";
-    return resolveCase(p);
+    if (!hasExtension(p)) p += extension;
+    return p;
+}
+
+std::string tableFileName(std::string_view path) {
+    return resolveCase(withExtension(path, ".dbf"));
 }
 
 std::string memoFileName(std::string_view tablePath) {
@@ -159,8 +163,8 @@ std::string memoFileName(std::string_view tablePath) {
 }
 
 Result<Structure> readStructure(std::string_view path) {
-    const std::string file = tableFileName(path);
-    FileHandle fd(openFile(file, OpenMode::Read));
+    std::string file = withExtension(path, ".dbf");
+    FileHandle fd(openAnyCase(file, OpenMode::Read, &file));
     if (!fd.valid()) return Error{"the table " + file + " cannot be opened"};
     auto layout = readLayout(fd.fd());
     if (!layout) return Error{file + ": " + layout.error().message};

@@ -4,6 +4,7 @@
 #include "platform/table/valuefunctions.h"
 #include "support/numtext.h"
 #include "tablefixture.h"
+#include "testsupport/indexcheck.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -313,6 +314,41 @@ TEST_F(AreaTest, StepsUnderTheProcessLockSeeWhatAnotherAreaWritesMeanwhile) {
     a->unlockAll();
     EXPECT_TRUE(b->seek(std::string_view("x69")));
     EXPECT_EQ(walk(b).size(), std::string("b,c,d,e,").size() + 60 * 4);
+}
+
+// Under one taking of the lock two areas of one table change its index in turn, each over
+// pages the other has just read or written: each finds the other's entries at once, counts
+// the other's appends, and the index agrees with its table at the end.
+TEST_F(AreaTest, TwoAreasChangingTheIndexInTurnUnderOneLockKeepItWhole) {
+    const auto [a, b] = sampleInTwoAreas();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->lockAppend());
+    for (int i = 0; i < 120; ++i) {
+        WorkArea* writer = i % 2 ? b : a;
+        WorkArea* reader = i % 2 ? a : b;
+        const std::string key = "y" + std::to_string(100 + i);
+        ASSERT_TRUE(writer->appendWith({{1, Value(key)}})) << writer->lastError();
+        ASSERT_TRUE(writer->commit());
+        EXPECT_EQ(reader->recCount(), writer->recCount()) << i;
+        ASSERT_TRUE(reader->seek(std::string_view(key))) << i;
+        EXPECT_EQ(reader->recNo(), writer->recNo()) << i;
+        if (i % 10 != 9) continue;
+        // The reader moves an entry the writer made ten steps before.
+        const std::string earlier = "y" + std::to_string(100 + i - 9);
+        const std::string moved = "z" + std::to_string(100 + i - 9);
+        ASSERT_TRUE(reader->seek(std::string_view(earlier))) << i;
+        ASSERT_TRUE(reader->lockRecord());
+        ASSERT_TRUE(reader->fieldPut(1, Value(moved))) << reader->lastError();
+        ASSERT_TRUE(reader->commit());
+        ASSERT_TRUE(reader->unlockRecord(reader->recNo()));
+        EXPECT_FALSE(writer->seek(std::string_view(earlier))) << i;
+        ASSERT_TRUE(writer->seek(std::string_view(moved))) << i;
+    }
+    a->unlockAppend();
+    a->unlockAll();
+    b->unlockAll();
+    EXPECT_EQ(vorlap::test::indexDisagreement(*a, file("items.ntx")), "");
+    EXPECT_EQ(walk(b).size(), std::string("b,c,d,e,").size() + 120 * 5);
 }
 
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {

@@ -248,6 +248,23 @@ TEST_F(TableTest, AWalkThatMeetsADamagedPageReportsIt) {
         ASSERT_TRUE(writeAt(fd.fd(), "junk", 4, 0));
     }
     EXPECT_TRUE(indexWantsRebuild(file("junk.ntx")));
+    // The state at an opening, with the name the file has, in whatever letter case it is asked.
+    ASSERT_TRUE(a->createIndex(file("t3"), "NAME"));
+    const struct {
+        const char* asked;
+        IndexFileState state;
+        const char* found;
+    } states[] = {
+        {"none.ntx", IndexFileState::Missing, ""},
+        {"JUNK.NTX", IndexFileState::WantsRebuild, "junk.ntx"},
+        {"T1.ntx", IndexFileState::WantsRebuild, "t1.ntx"},
+        {"T3.Ntx", IndexFileState::Sound, "t3.ntx"},
+    };
+    for (const auto& c : states) {
+        std::string found;
+        EXPECT_EQ(indexFileState(file(c.asked), &found), c.state) << c.asked;
+        EXPECT_EQ(found, *c.found ? file(c.found) : std::string()) << c.asked;
+    }
     setIndexProblemReporter(previous);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/table/dbt.h"
 #include "tablefixture.h"
 
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -167,7 +168,8 @@ TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
 }
 
 // A file's name in any letter case, or nothing when there is none; an index that is missing,
-// or whose name stands for a folder, is reported missing.
+// or whose name stands for a folder, is reported missing. Opening by the name asked finds the
+// same file, and tells a name that no file has (ENOENT).
 TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
     WorkArea* a = createAndOpen("Casos", {{"K", 'C', 2, 0}});
     ASSERT_TRUE(a->createIndex(file("Casos"), "K"));
@@ -182,16 +184,33 @@ TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
         {file("Casos.ntx"), file("CASOS.NTX")},
         {file("Outro.dbf"), std::nullopt},
     };
+    // The name that opening by `asked` opens, or nothing (with ENOENT).
+    auto opened = [](const std::string& asked, OpenMode mode) -> std::optional<std::string> {
+        std::string name;
+        errno = 0;
+        const FileHandle fd(openAnyCase(asked, mode, &name));
+        if (fd.valid()) return name;
+        EXPECT_EQ(errno, ENOENT) << asked;
+        return std::nullopt;
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(existingCase(c.asked), c.found) << c.asked;
         EXPECT_EQ(resolveCase(c.asked), c.found.value_or(c.asked)) << c.asked;
+        EXPECT_EQ(opened(c.asked, OpenMode::ReadWrite), c.found) << c.asked;
     }
+    EXPECT_EQ(opened(file("pasta.ntx"), OpenMode::ReadWrite), std::nullopt);
+    EXPECT_EQ(opened(file("Pasta.ntx"), OpenMode::ReadWrite), std::nullopt);
     // The name found last time is tried first, and forgotten once it is gone.
     std::filesystem::rename(dir_ / "CASOS.NTX", dir_ / "Casos.ntx");
     EXPECT_EQ(existingCase(file("Casos.ntx")), file("Casos.ntx"));
     std::filesystem::rename(dir_ / "Casos.ntx", dir_ / "casos.Ntx");
     EXPECT_EQ(existingCase(file("Casos.ntx")), file("casos.Ntx"));
     std::filesystem::rename(dir_ / "casos.Ntx", dir_ / "CASOS.NTX");
+    EXPECT_EQ(opened(file("Casos.ntx"), OpenMode::Read), file("CASOS.NTX"));
+    std::filesystem::rename(dir_ / "CASOS.NTX", dir_ / "Casos.ntx");
+    EXPECT_EQ(opened(file("Casos.ntx"), OpenMode::Read), file("Casos.ntx"));
+    std::filesystem::rename(dir_ / "Casos.ntx", dir_ / "CASOS.NTX");
+    EXPECT_EQ(opened(file("Casos.ntx"), OpenMode::Read), file("CASOS.NTX"));
     EXPECT_EQ(a->openIndex(file("Casos")), IndexStatus::Ok);
     EXPECT_EQ(a->openIndex(file("Outro")), IndexStatus::Missing);
     EXPECT_EQ(a->openIndex(file("pasta")), IndexStatus::Missing);
