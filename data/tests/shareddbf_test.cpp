@@ -111,9 +111,10 @@ TEST_F(SharedDbfTest, LockOfRecord120GrowsTheFileWithFreeSlots) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir_ / "ITENS.dbl");
-        if (c.before >= 0)
+        if (c.before >= 0) {
             ASSERT_TRUE(writeFileBytes(dir_ / "ITENS.dbl",
                                        std::string(static_cast<std::size_t>(c.before), '\0')));
+        }
         SHAREDDBF t;
         cria(t, 12345);
         {
