@@ -17,6 +17,7 @@
 #include "support/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -29,7 +30,7 @@ namespace {
 int abreOuCria(const std::string& asked, std::string& file) {
     file = asked;
     int fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
-    if (fd < 0) fd = table::openFile(asked, table::OpenMode::CreateNew);
+    if (fd < 0 && errno == ENOENT) fd = table::openFile(asked, table::OpenMode::CreateNew);
     if (fd < 0) fd = table::openAnyCase(asked, table::OpenMode::ReadWrite, &file);
     return fd;
 }
