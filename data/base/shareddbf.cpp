@@ -157,7 +157,7 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
         // Locks left by an earlier run of this user are freed; those of a live copy working
         // under the same user number stay with it.
         marcaUso();
-        if (!lOutraCopiaDoUsuario()) nDestrava();
+        liberaSlotsDoUsuario();
     }
     return *this;
 }
@@ -285,7 +285,7 @@ void SHAREDDBF::Fim() {
     fechaGuardadas();
     // With another copy of this user still working, its slots cannot be told from this
     // object's: they stay, and the last copy of the user frees them.
-    const int locks = nUsuario == 0 || lOutraCopiaDoUsuario() ? 0 : nDestrava();
+    const int locks = liberaSlotsDoUsuario();
     marcaUso_.reset();
     const int edits = static_cast<int>(aaInfoEdicao.size());
     const int areas = static_cast<int>(anArea.size());

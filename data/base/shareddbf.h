@@ -258,6 +258,13 @@ private:
     class UsoTrava;
     UsoTrava usaTrava();
     std::int32_t slot(int fd, long record, off_t size);
+    // Whether the lock file holds a whole slot (or cannot be told): else nothing to free.
+    bool temSlots() const;
+    // Every slot of the user freed (nDestrava's work once temSlots answered).
+    int destravaTudo();
+    // At Cria and at Fim: the user's slots freed, unless another object works on the table
+    // under the same user number; the number of them.
+    int liberaSlotsDoUsuario();
 
     std::vector<table::FieldDef> estrutura_;
     // Per area, parallel to anArea: the descriptor that claims the temporary index's name.

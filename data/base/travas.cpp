@@ -198,12 +198,26 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     return ok;
 }
 
+bool SHAREDDBF::temSlots() const {
+    // A lock file without a whole slot holds no lock: nothing to open. A slot written after
+    // this look is a live holder's, which the caller must leave alone anyway.
+    const off_t written = table::pathSize(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
+    return written < 0 || written >= 4;
+}
+
 int SHAREDDBF::nDestrava() {
     if (nUsuario == 0) return 0; // free slots hold 0 too: user 0 holds nothing
-    // A lock file without a whole slot holds no lock: nothing to open. A slot written after
-    // this look is a live holder's, which this call must leave alone anyway.
-    const off_t written = table::pathSize(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
-    if (written >= 0 && written < 4) return 0;
+    return temSlots() ? destravaTudo() : 0;
+}
+
+int SHAREDDBF::liberaSlotsDoUsuario() {
+    // The look at the lock file first: with no slot in it the other copies' marks need not be
+    // asked.
+    if (nUsuario == 0 || !temSlots() || lOutraCopiaDoUsuario()) return 0;
+    return destravaTudo();
+}
+
+int SHAREDDBF::destravaTudo() {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     const int fd = uso.fd();
