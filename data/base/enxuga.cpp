@@ -187,9 +187,8 @@ bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& stag
 
 bool SHAREDDBF::recuperaTroca() {
     // The staged names are this program's own, always written as they are here.
-    const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
-    const std::string staged = base + ".dbn";
-    const std::string stagedMemo = base + ".dtn";
+    const std::string staged = cArqLado(".dbn");
+    const std::string stagedMemo = cArqLado(".dtn");
     const bool committed = table::fileExists(staged);
     if (!committed && !table::fileExists(stagedMemo)) return true;
     const std::string path = cArqTabela();
@@ -263,9 +262,8 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
         }
 
         // Commit: the staged pair under this table's own names.
-        const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
-        const std::string staged = base + ".dbn";
-        const std::string stagedMemo = base + ".dtn";
+        const std::string staged = cArqLado(".dbn");
+        const std::string stagedMemo = cArqLado(".dtn");
         if (newHasMemo && !table::renameFile(tmpMemo, stagedMemo)) {
             table::closeArea(fresh->n);
             fresh->n = 0;

@@ -59,7 +59,11 @@ std::string SHAREDDBF::cArqTabela() const {
 }
 
 std::string SHAREDDBF::cArqTrava() const {
-    return table::resolveCase(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
+    return table::resolveCase(cArqLado(".dbl"));
+}
+
+std::string SHAREDDBF::cArqLado(std::string_view extension) const {
+    return CCONCATDIR(cDir, CREMOVEEXT(cNome) + std::string(extension));
 }
 
 namespace {
@@ -79,12 +83,11 @@ bool acrescentaArquivo(std::string& out, const std::string& path) {
 } // namespace
 
 std::string SHAREDDBF::cConteudoArquivos() const {
-    const std::string base = CCONCATDIR(cDir, CREMOVEEXT(cNome));
-    if (table::fileExists(base + ".dbn") || table::fileExists(base + ".dtn")) return {};
-    std::vector<std::string> files{base + ".dbf"};
+    if (table::fileExists(cArqLado(".dbn")) || table::fileExists(cArqLado(".dtn"))) return {};
+    std::vector<std::string> files{cArqLado(".dbf")};
     for (const table::FieldDef& f : estrutura_)
         if (f.type == 'M') {
-            files.push_back(base + ".dbt");
+            files.push_back(cArqLado(".dbt"));
             break;
         }
     for (const std::string& ntx : acNomeNtx)

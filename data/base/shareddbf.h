@@ -230,6 +230,9 @@ public:
     // Full paths of the table's files.
     std::string cArqTabela() const;
     std::string cArqTrava() const;
+    // The file beside the table with this extension (".dbl", ".uso", ".dbn"), under the name
+    // as declared: the openings find it in another letter case.
+    std::string cArqLado(std::string_view extension) const;
     // The bytes of the table's files (table, memo, declared indexes): a reading of the table
     // kept from an earlier object holds while they stay the same. Empty when a file is missing
     // or a rebuild left its staged pair behind, which the next opening puts in place.

@@ -40,7 +40,7 @@ int abreOuCria(const std::string& asked, std::string& file) {
 table::FileHandle SHAREDDBF::nAbreTrava() {
     for (;;) {
         std::string file;
-        table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"), file));
+        table::FileHandle fd(abreOuCria(cArqLado(".dbl"), file));
         if (!fd.valid()) return {};
         // Waits for the operation that holds the file, in this copy or another, to end: each
         // one reads and writes a few slots and lets it go, so the wait is short, and a waiting
@@ -109,7 +109,7 @@ off_t byteDoUsuario(int user) {
 void SHAREDDBF::marcaUso() {
     marcaUso_.reset();
     std::string file;
-    table::FileHandle fd(abreOuCria(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".uso"), file));
+    table::FileHandle fd(abreOuCria(cArqLado(".uso"), file));
     // Marks are read locks: any number of copies take them side by side.
     if (fd.valid() &&
         table::lockByte(fd.fd(), byteDoUsuario(nUsuario), table::LockKind::Read, false))
@@ -201,7 +201,7 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
 bool SHAREDDBF::temSlots() const {
     // A lock file without a whole slot holds no lock: nothing to open. A slot written after
     // this look is a live holder's, which the caller must leave alone anyway.
-    const off_t written = table::pathSize(CCONCATDIR(cDir, CREMOVEEXT(cNome) + ".dbl"));
+    const off_t written = table::pathSize(cArqLado(".dbl"));
     return written < 0 || written >= 4;
 }
 

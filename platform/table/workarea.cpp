@@ -205,7 +205,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
     if (a->layout_.hasMemo()) {
-        a->memoPath_ = a->path_.substr(0, a->path_.find_last_of('.')) + ".dbt";
+        a->memoPath_ = memoName(a->path_);
         a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
                                   &a->memoPath_));
         if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};

@@ -364,6 +364,8 @@ bool useNewTable(std::string_view path, const Structure& structure, std::string_
 // memo file beside it, and existing files found whatever the letter case.
 std::string tableFileName(std::string_view path);
 std::string memoFileName(std::string_view tablePath);
+// The memo file's name beside a table, as written (no look for it in another letter case).
+std::string memoName(std::string_view tablePath);
 // The name with `extension` (".dbf", ".ntx") added when it has none.
 std::string withExtension(std::string_view path, std::string_view extension);
 

@@ -156,10 +156,14 @@ std::string tableFileName(std::string_view path) {
     return resolveCase(withExtension(path, ".dbf"));
 }
 
-std::string memoFileName(std::string_view tablePath) {
+std::string memoName(std::string_view tablePath) {
     std::string p(tablePath);
     if (hasExtension(p)) p.erase(p.find_last_of('.'));
-    return resolveCase(p + ".dbt");
+    return p + ".dbt";
+}
+
+std::string memoFileName(std::string_view tablePath) {
+    return resolveCase(memoName(tablePath));
 }
 
 Result<Structure> readStructure(std::string_view path) {
