@@ -67,7 +67,7 @@ WorkArea* WorkArea::evaluating() {
 }
 
 namespace {
-constexpr off_t kBlock = 64 * 1024;
+constexpr off_t kBlock = static_cast<off_t>(kTableBlock);
 constexpr std::size_t kMaxBlocks = 128;
 } // namespace
 
@@ -194,7 +194,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         !lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
-    auto layout = readLayout(a->dbf_.fd(), &a->id_);
+    // An exclusive area reads the table in blocks: the header's read takes the first one.
+    std::string first;
+    auto layout = readLayout(a->dbf_.fd(), &a->id_, exclusive ? &first : nullptr);
     // The lock must hold the file that the name stands for now, not one moved away (the
     // identity comes with the header's read, made under the lock).
     if (a->id_ != FileId{} && !pathHolds(a->path_, a->id_))
@@ -204,6 +206,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     // The file holds at least the records its header counted.
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
+    if (exclusive) a->blocks_.emplace(0, std::move(first));
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoName(a->path_);
         a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
