@@ -1091,6 +1091,11 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
         !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
         return Error{"the table " + path_ + " cannot be written"};
     ++appendEpoch();
+    // The file holds the new record now: every area of the process on the table knows it
+    // grew (their count reads need not ask the size for it).
+    const off_t end = recordOffset(record + 1) + 1;
+    for (const auto& other : registry().areas)
+        if (other && other->id_ == id_ && other->knownSize_ < end) other->knownSize_ = end;
     layout_.recordCount = static_cast<std::uint32_t>(record);
     record_ = bytes;
     recNo_ = record;
@@ -1166,7 +1171,7 @@ bool WorkArea::commit() {
     // A change held back and lost to a failed write when the area moved on is reported here.
     ok = !std::exchange(deferredFailed_, false) && ok;
     takeWritten(dbf_.fd());
-    ok = commitFile(dbf_.fd()) && ok;
+    ok = commitFile(dbf_.fd(), id_ != FileId{} ? &id_ : nullptr) && ok;
     if (dbt_.valid()) {
         takeWritten(dbt_.fd());
         ok = commitFile(dbt_.fd()) && ok;
@@ -1179,7 +1184,7 @@ bool WorkArea::commit() {
             ok = flushed && ok;
             continue;
         }
-        const bool committed = flushed && commitFile(ix.file->fd());
+        const bool committed = flushed && commitFile(ix.file->fd(), &ix.file->identity());
         if (!committed) markWritten(ix.file->fd());
         ok = committed && ok;
     }
