@@ -10,6 +10,7 @@
 #include "shell/inicio.h"
 #include "shell/janelaprincipal.h"
 #include "shell/servicos.h"
+#include "support/archive/recursos.h"
 #include "support/qtext.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -107,75 +109,141 @@ BENCHMARK(BM_MotorAbreFechaTabelas)->Unit(benchmark::kMillisecond);
 
 // The least an opening and closing must do, with plain file calls instead of our engine: every
 // table file opened and its header and field list read, its index files (the ones whose names
-// begin with the table's) opened and their header pages read, all closed again; and a stamp of
-// the control table read, written back and flushed to the disk at the opening, and again at the
-// closing (the evaluation marked in use, then free).
+// begin with the table's) opened and their header pages read, all closed again; the resource
+// tables that the evaluation uses (the criteria set and the questionnaires) read whole, each
+// with its memo and index files (the criteria set with its definition and abbreviations), as
+// the tree and the questions are known from them; each
+// table's lock file looked at at the opening and again at the closing, and read when it holds a
+// slot (the user's locks are freed then); and a stamp of the control table read, written back
+// and flushed to the disk at the opening, and again at the closing (the evaluation marked in
+// use, then free), the closing's with the examiner's record of session times read, written back
+// and flushed beside it.
 void BM_AbreFechaAvaliacao_Peer(benchmark::State& state) {
     Programa& p = programa();
-    std::vector<std::pair<std::string, std::vector<std::string>>> tables;
-    std::vector<std::string> indexes;
-    for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
-        const std::string ext = e.path().extension().string();
-        if (ext == ".ntx" || ext == ".NTX") indexes.push_back(e.path().string());
-    }
-    for (const auto& e : fs::directory_iterator(toPath(p.avaliacao))) {
-        const std::string ext = e.path().extension().string();
-        if (ext != ".dbf" && ext != ".DBF") continue;
-        const std::string stem = CMAIUSCULAS(fromPath(e.path().stem()));
-        std::vector<std::string> own;
-        for (const std::string& ix : indexes)
-            if (CMAIUSCULAS(fromPath(fs::path(ix).stem())).rfind(stem, 0) == 0) own.push_back(ix);
-        tables.emplace_back(e.path().string(), std::move(own));
-    }
-    std::vector<char> buffer(65536);
-    // One stamp of the control table: its first record read, written back and flushed.
-    auto selo = [](int fd, std::size_t header, std::size_t length) {
-        std::vector<char> record(length);
-        if (::pread(fd, record.data(), length, static_cast<off_t>(header)) ==
-            static_cast<ssize_t>(length))
-            benchmark::DoNotOptimize(
-                ::pwrite(fd, record.data(), length, static_cast<off_t>(header)));
-        ::fdatasync(fd);
+    struct Tabela {
+        std::string file;
+        std::vector<std::string> indexes;
+        std::string locks; // the lock file's name
+        std::string memo;  // the memo file's, when there is one (resource tables)
+        std::string def;   // the criteria set's definition beside its table
     };
-    std::string controle;
+    // The tables of a folder with their index files.
+    auto tabelasDe = [](const fs::path& folder) {
+        std::vector<Tabela> tables;
+        std::vector<std::string> indexes;
+        std::vector<std::string> memos;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string ext = CMAIUSCULAS(e.path().extension().string());
+            if (ext == ".NTX") indexes.push_back(e.path().string());
+            if (ext == ".DBT" || ext == ".DEF") memos.push_back(e.path().string());
+        }
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (CMAIUSCULAS(e.path().extension().string()) != ".DBF") continue;
+            const std::string stem = CMAIUSCULAS(fromPath(e.path().stem()));
+            Tabela t;
+            t.file = e.path().string();
+            for (const std::string& ix : indexes)
+                if (CMAIUSCULAS(fromPath(fs::path(ix).stem())).rfind(stem, 0) == 0)
+                    t.indexes.push_back(ix);
+            for (const std::string& m : memos)
+                if (CMAIUSCULAS(fromPath(fs::path(m).stem())) == stem)
+                    (CMAIUSCULAS(fs::path(m).extension().string()) == ".DEF" ? t.def : t.memo) = m;
+            t.locks = (e.path().parent_path() / (e.path().stem().string() + ".dbl")).string();
+            tables.push_back(std::move(t));
+        }
+        return tables;
+    };
+    const std::vector<Tabela> tables = tabelasDe(toPath(p.avaliacao));
+    const std::vector<Tabela> resources = tabelasDe(toPath(CDIRRECURSOS()));
+    std::vector<char> buffer(65536);
+    // A file read whole.
+    auto leInteiro = [&buffer](const std::string& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        off_t at = 0;
+        for (ssize_t n; (n = ::pread(fd, buffer.data(), buffer.size(), at)) > 0;)
+            at += n;
+        ::close(fd);
+        return true;
+    };
+    // A lock file looked at; read when it holds a slot.
+    auto olhaTravas = [&buffer](const std::string& file) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0 || st.st_size < 4) return;
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return;
+        benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), 0));
+        ::close(fd);
+    };
+    // A record read and written back (a stamp).
+    auto regrava = [](int fd, std::size_t at, std::size_t length) {
+        std::vector<char> record(length);
+        if (::pread(fd, record.data(), length, static_cast<off_t>(at)) ==
+            static_cast<ssize_t>(length))
+            benchmark::DoNotOptimize(::pwrite(fd, record.data(), length, static_cast<off_t>(at)));
+    };
+    // A table's header length and record length.
+    auto cabecalho = [](int fd, std::size_t& header, std::size_t& length) {
+        unsigned char h[32];
+        if (::pread(fd, h, 32, 0) != 32) return false;
+        header = static_cast<std::size_t>(h[8] | (h[9] << 8));
+        length = static_cast<std::size_t>(h[10] | (h[11] << 8));
+        return true;
+    };
+    std::string controle, exam;
     for (auto _ : state) {
-        for (const auto& [t, own] : tables) {
-            const int fd = ::open(t.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0) {
-                state.SkipWithError("a table could not be opened");
-                return;
-            }
-            // The header and the field list: 32 bytes, then 32 per field up to the header's end.
-            unsigned char h[32];
-            if (::pread(fd, h, 32, 0) != 32) {
+        for (const Tabela& t : tables) {
+            const int fd = ::open(t.file.c_str(), O_RDWR | O_CLOEXEC);
+            std::size_t header = 0, length = 0;
+            if (fd < 0 || !cabecalho(fd, header, length)) {
                 state.SkipWithError("a table could not be read");
                 return;
             }
-            const std::size_t header = static_cast<std::size_t>(h[8] | (h[9] << 8));
-            const std::size_t length = static_cast<std::size_t>(h[10] | (h[11] << 8));
+            // The header and the field list: 32 bytes, then 32 per field up to the header's end.
             benchmark::DoNotOptimize(
                 ::pread(fd, buffer.data(), std::min(header, buffer.size()), 0));
-            for (const std::string& ix : own) {
+            for (const std::string& ix : t.indexes) {
                 const int ifd = ::open(ix.c_str(), O_RDWR | O_CLOEXEC);
                 benchmark::DoNotOptimize(::pread(ifd, buffer.data(), 1024, 0));
                 ::close(ifd);
             }
-            if (CMAIUSCULAS(fromPath(fs::path(t).stem())) == "CONTROLE") {
-                selo(fd, header, length);
-                controle = t;
+            olhaTravas(t.locks);
+            const std::string stem = CMAIUSCULAS(fromPath(fs::path(t.file).stem()));
+            if (stem == "CONTROLE") {
+                regrava(fd, header, length);
+                ::fdatasync(fd);
+                controle = t.file;
             }
+            if (stem == "EXAM") exam = t.file;
             ::close(fd);
         }
-        // The closing's stamp, on the disk before the closing ends as the opening's was.
-        const int fd = ::open(controle.c_str(), O_RDWR | O_CLOEXEC);
-        unsigned char h[32];
-        if (fd < 0 || ::pread(fd, h, 32, 0) != 32) {
-            state.SkipWithError("the control table could not be read");
+        for (const Tabela& t : resources) {
+            for (const std::string& f : {t.file, t.memo, t.def})
+                if (!f.empty()) leInteiro(f);
+            // The criteria set's abbreviations with its definition.
+            if (!t.def.empty()) leInteiro((toPath(CDIRRECURSOS()) / "abrevs.txt").string());
+            for (const std::string& ix : t.indexes)
+                leInteiro(ix);
+            olhaTravas(t.locks);
+        }
+        // The closing: the examiner's session times and the control table's stamp, on the disk
+        // before the closing ends as the opening's stamp was; every lock file looked at again.
+        const int efd = ::open(exam.c_str(), O_RDWR | O_CLOEXEC);
+        const int cfd = ::open(controle.c_str(), O_RDWR | O_CLOEXEC);
+        std::size_t eh = 0, el = 0, ch = 0, cl = 0;
+        if (efd < 0 || cfd < 0 || !cabecalho(efd, eh, el) || !cabecalho(cfd, ch, cl)) {
+            state.SkipWithError("the closing's tables could not be read");
             return;
         }
-        selo(fd, static_cast<std::size_t>(h[8] | (h[9] << 8)),
-             static_cast<std::size_t>(h[10] | (h[11] << 8)));
-        ::close(fd);
+        regrava(efd, eh, el);
+        regrava(cfd, ch, cl);
+        ::fdatasync(efd);
+        ::fdatasync(cfd);
+        ::close(efd);
+        ::close(cfd);
+        for (const std::vector<Tabela>* list : {&tables, &resources})
+            for (const Tabela& t : *list)
+                olhaTravas(t.locks);
     }
 }
 BENCHMARK(BM_AbreFechaAvaliacao_Peer)->Unit(benchmark::kMillisecond);

@@ -395,8 +395,10 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     OBASESIS->Cria();
     BASEVORLANE& b = *OBASESIS;
 
+    std::optional<SHAREDDBF::Serie> serieExam;
     auto falha = [&](const std::string& why) {
         if (wait) wait->lFim();
+        serieExam.reset();
         b.Fim();
         limpaGlobais();
         if (config()) config()->NovoValor("UltDirDados", before.ultDir);
@@ -437,9 +439,12 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 
     criaTabelas(b, folder, examiner, p);
     if (b.oExam) {
-        const int examArea = b.oExam->nAbre();
+        // The examiners' table opened once for the check and the pieces of work of the
+        // opening below (unless an integrity pass comes between).
+        serieExam.emplace(*b.oExam);
+        const int examArea = b.oExam->nAbreTrabalho();
         if (examArea == 0) return falha("A tabela de " + p.cNomeEX + "s não pode ser aberta."_w);
-        b.oExam->lFecha(examArea);
+        b.oExam->FechaTrabalho(examArea);
     }
 
     if (wait) wait->lFim();
@@ -452,7 +457,12 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     std::optional<CONFIGDBF::Rajada> rajada(std::in_place, b.oCtrl.get());
     const bool due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
     const bool emUso = alone && !due && !forceIntegrity && b.oCtrl->lEmUso();
-    if (due || forceIntegrity || emUso || (b.oCtrl->nInicDados() & 4) == 0) rajada.reset();
+    // Both closed before an integrity pass, which wants every table exclusively, and before
+    // the first data is made, which may show messages.
+    if (due || forceIntegrity || emUso || (b.oCtrl->nInicDados() & 4) == 0) {
+        rajada.reset();
+        serieExam.reset();
+    }
     if (due || forceIntegrity) {
         if (entradas().INTEGRIDADE) entradas().INTEGRIDADE(false);
     } else if (emUso) {
@@ -465,9 +475,13 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     if (b.oExam) b.oExam->IniSegsOn();
     INICDADOS(4);
     b.oCtrl->lEmUso(true);
+    // The protection of the initials stored in the same opening of the control table; its
+    // message, when it changed, after the opening is closed.
+    const int protecao = ATZPROTINIEXDADOS(std::nullopt);
     rajada.reset();
+    serieExam.reset();
     LATVOBSOLETA(-2);
-    ATZPROTINIEX(std::nullopt, role);
+    AVISOPROTINIEX(protecao, role);
     if (!acao.finish()) {
         LFECHADIR(false);
         ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" +

@@ -36,7 +36,9 @@ namespace vorlap {
 struct SHAREDDBF::Exclusiva {
     int saved = table::selectedArea();
     int n = 0;
-    explicit Exclusiva(const std::string& path) {
+    // The object's own kept areas are closed first: they would hold the table shared.
+    Exclusiva(SHAREDDBF& owner, const std::string& path) {
+        owner.fechaGuardadas();
         const int free = table::lowestFreeArea();
         if (free > 0 && table::selectArea(free) &&
             table::useTable(path, "AREA_" + std::to_string(free), true, false))
@@ -102,7 +104,7 @@ bool SHAREDDBF::mataNtxRetido() {
 
 bool SHAREDDBF::lMataNtx() {
     if (!recuperaTroca()) return false;
-    Exclusiva hold(cArqTabela());
+    Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     return mataNtxRetido();
 }
@@ -136,7 +138,7 @@ bool SHAREDDBF::indexa() {
         }
     }
     if (!falta && danificados.empty()) return true;
-    Exclusiva hold(cArqTabela());
+    Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     for (const std::string& file : danificados) {
         const std::string journal = table::indexJournalName(file);
@@ -149,7 +151,7 @@ bool SHAREDDBF::indexa() {
 
 bool SHAREDDBF::lReindexa() {
     if (!recuperaTroca()) return false;
-    Exclusiva hold(cArqTabela());
+    Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     if (!mataNtxRetido()) return false;
     return criaIndices(hold.n);
@@ -157,7 +159,7 @@ bool SHAREDDBF::lReindexa() {
 
 bool SHAREDDBF::lZap() {
     if (!recuperaTroca()) return false;
-    Exclusiva hold(cArqTabela());
+    Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     // Through the declared indexes, which are emptied with the table.
     table::WorkArea* a = hold.area();
@@ -213,7 +215,7 @@ bool SHAREDDBF::recuperaTroca() {
 bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
     if (!recuperaTroca()) return false;
     const std::string path = cArqTabela();
-    Exclusiva old(path);
+    Exclusiva old(*this, path);
     if (old.n == 0) return false;
     table::WorkArea* from = old.area();
     const std::vector<table::FieldDef> target = structure ? *structure : from->structure();

@@ -13,6 +13,7 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vorlap {
 
@@ -68,16 +69,27 @@ std::string SHAREDDBF::cArqLado(std::string_view extension) const {
 
 namespace {
 
-// The whole file after its size, appended to `out`; false when it cannot be read.
+// The whole file after its size, appended to `out`; false when it cannot be read. A first read
+// that comes back short took the whole file; the size is asked only of a longer one.
 bool acrescentaArquivo(std::string& out, const std::string& path) {
     const table::FileHandle fd(table::openAnyCase(path, table::OpenMode::Read));
     if (!fd.valid()) return false;
-    const off_t size = table::fileSize(fd.fd());
-    if (size < 0) return false;
+    constexpr std::size_t kPrimeira = 64 * 1024;
+    static thread_local std::unique_ptr<char[]> primeira(new char[kPrimeira]);
+    const long long got = table::readSome(fd.fd(), primeira.get(), kPrimeira, 0);
+    if (got < 0) return false;
+    off_t size = static_cast<off_t>(got);
+    if (static_cast<std::size_t>(got) == kPrimeira) {
+        size = table::fileSize(fd.fd());
+        if (size < static_cast<off_t>(kPrimeira)) return false;
+    }
     out += std::to_string(size) + ':';
+    out.append(primeira.get(), static_cast<std::size_t>(got));
     const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(size));
-    return table::readAt(fd.fd(), out.data() + at, static_cast<std::size_t>(size), 0);
+    const std::size_t rest = static_cast<std::size_t>(size) - static_cast<std::size_t>(got);
+    if (rest == 0) return true;
+    out.resize(at + rest);
+    return table::readAt(fd.fd(), out.data() + at, rest, static_cast<off_t>(got));
 }
 
 } // namespace
@@ -141,7 +153,9 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     const std::string asked = CCONCATDIR(cDir, cNome);
     // The stored structure read from the header alone, without opening an area on it; the
     // folder is asked for the name only when that fails.
-    const auto stored = table::readStructure(asked);
+    std::uint32_t count = 0;
+    const auto stored = table::readStructure(asked, &count);
+    nRegsCria_ = stored ? static_cast<long>(count) : 0;
     if (stored || table::existingCase(asked)) {
         if (!stored || *stored != estrutura_) {
             lEnxuga(estrutura_);
@@ -234,9 +248,10 @@ bool SHAREDDBF::lFecha(int area) {
     anArea.erase(anArea.begin() + static_cast<std::ptrdiff_t>(slot));
     acNomeTemp.erase(acNomeTemp.begin() + static_cast<std::ptrdiff_t>(slot));
     posseTemp_.erase(posseTemp_.begin() + static_cast<std::ptrdiff_t>(slot));
-    // Without an area of its own open the object holds nothing open.
+    // Without an area of its own open (nor a series of pieces of work) the object holds
+    // nothing open.
     if (anArea.empty()) {
-        fechaGuardadas();
+        if (series_ == 0) fechaGuardadas();
         travaAberta_.reset();
     }
     return true;
@@ -248,8 +263,16 @@ void SHAREDDBF::fechaGuardadas() {
     guardadas_.clear();
 }
 
+SHAREDDBF::Serie::Serie(SHAREDDBF& table) : t_(table) {
+    ++t_.series_;
+}
+
+SHAREDDBF::Serie::~Serie() {
+    if (--t_.series_ == 0 && t_.anArea.empty()) t_.fechaGuardadas();
+}
+
 int SHAREDDBF::nAbreTrabalho(bool exclusive) {
-    while (!exclusive && !guardadas_.empty() && !anArea.empty()) {
+    while (!exclusive && !guardadas_.empty() && guarda()) {
         const int n = guardadas_.back();
         guardadas_.pop_back();
         table::WorkArea* a = table::area(n);
@@ -273,7 +296,7 @@ void SHAREDDBF::FechaTrabalho(int area) {
     const table::WorkArea* a = table::area(area);
     const bool guarda = a && nUsuario != 0 && !a->exclusive() && !a->readOnly() &&
                         acNomeTemp[slot].empty() && a->holdsNothing() && guardadas_.size() < 2 &&
-                        anArea.size() > 1;
+                        (anArea.size() > 1 || series_ > 0);
     if (!guarda) {
         lFecha(area);
         return;

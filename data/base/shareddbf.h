@@ -122,9 +122,28 @@ public:
     // program copy. Kept areas are not in anArea; they close with the object's last area, when
     // a temporary index is built or dropped, and at Fim.
     void FechaTrabalho(int area);
+    // While one lives, FechaTrabalho keeps a piece's area open for the next piece even when no
+    // other area of the object is open: pieces of work in a row open the table once. For a
+    // stretch of work in which nothing of this program wants the table exclusively (an
+    // integrity pass, a rebuild) and no question is put to the user; the kept area closes with
+    // the last of them (unless another area of the object still stands).
+    class Serie {
+    public:
+        explicit Serie(SHAREDDBF& table);
+        ~Serie();
+        Serie(const Serie&) = delete;
+        Serie& operator=(const Serie&) = delete;
+
+    private:
+        SHAREDDBF& t_;
+    };
     // Releases this user's locks (unless another copy works under the same user number),
     // closes every area and reports what was left open.
     virtual void Fim();
+    // The record count that the table's header held when Cria read its structure (0 for a
+    // table Cria made or could not read). Records are only ever added while the table is
+    // shared, so a table that held records then holds them still, unless rebuilt since.
+    long nRegsNaCriacao() const { return nRegsCria_; }
 
     // --- temporary indexes ----------------------------------------------------------------------
     // Builds the area's temporary index over the records satisfying the condition and makes it
@@ -144,8 +163,9 @@ public:
     int nDestrava(long record);
     int nDestrava(const std::vector<long>& records);
     // The lock file opened for this one operation, shared with nobody, once the operation that
-    // holds it has ended; invalid when it cannot be opened.
-    table::FileHandle nAbreTrava();
+    // holds it has ended; invalid when it cannot be opened. `size`, when given, gets the file's
+    // size read under its lock.
+    table::FileHandle nAbreTrava(off_t* size = nullptr);
     // The record's slot (growing the file with free slots first); -1 when it cannot be read.
     std::int32_t nGetTrava(const table::FileHandle& handle, long record);
     // While one lives, the object's lock operations share one descriptor of the lock file,
@@ -275,6 +295,10 @@ private:
     table::FileHandle marcaUso_;
     // Areas kept open by FechaTrabalho for the next piece of work.
     std::vector<int> guardadas_;
+    int series_ = 0; // how many Serie objects live
+    long nRegsCria_ = 0;
+    // Whether the areas of pieces of work may be kept now.
+    bool guarda() const { return !anArea.empty() || series_ > 0; }
     // The lock file's descriptor that TravasAbertas keeps, and how many of them live.
     table::FileHandle travaAberta_;
     int travasAbertas_ = 0;

@@ -37,7 +37,7 @@ int abreOuCria(const std::string& asked, std::string& file) {
 
 } // namespace
 
-table::FileHandle SHAREDDBF::nAbreTrava() {
+table::FileHandle SHAREDDBF::nAbreTrava(off_t* size) {
     for (;;) {
         std::string file;
         table::FileHandle fd(abreOuCria(cArqLado(".dbl"), file));
@@ -47,18 +47,26 @@ table::FileHandle SHAREDDBF::nAbreTrava() {
         // operation is served in its turn rather than refused.
         if (!table::lockByte(fd.fd(), table::kOpenLockByte, table::LockKind::Write, true))
             return {};
-        // A file deleted (reindexing, a rebuild) while it was being opened is not the one.
-        if (table::sameFile(fd.fd(), file)) return fd;
+        // A file deleted (reindexing, a rebuild) while it was being opened is not the one. Its
+        // size, read under the lock, serves the operation.
+        table::FileId id;
+        const off_t seen = table::fileSize(fd.fd(), id);
+        if (seen >= 0 && table::pathHolds(file, id)) {
+            if (size) *size = seen;
+            return fd;
+        }
     }
 }
 
 class SHAREDDBF::UsoTrava {
 public:
     UsoTrava() = default;
-    explicit UsoTrava(table::FileHandle own) : own_(std::move(own)), fd_(own_.fd()) {}
-    explicit UsoTrava(int kept) : fd_(kept), kept_(true) {}
+    UsoTrava(table::FileHandle own, off_t size)
+        : own_(std::move(own)), fd_(own_.fd()), size_(size) {}
+    UsoTrava(int kept, off_t size) : fd_(kept), kept_(true), size_(size) {}
     UsoTrava(UsoTrava&& other) noexcept
-        : own_(std::move(other.own_)), fd_(std::exchange(other.fd_, -1)), kept_(other.kept_) {}
+        : own_(std::move(other.own_)), fd_(std::exchange(other.fd_, -1)), kept_(other.kept_),
+          size_(other.size_) {}
     UsoTrava& operator=(UsoTrava&&) = delete;
     ~UsoTrava() {
         // A descriptor of its own lets the lock go as it closes.
@@ -66,11 +74,15 @@ public:
     }
     int fd() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // The file's size at the start of the operation: read when the file was opened for it,
+    // else asked now (a kept descriptor, which other copies' operations grow in between).
+    off_t tamanho() const { return size_ >= 0 ? size_ : table::fileSize(fd_); }
 
 private:
     table::FileHandle own_;
     int fd_ = -1;
     bool kept_ = false;
+    off_t size_ = -1;
 };
 
 SHAREDDBF::TravasAbertas::TravasAbertas(SHAREDDBF& table) : t_(table) {
@@ -86,16 +98,19 @@ SHAREDDBF::UsoTrava SHAREDDBF::usaTrava() {
     // between two operations: each one opens it and checks the name still stands for it.
     if (travasAbertas_ == 0 || anArea.empty()) {
         travaAberta_.reset();
-        return UsoTrava(nAbreTrava());
+        off_t size = -1;
+        table::FileHandle fd = nAbreTrava(&size);
+        return UsoTrava(std::move(fd), size);
     }
     if (!travaAberta_.valid()) {
         // Opened and locked for this first operation.
-        travaAberta_ = nAbreTrava();
-        return travaAberta_.valid() ? UsoTrava(travaAberta_.fd()) : UsoTrava();
+        off_t size = -1;
+        travaAberta_ = nAbreTrava(&size);
+        return travaAberta_.valid() ? UsoTrava(travaAberta_.fd(), size) : UsoTrava();
     }
     if (!table::lockByte(travaAberta_.fd(), table::kOpenLockByte, table::LockKind::Write, true))
         return {};
-    return UsoTrava(travaAberta_.fd());
+    return UsoTrava(travaAberta_.fd(), -1);
 }
 
 namespace {
@@ -162,7 +177,7 @@ bool SHAREDDBF::lTrava(const std::vector<long>& records) {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return false;
     const int fd = uso.fd();
-    off_t size = table::fileSize(fd);
+    off_t size = uso.tamanho();
     std::vector<long> taken;
     bool ok = true;
     for (const long r : records) {
@@ -221,7 +236,7 @@ int SHAREDDBF::destravaTudo() {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     const int fd = uso.fd();
-    const off_t size = table::fileSize(fd);
+    const off_t size = uso.tamanho();
     if (size < 4) return 0;
     std::string slots(static_cast<std::size_t>(size / 4 * 4), '\0');
     if (!table::readAt(fd, slots.data(), slots.size(), 0)) return 0;
@@ -245,7 +260,7 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     const int fd = uso.fd();
-    const off_t size = table::fileSize(fd);
+    const off_t size = uso.tamanho();
     int released = 0;
     for (const long r : records) {
         // A record beyond the end of the file is free: nothing to read, nothing to grow.

@@ -68,6 +68,8 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
     // disk together at its end, before it counts as saved. Inside a larger action (a copy)
     // that one flushes.
     table::DurableAction acao;
+    const std::vector<std::pair<std::string, Value>> own =
+        g.campos ? g.campos() : std::vector<std::pair<std::string, Value>>();
     int kind = 2;
     long rec = record;
     if (rec == 0) {
@@ -83,15 +85,27 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             return avisa("Não é possível gravar mais comentários para o "_w + cNomeEx() + " " +
                          CZEROSESQ(t.nUsuario, 5) + ".");
         }
-        // Born with its code and the table's own fields: its index entries are made once.
+        // Born with its code, the table's own fields and the comment's: written once, its
+        // index entries made once.
         std::vector<std::pair<int, Value>> fields{{a->fieldPos("NUMCAND"), Value(NCANDSIS)},
                                                   {a->fieldPos("NUMEX"), Value(t.nUsuario)},
                                                   {a->fieldPos(g.campoCodigo), Value(novo)}};
         if (g.nasce)
             for (auto& [name, value] : g.nasce())
                 fields.emplace_back(a->fieldPos(name), std::move(value));
+        for (auto& field : camposComentario(*a, c, own))
+            fields.push_back(std::move(field));
+        // Under the append lock no one else appends: the new record's number.
+        const long esperado = a->recCount() + 1;
         rec = t.nNovoRegistro(area, fields);
         if (rec <= 0) {
+            // An append that failed once the table counted the record leaves it standing: its
+            // number is handed back, so that saving again rewrites it instead of making a
+            // second one.
+            if (a->recCount() >= esperado) {
+                a->unlockRecord(esperado);
+                record = esperado;
+            }
             rajada.fim();
             a->unlockAppend();
             return avisa(cMsgFalhaGravacao());
@@ -101,10 +115,10 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             if (g.registraCodigo) g.registraCodigo(novo);
             code = novo;
             record = rec;
-        } else {
-            // A record without its code is taken back.
-            a->deleteRecord();
-            a->commit();
+        } else if (!a->deleteRecord() || !a->commit()) {
+            // A record whose code could not be stored is taken back; one that cannot be taken
+            // back either keeps its number, for saving again to rewrite it.
+            record = rec;
         }
         rajada.fim();
         a->unlockAppend();
@@ -143,11 +157,14 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
     const int examiner = static_cast<int>(nCampo(*a, "NUMEX"));
     const int candidate = static_cast<int>(nCampo(*a, "NUMCAND"));
     const std::string item = semBrancosDireita(c.cItem);
-    const std::string oldItem = cCampo(*a, "CODCRIT").substr(0, item.size());
-    const std::vector<std::pair<std::string, Value>> own =
-        g.campos ? g.campos() : std::vector<std::pair<std::string, Value>>();
-    bool ok = GravaCamposComentario(*a, c, own);
-    ok = a->commit() && ok;
+    const std::string oldItem =
+        kind == 1 ? std::string() : cCampo(*a, "CODCRIT").substr(0, item.size());
+    // A new record was born with the comment's fields, and committed.
+    bool ok = true;
+    if (kind != 1) {
+        ok = GravaCamposComentario(*a, c, own);
+        ok = a->commit() && ok;
+    }
     if (ok && g.gravado) g.gravado(*a);
     a->unlockRecord(rec);
     if (lock) t.nDestrava(rec);
@@ -570,6 +587,12 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
 bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
                            const std::vector<std::pair<std::string, Value>>& own) {
     // One change of the record: it is written once and its index entries move once.
+    return a.fieldPuts(camposComentario(a, c, own));
+}
+
+std::vector<std::pair<int, Value>>
+camposComentario(const table::WorkArea& a, const COMENTARIO& c,
+                 const std::vector<std::pair<std::string, Value>>& own) {
     std::vector<std::pair<int, Value>> fields{
         {a.fieldPos("CODCRIT"), Value(c.cCodigo())},
         {a.fieldPos("PFOM"), Value(c.nPFOM)},
@@ -583,7 +606,7 @@ bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
         {a.fieldPos("DHATZ"), Value(CDHATUAL())}};
     for (const auto& [name, value] : own)
         fields.emplace_back(a.fieldPos(name), value);
-    return a.fieldPuts(fields);
+    return fields;
 }
 
 std::string

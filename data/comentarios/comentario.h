@@ -154,6 +154,11 @@ bool lRegIgualComentario(table::WorkArea& a, long record, const COMENTARIO& c, b
 // enciphered, DHATZ now), as one change: nothing is written when a value does not fit its field.
 bool GravaCamposComentario(table::WorkArea& a, const COMENTARIO& c,
                            const std::vector<std::pair<std::string, Value>>& own = {});
+// Those fields by the area's positions, as GravaCamposComentario writes them (a new record is
+// born with them).
+std::vector<std::pair<int, Value>>
+camposComentario(const table::WorkArea& a, const COMENTARIO& c,
+                 const std::vector<std::pair<std::string, Value>>& own = {});
 // The code that follows the highest of the examiner's stored codes (area's order whose key is
 // "str(NUMEX, 5) + code") and the control setting; "" when "999" has been given.
 std::string cProxCodigo(SHAREDDBF& table, BASEVORLANE* registry, int order, int examiner,

@@ -49,8 +49,9 @@ std::string leArquivo(const std::string& path) {
 
 // A value file read as the criteria set reads it: line breaks removed.
 Value leValor(const std::string& path) {
-    if (!LEHARQ(path)) return Value();
-    return UVALOREXP(MEMOTRAN(leArquivo(path), ""));
+    // A file that is not there reads as nothing.
+    const std::string text = leArquivo(path);
+    return text.empty() ? Value() : UVALOREXP(MEMOTRAN(text, ""));
 }
 
 bool ehNumeroOuNada(const Value& v) {
@@ -163,9 +164,9 @@ void CRITDBF::carregaDef(const std::string& defName) {
     Value v;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         path = CRECURSO(defName);
-        const bool present = LEHARQ(path);
-        text = present ? leArquivo(path) : std::string();
-        v = present ? UVALOREXP(MEMOTRAN(text, "")) : Value();
+        // A file that is not there reads as nothing.
+        text = leArquivo(path);
+        v = text.empty() ? Value() : UVALOREXP(MEMOTRAN(text, ""));
         if (v.isArray() && v.size() == 3 && v.at(1).isTextOrMemo()) {
             auto names = nomesDeNivel(v.at(2));
             Block test = testeResultado(v.at(3));
@@ -273,8 +274,8 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
 
     // A table that could not be extracted is not created empty: it would stand in the way of
     // every later extraction.
-    const std::string tablePath = table::tableFileName(CCONCATDIR(folder, name));
-    if (!LEHARQ(tablePath)) {
+    const std::string tablePath = table::withExtension(CCONCATDIR(folder, name), ".dbf");
+    if (!table::existingCase(tablePath)) {
         ERRO("CritDBF:Cria() - Arquivo não encontrado: "_w + tablePath);
         return *this;
     }

@@ -291,8 +291,10 @@ void EXAMDBF::AtzSegsOnOff(double& secondsOn) {
     nSegsAnt = now;
     AreaPropria a(*this);
     if (a.ok() && buscaEx(*a, NEXSIS, 0)) {
+        // Both totals in one write of the record.
         lGravaRegistro(*this, *a, a->recNo(), [&](table::WorkArea& w) {
-            return w.fieldPut("SEGSON", nSegsOn) && w.fieldPut("SEGSOFF", nSegsOff);
+            return w.fieldPuts(
+                {{w.fieldPos("SEGSON"), nSegsOn}, {w.fieldPos("SEGSOFF"), nSegsOff}});
         });
     }
     secondsOn = nSegsOn;

@@ -38,26 +38,28 @@ bool parValido(const Value& v) {
 
 } // namespace
 
-void ATZPROTINIEX(std::optional<bool> wanted, int role) {
+int ATZPROTINIEXDADOS(std::optional<bool> wanted) {
     CTRLDBF* ctrl = controle();
-    if (!ctrl) return;
+    if (!ctrl) return 0;
     Protecao& p = estado();
     int count = 0;
     double on = 0, off = 0;
     if (OBASESIS->oExam) OBASESIS->oExam->Conta(count, on, off);
-    bool before = false;
-    {
-        // Read and written in one opening of the control table, closed before any message.
-        CONFIGDBF::Rajada rajada(ctrl);
-        p.dono = static_cast<int>(ctrl->uValor("NUMEX", 0).number());
-        const bool wish = wanted ? *wanted : ctrl->uValor("ProtegeIniExSeNec", false).logical();
-        before = ctrl->uValor("ProtegeIniExEfet", false).logical();
-        p.emVigor = wish && count > 2;
-        ctrl->NovoValor("ProtegeIniExSeNec", wish);
-        ctrl->NovoValor("ProtegeIniExEfet", p.emVigor);
-    }
-    if (p.emVigor == before) return;
-    if (p.emVigor) {
+    // Read and written in one opening of the control table (the caller's burst when one is
+    // open), closed before any message.
+    CONFIGDBF::Rajada rajada(ctrl);
+    p.dono = static_cast<int>(ctrl->uValor("NUMEX", 0).number());
+    const bool wish = wanted ? *wanted : ctrl->uValor("ProtegeIniExSeNec", false).logical();
+    const bool before = ctrl->uValor("ProtegeIniExEfet", false).logical();
+    p.emVigor = wish && count > 2;
+    ctrl->NovoValor("ProtegeIniExSeNec", wish);
+    ctrl->NovoValor("ProtegeIniExEfet", p.emVigor);
+    return p.emVigor == before ? 0 : (p.emVigor ? 1 : -1);
+}
+
+void AVISOPROTINIEX(int change, int role) {
+    if (change == 0) return;
+    if (change > 0) {
         INFORMACAO(
             "Atenção!\r\r"_w +
             "Os dados pessoais dos integrantes da equipe serão inibidos para visualização até o momento da designação da equipe de consenso. "_w +
@@ -74,6 +76,10 @@ void ATZPROTINIEX(std::optional<bool> wanted, int role) {
             " liberou os dados pessoais dos integrantes da equipe para visualização.\r"_w +
             "As iniciais reais de seus colegas estarão agora visíveis nas janelas e formulários."_w);
     }
+}
+
+void ATZPROTINIEX(std::optional<bool> wanted, int role) {
+    AVISOPROTINIEX(ATZPROTINIEXDADOS(wanted), role);
 }
 
 bool LPROTEGEEX(int examiner) {

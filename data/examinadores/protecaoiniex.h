@@ -19,6 +19,11 @@ namespace vorlap {
 // not given) and more than two examiners. Stores the wish and the force in the control table
 // and tells the user when the force changed; `role` words the message when it was lifted.
 void ATZPROTINIEX(std::optional<bool> wanted, int role);
+// ATZPROTINIEX in two steps, for a caller that stores the state inside its own opening of the
+// control table and tells the user after closing it: the first stores and answers the change
+// (1 put in force, -1 lifted, 0 none), the second words the message.
+int ATZPROTINIEXDADOS(std::optional<bool> wanted);
+void AVISOPROTINIEX(int change, int role);
 // True when the protection is in force and the number is not the folder owner's.
 bool LPROTEGEEX(int examiner);
 // A protected colleague's substitute initials; otherwise the initials given, or the

@@ -542,6 +542,63 @@ TEST_F(SharedDbfTest, ZapEmptiesTableAndIndexes) {
     t.Fim();
 }
 
+// Pieces of work in a series share one opening of the table, which the series' end lets go;
+// an exclusive operation of the object inside the series is not held up by it.
+TEST_F(SharedDbfTest, ASeriesOfPiecesOfWorkOpensTheTableOnce) {
+    SHAREDDBF t;
+    cria(t, 1);
+    {
+        const int area = t.nAbre();
+        inclui(t, area, "001", 1);
+        t.lFecha(area);
+    }
+    const std::string path = (dir_ / "ITENS.dbf").string();
+    // Whether the table is open anywhere: an exclusive opening of it is refused then.
+    auto aberta = [&] {
+        const int saved = table::selectedArea();
+        const int n = table::lowestFreeArea();
+        table::selectArea(n);
+        const bool opened = table::useTable(path, "LIVRE", true, false);
+        if (opened) table::closeArea(n);
+        table::selectArea(saved);
+        return !opened;
+    };
+    {
+        dados::AreaPropria a(t);
+        ASSERT_TRUE(a.ok());
+    }
+    EXPECT_FALSE(aberta()) << "without a series a piece's area closes";
+    {
+        SHAREDDBF::Serie serie(t);
+        int first = 0;
+        {
+            dados::AreaPropria a(t);
+            ASSERT_TRUE(a.ok());
+            first = a.numero();
+            a->skip(); // the next piece finds it back at the top
+        }
+        EXPECT_TRUE(aberta()) << "kept for the next piece";
+        {
+            dados::AreaPropria a(t);
+            ASSERT_TRUE(a.ok());
+            EXPECT_EQ(a.numero(), first);
+            EXPECT_EQ(a->recNo(), 1);
+            EXPECT_EQ(a->fieldGet("CODIGO").text(), "001");
+        }
+        // The object's own exclusive work closes what it kept.
+        EXPECT_TRUE(t.lReindexa());
+        EXPECT_FALSE(aberta());
+        {
+            dados::AreaPropria a(t);
+            ASSERT_TRUE(a.ok());
+        }
+        EXPECT_TRUE(aberta());
+    }
+    EXPECT_FALSE(aberta()) << "the series' end lets the table go";
+    t.Fim();
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+}
+
 TEST_F(SharedDbfTest, ReindexRebuildsIndexesAndDropsTheLocks) {
     SHAREDDBF t;
     cria(t, 1);

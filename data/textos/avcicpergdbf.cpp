@@ -58,7 +58,7 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
     anTipoQitem.clear();
     // A questions file that could not be extracted is not created empty: it would stand in the
     // way of every later extraction. The object then opens nothing and has no questions.
-    if (!LEHARQ(table::tableFileName(CCONCATDIR(folder, name)))) return *this;
+    if (!table::existingCase(table::withExtension(CCONCATDIR(folder, name), ".dbf"))) return *this;
     auto texto = [](const Array&) -> Value {
         const table::WorkArea* a = linhaAtual();
         if (!a || a->eof()) return std::string();
@@ -87,7 +87,7 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
     // The answerable questions as an earlier object read them from the same files.
     static std::map<std::string, QuestoesLidas> lidas;
     const std::string files = cConteudoArquivos();
-    QuestoesLidas& lida = lidas[cArqTabela()];
+    QuestoesLidas& lida = lidas[CCONCATDIR(cDir, cNome)];
     if (!files.empty() && files == lida.conteudo) {
         acCodQitem = lida.codigos;
         anTipoQitem = lida.tipos;

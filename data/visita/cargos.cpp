@@ -65,7 +65,9 @@ CARGOSDBF& CARGOSDBF::Cria(BASEVORLANE* registry, std::string_view folder, int u
                      {"Ordem de Contato", {"CONTATO", "CARGO"}}},
                     user);
     // The seed of a table that never held a record, asked again under the append lock so that
-    // two copies opening a fresh evaluation together seed it once.
+    // two copies opening a fresh evaluation together seed it once. One that held records when
+    // its structure was read is not opened for it.
+    if (nRegsNaCriacao() > 0) return *this;
     AreaPropria a(*this, 0);
     if (a.ok() && a->recCount() == 0 && a->lockAppend()) {
         if (a->recCount() == 0) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace vorlap::table {
 
@@ -110,20 +111,53 @@ std::string buildHeader(const Structure& structure, std::uint32_t recordCount, D
     return header;
 }
 
-Result<DbfLayout> readLayout(int fd, FileId* id) {
+Result<DbfLayout> readLayout(int fd, FileId* id, std::string* start) {
     // The header before the size: another copy appends a record before it counts it, so a
     // size taken after the count holds every record counted, while a size taken before it may
     // miss the record being appended meanwhile and make a sound table look cut.
-    // One read takes the field descriptors with the header, as far as a common header goes.
-    unsigned char start[4096];
-    const long long got = readSome(fd, start, sizeof start, 0);
+    // One read takes the field descriptors with the header, as far as a common header goes;
+    // asked for, it takes the file's first block, kept by the caller.
+    unsigned char own[4096];
+    std::size_t want = sizeof own;
+    unsigned char* bytes = own;
+    if (start) {
+        // A buffer of the thread's: a small table costs its own bytes, not a block cleared.
+        static thread_local std::unique_ptr<unsigned char[]> block(new unsigned char[kTableBlock]);
+        want = kTableBlock;
+        bytes = block.get();
+    }
+    const long long got = readSome(fd, bytes, want, 0);
+    if (start)
+        start->assign(reinterpret_cast<const char*>(bytes),
+                      got > 0 ? static_cast<std::size_t>(got) : 0);
     const bool headerRead = got >= 32;
-    const unsigned char* h = start;
-    FileId identity;
-    const off_t size = fileSize(fd, identity);
-    if (size < 0) return Error{"the table file cannot be read"};
-    if (id) *id = identity;
-    if (size < 32 + 32 + 1) return Error{"the table file is too short to hold a header"};
+    const unsigned char* h = bytes;
+    // A read that came back short ended at the end of the file: it saw at least that much
+    // of it, which is enough when the header and every record counted lie within it. The
+    // size is asked (after the header, as above) when the identity is wanted too, when the
+    // read filled its buffer, or when what it saw does not hold them.
+    off_t size = -1;
+    bool measured = false;
+    bool unreadable = false;
+    const auto measure = [&] {
+        FileId identity;
+        size = fileSize(fd, identity);
+        measured = true;
+        unreadable = size < 0;
+        if (id && !unreadable) *id = identity;
+        return !unreadable;
+    };
+    if (id || got < 0 || static_cast<std::size_t>(got) >= want) {
+        if (!measure()) return Error{"the table file cannot be read"};
+    } else {
+        size = static_cast<off_t>(got);
+    }
+    const auto holds = [&](off_t least) {
+        return size >= least || (!measured && measure() && size >= least);
+    };
+    const Error unread{"the table file cannot be read"};
+    if (!holds(32 + 32 + 1))
+        return unreadable ? unread : Error{"the table file is too short to hold a header"};
     if (!headerRead) return Error{"the table header cannot be read"};
     DbfLayout layout;
     layout.version = h[0];
@@ -133,12 +167,12 @@ Result<DbfLayout> readLayout(int fd, FileId* id) {
     layout.recordCount = getU32(h + 4);
     layout.headerLength = getU16(h + 8);
     layout.recordLength = getU16(h + 10);
-    if (layout.headerLength < 32 + 32 + 1 || layout.headerLength > size)
-        return Error{"the table header has a bad length"};
+    if (layout.headerLength < 32 + 32 + 1 || !holds(layout.headerLength))
+        return unreadable ? unread : Error{"the table header has a bad length"};
     if (layout.recordLength < 2) return Error{"the table header has a bad record length"};
     std::string desc;
     if (static_cast<long long>(layout.headerLength) <= got) {
-        desc.assign(reinterpret_cast<const char*>(start) + 32, layout.headerLength - 32);
+        desc.assign(reinterpret_cast<const char*>(bytes) + 32, layout.headerLength - 32);
     } else {
         desc.assign(layout.headerLength - 32, '\0');
         if (!readAt(fd, desc.data(), desc.size(), 32))
@@ -185,7 +219,8 @@ Result<DbfLayout> readLayout(int fd, FileId* id) {
     if (offset > layout.recordLength) return Error{"the fields do not fit the record length"};
     const off_t needed = static_cast<off_t>(layout.headerLength) +
                          static_cast<off_t>(layout.recordCount) * layout.recordLength;
-    if (needed > size) return Error{"the header counts more records than the file holds"};
+    if (!holds(needed))
+        return unreadable ? unread : Error{"the header counts more records than the file holds"};
     return layout;
 }
 

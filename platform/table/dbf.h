@@ -44,9 +44,14 @@ Result<Structure> normaliseStructure(const Structure& structure);
 // The header bytes of a new table with the structure, stamped with the date.
 std::string buildHeader(const Structure& structure, std::uint32_t recordCount, Date lastUpdate);
 
+// The blocks in which an exclusive area reads a table.
+constexpr std::size_t kTableBlock = 64 * 1024;
+
 // Reads and checks the header of an open table file; the file's size must hold every record
-// the header counts. The file's identity goes to `id` (when given) as soon as its status is read.
-Result<DbfLayout> readLayout(int fd, FileId* id = nullptr);
+// the header counts. The file's identity goes to `id` (when given) as soon as its status is read;
+// with `start`, the read takes the file's first block (kTableBlock bytes, or the whole file when
+// shorter) into it.
+Result<DbfLayout> readLayout(int fd, FileId* id = nullptr, std::string* start = nullptr);
 
 // Writes the record count and the date of the last update into an open table's header.
 bool writeRecordCount(int fd, std::uint32_t count, Date lastUpdate);

@@ -109,7 +109,7 @@ std::size_t DurableAction::pending() const {
     return owner && owner->noted_ ? owner->noted_->files.size() : 0;
 }
 
-bool commitFile(int fd) {
+bool commitFile(int fd, const FileId* given) {
     if (inScratch(fd)) return true;
     if (!current) return syncFile(fd);
     auto& files = current->noted_->files;
@@ -119,7 +119,7 @@ bool commitFile(int fd) {
         const auto seen = known.find(fd);
         if (seen != known.end() && seen->second == use) return true;
     }
-    const FileId id = fileId(fd);
+    const FileId id = given ? *given : fileId(fd);
     if (files.count(id)) {
         if (use != kNoClosings) known[fd] = use;
         return true;

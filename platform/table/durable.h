@@ -14,6 +14,8 @@
 
 namespace vorlap::table {
 
+struct FileId;
+
 class DurableAction {
 public:
     DurableAction();
@@ -30,7 +32,7 @@ public:
     std::size_t pending() const;
 
 private:
-    friend bool commitFile(int fd);
+    friend bool commitFile(int fd, const FileId* id);
     friend bool flushNotedFiles();
     struct Noted;
     bool flushNoted();
@@ -64,8 +66,9 @@ bool inScratch(int fd);
 bool inScratchFolder(std::string_view folder);
 
 // Flushes the file to the disk now outside any action; inside one, notes it for the action's
-// end. A file of a scratch folder is left alone.
-bool commitFile(int fd);
+// end. A file of a scratch folder is left alone. `id`, when the caller knows it, is the open
+// file's identity (not asked of the file again).
+bool commitFile(int fd, const FileId* id = nullptr);
 // Flushes every file that the thread's action noted so far; false when one failed.
 bool flushNotedFiles();
 

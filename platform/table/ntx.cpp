@@ -528,18 +528,36 @@ Result<void> NtxFile::refresh() {
 }
 
 Result<void> NtxFile::readHeader(bool checkSize) {
-    unsigned char h[kNtxPage];
+    // At the opening the read takes the first pages too: one that comes back short ended at
+    // the end of the file, so a small index is measured by it.
+    unsigned char first[4 * kNtxPage];
+    unsigned char* h = first;
     // Opening checks the root against the file's size; later a root that another user's
     // pages put beyond what this object saw is read like any page, and a page that is not
     // there is reported then. The header is read before the size: another copy writes a new
     // root page before it points the header at it, so a size taken after the header holds
-    // the root, while one taken before may miss a root split made meanwhile.
-    const bool headerRead = readAt(file_.fd(), h, kNtxPage, 0);
-    if (checkSize) {
+    // the root, while one taken before may miss a root split made meanwhile. (A short read
+    // may likewise have taken the size before a new root's header: the size is then asked.)
+    const long long got = readSome(file_.fd(), h, checkSize ? sizeof first : kNtxPage, 0);
+    const bool headerRead = got >= static_cast<long long>(kNtxPage);
+    bool measured = false;
+    const auto measure = [&] {
         size_ = fileSize(file_.fd(), identity_);
         identityKnown_ = size_ >= 0;
+        measured = true;
+    };
+    if (checkSize) {
+        if (got >= 0 && got < static_cast<long long>(sizeof first))
+            size_ = static_cast<off_t>(got);
+        else
+            measure();
     }
-    if ((checkSize && size_ < static_cast<off_t>(2 * kNtxPage)) || !headerRead)
+    // Whether the file holds `least` bytes, asking the file when what was read is short of it.
+    const auto holds = [&](off_t least) {
+        if (size_ < least && !measured) measure();
+        return size_ >= least;
+    };
+    if ((checkSize && !holds(static_cast<off_t>(2 * kNtxPage))) || !headerRead)
         return damaged(path_, "too short");
     const int signature = getU16(h);
     if (signature != 6 && signature != 3) return damaged(path_, "bad signature");
@@ -556,7 +574,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
             kNtxPage)
         return damaged(path_, "bad page capacity");
     if (hd.root % kNtxPage != 0 || hd.root == 0 ||
-        (checkSize && static_cast<off_t>(hd.root) >= size_))
+        (checkSize && !holds(static_cast<off_t>(hd.root) + 1)))
         return damaged(path_, "root page out of range");
     auto text = [&](int at) {
         std::string s(reinterpret_cast<const char*>(h + at), 256);

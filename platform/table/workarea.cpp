@@ -67,7 +67,7 @@ WorkArea* WorkArea::evaluating() {
 }
 
 namespace {
-constexpr off_t kBlock = 64 * 1024;
+constexpr off_t kBlock = static_cast<off_t>(kTableBlock);
 constexpr std::size_t kMaxBlocks = 128;
 } // namespace
 
@@ -194,7 +194,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         !lockByte(a->dbf_.fd(), kOpenLockByte, exclusive ? LockKind::Write : LockKind::Read, false))
         return Error{"the table " + a->path_ + " is in use" +
                      (exclusive ? std::string() : std::string(" exclusively"))};
-    auto layout = readLayout(a->dbf_.fd(), &a->id_);
+    // An exclusive area reads the table in blocks: the header's read takes the first one.
+    std::string first;
+    auto layout = readLayout(a->dbf_.fd(), &a->id_, exclusive ? &first : nullptr);
     // The lock must hold the file that the name stands for now, not one moved away (the
     // identity comes with the header's read, made under the lock).
     if (a->id_ != FileId{} && !pathHolds(a->path_, a->id_))
@@ -204,6 +206,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     // The file holds at least the records its header counted.
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
+    if (exclusive) a->blocks_.emplace(0, std::move(first));
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoName(a->path_);
         a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
@@ -1088,6 +1091,11 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
         !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
         return Error{"the table " + path_ + " cannot be written"};
     ++appendEpoch();
+    // The file holds the new record now: every area of the process on the table knows it
+    // grew (their count reads need not ask the size for it).
+    const off_t end = recordOffset(record + 1) + 1;
+    for (const auto& other : registry().areas)
+        if (other && other->id_ == id_ && other->knownSize_ < end) other->knownSize_ = end;
     layout_.recordCount = static_cast<std::uint32_t>(record);
     record_ = bytes;
     recNo_ = record;
@@ -1163,7 +1171,7 @@ bool WorkArea::commit() {
     // A change held back and lost to a failed write when the area moved on is reported here.
     ok = !std::exchange(deferredFailed_, false) && ok;
     takeWritten(dbf_.fd());
-    ok = commitFile(dbf_.fd()) && ok;
+    ok = commitFile(dbf_.fd(), id_ != FileId{} ? &id_ : nullptr) && ok;
     if (dbt_.valid()) {
         takeWritten(dbt_.fd());
         ok = commitFile(dbt_.fd()) && ok;
@@ -1176,7 +1184,7 @@ bool WorkArea::commit() {
             ok = flushed && ok;
             continue;
         }
-        const bool committed = flushed && commitFile(ix.file->fd());
+        const bool committed = flushed && commitFile(ix.file->fd(), &ix.file->identity());
         if (!committed) markWritten(ix.file->fd());
         ok = committed && ok;
     }

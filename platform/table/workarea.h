@@ -352,7 +352,9 @@ const std::string& lastOpenError();
 bool closeArea(int number = 0);
 void closeAllAreas();
 
-Result<Structure> readStructure(std::string_view path);
+// The structure stored in a table's header (the name found in any letter case); `recordCount`,
+// when given, gets the count the header held.
+Result<Structure> readStructure(std::string_view path, std::uint32_t* recordCount = nullptr);
 // Creates a table (replacing none: an existing file is an error) and, with memo fields, its
 // memo file.
 Result<void> createTable(std::string_view path, const Structure& structure);

@@ -166,12 +166,13 @@ std::string memoFileName(std::string_view tablePath) {
     return resolveCase(memoName(tablePath));
 }
 
-Result<Structure> readStructure(std::string_view path) {
+Result<Structure> readStructure(std::string_view path, std::uint32_t* recordCount) {
     std::string file = withExtension(path, ".dbf");
     FileHandle fd(openAnyCase(file, OpenMode::Read, &file));
     if (!fd.valid()) return Error{"the table " + file + " cannot be opened"};
     auto layout = readLayout(fd.fd());
     if (!layout) return Error{file + ": " + layout.error().message};
+    if (recordCount) *recordCount = layout->recordCount;
     return layout->fields;
 }
 

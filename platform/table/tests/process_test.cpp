@@ -123,9 +123,9 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     EXPECT_EQ(inOrder, 2 * perProcess);
 }
 
-// Another copy opening the table and its index while this one appends: every opening sees a
-// sound table, even when it falls between the append of a record (or an index page) and the
-// header that counts it (or points at it).
+// Another copy reading the table's structure, opening the table and its index while this one
+// appends: every reading sees a sound table, even when it falls between the append of a record
+// (or an index page) and the header that counts it (or points at it).
 TEST_F(ProcessTest, OpeningsBesideAnAppendingProcessAreNeverRefused) {
     WorkArea* a = createAndOpen("log", {{"KEY", 'C', 100, 0}});
     ASSERT_TRUE(a->createIndex(file("log"), "KEY"));
@@ -148,7 +148,10 @@ TEST_F(ProcessTest, OpeningsBesideAnAppendingProcessAreNeverRefused) {
     std::string refused;
     while (refused.empty() && !std::filesystem::exists(done)) {
         selectArea(1);
-        if (!useTable(path, "R")) {
+        // The header read alone too, as the table objects check the structure.
+        if (auto structure = readStructure(path); !structure) {
+            refused = structure.error().message;
+        } else if (!useTable(path, "R")) {
             refused = lastOpenError();
         } else if (currentArea()->openIndex(file("log")) != IndexStatus::Ok) {
             refused = currentArea()->lastError();
