@@ -13,7 +13,6 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace vorlap {
 
@@ -69,27 +68,16 @@ std::string SHAREDDBF::cArqLado(std::string_view extension) const {
 
 namespace {
 
-// The whole file after its size, appended to `out`; false when it cannot be read. A first read
-// that comes back short took the whole file; the size is asked only of a longer one.
+// The whole file after its size, appended to `out`; false when it cannot be read.
 bool acrescentaArquivo(std::string& out, const std::string& path) {
     const table::FileHandle fd(table::openAnyCase(path, table::OpenMode::Read));
     if (!fd.valid()) return false;
-    constexpr std::size_t kPrimeira = 64 * 1024;
-    static thread_local std::unique_ptr<char[]> primeira(new char[kPrimeira]);
-    const long long got = table::readSome(fd.fd(), primeira.get(), kPrimeira, 0);
-    if (got < 0) return false;
-    off_t size = static_cast<off_t>(got);
-    if (static_cast<std::size_t>(got) == kPrimeira) {
-        size = table::fileSize(fd.fd());
-        if (size < static_cast<off_t>(kPrimeira)) return false;
-    }
+    std::string bytes;
+    const off_t size = table::appendWholeFile(fd.fd(), bytes);
+    if (size < 0) return false;
     out += std::to_string(size) + ':';
-    out.append(primeira.get(), static_cast<std::size_t>(got));
-    const std::size_t at = out.size();
-    const std::size_t rest = static_cast<std::size_t>(size) - static_cast<std::size_t>(got);
-    if (rest == 0) return true;
-    out.resize(at + rest);
-    return table::readAt(fd.fd(), out.data() + at, rest, static_cast<off_t>(got));
+    out += bytes;
+    return true;
 }
 
 } // namespace

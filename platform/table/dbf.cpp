@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <memory>
 
 namespace vorlap::table {
 
@@ -121,10 +120,8 @@ Result<DbfLayout> readLayout(int fd, FileId* id, std::string* start) {
     std::size_t want = sizeof own;
     unsigned char* bytes = own;
     if (start) {
-        // A buffer of the thread's: a small table costs its own bytes, not a block cleared.
-        static thread_local std::unique_ptr<unsigned char[]> block(new unsigned char[kTableBlock]);
         want = kTableBlock;
-        bytes = block.get();
+        bytes = reinterpret_cast<unsigned char*>(threadBlock());
     }
     const long long got = readSome(fd, bytes, want, 0);
     if (start)

@@ -45,7 +45,7 @@ Result<Structure> normaliseStructure(const Structure& structure);
 std::string buildHeader(const Structure& structure, std::uint32_t recordCount, Date lastUpdate);
 
 // The blocks in which an exclusive area reads a table.
-constexpr std::size_t kTableBlock = 64 * 1024;
+constexpr std::size_t kTableBlock = kBlockBytes;
 
 // Reads and checks the header of an open table file; the file's size must hold every record
 // the header counts. The file's identity goes to `id` (when given) as soon as its status is read;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
@@ -181,6 +182,28 @@ long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
         if (n < 0 && errno == EINTR) continue;
         return n;
     }
+}
+
+char* threadBlock() {
+    static thread_local std::unique_ptr<char[]> block(new char[kBlockBytes]);
+    return block.get();
+}
+
+off_t appendWholeFile(int fd, std::string& out) {
+    char* first = threadBlock();
+    const long long got = readSome(fd, first, kBlockBytes, 0);
+    if (got < 0) return -1;
+    off_t size = static_cast<off_t>(got);
+    if (static_cast<std::size_t>(got) == kBlockBytes) {
+        size = fileSize(fd);
+        if (size < static_cast<off_t>(kBlockBytes)) return -1;
+    }
+    const std::size_t at = out.size();
+    out.append(first, static_cast<std::size_t>(got));
+    const std::size_t rest = static_cast<std::size_t>(size) - static_cast<std::size_t>(got);
+    if (rest == 0) return size;
+    out.resize(at + static_cast<std::size_t>(size));
+    return readAt(fd, out.data() + at + got, rest, static_cast<off_t>(got)) ? size : -1;
 }
 
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {

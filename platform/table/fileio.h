@@ -62,6 +62,13 @@ FileId fileId(int fd);
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset);
 // Reads exactly `size` bytes at `offset`; false on a short read or an error.
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset);
+// A buffer of kBlockBytes of the calling thread's, for a read whose bytes are taken out of it
+// before the next one: a small file costs its own bytes, not a block cleared first.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+char* threadBlock();
+// The whole file appended to `out`; its size, or -1 when it cannot be read. A first read that
+// comes back short took the whole file: the size is asked only of a longer one.
+off_t appendWholeFile(int fd, std::string& out);
 // Writes exactly `size` bytes at `offset`; false on an error.
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset);
 // The size of the file, or -1.

@@ -140,16 +140,13 @@ bool WorkArea::readRecordAt(long record, char* out) {
     auto it = blocks_.find(b);
     if (it == blocks_.end() || static_cast<off_t>(it->second.size()) < at + length - b * kBlock) {
         if (blocks_.size() >= kMaxBlocks) blocks_.clear();
-        // Read into a buffer of the thread's and kept at the size read: a small table costs
-        // its own bytes, not a whole block cleared first.
-        static thread_local std::unique_ptr<char[]> buffer(
-            new char[static_cast<std::size_t>(kBlock)]);
+        // Read into the thread's block buffer and kept at the size read.
+        char* buffer = threadBlock();
         const long long n =
-            readSome(dbf_.fd(), buffer.get(), static_cast<std::size_t>(kBlock), b * kBlock);
+            readSome(dbf_.fd(), buffer, static_cast<std::size_t>(kBlock), b * kBlock);
         if (n < at + length - b * kBlock)
             return readAt(dbf_.fd(), out, static_cast<std::size_t>(length), at);
-        it = blocks_.insert_or_assign(b, std::string(buffer.get(), static_cast<std::size_t>(n)))
-                 .first;
+        it = blocks_.insert_or_assign(b, std::string(buffer, static_cast<std::size_t>(n))).first;
     }
     std::memcpy(out, it->second.data() + (at - b * kBlock), static_cast<std::size_t>(length));
     return true;

@@ -272,11 +272,12 @@ TEST_F(TableTest, AWalkThatMeetsADamagedPageReportsIt) {
 
 struct KillCase {
     const char* name;
-    int keyWidth;   // a long key makes small pages and a deep tree
-    int prefilled;  // records in the table and index before the copy starts
-    int appended;   // records the copy appends, each one user action
-    bool exclusive; // the copy has the table alone (its writes held back to the commit)
-    int newPages;   // at least so many pages made by the splits
+    int keyWidth;      // a long key makes small pages and a deep tree
+    int prefilled;     // records in the table and index before the copy starts
+    int appended;      // records the copy appends, each one user action
+    bool exclusive;    // the copy has the table alone (its writes held back to the commit)
+    int newPages;      // at least so many pages made by the splits
+    bool memo = false; // each record is born with a memo text too (written before the append)
 };
 
 std::string keyFor(int i, int width) {
@@ -288,14 +289,28 @@ std::string keyFor(int i, int width) {
     return key;
 }
 
+// The memo text a record is born with.
+std::string memoFor(int i) {
+    return "T" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 3) * 300, 'm');
+}
+
+// A record's values: its key, its number and, with memo texts, its text.
+std::vector<std::pair<int, Value>> valuesFor(int i, const KillCase& c) {
+    std::vector<std::pair<int, Value>> v{{1, Value(keyFor(i, c.keyWidth))}, {2, Value(i)}};
+    if (c.memo) v.emplace_back(3, Value(memoFor(i)));
+    return v;
+}
+
 class KilledCopy : public TableTest, public ::testing::WithParamInterface<KillCase> {
 protected:
     // The table, its index (on NAME) and its records before the copy starts.
     void makeBase() {
         const KillCase& c = GetParam();
-        WorkArea* a = createAndOpen("base", {{"NAME", 'C', c.keyWidth, 0}, {"SEQ", 'N', 6, 0}});
+        Structure structure{{"NAME", 'C', c.keyWidth, 0}, {"SEQ", 'N', 6, 0}};
+        if (c.memo) structure.push_back({"TEXTO", 'M', 10, 0});
+        WorkArea* a = createAndOpen("base", structure);
         for (int i = 1; i <= c.prefilled; ++i) {
-            ASSERT_TRUE(a->appendWith({{1, Value(keyFor(i, c.keyWidth))}, {2, Value(i)}}));
+            ASSERT_TRUE(a->appendWith(valuesFor(i, c)));
             a->unlockAll();
         }
         ASSERT_TRUE(a->createIndex(file("base"), "NAME"));
@@ -313,8 +328,8 @@ protected:
         namespace fs = std::filesystem;
         const fs::path folder = dir_.path() / ("run" + std::to_string(run));
         fs::create_directories(folder);
-        for (const char* name : {"base.dbf", "base.ntx"})
-            fs::copy_file(dir_.path() / name, folder / name);
+        for (const char* name : {"base.dbf", "base.ntx", "base.dbt"})
+            if (fs::exists(dir_.path() / name)) fs::copy_file(dir_.path() / name, folder / name);
         return fromPath(folder);
     }
 };
@@ -334,7 +349,7 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
     WorkArea* w = currentArea();
     if (w->openIndex(folder + "/base.ntx") != IndexStatus::Ok) return false;
     for (int i = c.prefilled + 1; i <= c.prefilled + c.appended; ++i) {
-        if (!w->appendWith({{1, Value(keyFor(i, c.keyWidth))}, {2, Value(i)}})) return false;
+        if (!w->appendWith(valuesFor(i, c))) return false;
         w->unlockAll();
         if (!w->commit()) return false;
         const int record = static_cast<int>(w->recNo());
@@ -357,7 +372,8 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
 
 // The killed copy's table and index as the independent xBase reader (Perl's XBase and
 // XBase::Index) sees them: every record up to `committed` holds its own number in SEQ; the index
-// gives each of them once (a record in flight at most once), and its keys in ascending order.
+// gives each of them once (a record in flight at most once), and its keys in ascending order;
+// a memo text, when the table has them, is the record's own.
 // Answers what disagrees, or nothing.
 std::string independentDisagreement(const std::string& folder, int committed,
                                     const std::vector<long>& inFlight) {
@@ -373,10 +389,13 @@ std::string independentDisagreement(const std::string& folder, int committed,
         std::istringstream parts(line);
         for (std::string cell; std::getline(parts, cell, '|');)
             cells.push_back(cell);
-        if (cells.size() == 4 && cells[0] == "REC") {
+        if (cells.size() >= 4 && cells[0] == "REC") {
             ++records;
             if (records <= committed && cells[3] != std::to_string(records))
                 found += "record " + std::to_string(records) + " holds SEQ " + cells[3] + "\n";
+            // A memo text, when the table has them, as the reader reads it.
+            if (records <= committed && cells.size() == 5 && cells[4] != memoFor(records))
+                found += "record " + std::to_string(records) + " holds another memo text\n";
         } else if (cells.size() == 3 && cells[0] == "IDX") {
             if (cells[1] < previous) found += "key " + cells[1] + " after " + previous + "\n";
             previous = cells[1];
@@ -467,11 +486,16 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         ASSERT_TRUE(useTable(folder + "/base.dbf", "", false)) << lastOpenError();
         WorkArea* a = currentArea();
         ASSERT_EQ(a->openIndex(folder + "/base.ntx"), IndexStatus::Ok) << a->lastError();
+        std::string foundMemo;
         std::vector<long> order;
         for (a->goTop(); !a->eof(); a->skip())
             order.push_back(a->recNo());
         const std::string walkError = a->lastError();
-        std::string found = indexDisagreement(*a, folder + "/base.ntx", inFlight);
+        // Every committed record's memo text is its own.
+        for (long r = 1; c.memo && r <= committed; ++r)
+            if (!a->goTo(r) || a->fieldGet(3).text() != memoFor(static_cast<int>(r)))
+                foundMemo += "record " + std::to_string(r) + " lost its memo text\n";
+        std::string found = foundMemo + indexDisagreement(*a, folder + "/base.ntx", inFlight);
         if (!walkError.empty()) found += "walk: " + walkError + "\n";
         // The change in flight too agrees with the index, or the index is marked to be built
         // again at the next lone opening.
@@ -527,7 +551,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledCopy,
                              // split inner pages up to a new root.
                              KillCase{"InnerSplitsDepth3", 200, 30, 8, false, 6},
                              KillCase{"LeafSplitsExclusive", 20, 60, 12, true, 1},
-                             KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6}),
+                             KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6},
+                             // Records born with their memo texts, as a new comment is.
+                             KillCase{"LeafSplitsWithMemos", 20, 60, 12, false, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

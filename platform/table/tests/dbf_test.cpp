@@ -170,6 +170,23 @@ TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
 // A file's name in any letter case, or nothing when there is none; an index that is missing,
 // or whose name stands for a folder, is reported missing. Opening by the name asked finds the
 // same file, and tells a name that no file has (ENOENT).
+// A whole file read: one read when it is shorter than a block, its size asked when longer;
+// appended after what the string held.
+TEST_F(TableTest, ReadsAWholeFileOfAnySize) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{10}, kBlockBytes - 1, kBlockBytes,
+                                   kBlockBytes + 1, 3 * kBlockBytes + 17}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>('a' + i % 23);
+        ASSERT_TRUE(writeFileBytes(dir_ / "whole.bin", bytes));
+        const FileHandle fd(openFile(file("whole.bin"), OpenMode::Read));
+        ASSERT_TRUE(fd.valid());
+        std::string out = "x:";
+        EXPECT_EQ(appendWholeFile(fd.fd(), out), static_cast<off_t>(size)) << size;
+        EXPECT_EQ(out, "x:" + bytes) << size;
+    }
+}
+
 TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
     WorkArea* a = createAndOpen("Casos", {{"K", 'C', 2, 0}});
     ASSERT_TRUE(a->createIndex(file("Casos"), "K"));
