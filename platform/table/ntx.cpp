@@ -23,6 +23,13 @@ constexpr unsigned char kRebuildMark = 'R';
 // What the header write that ends a change covers: the root up to the marks.
 constexpr std::size_t kCommitFrom = 4;
 constexpr std::size_t kCommitTo = kRebuildByte + 1;
+// The conventional header's count of changes (16 bits): a copy that shares the file adds one
+// to it before its first change under each taking of the update lock, so that a header read
+// under a later taking tells whether the pages kept from an earlier one are still the file's.
+constexpr std::size_t kVersionAt = 2;
+// How long pages are kept from one taking of the lock to the next: far less than another copy
+// would need to make the 65,536 changes that bring the count back where it was.
+constexpr auto kKeptFor = std::chrono::milliseconds(50);
 // The journal: "NTJ1", the new root, the count of pages, the index file's device and inode,
 // then per page its offset and bytes, and last a checksum of all that.
 constexpr char kJournalMagic[4] = {'N', 'T', 'J', '1'};
@@ -181,8 +188,13 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
     raw_[kChangeByte] = kRecordMark;
     header_.recordChangeOpen = true;
-    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true))
+    // The first change under this taking of the lock counts itself in the same write (the
+    // header between the two is what it was read as under the lock).
+    const std::size_t from = stampWanted() ? kVersionAt : kChangeByte;
+    if (from == kVersionAt) putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
+    if (!written(writeAt(file_.fd(), raw_ + from, kChangeByte + 1 - from, from), true))
         return Error{"the index " + path_ + " cannot be written"};
+    if (from == kVersionAt) stamped_ = true;
     recordMarked_ = true;
     markUntilCommit_ = untilCommit;
     noteMark(identity(), true);
@@ -202,6 +214,19 @@ Result<void> NtxFile::endRecordChange() {
     return {};
 }
 
+bool NtxFile::stampWanted() const {
+    return !stamped_ && !lone_ && !readOnly_ && journaled_;
+}
+
+Result<void> NtxFile::stamp() {
+    if (!stampWanted()) return {};
+    putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
+    if (!written(writeAt(file_.fd(), raw_ + kVersionAt, 2, kVersionAt), true))
+        return Error{"the index " + path_ + " cannot be written"};
+    stamped_ = true;
+    return {};
+}
+
 bool NtxFile::openJournal() {
     if (journal_.valid()) return true;
     const std::string name = indexJournalName(path_);
@@ -217,6 +242,7 @@ bool NtxFile::openJournal() {
 // writes leaves either the change undone (the mark not written) or the journal to finish it.
 Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     const auto cannot = [&] { return Error{"the index " + path_ + " cannot be written"}; };
+    if (auto stamped = stamp(); !stamped) return stamped;
     if (!openJournal()) return cannot();
     std::string j;
     j.reserve(kJournalHead + dirty.size() * (4 + kNtxPage) + 4);
@@ -317,6 +343,8 @@ Result<void> NtxFile::recover() {
     }
     const std::uint32_t root = getU32(b + 4);
     if (root == 0 || root % kNtxPage != 0) return damage("the journal holds a bad root");
+    if (!readOnly_)
+        if (auto stamped = stamp(); !stamped) return stamped;
     for (std::size_t i = 0; i < pages; ++i) {
         const unsigned char* e = b + kJournalHead + i * (4 + kNtxPage);
         const std::uint32_t offset = getU32(e);
@@ -416,6 +444,8 @@ Result<void> NtxFile::flush() {
     // More than one write: through the journal, so that a kill leaves all or nothing.
     if (journaled_ && !readOnly_ && dirty.size() + (rootDirty_ ? 1 : 0) > 1)
         return writeJournaled(dirty);
+    if (!dirty.empty() || rootDirty_)
+        if (auto stamped = stamp(); !stamped) return stamped;
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t j = i + 1;
@@ -437,9 +467,8 @@ Result<void> NtxFile::flush() {
             cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
-        unsigned char b[4];
-        putU32(b, header_.root);
-        if (!written(writeAt(file_.fd(), b, 4, 4), true))
+        putU32(raw_ + 4, header_.root);
+        if (!written(writeAt(file_.fd(), raw_ + 4, 4, 4), true))
             return Error{"the index " + path_ + " cannot be written"};
         rootDirty_ = false;
     }
@@ -518,12 +547,26 @@ Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
     if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);
-    if (!r) return r;
+    if (!r) {
+        kept_.clear();
+        return r;
+    }
     auto recovered = recover();
     if (recovered && holding_) {
         headerHeld_ = true;
         headerEpoch_ = writes();
+        // The pages kept from the last taking of the lock are the file's still when the header
+        // is as that taking left it: no copy changed the file since (each counts its changes in
+        // it), nor another object of this process, and not so long ago that the count could
+        // have come round.
+        if (!kept_.empty() && keptEpoch_ == writes() &&
+            std::chrono::steady_clock::now() - heldUntil_ < kKeptFor &&
+            std::memcmp(raw_, keptRaw_, kNtxPage) == 0) {
+            held_ = std::move(kept_);
+            heldEpoch_ = writes();
+        }
     }
+    kept_.clear();
     return recovered;
 }
 
@@ -602,12 +645,25 @@ Result<void> NtxFile::readHeader(bool checkSize) {
 }
 
 void NtxFile::holdPages(bool on, std::uint64_t generation) {
-    holding_ = on;
     // What was kept waits for a hold under the same taking of the lock.
-    if (!on) return;
+    if (!on) {
+        if (holding_) heldUntil_ = std::chrono::steady_clock::now();
+        holding_ = false;
+        return;
+    }
+    holding_ = true;
     if (generation != 0 && generation == heldGeneration_ && heldEpoch_ == writes()) return;
+    // A new taking: another copy may have changed the file meanwhile. What the last one kept,
+    // with the header it knew, waits for this taking's first read of the header (refresh).
+    kept_.clear();
+    if (!held_.empty() && heldEpoch_ == writes() && headerHeld_ && headerEpoch_ == writes()) {
+        kept_ = std::move(held_);
+        std::memcpy(keptRaw_, raw_, kNtxPage);
+        keptEpoch_ = writes();
+    }
     held_.clear();
     headerHeld_ = false;
+    stamped_ = false;
     heldEpoch_ = writes();
     heldGeneration_ = generation;
 }
@@ -697,6 +753,7 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
         it->second.page = page;
         it->second.dirty = true;
     } else {
+        if (auto stamped = stamp(); !stamped) return stamped;
         const bool ok = writeAt(file_.fd(), page.bytes, kNtxPage, offset);
         keepWritten(offset, page.bytes);
         if (!written(ok, true)) return Error{"the index " + path_ + " cannot be written"};
@@ -765,9 +822,9 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
         rootDirty_ = true;
         return {};
     }
-    unsigned char b[4];
-    putU32(b, root);
-    if (!written(writeAt(file_.fd(), b, 4, 4), true))
+    if (auto stamped = stamp(); !stamped) return stamped;
+    putU32(raw_ + 4, root);
+    if (!written(writeAt(file_.fd(), raw_ + 4, 4, 4), true))
         return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};

@@ -20,6 +20,11 @@
 // the next lone opening (indexWantsRebuild). A user that has the table alone keeps that mark from
 // its first change to its commit, when its table and its indexes have both been written.
 //
+// A copy that shares the index counts its changes in the header's version word (bytes 2-3):
+// the first change under each taking of the table's update lock adds one, in the write of the
+// record's mark. Another copy that kept pages from an earlier taking uses them only when the
+// header it reads under its next taking is the one it left.
+//
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
 // the next user that has the table alone builds it again (indexWantsRebuild).
@@ -27,6 +32,7 @@
 #include "platform/table/fileio.h"
 #include "support/result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,7 +141,9 @@ public:
     // read in that time are kept until the hold ends, so that one step of a cursor reads each
     // page once. A write to any index of this process drops what is kept. A hold that names the
     // same taking of the lock as the one before (`generation`, not 0: the process kept the lock
-    // in between) goes on with what that one kept.
+    // in between) goes on with what that one kept. A hold under a new taking goes on with them
+    // too when its first read of the header finds it as the last hold left it, a moment ago
+    // (every copy counts its changes in the header).
     void holdPages(bool on, std::uint64_t generation = 0);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
@@ -184,6 +192,10 @@ private:
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
     Result<void> writeHeaderCommit();
     bool openJournal();
+    // Whether this object is yet to count a change under the current taking of the lock (a
+    // shared file, written under the update lock); stamp() counts it in a write of its own.
+    bool stampWanted() const;
+    Result<void> stamp();
     Result<void> readPage(std::uint32_t offset, Page& page);
     // The page without a copy: valid until the next page is read or written.
     Result<const unsigned char*> viewPage(std::uint32_t offset);
@@ -242,6 +254,13 @@ private:
     bool headerHeld_ = false;          // the header was read while holding, in headerEpoch_
     std::uint64_t headerEpoch_ = 0;
     std::unordered_map<std::uint32_t, Page> held_;
+    bool stamped_ = false; // this taking's change is counted in the header
+    // The pages of the last hold, with the header they were read under and the count of the
+    // process's writes then, until the next hold's first read of the header.
+    std::unordered_map<std::uint32_t, Page> kept_;
+    unsigned char keptRaw_[kNtxPage]{};
+    std::uint64_t keptEpoch_ = 0;
+    std::chrono::steady_clock::time_point heldUntil_{};
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
     // True once size_ was taken from the file during the current caching: no one else can
