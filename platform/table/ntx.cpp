@@ -50,20 +50,30 @@ std::uint32_t checksum(const unsigned char* p, std::size_t n) {
 constexpr std::size_t kCachePages = 4096;
 constexpr std::size_t kHeldPages = 64;
 
-// The count of the writes this process made to one index file (known by its identity), shared
-// by every object that has the file open: what an object kept of the file under an update lock
-// is good only while no other object of the process has written the file since.
-std::shared_ptr<std::uint64_t> writesTo(const FileId& id) {
+} // namespace
+
+// What the objects of this process that have one index file open (known by its identity) share:
+// the count of the writes they made to it (what an object kept of the file under an update lock
+// is good only while no other object of the process has written the file since), and who they
+// are (one may take the pages another kept).
+struct NtxFile::Shared {
+    std::uint64_t writes = 0;
+    std::vector<NtxFile*> objects;
+};
+
+namespace {
+
+std::shared_ptr<NtxFile::Shared> sharedFor(const FileId& id) {
     static std::mutex mutex;
-    static std::map<FileId, std::weak_ptr<std::uint64_t>> counts;
+    static std::map<FileId, std::weak_ptr<NtxFile::Shared>> known;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (counts.size() >= 256)
-        std::erase_if(counts, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<std::uint64_t>& known = counts[id];
-    if (auto count = known.lock()) return count;
-    auto count = std::make_shared<std::uint64_t>(0);
-    known = count;
-    return count;
+    if (known.size() >= 256)
+        std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<NtxFile::Shared>& slot = known[id];
+    if (auto shared = slot.lock()) return shared;
+    auto shared = std::make_shared<NtxFile::Shared>();
+    slot = shared;
+    return shared;
 }
 
 Error damaged(const std::string& path, const std::string& what) {
@@ -395,8 +405,11 @@ const FileId& NtxFile::identity() {
 }
 
 std::uint64_t& NtxFile::writes() {
-    if (!writes_) writes_ = writesTo(identity());
-    return *writes_;
+    if (!shared_) {
+        shared_ = sharedFor(identity());
+        shared_->objects.push_back(this);
+    }
+    return shared_->writes;
 }
 
 bool NtxFile::written(bool ok, bool mirrored) {
@@ -426,6 +439,7 @@ void NtxFile::keepWritten(std::uint32_t offset, const unsigned char* bytes) {
 NtxFile::~NtxFile() {
     // The owner wrote its table before its indexes end.
     if (flush()) (void)endRecordChange();
+    if (shared_) std::erase(shared_->objects, this);
     if (recordMarked_) noteMark(identity(), false);
     // Only a user that has the table alone knows that no one else writes the journal.
     if (lone_ && !readOnly_ && raw_[kChangeByte] != kChangeMark) {
@@ -555,16 +569,36 @@ Result<void> NtxFile::refresh() {
     if (recovered && holding_) {
         headerHeld_ = true;
         headerEpoch_ = writes();
-        // The pages kept from the last taking of the lock are the file's still when the header
-        // is as that taking left it: no copy changed the file since (each counts its changes in
-        // it), nor another object of this process, and not so long ago that the count could
-        // have come round.
-        if (!kept_.empty() && keptEpoch_ == writes() &&
-            std::chrono::steady_clock::now() - heldUntil_ < kKeptFor &&
-            std::memcmp(raw_, keptRaw_, kNtxPage) == 0) {
+        // Pages kept by this object from its last taking of the lock, or by another object of
+        // the process, are the file's still when they were kept under the header just read: no
+        // copy changed the file since (each counts its changes in it), nor an object of this
+        // process (the shared count of writes), and not so long ago that the count in the
+        // header could have come round.
+        const auto now = std::chrono::steady_clock::now();
+        const std::uint64_t epoch = writes();
+        const auto current =
+            [&](const NtxFile* o) -> const std::unordered_map<std::uint32_t, Page>* {
+            if (o->holding_ || now - o->heldUntil_ < kKeptFor) {
+                if (o != this && !o->held_.empty() && o->heldEpoch_ == epoch && o->headerHeld_ &&
+                    o->headerEpoch_ == epoch && std::memcmp(raw_, o->raw_, kNtxPage) == 0)
+                    return &o->held_;
+            }
+            if (now - o->heldUntil_ < kKeptFor && !o->kept_.empty() && o->keptEpoch_ == epoch &&
+                std::memcmp(raw_, o->keptRaw_, kNtxPage) == 0)
+                return &o->kept_;
+            return nullptr;
+        };
+        if (current(this)) {
             held_ = std::move(kept_);
-            heldEpoch_ = writes();
+        } else {
+            for (const NtxFile* other : shared_->objects)
+                if (other != this)
+                    if (const auto* pages = current(other)) {
+                        held_ = *pages;
+                        break;
+                    }
         }
+        heldEpoch_ = writes();
     }
     kept_.clear();
     return recovered;

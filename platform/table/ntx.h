@@ -90,6 +90,8 @@ class NtxFile {
 public:
     // The file's identity, asked once (taken with the size at the opening).
     const FileId& identity();
+    // What the objects of this process that have the file open share (in the source).
+    struct Shared;
     // A new, empty index file (an existing file of that name is replaced).
     static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
                                                    std::string_view keyText, int keySize,
@@ -228,7 +230,7 @@ private:
     FileId identity_;
     bool identityKnown_ = false;
     // The process's count of writes to the file, shared with the other objects that have it.
-    std::shared_ptr<std::uint64_t> writes_;
+    std::shared_ptr<Shared> shared_;
     std::uint64_t& writes();
     // After a write to the file or its journal (`ok` as it went), counted; with `mirrored`,
     // what this object keeps of the file (pages, header) holds what the write put there.

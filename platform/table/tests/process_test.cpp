@@ -125,10 +125,10 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
     EXPECT_EQ(inOrder, 2 * perProcess);
 }
 
-// Pages of an index read under one taking of the update lock serve the next taking when no one
-// changed the index in between: a change by another process in between, however quick, is seen
-// at the next step (a seek finds the other's key) and is built on (an insert into the same
-// page keeps the other's entry).
+// Pages of an index read under one taking of the update lock serve the next taking, in that
+// area or another of the process, when no one changed the index in between: a change by another
+// process in between, however quick, is seen at the next step (a seek finds the other's key)
+// and is built on (an insert into the same page keeps the other's entry).
 TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChange) {
     WorkArea* a = createAndOpen("k", {{"KEY", 'C', 10, 0}});
     ASSERT_TRUE(a->createIndex(file("k"), "KEY"));
@@ -165,6 +165,10 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
     ASSERT_TRUE(useTable(path));
     a = currentArea();
     ASSERT_EQ(a->openIndex(path), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(path), IndexStatus::Ok);
     const auto add = [&](const std::string& key) {
         return a->appendBlank() && a->fieldPut(1, Value(key)) && a->commit() &&
                a->unlockRecord(a->recNo());
@@ -180,8 +184,9 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
         ASSERT_TRUE(a->seek(std::string_view(mine))) << i;
         gate.signalChild();
         gate.waitChild();
-        ASSERT_TRUE(a->seek(std::string_view(theirs))) << i;
-        EXPECT_EQ(a->fieldGet(1).text(), std::string(theirs) + "      ") << i;
+        WorkArea* look = i % 2 == 0 ? a : b;
+        ASSERT_TRUE(look->seek(std::string_view(theirs))) << i;
+        EXPECT_EQ(look->fieldGet(1).text(), std::string(theirs) + "      ") << i;
         ASSERT_TRUE(add(after)) << i;
     }
     reap.pid = 0;
