@@ -24,8 +24,8 @@ constexpr unsigned char kRebuildMark = 'R';
 constexpr std::size_t kCommitFrom = 4;
 constexpr std::size_t kCommitTo = kRebuildByte + 1;
 // The conventional header's count of changes (16 bits): a copy that shares the file adds one
-// to it before its first change under each taking of the update lock, so that a header read
-// under a later taking tells whether the pages kept from an earlier one are still the file's.
+// to it before each change of its pages, so that a header read under a later taking of the
+// update lock tells whether the pages kept from an earlier one are still the file's.
 constexpr std::size_t kVersionAt = 2;
 // How long pages are kept from one taking of the lock to the next: far less than another copy
 // would need to make the 65,536 changes that bring the count back where it was.
@@ -198,8 +198,8 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
     raw_[kChangeByte] = kRecordMark;
     header_.recordChangeOpen = true;
-    // The first change under this taking of the lock counts itself in the same write (the
-    // header between the two is what it was read as under the lock).
+    // The change counts itself in the same write (the header between the two is what it was
+    // read as under the lock).
     const std::size_t from = stampWanted() ? kVersionAt : kChangeByte;
     if (from == kVersionAt) putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
     if (!written(writeAt(file_.fd(), raw_ + from, kChangeByte + 1 - from, from), true))
@@ -214,6 +214,7 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
 Result<void> NtxFile::endRecordChange() {
     if (!recordMarked_) return {};
     recordMarked_ = false;
+    stamped_ = false;
     noteMark(identity(), false);
     // Another object of this process still holds its own mark on the file.
     if (raw_[kChangeByte] != kRecordMark || markedHere(identity())) return {};
@@ -313,6 +314,7 @@ Result<void> NtxFile::writeHeaderCommit() {
     if (!written(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom),
                  true))
         return Error{"the index " + path_ + " cannot be written"};
+    stamped_ = false;
     return {};
 }
 
@@ -486,6 +488,7 @@ Result<void> NtxFile::flush() {
             return Error{"the index " + path_ + " cannot be written"};
         rootDirty_ = false;
     }
+    stamped_ = false;
     return {};
 }
 
@@ -790,6 +793,7 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
         if (auto stamped = stamp(); !stamped) return stamped;
         const bool ok = writeAt(file_.fd(), page.bytes, kNtxPage, offset);
         keepWritten(offset, page.bytes);
+        stamped_ = false;
         if (!written(ok, true)) return Error{"the index " + path_ + " cannot be written"};
     }
     if (static_cast<off_t>(offset + kNtxPage) > size_)
@@ -858,6 +862,7 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
     }
     if (auto stamped = stamp(); !stamped) return stamped;
     putU32(raw_ + 4, root);
+    stamped_ = false;
     if (!written(writeAt(file_.fd(), raw_ + 4, 4, 4), true))
         return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;

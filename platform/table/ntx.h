@@ -21,8 +21,8 @@
 // its first change to its commit, when its table and its indexes have both been written.
 //
 // A copy that shares the index counts its changes in the header's version word (bytes 2-3):
-// the first change under each taking of the table's update lock adds one, in the write of the
-// record's mark. Another copy that kept pages from an earlier taking uses them only when the
+// each change adds one before its pages are written, in the write of the record's mark. Another
+// copy that kept pages from an earlier taking of the table's update lock uses them only when the
 // header it reads under its next taking is the one it left.
 //
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
@@ -194,8 +194,10 @@ private:
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
     Result<void> writeHeaderCommit();
     bool openJournal();
-    // Whether this object is yet to count a change under the current taking of the lock (a
-    // shared file, written under the update lock); stamp() counts it in a write of its own.
+    // Whether this object is yet to count the change it is making in the header (a shared file,
+    // written under the update lock): every change is counted, in the write of the record's
+    // mark (free) or, on a road without it, by stamp() in a write of its own. A change ends with
+    // its last write (flush, the header's commit, the mark cleared, a page written through).
     bool stampWanted() const;
     Result<void> stamp();
     Result<void> readPage(std::uint32_t offset, Page& page);
@@ -256,7 +258,7 @@ private:
     bool headerHeld_ = false;          // the header was read while holding, in headerEpoch_
     std::uint64_t headerEpoch_ = 0;
     std::unordered_map<std::uint32_t, Page> held_;
-    bool stamped_ = false; // this taking's change is counted in the header
+    bool stamped_ = false; // the change under way is counted in the header
     // The pages of the last hold, with the header they were read under and the count of the
     // process's writes then, until the next hold's first read of the header.
     std::unordered_map<std::uint32_t, Page> kept_;

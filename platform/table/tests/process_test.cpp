@@ -205,6 +205,70 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
     }
 }
 
+// A change that one area makes to an index another area of the process has open (the record's
+// entry in every index of the table) counts in that index's header too, however often that
+// area's own index changed before: another process that keeps the index's pages sees it.
+TEST_F(ProcessTest, AChangeThroughAnotherAreasIndexIsSeenByAnotherProcess) {
+    WorkArea* a = createAndOpen("t", {{"KEY", 'C', 10, 0}, {"OTHER", 'C', 10, 0}});
+    ASSERT_TRUE(a->createIndex(file("tx"), "KEY"));
+    ASSERT_TRUE(a->createIndex(file("ty"), "OTHER"));
+    closeAllAreas();
+    const std::string path = file("t");
+    constexpr int rounds = 20;
+    Gate gate;
+    const pid_t child = spawn([&] {
+        selectArea(10);
+        if (!useTable(path, "X")) return false;
+        WorkArea* w = currentArea();
+        if (w->openIndex(file("ty")) != IndexStatus::Ok) return false;
+        // Every round answers the parent, found or not.
+        bool all = true;
+        for (int i = 0; i < 2 * rounds; ++i) {
+            gate.waitParent();
+            char key[16];
+            std::snprintf(key, sizeof key, "%c%03d", i % 2 == 0 ? 'b' : 'a', i / 2);
+            all = w->seek(std::string_view(key)) && all;
+            gate.signalParent();
+        }
+        return all;
+    });
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{child};
+    // Area 1 has the first index open, area 2 the second: an append through area 1 enters the
+    // second index through area 2's file.
+    selectArea(1);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* one = currentArea();
+    ASSERT_EQ(one->openIndex(file("tx")), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* two = currentArea();
+    ASSERT_EQ(two->openIndex(file("ty")), IndexStatus::Ok);
+    const auto add = [](WorkArea* w, const char* other) {
+        return w->appendBlank() && w->fieldPut(2, Value(other)) && w->commit() &&
+               w->unlockRecord(w->recNo());
+    };
+    for (int i = 0; i < rounds; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "b%03d", i);
+        ASSERT_TRUE(add(two, key)) << i;
+        gate.signalChild(); // the child finds it, keeping the second index's pages
+        gate.waitChild();
+        std::snprintf(key, sizeof key, "a%03d", i);
+        ASSERT_TRUE(add(one, key)) << i;
+        gate.signalChild(); // and at once finds this one in the same pages
+        gate.waitChild();
+    }
+    reap.pid = 0;
+    EXPECT_TRUE(succeeded(child));
+}
+
 // Another copy reading the table's structure, opening the table and its index while this one
 // appends: every reading sees a sound table, even when it falls between the append of a record
 // (or an index page) and the header that counts it (or points at it).
