@@ -187,12 +187,12 @@ bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& stag
            table::syncFolder(cDir);
 }
 
-bool SHAREDDBF::recuperaTroca() {
+bool SHAREDDBF::recuperaTroca(bool memoSo) {
     // The staged names are this program's own, always written as they are here.
     const std::string staged = cArqLado(".dbn");
     const std::string stagedMemo = cArqLado(".dtn");
     const bool committed = table::fileExists(staged);
-    if (!committed && !table::fileExists(stagedMemo)) return true;
+    if (!committed && (!memoSo || !table::fileExists(stagedMemo))) return true;
     const std::string path = cArqTabela();
     const bool hasTable = table::fileExists(path);
     // Held as the engine's exclusive opening holds it, without opening the table, whose memo

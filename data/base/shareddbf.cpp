@@ -200,8 +200,9 @@ int SHAREDDBF::nAbre(bool exclusive, bool readOnly) {
     }
     // Neither half of a rebuild's pair is ever opened; nor a table without its indexes, whose
     // writes would leave them behind: an index found missing by the opening is created (with
-    // the area closed again) and the opening tried once more.
-    if (!recuperaTroca()) return 0;
+    // the area closed again) and the opening tried once more. (A staged memo alone is no
+    // table's: it is left to the next rebuild.)
+    if (!recuperaTroca(false)) return 0;
     for (bool again = false;; again = true) {
         const int saved = table::selectedArea();
         const int n = table::lowestFreeArea();

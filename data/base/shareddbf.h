@@ -264,7 +264,10 @@ protected:
 
 private:
     struct Exclusiva;
-    bool recuperaTroca();
+    // Puts in place the pair a rebuild committed and an ended program copy left staged; with
+    // `memoSo`, also removes a staged memo that a rebuild left without its table (never
+    // opened: an opening leaves it to the object's creation and the next rebuild).
+    bool recuperaTroca(bool memoSo = true);
     bool poeNoLugar(const std::string& tablePath, const std::string& staged,
                     const std::string& stagedMemo, bool newHasMemo);
     bool abreIndicesDeclarados(int area);

@@ -260,12 +260,15 @@ int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     const int fd = uso.fd();
-    const off_t size = uso.tamanho();
     int released = 0;
     for (const long r : records) {
-        // A record beyond the end of the file is free: nothing to read, nothing to grow.
-        if (r < 1 || static_cast<off_t>(r) * 4 > size) continue;
-        if (slot(fd, r, size) == nUsuario && (poeSlot(fd, r, 0) || poeSlot(fd, r, 0))) ++released;
+        // A slot that the file does not hold whole (read short) is free: nothing to free, and
+        // the read tells it without asking the file's size.
+        unsigned char b[4];
+        if (r < 1 || table::readSome(fd, b, 4, static_cast<off_t>(r - 1) * 4) != 4) continue;
+        if (static_cast<std::int32_t>(table::getU32(b)) == nUsuario &&
+            (poeSlot(fd, r, 0) || poeSlot(fd, r, 0)))
+            ++released;
     }
     return released;
 }

@@ -111,7 +111,15 @@ int openFile(std::string_view path, OpenMode mode) {
             return -1;
         }
     }
-    return ::open(native(path).c_str(), flags, 0666);
+    const std::string name = native(path);
+#ifdef O_NOATIME
+    // A read does not write the file's access time: tables and indexes are read far more often
+    // than written, and each access-time update is an inode write of its own. Only the file's
+    // owner may ask that; anyone else opens it as usual.
+    const int fd = ::open(name.c_str(), flags | O_NOATIME, 0666);
+    if (fd >= 0 || errno != EPERM) return fd;
+#endif
+    return ::open(name.c_str(), flags, 0666);
 }
 
 bool removeFile(std::string_view path) {

@@ -23,6 +23,13 @@ constexpr unsigned char kRebuildMark = 'R';
 // What the header write that ends a change covers: the root up to the marks.
 constexpr std::size_t kCommitFrom = 4;
 constexpr std::size_t kCommitTo = kRebuildByte + 1;
+// The conventional header's count of changes (16 bits): a copy that shares the file adds one
+// to it before each change of its pages, so that a header read under a later taking of the
+// update lock tells whether the pages kept from an earlier one are still the file's.
+constexpr std::size_t kVersionAt = 2;
+// How long pages are kept from one taking of the lock to the next: far less than another copy
+// would need to make the 65,536 changes that bring the count back where it was.
+constexpr auto kKeptFor = std::chrono::milliseconds(50);
 // The journal: "NTJ1", the new root, the count of pages, the index file's device and inode,
 // then per page its offset and bytes, and last a checksum of all that.
 constexpr char kJournalMagic[4] = {'N', 'T', 'J', '1'};
@@ -43,20 +50,30 @@ std::uint32_t checksum(const unsigned char* p, std::size_t n) {
 constexpr std::size_t kCachePages = 4096;
 constexpr std::size_t kHeldPages = 64;
 
-// The count of the writes this process made to one index file (known by its identity), shared
-// by every object that has the file open: what an object kept of the file under an update lock
-// is good only while no other object of the process has written the file since.
-std::shared_ptr<std::uint64_t> writesTo(const FileId& id) {
+} // namespace
+
+// What the objects of this process that have one index file open (known by its identity) share:
+// the count of the writes they made to it (what an object kept of the file under an update lock
+// is good only while no other object of the process has written the file since), and who they
+// are (one may take the pages another kept).
+struct NtxFile::Shared {
+    std::uint64_t writes = 0;
+    std::vector<NtxFile*> objects;
+};
+
+namespace {
+
+std::shared_ptr<NtxFile::Shared> sharedFor(const FileId& id) {
     static std::mutex mutex;
-    static std::map<FileId, std::weak_ptr<std::uint64_t>> counts;
+    static std::map<FileId, std::weak_ptr<NtxFile::Shared>> known;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (counts.size() >= 256)
-        std::erase_if(counts, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<std::uint64_t>& known = counts[id];
-    if (auto count = known.lock()) return count;
-    auto count = std::make_shared<std::uint64_t>(0);
-    known = count;
-    return count;
+    if (known.size() >= 256)
+        std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<NtxFile::Shared>& slot = known[id];
+    if (auto shared = slot.lock()) return shared;
+    auto shared = std::make_shared<NtxFile::Shared>();
+    slot = shared;
+    return shared;
 }
 
 Error damaged(const std::string& path, const std::string& what) {
@@ -181,8 +198,13 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
     raw_[kChangeByte] = kRecordMark;
     header_.recordChangeOpen = true;
-    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true))
+    // The change counts itself in the same write (the header between the two is what it was
+    // read as under the lock).
+    const std::size_t from = stampWanted() ? kVersionAt : kChangeByte;
+    if (from == kVersionAt) putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
+    if (!written(writeAt(file_.fd(), raw_ + from, kChangeByte + 1 - from, from), true))
         return Error{"the index " + path_ + " cannot be written"};
+    if (from == kVersionAt) stamped_ = true;
     recordMarked_ = true;
     markUntilCommit_ = untilCommit;
     noteMark(identity(), true);
@@ -192,6 +214,7 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
 Result<void> NtxFile::endRecordChange() {
     if (!recordMarked_) return {};
     recordMarked_ = false;
+    stamped_ = false;
     noteMark(identity(), false);
     // Another object of this process still holds its own mark on the file.
     if (raw_[kChangeByte] != kRecordMark || markedHere(identity())) return {};
@@ -199,6 +222,19 @@ Result<void> NtxFile::endRecordChange() {
     header_.recordChangeOpen = false;
     if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true))
         return Error{"the index " + path_ + " cannot be written"};
+    return {};
+}
+
+bool NtxFile::stampWanted() const {
+    return !stamped_ && !lone_ && !readOnly_ && journaled_;
+}
+
+Result<void> NtxFile::stamp() {
+    if (!stampWanted()) return {};
+    putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
+    if (!written(writeAt(file_.fd(), raw_ + kVersionAt, 2, kVersionAt), true))
+        return Error{"the index " + path_ + " cannot be written"};
+    stamped_ = true;
     return {};
 }
 
@@ -217,6 +253,7 @@ bool NtxFile::openJournal() {
 // writes leaves either the change undone (the mark not written) or the journal to finish it.
 Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     const auto cannot = [&] { return Error{"the index " + path_ + " cannot be written"}; };
+    if (auto stamped = stamp(); !stamped) return stamped;
     if (!openJournal()) return cannot();
     std::string j;
     j.reserve(kJournalHead + dirty.size() * (4 + kNtxPage) + 4);
@@ -277,6 +314,7 @@ Result<void> NtxFile::writeHeaderCommit() {
     if (!written(writeAt(file_.fd(), raw_ + kCommitFrom, kCommitTo - kCommitFrom, kCommitFrom),
                  true))
         return Error{"the index " + path_ + " cannot be written"};
+    stamped_ = false;
     return {};
 }
 
@@ -317,6 +355,8 @@ Result<void> NtxFile::recover() {
     }
     const std::uint32_t root = getU32(b + 4);
     if (root == 0 || root % kNtxPage != 0) return damage("the journal holds a bad root");
+    if (!readOnly_)
+        if (auto stamped = stamp(); !stamped) return stamped;
     for (std::size_t i = 0; i < pages; ++i) {
         const unsigned char* e = b + kJournalHead + i * (4 + kNtxPage);
         const std::uint32_t offset = getU32(e);
@@ -367,8 +407,11 @@ const FileId& NtxFile::identity() {
 }
 
 std::uint64_t& NtxFile::writes() {
-    if (!writes_) writes_ = writesTo(identity());
-    return *writes_;
+    if (!shared_) {
+        shared_ = sharedFor(identity());
+        shared_->objects.push_back(this);
+    }
+    return shared_->writes;
 }
 
 bool NtxFile::written(bool ok, bool mirrored) {
@@ -398,6 +441,7 @@ void NtxFile::keepWritten(std::uint32_t offset, const unsigned char* bytes) {
 NtxFile::~NtxFile() {
     // The owner wrote its table before its indexes end.
     if (flush()) (void)endRecordChange();
+    if (shared_) std::erase(shared_->objects, this);
     if (recordMarked_) noteMark(identity(), false);
     // Only a user that has the table alone knows that no one else writes the journal.
     if (lone_ && !readOnly_ && raw_[kChangeByte] != kChangeMark) {
@@ -416,6 +460,8 @@ Result<void> NtxFile::flush() {
     // More than one write: through the journal, so that a kill leaves all or nothing.
     if (journaled_ && !readOnly_ && dirty.size() + (rootDirty_ ? 1 : 0) > 1)
         return writeJournaled(dirty);
+    if (!dirty.empty() || rootDirty_)
+        if (auto stamped = stamp(); !stamped) return stamped;
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t j = i + 1;
@@ -437,12 +483,12 @@ Result<void> NtxFile::flush() {
             cache_[dirty[i]].dirty = false;
     }
     if (rootDirty_) {
-        unsigned char b[4];
-        putU32(b, header_.root);
-        if (!written(writeAt(file_.fd(), b, 4, 4), true))
+        putU32(raw_ + 4, header_.root);
+        if (!written(writeAt(file_.fd(), raw_ + 4, 4, 4), true))
             return Error{"the index " + path_ + " cannot be written"};
         rootDirty_ = false;
     }
+    stamped_ = false;
     return {};
 }
 
@@ -518,12 +564,46 @@ Result<void> NtxFile::refresh() {
     if (caching_) return {}; // no one else can have changed it
     if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);
-    if (!r) return r;
+    if (!r) {
+        kept_.clear();
+        return r;
+    }
     auto recovered = recover();
     if (recovered && holding_) {
         headerHeld_ = true;
         headerEpoch_ = writes();
+        // Pages kept by this object from its last taking of the lock, or by another object of
+        // the process, are the file's still when they were kept under the header just read: no
+        // copy changed the file since (each counts its changes in it), nor an object of this
+        // process (the shared count of writes), and not so long ago that the count in the
+        // header could have come round.
+        const auto now = std::chrono::steady_clock::now();
+        const std::uint64_t epoch = writes();
+        const auto current =
+            [&](const NtxFile* o) -> const std::unordered_map<std::uint32_t, Page>* {
+            if (o->holding_ || now - o->heldUntil_ < kKeptFor) {
+                if (o != this && !o->held_.empty() && o->heldEpoch_ == epoch && o->headerHeld_ &&
+                    o->headerEpoch_ == epoch && std::memcmp(raw_, o->raw_, kNtxPage) == 0)
+                    return &o->held_;
+            }
+            if (now - o->heldUntil_ < kKeptFor && !o->kept_.empty() && o->keptEpoch_ == epoch &&
+                std::memcmp(raw_, o->keptRaw_, kNtxPage) == 0)
+                return &o->kept_;
+            return nullptr;
+        };
+        if (current(this)) {
+            held_ = std::move(kept_);
+        } else {
+            for (const NtxFile* other : shared_->objects)
+                if (other != this)
+                    if (const auto* pages = current(other)) {
+                        held_ = *pages;
+                        break;
+                    }
+        }
+        heldEpoch_ = writes();
     }
+    kept_.clear();
     return recovered;
 }
 
@@ -602,12 +682,25 @@ Result<void> NtxFile::readHeader(bool checkSize) {
 }
 
 void NtxFile::holdPages(bool on, std::uint64_t generation) {
-    holding_ = on;
     // What was kept waits for a hold under the same taking of the lock.
-    if (!on) return;
+    if (!on) {
+        if (holding_) heldUntil_ = std::chrono::steady_clock::now();
+        holding_ = false;
+        return;
+    }
+    holding_ = true;
     if (generation != 0 && generation == heldGeneration_ && heldEpoch_ == writes()) return;
+    // A new taking: another copy may have changed the file meanwhile. What the last one kept,
+    // with the header it knew, waits for this taking's first read of the header (refresh).
+    kept_.clear();
+    if (!held_.empty() && heldEpoch_ == writes() && headerHeld_ && headerEpoch_ == writes()) {
+        kept_ = std::move(held_);
+        std::memcpy(keptRaw_, raw_, kNtxPage);
+        keptEpoch_ = writes();
+    }
     held_.clear();
     headerHeld_ = false;
+    stamped_ = false;
     heldEpoch_ = writes();
     heldGeneration_ = generation;
 }
@@ -697,8 +790,10 @@ Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
         it->second.page = page;
         it->second.dirty = true;
     } else {
+        if (auto stamped = stamp(); !stamped) return stamped;
         const bool ok = writeAt(file_.fd(), page.bytes, kNtxPage, offset);
         keepWritten(offset, page.bytes);
+        stamped_ = false;
         if (!written(ok, true)) return Error{"the index " + path_ + " cannot be written"};
     }
     if (static_cast<off_t>(offset + kNtxPage) > size_)
@@ -765,9 +860,10 @@ Result<void> NtxFile::writeRoot(std::uint32_t root) {
         rootDirty_ = true;
         return {};
     }
-    unsigned char b[4];
-    putU32(b, root);
-    if (!written(writeAt(file_.fd(), b, 4, 4), true))
+    if (auto stamped = stamp(); !stamped) return stamped;
+    putU32(raw_ + 4, root);
+    stamped_ = false;
+    if (!written(writeAt(file_.fd(), raw_ + 4, 4, 4), true))
         return Error{"the index " + path_ + " cannot be written"};
     header_.root = root;
     return {};

@@ -20,6 +20,11 @@
 // the next lone opening (indexWantsRebuild). A user that has the table alone keeps that mark from
 // its first change to its commit, when its table and its indexes have both been written.
 //
+// A copy that shares the index counts its changes in the header's version word (bytes 2-3):
+// each change adds one before its pages are written, in the write of the record's mark. Another
+// copy that kept pages from an earlier taking of the table's update lock uses them only when the
+// header it reads under its next taking is the one it left.
+//
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
 // the next user that has the table alone builds it again (indexWantsRebuild).
@@ -27,6 +32,7 @@
 #include "platform/table/fileio.h"
 #include "support/result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +90,8 @@ class NtxFile {
 public:
     // The file's identity, asked once (taken with the size at the opening).
     const FileId& identity();
+    // What the objects of this process that have the file open share (in the source).
+    struct Shared;
     // A new, empty index file (an existing file of that name is replaced).
     static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
                                                    std::string_view keyText, int keySize,
@@ -135,7 +143,9 @@ public:
     // read in that time are kept until the hold ends, so that one step of a cursor reads each
     // page once. A write to any index of this process drops what is kept. A hold that names the
     // same taking of the lock as the one before (`generation`, not 0: the process kept the lock
-    // in between) goes on with what that one kept.
+    // in between) goes on with what that one kept. A hold under a new taking goes on with them
+    // too when its first read of the header finds it as the last hold left it, a moment ago
+    // (every copy counts its changes in the header).
     void holdPages(bool on, std::uint64_t generation = 0);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
@@ -184,6 +194,12 @@ private:
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
     Result<void> writeHeaderCommit();
     bool openJournal();
+    // Whether this object is yet to count the change it is making in the header (a shared file,
+    // written under the update lock): every change is counted, in the write of the record's
+    // mark (free) or, on a road without it, by stamp() in a write of its own. A change ends with
+    // its last write (flush, the header's commit, the mark cleared, a page written through).
+    bool stampWanted() const;
+    Result<void> stamp();
     Result<void> readPage(std::uint32_t offset, Page& page);
     // The page without a copy: valid until the next page is read or written.
     Result<const unsigned char*> viewPage(std::uint32_t offset);
@@ -216,7 +232,7 @@ private:
     FileId identity_;
     bool identityKnown_ = false;
     // The process's count of writes to the file, shared with the other objects that have it.
-    std::shared_ptr<std::uint64_t> writes_;
+    std::shared_ptr<Shared> shared_;
     std::uint64_t& writes();
     // After a write to the file or its journal (`ok` as it went), counted; with `mirrored`,
     // what this object keeps of the file (pages, header) holds what the write put there.
@@ -242,6 +258,13 @@ private:
     bool headerHeld_ = false;          // the header was read while holding, in headerEpoch_
     std::uint64_t headerEpoch_ = 0;
     std::unordered_map<std::uint32_t, Page> held_;
+    bool stamped_ = false; // the change under way is counted in the header
+    // The pages of the last hold, with the header they were read under and the count of the
+    // process's writes then, until the next hold's first read of the header.
+    std::unordered_map<std::uint32_t, Page> kept_;
+    unsigned char keptRaw_[kNtxPage]{};
+    std::uint64_t keptEpoch_ = 0;
+    std::chrono::steady_clock::time_point heldUntil_{};
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
     // True once size_ was taken from the file during the current caching: no one else can

@@ -88,7 +88,8 @@ void WorkArea::patchBlocks(off_t at, const std::string& data) {
 bool WorkArea::writePending() {
     if (pending_.empty()) return true;
     const off_t at = recordOffset(pendingStart_);
-    pending_ += '\x1a';
+    const auto count = static_cast<long>(pending_.size() / record_.size());
+    if (pendingStart_ + count - 1 == static_cast<long>(layout_.recordCount)) pending_ += '\x1a';
     const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
     if (ok) patchBlocks(at, pending_);
     pending_.clear();
@@ -101,9 +102,9 @@ bool WorkArea::flushRecord() {
     recordDirty_ = false;
     const auto length = static_cast<long>(record_.size());
     const long pendingCount = static_cast<long>(pending_.size()) / length;
-    // Records appended one after the other go to the file together.
-    if (recNo_ == static_cast<long>(layout_.recordCount) &&
-        (pending_.empty() || recNo_ == pendingStart_ + pendingCount)) {
+    // Records written one after the other go to the file together: appends, and neighbours
+    // changed in turn (a burst of settings).
+    if (pending_.empty() || recNo_ == pendingStart_ + pendingCount) {
         if (pending_.empty()) pendingStart_ = recNo_;
         pending_ += record_;
         return pending_.size() < static_cast<std::size_t>(kBlock) || writePending();
@@ -131,7 +132,10 @@ bool WorkArea::flushHeader() {
 }
 
 bool WorkArea::readRecordAt(long record, char* out) {
-    if (!pending_.empty() && record >= pendingStart_ && !writePending()) return false;
+    if (!pending_.empty() && record >= pendingStart_ &&
+        record < pendingStart_ + static_cast<long>(pending_.size() / record_.size()) &&
+        !writePending())
+        return false;
     const off_t at = recordOffset(record);
     const auto length = static_cast<off_t>(record_.size());
     if (!exclusive_ || at / kBlock != (at + length - 1) / kBlock)

@@ -6,6 +6,7 @@
 #include "tablefixture.h"
 #include "testsupport/indexcheck.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -739,6 +740,49 @@ TEST_F(AreaTest, AnExclusiveAreaWritesEverythingItKeptBack) {
     }
     EXPECT_EQ(seen, count - 1);
     EXPECT_EQ(vorlap::test::readFileBytes(dir_ / "many.dbf").back(), '\x1a');
+}
+
+// Neighbours changed in turn by an exclusive area go to the file together: until then each
+// read of one of them gives what was written, a read of another record what the file holds,
+// and the commit leaves every change and the end-of-file mark.
+TEST_F(AreaTest, NeighboursChangedInTurnAreReadBackAndWrittenWhole) {
+    WorkArea* a = createAndOpen("n", {{"V", 'C', 4, 0}}, true);
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(a->appendBlank());
+        ASSERT_TRUE(a->fieldPut(1, Value("r" + std::to_string(i))));
+    }
+    ASSERT_TRUE(a->commit());
+    const auto put = [&](long r, const char* v) { return a->goTo(r) && a->fieldPut(1, Value(v)); };
+    const auto get = [&](long r) {
+        EXPECT_TRUE(a->goTo(r));
+        return a->fieldGet(1).text().substr(0, 2);
+    };
+    ASSERT_TRUE(put(2, "b2") && put(3, "c3"));
+    EXPECT_EQ(get(1), "r1"); // before the run
+    EXPECT_EQ(get(4), "r4"); // after it
+    EXPECT_EQ(get(2), "b2"); // within it
+    EXPECT_EQ(get(3), "c3");
+    ASSERT_TRUE(put(5, "e5") && put(6, "f6") && put(4, "d4")); // the last record, then back
+    EXPECT_EQ(get(6), "f6");
+    ASSERT_TRUE(a->appendBlank() && a->fieldPut(1, Value("g7")));
+    ASSERT_TRUE(a->commit());
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("n")));
+    a = currentArea();
+    std::string all;
+    for (a->goTop(); !a->eof(); a->skip())
+        all += a->fieldGet(1).text().substr(0, 2) + ",";
+    EXPECT_EQ(all, "r1,b2,c3,d4,e5,f6,g7,");
+    const std::string bytes = readFileBytes(dir_ / "n.dbf");
+    EXPECT_EQ(bytes.back(), '\x1a');
+    // One mark, at the end: none left behind a record that was the last when it was written.
+    const std::size_t firstRecord =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    ASSERT_LT(firstRecord, bytes.size());
+    EXPECT_EQ(
+        std::count(bytes.begin() + static_cast<std::ptrdiff_t>(firstRecord), bytes.end(), '\x1a'),
+        1);
 }
 
 // What an exclusive area keeps back reaches the files in the same bytes whether it commits

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vorlap::table::test {
 namespace {
@@ -167,9 +169,6 @@ TEST_F(TableTest, FindsMemoAndIndexFilesWhateverTheirCase) {
     EXPECT_NE(lastOpenError().find("memo"), std::string::npos);
 }
 
-// A file's name in any letter case, or nothing when there is none; an index that is missing,
-// or whose name stands for a folder, is reported missing. Opening by the name asked finds the
-// same file, and tells a name that no file has (ENOENT).
 // A whole file read: one read when it is shorter than a block, its size asked when longer;
 // appended after what the string held.
 TEST_F(TableTest, ReadsAWholeFileOfAnySize) {
@@ -187,6 +186,31 @@ TEST_F(TableTest, ReadsAWholeFileOfAnySize) {
     }
 }
 
+// A read leaves the file's access time as it was, also where the system would bring an access
+// time older than the last change up to date (relatime).
+TEST_F(TableTest, ReadsLeaveTheAccessTime) {
+#ifdef O_NOATIME
+    ASSERT_TRUE(writeFileBytes(dir_ / "lido.bin", std::string(100, 'x')));
+    const std::string name = file("lido.bin");
+    const struct timespec times[2] = {{1000, 0}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    for (const OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite}) {
+        const FileHandle fd(openFile(name, mode));
+        ASSERT_TRUE(fd.valid());
+        char b[10];
+        ASSERT_TRUE(readAt(fd.fd(), b, sizeof b, 0));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, 1000);
+#else
+    GTEST_SKIP() << "the system has no way to leave the access time";
+#endif
+}
+
+// A file's name in any letter case, or nothing when there is none; an index that is missing,
+// or whose name stands for a folder, is reported missing. Opening by the name asked finds the
+// same file, and tells a name that no file has (ENOENT).
 TEST_F(TableTest, FindsAnExistingNameInAnyCaseOrNothing) {
     WorkArea* a = createAndOpen("Casos", {{"K", 'C', 2, 0}});
     ASSERT_TRUE(a->createIndex(file("Casos"), "K"));

@@ -18,9 +18,12 @@ TEST_F(FaultsTest, AHeldBackWriteThatFailsIsReportedByCommit) {
     a->goTo(1);
     ASSERT_TRUE(a->fieldPut(1, Value("x")));
     {
-        // The change is written when the area moves on, and that write fails.
+        // The change is held back while the area moves on to the next record, written when
+        // the area comes back to it, and that write fails.
         FileFaults failing(1, FileFaults::Kind::DiskFull);
         a->goTo(2);
+        EXPECT_FALSE(failing.fired());
+        a->goTo(1);
         EXPECT_TRUE(failing.fired());
     }
     EXPECT_FALSE(a->commit());

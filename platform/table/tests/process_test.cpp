@@ -2,6 +2,8 @@
 
 #include "tablefixture.h"
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -121,6 +123,150 @@ TEST_F(ProcessTest, AppendsFromTwoProcessesLoseNoRecord) {
         ++inOrder;
     }
     EXPECT_EQ(inOrder, 2 * perProcess);
+}
+
+// Pages of an index read under one taking of the update lock serve the next taking, in that
+// area or another of the process, when no one changed the index in between: a change by another
+// process in between, however quick, is seen at the next step (a seek finds the other's key)
+// and is built on (an insert into the same page keeps the other's entry).
+TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChange) {
+    WorkArea* a = createAndOpen("k", {{"KEY", 'C', 10, 0}});
+    ASSERT_TRUE(a->createIndex(file("k"), "KEY"));
+    closeAllAreas();
+    const std::string path = file("k");
+    constexpr int rounds = 40;
+    Gate gate;
+    const pid_t child = spawn([&] {
+        selectArea(10);
+        if (!useTable(path, "X")) return false;
+        WorkArea* w = currentArea();
+        if (w->openIndex(path) != IndexStatus::Ok) return false;
+        for (int i = 0; i < rounds; ++i) {
+            gate.waitParent();
+            char key[16];
+            std::snprintf(key, sizeof key, "b%03d", i);
+            if (!w->appendBlank() || !w->fieldPut(1, Value(key)) || !w->commit() ||
+                !w->unlockRecord(w->recNo()))
+                return false;
+            gate.signalParent();
+        }
+        return true;
+    });
+    // A failure below leaves the child waiting: it goes with the test.
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{child};
+    selectArea(1);
+    ASSERT_TRUE(useTable(path));
+    a = currentArea();
+    ASSERT_EQ(a->openIndex(path), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(path), IndexStatus::Ok);
+    const auto add = [&](const std::string& key) {
+        return a->appendBlank() && a->fieldPut(1, Value(key)) && a->commit() &&
+               a->unlockRecord(a->recNo());
+    };
+    for (int i = 0; i < rounds; ++i) {
+        char mine[16], theirs[16], after[16];
+        std::snprintf(mine, sizeof mine, "a%03d", i);
+        std::snprintf(theirs, sizeof theirs, "b%03d", i);
+        std::snprintf(after, sizeof after, "c%03d", i);
+        // This process reads the index's pages (the append and a seek), then the other one
+        // changes it, then this one looks and writes again at once.
+        ASSERT_TRUE(add(mine)) << i;
+        ASSERT_TRUE(a->seek(std::string_view(mine))) << i;
+        gate.signalChild();
+        gate.waitChild();
+        WorkArea* look = i % 2 == 0 ? a : b;
+        ASSERT_TRUE(look->seek(std::string_view(theirs))) << i;
+        EXPECT_EQ(look->fieldGet(1).text(), std::string(theirs) + "      ") << i;
+        ASSERT_TRUE(add(after)) << i;
+    }
+    reap.pid = 0;
+    ASSERT_TRUE(succeeded(child));
+    std::vector<std::string> keys;
+    for (a->goTop(); !a->eof(); a->skip())
+        keys.push_back(a->fieldGet(1).text().substr(0, 4));
+    ASSERT_EQ(keys.size(), 3u * rounds);
+    for (int i = 0; i < rounds; ++i) {
+        char k[16];
+        for (const char* prefix : {"a", "b", "c"}) {
+            std::snprintf(k, sizeof k, "%s%03d", prefix, i);
+            const int group = *prefix - 'a';
+            EXPECT_EQ(keys[static_cast<std::size_t>(group * rounds + i)], k);
+        }
+    }
+}
+
+// A change that one area makes to an index another area of the process has open (the record's
+// entry in every index of the table) counts in that index's header too, however often that
+// area's own index changed before: another process that keeps the index's pages sees it.
+TEST_F(ProcessTest, AChangeThroughAnotherAreasIndexIsSeenByAnotherProcess) {
+    WorkArea* a = createAndOpen("t", {{"KEY", 'C', 10, 0}, {"OTHER", 'C', 10, 0}});
+    ASSERT_TRUE(a->createIndex(file("tx"), "KEY"));
+    ASSERT_TRUE(a->createIndex(file("ty"), "OTHER"));
+    closeAllAreas();
+    const std::string path = file("t");
+    constexpr int rounds = 20;
+    Gate gate;
+    const pid_t child = spawn([&] {
+        selectArea(10);
+        if (!useTable(path, "X")) return false;
+        WorkArea* w = currentArea();
+        if (w->openIndex(file("ty")) != IndexStatus::Ok) return false;
+        // Every round answers the parent, found or not.
+        bool all = true;
+        for (int i = 0; i < 2 * rounds; ++i) {
+            gate.waitParent();
+            char key[16];
+            std::snprintf(key, sizeof key, "%c%03d", i % 2 == 0 ? 'b' : 'a', i / 2);
+            all = w->seek(std::string_view(key)) && all;
+            gate.signalParent();
+        }
+        return all;
+    });
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{child};
+    // Area 1 has the first index open, area 2 the second: an append through area 1 enters the
+    // second index through area 2's file.
+    selectArea(1);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* one = currentArea();
+    ASSERT_EQ(one->openIndex(file("tx")), IndexStatus::Ok);
+    selectArea(2);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* two = currentArea();
+    ASSERT_EQ(two->openIndex(file("ty")), IndexStatus::Ok);
+    const auto add = [](WorkArea* w, const char* other) {
+        return w->appendBlank() && w->fieldPut(2, Value(other)) && w->commit() &&
+               w->unlockRecord(w->recNo());
+    };
+    for (int i = 0; i < rounds; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "b%03d", i);
+        ASSERT_TRUE(add(two, key)) << i;
+        gate.signalChild(); // the child finds it, keeping the second index's pages
+        gate.waitChild();
+        std::snprintf(key, sizeof key, "a%03d", i);
+        ASSERT_TRUE(add(one, key)) << i;
+        gate.signalChild(); // and at once finds this one in the same pages
+        gate.waitChild();
+    }
+    reap.pid = 0;
+    EXPECT_TRUE(succeeded(child));
 }
 
 // Another copy reading the table's structure, opening the table and its index while this one
