@@ -17,6 +17,17 @@ using vorlap::test::succeeded;
 
 using ProcessTest = TableTest;
 
+// A child process that a failing test leaves waiting at a gate goes with the test (`pid` set
+// to 0 once the test has waited for it).
+struct Reap {
+    pid_t pid;
+    ~Reap() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
 TEST_F(ProcessTest, ExclusiveOpeningWaitsForNoOtherProcess) {
     createAndOpen("t", {{"A", 'C', 2, 0}});
     const std::string path = file("t");
@@ -152,15 +163,7 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
         }
         return true;
     });
-    // A failure below leaves the child waiting: it goes with the test.
-    struct Reap {
-        pid_t pid;
-        ~Reap() {
-            if (pid <= 0) return;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reap{child};
+    Reap reap{child};
     selectArea(1);
     ASSERT_TRUE(useTable(path));
     a = currentArea();
@@ -232,14 +235,7 @@ TEST_F(ProcessTest, AChangeThroughAnotherAreasIndexIsSeenByAnotherProcess) {
         }
         return all;
     });
-    struct Reap {
-        pid_t pid;
-        ~Reap() {
-            if (pid <= 0) return;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reap{child};
+    Reap reap{child};
     // Area 1 has the first index open, area 2 the second: an append through area 1 enters the
     // second index through area 2's file.
     selectArea(1);
