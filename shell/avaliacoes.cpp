@@ -414,6 +414,9 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     const bool alone = sozinho(marker, [&folder] { limpaSobrasEnxuga(folder); });
     if (!alone) ::flock(marker, LOCK_SH);
     marcador() = marker;
+    // The tables are opened one after another: one listing of each folder tells them all
+    // whether a rebuild left a staged pair.
+    const SHAREDDBF::VistaPastas vista;
 
     b.oCtrl = std::make_unique<CTRLDBF>();
     b.oCtrl->Cria(folder);

@@ -28,8 +28,54 @@
 #include "support/textutil.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace vorlap {
+
+namespace {
+
+// The listings of the folders while a VistaPastas lives: the names of each folder looked at.
+struct Vistas {
+    int vivas = 0;
+    std::map<std::string, std::set<std::string>> pastas;
+};
+
+Vistas& vistas() {
+    static Vistas v;
+    return v;
+}
+
+// The folder's names, listed at the first look; null when it cannot be listed whole.
+const std::set<std::string>* listagem(const std::string& folder) {
+    auto& pastas = vistas().pastas;
+    if (const auto it = pastas.find(folder); it != pastas.end()) return &it->second;
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        names.insert(fromPath(it->path().filename()));
+    if (ec) return nullptr;
+    return &pastas.emplace(folder, std::move(names)).first->second;
+}
+
+} // namespace
+
+SHAREDDBF::VistaPastas::VistaPastas() {
+    ++vistas().vivas;
+}
+
+SHAREDDBF::VistaPastas::~VistaPastas() {
+    if (--vistas().vivas == 0) vistas().pastas.clear();
+}
+
+bool SHAREDDBF::temEncenado(std::string_view extension) const {
+    // The staged names are this program's own, always written as they are here.
+    const std::string name = CREMOVEEXT(cNome) + std::string(extension);
+    if (vistas().vivas > 0)
+        if (const auto* names = listagem(cDir); names && !names->contains(name)) return false;
+    return table::fileExists(CCONCATDIR(cDir, name));
+}
 
 // An exclusive area on a table for one operation, selected while it lasts; the area is closed
 // and the caller's area selected again when it ends.
@@ -188,11 +234,10 @@ bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& stag
 }
 
 bool SHAREDDBF::recuperaTroca(bool memoSo) {
-    // The staged names are this program's own, always written as they are here.
     const std::string staged = cArqLado(".dbn");
     const std::string stagedMemo = cArqLado(".dtn");
-    const bool committed = table::fileExists(staged);
-    if (!committed && (!memoSo || !table::fileExists(stagedMemo))) return true;
+    const bool committed = temEncenado(".dbn");
+    if (!committed && (!memoSo || !temEncenado(".dtn"))) return true;
     const std::string path = cArqTabela();
     const bool hasTable = table::fileExists(path);
     // Held as the engine's exclusive opening holds it, without opening the table, whose memo
@@ -263,9 +308,11 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
             return discard();
         }
 
-        // Commit: the staged pair under this table's own names.
+        // Commit: the staged pair under this table's own names (which the listings taken
+        // before do not hold).
         const std::string staged = cArqLado(".dbn");
         const std::string stagedMemo = cArqLado(".dtn");
+        vistas().pastas.clear();
         if (newHasMemo && !table::renameFile(tmpMemo, stagedMemo)) {
             table::closeArea(fresh->n);
             fresh->n = 0;

@@ -68,22 +68,21 @@ std::string SHAREDDBF::cArqLado(std::string_view extension) const {
 
 namespace {
 
-// The whole file after its size, appended to `out`; false when it cannot be read.
+// The whole file followed by its size, appended to `out` (read straight into it); false when
+// it cannot be read.
 bool acrescentaArquivo(std::string& out, const std::string& path) {
     const table::FileHandle fd(table::openAnyCase(path, table::OpenMode::Read));
     if (!fd.valid()) return false;
-    std::string bytes;
-    const off_t size = table::appendWholeFile(fd.fd(), bytes);
+    const off_t size = table::appendWholeFile(fd.fd(), out);
     if (size < 0) return false;
-    out += std::to_string(size) + ':';
-    out += bytes;
+    out += ':' + std::to_string(size) + ';';
     return true;
 }
 
 } // namespace
 
 std::string SHAREDDBF::cConteudoArquivos() const {
-    if (table::fileExists(cArqLado(".dbn")) || table::fileExists(cArqLado(".dtn"))) return {};
+    if (temEncenado(".dbn") || temEncenado(".dtn")) return {};
     std::vector<std::string> files{cArqLado(".dbf")};
     for (const table::FieldDef& f : estrutura_)
         if (f.type == 'M') {
@@ -107,6 +106,8 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
     cDir = std::string(folder);
     nUsuario = user;
     lInterage = true;
+    travou_ = false;
+    marcaUso_.reset();
     aaInfoEdicao.clear();
     abNotificaAtz.clear();
     estrutura_.clear();
@@ -158,12 +159,9 @@ SHAREDDBF& SHAREDDBF::Cria(std::string_view tableName, std::string_view folder,
         indexa();
     else
         lIndexa();
-    if (nUsuario != 0) {
-        // Locks left by an earlier run of this user are freed; those of a live copy working
-        // under the same user number stay with it.
-        marcaUso();
-        liberaSlotsDoUsuario();
-    }
+    // Locks left by an earlier run of this user are freed; those of a live copy working under
+    // the same user number stay with it.
+    liberaSlotsDoUsuario();
     return *this;
 }
 
@@ -299,8 +297,10 @@ void SHAREDDBF::FechaTrabalho(int area) {
 void SHAREDDBF::Fim() {
     fechaGuardadas();
     // With another copy of this user still working, its slots cannot be told from this
-    // object's: they stay, and the last copy of the user frees them.
-    const int locks = liberaSlotsDoUsuario();
+    // object's: they stay, and the last copy of the user frees them. An object that never
+    // asked for a lock holds none: its lock file is not looked at.
+    const int locks = travou_ ? liberaSlotsDoUsuario() : 0;
+    travou_ = false;
     marcaUso_.reset();
     const int edits = static_cast<int>(aaInfoEdicao.size());
     const int areas = static_cast<int>(anArea.size());

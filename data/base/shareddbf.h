@@ -137,8 +137,21 @@ public:
     private:
         SHAREDDBF& t_;
     };
-    // Releases this user's locks (unless another copy works under the same user number),
-    // closes every area and reports what was left open.
+    // While one lives, the looks of this process for the pair a rebuild stages beside a table
+    // (N.dbn, N.dtn) read one listing of each folder, taken at the first look there, instead
+    // of asking the disk table by table: for a burst of openings (an evaluation's tables one
+    // after another). A name the listing holds is looked for on the disk again; a pair that
+    // another copy stages after the listing is found as one staged just after the look would
+    // be, at the next opening; this process's own rebuilds drop the listings as they stage.
+    class VistaPastas {
+    public:
+        VistaPastas();
+        ~VistaPastas();
+        VistaPastas(const VistaPastas&) = delete;
+        VistaPastas& operator=(const VistaPastas&) = delete;
+    };
+    // Releases this user's locks when the object asked for any (unless another copy works
+    // under the same user number), closes every area and reports what was left open.
     virtual void Fim();
     // The record count that the table's header held when Cria read its structure (0 for a
     // table Cria made or could not read). Records are only ever added while the table is
@@ -184,8 +197,8 @@ public:
     private:
         SHAREDDBF& t_;
     };
-    // Whether another table object, of this program copy or another, works on the table under
-    // the same user number (see marcaUso).
+    // Whether another table object, of this program copy or another, has asked for record
+    // locks on the table under the same user number and not ended (see marcaUso).
     bool lOutraCopiaDoUsuario() const;
     // A new blank record in the area, appended in the write order: under the table's append
     // lock the slot of record count + 1 is taken in the lock file and the record appended in
@@ -268,6 +281,8 @@ private:
     // `memoSo`, also removes a staged memo that a rebuild left without its table (never
     // opened: an opening leaves it to the object's creation and the next rebuild).
     bool recuperaTroca(bool memoSo = true);
+    // Whether the staged file with this extension (".dbn", ".dtn") stands beside the table.
+    bool temEncenado(std::string_view extension) const;
     bool poeNoLugar(const std::string& tablePath, const std::string& staged,
                     const std::string& stagedMemo, bool newHasMemo);
     bool abreIndicesDeclarados(int area);
@@ -277,7 +292,7 @@ private:
     // lIndexa once the staged pair of a rebuild is known to be dealt with.
     bool indexa();
     void liberaTemp(std::size_t slot);
-    // Takes this object's mark of use under nUsuario, held until Fim.
+    // Takes this object's mark of use under nUsuario, held until Fim: at its first lock.
     void marcaUso();
     // One lock operation's hold of the lock file: its own descriptor, or the one that
     // TravasAbertas keeps, locked for the operation alone.
@@ -286,11 +301,17 @@ private:
     std::int32_t slot(int fd, long record, off_t size);
     // Whether the lock file holds a whole slot (or cannot be told): else nothing to free.
     bool temSlots() const;
-    // Every slot of the user freed (nDestrava's work once temSlots answered).
-    int destravaTudo();
-    // At Cria and at Fim: the user's slots freed, unless another object works on the table
-    // under the same user number; the number of them.
+    // Every slot of the user freed (nDestrava's work once temSlots answered); with
+    // `soSemOutraCopia`, none while another object of the user holds its mark (asked under the
+    // lock file's lock).
+    int destravaTudo(bool soSemOutraCopia);
+    // At Cria, and at Fim when the object took locks: the user's slots freed, unless another
+    // object works on the table under the same user number; the number of them.
     int liberaSlotsDoUsuario();
+    // Whether the object asked for a record's lock since Cria (and took its mark): else it
+    // holds no slot, and Fim leaves the lock file alone (an earlier run's slots are freed by
+    // the user's next Cria).
+    bool travou_ = false;
 
     std::vector<table::FieldDef> estrutura_;
     // Per area, parallel to anArea: the descriptor that claims the temporary index's name.

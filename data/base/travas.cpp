@@ -7,10 +7,13 @@
 // its last write, so one operation at a time, across every area and program copy, works on it.
 //
 // The slots name the user, not the program copy. So that one examiner's two copies never free
-// each other's records, each table object marks its use of the table under its user number in
-// the side file N.uso beside the table (a read lock on the byte at the user number, held from
-// Cria to Fim; the file's content is never written), and frees all of its user's slots, at
-// Cria and at Fim, only while no other table object holds that mark.
+// each other's records, each table object that asks for a record's lock marks its use of the
+// table under its user number in the side file N.uso beside the table (a read lock on the byte
+// at the user number, taken before its first slot is written and held to Fim; the file's
+// content is never written), and frees all of its user's slots, at Cria and at Fim (when it
+// asked for a lock meanwhile), only while no other table object holds that mark. The marks are
+// asked for under the lock file's own lock: a slot written before it was taken had its mark
+// taken before that, and one written after it is not freed.
 
 #include "data/base/shareddbf.h"
 #include "platform/table/workarea.h"
@@ -132,10 +135,13 @@ void SHAREDDBF::marcaUso() {
 }
 
 bool SHAREDDBF::lOutraCopiaDoUsuario() const {
-    // Without its own mark (a folder that cannot be written) the object cannot tell, and does
-    // as a lone copy does.
-    if (!marcaUso_.valid()) return false;
-    return table::byteLockedElsewhere(marcaUso_.fd(), byteDoUsuario(nUsuario));
+    if (marcaUso_.valid())
+        return table::byteLockedElsewhere(marcaUso_.fd(), byteDoUsuario(nUsuario));
+    // Without a mark of its own (no lock asked for yet) the object asks through the side file
+    // opened for the question: no side file, no mark. Where it cannot be opened (a folder
+    // that cannot be written) the object cannot tell, and does as a lone copy does.
+    const table::FileHandle fd(table::openAnyCase(cArqLado(".uso"), table::OpenMode::ReadWrite));
+    return fd.valid() && table::byteLockedElsewhere(fd.fd(), byteDoUsuario(nUsuario));
 }
 
 std::int32_t SHAREDDBF::nGetTrava(const table::FileHandle& handle, long record) {
@@ -174,6 +180,12 @@ bool SHAREDDBF::lTrava(long record) {
 }
 
 bool SHAREDDBF::lTrava(const std::vector<long>& records) {
+    if (!travou_) {
+        travou_ = true;
+        // The mark goes before the first slot: another object of the user that frees slots
+        // from now on leaves this one's alone.
+        if (nUsuario != 0) marcaUso();
+    }
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return false;
     const int fd = uso.fd();
@@ -222,19 +234,20 @@ bool SHAREDDBF::temSlots() const {
 
 int SHAREDDBF::nDestrava() {
     if (nUsuario == 0) return 0; // free slots hold 0 too: user 0 holds nothing
-    return temSlots() ? destravaTudo() : 0;
+    return temSlots() ? destravaTudo(false) : 0;
 }
 
 int SHAREDDBF::liberaSlotsDoUsuario() {
     // The look at the lock file first: with no slot in it the other copies' marks need not be
     // asked.
-    if (nUsuario == 0 || !temSlots() || lOutraCopiaDoUsuario()) return 0;
-    return destravaTudo();
+    if (nUsuario == 0 || !temSlots()) return 0;
+    return destravaTudo(true);
 }
 
-int SHAREDDBF::destravaTudo() {
+int SHAREDDBF::destravaTudo(bool soSemOutraCopia) {
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
+    if (soSemOutraCopia && lOutraCopiaDoUsuario()) return 0;
     const int fd = uso.fd();
     const off_t size = uso.tamanho();
     if (size < 4) return 0;

@@ -499,6 +499,90 @@ TEST_F(SharedDbfTest, LeftSlotsAreFreedAtCreationAndAShortFileIsLeftAlone) {
     }
 }
 
+// An object that asked for no lock leaves the lock file alone at Fim: slots of its user written
+// meanwhile (another copy's, ended without freeing them) stay, with nothing reported, until
+// the user's next Cria frees them. One that asked for a lock frees its user's slots at Fim.
+TEST_F(SharedDbfTest, FimLooksAtTheLockFileOnlyAfterALock) {
+    const std::string left("\0\0\0\0\3\0\0\0", 8);
+    for (const bool locks : {false, true}) {
+        SCOPED_TRACE(locks);
+        SHAREDDBF t;
+        cria(t, 3);
+        writeFileBytes(dir_ / "ITENS.dbl", left);
+        if (locks) {
+            ASSERT_TRUE(t.lTrava(1));
+            EXPECT_EQ(t.nDestrava(1), 1);
+        }
+        t.Fim();
+        EXPECT_EQ(lockBytes(), locks ? std::string(8, '\0') : left);
+        EXPECT_EQ(shown(Mensagem::Tipo::Erro).size(), locks ? 1u : 0u);
+        messages_.clear();
+    }
+    SHAREDDBF again;
+    writeFileBytes(dir_ / "ITENS.dbl", left);
+    cria(again, 3);
+    EXPECT_EQ(lockBytes(), std::string(8, '\0'));
+    again.Fim();
+}
+
+// Under one listing of the folder for a burst of openings: a pair that a rebuild staged before
+// the listing is put in place by the next creation, and a name the listing holds that is gone
+// since is looked for again (the table opens); a pair that a rebuild of this process stages
+// after a listing (its next step failing) is found by the next creation under the same listing.
+TEST_F(SharedDbfTest, StagedPairsAreFoundThroughOneListingOfTheFolder) {
+    std::string stagedTable, stagedMemo;
+    {
+        SHAREDDBF t;
+        cria(t, 1);
+        const int area = t.nAbre();
+        inclui(t, area, "001", 1);
+        t.lFecha(area);
+        stagedTable = readFileBytes(dir_ / "ITENS.dbf");
+        stagedMemo = readFileBytes(dir_ / "ITENS.dbt");
+        const int again = t.nAbre();
+        inclui(t, again, "002", 2);
+        t.lFecha(again);
+        t.Fim();
+    }
+    // The records of the table as an object made now opens it; -1 when it cannot.
+    auto records = [this] {
+        SHAREDDBF u;
+        cria(u, 1);
+        const int area = u.nAbre();
+        const long count = area > 0 ? table::area(area)->recCount() : -1;
+        if (area > 0) u.lFecha(area);
+        u.Fim();
+        return count;
+    };
+    writeFileBytes(dir_ / "ITENS.dbn", stagedTable);
+    writeFileBytes(dir_ / "ITENS.dtn", stagedMemo);
+    {
+        const SHAREDDBF::VistaPastas vista;
+        EXPECT_EQ(records(), 1);
+        EXPECT_FALSE(exists("ITENS.dbn"));
+        EXPECT_FALSE(exists("ITENS.dtn"));
+        EXPECT_EQ(records(), 1);
+    }
+    {
+        const SHAREDDBF::VistaPastas vista;
+        SHAREDDBF w;
+        cria(w, 1);
+        std::vector<FieldDef> wider = w.estrutura();
+        wider.push_back({"NOVO", 'C', 2, 0});
+        {
+            // The third rename, the memo's into place, fails: the pair stays staged.
+            FileFaults failing(3, FileFaults::Kind::IoError, table::FileOp::Rename);
+            EXPECT_FALSE(w.lEnxuga(wider));
+            EXPECT_TRUE(failing.fired());
+        }
+        w.Fim();
+        ASSERT_TRUE(exists("ITENS.dbn"));
+        EXPECT_EQ(records(), 1);
+        EXPECT_FALSE(exists("ITENS.dbn"));
+    }
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+}
+
 // An index file gone since the object was made is built again by the next opening, over the
 // records the table holds; while another area holds the table it cannot be, and nothing opens.
 TEST_F(SharedDbfTest, AMissingIndexIsBuiltAgainByTheNextOpening) {
