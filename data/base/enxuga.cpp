@@ -27,6 +27,7 @@
 #include "support/text1252.h"
 #include "support/textutil.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -35,10 +36,19 @@ namespace vorlap {
 
 namespace {
 
-// The listings of the folders while a VistaPastas lives: the names of each folder looked at.
+// The listings of the folders while a VistaPastas lives: the names of each folder looked at,
+// and when they were read. A listing serves for kVistaDura only: a look it answers is never
+// older than that, whatever the burst waits for in between (a message to the user).
+constexpr std::chrono::milliseconds kVistaDura{50};
+
+struct Listagem {
+    std::chrono::steady_clock::time_point lida;
+    std::set<std::string> nomes;
+};
+
 struct Vistas {
     int vivas = 0;
-    std::map<std::string, std::set<std::string>> pastas;
+    std::map<std::string, Listagem> pastas;
 };
 
 Vistas& vistas() {
@@ -46,17 +56,22 @@ Vistas& vistas() {
     return v;
 }
 
-// The folder's names, listed at the first look; null when it cannot be listed whole.
+// The folder's names, listed at the first look (again once the listing is too old); null when
+// the folder cannot be listed whole.
 const std::set<std::string>* listagem(const std::string& folder) {
     auto& pastas = vistas().pastas;
-    if (const auto it = pastas.find(folder); it != pastas.end()) return &it->second;
-    std::set<std::string> names;
+    const auto agora = std::chrono::steady_clock::now();
+    if (const auto it = pastas.find(folder); it != pastas.end()) {
+        if (agora - it->second.lida <= kVistaDura) return &it->second.nomes;
+        pastas.erase(it);
+    }
+    Listagem l{agora, {}};
     std::error_code ec;
     for (std::filesystem::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
          it.increment(ec))
-        names.insert(fromPath(it->path().filename()));
+        l.nomes.insert(fromPath(it->path().filename()));
     if (ec) return nullptr;
-    return &pastas.emplace(folder, std::move(names)).first->second;
+    return &pastas.emplace(folder, std::move(l)).first->second.nomes;
 }
 
 } // namespace

@@ -138,11 +138,12 @@ public:
         SHAREDDBF& t_;
     };
     // While one lives, the looks of this process for the pair a rebuild stages beside a table
-    // (N.dbn, N.dtn) read one listing of each folder, taken at the first look there, instead
-    // of asking the disk table by table: for a burst of openings (an evaluation's tables one
-    // after another). A name the listing holds is looked for on the disk again; a pair that
-    // another copy stages after the listing is found as one staged just after the look would
-    // be, at the next opening; this process's own rebuilds drop the listings as they stage.
+    // (N.dbn, N.dtn) read one listing of each folder, taken at the first look there and read
+    // again once it is 50 ms old, instead of asking the disk table by table: for a burst of
+    // openings (an evaluation's tables one after another). A name the listing holds is looked
+    // for on the disk again; a pair that another copy stages after the listing is found as one
+    // staged just after the look would be, at a later opening; this process's own rebuilds
+    // drop the listings as they stage.
     class VistaPastas {
     public:
         VistaPastas();

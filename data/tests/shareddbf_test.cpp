@@ -528,7 +528,8 @@ TEST_F(SharedDbfTest, FimLooksAtTheLockFileOnlyAfterALock) {
 // Under one listing of the folder for a burst of openings: a pair that a rebuild staged before
 // the listing is put in place by the next creation, and a name the listing holds that is gone
 // since is looked for again (the table opens); a pair that a rebuild of this process stages
-// after a listing (its next step failing) is found by the next creation under the same listing.
+// after a listing (its next step failing) is found by the next creation under the same listing,
+// and so is one staged by hand once the listing is old.
 TEST_F(SharedDbfTest, StagedPairsAreFoundThroughOneListingOfTheFolder) {
     std::string stagedTable, stagedMemo;
     {
@@ -577,6 +578,17 @@ TEST_F(SharedDbfTest, StagedPairsAreFoundThroughOneListingOfTheFolder) {
         }
         w.Fim();
         ASSERT_TRUE(exists("ITENS.dbn"));
+        EXPECT_EQ(records(), 1);
+        EXPECT_FALSE(exists("ITENS.dbn"));
+    }
+    {
+        // A listing serves for 50 ms: a pair staged after it (as by another copy ended before
+        // putting it in place) is found once the listing is older.
+        const SHAREDDBF::VistaPastas vista;
+        EXPECT_EQ(records(), 1);
+        writeFileBytes(dir_ / "ITENS.dbn", stagedTable);
+        writeFileBytes(dir_ / "ITENS.dtn", stagedMemo);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
         EXPECT_EQ(records(), 1);
         EXPECT_FALSE(exists("ITENS.dbn"));
     }
