@@ -558,7 +558,8 @@ bool PONITEMDBF::lGravadaPorPessoa(int area, int stage) {
 std::string PONITEMDBF::cTextoPercMarcado(int area, int stage, bool simple) {
     const std::string texto = cTextoPerc(area, stage, simple);
     const table::WorkArea* a = table::area(area);
-    if (!a || a->eof() || nCampo(*a, campoPerc(stage)) == -1 || lGravadaPorPessoa(area, stage))
+    if (!a || a->eof() || nCampo(*a, campoPerc(stage)) == -1 || lGravadaPorPessoa(area, stage) ||
+        semBrancos(texto).empty())
         return texto;
     return "(" + semBrancos(texto) + ")";
 }
