@@ -105,13 +105,16 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
         individual = OBASESIS->oPonEx->cTextoPerc(0, true, true, examiner, item);
     lPonItemForm(item, [&](PONITEMDBF& t, dados::AreaPropria& a) {
         med = dados::nCampo(*a, "MED");
-        auto estagio = [&](const char* perc, const char* hora, int stage) {
-            const bool tem =
-                dados::nCampo(*a, perc) >= 0 && !dados::semBrancos(dados::cCampo(*a, hora)).empty();
-            return tem ? dados::semBrancos(t.cTextoPerc(a.numero(), stage, true)) : std::string();
+        // Each stage's figure as every other form prints it; one no person saved at that stage
+        // (a proposal, or the visit's following the consensus) in parentheses, as the grids
+        // show it.
+        auto estagio = [&](const char* perc, int stage) {
+            return dados::nCampo(*a, perc) >= 0
+                       ? dados::semBrancos(t.cTextoPercMarcado(a.numero(), stage, true))
+                       : std::string();
         };
-        consenso = estagio("PERCC1", "DHATZ1", 1);
-        visita = estagio("PERCC2", "DHATZ2", 2);
+        consenso = estagio("PERCC1", 1);
+        visita = estagio("PERCC2", 2);
     });
     const std::string media = med < 0 ? "-----" : CSTRPERC(med, 5, 1) + "%";
     const std::string pontos = "Pontuação Individual: "_w + dados::semBrancos(individual) +

@@ -337,11 +337,15 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
             if (i == last) lowest = botoes[i];
         }
         fechar->InfoPos(POS_DIREITA, dlg, 0, POS_ABAIXO, lowest, 4);
-        if (activity == 2250) {
-            // The post-visit scores not saved yet show, in parentheses, the value they follow.
+        if (activity == 2230 || activity == 2250) {
+            // A consensus figure no person saved at its stage shows in parentheses: before the
+            // visit the automatic proposal, after it also the value that stage 2 follows.
             ROTULO* legenda = SWROTULO(
-                "Entre parênteses: percentual ainda não gravado nesta etapa (segue o Consenso "
-                "ou a proposta automática)"_w,
+                activity == 2230
+                    ? "Entre parênteses: percentual ainda não gravado nesta etapa (proposta "
+                      "automática)"_w
+                    : "Entre parênteses: percentual ainda não gravado nesta etapa (segue o "
+                      "Consenso ou a proposta automática)"_w,
                 POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
             legenda->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, fechar, 4);
         }

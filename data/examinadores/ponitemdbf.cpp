@@ -111,13 +111,14 @@ PONITEMDBF& PONITEMDBF::Cria(BASEVORLANE* registry, std::string_view folder, int
         return [this, stage](const Array&) -> Value {
             const table::WorkArea* a = linhaAtual();
             if (!a || a->eof()) return std::string();
-            if (stage > 1 && semBrancos(cCampo(*a, stage == 2 ? "DHATZ2" : "DHATZ3")).empty()) {
-                // Stage 2 not saved yet counts, in the forms, with the value it follows (stage
-                // 1's or a proposal): shown in parentheses, which the grid's legend explains.
-                if (stage == 3 || nCampo(*a, "PERCC2") == -1) return std::string("---");
-                return "(" + semBrancos(cTextoPerc(a->number(), stage, false)) + ")";
-            }
-            return cTextoPerc(a->number(), stage, false);
+            // A later stage not saved and without a figure shows as not begun.
+            if (stage > 1 && !lGravadaPorPessoa(a->number(), stage) &&
+                (stage == 3 || nCampo(*a, "PERCC2") == -1))
+                return std::string("---");
+            // A figure no person saved at its stage (a proposal, or stage 2 following stage 1)
+            // counts in the forms as it is: the grids show it in parentheses, which their
+            // legends explain.
+            return cTextoPercMarcado(a->number(), stage, false);
         };
     };
     nBlocoPC1 = NREGBLOCO(estagio(1));
@@ -543,6 +544,24 @@ std::string PONITEMDBF::cTextoPerc(int area, int stage, bool simple, int candida
     AreaPropria a(*this, 1);
     if (!a.ok() || !lBusca(*a, cStrN(candidate, 4) + cPad(code, 7))) return empty();
     return text(*a);
+}
+
+bool PONITEMDBF::lGravadaPorPessoa(int area, int stage) {
+    const table::WorkArea* a = table::area(area);
+    if (!a || a->eof()) return false;
+    return !semBrancos(cCampo(*a, stage == 3   ? "DHATZ3"
+                                  : stage == 2 ? "DHATZ2"
+                                               : "DHATZ1"))
+                .empty();
+}
+
+std::string PONITEMDBF::cTextoPercMarcado(int area, int stage, bool simple) {
+    const std::string texto = cTextoPerc(area, stage, simple);
+    const table::WorkArea* a = table::area(area);
+    if (!a || a->eof() || nCampo(*a, campoPerc(stage)) == -1 || lGravadaPorPessoa(area, stage) ||
+        semBrancos(texto).empty())
+        return texto;
+    return "(" + semBrancos(texto) + ")";
 }
 
 bool PONITEMDBF::lMudouPerc(int area, int stage) {

@@ -66,6 +66,13 @@ public:
     Propostas AutoCalcArray(int candidate, const std::vector<std::string>& items, bool withStage1);
     std::string cTextoPerc(int area, int stage, bool simple, int candidate = 0,
                            const std::string& item = {});
+    // Whether a person saved the stage of the area's current row: only a person's save stamps
+    // a stage; a proposal, and a stage that follows an earlier one, leave its stamp blank.
+    bool lGravadaPorPessoa(int area, int stage);
+    // The stage's score text of the area's current row as the score grids and Form 16 show it:
+    // a figure no person saved at that stage in parentheses, "(20.0%)"; no figure, the empty
+    // text of cTextoPerc.
+    std::string cTextoPercMarcado(int area, int stage, bool simple);
     bool lMudouPerc(int area, int stage);
     void CopiaPerc(int sourceArea, int targetArea, int stage);
     void Conta(int stage, int& total, int& empty, int& discussed);

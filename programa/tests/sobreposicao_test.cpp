@@ -6,6 +6,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/comentarios/comentario.h"
+#include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/examdbf.h"
@@ -13,6 +14,7 @@
 #include "data/examinadores/ponitemdbf.h"
 #include "data/examinadores/sispon.h"
 #include "data/tabelas/basevorlane.h"
+#include "data/visita/ponver.h"
 #include "programa/tests/equipe.h"
 #include "programa/tests/percurso.h"
 #include "support/devicecontext.h"
@@ -32,6 +34,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace vorlap::percurso {
@@ -160,34 +164,74 @@ std::vector<fs::path> paginas(const Programa& p) {
     return out;
 }
 
-// Every form of the print menu, printed with its preview over the filled evaluation: no text
-// run of any page overlaps another, and no rule crosses one.
+// The team's report over the team's work: an opportunity for improvement on each of the first
+// items, with the item's first scoring factor, and a verification point of the first, so that
+// the team report's forms and the verification points' sheets have what to print.
+void relatorioDaEquipe() {
+    ASSERT_TRUE(OBASESIS && OBASESIS->oComRa);
+    const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
+    const char* textos[] = {
+        "Não há evidência de que os valores sejam revistos periodicamente.",
+        ("A análise crítica do desempenho ocorre sem periodicidade definida e sem registro das "
+         "decisões tomadas."),
+        "As metas não são desdobradas para as áreas operacionais."};
+    std::string primeiro;
+    for (std::size_t i = 0; i < std::min<std::size_t>(itens.size(), 3); ++i) {
+        const std::string topico = OBASESIS->oCrit->acSubCodCrit(itens[i], 0, -3).at(0);
+        std::string grupo;
+        const std::string codigo = comentarioRA(*OBASESIS->oComRa, fromUtf8(textos[i]), grupo,
+                                                itens[i], topico, primeiroFator(itens[i] + topico));
+        ASSERT_FALSE(codigo.empty()) << itens[i];
+        if (primeiro.empty()) primeiro = codigo;
+    }
+    auto* pv = dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
+    ASSERT_NE(pv, nullptr);
+    const int area = pv->nAbre();
+    grupoPV(*pv, area, NEXSIS, primeiro);
+    pv->lFecha(area);
+}
+
+// Every form of the print menu, printed with its preview over the filled evaluation: each prints
+// at least one page, no text run of any page overlaps another, and no rule crosses one.
 TEST(Impressao, NoPrintedTextOverlapsAnotherOrARule) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
     // The senior examiner, whose print menu holds every form.
     ASSERT_TRUE(p.criaAvaliacao({.cargo = 2})) << resumo(p.vistos());
     preencheAvaliacao();
+    relatorioDaEquipe();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // The forms of the menu that print nothing over this evaluation, by the caption's first
+    // words, each with the rule that makes it so. A form printing nothing that is not here fails
+    // the test, and so does one here that prints.
+    const std::map<std::string, std::string> semPagina = {};
     int impressos = 0;
-    std::string vazios;
+    std::set<std::string> vazios;
     for (const auto& [caminho, habilitada] : p.entradasDoMenu()) {
         if (caminho.size() != 3 || caminho[1] != "Imprimir..." || !habilitada) continue;
         const std::string entrada = caminho[2];
+        const std::string nome = entrada.substr(0, entrada.find('\t'));
         SCOPED_TRACE(toUtf8(entrada));
         const Passo aberto = p.menu(caminho);
         std::vector<Janela> dlgs = aberto.janelas;
-        if (dlgs.size() != 1) {
-            // A form printed without a dialog of its own went straight to its preview.
-            vazios += toUtf8(entrada) + " (" + aberto.resumo() + ")\n";
-            for (const Janela& j : p.janelasAbertas())
-                j.fecha();
-            continue;
+        Passo s = aberto;
+        if (dlgs.size() == 1) {
+            const Janela dlg = dlgs[0];
+            s = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+        } else {
+            ADD_FAILURE() << toUtf8(nome) << " opened " << dlgs.size()
+                          << " windows instead of its dialog: " << aberto.resumo();
         }
-        const Janela dlg = dlgs[0];
-        const Passo s = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
         const std::vector<fs::path> arquivos = paginas(p);
-        if (arquivos.empty()) vazios += toUtf8(entrada) + ": " + s.resumo() + "\n";
+        const auto regra = semPagina.find(nome);
+        if (arquivos.empty()) {
+            vazios.insert(nome);
+            if (regra == semPagina.end())
+                ADD_FAILURE() << toUtf8(nome) << " printed no page: " << s.resumo();
+        } else if (regra != semPagina.end()) {
+            ADD_FAILURE() << toUtf8(nome) << " printed, though listed as printing nothing ("
+                          << toUtf8(regra->second) << ")";
+        }
         for (const fs::path& f : arquivos) {
             ++impressos;
             const std::string achados = sobreposicoes(f);
@@ -200,7 +244,10 @@ TEST(Impressao, NoPrintedTextOverlapsAnotherOrARule) {
         }
         EXPECT_TRUE(espera([&p] { return paginas(p).empty(); })) << "page files left behind";
     }
-    std::cerr << "pages read: " << impressos << "\nnot printed:\n" << vazios;
+    // Every form listed as printing nothing was in the menu.
+    for (const auto& [nome, regra] : semPagina)
+        EXPECT_EQ(vazios.count(nome), 1u) << toUtf8(nome) << " was not in the print menu";
+    std::cerr << "pages read: " << impressos << "\n";
     EXPECT_GT(impressos, 20);
     EXPECT_TRUE(p.sai());
 }

@@ -5,10 +5,10 @@
 //     QT_QPA_PLATFORM=xcb VORLAP_VITRINE=<window> programa_vitrine
 //
 // <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
-// grade, posvisita or formulario:<code> (a form's dialog from the print menu; formulario:editor
-// is Form 1's from the comment editor). The integrity dialog, which shows between the steps of
-// its pass, is grabbed into files instead (VORLAP_VITRINE_PNG, a file name to which the count
-// is added).
+// grade, consenso, posvisita, form16 (its preview) or formulario:<code> (a form's dialog from the
+// print menu; formulario:editor is Form 1's from the comment editor). The integrity dialog, which
+// shows between the steps of its pass, is grabbed into files instead (VORLAP_VITRINE_PNG, a file
+// name to which the count is added).
 //
 // Windows shown over one of the tests' small evaluations instead of the running program
 // (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
@@ -118,24 +118,39 @@ TEST(Vitrine, MostraUmaJanela) {
         const Passo s = p.barra("Percentuais individuais");
         ASSERT_EQ(s.janelas.size(), 1u);
         aguarda(ms);
-    } else if (which == "posvisita") {
-        // The post-visit grid with a consensus saved before the visit on the first item (shown
-        // in parentheses) and another saved after it on the second.
+    } else if (which == "consenso" || which == "posvisita" || which == "form16") {
+        // The consensus of the first three items: the first only the automatic proposal (never
+        // stamped), the second saved before the visit (its post-visit stage following it), the
+        // third saved before and after the visit. The grids show a figure no person saved at
+        // its stage in parentheses, and so does Form 16's score line (its preview, of the
+        // examiner's comments on the three items).
         PONITEMDBF& t = *OBASESIS->oPonItem;
         ASSERT_TRUE(t.lChkRegs(NCANDSIS));
         const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(1, -1);
-        for (std::size_t i = 0; i < 2 && i < itens.size(); ++i) {
+        ASSERT_GE(itens.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
             dados::AreaPropria a(t, 1);
             ASSERT_TRUE(dados::lBusca(*a, dados::cStrN(NCANDSIS, 4) + dados::cPad(itens[i], 7)));
             ASSERT_TRUE(dados::lGravaRegistro(t, *a, a->recNo(), [i](table::WorkArea& w) {
                 const Value dh(std::string("20261213101500"));
-                return w.fieldPut("PERCC1", 62.5) && w.fieldPut("PERCC2", i ? 70.0 : 62.5) &&
-                       w.fieldPut("PERCC3", i ? 70.0 : 62.5) && w.fieldPut("DHATZ1", dh) &&
-                       (!i || w.fieldPut("DHATZ2", dh));
+                const double antes = i == 0 ? 20.0 : 62.5, depois = i == 2 ? 70.0 : antes;
+                return w.fieldPut("PERCC1", antes) && w.fieldPut("PERCC2", depois) &&
+                       w.fieldPut("PERCC3", depois) && (i == 0 || w.fieldPut("DHATZ1", dh)) &&
+                       (i != 2 || w.fieldPut("DHATZ2", dh));
             }));
         }
-        const Passo s = p.barra("Discussão de Consenso Pós-Visita"_w);
-        ASSERT_EQ(s.janelas.size(), 1u);
+        if (which == "form16") {
+            for (std::size_t i = 0; i < 3; ++i)
+                ASSERT_TRUE(comentaIndividual(itens[i], "A organização avalia seus riscos."_w));
+            const Passo f = p.menu({"Arquivo", "Imprimir...", "Formulário 16"_w});
+            ASSERT_EQ(f.janelas.size(), 1u);
+            const Janela dlg = f.janelas[0];
+            p.executa([&dlg] { dlg.pressiona("Imprimir"); });
+        } else {
+            const Passo s = p.barra(which == "consenso" ? "Discussão de consenso"_w
+                                                        : "Discussão de Consenso Pós-Visita"_w);
+            ASSERT_EQ(s.janelas.size(), 1u);
+        }
         aguarda(ms);
     } else if (which == "integridade") {
         // Its window is grabbed each time it shows (VORLAP_VITRINE_PNG, a file name to which
