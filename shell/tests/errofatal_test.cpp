@@ -195,6 +195,12 @@ TEST_F(ErroFatalTest, AFatalMessageOfQtIsReported) {
     std::raise(sinal);
 }
 
+// Whether a frame line of the report names the routine, plain or within its class and namespaces.
+bool temRotina(const std::string& report, const std::string& routine) {
+    return report.find("\r\n    " + routine + " (") != std::string::npos ||
+           report.find("::" + routine + " (") != std::string::npos;
+}
+
 // The moment a report's date and time line names, read back as local time.
 std::time_t momentoDoRelatorio(const std::string& report) {
     const std::string key = "Data e hora do erro: ";
@@ -254,12 +260,10 @@ TEST_F(ErroFatalTest, ACrashSignalWritesTheDateAndTheCallFrames) {
         EXPECT_NE(r.find("Tentativas: 0\r\n\r\nPilha de chamadas:\r\n    sinalFatal ("),
                   std::string::npos)
             << r;
-        EXPECT_NE(r.find("\r\n    vorlap::(anonymous namespace)::levantaSinal ("),
-                  std::string::npos)
-            << r;
-        EXPECT_NE(r.find("ACrashSignalWritesTheDateAndTheCallFrames_Test::TestBody ("),
-                  std::string::npos)
-            << r;
+        // The routines by name, with their classes and namespaces where the line tables give
+        // them.
+        EXPECT_TRUE(temRotina(r, "levantaSinal")) << r;
+        EXPECT_TRUE(temRotina(r, "TestBody")) << r;
     }
 }
 

@@ -75,7 +75,9 @@ TEST(Despacho, AnExceptionOfTheLibraryIsDescribedInPortugueseByItsKind) {
         EXPECT_EQ(r->descricao, c.descricao);
         EXPECT_EQ(r->dadosExtras, Value(fromUtf8(english)));
         EXPECT_EQ(r->arquivo, c.arquivo);
-        if (c.codigoSO >= 0) EXPECT_EQ(r->codigoSO, c.codigoSO);
+        if (c.codigoSO >= 0) {
+            EXPECT_EQ(r->codigoSO, c.codigoSO);
+        }
         EXPECT_EQ(r->subsistema, "C++");
     }
 }
