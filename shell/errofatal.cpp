@@ -219,9 +219,14 @@ void escreveRotina(EscritaSinal& w, const char* mangled) {
     EscritaSinal out{plain, sizeof plain};
     const char* p = mangled;
     bool ok = p[0] == '_' && p[1] == 'Z';
-    p += 2;
+    if (ok) p += 2;
+    if (ok && *p == 'L') ++p; // a routine of internal linkage
     const bool nested = ok && *p == 'N';
     if (nested) ++p;
+    if (ok && !nested && p[0] == 'S' && p[1] == 't') {
+        out.poe("std::");
+        p += 2;
+    }
     while (nested && (*p == 'K' || *p == 'V' || *p == 'r' || *p == 'R' || *p == 'O'))
         ++p;
     const char* last = nullptr;
@@ -232,14 +237,10 @@ void escreveRotina(EscritaSinal& w, const char* mangled) {
         if (nested && *p == 'E') break;
         if (!first) out.poe("::");
         first = false;
-        if (p[0] == 'S' && p[1] == 't') {
+        if (nested && p[0] == 'S' && p[1] == 't') {
             out.poe("std");
             p += 2;
-            first = !nested; // "St" and a name, unscoped
-            if (!nested && !(*p >= '0' && *p <= '9')) ok = false;
-            continue;
-        }
-        if (*p >= '0' && *p <= '9') {
+        } else if (*p >= '0' && *p <= '9') {
             std::size_t len = 0;
             while (*p >= '0' && *p <= '9')
                 len = len * 10 + static_cast<std::size_t>(*p++ - '0');
