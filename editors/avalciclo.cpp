@@ -196,7 +196,7 @@ CELULAAVALCICLO* CELULAAVALCICLO::Cria(JANELA* dialog, SWBROWSER* browser, int q
     oCbxOpcao = (new BOTAOCOMBO)
                     ->Cria(vinculoDe(std::make_shared<Value>(0.0)), {""}, Array{Value(0.0)}, {}, {},
                            -10, TAM_AUTO, oGrupo, true, false,
-                           "Indique seu parecer sobre a questão", "Parecer sobre a questão"_w);
+                           "Indique seu parecer sobre a questão"_w, "Parecer sobre a questão"_w);
     oGetObs =
         SWMEMO(vinculoDe(std::make_shared<Value>(std::string())), POS_ESQUERDA, -20, -3, false,
                oGrupo, "Informe opcionalmente um comentário específico sobre a questão"_w,

@@ -55,7 +55,7 @@ TABFORMREGCOMRA* TABFORMREGCOMRA::Cria(TABFORM* page, COMRADBF* table, int area,
     if (lPodeAnular) {
         oBotNulo = (new TABFORMBOTAOCHECK)->Cria(lNulo, "Nulo", {}, TAM_AUTO, this, true, false);
         oBotNulo->InfoPos(POS_DIREITA, this, 0, POS_TOPO, this, 0);
-        oBotNulo->cToolTip("Anula comentário sem perder PVs");
+        oBotNulo->cToolTip("Anula comentário sem perder PVs"_w);
         oRotTitulo->InfoPos(POS_ESQUERDA, this, 0, POS_CENTRO, oBotNulo, 0);
         above = oBotNulo;
     } else {

@@ -1,5 +1,6 @@
 #include "editors/trocapfom.h"
 
+#include "platform/table/fileio.h"
 #include "support/archive/recursos.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -8,8 +9,6 @@
 #include "toolkit/mensagens.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace vorlap {
@@ -27,10 +26,13 @@ std::optional<std::vector<std::string>>& padroes() {
 bool carregaUmaVez(std::vector<std::string>& out) {
     const std::string path = CRECURSO(kArquivoPadroes);
     if (path.empty()) return false;
-    std::ifstream in(toPath(path), std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    // Read through the file layer: a file that cannot be read (a folder in its place, an
+    // input/output error) is an attempt that failed, like one that does not parse.
+    std::string text;
+    {
+        const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
+        if (!fd.valid() || table::appendWholeFile(fd.fd(), text) < 0) text.clear();
+    }
     std::string flat;
     flat.reserve(text.size());
     for (char c : text)

@@ -201,26 +201,32 @@ bool leValoresArquivo(const std::string& folder, ValoresArquivo& v) {
     if (!keyPos || !valuePos) return false;
     v = ValoresArquivo{};
     bool protectionGiven = false;
+    // Keys compared as the control table looks them up: cut or padded to its key width, so a
+    // key longer than the width ("ProtegeIniExSeNec") is found where it was stored cut short.
+    const int keyWidth = a->structure()[static_cast<std::size_t>(keyPos - 1)].width;
+    auto is = [keyWidth](const std::string& stored, std::string_view name) {
+        return stored == cChaveConfig(name, keyWidth);
+    };
     for (bool more = a->goTop(); more && !a->eof(); more = a->skip()) {
-        const std::string key = CTRIMCRLF(a->fieldGet(keyPos).text());
+        const std::string key = cChaveConfig(a->fieldGet(keyPos).text(), keyWidth);
         const Value value = UVALOREXP(CTRIMCRLF(a->fieldGet(valuePos).text()));
-        if (key == "NUMEX")
+        if (is(key, "NUMEX"))
             v.remetente = value.isNumber() ? static_cast<int>(value.number()) : -1;
-        else if (key == "TIPOAVAL")
+        else if (is(key, "TIPOAVAL"))
             v.tipoAval = value.isNumber() ? static_cast<int>(value.number()) : -1;
-        else if (key == "IDCAND")
+        else if (is(key, "IDCAND"))
             v.idCand = value.isText() ? CDECRIPTO(value.text()) : std::string("???");
-        else if (key == "NOMECAND")
+        else if (is(key, "NOMECAND"))
             v.nomeCand = CTRIMCRLF(CDECRIPTO(value.text()));
-        else if (key == "CARGO")
+        else if (is(key, "CARGO"))
             v.cargo = value.number() == 2 ? 2 : 1;
-        else if (key == "DHCRIA")
+        else if (is(key, "DHCRIA"))
             v.dhCria = value.text();
-        else if (key == "DHACESSO")
+        else if (is(key, "DHACESSO"))
             v.dhAcesso = value.text();
-        else if (key == "VERSAO")
+        else if (is(key, "VERSAO"))
             v.versao = value.isNumber() ? value.number() : 0;
-        else if (key == "ProtegeIniExSeNec") {
+        else if (is(key, "ProtegeIniExSeNec")) {
             v.protegeIniEx = value.logical();
             protectionGiven = true;
         }

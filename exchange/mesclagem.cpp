@@ -743,6 +743,13 @@ void LETUDO(int role, const std::string& folder, int sender, bool protection,
                 !SINCPVS(false, folder, pvs))
                 return false;
         }
+        // The file's release of the colleagues' initials is the evaluation's wish from now on
+        // (a protection released stays released): the opening that follows the swap already
+        // counts the file's team with it, and never announces a protection about to end.
+        CTRLDBF* ctrl = OBASESIS ? OBASESIS->oCtrl.get() : nullptr;
+        if (!protection && ctrl && ctrl->uValor("ProtegeIniExSeNec", false).logical() &&
+            !ctrl->NovoValor("ProtegeIniExSeNec", false))
+            return false;
         return role == 2 || marcaSenior(sender);
     };
     m.arquivos = [&](const std::string& staging) {

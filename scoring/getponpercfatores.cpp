@@ -48,7 +48,7 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
                 ? "Mudanças nos comentários recalculam a pontuação de consenso somente enquanto "
                   "ela não for gravada"_w
                 : "Qualquer mudança nos comentários provoca recálculo automático da pontuação"_w,
-            "Use para restaurar valores do cálculo automático");
+            "Use para restaurar valores do cálculo automático"_w);
         oBotAuto->InfoPos(POS_DEPOIS, last, 4, POS_TOPO, last, 0);
         last = oBotAuto;
     }

@@ -278,7 +278,7 @@ void AMBIENTETRAB() {
             if (evaluationOpen() && OBASESIS->oPosBrw) OBASESIS->oPosBrw->lZap();
             if (forgetColumns) forgetColumns->Desabilita();
         },
-        TAM_AUTO, dlg, "Descarta larguras de colunas salvas para as tabelas da avaliação aberta");
+        TAM_AUTO, dlg, "Descarta larguras de colunas salvas para as tabelas da avaliação aberta"_w);
     forgetColumns->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, forgetPositions, 4);
     nomeia(forgetColumns, "EsqueceColunas");
     forgetPositions->nMesmaLarg({forgetColumns}, TAM_AUTO);

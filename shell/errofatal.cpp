@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cxxabi.h>
 #include <exception>
 #include <fcntl.h>
@@ -125,17 +126,207 @@ void mostraDialogo(const std::string& report, const std::string& logPath) {
 }
 
 // --- crash signals ---------------------------------------------------------------------------
+// A crash signal's report is written by the handler itself, with plain system calls and with
+// bytes prepared while the program ran normally: nothing is allocated there (libbacktrace, set up
+// at start-up, takes the memory it needs with mmap, never malloc), no lock is taken and no time
+// zone is read (the local offset is taken at start-up). The layout is the report's own; the
+// values a signal has no use for are written empty, and the frames are those the handler sees,
+// itself first.
 
-// Prepared while the program runs normally: the signal handler only copies these bytes.
+// Texts prepared at start-up, in Windows-1252 for the log and in UTF-8 for the error stream.
+struct TextosSinal {
+    char abertura[320]; // CR LF, the version line, "Data e hora do erro: "
+    char descricao[64]; // CR LF, the empty line, "Descrição do erro: Sinal "
+    char campos[512];   // CR LF, the values a signal leaves empty, "Pilha de chamadas:" CR LF
+};
+
 char gCaminhoLog[1024];
-char gCabecalho[512];
+TextosSinal gTextosSinal[2]; // 0 the log's, 1 the error stream's
+long gDeslocamentoLocal = 0; // local time minus UTC, in seconds, at start-up
+backtrace_state* gEstadoSinal = nullptr;
 
+// The report in the making, in a fixed buffer; what does not fit is left out.
+struct EscritaSinal {
+    char* texto;
+    std::size_t cabe;
+    std::size_t n = 0;
+
+    void poe(const char* s, std::size_t len) {
+        for (std::size_t i = 0; i < len && n < cabe; ++i)
+            texto[n++] = s[i];
+    }
+    void poe(const char* s) { poe(s, std::strlen(s)); }
+    // The number in decimal, with at least `digits` digits.
+    void numero(unsigned long v, int digits = 1) {
+        char d[24];
+        int k = 0;
+        do {
+            d[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0 || k < digits);
+        while (k > 0)
+            poe(&d[--k], 1);
+    }
+    void hexa(std::uintptr_t v) {
+        char d[2 + 2 * sizeof v];
+        int k = 0;
+        do {
+            d[k++] = "0123456789abcdef"[v & 15];
+            v >>= 4;
+        } while (v > 0);
+        poe("0x");
+        while (k > 0)
+            poe(&d[--k], 1);
+    }
+};
+
+// The date "dd/mm/yy - hh:mm:ss" of a count of local seconds since 1970, by hand (the civil
+// calendar of the days since the epoch).
+void escreveDataHora(EscritaSinal& w, long long local) {
+    long long days = local / 86400;
+    long long secs = local % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    w.numero(static_cast<unsigned long>(day), 2);
+    w.poe("/");
+    w.numero(static_cast<unsigned long>(month), 2);
+    w.poe("/");
+    w.numero(static_cast<unsigned long>(((year % 100) + 100) % 100), 2);
+    w.poe(" - ");
+    w.numero(static_cast<unsigned long>(secs / 3600), 2);
+    w.poe(":");
+    w.numero(static_cast<unsigned long>(secs / 60 % 60), 2);
+    w.poe(":");
+    w.numero(static_cast<unsigned long>(secs % 60), 2);
+}
+
+// A routine's name as the line tables give it (mangled), written readable where it is a plain
+// name of namespaces and classes: "vorlap::(anonymous namespace)::Classe::metodo". Any other form
+// (template arguments, lambdas, local names, operators) is written as it came.
+void escreveRotina(EscritaSinal& w, const char* mangled) {
+    char plain[512];
+    EscritaSinal out{plain, sizeof plain};
+    const char* p = mangled;
+    bool ok = p[0] == '_' && p[1] == 'Z';
+    if (ok) p += 2;
+    if (ok && *p == 'L') ++p; // a routine of internal linkage
+    const bool nested = ok && *p == 'N';
+    if (nested) ++p;
+    if (ok && !nested && p[0] == 'S' && p[1] == 't') {
+        out.poe("std::");
+        p += 2;
+    }
+    while (nested && (*p == 'K' || *p == 'V' || *p == 'r' || *p == 'R' || *p == 'O'))
+        ++p;
+    const char* last = nullptr;
+    std::size_t lastLen = 0;
+    bool first = true;
+    while (ok) {
+        if (!first && !nested) break;
+        if (nested && *p == 'E') break;
+        if (!first) out.poe("::");
+        first = false;
+        if (nested && p[0] == 'S' && p[1] == 't') {
+            out.poe("std");
+            p += 2;
+        } else if (*p >= '0' && *p <= '9') {
+            std::size_t len = 0;
+            while (*p >= '0' && *p <= '9')
+                len = len * 10 + static_cast<std::size_t>(*p++ - '0');
+            if (std::strlen(p) < len) {
+                ok = false;
+                break;
+            }
+            if (len >= 10 && std::strncmp(p, "_GLOBAL__N", 10) == 0) {
+                out.poe("(anonymous namespace)");
+            } else {
+                out.poe(p, len);
+                last = p;
+                lastLen = len;
+            }
+            p += len;
+        } else if (nested && last && p[0] == 'C' && p[1] >= '1' && p[1] <= '3') {
+            out.poe(last, lastLen);
+            p += 2;
+        } else if (nested && last && p[0] == 'D' && p[1] >= '0' && p[1] <= '2') {
+            out.poe("~");
+            out.poe(last, lastLen);
+            p += 2;
+        } else if (nested && p[0] == 'c' && p[1] == 'l') {
+            out.poe("operator()");
+            p += 2;
+        } else {
+            ok = false;
+        }
+    }
+    if (ok && out.n > 0 && out.n < out.cabe)
+        w.poe(plain, out.n);
+    else
+        w.poe(mangled);
+}
+
+int frameSinal(void* data, std::uintptr_t pc, const char*, int line, const char* function) {
+    auto& w = *static_cast<EscritaSinal*>(data);
+    if (pc == static_cast<std::uintptr_t>(-1)) return 0; // the unwinder's end mark, no frame
+    w.poe("    ");
+    if (function) {
+        escreveRotina(w, function);
+        w.poe(" (");
+        w.numero(line > 0 ? static_cast<unsigned long>(line) : 0);
+        w.poe(")\r\n");
+    } else {
+        w.hexa(pc);
+        w.poe("\r\n");
+    }
+    return w.n + 256 >= w.cabe ? 1 : 0; // a frame more would not fit whole
+}
+
+// What the handler writes for every signal, made again when the title or version change.
 void preparaSinais() {
     const std::string path = CCONCATDIR(CDIREXE(), "LogDeErros.txt");
     std::snprintf(gCaminhoLog, sizeof gCaminhoLog, "%s", nativePath(path).c_str());
-    std::string header = kCRLF + "Versão do "_w + UINFOAPP(1) + ": " + cVersao(versaoPrograma()) +
-                         kCRLF + kCRLF + "Descrição do erro: "_w;
-    std::snprintf(gCabecalho, sizeof gCabecalho, "%s", header.c_str());
+    VorError vazio;
+    const std::string opening = kCRLF + "Versão do "_w + UINFOAPP(1) + ": " +
+                                cVersao(versaoPrograma()) + kCRLF + "Data e hora do erro: ";
+    const std::string description = kCRLF + kCRLF + "Descrição do erro: Sinal "_w;
+    std::string fields = kCRLF;
+    const std::string lines[] = {"Parâmetros: "_w + valorNoRelatorio(vazio.argumentos),
+                                 "Dados extras: " + valorNoRelatorio(vazio.dadosExtras),
+                                 "Nome de arquivo: ",
+                                 "Código de erro: 0"_w,
+                                 "Subcódigo de erro: 0"_w,
+                                 "Operação: "_w,
+                                 "Código de SO: 0"_w,
+                                 "Severidade: 0",
+                                 "Subsistema: ",
+                                 "Tentativas: 0",
+                                 "",
+                                 "Pilha de chamadas:"};
+    for (const std::string& line : lines)
+        fields += line + kCRLF;
+    for (int utf8 = 0; utf8 < 2; ++utf8) {
+        auto put = [utf8](char* to, std::size_t size, const std::string& text) {
+            std::snprintf(to, size, "%s", (utf8 ? toUtf8(text) : text).c_str());
+        };
+        TextosSinal& t = gTextosSinal[utf8];
+        put(t.abertura, sizeof t.abertura, opening);
+        put(t.descricao, sizeof t.descricao, description);
+        put(t.campos, sizeof t.campos, fields);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local)) gDeslocamentoLocal = local.tm_gmtoff;
 }
 
 void escreveTudo(int fd, const char* text, std::size_t n) {
@@ -147,6 +338,9 @@ void escreveTudo(int fd, const char* text, std::size_t n) {
     }
 }
 
+char gPilhaSinal[16384];
+char gRelatorioSinal[20480];
+
 extern "C" void sinalFatal(int sig) {
     const char* name = sig == SIGSEGV   ? "SIGSEGV"
                        : sig == SIGBUS  ? "SIGBUS"
@@ -154,29 +348,38 @@ extern "C" void sinalFatal(int sig) {
                        : sig == SIGILL  ? "SIGILL"
                        : sig == SIGABRT ? "SIGABRT"
                                         : "?";
-    char line[128];
-    const char prefix[] = "Sinal ";
-    std::size_t n = 0;
-    for (const char* p = prefix; *p; ++p)
-        line[n++] = *p;
-    for (const char* p = name; *p && n < 100; ++p)
-        line[n++] = *p;
-    line[n++] = '\r';
-    line[n++] = '\n';
-    for (int i = 0; i < 40; ++i)
-        line[n++] = '_';
-    line[n++] = '\r';
-    line[n++] = '\n';
-    if (gCaminhoLog[0]) {
-        const int fd = ::open(gCaminhoLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            escreveTudo(fd, gCabecalho, std::strlen(gCabecalho));
-            escreveTudo(fd, line, n);
-            ::close(fd);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char when[32];
+    EscritaSinal data{when, sizeof when};
+    escreveDataHora(data, static_cast<long long>(now.tv_sec) + gDeslocamentoLocal);
+    // The frames, the handler's own first.
+    EscritaSinal frames{gPilhaSinal, sizeof gPilhaSinal};
+    if (gEstadoSinal)
+        backtrace_full(
+            gEstadoSinal, 0, frameSinal, [](void*, const char*, int) {}, &frames);
+    for (int utf8 = 0; utf8 < 2; ++utf8) {
+        const TextosSinal& t = gTextosSinal[utf8];
+        EscritaSinal r{gRelatorioSinal, sizeof gRelatorioSinal};
+        r.poe(t.abertura);
+        r.poe(when, data.n);
+        r.poe(t.descricao);
+        r.poe(name);
+        r.poe(t.campos);
+        r.poe(gPilhaSinal, frames.n);
+        for (int i = 0; i < 40; ++i)
+            r.poe("_");
+        r.poe("\r\n");
+        if (utf8) {
+            escreveTudo(2, r.texto, r.n);
+        } else if (gCaminhoLog[0]) {
+            const int fd = ::open(gCaminhoLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                escreveTudo(fd, r.texto, r.n);
+                ::close(fd);
+            }
         }
     }
-    escreveTudo(2, gCabecalho, std::strlen(gCabecalho));
-    escreveTudo(2, line, n);
     ::_exit(1);
 }
 
@@ -274,7 +477,9 @@ void instalaRedesDeSeguranca() {
     });
     handlerQtAnterior() = qInstallMessageHandler(mensagemQt);
 
-    static char stack[64 * 1024];
+    gEstadoSinal = estadoPilha();
+    // Room for the handler and the reading of the line tables it asks for.
+    static char stack[256 * 1024];
     stack_t alternate{};
     alternate.ss_sp = stack;
     alternate.ss_size = sizeof stack;

@@ -618,7 +618,7 @@ bool LORTOGRAFIA() {
     ROTULO* lblApp = SWROTULO("Aplicativo", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, gerencia);
     CAIXAEDICAO* campoApp =
         SWTEXTO(dados::vinculoDe(vProgram), 1, -18, false, false, gerencia, {},
-                "Indique qual aplicativo deseja utilizar para revisar suas porções de texto");
+                "Indique qual aplicativo deseja utilizar para revisar suas porções de texto"_w);
     nomeia(campoApp, "aplicativo");
     BOTAO* localizar = SWBOTAO(
         "Localizar",

@@ -344,16 +344,27 @@ std::string CNOMEEXEDOC(std::string_view document) {
     return W32_FINDEXECUTABLE(document, root, buffer) ? CTRIMCRLF(untilNul(buffer)) : std::string();
 }
 
-bool LABREDOC(std::string_view document, std::string_view fallback, int show) {
+long NABREDOC(std::string_view document, std::string_view fallback, int show) {
     std::string program = CNOMEEXEDOC(document);
     if (program.empty()) program = CTRIMCRLF(fallback);
     // The document as the file system names it, so the program finds it whatever its case.
-    const std::string path = fromPath(nativePath(document));
-    if (!program.empty() && W32_WINEXEC(quoteProgram(program) + " " + quoteArgument(path), show))
-        return true;
+    const std::string argument = quoteArgument(fromPath(nativePath(document)));
+    if (!program.empty()) {
+        if (const long process =
+                W32_LAUNCHAPPLICATION(program, quoteProgram(program) + " " + argument, show))
+            return process;
+    }
     // Without a program of its own, the desktop's opener hands the document on where there
     // is one.
-    return W32_WINEXEC("xdg-open " + quoteArgument(path), show);
+    return W32_LAUNCHAPPLICATION("xdg-open", "xdg-open " + argument, show);
+}
+
+bool LABREDOC(std::string_view document, std::string_view fallback, int show) {
+    const long process = NABREDOC(document, fallback, show);
+    if (!process) return false;
+    // Nobody waits for it: it is reaped when it ends.
+    W32_CLOSEHANDLE(process);
+    return true;
 }
 
 } // namespace vorlap

@@ -78,5 +78,9 @@ std::string CNOMEEXEDOC(std::string_view document);
 // Hands the document to its program, or to the fallback program when it has none; failing
 // both, to the desktop's opener where there is one.
 bool LABREDOC(std::string_view document, std::string_view fallback, int show = 1);
+// The same, answering the process handle of the program started (W32_LAUNCHAPPLICATION), for a
+// caller that watches how it ends (its exit code tells whether the document could be shown);
+// 0 when no program could be started. The caller closes the handle.
+long NABREDOC(std::string_view document, std::string_view fallback, int show = 1);
 
 } // namespace vorlap

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 #include <unistd.h>
 
 namespace vorlap::test {
@@ -42,6 +43,22 @@ KillAfterMark::KillAfterMark(Mark mark, int occurrence, long nth)
 
 KillAfterMark::~KillAfterMark() {
     table::setFileFaultHook(std::move(previous_));
+}
+
+ReadFaults::ReadFaults(std::function<bool(std::string_view path)> which)
+    : which_(std::move(which)) {
+    previous_ = table::setReadFaultHook([this](int fd) {
+        char path[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), path, sizeof path);
+        if (n <= 0 || !which_(std::string_view(path, static_cast<std::size_t>(n)))) return 0;
+        ++count_;
+        return EIO;
+    });
+}
+
+ReadFaults::~ReadFaults() {
+    table::setReadFaultHook(std::move(previous_));
 }
 
 } // namespace vorlap::test

@@ -63,4 +63,22 @@ private:
     table::FileFaultHook previous_;
 };
 
+// A disk whose reads fail: every read of a file that `which` accepts (given the file's path, as
+// the system names it) fails with EIO, for the life of the object.
+class ReadFaults {
+public:
+    explicit ReadFaults(std::function<bool(std::string_view path)> which);
+    ~ReadFaults();
+    ReadFaults(const ReadFaults&) = delete;
+    ReadFaults& operator=(const ReadFaults&) = delete;
+
+    // The reads refused so far.
+    long count() const { return count_; }
+
+private:
+    std::function<bool(std::string_view path)> which_;
+    long count_ = 0;
+    table::ReadFaultHook previous_;
+};
+
 } // namespace vorlap::test

@@ -4,16 +4,21 @@
 
 #include "support/devicecontext.h"
 #include "support/files.h"
+#include "support/nativeprocess.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
 #include "support/ui/filedialog.h"
 #include "toolkit/controles.h"
+#include "toolkit/despacho.h"
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 #include "toolkit/tabconfig.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 
 namespace vorlap {
@@ -23,6 +28,39 @@ std::string cMsgArquivoNaoCriado(const std::string& path) {
            "Certifique-se de que há espaço livre suficiente no disco destino e de que o mesmo "
            "não está danificado ou protegido contra gravação."_w;
 }
+
+std::string cMsgTextoNaoAberto(const std::string& path) {
+    return "O arquivo texto foi gravado em:"_w + "\r\r" + path + "\r\r" +
+           "Porém nenhum programa deste computador conseguiu abri-lo. Abra o arquivo com um "
+           "editor de textos."_w;
+}
+
+namespace {
+
+// Watches the program that opens the finished file once a second, without holding the program
+// up meanwhile: when it ends in failure (nothing on this desktop shows text files), the examiner
+// is told where the file is.
+void acompanhaAbertura(long process, const std::string& path) {
+    if (!QCoreApplication::instance()) {
+        // No event loop to watch it from: it is reaped when it ends.
+        W32_CLOSEHANDLE(process);
+        return;
+    }
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, process, path] {
+        if (W32_PROCESSSTILLACTIVE(process)) return;
+        timer->stop();
+        timer->deleteLater();
+        long code = 0;
+        const bool ended = W32_WAITFORPROCESS(process, code);
+        W32_CLOSEHANDLE(process);
+        if (ended && code != 0) executaBloco([path] { ALERTA(cMsgTextoNaoAberto(path)); });
+    });
+    timer->start();
+}
+
+} // namespace
 
 bool LGERATEXTO(const std::string& settingKey, const BlocoGeraTexto& generator,
                 const std::string& notice, const std::string& title, const std::string& waitText) {
@@ -49,11 +87,18 @@ bool LGERATEXTO(const std::string& settingKey, const BlocoGeraTexto& generator,
     const bool ok = generator ? generator(file) : false;
     fileClose(file);
     if (wait) wait->Fim();
-    if (ok)
-        LABREDOC(path, "Notepad.exe");
-    else
+    if (!ok) {
         NMATAARQS(path);
-    return ok;
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(toPath(path), error);
+    const std::string whole = error ? path : fromPath(absolute);
+    if (const long process = NABREDOC(path, "Notepad.exe"))
+        acompanhaAbertura(process, whole);
+    else
+        ALERTA(cMsgTextoNaoAberto(whole));
+    return true;
 }
 
 bool LSELFONTE(JANELA* owner, std::string& face, int& size, bool& bold, bool& italic) {

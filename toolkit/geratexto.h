@@ -1,7 +1,8 @@
 #pragma once
 // LGERATEXTO, the frame of every text export: the file is chosen, created, written by the
-// caller's generator under a wait window and opened in the text editor; LSELFONTE, the font
-// chooser.
+// caller's generator under a wait window and opened in the text editor, whose program is watched
+// without holding the program up (when it fails, the examiner is told where the file is);
+// LSELFONTE, the font chooser.
 
 #include "support/nativefiles.h"
 
@@ -21,6 +22,9 @@ bool LGERATEXTO(const std::string& settingKey, const BlocoGeraTexto& generator,
 
 // The message of a text file that cannot be created.
 std::string cMsgArquivoNaoCriado(const std::string& path);
+// The message of a finished text file that nothing opened: where it was written (the full
+// path).
+std::string cMsgTextoNaoAberto(const std::string& path);
 
 // Lets the examiner choose a face, size, bold and italic; true (the four values set) on "Ok",
 // false with the four values untouched otherwise.

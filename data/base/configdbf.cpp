@@ -8,6 +8,7 @@
 #include "support/textutil.h"
 #include "support/valuetext.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -30,10 +31,15 @@ CONFIGDBF& CONFIGDBF::Cria(std::string_view tableName, std::string_view folder, 
     return *this;
 }
 
-std::string CONFIGDBF::cChave(std::string_view key) const {
-    std::string k(key.substr(0, static_cast<std::size_t>(nLargChave)));
-    k.resize(static_cast<std::size_t>(nLargChave), ' ');
+std::string cChaveConfig(std::string_view key, int keyWidth) {
+    const std::size_t width = static_cast<std::size_t>(std::max(keyWidth, 0));
+    std::string k(key.substr(0, width));
+    k.resize(width, ' ');
     return k;
+}
+
+std::string CONFIGDBF::cChave(std::string_view key) const {
+    return cChaveConfig(key, nLargChave);
 }
 
 bool CONFIGDBF::noArea(const std::function<bool(table::WorkArea&, bool& wrote)>& work) {

@@ -94,6 +94,10 @@ protected:
                     bool* changed = nullptr) const;
 };
 
+// A key as a settings table of that key width stores it and looks it up: cut or padded with
+// blanks to the width. A reader of such a table's file compares its keys through this too.
+std::string cChaveConfig(std::string_view key, int keyWidth);
+
 // The control table of an evaluation.
 class CTRLDBF : public CONFIGDBF {
 public:

@@ -4,6 +4,7 @@
 
 #include "data/base/blocos.h"
 #include "data/base/recortes.h"
+#include "data/base/recursolegivel.h"
 #include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
@@ -24,8 +25,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -41,10 +40,14 @@ namespace {
 // criteria set: no other copy finds a half-extracted file or a requirement half rewritten.
 constexpr off_t kBytePreparo = table::kLockBase + 8;
 
+// The whole file, read through the file layer; "" when it is not there or cannot be read, for
+// whatever cause (a folder in its place, no permission, an input/output error, a file cut
+// short while read): the caller's attempts then take it out and extract it again.
 std::string leArquivo(const std::string& path) {
-    std::ifstream in(toPath(path), std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
+    if (!fd.valid()) return {};
+    std::string text;
+    return table::appendWholeFile(fd.fd(), text) < 0 ? std::string() : text;
 }
 
 // A value file read as the criteria set reads it: line breaks removed.
@@ -251,8 +254,8 @@ CRITDBF& CRITDBF::Cria(BASEVORLANE* registry, int examiner, std::string_view fil
     if (!LEHDIR(folder)) LCRIADIR(folder);
     TravaPreparo preparo(CCONCATDIR(folder, name + ".dbl"));
 
-    CRECURSO(name + ".DBF");
-    CRECURSO(name + ".DBT");
+    LRECURSOLEGIVEL(name + ".DBF");
+    LRECURSOLEGIVEL(name + ".DBT");
     somenteLeitura_ = pastaSomenteLeitura(folder);
     carregaDef(name + ".DEF");
     abrevs_ = aaCarregaAbrevs();

@@ -3,6 +3,7 @@
 #include "data/criterios/helpdbf.h"
 
 #include "data/base/configdbf.h"
+#include "data/base/recursolegivel.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "data/navegador/swbrowser.h"
@@ -92,8 +93,8 @@ std::vector<CAMPODBF> colunasAjuda() {
 HELPDBF& HELPDBF::Cria() {
     registerDataFunctions();
     const std::string name = UINFOAPP(9).empty() ? std::string("HELP") : UINFOAPP(9);
-    CRECURSO(name + ".DBF");
-    CRECURSO(name + ".DBT");
+    LRECURSOLEGIVEL(name + ".DBF");
+    LRECURSOLEGIVEL(name + ".DBT");
     SHAREDDBF::Cria(name, CDIRRECURSOS(), colunasAjuda(),
                     {{name + "1", "str(TIPO, 1) + ID"}, {name + "2", "ID"}}, {}, 0);
     lAtivo = false;

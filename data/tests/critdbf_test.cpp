@@ -10,12 +10,14 @@
 #include "support/shellservices.h"
 #include "testsupport/data/critfixture.h"
 #include "testsupport/data/datafixture.h"
+#include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace vorlap::test {
@@ -618,6 +620,45 @@ TEST_F(CritArquivoTest, DefinitionBadThreeTimesIsFatal) {
         });
         EXPECT_TRUE(succeeded(pid));
         EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DEF|CRITTST.DEF|1|3\n");
+    }
+}
+
+// A definition that cannot be read, whatever the cause (a folder in its place, a read that fails
+// with an input/output error), takes the same three attempts, each extracting it again, and then
+// the one report that names the file; no exception of the library ends the program instead.
+TEST_F(CritArquivoTest, ADefinitionThatCannotBeReadTakesTheThreeAttempts) {
+    ASSERT_TRUE(arquivo(critTstDef()));
+    const struct {
+        const char* caso;
+        bool pasta; // a folder where the file belongs; else every read of the file fails
+    } casos[] = {{"a folder", true}, {"a read that fails", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fs::remove_all(recurso(""));
+        if (c.pasta) fs::create_directories(recurso("CRITTST.DEF") / "dentro");
+        const fs::path log = programa_ / "fatal.txt";
+        fs::remove(log);
+        const int pid = spawn([&] {
+            ShellServices s;
+            s.programFolder = [this] { return fromPath(programa_.path()); };
+            s.fatalError = [&](const VorError& error) {
+                std::ofstream(log, std::ios::app)
+                    << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
+                    << error.tentativas << "\n";
+                ::_exit(0);
+            };
+            installShellServices(s);
+            std::optional<test::ReadFaults> falha;
+            if (!c.pasta)
+                falha.emplace([](std::string_view path) {
+                    return path.size() >= 12 && path.substr(path.size() - 12) == "/CRITTST.DEF";
+                });
+            CRITDBF crit;
+            crit.Cria(nullptr, 1, "CRITTST");
+            return false; // the fatal handler never returns
+        });
+        EXPECT_TRUE(succeeded(pid));
+        EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DEF|CRITTST.DEF|3\n");
     }
 }
 

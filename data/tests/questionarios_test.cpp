@@ -6,8 +6,18 @@
 #include "data/textos/avcicrespdbf.h"
 #include "support/archive/recursos.h"
 #include "support/colour.h"
+#include "support/files.h"
+#include "support/shellservices.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/faults.h"
+#include "testsupport/testsupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
 
 namespace vorlap::test {
 namespace {
@@ -219,6 +229,58 @@ TEST_F(Questionarios, AMissingQuestionsFileIsNotCreatedEmpty) {
     EXPECT_FALSE(table::fileExists(fromPath(res_.path() / "QNADA.DBF")));
     EXPECT_FALSE(table::fileExists(fromPath(res_.path() / "QNADA.dbf")));
     p.Fim();
+}
+
+// A questions file that cannot be read, whatever the cause (a folder in its place, a read that
+// fails with an input/output error), takes the three attempts, each extracting it again from the
+// program's archive, and then the one report that names it: never a questionnaire silently
+// without questions.
+TEST_F(Questionarios, AQuestionsFileThatCannotBeReadTakesTheThreeAttempts) {
+    namespace fs = std::filesystem;
+    const TempDir programa;
+    std::vector<std::string> tabela;
+    for (const auto& e : fs::directory_iterator(res_.path())) {
+        const std::string ext = CMAIUSCULAS(e.path().extension().string());
+        if (e.path().stem() == "QTST" && (ext == ".DBF" || ext == ".DBT"))
+            tabela.push_back(fromPath(e.path()));
+    }
+    ASSERT_EQ(tabela.size(), 2u);
+    ASSERT_TRUE(CipWriteFilesDirect(fromPath(programa.path() / "Recursos.cip"), tabela));
+    const struct {
+        const char* caso;
+        bool pasta; // a folder where the file belongs; else every read of the file fails
+    } casos[] = {{"a folder", true}, {"a read that fails", false}};
+    const fs::path log = programa.path() / "fatal.txt";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fs::remove(log);
+        if (c.pasta) {
+            fs::remove(res_.path() / "QTST.DBF");
+            fs::create_directories(res_.path() / "QTST.DBF" / "dentro");
+        }
+        const int pid = spawn([&] {
+            ShellServices s;
+            s.programFolder = [&programa] { return fromPath(programa.path()); };
+            s.fatalError = [&](const VorError& error) {
+                std::ofstream(log, std::ios::app)
+                    << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
+                    << error.tentativas << "\n";
+                ::_exit(0);
+            };
+            installShellServices(s);
+            std::optional<ReadFaults> falha;
+            if (!c.pasta)
+                falha.emplace([](std::string_view path) {
+                    return path.size() >= 9 && path.substr(path.size() - 9) == "/QTST.DBF";
+                });
+            AVCICPERGDBF p;
+            p.Cria("QTST", kDono);
+            return false; // the fatal handler never returns
+        });
+        EXPECT_TRUE(succeeded(pid));
+        EXPECT_EQ(readFileBytes(log), "Falha de processamento de arquivo DBF|QTST.DBF|3\n");
+        if (c.pasta) fs::remove_all(res_.path() / "QTST.DBF");
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "data/textos/avcicpergdbf.h"
 
+#include "data/base/recursolegivel.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
 #include "data/textos/avcicrespdbf.h"
@@ -51,8 +52,8 @@ AVCICPERGDBF& AVCICPERGDBF::Cria(std::string_view fileName, int examiner) {
     registerDataFunctions();
     const std::string name(fileName);
     const std::string folder = CDIRRECURSOS();
-    CRECURSO(name + ".DBF");
-    CRECURSO(name + ".DBT");
+    LRECURSOLEGIVEL(name + ".DBF");
+    LRECURSOLEGIVEL(name + ".DBT");
     somenteLeitura_ = ::access(toPath(folder).c_str(), W_OK) != 0;
     acCodQitem.clear();
     anTipoQitem.clear();

@@ -249,7 +249,7 @@ bool PONVERDBF::lVrfEdtObs(OBSPV& o, const std::vector<std::string>& factors,
             std::vector<std::string> texts;
             crit->InfoReqsCrit(code, classes, texts);
             if (!classes.empty())
-                return recusa("Indique o Requisito abordado pelo comentário", c.oRequisito);
+                return recusa("Indique o Requisito abordado pelo comentário"_w, c.oRequisito);
         }
         // The sign check of a new comment, or of one whose text or side changed.
         bool changed = p.nReg == 0;
@@ -611,7 +611,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
             req->Cria(vinculoPainel(o, i, &PAINELOV::nIndReq),
                       {"(Escolha " + CTRADUZTOKEN("Topico") + ")"}, {Value(0)}, {}, {}, TAM_AUTO,
                       TAM_AUTO, panel, true, false, "Requisito",
-                      "Clique para selecionar o Requisito abordado pelo comentário");
+                      "Clique para selecionar o Requisito abordado pelo comentário"_w);
             req->InfoPos(POS_ESQUERDA, panel, 0, POS_ABAIXO, above, 4);
             req->InfoTam(TAM_ATEBORDA, 0, 0, 0);
             above = req;
@@ -638,7 +638,7 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
         if (origin) {
             CHECKBOX* nulo = SWCHECKBOX(
                 "Nulo", vinculoPainel(o, i, &PAINELOV::lIgnRA), {}, TAM_AUTO, panel,
-                "Inibir comentário sem perder PVs/OVs",
+                "Inibir comentário sem perder PVs/OVs"_w,
                 "Assinale para anular o comentário "_w + iniRA() +
                     " que originou o PV se ele perdeu o sentido após o esclarecimento do PV"_w);
             if (left)

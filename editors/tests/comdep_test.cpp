@@ -710,6 +710,9 @@ TEST_F(Depuracao, TheTeamReportEditorByType) {
         EXPECT_EQ(rows.size(), c.rows) << c.activity;
         for (TABFORMREGCOMRA* r : rows) {
             EXPECT_EQ(r->oBotNulo != nullptr, c.nulo);
+            if (r->oBotNulo) {
+                EXPECT_EQ(r->oBotNulo->cToolTip(), "Anula comentário sem perder PVs"_w);
+            }
             EXPECT_EQ(r->lPodeModif, c.edit);
             EXPECT_EQ(r->nCorFundo(), 15790320);
         }

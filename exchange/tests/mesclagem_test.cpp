@@ -8,6 +8,7 @@
 #include "data/comentarios/comentario.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
+#include "data/examinadores/protecaoiniex.h"
 #include "data/tabelas/basevorlane.h"
 #include "exchange/gravacao.h"
 #include "exchange/leitura.h"
@@ -858,6 +859,38 @@ TEST_F(Mesclagem, CompleteEvaluationNeedsTheOwnExaminerAndReplacesTheTables) {
     EXPECT_EQ(dados::semBrancos(exam.cIniciais(1)), "E1");
     EXPECT_TRUE(exam.lExisteExam(2));
     exam.Fim();
+}
+
+// The leader released the colleagues' initials: his file carries the protection off, under its
+// key as the control table stores it (cut to the key width), and the examiner who receives the
+// complete evaluation keeps it off and sees his colleagues' initials.
+TEST_F(Mesclagem, TheLeadersReleaseOfTheInitialsReachesTheExaminer) {
+    ASSERT_TRUE(OBASESIS->oCtrl->NovoValor("ProtegeIniExSeNec", true));
+    const std::string file = arquivoEditado("liberado", [](const std::string& f) {
+        EXAMDBF exam;
+        exam.Cria(nullptr, f, 2);
+        EXPECT_TRUE(exam.lAtzExam(1, -1, std::string("E1"), std::string("Examinador 1")));
+        EXPECT_TRUE(exam.lAtzExam(3, -1, std::string("E3"), std::string("Examinador 3")));
+        exam.Fim();
+        CTRLDBF ctrl;
+        ctrl.Cria(f);
+        EXPECT_TRUE(ctrl.NovoValor("CARGO", 2));
+        EXPECT_TRUE(ctrl.NovoValor("ProtegeIniExSeNec", false));
+        ctrl.Fim();
+    });
+    quandoAberta(toQString("Recebimento de avaliação completa"_w), [](QWidget* f) {
+        QTest::mouseClick(filhoComTexto<QPushButton>(f, "Ok"), Qt::LeftButton);
+    });
+    escolhe(file);
+    LEDISCO(1090, 1, 1);
+    ASSERT_TRUE(houve("Recebimento de arquivo completo concluído."_w)) << ultimo();
+    for (const Mensagem& m : mensagens_)
+        EXPECT_EQ(m.texto.find("inibidos"), std::string::npos) << m.texto;
+    EXPECT_EQ(OBASESIS->oCtrl->uValor("ProtegeIniExSeNec", true), Value(false));
+    EXPECT_EQ(OBASESIS->oCtrl->uValor("ProtegeIniExEfet", true), Value(false));
+    EXPECT_FALSE(LPROTEGEEX(2));
+    EXPECT_EQ(dados::semBrancos(CINIEXPROTEGIDA(2)), "E2");
+    EXPECT_EQ(dados::semBrancos(CINIEXPROTEGIDA(3)), "E3");
 }
 
 // A crash at sampled steps of the whole reading, then the recovery of the next start: A holds

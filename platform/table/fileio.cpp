@@ -34,6 +34,17 @@ int injected(FileOp op, std::string_view path) {
     return hook ? hook(op, path) : 0;
 }
 
+ReadFaultHook& readHook() {
+    static ReadFaultHook hook;
+    return hook;
+}
+
+// The error the read hook imposes on a read of the descriptor, or 0.
+int readInjected(int fd) {
+    const ReadFaultHook& hook = readHook();
+    return hook ? hook(fd) : 0;
+}
+
 bool refuse(int error) {
     errno = error;
     return false;
@@ -63,6 +74,10 @@ std::string native(std::string_view path) {
 
 FileFaultHook setFileFaultHook(FileFaultHook hook) {
     return std::exchange(faultHook(), std::move(hook));
+}
+
+ReadFaultHook setReadFaultHook(ReadFaultHook hook) {
+    return std::exchange(readHook(), std::move(hook));
 }
 
 void FileHandle::reset(int fd) {
@@ -185,6 +200,10 @@ FileId fileId(int fd) {
 }
 
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (const int error = readInjected(fd)) {
+        errno = error;
+        return -1;
+    }
     for (;;) {
         const ssize_t n = ::pread(fd, buffer, size, offset);
         if (n < 0 && errno == EINTR) continue;
@@ -215,6 +234,7 @@ off_t appendWholeFile(int fd, std::string& out) {
 }
 
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (const int error = readInjected(fd)) return refuse(error);
     auto* p = static_cast<char*>(buffer);
     while (size > 0) {
         const ssize_t n = ::pread(fd, p, size, offset);

@@ -125,6 +125,12 @@ enum class FileOp {
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
+// Reads (readSome, readAt and the whole-file read built on them) ask a hook of their own, given
+// the descriptor read: it may refuse the read with an error number, and the read then fails as
+// the system call would. For tests of files that cannot be read; nothing is installed otherwise.
+using ReadFaultHook = std::function<int(int fd)>;
+// Installs the hook (an empty one removes it); answers the previous one.
+ReadFaultHook setReadFaultHook(ReadFaultHook hook);
 
 // The path of an existing file whose name equals `path`'s last component in any letter case
 // (the folder itself is taken as given); the path unchanged when it exists as written or when

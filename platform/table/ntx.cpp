@@ -158,7 +158,7 @@ void NtxFile::markDamaged(const std::string& what) {
     if (!reported_) {
         reported_ = true;
         reportIndexProblem(
-            "O índice "_w + path_ + " está danificado (" + what +
+            "O índice "_w + path_ + " está danificado ("_w + what +
             "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
     }
     setRebuildMark();

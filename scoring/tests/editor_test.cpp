@@ -159,7 +159,7 @@ TEST_F(EditorTest, RecalculationAndSituationWithAnExaminer) {
     EXPECT_EQ(g->oBotAuto->cTexto(), "Recalcular");
     EXPECT_EQ(g->oBotAuto->cMensagem(),
               "Qualquer mudança nos comentários provoca recálculo automático da pontuação"_w);
-    EXPECT_EQ(g->oBotAuto->cToolTip(), "Use para restaurar valores do cálculo automático");
+    EXPECT_EQ(g->oBotAuto->cToolTip(), "Use para restaurar valores do cálculo automático"_w);
     EXPECT_EQ(leituras->leituras, 0); // nothing is read until asked
     clica(g->oBotAuto);
     EXPECT_EQ(g->cValDetPon(), "{20,100,100,100}");

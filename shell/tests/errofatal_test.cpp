@@ -18,7 +18,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -160,7 +162,11 @@ TEST_F(ErroFatalTest, WithoutSheetsTheReportIsLoggedAndWrittenToStandardError) {
 TEST_F(ErroFatalTest, AnExceptionThroughTheDispatcherIsReported) {
     EXPECT_EXIT(executaBloco([] { throw std::runtime_error("estouro"); }),
                 ::testing::ExitedWithCode(1), "");
-    EXPECT_NE(log().find("Descrição do erro: estouro\r\n"_w), std::string::npos);
+    // An exception of the library is described in Portuguese; its own text is extra data.
+    EXPECT_NE(log().find("Descrição do erro: Erro inesperado de execução\r\n"
+                         "Parâmetros: NIL\r\nDados extras: (string) estouro\r\n"_w),
+              std::string::npos)
+        << log();
     // An exception that nothing catches reaches the handler through the terminate net.
     EXPECT_EXIT(
         {
@@ -184,16 +190,81 @@ TEST_F(ErroFatalTest, AFatalMessageOfQtIsReported) {
     EXPECT_NE(text.find("Subsistema: Qt\r\n"), std::string::npos);
 }
 
-TEST_F(ErroFatalTest, ACrashSignalWritesAShortReport) {
-    EXPECT_EXIT(
-        {
-            instalaRedesDeSeguranca();
-            std::raise(SIGSEGV);
-        },
-        ::testing::ExitedWithCode(1), "Sinal SIGSEGV");
-    const std::string text = log();
-    EXPECT_NE(text.find("Versão do Vorlane KEV 2023: 26.00"_w), std::string::npos);
-    EXPECT_NE(text.find("Descrição do erro: Sinal SIGSEGV\r\n"_w + kFim), std::string::npos);
+// Raises the signal from a routine of its own, which the report's frames name.
+[[gnu::noinline]] void levantaSinal(int sinal) {
+    std::raise(sinal);
+}
+
+// Whether a frame line of the report names the routine, plain or within its class and namespaces.
+bool temRotina(const std::string& report, const std::string& routine) {
+    return report.find("\r\n    " + routine + " (") != std::string::npos ||
+           report.find("::" + routine + " (") != std::string::npos;
+}
+
+// The moment a report's date and time line names, read back as local time.
+std::time_t momentoDoRelatorio(const std::string& report) {
+    const std::string key = "Data e hora do erro: ";
+    const std::size_t at = report.find(key);
+    std::tm t{};
+    if (at == std::string::npos ||
+        std::sscanf(report.c_str() + at + key.size(), "%2d/%2d/%2d - %2d:%2d:%2d", &t.tm_mday,
+                    &t.tm_mon, &t.tm_year, &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
+        return -1;
+    t.tm_mon -= 1;
+    t.tm_year += 100;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+// Each crash signal ends the program with a report of the usual layout: the date and time, the
+// signal named, the values a signal has none of, and the call frames from the handler itself
+// out to the routine that raised it.
+TEST_F(ErroFatalTest, ACrashSignalWritesTheDateAndTheCallFrames) {
+    const struct {
+        int sinal;
+        const char* nome;
+    } casos[] = {{SIGSEGV, "SIGSEGV"},
+                 {SIGBUS, "SIGBUS"},
+                 {SIGFPE, "SIGFPE"},
+                 {SIGILL, "SIGILL"},
+                 {SIGABRT, "SIGABRT"}};
+    const std::size_t antes = log().size();
+    const std::time_t inicio = std::time(nullptr);
+    for (const auto& c : casos)
+        EXPECT_EXIT(
+            {
+                instalaRedesDeSeguranca();
+                levantaSinal(c.sinal);
+            },
+            ::testing::ExitedWithCode(1), std::string("Sinal ") + c.nome);
+    const std::time_t fim = std::time(nullptr);
+    const std::string text = log().substr(antes);
+    std::vector<std::string> reports;
+    for (std::size_t at = 0, end; (end = text.find(kFim, at)) != std::string::npos;
+         at = end + kFim.size())
+        reports.push_back(text.substr(at, end - at));
+    ASSERT_EQ(reports.size(), std::size(casos)) << text;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const std::string& r = reports[i];
+        SCOPED_TRACE(casos[i].nome);
+        EXPECT_EQ(r.rfind("\r\nVersão do Vorlane KEV 2023: 26.00\r\nData e hora do erro: "_w, 0),
+                  0u)
+            << r;
+        const std::time_t quando = momentoDoRelatorio(r);
+        EXPECT_GE(quando, inicio - 1) << r;
+        EXPECT_LE(quando, fim + 1) << r;
+        EXPECT_NE(r.find("\r\n\r\nDescrição do erro: Sinal "_w + casos[i].nome +
+                         "\r\nParâmetros: NIL\r\n"_w),
+                  std::string::npos)
+            << r;
+        EXPECT_NE(r.find("Tentativas: 0\r\n\r\nPilha de chamadas:\r\n    sinalFatal ("),
+                  std::string::npos)
+            << r;
+        // The routines by name, with their classes and namespaces where the line tables give
+        // them.
+        EXPECT_TRUE(temRotina(r, "levantaSinal")) << r;
+        EXPECT_TRUE(temRotina(r, "TestBody")) << r;
+    }
 }
 
 TEST_F(ErroFatalTest, TheDialogEndsWithOkAndTheProgramEnds) {

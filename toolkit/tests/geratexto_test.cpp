@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -102,6 +103,58 @@ TEST_F(TextFile, AGeneratorThatFailsLeavesNoFile) {
     LGERATEXTO("ArqTexto", {}, {}, "T", "G");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[1].file.find("saida"), std::string::npos);
+}
+
+// The finished file goes to the desktop's opener, which is watched without holding the program
+// up: when it fails (no program for text files), or when there is none, the examiner is told
+// where the file was written.
+TEST_F(TextFile, AFinishedFileThatNothingOpensIsNamedToTheExaminer) {
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    // Only the opener of the case is found: no program of the machine starts.
+    Environment programas("PATH", bin.string());
+    Environment dadosUsuario("XDG_DATA_HOME", (dir.path() / "nada").string());
+    Environment dadosSistema("XDG_DATA_DIRS", (dir.path() / "nada").string());
+    const struct {
+        const char* caso;
+        const char* opener; // none: no opener at all
+        bool depois;        // told once the opener ended, not at once
+    } casos[] = {
+        {"an opener that fails",
+         "#!/bin/sh\necho 'xdg-open: x-terminal-emulator: not found' >&2\nexit 3\n", true},
+        {"no opener", nullptr, false},
+    };
+    const std::string path = fromPath(dir.path()) + "/relatório.txt"_w;
+    answer = toUtf8(path); // the dialog's answer, as the desktop's dialogs give it
+    // The messages, without the wait window's.
+    auto avisos = [this] {
+        std::vector<Mensagem> out;
+        for (const Mensagem& m : messages)
+            if (m.tipo != Mensagem::Tipo::Aguarde) out.push_back(m);
+        return out;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::filesystem::remove(bin / "xdg-open");
+        if (c.opener) {
+            ASSERT_TRUE(writeFileBytes(bin / "xdg-open", c.opener));
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
+        }
+        messages.clear();
+        EXPECT_TRUE(LGERATEXTO(
+            "ArqTexto", [](FileHandle f) { return fileWrite(f, "linha\r\n", 7) == 7; }, {}, "T",
+            "G"));
+        EXPECT_EQ(readFileBytes(toPath(path)), "linha\r\n");
+        EXPECT_EQ(avisos().empty(), c.depois);
+        EXPECT_TRUE(QTest::qWaitFor([&avisos] { return !avisos().empty(); }, 20000));
+        const std::vector<Mensagem> vistos = avisos();
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].tipo, Mensagem::Tipo::Alerta);
+        EXPECT_EQ(vistos[0].texto, "O arquivo texto foi gravado em:\r\r"_w + path +
+                                       "\r\rPorém nenhum programa deste computador conseguiu "
+                                       "abri-lo. Abra o arquivo com um editor de textos."_w);
+    }
 }
 
 using FontChooser = GuiTest;

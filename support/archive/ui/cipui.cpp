@@ -287,7 +287,7 @@ void CIPEXTRAI(const CipLog& log, const std::string& archive, const std::string&
     log("Extraindo arquivo(s)...");
     log(CIP32_EXTRAI(archive, destination, mask, true) == kCipOk
             ? " Ok"
-            : " Falhou (mas talvez tenha extraído algo)");
+            : " Falhou (mas talvez tenha extraído algo)"_w);
 }
 
 void CIPTESTA(const CipLog& log, const std::string& archive, const std::string& mask) {
