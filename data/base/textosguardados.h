@@ -22,8 +22,7 @@ struct TextoGuardado {
 
 // Keeps what the logged examiner typed in the open evaluation; true when it is on the disk
 // (written, flushed, in place under its name). An empty text keeps nothing (true).
-bool LGUARDATEXTO(const std::string& origin, const std::string& text,
-                  const std::string& note = {});
+bool LGUARDATEXTO(const std::string& origin, const std::string& text, const std::string& note = {});
 // The texts kept in the folder for the examiner, in the order they were kept; a file of the
 // name's pattern that is not such a text is left out.
 std::vector<TextoGuardado> aTextosGuardados(const std::string& folder, int examiner);

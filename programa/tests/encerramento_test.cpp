@@ -18,10 +18,12 @@
 #include "data/textos/avcicrespdbf.h"
 #include "data/visita/ponver.h"
 #include "editors/avalciclo.h"
+#include "editors/celulacom.h"
 #include "editors/comdep.h"
 #include "editors/comra.h"
 #include "editors/equipe.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/listacom.h"
 #include "editors/regcomdep.h"
 #include "editors/regcomra.h"
 #include "editors/regcomrex.h"
@@ -33,6 +35,7 @@
 #include "support/textutil.h"
 #include "testsupport/data/xbasefixture.h"
 #include "testsupport/testsupport.h"
+#include "toolkit/combo.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabela.h"
@@ -202,6 +205,13 @@ void comentarioIndividual(Programa& p, Notas& notas, bool semTopico) {
     notas["item"] = w->cItem;
 }
 
+// The first value of a chooser of a comment cell that is not empty.
+Value primeiraDa(BOTAOCOMBO* box) {
+    for (const Value& v : box->auValOpcoes)
+        if ((v.isText() && !v.text().empty()) || (v.isNumber() && v.number() != 0)) return v;
+    return Value();
+}
+
 // A topic of the item, as comment codes carry it.
 std::string topicoDe(const std::string& item) {
     const std::vector<std::string> subs = OBASESIS->oCrit->acSubCodCrit(item, 0, -3);
@@ -223,6 +233,8 @@ struct Caso {
     std::function<void(Programa&, Notas&)> digita;
     // Here, once the program has ended: the tables of the evaluation's folder.
     std::function<void(const fs::path&, const Notas&)> confere;
+    // The comment editors are record-form windows (else the lists with an edit cell).
+    bool tabForm = true;
 };
 
 // The table's file in the folder, in any letter case.
@@ -241,9 +253,9 @@ fs::path tabela(const fs::path& folder, const std::string& name) {
 
 // The table's records that are not deleted, as the independent reader reads them: each
 // column's value, enciphered texts deciphered, trailing blanks cut.
-std::vector<std::map<std::string, std::string>> registros(const fs::path& table,
-                                                          const std::vector<std::string>& columns,
-                                                          const std::vector<std::string>& ciphered) {
+std::vector<std::map<std::string, std::string>>
+registros(const fs::path& table, const std::vector<std::string>& columns,
+          const std::vector<std::string>& ciphered) {
     std::string list;
     for (const std::string& c : columns)
         list += (list.empty() ? "" : " ") + c;
@@ -326,26 +338,46 @@ const std::vector<Caso>& casos() {
                          temComentario(f, "COMREX", n.at("antes"), true);
                          temComentario(f, "COMREX", n.at("texto"), false);
                      }});
-        c.push_back(
-            {"Depuracao", 1, false, false, false,
-             [](Programa& p, Notas& n) {
-                 const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
-                 ASSERT_TRUE(comentaIndividual(item, "A organização mede seus processos."_w));
-                 const Passo s = p.barra("Depuração de comentários individuais"_w);
-                 JANELAEDICAOCOMDEP* w = janelaEdicaoComDep();
-                 ASSERT_NE(w, nullptr) << s.resumo();
-                 TABFORMREGCOMDEP* r = nullptr;
-                 for (TABFORMREGISTRO* reg : w->oTabForm->aoReg)
-                     if (auto* row = dynamic_cast<TABFORMREGCOMDEP*>(reg);
-                         row && row->lPodeModif && !r)
-                         r = row;
-                 ASSERT_NE(r, nullptr) << s.resumo();
-                 digitaNaPagina(w->oTabForm, r->oGetTexto, "Revisado: "_w);
-                 n["texto"] = r->oGetTexto->cTxt;
-             },
-             [](const fs::path& f, const Notas& n) {
-                 temComentario(f, "COMDEP", n.at("texto"), true);
-             }});
+        // The list of individual comments with its edit cell, the setting's other editor.
+        c.push_back({"ListaDeComentarios", 1, false, false, false,
+                     [](Programa& p, Notas& n) {
+                         const Passo s = p.barra("Comentários individuais"_w);
+                         JANELALISTACOM* w = listaComInd();
+                         ASSERT_NE(w, nullptr) << s.resumo();
+                         auto* cel = dynamic_cast<CELULACOM*>(w->oCel.oCtrl);
+                         ASSERT_NE(cel, nullptr);
+                         cel->Conteudo(0);
+                         cel->oBotItem->uValor(primeiraDa(cel->oBotItem));
+                         cel->oBotTop->uValor(primeiraDa(cel->oBotTop));
+                         cel->oBotSinal->uValor(primeiraDa(cel->oBotSinal));
+                         if (cel->oBotReq) cel->oBotReq->uValor(primeiraDa(cel->oBotReq));
+                         digitaNoWidget(cel->oGetTexto->oC3.data(), kComentario);
+                         n["texto"] = cel->oGetTexto->cTexto();
+                     },
+                     [](const fs::path& f, const Notas& n) {
+                         temComentario(f, "COMREX", n.at("texto"), true);
+                     },
+                     false});
+        c.push_back({"Depuracao", 1, false, false, false,
+                     [](Programa& p, Notas& n) {
+                         const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
+                         ASSERT_TRUE(
+                             comentaIndividual(item, "A organização mede seus processos."_w));
+                         const Passo s = p.barra("Depuração de comentários individuais"_w);
+                         JANELAEDICAOCOMDEP* w = janelaEdicaoComDep();
+                         ASSERT_NE(w, nullptr) << s.resumo();
+                         TABFORMREGCOMDEP* r = nullptr;
+                         for (TABFORMREGISTRO* reg : w->oTabForm->aoReg)
+                             if (auto* row = dynamic_cast<TABFORMREGCOMDEP*>(reg);
+                                 row && row->lPodeModif && !r)
+                                 r = row;
+                         ASSERT_NE(r, nullptr) << s.resumo();
+                         digitaNaPagina(w->oTabForm, r->oGetTexto, "Revisado: "_w);
+                         n["texto"] = r->oGetTexto->cTxt;
+                     },
+                     [](const fs::path& f, const Notas& n) {
+                         temComentario(f, "COMDEP", n.at("texto"), true);
+                     }});
         c.push_back({"RelatorioDaEquipe", 2, false, false, false,
                      [](Programa& p, Notas& n) {
                          const Passo s = p.barra("Comentários do "_w + OPARMSIS->cIniRA);
@@ -383,8 +415,8 @@ const std::vector<Caso>& casos() {
                  PONVERDBF& pv = *dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
                  area = pv.nAbre();
                  GRUPOPV g;
-                 ASSERT_TRUE(pv.lLeGrupoPV(true, area, false, dados::cStrN(7, 5) + code, {}, {},
-                                           {}, "", g));
+                 ASSERT_TRUE(pv.lLeGrupoPV(true, area, false, dados::cStrN(7, 5) + code, {}, {}, {},
+                                           "", g));
                  g.cTexto = "Verificar o procedimento de compras."_w;
                  g.aDet[0] = DETPV{"SEDE", "GERENTE", "Ana", " ", ""};
                  ASSERT_TRUE(pv.lGravaGrupoPV(area, g));
@@ -394,15 +426,15 @@ const std::vector<Caso>& casos() {
                  Janela lista = janelaDe(p, "RegistroOVs");
                  ASSERT_TRUE(lista.existe()) << s.resumo();
                  s = p.executa([&lista] {
-                     EXPECT_TRUE(lista.clica(
-                         "Registrar ou modificar Observação da Visita e Comentário "_w +
-                         OPARMSIS->cIniRA));
+                     EXPECT_TRUE(
+                         lista.clica("Registrar ou modificar Observação da Visita e Comentário "_w +
+                                     OPARMSIS->cIniRA));
                  });
                  ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
                  auto* dlg = dynamic_cast<CONTINENTE*>(s.janelas[0].janela());
                  ASSERT_NE(dlg, nullptr);
-                 auto* obs =
-                     dynamic_cast<CAIXAEDICAOMEMO*>(controle(dlg, "Observação levantada na visita"_w));
+                 auto* obs = dynamic_cast<CAIXAEDICAOMEMO*>(
+                     controle(dlg, "Observação levantada na visita"_w));
                  ASSERT_TRUE(obs && obs->oC3);
                  digitaNoWidget(obs->oC3.data(), "A área de compras segue o procedimento."_w);
                  n["texto"] = obs->cTexto();
@@ -457,30 +489,30 @@ const std::vector<Caso>& casos() {
                          EXPECT_EQ(rows[0].at("BKPTEXTO"), "") << quais(rows);
                      }});
         // A text under its minimum: its editor's backup keeps it, and the next opening says so.
-        c.push_back(
-            {"IntroducaoCurta", 2, false, false, true,
-             [](Programa& p, Notas& n) {
-                 std::vector<std::string> entrada;
-                 for (const auto& [path, enabled] : p.entradasDoMenu())
-                     if (enabled && entrada.empty() &&
-                         path.back().find("Introdução Geral para orientar"_w) != std::string::npos)
-                         entrada = path;
-                 ASSERT_FALSE(entrada.empty());
-                 const Passo s = p.menu(entrada);
-                 Janela d = janelaDe(p, "IntroducaoGeral");
-                 ASSERT_TRUE(d.existe()) << s.resumo();
-                 auto* memo = unicoEditavel<QPlainTextEdit>(d.widget());
-                 ASSERT_NE(memo, nullptr);
-                 substitui(memo, "Visão"_w);
-                 n["texto"] = fromQString(memo->toPlainText());
-             },
-             [](const fs::path& f, const Notas& n) {
-                 const auto rows = registros(tabela(f, "INTROS"), {"TEXTO1", "BKPTEXTO1"},
-                                             {"TEXTO1", "BKPTEXTO1"});
-                 ASSERT_EQ(rows.size(), 1u) << quais(rows);
-                 EXPECT_EQ(rows[0].at("TEXTO1"), "") << quais(rows);
-                 EXPECT_EQ(rows[0].at("BKPTEXTO1"), n.at("texto")) << quais(rows);
-             }});
+        c.push_back({"IntroducaoCurta", 2, false, false, true,
+                     [](Programa& p, Notas& n) {
+                         std::vector<std::string> entrada;
+                         for (const auto& [path, enabled] : p.entradasDoMenu())
+                             if (enabled && entrada.empty() &&
+                                 path.back().find("Introdução Geral para orientar"_w) !=
+                                     std::string::npos)
+                                 entrada = path;
+                         ASSERT_FALSE(entrada.empty());
+                         const Passo s = p.menu(entrada);
+                         Janela d = janelaDe(p, "IntroducaoGeral");
+                         ASSERT_TRUE(d.existe()) << s.resumo();
+                         auto* memo = unicoEditavel<QPlainTextEdit>(d.widget());
+                         ASSERT_NE(memo, nullptr);
+                         substitui(memo, "Visão"_w);
+                         n["texto"] = fromQString(memo->toPlainText());
+                     },
+                     [](const fs::path& f, const Notas& n) {
+                         const auto rows = registros(tabela(f, "INTROS"), {"TEXTO1", "BKPTEXTO1"},
+                                                     {"TEXTO1", "BKPTEXTO1"});
+                         ASSERT_EQ(rows.size(), 1u) << quais(rows);
+                         EXPECT_EQ(rows[0].at("TEXTO1"), "") << quais(rows);
+                         EXPECT_EQ(rows[0].at("BKPTEXTO1"), n.at("texto")) << quais(rows);
+                     }});
         c.push_back({"LocalDeVisita", 2, false, false, false,
                      [](Programa& p, Notas& n) {
                          p.quando("Confirmacao", "Sim"); // the initials released, when asked
@@ -514,8 +546,8 @@ const std::vector<Caso>& casos() {
                  Janela d = janelaDe(p, "Cargo");
                  ASSERT_TRUE(d.existe()) << s.resumo();
                  auto* dlg = dynamic_cast<CONTINENTE*>(d.janela());
-                 auto* cargo =
-                     dynamic_cast<CAIXAEDICAO*>(controle(dlg, "Digite um cargo ainda não informado"_w));
+                 auto* cargo = dynamic_cast<CAIXAEDICAO*>(
+                     controle(dlg, "Digite um cargo ainda não informado"_w));
                  auto* contato =
                      dynamic_cast<CAIXAEDICAO*>(controle(dlg, "Nome do Contato para entrevista"));
                  ASSERT_TRUE(cargo && cargo->oC3 && contato && contato->oC3);
@@ -525,29 +557,29 @@ const std::vector<Caso>& casos() {
                  n["texto"] = "José Antônio"_w;
              },
              [](const fs::path& f, const Notas& n) {
-                 const auto rows = registros(tabela(f, "CARGOS"), {"CARGO", "CONTATO"},
-                                             {"CARGO", "CONTATO"});
+                 const auto rows =
+                     registros(tabela(f, "CARGOS"), {"CARGO", "CONTATO"}, {"CARGO", "CONTATO"});
                  const std::map<std::string, std::string> novo{{"CARGO", n.at("cargo")},
                                                                {"CONTATO", n.at("texto")}};
                  EXPECT_NE(std::find(rows.begin(), rows.end(), novo), rows.end()) << quais(rows);
              }});
-        c.push_back({"EquipeDeConsenso", 2, false, false, false,
-                     [](Programa& p, Notas& n) {
-                         p.quando("Confirmacao", "Sim"); // the initials released, when asked
-                         const Passo s = p.barra("Confirmação da equipe de consenso"_w);
-                         p.esqueceRegras();
-                         CAIXAEDICAO* itens = ODESIGGET(0);
-                         ASSERT_TRUE(itens && itens->oC3) << s.resumo();
-                         const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
-                         substitui(itens->oC3.data(), item);
-                         n["texto"] = item;
-                     },
-                     [](const fs::path& f, const Notas& n) {
-                         const auto rows =
-                             registros(tabela(f, "EXAM"), {"NUMEX", "ITENS"}, {"ITENS"});
-                         ASSERT_EQ(rows.size(), 1u) << quais(rows);
-                         EXPECT_EQ(semBrancos(rows[0].at("ITENS")), n.at("texto")) << quais(rows);
-                     }});
+        c.push_back(
+            {"EquipeDeConsenso", 2, false, false, false,
+             [](Programa& p, Notas& n) {
+                 p.quando("Confirmacao", "Sim"); // the initials released, when asked
+                 const Passo s = p.barra("Confirmação da equipe de consenso"_w);
+                 p.esqueceRegras();
+                 CAIXAEDICAO* itens = ODESIGGET(0);
+                 ASSERT_TRUE(itens && itens->oC3) << s.resumo();
+                 const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
+                 substitui(itens->oC3.data(), item);
+                 n["texto"] = item;
+             },
+             [](const fs::path& f, const Notas& n) {
+                 const auto rows = registros(tabela(f, "EXAM"), {"NUMEX", "ITENS"}, {"ITENS"});
+                 ASSERT_EQ(rows.size(), 1u) << quais(rows);
+                 EXPECT_EQ(semBrancos(rows[0].at("ITENS")), n.at("texto")) << quais(rows);
+             }});
         return c;
     }();
     return all;
@@ -571,6 +603,7 @@ std::vector<std::string> nomesDosCasos() {
 void filho(const Caso& c) {
     Programa::Opcoes opcoes;
     opcoes.pasta = qEnvironmentVariable("VORLAP_PASTA").toStdString();
+    opcoes.usaTabForm = c.tabForm;
     Programa p(opcoes);
     ASSERT_TRUE(p.iniciado());
     // As the program file's start-up does.
@@ -654,9 +687,10 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
     env.insert("VORLAP_PASTA", toQString(fromPath(pasta)));
     env.insert("VORLAP_PRONTO", toQString(fromPath(pronto)));
     desktop.setProcessEnvironment(env);
-    const std::string test = std::string("--gtest_filter=") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string test =
+        std::string("--gtest_filter=") +
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     desktop.start(QStringLiteral(VORLAP_PROGRAMA_WM),
                   {QCoreApplication::applicationFilePath(), QString::fromStdString(test)});
     ASSERT_TRUE(desktop.waitForStarted());
@@ -742,8 +776,7 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
     EXPECT_TRUE(comIdent(p.vistos(), "Alerta").empty()) << resumo(p.vistos());
     EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
     EXPECT_TRUE(p.abreAvaliacao()) << resumo(p.vistos());
-    EXPECT_EQ(comIdent(p.vistos(), "TextoGuardado").size(), mostrados.size())
-        << resumo(p.vistos());
+    EXPECT_EQ(comIdent(p.vistos(), "TextoGuardado").size(), mostrados.size()) << resumo(p.vistos());
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 
