@@ -732,10 +732,11 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
     ASSERT_TRUE(desktop.waitForFinished(300000)) << le();
     le();
     EXPECT_EQ(desktop.exitStatus(), QProcess::NormalExit) << saida;
-    if (caso->perdeTela)
+    if (caso->perdeTela) {
         EXPECT_LT(desktop.exitCode(), 128) << saida;
-    else
+    } else {
         EXPECT_EQ(desktop.exitCode(), 0) << saida;
+    }
     EXPECT_EQ(saida.find("Sanitizer"), std::string::npos) << saida;
     EXPECT_EQ(saida.find("runtime error"), std::string::npos) << saida;
     if (retida) {
@@ -766,9 +767,10 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
         ASSERT_EQ(mostrados.size(), 1u) << resumo(p.vistos());
         EXPECT_NE(mostrados[0].texto.find(notas.at("texto")), std::string::npos)
             << mostrados[0].resumo();
-        if (notas.count("item"))
+        if (notas.count("item")) {
             EXPECT_NE(mostrados[0].texto.find(" " + notas.at("item")), std::string::npos)
                 << mostrados[0].resumo();
+        }
     } else {
         EXPECT_TRUE(mostrados.empty()) << resumo(p.vistos());
     }
