@@ -4,6 +4,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
@@ -481,6 +482,19 @@ void REGAVALCICLO(int activity, std::optional<int> examiner) {
         t.id, titulo(kind), true, true, JANELAAPLICATIVO::principal(),
         [kind] { return LREGAVALCICLOFIM(kind); }, state);
     j.dlg = dlg;
+    // The end of a session with nobody to answer: the answer shown is saved as the closing
+    // saves it, without a question; one that cannot be saved is kept for the next opening.
+    dlg->bSalvaSemUsuario = [kind] {
+        JanelaAval& w = janela(kind);
+        CELULAAVALCICLO* c = w.aberta ? w.cel.get() : nullptr;
+        if (!c || c->lSalva()) return;
+        const std::string option = c->nTipoQ == 2 && c->oCbxOpcao && c->nOpcaoEditada() > 0
+                                       ? c->oCbxOpcao->cTextoSel()
+                                       : std::string();
+        LGUARDATEXTO(titulo(kind) + " - questão "_w + c->cCodQ,
+                     cJuntaPartes({cParteGuardada("Parecer", option),
+                                   cParteGuardada("Comentário"_w, c->cObsEditada())}));
+    };
     CONTROLE* above = nullptr;
     if (kind == 2) {
         ROTULO* label = SWROTULO(nomeEx() + " avaliado", POS_DIREITA, TAM_AUTO, TAM_AUTO, dlg);

@@ -3,6 +3,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
@@ -44,6 +45,9 @@ struct LugarEquipe {
     std::vector<CHECKBOX*> ckb;
     std::vector<CAIXAEDICAO*> gets;
     std::vector<std::string> rotulos; // each row's caption: number and name
+    // The rows as the window read them: whether anything changed since.
+    std::vector<bool> flagsLidas;
+    std::vector<std::string> itensLidos;
 };
 
 LugarEquipe& lugar() {
@@ -104,6 +108,28 @@ bool tomaLugar(int activity) {
 
 std::string texto(const Value& v) {
     return v.isTextOrMemo() ? v.text() : std::string();
+}
+
+// The end of a session with nobody to answer: rows changed since the window read them are
+// written as "Ok" writes them, without a question; when they cannot be (a list that does not
+// validate, a record held elsewhere), what the rows hold is kept for the next opening.
+void salvaEquipeSemUsuario() {
+    LugarEquipe& l = lugar();
+    if (!l.aberta || l.atividade != 1110) return;
+    bool changed = false;
+    for (std::size_t i = 0; i < l.anEx.size(); ++i) {
+        if (l.gets[i]) l.gets[i]->AtzVariavel();
+        changed = changed || l.flags[i]->logical() != l.flagsLidas[i] ||
+                  semBrancos(texto(*l.itens[i])) != semBrancos(l.itensLidos[i]);
+    }
+    if (!changed || LDESIGOK()) return;
+    std::string rows;
+    for (std::size_t i = 0; i < l.anEx.size(); ++i) {
+        if (!rows.empty()) rows += "\r\n";
+        rows += l.rotulos[i] + (l.flags[i]->logical() ? ": " : " (desmarcado): ") +
+                semBrancos(texto(*l.itens[i]));
+    }
+    LGUARDATEXTO("Confirmação da equipe de consenso"_w, rows);
 }
 
 } // namespace
@@ -219,6 +245,7 @@ void DESIG() {
         "DesignacaoItens", "Confirmação da equipe de consenso"_w, true, true,
         JANELAAPLICATIVO::principal(), [] { return LDESIGFIM(); }, state);
     l.dlg = dlg;
+    dlg->bSalvaSemUsuario = [] { salvaEquipeSemUsuario(); };
     const std::string sel = crit->cTxtSaySel(0, -1);
     ROTULO* cabEx = SWROTULO(nomeEx() + ":", POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     ROTULO* cabItens =
@@ -252,6 +279,8 @@ void DESIG() {
         l.ckb.push_back(ck);
         l.gets.push_back(get);
         l.rotulos.push_back(std::string(num) + " - " + nomes[i]);
+        l.flagsLidas.push_back(flag->logical());
+        l.itensLidos.push_back(texto(*l.itens[i]));
         caixas.push_back(ck);
         above = get;
     }

@@ -11,6 +11,7 @@
 #include "data/tabelas/basevorlane.h"
 #include "editors/regcomentario.h"
 #include "editors/regcrit.h"
+#include "editors/regrascom.h"
 #include "platform/table/workarea.h"
 #include "support/shellservices.h"
 #include "support/text1252.h"
@@ -83,6 +84,8 @@ CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id, const
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
         id, title, false, true, owner, [this] { return lPodeFechar(); }, state);
     oDlg_ = dlg;
+    cTitulo_ = title;
+    dlg->bSalvaSemUsuario = [this] { SalvaSemUsuario(); };
     if (semGeometria) {
         ScreenMetrics& m = screenMetrics();
         dlg->PosTam(64, 64, std::max(200, m.screenWidth() - 128),
@@ -94,6 +97,13 @@ CAIXADIALOGOVORLANE* JANELACOMENTARIOS::criaDialogo(const std::string& id, const
     oGrp = SWMOLDURA(4, false, dlg);
     oGrp->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, oTabForm, 4);
     return dlg;
+}
+
+void JANELACOMENTARIOS::SalvaSemUsuario() {
+    if (fechado_ || !oTabForm) return;
+    auto* row = dynamic_cast<TABFORMREGCOMENTARIO*>(oTabForm->oRegFoco);
+    if (!row || oTabForm->lValida()) return;
+    regrascom::lGuardaComentario(cTitulo_, row->oValores());
 }
 
 void JANELACOMENTARIOS::posicaoNovoComentario(std::string& start, int& position) const {

@@ -59,6 +59,10 @@ public:
     virtual bool lPodeFechar() = 0;
     // Builds, opens and fills the window of the type; false when it could not.
     virtual bool lCria(int type, JANELA* owner, Acao afterClosing) = 0;
+    // The end of a session with nobody to answer: the row being typed is saved as the closing
+    // saves it, without a question; a row that does not validate, or whose record another copy
+    // holds, is not written and its typed texts are kept for the next opening.
+    void SalvaSemUsuario();
 
     CAIXADIALOGOVORLANE* dialogo() const { return oDlg_.data(); }
     bool lFechado() const { return fechado_; }
@@ -134,6 +138,7 @@ protected:
     QPointer<CAIXADIALOGOVORLANE> oDlg_;
     std::vector<std::string> acItens_;
     std::vector<std::string> nomesItens_;
+    std::string cTitulo_; // the window's title
     bool fechado_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "editors/conclusoes.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomentario.h"
+#include "editors/regrascom.h"
 #include "platform/table/workarea.h"
 #include "scoring/entradasform.h"
 #include "scoring/qdpont.h"
@@ -351,6 +352,12 @@ JANELALISTACOM* abreJanela(Tabela t, int activity, Acao afterClosing) {
         },
         state);
     w.oDlg = dlg;
+    // The end of a session with nobody to answer: the cell saves its comment as the closing
+    // saves it, without a question; a comment it cannot save is kept for the next opening.
+    dlg->bSalvaSemUsuario = [t, wp, title = tipo.cTitulo] {
+        if (slot(t).get() != wp || wp->lFechada || salvaCelula(*wp) || !wp->oCel.valores) return;
+        regrascom::lGuardaComentario(title, wp->oCel.valores());
+    };
 
     // The filter bar of the table; the item check of the individual list on leaving an item.
     BlocoCtrlFiltro barra = [t, wp](SWBROWSER* b, JANELA* d, MOLDURA* m, int a) -> CONTROLE* {

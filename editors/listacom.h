@@ -13,6 +13,7 @@
 // browser's current row only when the cell shows nothing, so that a row change the cell
 // refused never makes an action work on another comment.
 
+#include "data/comentarios/comentario.h"
 #include "editors/janelas.h"
 
 #include <QPointer>
@@ -72,6 +73,7 @@ struct CELULALISTA {
     std::function<std::string()> codigo;       // its code (CODREX / CODRA)
     std::function<void()> repoe;               // puts the list back on its record
     std::function<void()> fim;
+    std::function<COMENTARIO()> valores; // what the cell holds now
     // Depuration only.
     std::function<void(int situation)> situacao;
     std::function<void()> destrava;

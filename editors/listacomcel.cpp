@@ -49,6 +49,7 @@ CELULALISTA comum(CELULACOM* cell) {
     c.fim = [p] {
         if (p) p->Fim();
     };
+    c.valores = [p] { return p ? p->oValores() : COMENTARIO{}; };
     return c;
 }
 

@@ -2,11 +2,13 @@
 
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "editors/trocapfom.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
+#include "support/recortes.h"
 #include "support/text1252.h"
 #include "toolkit/mensagens.h"
 
@@ -199,6 +201,17 @@ int nConfereRegistro(int area, long record, const COMENTARIO& read,
     if (equal(read, changed)) return 1;
     // Written elsewhere since this editor read it: replace it, or keep both.
     return dados::nPerguntaAlteradoFora("comentário"_w, false, where, mayAppend);
+}
+
+bool lGuardaComentario(const std::string& editor, const COMENTARIO& v) {
+    std::string origin = editor;
+    const std::string item = semBrancos(v.cItem);
+    if (!item.empty()) origin += " - " + CTRADUZTOKEN("Item") + " " + item;
+    const std::string topic = semBrancos(v.cTopico);
+    if (!topic.empty()) origin += ", " + CTRADUZTOKEN("topico") + " " + item + topic;
+    const std::string note = OPARMSIS ? OPARMSIS->cNomeNPV : std::string();
+    return LGUARDATEXTO(origin, cJuntaPartes({cParteGuardada("Comentário"_w, v.cTexto),
+                                              cParteGuardada(note, v.cTPV)}));
 }
 
 } // namespace vorlap::regrascom

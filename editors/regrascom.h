@@ -60,5 +60,10 @@ int nConfereRegistro(int area, long record, const COMENTARIO& read,
                      const std::function<bool(const COMENTARIO&, bool&)>& equal, bool mayAppend,
                      const std::string& where);
 
+// Keeps the typed texts of a comment that could not be saved at the end of a session with
+// nobody to answer (LGUARDATEXTO), named by the editor's title, the item and the topic: the
+// comment's text and its note. True when kept (or nothing was typed).
+bool lGuardaComentario(const std::string& editor, const COMENTARIO& v);
+
 } // namespace regrascom
 } // namespace vorlap

@@ -6,6 +6,7 @@
 #include "data/base/registros.h"
 #include "data/base/shareddbf.h"
 #include "data/base/termos.h"
+#include "data/base/textosguardados.h"
 #include "data/comentarios/comdepdbf.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
@@ -491,6 +492,9 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
              "A tabela de controle da avaliação não pode ser gravada."_w);
         return false;
     }
+    // What the examiner typed and the end of his last session could not store where it
+    // belongs is shown to him once.
+    OFERECETEXTOSGUARDADOS();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/mensagens.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -150,11 +151,13 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
             -6, dlg);
         st->salvar->InfoPos(POS_ANTES, ok, 4, POS_TOPO, ok, 0);
         st->salvar->Habilita(text->lAlterado);
-        // The text typed and not saved goes where the automatic save puts it, which the next
-        // opening offers back.
+        // The end of a session with nobody to answer: a text that validates is saved as "Ok"
+        // saves it; one that does not, or whose save fails, goes where the automatic save puts
+        // it, which the next opening offers back.
         dlg->bSalvaSemUsuario = [st] {
-            if (st->texto->lAlterado && st->autoSalva && st->memo)
-                st->autoSalva(st->memo->cTexto());
+            if (!st->texto->lAlterado || !st->memo) return;
+            if (st->gravaTexto()) return;
+            if (st->autoSalva) st->autoSalva(st->memo->cTexto());
         };
     } else {
         BOTAO* fechar = SWBOTSAI(dlg);
@@ -163,6 +166,19 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
 
     dlg->Abre(modal, state);
     return dlg;
+}
+
+void MOSTRATEXTO(const std::string& id, const std::string& title, const std::string& label,
+                 const std::string& text) {
+    if (temSinkDeMensagens()) {
+        MSGMODALOK(id, title, 1, label + "\r" + text);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    auto shown = std::make_shared<TextoEditado>();
+    shown->texto = text;
+    SWDLGEDTTXT(id, title, label, POS_ESQUERDA, shown, -40, {}, {}, {}, 0,
+                JANELAAPLICATIVO::principal(), false, true, {}, {}, {}, {});
 }
 
 CAIXADIALOGO* ODLGMEDPROG(JANELA* owner, ROTULO*& label, MEDIDOR*& gauge, const std::string& title,

@@ -5,7 +5,9 @@
 // ODLGMEDPROG.
 //
 // The dialog never loses typed text: a refused validation or a save that fails keeps the text
-// in the memo, marked changed, with the dialog open.
+// in the memo, marked changed, with the dialog open. At the end of a session with nobody to
+// answer (JANELA::SalvaSemUsuario) a changed text is saved when it validates, else handed to
+// the automatic save.
 
 #include "toolkit/janela.h"
 
@@ -47,6 +49,12 @@ CAIXADIALOGOVORLANE* SWDLGEDTTXT(const std::string& id, const std::string& title
 
 // The message of a save that failed.
 std::string cMsgFalhaGravacao();
+
+// A text to be read and copied: a modal dialog owned by the main window with the label above
+// the text, read only, and "Fechar". With a message sink installed the sink gets it as an
+// information message under the identifier and title: the label, a line break, the text.
+void MOSTRATEXTO(const std::string& id, const std::string& title, const std::string& label,
+                 const std::string& text);
 
 // The caption-only progress dialog with a picture, a label and a gauge; not yet opened.
 CAIXADIALOGO* ODLGMEDPROG(JANELA* owner, ROTULO*& label, MEDIDOR*& gauge, const std::string& title,

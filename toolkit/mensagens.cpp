@@ -74,6 +74,10 @@ MessageSink installMessageSink(MessageSink sink) {
     return std::exchange(sinkSlot(), std::move(sink));
 }
 
+bool temSinkDeMensagens() {
+    return static_cast<bool>(sinkSlot());
+}
+
 void installDecorationSheets(DecorationSheets sheets) {
     // The messages hold a use of each sheet while it is installed, so that the last icon
     // that ends does not release a sheet made with auto-destroy.

@@ -77,5 +77,7 @@ using MessageSink = std::function<int(const Mensagem&)>;
 
 // Replaces the dialogs with the sink (an empty one restores the dialogs); answers the previous.
 MessageSink installMessageSink(MessageSink sink);
+// Whether a sink receives the messages now.
+bool temSinkDeMensagens();
 
 } // namespace vorlap

@@ -178,19 +178,20 @@ bool CONCRITDBF::lEdita(JANELA* owner, int area, bool edit, bool prefill) {
                        "versão do "_w +
                        UINFOAPP(1) + ".");
         };
-    CAIXADIALOGOVORLANE* dlg = SWDLGEDTTXT(
-        (edit ? "EditaConclCrit/" : "VisConclCrit/") + code,
+    const std::string title =
         (edit ? "Produção de Conclusão para "_w : "Visualização de Conclusão para "_w) + about +
-            " " + name,
-        header, POS_DIREITA, state, -30, "Conclusão para "_w + about,
-        prefill ? "Automático"_w : std::string(), automatico, -6, owner, edit, false,
-        [this](const std::string& t) { return lVrfEdita(t); },
+        " " + name;
+    CAIXADIALOGOVORLANE* dlg = SWDLGEDTTXT(
+        (edit ? "EditaConclCrit/" : "VisConclCrit/") + code, title, header, POS_DIREITA, state, -30,
+        "Conclusão para "_w + about, prefill ? "Automático"_w : std::string(), automatico, -6,
+        owner, edit, false, [this](const std::string& t) { return lVrfEdita(t); },
         [this, area, record](const std::string& t, ROTULO* label) {
             return Salva(area, record, t, "", label);
         },
         [this, area, record](const std::string& t) { Salva(area, record, "", t, nullptr); },
         [this, area, record] { return lFimEdita(area, record); });
     if (dlg) ATZCONTEXTO(dlg, std::nullopt, "CODCRIT", Value(code));
+    guardaTextoAoFim(dlg, state, title);
     NovaEdicao(record, key, dlg);
     return true;
 }

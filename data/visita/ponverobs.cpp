@@ -11,6 +11,7 @@
 #include "data/base/registro.h"
 #include "data/base/registros.h"
 #include "data/base/servicoseditores.h"
+#include "data/base/textosguardados.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
@@ -691,20 +692,24 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
     obs->InfoTam(TAM_ATEBORDA, 0, 1, 1);
 
     dlg->NovoGrupo();
+    // The check and the write of "Ok": true when written; a refusal keeps every text typed.
+    auto grava = [=, this] {
+        dlg->AtzVariavel();
+        o->det = rows->front();
+        const auto f = leFatores();
+        if (!lVrfEdtObs(*o, f, *controls, pvText, obs,
+                        detControls->aoLocal.empty() ? nullptr : detControls->aoLocal[0],
+                        detControls->aoCargo.empty() ? nullptr : detControls->aoCargo[0]))
+            return false;
+        // The sign check may have changed a sign: the buttons show it already.
+        return lGravaObs(area, *o, f);
+    };
     BOTAO* ok = nullptr;
     BOTAO* cancel = nullptr;
     SWBOTOKCAN(
         ok, cancel, dlg,
-        [=, this] {
-            dlg->AtzVariavel();
-            o->det = rows->front();
-            const auto f = leFatores();
-            if (!lVrfEdtObs(*o, f, *controls, pvText, obs,
-                            detControls->aoLocal.empty() ? nullptr : detControls->aoLocal[0],
-                            detControls->aoCargo.empty() ? nullptr : detControls->aoCargo[0]))
-                return;
-            // The sign check may have changed a sign: the buttons show it already.
-            if (!lGravaObs(area, *o, f)) return; // kept open with every text
+        [=] {
+            if (!grava()) return; // kept open with every text
             *fecha = true;
             dlg->lFim();
         },
@@ -712,6 +717,35 @@ bool PONVERDBF::lEditaObs(int area, JANELA* parent) {
             *fecha = true;
             dlg->lFim();
         });
+    // The end of a session with nobody to answer: what was typed is written as "Ok" writes it,
+    // without a question; when it cannot be (it does not validate, a record is held by another
+    // copy), the texts are kept for the next opening.
+    dlg->bSalvaSemUsuario = [=] {
+        if (*fecha) return;
+        dlg->AtzVariavel();
+        OBSPV now = atual();
+        now.aTravados = inicial->aTravados;
+        now.aLido = inicial->aLido;
+        now.aPainelLido = inicial->aPainelLido;
+        if (now == *inicial) return;
+        if (grava()) {
+            *fecha = true;
+            return;
+        }
+        now = atual();
+        std::vector<std::string> parts{cParteGuardada("Ponto de Verificação"_w, now.cTexto),
+                                       cParteGuardada("Observação da Visita"_w, now.cObs),
+                                       cParteGuardada("Cargo", semBrancos(now.det.cCargo)),
+                                       cParteGuardada("Contato", semBrancos(now.det.cContato))};
+        for (std::size_t i = 0; i < now.aPainel.size(); ++i)
+            parts.push_back(cParteGuardada(
+                "Comentário do "_w + iniRA() + " " + std::to_string(i + 1), now.aPainel[i].cTexto));
+        const std::string code =
+            now.cIdent.size() >= 3 ? now.cIdent.substr(now.cIdent.size() - 3) : std::string();
+        LGUARDATEXTO("Registro de Observação da Visita - PV "_w + code + ", " +
+                         CTRADUZTOKEN("topico") + " " + now.cCodCrit,
+                     cJuntaPartes(parts));
+    };
     NovaEdicao(o->nReg, Value(), dlg);
     dlg->Abre(false, state);
     return true;

@@ -2,6 +2,7 @@
 // the window side of those two tables.
 
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "support/text1252.h"
@@ -58,6 +59,25 @@ Acao acaoOk(SHAREDDBF& t, CAIXADIALOGOVORLANE* dlg, std::shared_ptr<Edicao> ed,
     };
 }
 
+// The end of a session with nobody to answer, for both dialogs: an entry typed and changed is
+// checked and written as "Ok" does, without a question; when it cannot be (it does not
+// validate, the record is held by another copy), what was typed is kept for the next opening.
+Acao acaoSemUsuario(CAIXADIALOGOVORLANE* dlg, std::shared_ptr<Edicao> ed,
+                    std::function<bool()> changed, std::function<bool()> verify,
+                    std::function<bool()> finish, std::function<void()> keep) {
+    return [dlg, ed, changed = std::move(changed), verify = std::move(verify),
+            finish = std::move(finish), keep = std::move(keep)] {
+        if (ed->closed) return;
+        dlg->AtzVariavel();
+        if (!changed()) return;
+        if (verify()) {
+            ed->closed = true;
+            if (finish()) return;
+        }
+        keep();
+    };
+}
+
 } // namespace
 
 bool LOCAISDBF::lEdita(bool isNew, JANELA* owner, int area) {
@@ -72,9 +92,10 @@ bool LOCAISDBF::lEdita(bool isNew, JANELA* owner, int area) {
     auto ed = std::make_shared<Edicao>();
     ed->record = record;
     int state = 1;
+    const std::string title =
+        isNew ? "Inclusão de Local de visita"_w : "Modificação de Local de visita"_w;
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
-        "Local", isNew ? "Inclusão de Local de visita"_w : "Modificação de Local de visita"_w, true,
-        false, owner,
+        "Local", title, true, false, owner,
         [this, ed, area, local] {
             if (!ed->closed) {
                 ed->closed = true;
@@ -95,6 +116,14 @@ bool LOCAISDBF::lEdita(bool isNew, JANELA* owner, int area) {
                    *this, dlg, ed,
                    [=, this] { return lVrfEdita(local->text(), edit, record, isNew); },
                    [=, this] { return lFimEdita(area, record, local->text(), true); }));
+    const std::string lido = semBrancos(local->text());
+    dlg->bSalvaSemUsuario = acaoSemUsuario(
+        dlg, ed, [local, lido] { return semBrancos(local->text()) != lido; },
+        [=, this] { return lVrfEdita(local->text(), edit, record, isNew); },
+        [=, this] { return lFimEdita(area, record, local->text(), true); },
+        [local, title] {
+            LGUARDATEXTO(title, cParteGuardada("Local de visita", semBrancos(local->text())));
+        });
     if (record > 0) NovaEdicao(record, Value(), dlg);
     dlg->Abre(false, state);
     return true;
@@ -114,11 +143,10 @@ bool CARGOSDBF::lEdita(bool isNew, JANELA* owner, int area) {
     auto ed = std::make_shared<Edicao>();
     ed->record = record;
     int state = 1;
+    const std::string title = isNew ? "Inclusão de Contato para entrevista"_w
+                                    : "Modificação de Contato para entrevista"_w;
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
-        "Cargo",
-        isNew ? "Inclusão de Contato para entrevista"_w
-              : "Modificação de Contato para entrevista"_w,
-        true, false, owner,
+        "Cargo", title, true, false, owner,
         [this, ed, area, cargo, contato] {
             if (!ed->closed) {
                 ed->closed = true;
@@ -162,6 +190,23 @@ bool CARGOSDBF::lEdita(bool isNew, JANELA* owner, int area) {
                                  isNew);
             },
             [=, this] { return lFimEdita(area, record, cargo->text(), contato->text(), true); }));
+    const std::string cargoLido = semBrancos(cargo->text());
+    const std::string contatoLido = semBrancos(contato->text());
+    dlg->bSalvaSemUsuario = acaoSemUsuario(
+        dlg, ed,
+        [=] {
+            return semBrancos(cargo->text()) != cargoLido ||
+                   semBrancos(contato->text()) != contatoLido;
+        },
+        [=, this] {
+            return lVrfEdita(cargo->text(), roleEdit, contato->text(), contactEdit, record, isNew);
+        },
+        [=, this] { return lFimEdita(area, record, cargo->text(), contato->text(), true); },
+        [cargo, contato, title] {
+            LGUARDATEXTO(title,
+                         cJuntaPartes({cParteGuardada("Cargo", semBrancos(cargo->text())),
+                                       cParteGuardada("Contato", semBrancos(contato->text()))}));
+        });
     if (record > 0) NovaEdicao(record, Value(), dlg);
     dlg->Abre(false, state);
     return true;

@@ -389,10 +389,11 @@ struct Programa::Pasta {
     test::TempDir dir;
 };
 
-Programa::Programa(Opcoes opcoes) : pastaTemp_(std::make_unique<Pasta>()) {
-    const fs::path& dir = pastaTemp_->dir.path();
-    fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip");
-    fs::copy_file(VORLAP_TENPAK_LIB, dir / "libTenpak.so");
+Programa::Programa(Opcoes opcoes) {
+    if (opcoes.pasta.empty()) pastaTemp_ = std::make_unique<Pasta>();
+    const fs::path dir = pastaTemp_ ? pastaTemp_->dir.path() : toPath(opcoes.pasta);
+    fs::copy_file(VORLAP_RECURSOS_CIP, dir / "Recursos.cip", fs::copy_options::skip_existing);
+    fs::copy_file(VORLAP_TENPAK_LIB, dir / "libTenpak.so", fs::copy_options::skip_existing);
     pasta_ = fromPath(dir);
 
     // No sink: every message is a window.
@@ -700,6 +701,16 @@ bool Programa::criaAvaliacao(const Avaliacao& a) {
     });
     const Passo s = menu({"Arquivo", "Novo"});
     return s.pressionado && OBASESIS != nullptr && OPARMSIS && OPARMSIS->nTipoAval == a.tipo;
+}
+
+bool Programa::abreAvaliacao(int examinador) {
+    quando("LogIn", [examinador](Janela& j) {
+        j.digita("numeroExaminador", std::to_string(examinador));
+        j.pressiona("Ok");
+    });
+    quando("AberturaAvaliacao", "Ok");
+    const Passo s = menu({"Arquivo", "Abrir"});
+    return s.pressionado && OBASESIS != nullptr;
 }
 
 bool Programa::fechaAvaliacao() {

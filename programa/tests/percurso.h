@@ -134,6 +134,10 @@ public:
         bool usaTabForm = true;
         bool exibeDica = false;
         std::vector<std::pair<std::string, Value>> config;
+        // An existing program folder to start in (the resource archive and the companion library
+        // are put there when missing), which stays after the program; empty: a new temporary
+        // folder that goes with the program.
+        std::string pasta;
         // For a walk of every entry: the developer mode on, and as the orthography review's
         // program one that ends at once.
         static Opcoes paraPasseio() {
@@ -209,6 +213,9 @@ public:
         std::string nome = "Empresa Teste";
     };
     bool criaAvaliacao(const Avaliacao& a);
+    // "Abrir" of "Arquivo": logs in as the examiner and opens the evaluation that the opening
+    // dialog offers first, in the role it offers; true when it is open.
+    bool abreAvaliacao(int examinador = 7);
     // "Fechar" of "Arquivo", confirming the log-out dialog; true when none is open after.
     bool fechaAvaliacao();
     // "Sair" of "Arquivo", confirming the log-out dialog; true when the program ended.
