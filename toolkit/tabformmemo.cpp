@@ -443,6 +443,10 @@ void TABFORMCAIXAEDICAOMEMO::TrataTecla(int key, int modifiers) {
     };
     int np = p;
     bool moving = true;
+    // Ctrl+A selects the whole text, as every text box of the desktop does (read-only text
+    // too): the caret goes to the end with the anchor at the start.
+    const bool all = m == MOD_CTRL && key == 'A';
+    if (all) key = vk::END;
     switch (key) {
     case vk::LEFT:
         np = p > 2 ? (crlfEm(cTxt, p - 2) ? p - 2 : p - 1) : 1;
@@ -485,7 +489,10 @@ void TABFORMCAIXAEDICAOMEMO::TrataTecla(int key, int modifiers) {
     }
     if (moving) {
         if (np != p) nPosCursor = np;
-        if (!(m & MOD_SHIFT)) nPosIniSel = nPosCursor;
+        if (all)
+            nPosIniSel = 1;
+        else if (!(m & MOD_SHIFT))
+            nPosIniSel = nPosCursor;
     } else if (key == vk::RETURN && m == 0) {
         TrataChrs("\r\n");
     } else if (key == vk::INSERT) {

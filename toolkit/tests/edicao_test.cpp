@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -446,3 +447,32 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+// Ctrl+A selects the whole text of an edit box and of a memo, as every text box of the
+// desktop does.
+TEST_F(EditBox, CtrlASelectsTheWholeText) {
+    auto* d = dialog();
+    Value line = "Gestão    "_w;
+    Value memo = "uma ação\r\nduas linhas"_w;
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(line), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* m =
+        (new CAIXAEDICAOMEMO)->Cria(vinculo(memo), POS_ESQUERDA, -20, -3, true, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+    auto* le = static_cast<QLineEdit*>(e->oC3.data());
+    e->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([le] { return le->hasFocus(); }, 5000));
+    le->setCursorPosition(2);
+    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(le->selectedText(), le->text());
+    auto* pe = qobject_cast<QPlainTextEdit*>(m->oC3.data());
+    ASSERT_NE(pe, nullptr);
+    m->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([pe] { return pe->hasFocus(); }, 5000));
+    QTest::keyClick(pe, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(pe->toPlainText().isEmpty());
+    EXPECT_EQ(pe->textCursor().selectedText().size(), pe->toPlainText().size());
+    d->Fim();
+}

@@ -336,6 +336,23 @@ TEST_F(Editor, ReadOnlyTextMovesAndCopiesButNeverChanges) {
     EXPECT_EQ(e->cTextoSelecao(), "f");
 }
 
+// Ctrl+A selects the whole text, wherever the caret stands, on read-only text too; what is
+// typed then replaces it.
+TEST_F(Editor, CtrlASelectsTheWholeText) {
+    const std::string text = "uma ação\r\nem duas linhas"_w;
+    for (const bool readOnly : {false, true}) {
+        make(text, 10);
+        e->lPodeModificar(!readOnly);
+        caretAt(5);
+        key(Qt::Key_A, "\x01", Qt::ControlModifier);
+        EXPECT_EQ(e->cTextoSelecao(), text) << readOnly;
+        EXPECT_EQ(e->nPosCursor, static_cast<int>(text.size()) + 1);
+        EXPECT_EQ(e->nPosIniSel, 1);
+        type("x");
+        EXPECT_EQ(e->cTexto(), readOnly ? text : std::string("x"));
+    }
+}
+
 TEST_F(Editor, MouseDragSelectsAndAClickCollapses) {
     make("abcdef", 40);
     // Row at page (2, 2), editor at (4, 4); text starts 2 px inside: client x of character k
