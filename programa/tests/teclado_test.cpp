@@ -9,9 +9,9 @@
 #include "editors/regcomentario.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
-#include "support/textutil.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformmemo.h"
@@ -163,8 +163,8 @@ TEST_F(Teclado, TheCommentPageComposesDeadKeysFromItsTable) {
         teclasX(c.teclas + QStringList{"1"});
         esperado += fromUtf8(c.composto) + "1";
         TABFORMCAIXAEDICAOMEMO* texto = row->oGetTexto;
-        EXPECT_TRUE(espera([texto, &esperado] { return texto->cTxt.size() >= esperado.size(); },
-                           20000))
+        EXPECT_TRUE(
+            espera([texto, &esperado] { return texto->cTxt.size() >= esperado.size(); }, 20000))
             << c.composto;
         EXPECT_EQ(toUtf8(texto->cTxt), toUtf8(esperado)) << c.teclas.join(' ').toStdString();
         if (texto->cTxt != esperado) break;
