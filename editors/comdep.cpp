@@ -108,7 +108,7 @@ JANELAEDICAOCOMDEP* JANELAEDICAOCOMDEP::Cria(int type, JANELA* owner, Acao after
         last = oBotTodos;
     }
     last = criaBotoesItem(last, 4, 4, 4, "Escolher " + CTRADUZTOKEN("item"));
-    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(); }, last, 8);
+    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(true); }, last, 8);
     last = oBotSalvar;
     if (depura && nTipo != 2) {
         for (int k = 0; k <= 2; ++k) {

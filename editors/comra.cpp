@@ -66,7 +66,7 @@ JANELAEDICAOCOMRA* JANELAEDICAOCOMRA::Cria(int type, JANELA* owner, Acao afterCl
     CONTROLE* last = criaBotoesTopicos();
     last = criaBotoesItem(last, 0, 4, 4, "Escolher " + CTRADUZTOKEN("item"));
     oBotNovo = botaoNovo([this] { NovoComentario(); }, last, 8);
-    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(); }, oBotNovo, 0);
+    oBotSalvar = botaoSalvar([this] { oTabForm->lValida(true); }, oBotNovo, 0);
     oBotExcluir = botaoExcluir([this] { ExcluiComentario(); }, oBotSalvar, 0);
 
     // The bottom buttons, left to right, "Fechar" in the bottom-right corner.

@@ -186,7 +186,7 @@ JANELAEDICAOCOMREX* JANELAEDICAOCOMREX::Cria(int type, JANELA* owner, Acao after
     oBotNovo = botaoNovo([this] { NovoComentario(); }, last, 8);
     oBotSalvar = botaoSalvar(
         [this] {
-            oTabForm->lValida();
+            oTabForm->lValida(true);
             AtzSitComRexItem(cItem);
         },
         oBotNovo, 0);

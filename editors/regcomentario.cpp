@@ -311,11 +311,20 @@ void TABFORMREGCOMENTARIO::focaCampo(int field) {
 bool TABFORMREGCOMENTARIO::lPreparaGravacao(COMENTARIO& v) {
     if (!lPodeModif) return false;
     v = oValores();
-    // Requirement tags.
+    // Requirement tags; blanks and line breaks at either end are not stored. After a save the
+    // examiner asked for (leaving the row, the save button) the boxes show what was stored; a
+    // save that comes first in another action (a button that prints or scores) leaves them as
+    // he typed them, tags replaced, the caret where it was, since he goes on typing there.
+    const std::string typedText = v.cTexto, typedNote = v.cTPV;
     bool textChanged = false, noteChanged = false;
     regrascom::SubstTags(crit(), v, textChanged, noteChanged);
-    if (textChanged) oGetTexto->cTexto(v.cTexto);
-    if (noteChanged) oGetNPV->cTexto(v.cTPV);
+    if (oTabForm && oTabForm->lGravacaoNaoPedida()) {
+        if (textChanged) oGetTexto->TrocaTexto(regrascom::cComoDigitado(typedText, v.cTexto));
+        if (noteChanged) oGetNPV->TrocaTexto(regrascom::cComoDigitado(typedNote, v.cTPV));
+    } else {
+        if (textChanged) oGetTexto->cTexto(v.cTexto);
+        if (noteChanged) oGetNPV->cTexto(v.cTPV);
+    }
     // Strengths carry no factors under that rule; opportunities and "not applicable" keep
     // theirs.
     if (regrascom::lDescartaFatores(v.nPFOM) && !v.cAtrib.empty()) {

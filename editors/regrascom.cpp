@@ -10,6 +10,7 @@
 #include "support/archive/recursos.h"
 #include "support/recortes.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "toolkit/mensagens.h"
 
 #include <map>
@@ -155,6 +156,15 @@ void SubstTags(CRITDBF* c, COMENTARIO& v, bool& textChanged, bool& noteChanged) 
         v.cTPV = n;
         noteChanged = true;
     }
+}
+
+std::string cComoDigitado(const std::string& typed, const std::string& stored) {
+    const long n = static_cast<long>(typed.size());
+    const long after = C_UTIL_NCRLFSPCDIR(typed.data(), n);
+    if (after == n) return typed; // blanks only: nothing stored
+    const long before = C_UTIL_NCRLFSPCESQ(typed.data(), n);
+    return typed.substr(0, static_cast<std::size_t>(before)) + stored +
+           typed.substr(static_cast<std::size_t>(n - after));
 }
 
 bool lMarcaCVV(COMENTARIO& v) {

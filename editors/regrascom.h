@@ -44,6 +44,10 @@ bool lEscondeFatores(CRITDBF* criteria, const std::string& code, int sign, int r
 bool lDescartaFatores(int sign);
 // Replaces the requirement tag in the text and the note; tells which of them changed.
 void SubstTags(CRITDBF* criteria, COMENTARIO& v, bool& textChanged, bool& noteChanged);
+// The text a save stored (trimmed, its tags replaced) with the blanks and line breaks the
+// examiner typed before and after it: what his text box goes on showing after a save he did
+// not ask for.
+std::string cComoDigitado(const std::string& typed, const std::string& stored);
 // A note makes the comment one to be verified during the visit.
 bool lMarcaCVV(COMENTARIO& v);
 // A comment holding nothing but its item and topic.

@@ -10,6 +10,7 @@
 #include "toolkit/medidas.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -75,36 +76,45 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const QString typed = e->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && !hasSelectedText() && !isReadOnly() &&
-            maxLength() > 0) {
-            const QString t = text();
-            int cursor = cursorPosition();
-            int room = static_cast<int>(t.size() + typed.size()) - maxLength();
-            // A full box whose cursor stands at its very end, past the padding (the End key,
-            // or a focus that never reached the box to place the cursor): there is no blank
-            // after the cursor to give way, so the character goes right after the text instead
-            // of being lost.
-            int textEnd = static_cast<int>(t.size());
-            while (textEnd > 0 && t.at(textEnd - 1) == QLatin1Char(' '))
-                --textEnd;
-            if (room > 0 && cursor == t.size() && cursor > textEnd) {
-                cursor = textEnd;
-                setCursorPosition(cursor);
-            }
-            int end = static_cast<int>(t.size());
-            while (room > 0 && end > cursor && t.at(end - 1) == QLatin1Char(' ')) {
-                --end;
-                --room;
-            }
-            if (end < t.size()) {
-                setText(t.left(end));
-                setCursorPosition(cursor);
-            }
-            // Still no room: what is typed takes the place of the text after the cursor, which
-            // is selected so that the keystroke replaces it (and the undo key brings it back).
-            if (room > 0 && cursor < end) setSelection(cursor, end - cursor);
-        }
+        if (!typed.isEmpty() && typed.at(0).isPrint()) abreEspaco(static_cast<int>(typed.size()));
         QLineEdit::keyPressEvent(e);
+    }
+    // A letter composed with a dead key (or given by an input method) comes as a commit, not
+    // as a key: it makes room in the padding as a typed character does.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        const int incoming = static_cast<int>(e->commitString().size()) - e->replacementLength();
+        if (incoming > 0) abreEspaco(incoming);
+        QLineEdit::inputMethodEvent(e);
+    }
+    // Makes room at the cursor for `count` characters about to be typed.
+    void abreEspaco(int count) {
+        if (hasSelectedText() || isReadOnly() || maxLength() <= 0) return;
+        const QString t = text();
+        int cursor = cursorPosition();
+        int room = static_cast<int>(t.size()) + count - maxLength();
+        // A full box whose cursor stands at its very end, past the padding (the End key,
+        // or a focus that never reached the box to place the cursor): there is no blank
+        // after the cursor to give way, so the character goes right after the text instead
+        // of being lost.
+        int textEnd = static_cast<int>(t.size());
+        while (textEnd > 0 && t.at(textEnd - 1) == QLatin1Char(' '))
+            --textEnd;
+        if (room > 0 && cursor == t.size() && cursor > textEnd) {
+            cursor = textEnd;
+            setCursorPosition(cursor);
+        }
+        int end = static_cast<int>(t.size());
+        while (room > 0 && end > cursor && t.at(end - 1) == QLatin1Char(' ')) {
+            --end;
+            --room;
+        }
+        if (end < t.size()) {
+            setText(t.left(end));
+            setCursorPosition(cursor);
+        }
+        // Still no room: what is typed takes the place of the text after the cursor, which
+        // is selected so that the keystroke replaces it (and the undo key brings it back).
+        if (room > 0 && cursor < end) setSelection(cursor, end - cursor);
     }
 
 private:

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -59,6 +60,21 @@ QPointer<JANELA>& ultimaAtivada() {
     return w;
 }
 
+// The windows other than the main window in the order they were last activated, the latest
+// last.
+std::vector<QPointer<JANELA>>& ativadasForaDaPrincipal() {
+    static std::vector<QPointer<JANELA>> list;
+    return list;
+}
+
+void registraAtiva(JANELA* w) {
+    ultimaAtivada() = w;
+    if (!w || w == JANELAAPLICATIVO::principal()) return;
+    auto& list = ativadasForaDaPrincipal();
+    std::erase_if(list, [w](const QPointer<JANELA>& p) { return !p || p == w; });
+    list.emplace_back(w);
+}
+
 bool lVisivel(const JANELA* w) {
     return w && !w->lFinalizado && w->oC3 && w->oC3->isVisible();
 }
@@ -71,7 +87,7 @@ JANELA* visivelAbaixo(JANELA* w) {
 }
 
 void ativa(JANELA* w) {
-    ultimaAtivada() = w;
+    registraAtiva(w);
     w->oC3->raise();
     w->oC3->activateWindow();
     w->oC3->setFocus(Qt::ActiveWindowFocusReason);
@@ -82,6 +98,18 @@ JANELA* janelaAtiva() {
     if (JANELA* w = visivelAbaixo(ultimaAtivada().data())) return w;
     if (auto* f = dynamic_cast<FormaC3*>(QApplication::activeWindow()))
         return visivelAbaixo(f->janela());
+    return nullptr;
+}
+
+// The window in front of the main window that the examiner worked in last: the windows opened
+// from the main window stand above it, and one of them is in front while the examiner goes to
+// the main window's menu or toolbar. None when no such window is shown.
+JANELA* janelaEmFrenteDaPrincipal(const JANELA* except) {
+    const auto& list = ativadasForaDaPrincipal();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        JANELA* w = it->data();
+        if (w && w != except && lVisivel(w) && !w->oC3->isMinimized()) return w;
+    }
     return nullptr;
 }
 
@@ -160,7 +188,7 @@ void FormaC3::keyPressEvent(QKeyEvent* e) {
 
 bool FormaC3::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && janela_ && !janela_->lFinalizado)
-        ultimaAtivada() = janela_;
+        registraAtiva(janela_);
     if (e->type() == QEvent::StatusTip) {
         EXIBEMSGSTATUS(fromQString(static_cast<QStatusTipEvent*>(e)->tip()));
         return true;
@@ -248,7 +276,7 @@ void JANELA::SalvaSemUsuario() {
 void JANELA::EscolheFoco() {
     JANELA* target = aoJanela.empty() ? this : aoJanela.front();
     if (target->oC3 && !target->lFinalizado) {
-        ultimaAtivada() = target;
+        registraAtiva(target);
         target->oC3->activateWindow();
         target->oC3->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -548,6 +576,13 @@ void JANELA::FicaAcimaDe(JANELA* base) {
 void JANELA::escolheBase() {
     if (base_) return;
     JANELA* from = janelaAtiva();
+    // A dialog opened from the main window's menu or toolbar serves the window in front of the
+    // main window, as one opened from that window's own buttons does: it stays above it, and a
+    // click in that window leaves the dialog in front. A window the examiner works in (one he
+    // may size) stays beside the others.
+    if (from && from == JANELAAPLICATIVO::principal() && dynamic_cast<CAIXADIALOGO*>(this) &&
+        nFracDx == 0 && nFracDy == 0)
+        if (JANELA* front = janelaEmFrenteDaPrincipal(this)) from = front;
     base_ = from && from != this ? from : oDono();
 }
 
@@ -582,7 +617,7 @@ void JANELA::Traz() {
 }
 
 void JANELA::EmUso() {
-    if (!lFinalizado && oC3 && oC3->isVisible()) ultimaAtivada() = this;
+    if (!lFinalizado && oC3 && oC3->isVisible()) registraAtiva(this);
 }
 
 void JANELA::mostra(int state, Acao onFirstShow) {

@@ -434,8 +434,14 @@ void TABFORM::Atualiza() {
     PosTam(nX, nY, nLarg, nAlt);
 }
 
-bool TABFORM::lValida() {
-    return oRegFoco ? oRegFoco->lValidaGrava() : true;
+bool TABFORM::lValida(bool pedida) {
+    if (!oRegFoco) return true;
+    const bool antes = naoPedida_;
+    naoPedida_ = !pedida;
+    QPointer<TABFORM> vivo = this;
+    const bool ok = oRegFoco->lValidaGrava();
+    if (vivo) naoPedida_ = antes;
+    return ok;
 }
 
 int TABFORM::nIndRegistro(const TABFORMREGISTRO* row) const {

@@ -110,7 +110,13 @@ public:
     void ExcluiRegistro(TABFORMREGISTRO* row, bool refresh = true);
     void RedimensionaRegistro(TABFORMREGISTRO* row);
     void Atualiza();
-    bool lValida();
+    // Saves the current row (its lValidaGrava). `pedida`: the examiner asked for this save (a
+    // save button); otherwise the save comes first in another action (a button that prints,
+    // scores or closes), and while it runs lGravacaoNaoPedida answers true.
+    bool lValida(bool pedida = false);
+    // A save runs that the examiner did not ask for: the row stays on the screen as he typed
+    // it (what it stores may be trimmed), since he goes on typing there.
+    bool lGravacaoNaoPedida() const { return naoPedida_; }
     bool lPassaFocoCampo(TABFORMCAMPO* field, bool withoutFocusGrab = false);
     void GaranteRegVisivel(int index = 0, TABFORMREGISTRO* row = nullptr);
     void ScrollVer(std::optional<int> y = std::nullopt);
@@ -190,6 +196,7 @@ private:
     void passoOcioso();
     int estimaAltPag() const;
 
+    bool naoPedida_ = false;
     int nIndPend_ = -1; // 0-based index of the first row waiting, -1 when none waits
     int nIndMed_ = 0;   // 0-based index of the first row not measured yet (the rows after it
                         // are not measured either); the row count when every row is

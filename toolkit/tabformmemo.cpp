@@ -48,6 +48,28 @@ std::string TABFORMCAIXAEDICAOMEMO::cTexto(const std::optional<std::string>& tex
     return cTxt;
 }
 
+void TABFORMCAIXAEDICAOMEMO::TrocaTexto(const std::string& text) {
+    if (text == cTxt) return;
+    const std::size_t n = std::min(cTxt.size(), text.size());
+    std::size_t same = 0; // the characters both begin with
+    while (same < n && cTxt[same] == text[same])
+        ++same;
+    std::size_t sameEnd = 0; // those both end with, outside the first ones
+    while (sameEnd < n - same && cTxt[cTxt.size() - 1 - sameEnd] == text[text.size() - 1 - sameEnd])
+        ++sameEnd;
+    const std::size_t before =
+        std::min(static_cast<std::size_t>(std::max(nPosCursor - 1, 0)), cTxt.size());
+    std::size_t caret = text.size() - sameEnd;
+    if (before <= same)
+        caret = before;
+    else if (before >= cTxt.size() - sameEnd)
+        caret = text.size() - std::min(cTxt.size() - before, text.size());
+    if (caret > 0 && caret < text.size() && text[caret - 1] == '\r' && text[caret] == '\n') --caret;
+    cTxt = text;
+    nPosCursor = nPosIniSel = static_cast<int>(caret) + 1;
+    if (lLayoutFeito_) MudouTexto();
+}
+
 std::string TABFORMCAIXAEDICAOMEMO::cTextoSelecao() const {
     if (nPosCursor == nPosIniSel) return {};
     const int s = std::min(nPosCursor, nPosIniSel);
@@ -443,6 +465,10 @@ void TABFORMCAIXAEDICAOMEMO::TrataTecla(int key, int modifiers) {
     };
     int np = p;
     bool moving = true;
+    // Ctrl+A selects the whole text, as every text box of the desktop does (read-only text
+    // too): the caret goes to the end with the anchor at the start.
+    const bool all = m == MOD_CTRL && key == 'A';
+    if (all) key = vk::END;
     switch (key) {
     case vk::LEFT:
         np = p > 2 ? (crlfEm(cTxt, p - 2) ? p - 2 : p - 1) : 1;
@@ -485,7 +511,10 @@ void TABFORMCAIXAEDICAOMEMO::TrataTecla(int key, int modifiers) {
     }
     if (moving) {
         if (np != p) nPosCursor = np;
-        if (!(m & MOD_SHIFT)) nPosIniSel = nPosCursor;
+        if (all)
+            nPosIniSel = 1;
+        else if (!(m & MOD_SHIFT))
+            nPosIniSel = nPosCursor;
     } else if (key == vk::RETURN && m == 0) {
         TrataChrs("\r\n");
     } else if (key == vk::INSERT) {

@@ -28,6 +28,10 @@ public:
                                  TABFORMPORTACAMPOS* container, bool readOnly);
     bool lPodeModificar(std::optional<bool> flag = std::nullopt);
     std::string cTexto(const std::optional<std::string>& text = std::nullopt);
+    // Replaces the text keeping the caret among the characters around it: a change before the
+    // caret moves it along with them, one after it leaves it in place, and a caret inside the
+    // changed part goes to that part's end. The selection collapses.
+    void TrocaTexto(const std::string& text);
     std::string cTextoSelecao() const;
     void CalcLargMin() override;
     void CalcAltPropria() override;

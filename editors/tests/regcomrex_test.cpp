@@ -251,3 +251,79 @@ TEST_F(Linhas, ACommentDeletedElsewhereIsSavedAsNew) {
 }
 
 } // namespace
+
+namespace {
+
+// How the row's save comes.
+enum class Gravacao { NaoPedida, Pedida, SaindoDaLinha };
+
+struct TrimCase {
+    const char* nome;
+    Gravacao gravacao;
+    bool mostraComoDigitado; // the boxes keep the blanks typed around the text
+};
+
+class TrimLinhas : public LinhasTest, public ::testing::WithParamInterface<TrimCase> {};
+
+void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+// The text and the note are stored trimmed with their requirement tags replaced. A save the
+// examiner did not ask for (a button that saves the row before it acts) leaves the boxes as he
+// typed them, tags replaced and the caret where it was; a save he asked for (the save button,
+// leaving the row) shows what was stored.
+TEST_P(TrimLinhas, WhatTheBoxesShowAfterTheSave) {
+    const TrimCase& c = GetParam();
+    auto* r = row(0, "1.1-1");
+    auto* other = row(0, "1.1-2");
+    r->oBotSinal->uValor(Value(2));
+    r->oBotReq->uValor(Value(1));
+    std::vector<int> classes;
+    std::vector<std::string> reqs;
+    base().oCrit->InfoReqsCrit("1.1-1", classes, reqs);
+    ASSERT_FALSE(reqs.empty());
+    type(r->oGetNPV, "  Ver #req na visita ");
+    type(r->oGetTexto, " A ação \\R é feita \r "_w);
+    const int caret = r->oGetTexto->nPosCursor;
+    const std::string texto = "A ação "_w + reqs[0] + " é feita"_w;
+    const std::string nota = "Ver " + reqs[0] + " na visita";
+    switch (c.gravacao) {
+    case Gravacao::NaoPedida:
+        ASSERT_TRUE(page->lValida());
+        break;
+    case Gravacao::Pedida:
+        ASSERT_TRUE(page->lValida(true));
+        break;
+    case Gravacao::SaindoDaLinha:
+        ASSERT_TRUE(page->lPassaFocoCampo(other->oGetTexto));
+        break;
+    }
+    ASSERT_GT(r->nReg, 0);
+    auto* lida = row(r->nReg);
+    EXPECT_EQ(lida->oGetTexto->cTxt, texto);
+    EXPECT_EQ(lida->oGetNPV->cTxt, nota);
+    if (c.mostraComoDigitado) {
+        EXPECT_EQ(r->oGetTexto->cTxt, " " + texto + " \r\n ");
+        EXPECT_EQ(r->oGetNPV->cTxt, "  " + nota + " ");
+        // The caret stays after what was typed, the tag's two characters replaced.
+        EXPECT_EQ(r->oGetTexto->nPosCursor, caret + static_cast<int>(reqs[0].size()) - 2);
+        EXPECT_EQ(r->oGetTexto->nPosCursor, static_cast<int>(r->oGetTexto->cTxt.size()) + 1);
+    } else {
+        EXPECT_EQ(r->oGetTexto->cTxt, texto);
+        EXPECT_EQ(r->oGetNPV->cTxt, nota);
+    }
+    // Nothing new to store: the row equals its record.
+    const long before = count();
+    EXPECT_TRUE(page->lValida());
+    EXPECT_EQ(count(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TrimLinhas,
+    ::testing::Values(TrimCase{"NaoPedida", Gravacao::NaoPedida, true},
+                      TrimCase{"Pedida", Gravacao::Pedida, false},
+                      TrimCase{"SaindoDaLinha", Gravacao::SaindoDaLinha, false}),
+    [](const ::testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.nome); });
+
+} // namespace

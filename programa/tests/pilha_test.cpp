@@ -171,6 +171,58 @@ INSTANTIATE_TEST_SUITE_P(Formularios, Pilha,
                              return std::string(info.param.botao[6] == '1' ? "Editor" : "Grade");
                          });
 
+// A form dialog opened from the main window's menu while the examiner works in an editor stays
+// above the editor, as one opened from the editor's own button does: clicking the editor then
+// leaves the dialog in front.
+TEST(PilhaMenu, AFormDialogOpenedFromTheMainMenuStaysAboveTheWindowActiveThen) {
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run through programa_wm.sh";
+    ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela editor = s.janelas[0];
+    ASSERT_TRUE(espera([&editor] { return ativaNoGerenciador() == idX(editor); }, 20000))
+        << nomes({editor});
+
+    // The examiner goes to the main window's menu: a click on the main window makes it the
+    // active one, then the entry is chosen.
+    const Janela principal(p.principal()->forma());
+    cliqueX(pontoLivreDoTitulo(principal, {editor}));
+    ASSERT_TRUE(espera([&principal] { return ativaNoGerenciador() == idX(principal); }, 20000))
+        << nomes({principal, editor});
+    ASSERT_TRUE(
+        espera([&principal] { return QApplication::activeWindow() == principal.widget(); }));
+    s = p.menu({"Arquivo", "Imprimir...", "Formulário 2"_w});
+    ASSERT_TRUE(s.pressionado);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela dialogo = s.janelas[0];
+    const std::vector<Janela> todas{principal, editor, dialogo};
+    ASSERT_TRUE(espera([&dialogo] { return ativaNoTopo(dialogo); }, 20000)) << nomes(todas);
+
+    // The examiner clicks the editor: it becomes active and the dialog stays above it.
+    const QPoint ponto = pontoLivreDoTitulo(editor, {dialogo});
+    ASSERT_FALSE(ponto.isNull());
+    cliqueX(ponto);
+    EXPECT_TRUE(espera([&editor] { return ativaNoGerenciador() == idX(editor); }, 20000))
+        << nomes(todas);
+    aguarda(300);
+    EXPECT_GT(altura(dialogo), altura(editor)) << nomes(todas);
+    // And a click in the dialog keeps it there, above the editor.
+    const QPoint noDialogo = pontoLivreDoTitulo(dialogo, {});
+    ASSERT_FALSE(noDialogo.isNull());
+    cliqueX(noDialogo);
+    EXPECT_TRUE(espera([&dialogo] { return ativaNoTopo(dialogo); }, 20000)) << nomes(todas);
+    EXPECT_GT(altura(dialogo), altura(editor)) << nomes(todas);
+
+    EXPECT_TRUE(dialogo.pressiona("Fechar"));
+    EXPECT_TRUE(espera([&dialogo] { return !dialogo.existe(); }));
+    EXPECT_TRUE(editor.pressiona("Fechar"));
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
+}
+
 // The window's state as the window manager keeps it (WM_STATE): "Normal", "Iconic" or "".
 std::string estadoNoGerenciador(unsigned long id) {
     QProcess xprop;

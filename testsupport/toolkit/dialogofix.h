@@ -52,7 +52,9 @@ inline BOTAO* botao(CONTINENTE* c, const std::string& caption) {
 inline void noDialogo(const std::string& id, const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
                       const std::function<void()>& open) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    // The timers end with this call: one left waiting must not fire into a later test.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         ran = true;
         if (CAIXADIALOGOVORLANE* d = aberto(id)) {
             steps(d);
@@ -60,7 +62,7 @@ inline void noDialogo(const std::string& id, const std::function<void(CAIXADIALO
             ADD_FAILURE() << id << " is not open";
         }
     });
-    QTimer::singleShot(5000, [&] {
+    QTimer::singleShot(5000, &scope, [&] {
         if (CAIXADIALOGOVORLANE* d = aberto(id)) {
             ADD_FAILURE() << id << " was left open";
             d->Fim();

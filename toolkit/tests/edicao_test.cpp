@@ -1,14 +1,19 @@
-// The edit box's formats, as a table of entries and results, and the box's own behaviour.
+// The edit box's formats, as a table of entries and results, and the box's own behaviour: typing
+// and letters composed with dead keys into its padding.
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <vector>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -325,4 +330,149 @@ TEST_F(EditBox, ACapitalsFieldIsAsWideAsARunOfTypicalCapitals) {
     EXPECT_LT(local->nLargMin, 30 * fm.horizontalAdvance(QLatin1Char('W')));
     EXPECT_GE(local->nLargMin,
               fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")));
+}
+
+namespace {
+
+// How the examiner comes into the box.
+enum class Entrada { Clique, Tab, Programa, End };
+
+// One step of what the keyboard delivers: a key with its text, or a letter that a dead key
+// composed, which reaches the box as an input-method commit and not as a key.
+struct Passo {
+    bool composta;
+    const char* texto; // UTF-8
+};
+
+struct ComposedCase {
+    const char* nome;
+    Entrada entrada;
+    const char* inicio; // the variable's value, padded to 20
+    std::vector<Passo> passos;
+    const char* guardado; // UTF-8, the variable after the save, trimmed
+};
+
+// The case by its name (the test's name in ctest stays the same from build to build).
+void PrintTo(const ComposedCase& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+std::string preenchido(std::string text, std::size_t length) {
+    text.resize(length, ' ');
+    return text;
+}
+
+class ComposedLetters : public GuiTest, public ::testing::WithParamInterface<ComposedCase> {};
+
+const std::vector<Passo> kSaoJose = {{false, "S"}, {true, "ã"},  {false, "o"}, {false, " "},
+                                     {false, "J"}, {false, "o"}, {false, "s"}, {true, "é"},
+                                     {false, ","}, {false, " "}, {false, "A"}, {false, "n"},
+                                     {false, "t"}, {true, "ô"},  {false, "n"}, {false, "i"},
+                                     {false, "o"}, {false, " "}, {true, "à"}};
+
+// A letter composed with a dead key is taken exactly as a typed one, however the box was
+// entered, and goes into the variable with the box's save.
+TEST_P(ComposedLetters, AComposedLetterIsTakenAsATypedOne) {
+    const ComposedCase& c = GetParam();
+    auto* d = dialog();
+    Value before = std::string(20, ' ');
+    Value value = preenchido(c.inicio, 20);
+    auto* outra = (new CAIXAEDICAO)
+                      ->Cria(vinculo(before), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(value), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    switch (c.entrada) {
+    case Entrada::Clique:
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(line->width() - 4, line->height() / 2));
+        break;
+    case Entrada::Tab:
+        outra->RecebeFoco();
+        ASSERT_TRUE(QTest::qWaitFor([outra] { return outra->oC3->hasFocus(); }, 5000));
+        QTest::keyClick(outra->oC3.data(), Qt::Key_Tab);
+        break;
+    case Entrada::Programa:
+        outra->RecebeFoco();
+        e->RecebeFoco();
+        break;
+    case Entrada::End:
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(line->width() - 4, line->height() / 2));
+        QTest::keyClick(line, Qt::Key_End);
+        break;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }, 5000));
+    for (const Passo& p : c.passos) {
+        const QString t = QString::fromUtf8(p.texto);
+        if (p.composta) {
+            // Where the platform sends it: the object with the focus.
+            QInputMethodEvent commit;
+            commit.setCommitString(t);
+            QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        } else {
+            QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, t, Qt::NoModifier);
+        }
+    }
+    e->AtzVariavel();
+    EXPECT_EQ(value.text(), preenchido(fromUtf8(c.guardado), 20)) << toUtf8(value.text());
+    // The focus leaves: formatted again, nothing lost.
+    outra->RecebeFoco();
+    QApplication::processEvents();
+    EXPECT_EQ(e->cTexto(), preenchido(fromUtf8(c.guardado), 20));
+    d->Fim();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ComposedLetters,
+    ::testing::Values(
+        ComposedCase{"Clique", Entrada::Clique, "", kSaoJose, "São José, Antônio à"},
+        ComposedCase{"Tab", Entrada::Tab, "", kSaoJose, "São José, Antônio à"},
+        ComposedCase{"Programa", Entrada::Programa, "", kSaoJose, "São José, Antônio à"},
+        ComposedCase{"End", Entrada::End, "", kSaoJose, "São José, Antônio à"},
+        ComposedCase{
+            "CliqueAposTexto", Entrada::Clique, "Gest", {{true, "ã"}, {false, "o"}}, "Gestão"},
+        ComposedCase{"EndAposTexto",
+                     Entrada::End,
+                     "Agr",
+                     {{true, "í"}, {false, "c"}, {false, "o"}},
+                     "Agríco"},
+        // Tab selects the whole text: the composed letter replaces it.
+        ComposedCase{"TabSobreTexto", Entrada::Tab, "xyz", {{true, "é"}}, "é"}),
+    [](const ::testing::TestParamInfo<ComposedCase>& info) {
+        return std::string(info.param.nome);
+    });
+
+} // namespace
+
+// Ctrl+A selects the whole text of an edit box and of a memo, as every text box of the
+// desktop does.
+TEST_F(EditBox, CtrlASelectsTheWholeText) {
+    auto* d = dialog();
+    Value line = "Gestão    "_w;
+    Value memo = "uma ação\r\nduas linhas"_w;
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(line), POS_ESQUERDA, 0, TAM_AUTO, TAM_AUTO, false, false, d);
+    auto* m =
+        (new CAIXAEDICAOMEMO)->Cria(vinculo(memo), POS_ESQUERDA, -20, -3, true, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+    auto* le = static_cast<QLineEdit*>(e->oC3.data());
+    e->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([le] { return le->hasFocus(); }, 5000));
+    le->setCursorPosition(2);
+    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(le->selectedText(), le->text());
+    auto* pe = qobject_cast<QPlainTextEdit*>(m->oC3.data());
+    ASSERT_NE(pe, nullptr);
+    m->RecebeFoco();
+    ASSERT_TRUE(QTest::qWaitFor([pe] { return pe->hasFocus(); }, 5000));
+    QTest::keyClick(pe, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(pe->toPlainText().isEmpty());
+    EXPECT_EQ(pe->textCursor().selectedText().size(), pe->toPlainText().size());
+    d->Fim();
 }

@@ -477,3 +477,52 @@ TEST_F(Windows, ADialogStaysAboveTheWindowItWasOpenedFromAndGetsTheFocusBack) {
     EXPECT_EQ(opened->oBase(), editor);
     EXPECT_EQ(opened->oC3->windowHandle()->transientParent(), editor->oC3->windowHandle());
 }
+
+// A dialog opened from the main window's menu or toolbar while another window of the program
+// stands in front of the main window stays above that window, as one opened from that window's
+// own buttons does. A window the examiner may size stays beside the others; a minimised window
+// is passed over.
+TEST_F(Windows, ADialogOpenedFromTheMainWindowStaysAboveTheWindowInFrontOfIt) {
+    auto ativa = [](JANELA* w) {
+        QApplication::setActiveWindow(w->oC3);
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->oC3.data(); }, 5000);
+    };
+    auto* app = (new JANELAAPLICATIVO)->Cria("P", 0, 0, TAM_AUTO, TAM_AUTO, 300, 200);
+    forms.emplace_back(app->oC3.data());
+    ASSERT_EQ(JANELAAPLICATIVO::principal(), app);
+    app->Abre();
+    ASSERT_TRUE(ativa(app));
+    auto* editor = openDialog(*this, app, {}, 2);
+    ASSERT_TRUE(ativa(editor));
+    EXPECT_EQ(editor->oBase(), app);
+
+    // The examiner goes to the main window's menu: the main window is the active one.
+    ASSERT_TRUE(ativa(app));
+    auto* form = openDialog(*this, nullptr);
+    EXPECT_EQ(form->oBase(), editor);
+    ASSERT_NE(form->oC3->windowHandle(), nullptr);
+    EXPECT_EQ(form->oC3->windowHandle()->transientParent(), editor->oC3->windowHandle());
+    ASSERT_TRUE(ativa(form));
+    form->Fim();
+
+    // A window to work in, from the main window: beside the editor, not above it.
+    ASSERT_TRUE(ativa(app));
+    auto* grid = openDialog(*this, app, {}, 2);
+    EXPECT_EQ(grid->oBase(), app);
+    ASSERT_TRUE(ativa(grid));
+    grid->Fim();
+    // Once it is closed, the editor is again the window in front.
+    ASSERT_TRUE(ativa(app));
+    auto* again = openDialog(*this, nullptr);
+    EXPECT_EQ(again->oBase(), editor);
+    again->Fim();
+
+    // The editor minimised: the dialog stays above the main window.
+    editor->nEstado(3);
+    ASSERT_TRUE(ativa(app));
+    auto* alone = openDialog(*this, nullptr);
+    EXPECT_EQ(alone->oBase(), app);
+    alone->Fim();
+    editor->Fim();
+    app->Fim();
+}

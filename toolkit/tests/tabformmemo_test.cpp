@@ -336,6 +336,48 @@ TEST_F(Editor, ReadOnlyTextMovesAndCopiesButNeverChanges) {
     EXPECT_EQ(e->cTextoSelecao(), "f");
 }
 
+// Ctrl+A selects the whole text, wherever the caret stands, on read-only text too; what is
+// typed then replaces it.
+TEST_F(Editor, CtrlASelectsTheWholeText) {
+    const std::string text = "uma ação\r\nem duas linhas"_w;
+    for (const bool readOnly : {false, true}) {
+        make(text, 10);
+        e->lPodeModificar(!readOnly);
+        caretAt(5);
+        key(Qt::Key_A, "\x01", Qt::ControlModifier);
+        EXPECT_EQ(e->cTextoSelecao(), text) << readOnly;
+        EXPECT_EQ(e->nPosCursor, static_cast<int>(text.size()) + 1);
+        EXPECT_EQ(e->nPosIniSel, 1);
+        type("x");
+        EXPECT_EQ(e->cTexto(), readOnly ? text : std::string("x"));
+    }
+}
+
+// A text replaced by another keeps the caret among the characters around it.
+TEST_F(Editor, ReplacingTheTextKeepsTheCaretAmongItsCharacters) {
+    struct Caso {
+        const char* antes;
+        int cursor;
+        const char* depois;
+        int esperado;
+    } casos[] = {
+        {"a \\R b ", 8, "a requisito b ", 15}, // after the change: moves with the end
+        {"a \\R b ", 2, "a requisito b ", 2},  // before it: stays
+        {"a \\R b ", 4, "a requisito b ", 12}, // inside it: to the change's end
+        {"  texto  ", 10, "texto", 6},         // the end stays the end
+        {"a\rX\ncd", 4, "a\r\ncd", 2},         // never between CR and LF
+    };
+    for (const Caso& c : casos) {
+        make(c.antes, 40);
+        e->nPosCursor = c.cursor;
+        e->nPosIniSel = 1;
+        e->TrocaTexto(c.depois);
+        EXPECT_EQ(e->cTexto(), c.depois);
+        EXPECT_EQ(e->nPosCursor, c.esperado) << c.antes << " | " << c.cursor;
+        EXPECT_EQ(e->nPosIniSel, e->nPosCursor);
+    }
+}
+
 TEST_F(Editor, MouseDragSelectsAndAClickCollapses) {
     make("abcdef", 40);
     // Row at page (2, 2), editor at (4, 4); text starts 2 px inside: client x of character k
