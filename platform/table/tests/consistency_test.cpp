@@ -279,8 +279,9 @@ struct KillCase {
     bool exclusive;    // the copy has the table alone (its writes held back to the commit)
     int newPages;      // at least so many pages made by the splits
     bool memo = false; // each record is born with a memo text too (written before the append)
-    int moves = 0;     // then records 2, 3 ... get keys that sort last, one user action each: their
-                       // removals empty pages, which borrow from or merge with their neighbours
+    int moves = 0;     // then the records with the first keys (but record 1) get keys that sort
+                       // last, one user action each: their removals empty pages at the front of
+                       // the tree, which borrow from or merge with their neighbours
 };
 
 std::string keyFor(int i, int width) {
@@ -290,6 +291,18 @@ std::string keyFor(int i, int width) {
     std::string key = text;
     key.resize(static_cast<std::size_t>(width), '.');
     return key;
+}
+
+// The records whose keys move, in turn: those with the first keys, but record 1.
+std::vector<long> movedRecords(const KillCase& c) {
+    std::vector<std::pair<std::string, long>> keyed;
+    for (int i = 2; i <= c.prefilled; ++i)
+        keyed.emplace_back(keyFor(i, c.keyWidth), i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<long> records;
+    for (int m = 0; m < c.moves && m < static_cast<int>(keyed.size()); ++m)
+        records.push_back(keyed[static_cast<std::size_t>(m)].second);
+    return records;
 }
 
 // The key a record moves to: after every other.
@@ -366,8 +379,7 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
         if (::write(reportFd, &record, sizeof record) != sizeof record) return false;
     }
     // Keys that move to the end of the order: their removals rebalance the tree.
-    for (int m = 0; m < c.moves; ++m) {
-        const long r = 2 + m;
+    for (const long r : movedRecords(c)) {
         if (!w->goTo(r) || !w->lockRecord() || !w->fieldPut(1, Value(movedKey(r, c.keyWidth))) ||
             !w->commit())
             return false;
@@ -507,7 +519,7 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         if (appending)
             inFlight.push_back(committed + 1);
         else if (moved < c.moves)
-            inFlight.push_back(2 + moved);
+            inFlight.push_back(movedRecords(c)[static_cast<std::size_t>(moved)]);
         else if (!keyMoved)
             inFlight.push_back(1);
         // Opened after the kill, as the next copy would: the walk in the index's order gives

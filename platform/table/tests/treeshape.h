@@ -77,10 +77,9 @@ inline TreeShape treeShape(const std::string& path) {
             if (!leaf) self(self, left(j), depth + 1);
             if (j == n) break;
             const unsigned char* item = page + getU16(page + 2 + 2 * j);
-            shape.entries.emplace_back(
-                std::string(reinterpret_cast<const char*>(item + 8),
-                            static_cast<std::size_t>(keySize)),
-                getU32(item + 4));
+            shape.entries.emplace_back(std::string(reinterpret_cast<const char*>(item + 8),
+                                                   static_cast<std::size_t>(keySize)),
+                                       getU32(item + 4));
         }
     };
     visit(visit, root, 1);
