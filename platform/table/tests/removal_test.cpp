@@ -108,7 +108,9 @@ TEST_P(RandomRemovals, KeepEveryLeafAtOneDepthAndEveryEntryOnce) {
     // Removals only, down to a few entries: the tree loses its levels.
     for (int step = 0; model.size() > 3; ++step) {
         ASSERT_TRUE(removeOne()) << "removal " << step;
-        if (step % 5 == 0) ASSERT_EQ(check("removal " + std::to_string(step)), "");
+        if (step % 5 == 0) {
+            ASSERT_EQ(check("removal " + std::to_string(step)), "");
+        }
     }
     ASSERT_EQ(check("shrunk"), "");
     const TreeShape small = treeShape(path);
