@@ -219,6 +219,21 @@ private:
     Result<bool> settleBackward(NtxCursor& cursor);
     Result<bool> descendFirst(NtxCursor& cursor, std::uint32_t page);
     Result<bool> descendLast(NtxCursor& cursor, std::uint32_t page);
+    // After a removal, from the bottom of its path (pages from the root down, each with the child
+    // gone down through) up: a page left without keys borrows from a neighbour or merges with
+    // it, and a root without keys gives its place to its one child.
+    Result<void> mendUp(const std::vector<std::pair<std::uint32_t, int>>& path);
+    Result<void> rebalance(std::uint32_t parent, int child);
+    // A page taken out of the tree is written as an empty leaf that carries a tag of this
+    // object's; a split takes such a page again, still so tagged, before a new one at the end of
+    // the file.
+    void freePage(std::uint32_t offset);
+    Result<std::uint32_t> takePage();
+    bool freedHere(std::uint32_t offset, const unsigned char* page);
+    // The pages this object took out of the tree, and the tag that tells them from any other
+    // (this object's own).
+    std::vector<std::uint32_t> freed_;
+    std::uint64_t freeTag_ = 0;
 
     std::string path_;
     FileHandle file_;

@@ -1,10 +1,17 @@
 // The tree of an index over its pages: the walks down to a key, the steps from item to item,
 // and the insertions and removals that split and merge pages. The pages themselves (read,
 // kept, written through the crash protocol and shared between program copies) are ntx.cpp's.
+//
+// Every leaf stands at one depth and every page holds a key, but for a root that is an empty
+// leaf: other readers of the layout do not go down from a page without keys. A removal that
+// leaves a page without keys mends it with a neighbour; a page that leaves the tree so is
+// taken again by a later split of the same object (see freePage).
 #include "platform/table/ntx.h"
 #include "platform/table/ntxpage.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,6 +23,9 @@ using namespace ntxpage;
 namespace {
 
 constexpr int kMaxDepth = 40;
+// The tag of a page out of the tree, and how many such pages an object keeps for its splits.
+constexpr unsigned char kFreeMark[8] = {'F', 'R', 'E', 'E', 'P', 'A', 'G', 'E'};
+constexpr std::size_t kMaxFreed = 4096;
 
 } // namespace
 
@@ -333,7 +343,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         EditPage left;
         left.items.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle));
         left.rightmost = up.left;
-        auto rightOffset = newPage();
+        auto rightOffset = takePage();
         if (!rightOffset) return rightOffset.error();
         auto w = encode(*rightOffset, right);
         if (!w) return w;
@@ -343,7 +353,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
         carryRight = *rightOffset;
     }
     // The root split: a new root above the two halves.
-    auto rootOffset = newPage();
+    auto rootOffset = takePage();
     if (!rootOffset) return rootOffset.error();
     EditPage root;
     carry.left = header_.root;
@@ -370,13 +380,21 @@ Result<bool> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
         return true;
     };
     const auto [offset, slot] = cursor.path.back();
+    // A page without keys on the way down (left so by an earlier version of the engine) is
+    // mended by this removal.
+    bool keylessAbove = false;
+    for (std::size_t i = 0; i + 1 < cursor.path.size() && !keylessAbove; ++i) {
+        auto v = viewPage(cursor.path[i].first);
+        if (!v) return v.error();
+        keylessAbove = count(*v) == 0;
+    }
     {
         Page page;
         auto r = readPage(offset, page);
         if (!r) return r.error();
-        if (leftOf(page.bytes, slot) == 0) {
+        const int n = count(page.bytes);
+        if (leftOf(page.bytes, slot) == 0 && (n > 1 || cursor.path.size() == 1) && !keylessAbove) {
             // A leaf item goes in place: the offsets after it move up one, its slot is free.
-            const int n = count(page.bytes);
             const std::uint16_t freed = itemOffset(page.bytes, slot);
             std::memmove(page.bytes + 2 + 2 * slot, page.bytes + 2 + 2 * (slot + 1),
                          static_cast<std::size_t>(2 * (n - slot)));
@@ -385,41 +403,201 @@ Result<bool> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
             return done(writePage(offset, page));
         }
     }
+    std::vector<std::pair<std::uint32_t, int>> path(cursor.path.begin(), cursor.path.end());
     auto e = decode(offset);
     if (!e) return e.error();
     auto& items = e->items;
     const auto at = static_cast<std::size_t>(slot);
-    // An item of an inner page takes the place of its predecessor, which lives in a leaf of
-    // its left subtree; with no entry left in that subtree, the item and the subtree go.
-    NtxCursor before = cursor;
-    auto moved = prev(before);
-    if (!moved) return moved.error();
-    if (*moved && before.path.size() > cursor.path.size()) {
-        std::string pk;
-        std::uint32_t pr = 0;
-        auto g = entry(before, pk, pr);
-        if (!g) return g.error();
-        const auto [leafOffset, leafSlot] = before.path.back();
-        auto leaf = decode(leafOffset);
-        if (!leaf) return leaf.error();
-        std::memcpy(items[at].key, pk.data(), std::min(pk.size(), sizeof items[at].key));
-        items[at].record = pr;
-        if (leaf->items[static_cast<std::size_t>(leafSlot)].left != 0) {
-            // The predecessor sits on an inner page itself (its subtree below is empty):
-            // copy it up, then remove the original, which comes first in the order.
-            auto w = encode(offset, *e);
-            if (!w) return w.error();
-            auto removed = remove(pk, pr);
-            if (!removed) return removed;
-            return true;
-        }
-        leaf->items.erase(leaf->items.begin() + leafSlot);
-        auto w = encode(leafOffset, *leaf);
+    if (items[at].left == 0) {
+        items.erase(items.begin() + slot);
+        auto w = encode(offset, *e);
         if (!w) return w.error();
-        return done(encode(offset, *e));
+        return done(mendUp(path));
     }
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
-    return done(encode(offset, *e));
+    // An item of an inner page takes the place of its predecessor, the last entry of its left
+    // subtree: down the last children to a leaf. In a file that holds pages without keys the
+    // last entry may sit on an inner page above a subtree without entries, or there may be no
+    // entry in the subtree at all.
+    const std::size_t level = path.size() - 1;
+    std::size_t withKeys = 0; // the lowest page on the way down that holds keys (0: none)
+    for (std::uint32_t down = items[at].left;;) {
+        if (path.size() > kMaxDepth) return damage("the tree is too deep");
+        auto v = viewPage(down);
+        if (!v) return v.error();
+        const int n = count(*v);
+        const std::uint32_t child = leftOf(*v, n);
+        path.emplace_back(down, n);
+        if (n > 0) withKeys = path.size() - 1;
+        if (child == 0) break;
+        down = child;
+    }
+    // The pages below the one that gives the entry hold none: they go with it (freed once
+    // the pages above no longer lead to them).
+    const std::size_t kept = withKeys == 0 ? level + 1 : withKeys + 1;
+    std::vector<std::uint32_t> emptied;
+    for (std::size_t i = kept; i < path.size(); ++i)
+        emptied.push_back(path[i].first);
+    path.resize(kept);
+    if (withKeys == 0) {
+        // No entry left under the item: the item goes, and its subtree with it.
+        items.erase(items.begin() + slot);
+    } else {
+        auto from = decode(path[withKeys].first);
+        if (!from) return from.error();
+        const Item predecessor = from->items.back();
+        from->items.pop_back();
+        // On an inner page the predecessor's left subtree takes the place of the empty one.
+        if (predecessor.left != 0) from->rightmost = predecessor.left;
+        path[withKeys].second = static_cast<int>(from->items.size());
+        auto w = encode(path[withKeys].first, *from);
+        if (!w) return w.error();
+        items[at].record = predecessor.record;
+        std::memcpy(items[at].key, predecessor.key, static_cast<std::size_t>(header_.keySize));
+    }
+    auto w = encode(offset, *e);
+    if (!w) return w.error();
+    for (const std::uint32_t page : emptied)
+        freePage(page);
+    return done(mendUp(path));
+}
+
+Result<void> NtxFile::mendUp(const std::vector<std::pair<std::uint32_t, int>>& path) {
+    for (std::size_t level = path.size(); level-- > 1;) {
+        auto v = viewPage(path[level].first);
+        if (!v) return v.error();
+        if (count(*v) > 0) continue;
+        // A parent without keys of its own (a stored file's) has no neighbour to offer: its
+        // own level mends it next.
+        v = viewPage(path[level - 1].first);
+        if (!v) return v.error();
+        if (count(*v) == 0) continue;
+        auto r = rebalance(path[level - 1].first, path[level - 1].second);
+        if (!r) return r;
+    }
+    // A root without keys gives its place to its one child, until the root holds keys or is
+    // a leaf: every leaf comes one level up.
+    for (int depth = 0;; ++depth) {
+        if (depth > kMaxDepth) return damage("the tree is too deep");
+        const std::uint32_t root = header_.root;
+        auto v = viewPage(root);
+        if (!v) return v.error();
+        const std::uint32_t child = leftOf(*v, 0);
+        if (count(*v) > 0 || child == 0) return {};
+        auto r = writeRoot(child);
+        if (!r) return r;
+        freePage(root);
+    }
+}
+
+// The child `child` of `parent` holds no key: with its neighbour (the one before it, or the
+// one after the first child) and the key between them in the parent, it makes one page when
+// they fit in one, or two pages that share them evenly, the middle key going up.
+Result<void> NtxFile::rebalance(std::uint32_t parent, int child) {
+    auto p = decode(parent);
+    if (!p) return p.error();
+    auto& items = p->items;
+    const std::size_t i = child > 0 ? static_cast<std::size_t>(child) - 1 : 0;
+    if (items.empty() || i >= items.size()) return damage("a child out of step");
+    const auto childAt = [&](std::size_t j) {
+        return j < items.size() ? items[j].left : p->rightmost;
+    };
+    const std::uint32_t leftOffset = childAt(i);
+    const std::uint32_t rightOffset = childAt(i + 1);
+    auto left = decode(leftOffset);
+    if (!left) return left.error();
+    auto right = decode(rightOffset);
+    if (!right) return right.error();
+    if ((left->rightmost == 0) != (right->rightmost == 0))
+        return damage("neighbouring pages at two depths");
+    EditPage all;
+    all.items = std::move(left->items);
+    all.items.reserve(all.items.size() + right->items.size() + 1);
+    all.items.push_back(items[i]);
+    all.items.back().left = left->rightmost;
+    all.items.insert(all.items.end(), right->items.begin(), right->items.end());
+    all.rightmost = right->rightmost;
+    if (static_cast<int>(all.items.size()) <= header_.maxItems) {
+        // One page, where the left one was; the right one leaves the tree.
+        auto w = encode(leftOffset, all);
+        if (!w) return w;
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < items.size())
+            items[i].left = leftOffset;
+        else
+            p->rightmost = leftOffset;
+        w = encode(parent, *p);
+        if (!w) return w;
+        freePage(rightOffset);
+        return {};
+    }
+    const std::size_t middle = all.items.size() / 2;
+    EditPage low;
+    low.items.assign(all.items.begin(), all.items.begin() + static_cast<std::ptrdiff_t>(middle));
+    low.rightmost = all.items[middle].left;
+    EditPage high;
+    high.items.assign(all.items.begin() + static_cast<std::ptrdiff_t>(middle) + 1, all.items.end());
+    high.rightmost = all.rightmost;
+    items[i] = all.items[middle];
+    items[i].left = leftOffset;
+    auto w = encode(leftOffset, low);
+    if (!w) return w;
+    w = encode(rightOffset, high);
+    if (!w) return w;
+    return encode(parent, *p);
+}
+
+// A page out of the tree is an empty leaf, as any reader reads it, and carries in its unused
+// item space a tag, its own offset and the tag of the object that freed it. It is written with
+// the change that freed it (through the journal, with its other pages): the tag on the file says
+// that the change reached it, and that no change put the page in the tree again since.
+void NtxFile::freePage(std::uint32_t offset) {
+    if (readOnly_) return;
+    if (freeTag_ == 0) {
+        // Different for every object of every process: the object's place, the time, a count.
+        static std::atomic<std::uint64_t> made{0};
+        std::uint64_t x = reinterpret_cast<std::uintptr_t>(this) ^
+                          static_cast<std::uint64_t>(
+                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                          (++made << 48) ^ reinterpret_cast<std::uintptr_t>(&made);
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        freeTag_ = (x ^ (x >> 31)) | 1;
+    }
+    Page page{};
+    const int slots = header_.maxItems + 1;
+    for (int j = 0; j < slots; ++j)
+        putU16(page.bytes + 2 + 2 * j, static_cast<std::uint32_t>(2 + 2 * slots + j * itemSize_));
+    unsigned char* tag = page.bytes + 2 + 2 * slots + 4; // after the (empty) leaf's last link
+    std::memcpy(tag, kFreeMark, sizeof kFreeMark);
+    putU32(tag + 8, offset);
+    putU32(tag + 12, static_cast<std::uint32_t>(freeTag_));
+    putU32(tag + 16, static_cast<std::uint32_t>(freeTag_ >> 32));
+    if (!writePage(offset, page)) return; // out of the tree all the same, never taken again
+    if (freed_.size() < kMaxFreed &&
+        std::find(freed_.begin(), freed_.end(), offset) == freed_.end())
+        freed_.push_back(offset);
+}
+
+bool NtxFile::freedHere(std::uint32_t offset, const unsigned char* page) {
+    const int slots = header_.maxItems + 1;
+    const unsigned char* tag = page + 2 + 2 * slots + 4;
+    return count(page) == 0 && itemOffset(page, 0) == 2 + 2 * slots &&
+           std::memcmp(tag, kFreeMark, sizeof kFreeMark) == 0 && getU32(tag + 8) == offset &&
+           getU32(tag + 12) == static_cast<std::uint32_t>(freeTag_) &&
+           getU32(tag + 16) == static_cast<std::uint32_t>(freeTag_ >> 32);
+}
+
+Result<std::uint32_t> NtxFile::takePage() {
+    // A page freed by a change that never reached the file (a write failed) holds what it held:
+    // it is passed over, and stays where it is.
+    while (!freed_.empty()) {
+        const std::uint32_t offset = freed_.back();
+        freed_.pop_back();
+        auto v = viewPage(offset);
+        if (!v) return v.error();
+        if (freedHere(offset, *v)) return offset;
+    }
+    return newPage();
 }
 
 } // namespace vorlap::table

@@ -5,6 +5,7 @@
 #include "tablefixture.h"
 #include "testsupport/indexcheck.h"
 #include "testsupport/platform/table/xbaseleitor.h"
+#include "treeshape.h"
 
 #include <algorithm>
 #include <csignal>
@@ -278,6 +279,9 @@ struct KillCase {
     bool exclusive;    // the copy has the table alone (its writes held back to the commit)
     int newPages;      // at least so many pages made by the splits
     bool memo = false; // each record is born with a memo text too (written before the append)
+    int moves = 0;     // then the records with the first keys (but record 1) get keys that sort
+                       // last, one user action each: their removals empty pages at the front of
+                       // the tree, which borrow from or merge with their neighbours
 };
 
 std::string keyFor(int i, int width) {
@@ -285,6 +289,25 @@ std::string keyFor(int i, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "K%05d", (i * 7919) % 10007);
     std::string key = text;
+    key.resize(static_cast<std::size_t>(width), '.');
+    return key;
+}
+
+// The records whose keys move, in turn: those with the first keys, but record 1.
+std::vector<long> movedRecords(const KillCase& c) {
+    std::vector<std::pair<std::string, long>> keyed;
+    for (int i = 2; i <= c.prefilled; ++i)
+        keyed.emplace_back(keyFor(i, c.keyWidth), i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<long> records;
+    for (int m = 0; m < c.moves && m < static_cast<int>(keyed.size()); ++m)
+        records.push_back(keyed[static_cast<std::size_t>(m)].second);
+    return records;
+}
+
+// The key a record moves to: after every other.
+std::string movedKey(long record, int width) {
+    std::string key = "Z" + std::to_string(100 + record);
     key.resize(static_cast<std::size_t>(width), '.');
     return key;
 }
@@ -354,6 +377,15 @@ bool appendUntilKilled(const std::string& folder, const KillCase& c, long killAt
         if (!w->commit()) return false;
         const int record = static_cast<int>(w->recNo());
         if (::write(reportFd, &record, sizeof record) != sizeof record) return false;
+    }
+    // Keys that move to the end of the order: their removals rebalance the tree.
+    for (const long r : movedRecords(c)) {
+        if (!w->goTo(r) || !w->lockRecord() || !w->fieldPut(1, Value(movedKey(r, c.keyWidth))) ||
+            !w->commit())
+            return false;
+        w->unlockAll();
+        const int done = -2;
+        if (::write(reportFd, &done, sizeof done) != sizeof done) return false;
     }
     // A key changed: its entry moves from one leaf to another.
     if (!w->goTo(1) || !w->lockRecord() || !w->fieldPut(1, Value(keyFor(99999, c.keyWidth))) ||
@@ -439,13 +471,15 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
             got.push_back(v);
         ::close(pipeFds[0]);
         ASSERT_TRUE(succeeded(child));
-        ASSERT_EQ(got.size(), static_cast<std::size_t>(c.appended) + 2);
+        ASSERT_EQ(got.size(), static_cast<std::size_t>(c.appended + c.moves) + 2);
         total = got.back();
         // The work splits pages: leaves, and with the long key inner pages too.
         const auto pages = [](const std::string& path) {
             return static_cast<int>(std::filesystem::file_size(path) / kNtxPage);
         };
         EXPECT_GE(pages(folder + "/base.ntx") - pages(file("base.ntx")), c.newPages);
+        // Every leaf at one depth, no page without keys, read from the pages themselves.
+        EXPECT_EQ(treeShape(folder + "/base.ntx").problems, "");
     }
     ASSERT_GT(total, 0);
 
@@ -461,10 +495,13 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         });
         ::close(pipeFds[1]);
         int committed = c.prefilled;
+        int moved = 0;
         bool keyMoved = false;
         int v = 0;
         while (::read(pipeFds[0], &v, sizeof v) == sizeof v) {
-            if (v < 0)
+            if (v == -2)
+                ++moved;
+            else if (v < 0)
                 keyMoved = true;
             else
                 committed = v;
@@ -476,10 +513,15 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
             << "write call " << killAt << " of " << total << " was not reached";
 
         // The change in flight: the append after the last one committed or, once all are, the
-        // key change of record 1.
+        // next key that moves to the end, and last the key change of record 1.
         const bool appending = committed < c.prefilled + c.appended;
         std::vector<long> inFlight;
-        if (appending || !keyMoved) inFlight.push_back(appending ? committed + 1 : 1);
+        if (appending)
+            inFlight.push_back(committed + 1);
+        else if (moved < c.moves)
+            inFlight.push_back(movedRecords(c)[static_cast<std::size_t>(moved)]);
+        else if (!keyMoved)
+            inFlight.push_back(1);
         // Opened after the kill, as the next copy would: the walk in the index's order gives
         // every committed record once, in order, under its key.
         selectArea(1);
@@ -553,7 +595,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledCopy,
                              KillCase{"LeafSplitsExclusive", 20, 60, 12, true, 1},
                              KillCase{"InnerSplitsDepth3Exclusive", 200, 30, 8, true, 6},
                              // Records born with their memo texts, as a new comment is.
-                             KillCase{"LeafSplitsWithMemos", 20, 60, 12, false, 1, true}),
+                             KillCase{"LeafSplitsWithMemos", 20, 60, 12, false, 1, true},
+                             // 2 items a page, three levels: keys moved away empty pages.
+                             KillCase{"RemovalsThatRebalance", 200, 30, 2, false, 0, false, 8},
+                             KillCase{"RemovalsThatRebalanceExclusive", 200, 30, 2, true, 0, false,
+                                      8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
