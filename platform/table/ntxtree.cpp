@@ -3,6 +3,7 @@
 // kept, written through the crash protocol and shared between program copies) are ntx.cpp's.
 #include "platform/table/ntx.h"
 #include "platform/table/ntxpage.h"
+#include "support/text1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,7 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damage("the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -88,7 +89,8 @@ Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
 Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
+        if (cursor.path.size() > kMaxDepth)
+            return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -105,7 +107,8 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
 Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
+        if (cursor.path.size() > kMaxDepth)
+            return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -157,12 +160,12 @@ Result<bool> NtxFile::step(NtxCursor& cursor, bool forward) {
     const int j = cursor.path.back().second;
     if (j < 0 || j >= count(*r)) {
         cursor.clear();
-        return damage("cursor out of step");
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     }
     const int c = compare(from.key, from.record, keyOf(*r, j), recordOf(*r, j));
     if (forward ? c >= 0 : c <= 0) {
         cursor.clear();
-        return damage("entries out of order");
+        return damage("entries out of order", "entradas fora de ordem");
     }
     return true;
 }
@@ -188,7 +191,7 @@ Result<bool> NtxFile::stepNext(NtxCursor& cursor) {
     const int n = count(page);
     if (here.second >= n) {
         cursor.clear();
-        return damage("cursor out of step");
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     }
     const std::uint32_t child = leftOf(page, here.second + 1);
     here.second += 1;
@@ -238,7 +241,8 @@ Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint
     if (!r) return r.error();
     page = *r;
     const int j = cursor.path.back().second;
-    if (j < 0 || j >= count(page)) return damage("cursor out of step");
+    if (j < 0 || j >= count(page))
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
                static_cast<std::size_t>(header_.keySize));
     record = recordOf(page, j);
@@ -255,7 +259,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damage("the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) return r.error();
         page = *r;
