@@ -101,8 +101,8 @@ std::string discorda(const Percurso& p, int committed, bool ordem = true) {
     }
     for (long r = 1; r <= committed; ++r)
         if (seen[r] != 1)
-            found += "record " + std::to_string(r) + " walked " + std::to_string(seen[r]) +
-                     " times\n";
+            found +=
+                "record " + std::to_string(r) + " walked " + std::to_string(seen[r]) + " times\n";
     for (const auto& [r, n] : seen)
         if (r > committed + 1 || (r == committed + 1 && n > 1))
             found += "record " + std::to_string(r) + " walked " + std::to_string(n) + " times\n";
@@ -185,7 +185,8 @@ protected:
         ::close(pipeFds[0]);
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the copy was not killed";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the copy was not killed";
         EXPECT_TRUE(marcado(folder + "/COMCHAVE.ntx")) << "the change was not under way";
         EXPECT_TRUE(fs::exists(toPath(folder + "/COMSEQ.ntj")));
         EXPECT_GT(fs::file_size(toPath(folder + "/anterior.ntj")), 0u);
@@ -257,8 +258,8 @@ TEST_P(IndiceRasgado, ComOutraCopiaNaoEPercorridoNemBuscado) {
         if (area == 0) return false;
         table::WorkArea* a = table::area(area);
         const Percurso p = percorre(a);
-        const bool refused = p.registros.empty() && !p.erro.empty() &&
-                             !a->seek(Value(chave(1))) && !a->lastError().empty();
+        const bool refused = p.registros.empty() && !p.erro.empty() && !a->seek(Value(chave(1))) &&
+                             !a->lastError().empty();
         const auto told = shown(Mensagem::Tipo::Erro);
         portao.avisaPai();
         portao.esperaPai();
@@ -333,35 +334,34 @@ void poe(const std::string& folder, const std::string& from) {
     writeFileBytes(toPath(folder + "/COMCHAVE.ntj"), readFileBytes(toPath(folder + "/" + from)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Danos, IndiceRasgado,
-    ::testing::Values(Dano{"DiarioCortado",
-                           [](const std::string& f) {
-                               cortaUmByte(f);
-                               return f;
-                           }},
-                      Dano{"UmByteTrocado",
-                           [](const std::string& f) {
-                               trocaUmByte(f);
-                               return f;
-                           }},
-                      Dano{"DiarioDeOutroIndice",
-                           [](const std::string& f) {
-                               poe(f, "COMSEQ.ntj");
-                               return f;
-                           }},
-                      Dano{"PastaCopiada",
-                           [](const std::string& f) {
-                               const std::string copy = f + "-copia";
-                               fs::copy(toPath(f), toPath(copy));
-                               return copy;
-                           }},
-                      Dano{"DiarioAnteriorDoMesmoIndice",
-                           [](const std::string& f) {
-                               poe(f, "anterior.ntj");
-                               return f;
-                           }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Danos, IndiceRasgado,
+                         ::testing::Values(Dano{"DiarioCortado",
+                                                [](const std::string& f) {
+                                                    cortaUmByte(f);
+                                                    return f;
+                                                }},
+                                           Dano{"UmByteTrocado",
+                                                [](const std::string& f) {
+                                                    trocaUmByte(f);
+                                                    return f;
+                                                }},
+                                           Dano{"DiarioDeOutroIndice",
+                                                [](const std::string& f) {
+                                                    poe(f, "COMSEQ.ntj");
+                                                    return f;
+                                                }},
+                                           Dano{"PastaCopiada",
+                                                [](const std::string& f) {
+                                                    const std::string copy = f + "-copia";
+                                                    fs::copy(toPath(f), toPath(copy));
+                                                    return copy;
+                                                }},
+                                           Dano{"DiarioAnteriorDoMesmoIndice",
+                                                [](const std::string& f) {
+                                                    poe(f, "anterior.ntj");
+                                                    return f;
+                                                }}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
 } // namespace vorlap::test

@@ -175,13 +175,14 @@ std::string walkDisagreement(WorkArea* a, int committed, const std::vector<long>
     std::map<long, int> seen;
     for (std::size_t i = 0; i < records.size(); ++i) {
         ++seen[records[i]];
-        if (i > 0 && (keys[i] < keys[i - 1] || (keys[i] == keys[i - 1] && records[i] < records[i - 1])))
+        if (i > 0 &&
+            (keys[i] < keys[i - 1] || (keys[i] == keys[i - 1] && records[i] < records[i - 1])))
             found += "record " + std::to_string(records[i]) + " out of order\n";
     }
     for (long r = 1; r <= committed; ++r)
         if (seen[r] != 1)
-            found += "record " + std::to_string(r) + " walked " + std::to_string(seen[r]) +
-                     " times\n";
+            found +=
+                "record " + std::to_string(r) + " walked " + std::to_string(seen[r]) + " times\n";
     for (const auto& [r, n] : seen)
         if (r > committed + 1 || (r == committed + 1 && n > 1))
             found += "record " + std::to_string(r) + " walked " + std::to_string(n) +
@@ -253,8 +254,8 @@ TEST_P(MachineCrash, TheIndexHoldsEveryCommittedRecordOrIsNeverReadTorn) {
                 keys.push_back(a->fieldGet(1).text());
             }
             const bool walkRefused = records.empty() && !a->lastError().empty();
-            const bool seekRefused = !a->seek(std::string_view(crashKey(1, c.keyWidth))) &&
-                                     !a->lastError().empty();
+            const bool seekRefused =
+                !a->seek(std::string_view(crashKey(1, c.keyWidth))) && !a->lastError().empty();
             if (walkRefused) {
                 ++refused;
                 EXPECT_TRUE(seekRefused) << where << ": the torn index was sought";
