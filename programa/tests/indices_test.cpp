@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"EntradasForaDeOrdem", 5, 10, false,
              [](const std::string& f) {
                  // The fourth key made to come before the third.
-                 mudaPagina(f + "/t.ntx", 1024, [](unsigned char* page) { item(page, 3)[8] = 'A'; });
+                 mudaPagina(f + "/t.ntx", 1024,
+                            [](unsigned char* page) { item(page, 3)[8] = 'A'; });
              },
              anda, "entradas fora de ordem"},
         Caso{"ArvoreProfundaDemais", 40, 200, false,
