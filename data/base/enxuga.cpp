@@ -192,6 +192,7 @@ bool SHAREDDBF::indexa() {
             falta = true;
             break;
         case table::IndexFileState::WantsRebuild:
+        case table::IndexFileState::Torn:
             danificados.push_back(file);
             break;
         case table::IndexFileState::Sound:
@@ -201,12 +202,18 @@ bool SHAREDDBF::indexa() {
     if (!falta && danificados.empty()) return true;
     Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
+    // An index torn by a change broken off (the table held alone now, its mark is no other
+    // copy's change under way) is built again before anything reads it, and the user told.
+    std::vector<std::string> rasgados;
     for (const std::string& file : danificados) {
+        if (table::indexFileState(file) == table::IndexFileState::Torn) rasgados.push_back(file);
         const std::string journal = table::indexJournalName(file);
         if (table::fileExists(journal)) table::removeFile(journal);
         if (!table::removeFile(file)) return false;
     }
     criaIndices(hold.n);
+    for (const std::string& file : rasgados)
+        table::reportIndexRebuilt(file);
     return true;
 }
 

@@ -65,6 +65,27 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
         return IndexStatus::Damaged;
     }
     const std::string file = (*opened)->path();
+    if (exclusive_ && !readOnly_ && (*opened)->tornChange()) {
+        // Torn by a change broken off that its journal cannot finish: no one else has the
+        // table, so the index is built again from it before anything reads it.
+        const NtxHeader torn = (*opened)->header();
+        opened->reset();
+        IndexOptions options;
+        options.condition = torn.forText;
+        options.descending = torn.descending;
+        if (auto made = createIndex(file, torn.keyText, options); !made) {
+            fail(made.error().message);
+            return IndexStatus::Damaged;
+        }
+        if (const std::string journal = indexJournalName(file); fileExists(journal))
+            removeFile(journal);
+        reportIndexRebuilt(file);
+        opened = NtxFile::open(file, readOnly_);
+        if (!opened) {
+            fail(opened.error().message);
+            return IndexStatus::Damaged;
+        }
+    }
     const auto& h = (*opened)->header();
     if (!declaredKey.empty() && normalisedText(declaredKey) != normalisedText(h.keyText)) {
         fail("the index " + file + " is built on '" + h.keyText + "', not on '" +

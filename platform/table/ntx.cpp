@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace vorlap::table {
 
@@ -32,10 +33,31 @@ constexpr std::size_t kVersionAt = 2;
 // How long pages are kept from one taking of the lock to the next: far less than another copy
 // would need to make the 65,536 changes that bring the count back where it was.
 constexpr auto kKeptFor = std::chrono::milliseconds(50);
-// The journal: "NTJ1", the new root, the count of pages, the index file's device and inode,
-// then per page its offset and bytes, and last a checksum of all that.
-constexpr char kJournalMagic[4] = {'N', 'T', 'J', '1'};
-constexpr std::size_t kJournalHead = 28;
+// The journal: "NTJ2", the new root, the count of pages, the index file's device and inode,
+// the change's number, then per page its offset and bytes, and last a checksum of all that.
+constexpr char kJournalMagic[4] = {'N', 'T', 'J', '2'};
+constexpr std::size_t kJournalHead = 36;
+// The number of the last journaled change, in the header's reserved bytes: written in the
+// write of the change's mark.
+constexpr std::size_t kChangeNumberAt = 1016;
+
+std::uint64_t journalNumber(const unsigned char* p) {
+    return getU32(p) | (static_cast<std::uint64_t>(getU32(p + 4)) << 32);
+}
+void putJournalNumber(unsigned char* p, std::uint64_t v) {
+    putU32(p, static_cast<std::uint32_t>(v));
+    putU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+void appendJournalNumber(std::string& j, std::uint64_t v) {
+    unsigned char n[8];
+    putJournalNumber(n, v);
+    j.append(reinterpret_cast<const char*>(n), 8);
+}
+
+// What the user reads of a change broken off that its journal cannot finish.
+std::string tornReason() {
+    return "uma alteração interrompida não pôde ser concluída"_w;
+}
 
 IndexProblemReporter& reporterSlot() {
     static IndexProblemReporter reporter;
@@ -80,6 +102,17 @@ std::shared_ptr<NtxFile::Shared> sharedFor(const FileId& id) {
 
 Error damaged(const std::string& path, const std::string& what) {
     return Error{"index " + path + " is damaged: " + what};
+}
+
+constexpr const char* kTornWhat = "a change broken off cannot be finished";
+
+// The torn changes this process reported (the file and the number of its change): the user is
+// told once of each, however many areas meet it.
+bool firstTear(const FileId& id, std::uint64_t change) {
+    static std::mutex mutex;
+    static auto* told = new std::set<std::pair<FileId, std::uint64_t>>;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return told->emplace(id, change).second;
 }
 
 int capacityFor(int keySize) {
@@ -139,6 +172,7 @@ IndexFileState indexFileState(const std::string& path, std::string* found) {
         return missing ? IndexFileState::Missing : IndexFileState::WantsRebuild;
     }
     if (found) *found = (*f)->path();
+    if ((*f)->tornChange()) return IndexFileState::Torn;
     const NtxHeader& h = (*f)->header();
     return h.rebuildWanted || (h.recordChangeOpen && !markedHere((*f)->identity()))
                ? IndexFileState::WantsRebuild
@@ -146,19 +180,25 @@ IndexFileState indexFileState(const std::string& path, std::string* found) {
 }
 
 bool indexWantsRebuild(const std::string& path) {
-    return indexFileState(path) == IndexFileState::WantsRebuild;
+    const IndexFileState state = indexFileState(path);
+    return state == IndexFileState::WantsRebuild || state == IndexFileState::Torn;
 }
 
-Error NtxFile::damage(const std::string& what) {
-    markDamaged(what);
+void reportIndexRebuilt(const std::string& path) {
+    reportIndexProblem("O índice "_w + path + " estava danificado (" + tornReason() +
+                       ") e foi refeito.");
+}
+
+Error NtxFile::damage(const std::string& what, const std::string& reason) {
+    markDamaged(reason.empty() ? "estrutura interna inválida"_w : reason);
     return damaged(path_, what);
 }
 
-void NtxFile::markDamaged(const std::string& what) {
+void NtxFile::markDamaged(const std::string& reason) {
     if (!reported_) {
         reported_ = true;
         reportIndexProblem(
-            "O índice "_w + path_ + " está danificado ("_w + what +
+            "O índice "_w + path_ + " está danificado ("_w + reason +
             "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w);
     }
     setRebuildMark();
@@ -179,6 +219,8 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
         auto r = refresh();
         if (!r) return r;
     }
+    // A torn index keeps its mark of the change broken off, and gets no change of its own.
+    if (torn_) return {};
     // Standing already: a user was killed (or this one's write failed) between a record's
     // table write and its index write. Not a fault of the index: built again without a report.
     if (raw_[kChangeByte] == kRecordMark && !markedHere(identity())) setRebuildMark();
@@ -251,12 +293,11 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     j.append(reinterpret_cast<const char*>(n), 4);
     // The index file the journal belongs to: one copied elsewhere never takes these pages.
     const FileId id = fileId(file_.fd());
-    for (const std::uint64_t v : {id.device, id.inode}) {
-        putU32(n, static_cast<std::uint32_t>(v));
-        j.append(reinterpret_cast<const char*>(n), 4);
-        putU32(n, static_cast<std::uint32_t>(v >> 32));
-        j.append(reinterpret_cast<const char*>(n), 4);
-    }
+    appendJournalNumber(j, id.device);
+    appendJournalNumber(j, id.inode);
+    // The change's own number: a journal of another change never finishes this one.
+    const std::uint64_t change = journalNumber(raw_ + kChangeNumberAt) + 1;
+    appendJournalNumber(j, change);
     for (const std::uint32_t offset : dirty) {
         putU32(n, offset);
         j.append(reinterpret_cast<const char*>(n), 4);
@@ -265,8 +306,12 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     putU32(n, checksum(reinterpret_cast<const unsigned char*>(j.data()), j.size()));
     j.append(reinterpret_cast<const char*>(n), 4);
     if (!written(writeAt(journal_.fd(), j.data(), j.size(), 0), true)) return cannot();
+    // The mark and the change's number in one write.
     raw_[kChangeByte] = kChangeMark;
-    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true)) return cannot();
+    putJournalNumber(raw_ + kChangeNumberAt, change);
+    if (!written(writeAt(file_.fd(), raw_ + kChangeByte, kNtxPage - kChangeByte, kChangeByte),
+                 true))
+        return cannot();
     std::string run;
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t k = i + 1;
@@ -304,49 +349,71 @@ Result<void> NtxFile::writeHeaderCommit() {
     return {};
 }
 
-Result<void> NtxFile::recover() {
-    if (raw_[kChangeByte] != kChangeMark) return {};
-    // The journal as the killed user left it: whole, or the change is lost to a crash of the
-    // machine and the index is to be built again.
+std::string NtxFile::changeJournal() {
     std::string j;
     {
         FileHandle jf(openFile(indexJournalName(path_), OpenMode::Read));
         const off_t size = jf.valid() ? fileSize(jf.fd()) : -1;
-        if (size >= static_cast<off_t>(kJournalHead + 4)) {
-            j.resize(static_cast<std::size_t>(size));
-            if (!readAt(jf.fd(), j.data(), j.size(), 0)) j.clear();
-        }
+        if (size < static_cast<off_t>(kJournalHead + 4)) return {};
+        j.resize(static_cast<std::size_t>(size));
+        if (!readAt(jf.fd(), j.data(), j.size(), 0)) return {};
     }
+    // Whole: its magic, as many pages as it says (a longer journal written before may follow
+    // it), its checksum; made for this file and for the change the header's mark stands for;
+    // a root and pages where pages can be.
     const auto* b = reinterpret_cast<const unsigned char*>(j.data());
-    std::size_t pages = 0;
-    bool whole = j.size() >= kJournalHead + 4 && std::memcmp(b, kJournalMagic, 4) == 0;
-    if (whole) {
-        pages = getU32(b + 8);
-        const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
-        const FileId id = fileId(file_.fd());
-        const auto u64 = [&](std::size_t at) {
-            return getU32(b + at) | (static_cast<std::uint64_t>(getU32(b + at + 4)) << 32);
-        };
-        whole = pages <= (j.size() - kJournalHead - 4) / (4 + kNtxPage) &&
-                getU32(b + length) == checksum(b, length) && u64(12) == id.device &&
-                u64(20) == id.inode;
+    if (std::memcmp(b, kJournalMagic, 4) != 0) return {};
+    const std::size_t pages = getU32(b + 8);
+    if (pages > (j.size() - kJournalHead - 4) / (4 + kNtxPage)) return {};
+    const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
+    if (getU32(b + length) != checksum(b, length)) return {};
+    const FileId& id = identity();
+    if (journalNumber(b + 12) != id.device || journalNumber(b + 20) != id.inode ||
+        journalNumber(b + 28) != journalNumber(raw_ + kChangeNumberAt))
+        return {};
+    const std::uint32_t root = getU32(b + 4);
+    if (root == 0 || root % kNtxPage != 0) return {};
+    for (std::size_t i = 0; i < pages; ++i) {
+        const std::uint32_t offset = getU32(b + kJournalHead + i * (4 + kNtxPage));
+        if (offset == 0 || offset % kNtxPage != 0) return {};
     }
-    if (!whole) {
-        markDamaged("a change broken off cannot be finished");
-        if (!readOnly_) {
-            raw_[kChangeByte] = 0;
-            (void)written(writeAt(file_.fd(), raw_ + kChangeByte, 1, kChangeByte), true);
+    j.resize(length);
+    return j;
+}
+
+bool NtxFile::tornChange() {
+    return raw_[kChangeByte] == kChangeMark && changeJournal().empty();
+}
+
+Result<void> NtxFile::recover() {
+    if (raw_[kChangeByte] != kChangeMark) return {};
+    // The journal as the killed user left it, and this change's: or the change is lost to a
+    // crash of the machine, and its pages in the file may be any mix of old and new ones.
+    const std::string j = changeJournal();
+    if (j.empty()) {
+        // Neither finished nor undone: the mark stays, so that every user finds the index torn
+        // until it is built again.
+        torn_ = true;
+        cache_.clear();
+        held_.clear();
+        overlay_.clear();
+        if (firstTear(identity(), journalNumber(raw_ + kChangeNumberAt))) {
+            reported_ = true;
+            reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + tornReason() +
+                               "). Ele não será usado até ser refeito na próxima abertura da "
+                               "tabela sem outros usuários."_w);
         }
+        setRebuildMark();
         return {};
     }
+    const auto* b = reinterpret_cast<const unsigned char*>(j.data());
+    const std::size_t pages = getU32(b + 8);
     const std::uint32_t root = getU32(b + 4);
-    if (root == 0 || root % kNtxPage != 0) return damage("the journal holds a bad root");
     if (!readOnly_)
         if (auto stamped = stamp(); !stamped) return stamped;
     for (std::size_t i = 0; i < pages; ++i) {
         const unsigned char* e = b + kJournalHead + i * (4 + kNtxPage);
         const std::uint32_t offset = getU32(e);
-        if (offset == 0 || offset % kNtxPage != 0) return damage("the journal holds a bad page");
         if (readOnly_) {
             std::memcpy(overlay_[offset].bytes, e + 4, kNtxPage);
         } else if (!written(writeAt(file_.fd(), e + 4, kNtxPage, offset), false)) {
@@ -521,6 +588,11 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     h[278] = 0; // unique
     h[280] = descending ? 1 : 0;
     std::memcpy(h + 282, forText.data(), forText.size());
+    // The first change's number: drawn from the clock, so that a journal left beside an earlier
+    // file of the same name (and maybe the same inode) is never this one's.
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    putJournalNumber(h + kChangeNumberAt, (now ^ (now >> 32)) << 32);
     if (!f->written(writeAt(fd, h, kNtxPage, 0), false))
         return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);
@@ -660,6 +732,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     header_ = hd;
     std::memcpy(raw_, h, kNtxPage);
     itemSize_ = itemSize;
+    torn_ = false;
     overlay_.clear();
     cache_.clear();
     sizeSettled_ = false;
@@ -692,6 +765,7 @@ void NtxFile::holdPages(bool on, std::uint64_t generation) {
 }
 
 Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
+    if (torn_) return damaged(path_, kTornWhat);
     if (holding_ && heldEpoch_ != writes()) {
         held_.clear();
         heldEpoch_ = writes();
@@ -723,17 +797,18 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
             page = it->second;
             return {};
         }
-    if (offset == 0 || offset % kNtxPage != 0)
-        return damage("page " + std::to_string(offset) + " out of range");
-    if (!readAt(file_.fd(), page.bytes, kNtxPage, offset))
-        return damage("page " + std::to_string(offset) + " out of range");
+    const auto bad = [&](const char* what, const std::string& reason) {
+        const std::string number = std::to_string(offset);
+        return damage("page " + number + " " + what, "página "_w + number + " " + reason);
+    };
+    if (offset == 0 || offset % kNtxPage != 0 || !readAt(file_.fd(), page.bytes, kNtxPage, offset))
+        return bad("out of range", "fora do arquivo");
     const int n = count(page.bytes);
-    if (n > header_.maxItems)
-        return damage("page " + std::to_string(offset) + " holds too many items");
+    if (n > header_.maxItems) return bad("holds too many items", "com itens demais");
     for (int j = 0; j <= n; ++j) {
         const int at = itemOffset(page.bytes, j);
         if (at < 2 || static_cast<std::size_t>(at + itemSize_) > kNtxPage)
-            return damage("page " + std::to_string(offset) + " has a bad item offset");
+            return bad("has a bad item offset", "com a posição de um item inválida"_w);
     }
     if (caching_) {
         auto room = makeRoom();
@@ -745,6 +820,7 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
 }
 
 Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
+    if (torn_) return damaged(path_, kTornWhat);
     if (caching_) {
         auto it = cache_.find(offset);
         if (it != cache_.end()) return static_cast<const unsigned char*>(it->second.page.bytes);
@@ -766,6 +842,7 @@ Result<const unsigned char*> NtxFile::viewPage(std::uint32_t offset) {
 
 Result<void> NtxFile::writePage(std::uint32_t offset, const Page& page) {
     if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
+    if (torn_) return damaged(path_, kTornWhat);
     if (caching_) {
         auto it = cache_.find(offset);
         if (it == cache_.end()) {
@@ -841,6 +918,7 @@ Result<std::uint32_t> NtxFile::newPage() {
 
 Result<void> NtxFile::writeRoot(std::uint32_t root) {
     if (readOnly_) return Error{"the index " + path_ + " is open read-only"};
+    if (torn_) return damaged(path_, kTornWhat);
     if (caching_) {
         header_.root = root;
         rootDirty_ = true;

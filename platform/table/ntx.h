@@ -14,6 +14,17 @@
 // file itself is removed by a user that has the table alone when it closes the index. A
 // change of one page is one write and needs no journal.
 //
+// Each journal is tied to its change: the change's number (64 bits, one more than the last
+// journaled change's) is in the journal and, written in the same write as the mark, in the
+// header's bytes 1016-1023. Only the journal of that very change, made for this very file
+// (its device and inode), written whole, is replayed. Any other (none, cut short, changed,
+// another file's, an earlier change's: the journal is not flushed before the mark, so after a
+// crash of the machine the mark may be on the disk while the journal is not) leaves the index
+// torn: the mark stays, and no one reads or writes the index until it is built again. A user
+// that has the table alone builds it again at the opening (WorkArea::openIndex, and the table
+// objects' check at their creation: IndexFileState::Torn); beside other users it is reported
+// and marked to be built again at the next lone opening.
+//
 // A record whose keys change is written to its table first and to its indexes after. Between
 // the two, the same byte holds another mark: a kill that leaves it tells the next user that one
 // record may be missing from the index or under its old key, and the index is built again at
@@ -77,12 +88,16 @@ IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
 void reportIndexProblem(const std::string& message);
 
 // The index file under `path`, or under its name in another letter case, at an opening: not
-// there, sound, or to be built again (marked so, or too damaged to open). Its name goes to
-// `found` (when given and it is there).
-enum class IndexFileState { Missing, Sound, WantsRebuild };
+// there, sound, to be built again (marked so, or too damaged to open), or torn (a change broken
+// off that its journal cannot finish: to be built again before anything reads it, and the user
+// told, by whoever has the table alone; while another copy has the table open, the mark may
+// also be its change under way). Its name goes to `found` (when given and it is there).
+enum class IndexFileState { Missing, Sound, WantsRebuild, Torn };
 IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
-// Whether the index file at `path` is to be built again.
+// Whether the index file at `path` is to be built again (torn or not).
 bool indexWantsRebuild(const std::string& path);
+// Tells the user that the torn index at `path` was built again.
+void reportIndexRebuilt(const std::string& path);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
 
@@ -122,14 +137,23 @@ public:
     // held.
     Result<void> refresh();
     // Finishes a change that a killed user left half made (the caller has the table alone or
-    // holds its update lock); a read-only file reads the journal's pages instead.
+    // holds its update lock); a read-only file reads the journal's pages instead. A change that
+    // its journal cannot finish leaves the index torn (reported once in the process, and
+    // marked to be built again): it answers success, and torn() tells.
     Result<void> recover();
+    // The header holds the mark of a change whose journal cannot finish it (the file is read as
+    // last read or written; the journal is read now).
+    bool tornChange();
+    // Found torn by the last recover: no page is read (every walk and seek answers the damage)
+    // and the owner writes none, until the index is built again.
+    bool torn() const { return torn_; }
     // A fresh file that no one uses yet is written without the journal.
     void setJournaled(bool on) { journaled_ = on; }
     // Set by a user that has the table alone: the journal file goes when the object ends.
     void setLone(bool on) { lone_ = on; }
-    // Records that the index disagrees with its table: reported, and marked to be built again.
-    void markDamaged(const std::string& what);
+    // Records that the index disagrees with its table: reported (naming `reason`, in the
+    // user's words), and marked to be built again.
+    void markDamaged(const std::string& reason);
     // Before a record whose keys change is written to its table (the caller holds the table's
     // update lock or has it alone): the header's mark that a record's change is under way. A
     // mark found standing was left by a change broken off, and the index is marked to be built
@@ -189,8 +213,11 @@ private:
 
     NtxFile() = default;
     Result<void> readHeader(bool checkSize);
-    // The damage reported (once per object) and marked; the error to answer.
-    Error damage(const std::string& what);
+    // The damage reported (once per object, `reason` being what the user reads of `what`;
+    // a general one when none is given) and marked; the error to answer.
+    Error damage(const std::string& what, const std::string& reason = {});
+    // The journal of the change the header's mark stands for, whole, or nothing (see above).
+    std::string changeJournal();
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
     Result<void> writeHeaderCommit();
     bool openJournal();
@@ -241,6 +268,7 @@ private:
     bool journaled_ = true;
     bool lone_ = false;
     bool reported_ = false;
+    bool torn_ = false;
     bool recordMarked_ = false;    // this object wrote the mark of a record's change
     bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();

@@ -8,6 +8,7 @@
 // taken again by a later split of the same object (see freePage).
 #include "platform/table/ntx.h"
 #include "platform/table/ntxpage.h"
+#include "support/text1252.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +45,7 @@ Result<bool> NtxFile::lowerBound(NtxCursor& cursor, Pred atOrAfter) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damage("the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -98,7 +99,8 @@ Result<bool> NtxFile::settleBackward(NtxCursor& cursor) {
 Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
+        if (cursor.path.size() > kMaxDepth)
+            return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -115,7 +117,8 @@ Result<bool> NtxFile::descendFirst(NtxCursor& cursor, std::uint32_t offset) {
 Result<bool> NtxFile::descendLast(NtxCursor& cursor, std::uint32_t offset) {
     const unsigned char* page = nullptr;
     for (;;) {
-        if (cursor.path.size() > kMaxDepth) return damage("the tree is too deep");
+        if (cursor.path.size() > kMaxDepth)
+            return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) {
             cursor.clear();
@@ -167,12 +170,12 @@ Result<bool> NtxFile::step(NtxCursor& cursor, bool forward) {
     const int j = cursor.path.back().second;
     if (j < 0 || j >= count(*r)) {
         cursor.clear();
-        return damage("cursor out of step");
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     }
     const int c = compare(from.key, from.record, keyOf(*r, j), recordOf(*r, j));
     if (forward ? c >= 0 : c <= 0) {
         cursor.clear();
-        return damage("entries out of order");
+        return damage("entries out of order", "entradas fora de ordem");
     }
     return true;
 }
@@ -198,7 +201,7 @@ Result<bool> NtxFile::stepNext(NtxCursor& cursor) {
     const int n = count(page);
     if (here.second >= n) {
         cursor.clear();
-        return damage("cursor out of step");
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     }
     const std::uint32_t child = leftOf(page, here.second + 1);
     here.second += 1;
@@ -248,7 +251,8 @@ Result<void> NtxFile::entry(const NtxCursor& cursor, std::string& key, std::uint
     if (!r) return r.error();
     page = *r;
     const int j = cursor.path.back().second;
-    if (j < 0 || j >= count(page)) return damage("cursor out of step");
+    if (j < 0 || j >= count(page))
+        return damage("cursor out of step", "posição perdida na árvore"_w);
     key.assign(reinterpret_cast<const char*>(keyOf(page, j)),
                static_cast<std::size_t>(header_.keySize));
     record = recordOf(page, j);
@@ -265,7 +269,7 @@ Result<void> NtxFile::insert(std::string_view keyIn, std::uint32_t record) {
     std::uint32_t offset = header_.root;
     const unsigned char* page = nullptr;
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damage("the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep", "árvore profunda demais"_w);
         auto r = viewPage(offset);
         if (!r) return r.error();
         page = *r;
@@ -421,7 +425,8 @@ Result<bool> NtxFile::remove(std::string_view keyIn, std::uint32_t record) {
     const std::size_t level = path.size() - 1;
     std::size_t withKeys = 0; // the lowest page on the way down that holds keys (0: none)
     for (std::uint32_t down = items[at].left;;) {
-        if (path.size() > kMaxDepth) return damage("the tree is too deep");
+        if (path.size() > kMaxDepth)
+            return damage("the tree is too deep", "árvore profunda demais"_w);
         auto v = viewPage(down);
         if (!v) return v.error();
         const int n = count(*v);
@@ -477,7 +482,7 @@ Result<void> NtxFile::mendUp(const std::vector<std::pair<std::uint32_t, int>>& p
     // A root without keys gives its place to its one child, until the root holds keys or is
     // a leaf: every leaf comes one level up.
     for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return damage("the tree is too deep");
+        if (depth > kMaxDepth) return damage("the tree is too deep", "árvore profunda demais"_w);
         const std::uint32_t root = header_.root;
         auto v = viewPage(root);
         if (!v) return v.error();
@@ -497,7 +502,8 @@ Result<void> NtxFile::rebalance(std::uint32_t parent, int child) {
     if (!p) return p.error();
     auto& items = p->items;
     const std::size_t i = child > 0 ? static_cast<std::size_t>(child) - 1 : 0;
-    if (items.empty() || i >= items.size()) return damage("a child out of step");
+    if (items.empty() || i >= items.size())
+        return damage("a child out of step", "posição perdida na árvore"_w);
     const auto childAt = [&](std::size_t j) {
         return j < items.size() ? items[j].left : p->rightmost;
     };
@@ -508,7 +514,8 @@ Result<void> NtxFile::rebalance(std::uint32_t parent, int child) {
     auto right = decode(rightOffset);
     if (!right) return right.error();
     if ((left->rightmost == 0) != (right->rightmost == 0))
-        return damage("neighbouring pages at two depths");
+        return damage("neighbouring pages at two depths",
+                      "páginas vizinhas em profundidades diferentes"_w);
     EditPage all;
     all.items = std::move(left->items);
     all.items.reserve(all.items.size() + right->items.size() + 1);

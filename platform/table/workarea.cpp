@@ -396,7 +396,7 @@ bool WorkArea::settleOn(bool forward) {
     for (long steps = 0;; ++steps) {
         if (steps > limit) {
             setPhantom();
-            ix->file->markDamaged("it runs in a circle");
+            ix->file->markDamaged("o percurso volta sobre si mesmo");
             return fail("the index " + ix->file->path() + " is damaged: it runs in a circle");
         }
         if (!cursor_.valid()) {
@@ -1007,6 +1007,9 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
             plan.failed = true;
             continue;
         }
+        // Torn by a change broken off: built again from the table, the record included, before
+        // anyone reads it.
+        if (file.torn()) continue;
         const bool keepPages = !file.caching();
         if (keepPages) file.setCaching(true);
         const auto rec = static_cast<std::uint32_t>(recNo_);
@@ -1018,7 +1021,8 @@ Result<void> WorkArea::applyIndexChanges(IndexChanges& plan) {
             else if (!*removed && !c.ix->temporary)
                 // The record was written before: the entry that should have been there was
                 // not, so the index disagrees with its table. The new key goes in all the same.
-                file.markDamaged("record " + std::to_string(rec) + " had no entry under its key");
+                file.markDamaged("o registro " + std::to_string(rec) +
+                                 " não tinha entrada sob a sua chave"_w);
         }
         if (changed && c.isIn) changed = file.insert(c.newKey, rec);
         if (keepPages) {

@@ -823,9 +823,15 @@ TEST_F(AreaTest, CommittingOnceWritesTheSameBytesAsCommittingEveryRecord) {
     pass("each", true);
     pass("once", false);
     for (const char* ext : {".dbf", ".dbt", "1.ntx", "2.ntx"}) {
-        const std::string each = readFileBytes(dir_ / (std::string("each") + ext));
+        std::string each = readFileBytes(dir_ / (std::string("each") + ext));
+        std::string once = readFileBytes(dir_ / (std::string("once") + ext));
         ASSERT_GT(each.size(), 0u) << ext;
-        EXPECT_TRUE(each == readFileBytes(dir_ / (std::string("once") + ext))) << ext;
+        // Apart from an index's count of the changes it journaled (header bytes 1016-1023),
+        // which the two ways made in different numbers.
+        if (std::string_view(ext).ends_with(".ntx") && each.size() >= 1024 && once.size() >= 1024)
+            for (std::size_t i = 1016; i < 1024; ++i)
+                each[i] = once[i] = 0;
+        EXPECT_TRUE(each == once) << ext;
     }
 }
 
