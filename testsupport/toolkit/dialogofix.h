@@ -48,11 +48,15 @@ inline BOTAO* botao(CONTINENTE* c, const std::string& caption) {
 }
 
 // Runs the steps inside the modal loop of the dialog that `open` shows; a dialog left open is
-// closed after a while so that a failure cannot hang the test.
+// closed after a while so that a failure cannot hang the test. Both timers end with the call:
+// neither fires in a later test, whose loops run long after this call's locals are gone.
 inline void noDialogo(const std::string& id, const std::function<void(CAIXADIALOGOVORLANE*)>& steps,
                       const std::function<void()>& open) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    QTimer first, guard;
+    first.setSingleShot(true);
+    guard.setSingleShot(true);
+    QObject::connect(&first, &QTimer::timeout, [&] {
         ran = true;
         if (CAIXADIALOGOVORLANE* d = aberto(id)) {
             steps(d);
@@ -60,12 +64,14 @@ inline void noDialogo(const std::string& id, const std::function<void(CAIXADIALO
             ADD_FAILURE() << id << " is not open";
         }
     });
-    QTimer::singleShot(5000, [&] {
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         if (CAIXADIALOGOVORLANE* d = aberto(id)) {
             ADD_FAILURE() << id << " was left open";
             d->Fim();
         }
     });
+    first.start(0);
+    guard.start(5000);
     open();
     EXPECT_TRUE(ran);
     EXPECT_EQ(aberto(id), nullptr);
