@@ -251,6 +251,7 @@ struct DialogoForm1B : DialogoComentariosForm {
     RADIOMENU* escolha = nullptr;
     CAIXAGRUPO* grupoSit = nullptr;
     CAIXAGRUPO* grupoExam = nullptr;
+    CONTROLE* abaixoDosGrupos = nullptr; // placed below whichever of the two groups shows
     std::string cDesignados, cDivergentes;
     std::shared_ptr<Value> vEscolha, vSinais, vDepurados;
     std::vector<int> situacoes, examinadores;
@@ -276,7 +277,9 @@ void aplicaEscolhaItens() {
     }
 }
 
-// Depurated comments choose by situation, comments as written by examiner.
+// Depurated comments choose by situation, comments as written by examiner. The two groups
+// take turns in one place: what follows them stands below the one shown, and an open dialog
+// takes the height that leaves.
 void aplicaDepurados() {
     DialogoForm1B& d = estado();
     const bool dep = d.vDepurados && d.vDepurados->logical();
@@ -287,6 +290,11 @@ void aplicaDepurados() {
     if (d.grupoExam) {
         d.grupoExam->Exibe(!dep);
         d.grupoExam->Habilita(!dep);
+    }
+    CONTROLE* shown = dep ? static_cast<CONTROLE*>(d.grupoSit) : d.grupoExam;
+    if (d.abaixoDosGrupos && shown && d.abaixoDosGrupos->oRefY != shown) {
+        d.abaixoDosGrupos->oRefY = shown;
+        if (d.dlg && d.dlg->lAberta) d.dlg->Rearranja();
     }
 }
 
@@ -430,9 +438,12 @@ void FORM1B(const std::optional<std::string>& items) {
         acima = d.grupoSit;
     }
 
-    // The examiners, two to a row.
+    // The examiners, two to a row; with depuration in the place of the situations.
     d.grupoExam = SWGRUPO(CTRADUZTOKEN("Examinadores"), true, dlg);
-    d.grupoExam->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
+    if (d.grupoSit)
+        d.grupoExam->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, d.grupoSit->oRefY, 4);
+    else
+        d.grupoExam->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, acima, 8);
     {
         std::vector<std::string> textos;
         if (OBASESIS->oExam) OBASESIS->oExam->Examinadores(d.examinadores, textos);
@@ -461,14 +472,17 @@ void FORM1B(const std::optional<std::string>& items) {
             primeiros.front()->nMesmaLarg(outros, TAM_AUTO);
         }
     }
-    acima = d.grupoExam;
+    if (!d.grupoSit) acima = d.grupoExam;
 
     // The grouping, the verification points, the preview, the buttons.
-    d.imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, nullptr, d.vVisualiza,
-                                  [] { imprimeDoDialogo(); });
+    BOTAO* imprimir = FinalDialogoForm(dlg, acima, d.vAgrupa, d.vTPV, nullptr, d.vVisualiza,
+                                       [] { imprimeDoDialogo(); });
+    if (d.grupoSit)
+        for (CONTROLE* c : dlg->aoFilho)
+            if (c->oRefY == acima && c->nRegraY == POS_ABAIXO) d.abaixoDosGrupos = c;
     aplicaEscolhaItens();
     aplicaDepurados();
-    dlg->Abre(false, d.nEstado);
+    AbreDialogoForm(d, imprimir);
 }
 
 } // namespace vorlap

@@ -7,6 +7,10 @@
 
 namespace vorlap {
 
+namespace {
+constexpr int kMargemLadosEditor = 8;
+} // namespace
+
 GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string& item,
                                            const std::string& detail, std::vector<Fator> factors,
                                            Textos texts, AcaoPerc percentage,
@@ -21,6 +25,8 @@ GETPONPERCFATORES* GETPONPERCFATORES::Cria(CONTINENTE* dialog, const std::string
         anPercFator.emplace_back(deDecimos(t));
 
     MOLDURA::Cria(4, TAM_MINIMIZA, TAM_AUTO, TAM_AUTO, TAM_AUTO, dialog);
+    // Its texts and buttons stand clear of its frame at the sides, as a message's do.
+    Espacamentos(kMargemLadosEditor);
 
     oSayInfo = SWROTULO("Pontuação automática (pode ser alterada pelo usuário)"_w, POS_CENTRO,
                         TAM_AUTO, TAM_AUTO, this);

@@ -29,7 +29,7 @@ void desenhaSeta(HDC dc, int ax, int ay) {
     dc->lineTo(ax + 3, ay + 2);
 }
 
-QPoint origemNaTela(CONTROLE* c) {
+QPoint origemNaTela(const CONTROLE* c) {
     return c->oC3 ? c->oC3->mapToGlobal(QPoint(0, 0)) : QPoint(c->nX, c->nY);
 }
 } // namespace
@@ -209,7 +209,16 @@ void COLEGACOMBO::AtivaLista() {
         for (const auto& t : texts)
             auValOpcoes.emplace_back(t);
     }
-    const QPoint at = origemNaTela(this);
+    // Beside an edit box (placed right after it), the list opens under the box and the arrow
+    // together, as wide as both at least; alone, under the arrow.
+    QPoint at = origemNaTela(this);
+    int width = nLarg;
+    if (const CONTROLE* box = nRegraX == POS_DEPOIS ? oRefX : nullptr;
+        box && box->oC3 && oC3 && box->oC3->window() == oC3->window()) {
+        const QPoint boxAt = origemNaTela(box);
+        width = at.x() + nLarg - boxAt.x();
+        at.setX(boxAt.x());
+    }
     QPointer<COLEGACOMBO> self = this;
     oLista = LISTAPOPUP::Cria(
         this, texts, 1,
@@ -221,7 +230,7 @@ void COLEGACOMBO::AtivaLista() {
         [self] {
             if (self) self->oLista = nullptr;
         },
-        at.x(), at.y(), nLarg, nAlt, false);
+        at.x(), at.y(), width, nAlt, false);
 }
 
 void COLEGACOMBO::CalcTamMin() {

@@ -63,6 +63,8 @@ public:
                       std::function<Array()> values, double minWidthRule, double minHeightRule,
                       CONTINENTE* parent, bool takesFocus, bool flat,
                       const std::string& statusMessage = {}, const std::string& tooltip = {});
+    // Opens the suggestions under the arrow; an arrow placed right after an edit box
+    // (POS_DEPOIS) opens them under the box and itself, at least as wide as both.
     void AtivaLista();
     void CalcTamMin() override;
     void Desenha(HDC dc) override;

@@ -15,7 +15,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -195,6 +197,12 @@ public:
     // A calculation order exists (made by the first minimum-size computation).
     bool lTemSeqCalc() const { return seqFeita_; }
 
+    // The room the children's shares divide: what the container is wider or taller than the
+    // least size its children's arrangement needs. A least size raised past that arrangement
+    // (a window's title, a group box's caption) is room the shares take too.
+    int nSobraLarg(int width) const { return width - std::min(nLargMin, nLargArranjo_); }
+    int nSobraAlt(int height) const { return height - std::min(nAltMin, nAltArranjo_); }
+
     // The bound of the minimum-size search, in pixels.
     static constexpr int kLimiteBusca = 2000;
 
@@ -218,6 +226,10 @@ protected:
 
 private:
     bool seqFeita_ = false;
+    // The least size the children's arrangement needs, as the last search found it (none
+    // before it, and while it runs).
+    int nLargArranjo_ = std::numeric_limits<int>::max();
+    int nAltArranjo_ = std::numeric_limits<int>::max();
 };
 
 } // namespace vorlap

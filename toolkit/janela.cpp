@@ -399,6 +399,16 @@ void JANELA::AcomodaFilhos() {
     PosTam(left, top, width, height);
 }
 
+void JANELA::Rearranja() {
+    if (lFinalizado) return;
+    IniSeqCalc();
+    const int x = nX, y = nY, w = nLarg, h = nAlt;
+    ZeraDimensoes();
+    CalcTamMin();
+    PosTam(x, y, nFracDx == 0 ? nLargMin : std::max(w, nLargMin),
+           nFracDy == 0 ? nAltMin : std::max(h, nAltMin));
+}
+
 namespace {
 void colheTabelas(CONTROLE* c, std::vector<TABELA*>& out) {
     if (auto* t = dynamic_cast<TABELA*>(c)) out.push_back(t);

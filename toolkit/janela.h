@@ -63,6 +63,12 @@ public:
     // window grows, about its centre and within the screen, where its least size passed its
     // size; otherwise it keeps its size.
     void AcomodaFilhos();
+    // The children's rules changed while the window is open (a control now placed against a
+    // group that shows in place of another): the calculation order and the least sizes are
+    // made anew and the children placed again. The window keeps its place; along a dimension
+    // the user cannot resize it takes its least size, along another it keeps its size unless
+    // that is below the least.
+    void Rearranja();
     bool lFim() override;
     void Fim() override;
     virtual void FimExtra() {}

@@ -213,7 +213,7 @@ struct AxisCalc {
     int total;    // container's width or height
     int unusable; // nLargInutil or nAltInutil
     int border;   // nDxBorda or nDyBorda
-    int spare;    // total minus the container's minimum
+    int spare;    // total minus the least size of the children's arrangement
     int limit;    // usable right or bottom limit
 };
 
@@ -424,13 +424,13 @@ CONTROLE* posiciona(CONTINENTE* self, int width, int height, bool stop) {
                       width,
                       self->nLargInutil,
                       self->nDxBorda,
-                      width - self->nLargMin,
+                      self->nSobraLarg(width),
                       width - self->nLargInutil - self->nDxBorda};
     const AxisCalc ay{kAxisY,
                       height,
                       self->nAltInutil,
                       self->nDyBorda,
-                      height - self->nAltMin,
+                      self->nSobraAlt(height),
                       height - self->nAltInutil - self->nDyBorda};
     CONTROLE* first = nullptr;
     const Arvores treesX = arvores(ax, self, self->aoSeqCalX, true);
@@ -509,6 +509,7 @@ void CONTINENTE::CalcTamMin() {
     const bool heightPass2 = heightSearched && widthPass1;
 
     auto fixed = [](double rule) { return rule >= 0 ? static_cast<int>(rule) : 0; };
+    nLargArranjo_ = nAltArranjo_ = std::numeric_limits<int>::max();
     int workW = 0, workH = 0;
     if (widthPass1 || widthPass2) {
         nLargMin = workW = kLimiteBusca;
@@ -553,6 +554,8 @@ void CONTINENTE::CalcTamMin() {
         if (fora || par.first) notifier().warning(cSemArranjo(fora, par.first, par.second));
     }
 
+    nLargArranjo_ = nLargMin;
+    nAltArranjo_ = nAltMin;
     nLarg = std::max(nLarg, nLargMin);
     nAlt = std::max(nAlt, nAltMin);
     // A window is at least as wide as its title bar needs for its title.

@@ -6,6 +6,7 @@
 #include "toolkit/metrics.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -86,11 +87,9 @@ void garanteMinimo(CONTROLE& control, QSize least) {
 
 int nLargTitulo(std::string_view title) {
     if (title.empty()) return 0;
-    QFont font = QApplication::font();
-    font.setBold(true);
     int w = 0, h = 0;
-    measureText(title, font, w, h);
-    return w + 4 * (nAltLinha(font) + 8);
+    measureText(title, QFontDatabase::systemFont(QFontDatabase::TitleFont), w, h);
+    return w + kLargBotoesTitulo;
 }
 
 } // namespace vorlap

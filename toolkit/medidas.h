@@ -40,9 +40,12 @@ QSize tamanhoTexto(const CONTROLE& control, EstiloTexto style,
 // smaller size than its text needs, the text's need wins.
 void garanteMinimo(CONTROLE& control, QSize least);
 
-// The least width of a window whose title bar shows the title whole: the title in the title
-// bar's font (the application's, bold) and the room of the bar's icon and three buttons. The
-// frame is the window manager's; this is the toolkit's one estimate of it.
+// The room of a title bar's icon and buttons beside its title, in pixels.
+inline constexpr int kLargBotoesTitulo = 120;
+
+// The least width of a window whose title bar shows the title whole: the title in the
+// desktop's title font (as the platform tells it) and the room of the bar's icon and buttons.
+// The frame is the window manager's; this is the toolkit's one estimate of it.
 int nLargTitulo(std::string_view title);
 
 } // namespace vorlap

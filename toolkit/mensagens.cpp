@@ -54,6 +54,17 @@ int larguraTexto() {
     return screenMetrics().screenWidth() * 6 / 10;
 }
 
+// The frame of a message or a question keeps its text this far in from its sides (its widest
+// line would touch the frame otherwise) and from its top and foot.
+constexpr int kMargemLadosMensagem = 8;
+constexpr int kMargemTopoMensagem = 6;
+
+MOLDURA* molduraDaMensagem(CONTINENTE* dlg) {
+    MOLDURA* frame = SWMOLDURA(3, true, dlg);
+    frame->Espacamentos(kMargemLadosMensagem, kMargemTopoMensagem);
+    return frame;
+}
+
 // The may-close block of messages and questions: only their buttons end them.
 bool recusa() {
     return false;
@@ -103,7 +114,7 @@ void MSGMODALOK(const std::string& id, const std::string& title, int iconCell,
     CAIXADIALOGOVORLANE* dlg =
         SWDIALOGO(id, title, true, false, oJanelaAtivaContexto(), recusa, state);
     CONTROLE* icon = criaIcone(decoracao().large, iconCell, dlg);
-    MOLDURA* frame = SWMOLDURA(3, true, dlg);
+    MOLDURA* frame = molduraDaMensagem(dlg);
     int width = larguraTexto();
     std::vector<ROTULO*> labels = AOSAYTXTDLG(message, width, frame);
     frame->NovoGrupo();
@@ -178,7 +189,7 @@ int NPERGMODAL(const std::string& id, const std::string& title, const std::strin
     CAIXADIALOGOVORLANE* dlg =
         SWDIALOGO(ident, titulo, true, false, oJanelaAtivaContexto(), recusa, state);
     CONTROLE* icon = criaIcone(decoracao().large, iconCell, dlg);
-    MOLDURA* outer = SWMOLDURA(3, true, dlg);
+    MOLDURA* outer = molduraDaMensagem(dlg);
     MOLDURA* inner = SWMOLDURA(0, true, outer);
     auto answer = std::make_shared<int>(0);
     QPointer<JANELA> d = dlg;

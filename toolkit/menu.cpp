@@ -8,13 +8,52 @@
 #include "toolkit/recursos.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 
 namespace vorlap {
 
 namespace {
+
+// The menus' look: the application's, except that an entry whose caption holds a tab (the
+// caption, then a description in a column of its own) is as wide as its caption and a gap of
+// three letters; the menu adds the widest description once. (Some styles count the
+// description's column in each entry as well, which doubles it.)
+class EstiloMenu : public QProxyStyle {
+public:
+    // Over a style of the application's kind, which it owns.
+    EstiloMenu() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const qsizetype tab = item && type == CT_MenuItem ? item->text.indexOf(QChar('\t')) : -1;
+        if (tab < 0) return QProxyStyle::sizeFromContents(type, option, size, widget);
+        QStyleOptionMenuItem plain = *item;
+        plain.text = item->text.left(tab);
+        plain.reservedShortcutWidth = 0;
+        QSize s = QProxyStyle::sizeFromContents(type, &plain, size, widget);
+        s.rwidth() += 3 * item->fontMetrics.averageCharWidth();
+        return s;
+    }
+};
+
+// The one look of the program's menus, made at the first menu and ended with the application.
+QStyle* estiloMenu() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new EstiloMenu;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 QIcon figura(const std::shared_ptr<BITMAP>& sheet, int cell) {
     if (!sheet || cell < 1 || cell > sheet->nMaxCel) return {};
@@ -34,9 +73,13 @@ std::string cTextoMenu(const std::string& caption) {
     return text;
 }
 
-MENU::MENU() : menu_(new QMenu), proprio_(true) {}
+MENU::MENU() : menu_(new QMenu), proprio_(true) {
+    menu_->setStyle(estiloMenu());
+}
 
-MENU::MENU(QMenu* menu) : menu_(menu) {}
+MENU::MENU(QMenu* menu) : menu_(menu) {
+    if (menu_) menu_->setStyle(estiloMenu());
+}
 
 MENU::~MENU() {
     submenus_.clear();

@@ -10,6 +10,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/medidas.h"
+#include "toolkit/popup.h"
 #include "toolkit/radio.h"
 #include "toolkit/tabela.h"
 #include "toolkit/tabform.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -28,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +67,13 @@ public:
 private:
     int linha_;
 };
+
+// The width a window needs for its title bar to show its title whole: the title in the
+// desktop's title font, and the room of the frame's icon and buttons.
+int larguraDoTitulo(const std::string& title) {
+    const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    return fm.horizontalAdvance(toQString(title)) + 120;
+}
 
 std::string nomeDaClasse(const std::type_info& type) {
     std::string n = type.name();
@@ -127,6 +137,7 @@ public:
         confereFonte();
         percorre(janela_, top_->rect());
         confereFaixas();
+        confereLargura(janela_);
         confereTela();
     }
 
@@ -147,7 +158,7 @@ private:
 
     void confereTitulo() {
         if (titulo_.empty()) return;
-        const int need = nLargTitulo(titulo_);
+        const int need = larguraDoTitulo(titulo_);
         if (top_->width() < need)
             achou("título"_w, "JANELA", titulo_, top_->rect(), QSize(need, top_->height()));
     }
@@ -183,12 +194,18 @@ private:
         const int w = j->nLargMin, h = j->nAltMin;
         j->lCalcPosFilhos(w, h, false);
         int top = INT_MAX, bottom = INT_MIN;
+        struct Faixa {
+            int topo, base;
+            std::string texto;
+        };
+        std::vector<Faixa> faixas; // what each child covers
         for (CONTROLE* c : j->aoFilho) {
             if (!c || c->lFinalizado || !c->lVisivel(true) || c->nLarg <= 0 || c->nAlt <= 0)
                 continue;
             if (dynamic_cast<JANELA*>(c) || (c->oC3 && c->oC3->isWindow())) continue;
             top = std::min(top, c->nY);
             bottom = std::max(bottom, c->nY + c->nAlt);
+            faixas.push_back({c->nY, c->nY + c->nAlt, textoDe(c)});
         }
         j->lCalcPosFilhos(j->nLarg, j->nAlt, false);
         if (top == INT_MAX) return;
@@ -198,6 +215,78 @@ private:
         };
         if (top > slack) faixa("acima", QRect(0, 0, w, top));
         if (usableH - bottom > slack) faixa("abaixo", QRect(0, bottom, w, usableH - bottom));
+        // Across a window of fixed height between its controls: a band that no control the
+        // user sees covers, higher than the group gap and the border (a hidden group that
+        // keeps its place). (A window the user makes taller stretches its content.)
+        if (j->nFracDy != 0) return;
+        std::sort(faixas.begin(), faixas.end(),
+                  [](const Faixa& x, const Faixa& y) { return x.topo < y.topo; });
+        const Faixa* acima = faixas.empty() ? nullptr : &faixas.front();
+        for (const Faixa& f : faixas) {
+            if (f.topo - acima->base > slack)
+                achou("faixa vazia", "JANELA",
+                      "entre \"" + acima->texto + "\" e \"" + f.texto + "\"",
+                      QRect(0, acima->base, w, f.topo - acima->base), QSize(0, slack));
+            if (f.base > acima->base) acima = &f;
+        }
+    }
+
+    // A container wider than the arrangement of its controls needs (its title or caption
+    // asks for more, or the user widened it) hands every pixel beyond that arrangement to the
+    // controls that take a share of the spare width: each such control stands as far from the
+    // container's right edge as it does when the container is just as wide as its
+    // arrangement needs, and no band is left empty at its right. (A width that a rule fixes
+    // is left out.)
+    void confereLargura(CONTINENTE* k) {
+        if (!k->lTemSeqCalc() || k->nLarg <= 0) return;
+        std::vector<CONTROLE*> stretch;
+        for (CONTROLE* c : k->aoFilho) {
+            if (!c || c->lFinalizado || !c->lVisivel(true) || c->nLarg <= 0 || c->nAlt <= 0)
+                continue;
+            if (dynamic_cast<JANELA*>(c) || (c->oC3 && c->oC3->isWindow())) continue;
+            if (auto* inner = dynamic_cast<CONTINENTE*>(c)) confereLargura(inner);
+            if (c->nFracDx > 0) stretch.push_back(c);
+        }
+        if (stretch.empty()) return;
+        if (k->nRegraLargMin != TAM_MINIMIZA && k->nRegraLargMin != TAM_AUTO) return;
+        const auto gaps = [k, &stretch](int width) {
+            std::vector<int> out;
+            const int edge = width - k->nLargInutil - k->nDxBorda;
+            for (const CONTROLE* c : stretch)
+                out.push_back(edge - (c->nX + c->nLarg));
+            return out;
+        };
+        const std::vector<int> shown = gaps(k->nLarg);
+        // The least width of the arrangement at the container's height.
+        const int least = k->nLargMin, h = k->nAlt;
+        int low = 10, high = k->nLarg;
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            k->nLargMin = mid;
+            if (k->lCalcPosFilhos(mid, h, true) && !k->lEncavala())
+                high = mid;
+            else
+                low = mid;
+        }
+        k->nLargMin = high;
+        k->lCalcPosFilhos(high, h, false);
+        const std::vector<int> tight = gaps(high);
+        k->nLargMin = least;
+        k->lCalcPosFilhos(k->nLarg, k->nAlt, false);
+        for (std::size_t i = 0; i < stretch.size(); ++i)
+            if (shown[i] - tight[i] > k->nDxGrupo) {
+                const CONTROLE* c = stretch[i];
+                achou("faixa vazia", "JANELA",
+                      "à direita de "_w + classe(c) + nomeDe(k) + " (" + std::to_string(tight[i]) +
+                          " pixels na largura de " + std::to_string(high) + " que o arranjo pede)",
+                      caixa(c, top_).adjusted(c->nLarg, 0, shown[i], 0), QSize(tight[i], 0));
+                return;
+            }
+    }
+
+    std::string nomeDe(CONTINENTE* k) const {
+        if (k == janela_) return {};
+        return " em " + classe(k) + (textoDe(k).empty() ? "" : " \"" + textoDe(k) + "\"");
     }
 
     // The window's least size fits the screen; when it does not, the child that keeps it
@@ -264,6 +353,7 @@ private:
             mede(name, fromQString(l->text()), shown,
                  QSize(larguraMaior(ls, fm) + frame,
                        static_cast<int>(ls.size()) * fm.linha() + 2 * l->frameWidth()));
+            margemNaMoldura(c, l, larguraMaior(ls, fm));
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             if (b->text().isEmpty()) return;
             mede(name, fromQString(b->text()), shown, b->sizeHint());
@@ -293,6 +383,7 @@ private:
             mede(name, fromQString(g->title()), shown,
                  QSize(fm.horizontalAdvance(g->title()) + 18, fm.linha()));
         }
+        if (auto* arrow = dynamic_cast<COLEGACOMBO*>(c)) listaDaSeta(arrow);
         if (auto* bc = dynamic_cast<BOTAOCOMBO*>(c)) {
             const std::string t = bc->cTextoSel();
             mede(name, t, shown,
@@ -303,6 +394,56 @@ private:
         } else if (auto* page = dynamic_cast<TABFORM*>(c)) {
             pagina(page, shown);
         }
+    }
+
+    // A message's text, in the framed box that holds it and the buttons that answer it,
+    // keeps clear of the frame: its ink stands a few pixels in from the frame's inner edge at
+    // both sides.
+    void margemNaMoldura(CONTROLE* c, const QLabel* l, int textWidth) {
+        const auto* frame = dynamic_cast<const MOLDURA*>(c->oContinente());
+        if (!frame || frame->nEspessura <= 0 || !frame->oC3 || !temBotao(frame)) return;
+        const int margin = 4;
+        const Qt::Alignment a = l->alignment();
+        int from = 0;
+        if (a & Qt::AlignRight)
+            from = l->width() - textWidth;
+        else if (a & Qt::AlignHCenter)
+            from = (l->width() - textWidth) / 2;
+        const int x = l->mapTo(frame->oC3.data(), QPoint(from, 0)).x();
+        const int inner = frame->oC3->width() - frame->nEspessura;
+        const int left = x - frame->nEspessura, right = inner - (x + textWidth);
+        if (left < margin || right < margin)
+            achou("margem", classe(c), fromQString(l->text()),
+                  QRect(l->mapTo(top_, QPoint(from, 0)), QSize(textWidth, l->height())),
+                  QSize(textWidth + 2 * margin, 0));
+    }
+
+    // Whether a push button stands in the container or in a frame of it.
+    static bool temBotao(const CONTINENTE* k) {
+        for (const CONTROLE* c : k->aoFilho) {
+            if (qobject_cast<const QPushButton*>(c->oC3.data())) return true;
+            if (const auto* inner = dynamic_cast<const MOLDURA*>(c); inner && temBotao(inner))
+                return true;
+        }
+        return false;
+    }
+
+    // The list of an arrow that sits beside an edit box opens under the box, at least as wide
+    // as the box and the arrow together: its left edge at the box's.
+    void listaDaSeta(COLEGACOMBO* arrow) {
+        const CONTROLE* box = arrow->nRegraX == POS_DEPOIS ? arrow->oRefX : nullptr;
+        if (!box || !box->oC3 || !arrow->oC3 || !arrow->lHabilitado() || arrow->oLista) return;
+        arrow->AtivaLista();
+        QPointer<LISTAPOPUP> list = arrow->oLista;
+        if (!list || !list->oC3form) return;
+        const QRect shown = list->oC3form->geometry();
+        list->DisparaFim();
+        const QPoint at = box->oC3->mapToGlobal(QPoint(0, 0));
+        const int width = arrow->oC3->mapToGlobal(QPoint(arrow->oC3->width(), 0)).x() - at.x();
+        if (shown.x() != at.x() || shown.width() < width)
+            achou("lista", classe(arrow), arrow->cToolTip(),
+                  QRect(shown.topLeft() - top_->mapToGlobal(QPoint(0, 0)), shown.size()),
+                  QSize(width, shown.height()));
     }
 
     void linhaEdicao(CAIXAEDICAO* c, QLineEdit* e, const QRect& shown, const Metrica& fm) {
@@ -480,6 +621,30 @@ std::string Achado::resumo() const {
                   std::to_string(ret.width()) + "x" + std::to_string(ret.height()) +
                   ", precisa de " + std::to_string(precisa.width()) + "x" +
                   std::to_string(precisa.height()));
+}
+
+std::vector<Achado> confereMenu(QMenu* menu) {
+    std::vector<Achado> out;
+    if (!menu) return out;
+    const QFontMetrics fm(menu->font());
+    int captions = 0, descriptions = 0;
+    for (const QAction* a : menu->actions()) {
+        const QString t = a->text();
+        const qsizetype tab = t.indexOf(QChar('\t'));
+        if (a->isSeparator() || tab < 0) continue;
+        captions = std::max(captions, fm.horizontalAdvance(t.left(tab)));
+        descriptions = std::max(descriptions, fm.horizontalAdvance(t.mid(tab + 1)));
+    }
+    if (descriptions == 0) return out;
+    // The frame and margins of an entry, and a gap of a few letters between the columns.
+    const int room = 6 * fm.height() + 8 * fm.averageCharWidth();
+    const int need = captions + descriptions + room;
+    const int width = menu->isVisible() ? menu->width() : menu->sizeHint().width();
+    if (width > need)
+        out.push_back({fromQString(menu->title()), "faixa vazia", "MENU", "entre as colunas",
+                       QRect(0, 0, width, menu->sizeHint().height()),
+                       QSize(need, menu->sizeHint().height())});
+    return out;
 }
 
 // The record-form page of a window, found in its control tree.

@@ -9,10 +9,14 @@
 //     a container and its content do not),
 //   - a column heading ("cabeçalho") or the widest value of a number column wider than its
 //     column,
-//   - a window narrower than its title,
+//   - a window narrower than its title in the desktop's title font and the frame's buttons,
+//   - a text in a framed box that comes within a few pixels of the frame ("margem"),
+//   - a container whose controls take a share of its spare width and leave a band empty at
+//     their right ("faixa vazia"),
+//   - an arrow beside an edit box whose list does not open under the whole box ("lista"),
 //   - a window that does not draw with the dialogs' font ("fonte"),
-//   - a band left empty above or below the controls of a window at its least height
-//     ("faixa vazia"),
+//   - a band left empty above or below the controls of a window at its least height, or across
+//     it between them ("faixa vazia"),
 //   - a window whose least size is larger than the screen ("tela"), with the child that keeps
 //     it from fitting, named as the layout engine names it.
 
@@ -23,6 +27,7 @@
 
 class QFont;
 class QFileDialog;
+class QMenu;
 class QTreeView;
 class QWidget;
 
@@ -36,7 +41,7 @@ namespace vorlap::percurso {
 struct Achado {
     std::string janela; // the window's title (Windows-1252)
     std::string tipo;   // "altura", "largura", "comprimento", "sobreposição", "título", "tela",
-                        // "cabeçalho", "fonte", "faixa vazia"
+                        // "cabeçalho", "fonte", "faixa vazia", "margem", "lista"
     std::string controle; // the control's class
     std::string texto;    // the text concerned (Windows-1252)
     QRect ret;            // what shows of the control, in the window's coordinates
@@ -48,6 +53,11 @@ struct Achado {
 // The findings of one program window (a toplevel widget that is the form of a JANELA);
 // nothing for other windows.
 std::vector<Achado> confereTextos(QWidget* janela);
+
+// The findings of a menu whose captions hold a tab (the caption, then its description in a
+// column of their own): the menu is no wider than its widest caption and widest description
+// side by side with a few letters between them (else "faixa vazia", with the most it may be).
+std::vector<Achado> confereMenu(QMenu* menu);
 
 // The height a line of the font needs to show whole: its ascent and descent, and the ink of its
 // deepest descenders (g, j, p, q, y, ç) where they reach below the descent the font declares.

@@ -161,8 +161,9 @@ TEST(DialogosQt, TheBackupFolderChooserReadsInPortugueseWithItsInstructionInside
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 
-// The print dialog of a form's "Impressora..." reads in Portuguese: its buttons, its group
-// titles and labels, and no English caption of Qt's is left.
+// The printer set-up dialog of a form's "Impressora..." reads in Portuguese: its title, its
+// buttons ("Ok" confirms the printer chosen: it prints nothing), its group titles and labels,
+// and no English caption of Qt's is left.
 TEST(DialogosQt, ThePrintDialogReadsInPortuguese) {
     Programa p;
     ASSERT_TRUE(p.iniciado());
@@ -171,7 +172,9 @@ TEST(DialogosQt, ThePrintDialogReadsInPortuguese) {
     ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
     const Janela form = aberto.janelas[0];
     QStringList buttons, texts;
+    std::string title;
     p.quando("QPrintDialog", [&](Janela& j) {
+        title = j.titulo();
         for (QPushButton* b : j.widget()->findChildren<QPushButton*>())
             if (b->isVisibleTo(j.widget())) buttons << b->text().remove(QLatin1Char('&'));
         for (QLabel* l : j.widget()->findChildren<QLabel*>())
@@ -189,7 +192,9 @@ TEST(DialogosQt, ThePrintDialogReadsInPortuguese) {
     EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
     const std::string all = (buttons + texts).join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << all;
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Imprimir"))) << all;
+    EXPECT_EQ(title, "Configurar impressora");
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Ok"))) << all;
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Imprimir"))) << all;
     EXPECT_TRUE(texts.contains(QStringLiteral("Impressora"))) << all;
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Cópias"))) << all;
     for (const char* english : {"Cancel", "Print", "Printer", "Copies", "Options", "Properties",

@@ -486,7 +486,9 @@ void Programa::inspecionaAoFechar(std::function<void(QWidget*)> olhar) {
 
 void Programa::tique() {
     // A pop-up menu (the print menu of the toolbar) is recorded with its entries and closed.
-    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    if (QPointer<QMenu> popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        if (olhar_) olhar_(popup);
+        if (!popup) return;
         Visto v;
         v.titulo = "(menu)";
         for (QAction* a : popup->actions())

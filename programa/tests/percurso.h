@@ -172,7 +172,8 @@ public:
     // Forgets the rules not yet used.
     void esqueceRegras();
     // Calls `olhar` with every window as the user first sees it: each modal window before it
-    // is answered, each other window that a step left open (none: no calls).
+    // is answered, each pop-up menu before it is closed, each other window that a step left
+    // open (none: no calls).
     void inspeciona(std::function<void(QWidget*)> olhar);
     // Calls `olhar` with every window as the user last sees it: as it hides, its controls
     // still in place, with the texts the program changed while it was open (wait windows,

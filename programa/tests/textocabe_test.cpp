@@ -4,8 +4,10 @@
 // with the list windows chosen, every entry of the roles' menus; then the senior examiner's
 // evaluation, and a team's evaluation in its later stages, with the windows its data opens), and
 // each window, as it first shows and again as it hides (with the texts the program changed
-// meanwhile), goes through the fit check of cabe.h. With VORLAP_TEXTOCABE_PNG set to a folder,
-// each dialog is saved there as it first shows.
+// meanwhile), goes through the fit check of cabe.h, as do the menus (the menu bar's with their
+// submenus, the print pop-up as it opens). The comment forms' dialogs keep a blank at their
+// sides, and the printer's set-up dialog says what it is. With VORLAP_TEXTOCABE_PNG set to a
+// folder, each dialog is saved there as it first shows.
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
@@ -30,6 +32,7 @@
 #include "programa/tests/cabe.h"
 #include "programa/tests/equipe.h"
 #include "programa/tests/percurso.h"
+#include "reports/comentariosform.h"
 #include "scoring/qdpont.h"
 #include "shell/servicos.h"
 #include "support/qtext.h"
@@ -42,9 +45,11 @@
 
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -75,6 +80,11 @@ struct Registro {
 
     void olha(QWidget* w) {
         if (!w) return;
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (Achado& a : confereMenu(menu))
+                achados.emplace(a.resumo(), std::move(a));
+            return;
+        }
         const std::string title = toUtf8(fromQString(w->windowTitle()));
         if (!ehJanelaDoPrograma(w)) {
             outras.insert(title + " (" + w->metaObject()->className() + ")");
@@ -95,6 +105,50 @@ struct Registro {
         for (Achado& a : confereTextos(w)) {
             std::string key = a.resumo();
             achados.emplace(std::move(key), std::move(a));
+        }
+        margensDoFormulario(j);
+    }
+
+    // The comment forms' dialogs keep their controls as far from the window's sides as the
+    // message boxes keep their texts.
+    void margensDoFormulario(const Janela& j) {
+        static const std::set<std::string> forms = {"Formulario1", "Formulario1A", "Formulario1B",
+                                                    "Formulario6", "Formulario16"};
+        JANELA* k = j.janela();
+        if (!k || !forms.count(j.ident())) return;
+        int left = INT_MAX, right = INT_MIN;
+        for (CONTROLE* c : k->aoFilho) {
+            if (!c || c->lFinalizado || !c->lVisivel(true) || c->nLarg <= 0) continue;
+            left = std::min(left, c->nX);
+            right = std::max(right, c->nX + c->nLarg);
+        }
+        if (left == INT_MAX) return;
+        const int usable = k->nLarg - k->nLargInutil;
+        if (left < formularios::kMargemLateralForm ||
+            usable - right < formularios::kMargemLateralForm) {
+            Achado a{fromQString(j.widget()->windowTitle()),
+                     "margem",
+                     "JANELA",
+                     "lados da janela",
+                     QRect(left, 0, right - left, k->nAlt),
+                     QSize(formularios::kMargemLateralForm, 0)};
+            achados.emplace(a.resumo(), std::move(a));
+        }
+    }
+
+    // The printer's set-up dialog (Qt's print dialog in its set-up role) says what it is: its
+    // own title, and "Ok" where the print dialog says "Imprimir".
+    void olhaConfiguracao(const Janela& j) {
+        const std::vector<std::string> b = j.botoes();
+        const bool ok = std::find(b.begin(), b.end(), "Ok") != b.end();
+        const bool print = std::find(b.begin(), b.end(), "Imprimir") != b.end();
+        if (j.titulo() != "Configurar impressora" || !ok || print) {
+            std::string buttons;
+            for (const std::string& t : b)
+                buttons += (buttons.empty() ? "" : ", ") + t;
+            Achado a{j.titulo(),    "título"_w, "QPrintDialog", "botões: "_w + buttons,
+                     j.geometria(), QSize()};
+            achados.emplace(a.resumo(), std::move(a));
         }
     }
 };
@@ -611,6 +665,17 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     Programa::Avaliacao a;
     ASSERT_TRUE(p.criaAvaliacao(a));
     if (p.principal()) r.olha(p.principal()->oC3.data());
+    // The menus of the menu bar, their submenus with them.
+    if (p.principal() && p.principal()->oC3)
+        for (QMenu* m : p.principal()->oC3->findChildren<QMenu*>())
+            r.olha(m);
+    // The printer's set-up, from its menu entry.
+    p.quando("QPrintDialog", [&r](Janela& j) {
+        r.olhaConfiguracao(j);
+        j.respondePadrao();
+    });
+    p.menu({"Arquivo", "Configurar impressora"});
+    p.esqueceRegras();
 
     percorre(p, {}, true);
     ASSERT_FALSE(p.encerrado());
@@ -622,6 +687,15 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         ASSERT_NE(editor, nullptr);
         const Passo t = p.executa([editor] { editor->AbreJanelaPerc(); });
         EXPECT_TRUE(!t.modais.empty() || !t.janelas.empty()) << t.resumo();
+        // Its summary of the item's comments ("Situação"), a message of its own.
+        if (!t.modais.empty() && !t.modais.front().ident.empty()) {
+            p.quando(t.modais.front().ident, pressionaEFecha({"Situação"_w}));
+            const Passo u = p.executa([editor] { editor->AbreJanelaPerc(); });
+            EXPECT_TRUE(std::any_of(u.modais.begin(), u.modais.end(), [](const Visto& v) {
+                return v.texto.rfind("Situação"_w, 0) == 0;
+            })) << u.resumo();
+            p.esqueceRegras();
+        }
         for (const Janela& j : p.janelasAbertas()) {
             j.fecha();
             aguarda(5);
@@ -646,7 +720,10 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
         const Janela dlg = aberto.janelas[0];
         const std::string pdf = p.pasta() + "/textocabe.pdf";
-        p.quando("QPrintDialog", [pdf](Janela& j) { j.escolhePdf(pdf); });
+        p.quando("QPrintDialog", [pdf, &r](Janela& j) {
+            r.olhaConfiguracao(j);
+            j.escolhePdf(pdf);
+        });
         p.executa([&dlg] { dlg.pressiona("Impressora..."); });
         const Passo v = p.executa([&dlg] { dlg.pressiona("Imprimir"); });
         for (const Janela& preview : v.janelas) {

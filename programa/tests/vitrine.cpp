@@ -4,11 +4,13 @@
 //
 //     QT_QPA_PLATFORM=xcb VORLAP_VITRINE=<window> programa_vitrine
 //
-// <window> is comentario, pontuacao, examinador, integridade, login, logout, pasta, impressora,
-// grade, consenso, posvisita, form16 (its preview) or formulario:<code> (a form's dialog from the
-// print menu; formulario:editor is Form 1's from the comment editor). The integrity dialog, which
-// shows between the steps of its pass, is grabbed into files instead (VORLAP_VITRINE_PNG, a file
-// name to which the count is added).
+// <window> is comentario, pontuacao, situacao (the score editor's summary), examinador,
+// integridade, login, logout, pasta, impressora, configurar-impressora, menu-impressao (the
+// printer button's menu), menu-arquivo (the print submenu of "Arquivo"), ajuda-criterios,
+// contato (a new interview contact), grade, consenso, posvisita, form16 (its preview) or
+// formulario:<code> (a form's dialog from the print menu; formulario:editor is Form 1's from the
+// comment editor). The integrity dialog, which shows between the steps of its pass, is grabbed
+// into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
 //
 // Windows shown over one of the tests' small evaluations instead of the running program
 // (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
@@ -24,14 +26,19 @@
 #include "data/tabelas/basevorlane.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomentario.h"
+#include "editors/visita.h"
 #include "programa/tests/cabe.h"
 #include "programa/tests/percurso.h"
+#include "shell/menus.h"
 #include "support/text1252.h"
+#include "toolkit/janela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
 
+#include <QMenu>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,6 +106,43 @@ TEST(Vitrine, MostraUmaJanela) {
             j.respondePadrao();
         });
         p.executa([&form] { form.pressiona("Impressora..."); });
+    } else if (which == "configurar-impressora") {
+        p.quando("QPrintDialog", [](Janela& j) {
+            aguarda(ms);
+            j.respondePadrao();
+        });
+        p.menu({"Arquivo", "Configurar impressora"});
+    } else if (which == "menu-impressao") {
+        p.inspeciona([](QWidget* w) {
+            if (w->inherits("QMenu")) aguarda(ms);
+        });
+        p.executa([] { MENUIMPRESSAO(); });
+    } else if (which == "menu-arquivo") {
+        // The submenu "Imprimir..." of "Arquivo", opened where the menu opens it.
+        p.inspeciona([](QWidget* w) {
+            if (w->inherits("QMenu")) aguarda(ms);
+        });
+        QMenu* sub = nullptr;
+        for (QMenu* m : p.principal()->oC3->findChildren<QMenu*>())
+            if (m->title() == QStringLiteral("Imprimir...")) sub = m;
+        ASSERT_NE(sub, nullptr);
+        p.executa([sub] { sub->popup(QPoint(200, 180)); });
+    } else if (which == "ajuda-criterios") {
+        ASSERT_FALSE(entradaQueComeca(p, "Ajuda", "Ajuda - ").empty());
+        const Passo s = p.menu(entradaQueComeca(p, "Ajuda", "Ajuda - "));
+        ASSERT_EQ(s.janelas.size(), 1u);
+        aguarda(ms);
+    } else if (which == "contato") {
+        p.inspeciona([](QWidget* w) {
+            if (w->windowTitle().startsWith(QStringLiteral("Inclus"))) aguarda(ms);
+        });
+        p.quando("Confirmacao", "Sim");
+        const Passo s = p.executa([] { CADCONT(); });
+        ASSERT_EQ(s.janelas.size(), 1u);
+        const Janela lista = s.janelas[0];
+        p.executa([&lista] {
+            if (!lista.pressiona("Novo Contato")) lista.clica("Novo Contato");
+        });
     } else if (which.rfind("formulario:", 0) == 0) {
         // A form's dialog from the print menu ("formulario:8", "formulario:1A" ...), or
         // Form 1's from its button in the comment editor ("formulario:editor").
@@ -176,6 +220,19 @@ TEST(Vitrine, MostraUmaJanela) {
         p.executa([editor] { editor->AbreJanelaPerc(); });
         for (const Janela& j : p.janelasAbertas())
             if (j.titulo().rfind("Pontua", 0) == 0) aguarda(ms);
+    } else if (which == "situacao") {
+        // The score editor of the item shown in the comment editor, its summary pressed.
+        Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u);
+        JANELAEDICAOCOMREX* editor = janelaEdicaoComRex();
+        ASSERT_NE(editor, nullptr);
+        p.inspeciona([](QWidget* w) {
+            if (w->windowTitle().startsWith(QStringLiteral("Informa")))
+                aguarda(ms);
+            else if (w->windowTitle().startsWith(QStringLiteral("Pontua")))
+                Janela(w).pressiona("Situação"_w);
+        });
+        p.executa([editor] { editor->AbreJanelaPerc(); });
     } else if (which == "comentario") {
         Passo s = p.barra("Comentários individuais"_w);
         ASSERT_EQ(s.janelas.size(), 1u);

@@ -3,6 +3,7 @@
 // dialog, and a printed file.
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/ponitemdbf.h"
+#include "reports/comentariosform.h"
 #include "reports/form1b.h"
 #include "reports/formularios.h"
 #include "reports/preview.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -383,6 +385,63 @@ TEST_F(Form1BTest, TheDialogOpensOnceIsRetargetedAndSwitchesSituationsAndExamine
     EXPECT_TRUE(field->text().startsWith("8.1"));
     dlg->lFim();
     EXPECT_EQ(dialogoForm1B(), nullptr);
+}
+
+// The situations (depurated comments) and the examiners (comments as written) take turns in
+// one place: the grouping stands right below whichever shows, and the dialog is as high as
+// that leaves it, both ways; its controls keep the comment forms' blank at its sides.
+TEST_F(Form1BTest, TheSituationsAndTheExaminersTakeTurnsInOnePlace) {
+    OPARMSIS->lDepuraREX = true;
+    // Five examiners: three rows, higher than the one row of situations.
+    for (int ex : {11, 12, 13})
+        ASSERT_TRUE(base().oExam->lAtzExam(ex, -1, "E" + std::to_string(ex), "Ex", "", "", "", true,
+                                           0, 0, "", 0));
+    FORM1B();
+    CAIXADIALOGOVORLANE* dlg = dialogoForm1B();
+    ASSERT_NE(dlg, nullptr);
+    QWidget* form = dlg->forma();
+    const auto grupo = [form](const std::string& title) -> QWidget* {
+        for (QGroupBox* g : form->findChildren<QGroupBox*>())
+            if (fromQString(g->title()) == title) return g;
+        return nullptr;
+    };
+    QWidget* sit = grupo("Situações de depuração"_w);
+    QWidget* exam = grupo(CTRADUZTOKEN("Examinadores"));
+    QWidget* agrupa = grupo("Agrupar comentários..."_w);
+    ASSERT_TRUE(sit && exam && agrupa);
+    QCheckBox* depurados = nullptr;
+    for (QCheckBox* b : form->findChildren<QCheckBox*>())
+        if (b->text() == QString::fromUtf8("Utilizar comentários depurados")) depurados = b;
+    ASSERT_NE(depurados, nullptr);
+    const auto margens = [form] {
+        for (QWidget* c : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(form) || c->isWindow()) continue;
+            SCOPED_TRACE(c->metaObject()->className() + std::string(" ") +
+                         c->property("text").toString().toStdString() +
+                         c->property("title").toString().toStdString());
+            EXPECT_GE(c->geometry().left(), formularios::kMargemLateralForm);
+            EXPECT_LE(c->geometry().right(), form->width() - 1 - formularios::kMargemLateralForm);
+        }
+    };
+    margens();
+    ASSERT_TRUE(sit->isVisible());
+    ASSERT_FALSE(exam->isVisible());
+    const int top = sit->y();
+    EXPECT_EQ(agrupa->y(), sit->geometry().bottom() + 1 + 8);
+    const int height = form->height();
+    depurados->click();
+    ASSERT_FALSE(sit->isVisible());
+    ASSERT_TRUE(exam->isVisible());
+    EXPECT_EQ(exam->y(), top);
+    EXPECT_GT(exam->height(), sit->height());
+    EXPECT_EQ(agrupa->y(), exam->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(form->height(), height + exam->height() - sit->height());
+    margens();
+    depurados->click();
+    ASSERT_TRUE(sit->isVisible());
+    EXPECT_EQ(agrupa->y(), sit->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(form->height(), height);
+    dlg->lFim();
 }
 
 TEST(ImpressaoEmCursoTest, TheEvaluationWaitsForAPrintInProgress) {

@@ -5,12 +5,15 @@
 #include "support/text1252.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -88,6 +91,15 @@ bool W32_PRINTDLGSETUP(std::uintptr_t owner) {
     // machine without printers.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, 1);
+    // The dialog chooses the printer and prints nothing: it says so, in its title and in the
+    // button that confirms the choice (the desktop's print dialog, where it serves as the
+    // set-up one, says "Imprimir" in both).
+    dialog.setWindowTitle(toQString("Configurar impressora"));
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) {
+            ok->setText(QStringLiteral("Ok"));
+            ok->setIcon(QIcon());
+        }
     if (dialog.exec() != QDialog::Accepted) return false;
     keep(std::move(printer));
     return true;

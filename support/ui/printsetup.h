@@ -9,8 +9,9 @@ namespace vorlap {
 
 class PrinterDeviceContext;
 
-// Shows the printer set-up dialog; true when confirmed, and the chosen printer and its
-// settings are kept for the rest of the run. A cancelled dialog changes nothing.
+// Shows the printer set-up dialog ("Configurar impressora": the printer, its file when it
+// prints into one, its paper; "Ok" and "Cancelar"); true when confirmed, and the chosen printer
+// and its settings are kept for the rest of the run. A cancelled dialog changes nothing.
 bool W32_PRINTDLGSETUP(std::uintptr_t owner);
 
 // The kept printer: its name (in a buffer of at least 32 bytes, cut to 31 bytes and padded with

@@ -4,6 +4,7 @@
 #include "support/text1252.h"
 #include "testsupport/toolkit/guifix.h"
 #include "toolkit/combo.h"
+#include "toolkit/controles.h"
 #include "toolkit/popup.h"
 
 #include <QApplication>
@@ -169,6 +170,50 @@ TEST_F(Combo, ArrowButtonHandsTheChosenSuggestionToItsBlock) {
     choose(a->oLista, 3);
     EXPECT_EQ(got, std::vector<Value>{Value("Diretor")});
     EXPECT_EQ(asked, 2); // the suggestions are computed afresh each time
+}
+
+// An arrow right after an edit box opens its suggestions under the box: the list's left edge
+// at the box's, as wide as the box and the arrow at least, however short the suggestions. An
+// arrow standing alone opens them under itself.
+TEST_F(Combo, TheArrowBesideAnEditBoxOpensItsListUnderTheBox) {
+    auto* dlg = dialog();
+    Value text = "";
+    auto* box =
+        (new CAIXAEDICAO)->Cria(vinculo(text), POS_ESQUERDA, 0, 160, TAM_AUTO, false, false, dlg);
+    box->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
+    auto* beside = (new COLEGACOMBO)
+                       ->Cria(
+                           {},
+                           [] {
+                               return std::vector<std::string>{" ", "RH", "TI"};
+                           },
+                           {}, TAM_AUTO, TAM_AUTO, dlg, false, false);
+    beside->InfoPos(POS_DEPOIS, box, 0, POS_CENTRO, box, 0);
+    auto* alone = (new COLEGACOMBO)
+                      ->Cria(
+                          {},
+                          [] {
+                              return std::vector<std::string>{" ", "RH"};
+                          },
+                          {}, TAM_AUTO, TAM_AUTO, dlg, false, false);
+    alone->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, box, 8);
+    dlg->Abre(false);
+    beside->AtivaLista();
+    ASSERT_NE(beside->oLista, nullptr);
+    const QRect list = beside->oLista->oC3form->geometry();
+    const QPoint boxAt = box->oC3->mapToGlobal(QPoint(0, 0));
+    const QPoint arrowAt = beside->oC3->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(list.x(), boxAt.x());
+    EXPECT_GE(list.width(), box->nLarg + beside->nLarg);
+    EXPECT_EQ(list.y(), arrowAt.y() + beside->nAlt);
+    beside->oLista->DisparaFim();
+    alone->AtivaLista();
+    ASSERT_NE(alone->oLista, nullptr);
+    const QRect own = alone->oLista->oC3form->geometry();
+    const QPoint aloneAt = alone->oC3->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(own.right(), aloneAt.x() + alone->nLarg - 1); // right-aligned on the arrow
+    alone->oLista->DisparaFim();
+    QApplication::processEvents();
 }
 
 TEST_F(Combo, ArrowIsBlackWhenEnabledAndGreyWhenDisabled) {

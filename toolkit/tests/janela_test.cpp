@@ -1,8 +1,10 @@
 // Windows, dialogs and timers: the close protocol, owned windows, modal dialogs, timers that
 // end with their window, one-shot actions, centring, the spring-back to the minimum size
 // and the application window's toolbar rows.
+#include "support/text1252.h"
 #include "testsupport/toolkit/guifix.h"
 #include "toolkit/controles.h"
+#include "toolkit/medidas.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -424,6 +426,26 @@ TEST_F(Windows, StandardDialogUsesTheInstalledServices) {
     EXPECT_EQ(f->nLarg, 0);
     EXPECT_EQ(f->nRegraAltMin, TAM_MINIMIZA);
     installStandardDialogServices(nullptr);
+}
+
+// A window is as wide as its title needs in the desktop's title font (here the fixed
+// measurer's letters, 7 pixels each) and 120 pixels for the frame's icon and buttons; a child
+// that stretches across it takes that room, to its right border.
+TEST_F(Windows, AWindowShowsItsTitleWholeAndItsStretchingChildTakesTheRoom) {
+    const std::string title = "Inclusão de Contato para entrevista"_w;
+    auto* d = (new CAIXADIALOGO)
+                  ->Cria(title, POS_CENTRO, POS_CENTRO, TAM_MINIMIZA, TAM_AUTO, 0, 0, 1, 2, 2, 8, 8,
+                         nullptr, {}, {});
+    forms.emplace_back(d->oC3.data());
+    auto* field = new Folha(d, 60, 20);
+    field->InfoPos(POS_ESQUERDA, d, 0, POS_TOPO, d, 0);
+    field->InfoTam(1, 1, 0, 0);
+    d->Abre(false);
+    EXPECT_EQ(nLargTitulo(title), static_cast<int>(title.size()) * kCharW + 120);
+    EXPECT_EQ(d->nLargMin, nLargTitulo(title));
+    EXPECT_EQ(d->nLarg, d->nLargMin);
+    EXPECT_EQ(field->nX + field->nLarg, d->nLarg - d->nLargInutil - 2);
+    EXPECT_TRUE(d->lFim());
 }
 
 TEST_F(Windows, WindowEndedInsideANestedLoopSurvivesItsOwnHandler) {

@@ -42,6 +42,42 @@ TEST_F(Layout, ShareNumberZeroAlwaysGetsTheExtraPixel) {
     EXPECT_EQ(a->nLarg, 16);
 }
 
+namespace {
+// A container whose caption asks for more width than its children's arrangement needs, as a
+// group box's or a window's title does.
+class ComLegenda : public Caixa {
+public:
+    explicit ComLegenda(int captionWidth) : legenda_(captionWidth) {}
+    void CalcTamMin() override {
+        Caixa::CalcTamMin();
+        nLargMin = std::max(nLargMin, legenda_);
+        nLarg = std::max(nLarg, nLargMin);
+    }
+
+private:
+    int legenda_;
+};
+} // namespace
+
+// The room a caption adds beyond the arrangement is spare room like any other: a child that
+// takes a share of the spare width reaches the far border, at the least width and wider.
+TEST_F(Layout, RoomACaptionAddsGoesToTheSharesToo) {
+    auto box = std::make_unique<ComLegenda>(200);
+    Folha* stretch = new Folha(box.get(), 50, 10);
+    Folha* fixed = new Folha(box.get(), 30, 10);
+    stretch->InfoPos(POS_ESQUERDA, box.get(), 0, POS_TOPO, box.get(), 0);
+    stretch->InfoTam(1, 1, 0, 0);
+    fixed->InfoPos(POS_ESQUERDA, box.get(), 0, POS_ABAIXO, stretch, 4);
+    box->CalcTamMin();
+    ASSERT_EQ(box->nLargMin, 200);
+    for (const int width : {200, 300}) {
+        SCOPED_TRACE(width);
+        box->PosTam(0, 0, width, box->nAltMin);
+        EXPECT_EQ(stretch->nX + stretch->nLarg, width - 2);
+        EXPECT_EQ(fixed->nLarg, 30);
+    }
+}
+
 TEST_F(Layout, EmptyAutoContainerIsElevenByEleven) {
     auto box = std::make_unique<Caixa>(nullptr, TAM_AUTO, TAM_AUTO);
     box->CalcTamMin();

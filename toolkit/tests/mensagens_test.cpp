@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +144,48 @@ TEST_F(Messages, InformationClosesOnlyByItsButtonAndWrapsItsText) {
     }
     EXPECT_EQ(total, 2000);
     EXPECT_NEAR(okCenter, frameCenter, 1);
+}
+
+// The text of a message or a question stands clear of the frame around it, at both sides: its
+// widest line does not run up to the frame.
+TEST_F(Messages, TheTextStandsClearOfTheFrameAroundIt) {
+    const std::string text = "Situação do item 1.1\r\r[PG] CoPI (Cooperação com partes "
+                             "interessadas): 1 de 2\r[EV]: 2 de 2"_w;
+    struct Caso {
+        const char* title;
+        std::function<void()> show;
+    };
+    const Caso casos[] = {
+        {"Informação", [&text] { INFORMACAO(text); }},
+        {"Escolha",
+         [&text] {
+             NPERGMODAL("Esc", "Escolha", text, {"Sim", "Não"_w});
+         }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.title);
+        std::vector<std::pair<int, int>> gaps; // left and right of each text in its frame
+        whenShown(QString::fromUtf8(k.title), [&gaps](QWidget* f) {
+            for (QLabel* l : f->findChildren<QLabel*>()) {
+                if (l->text().isEmpty()) continue;
+                const auto* frame = qobject_cast<const QFrame*>(l->parentWidget());
+                const int line = frame ? frame->frameWidth() : 0;
+                const int right = l->parentWidget()->width() - line - l->geometry().right() - 1;
+                gaps.emplace_back(l->geometry().left() - line, right);
+            }
+            for (QPushButton* b : f->findChildren<QPushButton*>())
+                if (b->isVisible()) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    break;
+                }
+        });
+        k.show();
+        ASSERT_FALSE(gaps.empty());
+        for (const auto& [left, right] : gaps) {
+            EXPECT_GE(left, 8);
+            EXPECT_GE(right, 8);
+        }
+    }
 }
 
 TEST_F(Messages, WarningAndErrorUseTheirOwnDialogs) {

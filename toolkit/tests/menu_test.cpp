@@ -1,6 +1,7 @@
 // Menus: captions shown as written, hints in the status bar, enabled flags, pictures from a
 // sheet cell, separators and submenus, the bar above the toolbars replaced by a new one, the
 // pop-up at a point, and actions run through the dispatcher.
+#include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/ui/window.h"
 #include "testsupport/testsupport.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -60,6 +62,34 @@ TEST_F(Menus, ItemsCaptionsHintsPicturesSeparatorsAndSubmenus) {
 
     items[0]->trigger();
     EXPECT_EQ(runs, 1);
+}
+
+// Entries written as a caption, a tab and a description show the descriptions in a column of
+// their own, right after the widest caption: the menu is as wide as the widest caption and the
+// widest description side by side with a gap of a few letters, not as wide as two columns of
+// descriptions.
+TEST_F(Menus, ADescriptionColumnStandsRightAfterTheCaptions) {
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "pop-up" : "submenu");
+        auto bar = std::make_unique<BARRAMENU>();
+        MENU own;
+        MENU* menu = popup ? &own : bar->NovoMenu("Arquivo")->NovoSubmenu("Imprimir...");
+        const char* const itens[][2] = {
+            {"Formulário 1", "Comentários Individuais"},
+            {"Formulário 3R", "Quadro-Resumo de Percentuais Médios e de Consenso - ranking"},
+            {"Gráfico", "Pontuações da Candidata"}};
+        for (const auto& it : itens)
+            menu->NovoItem(fromUtf8(it[0]) + "\t" + fromUtf8(it[1]), [] {});
+        QMenu* q = menu->qMenu();
+        const QFontMetrics fm(q->font());
+        const int captions = fm.horizontalAdvance(QString::fromUtf8("Formulário 3R"));
+        const int descriptions = fm.horizontalAdvance(
+            QString::fromUtf8("Quadro-Resumo de Percentuais Médios e de Consenso - ranking"));
+        const int width = q->sizeHint().width();
+        EXPECT_GE(width, captions + descriptions);
+        EXPECT_LE(width, captions + descriptions + 6 * fm.height() + 8 * fm.averageCharWidth())
+            << "captions " << captions << ", descriptions " << descriptions;
+    }
 }
 
 TEST_F(Menus, TheBarLiesAboveTheToolbarsAndANewBarReplacesTheOld) {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,8 @@ namespace {
 // What the dialog showed on arrival is handed back.
 struct Escolha {
     QString destinoVisto, arquivoVisto;
+    QString titulo;     // the dialog's title
+    QStringList botoes; // its visible push buttons' captions, "&" left out
     bool atendido = false;
 };
 
@@ -108,6 +112,9 @@ void respondeConfiguracao(Escolha& seen, const QString& destination, const QStri
         auto* name = dialog->findChild<QLineEdit*>("filename");
         if (printers) seen.destinoVisto = printers->currentText();
         if (name) seen.arquivoVisto = name->text();
+        seen.titulo = dialog->windowTitle();
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisibleTo(dialog)) seen.botoes << b->text().remove(QChar('&'));
         if (printers && !destination.isEmpty())
             for (int i = 0; i < printers->count(); ++i)
                 if (printers->itemText(i).contains(destination)) printers->setCurrentIndex(i);
@@ -147,6 +154,11 @@ TEST(PrinterSetup, APdfFileChosenInTheSetUpDialogIsKeptAndPrintedInto) {
     respondeConfiguracao(first, "PDF", QString::fromStdString(pdf.string()), true);
     ASSERT_TRUE(W32_PRINTDLGSETUP(0));
     ASSERT_TRUE(first.atendido);
+    // It sets the printer up and prints nothing: so its title and its button say.
+    EXPECT_EQ(first.titulo.toStdString(), "Configurar impressora");
+    EXPECT_TRUE(first.botoes.contains("Ok")) << first.botoes.join(", ").toStdString();
+    for (const char* print : {"Imprimir", "Print"})
+        EXPECT_FALSE(first.botoes.contains(print)) << first.botoes.join(", ").toStdString();
     EXPECT_EQ(nomeImpressora(), "PDF: saida.pdf");
     EXPECT_TRUE(imprimeUmaPagina());
     EXPECT_TRUE(std::filesystem::exists(pdf));
