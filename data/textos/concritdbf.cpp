@@ -186,10 +186,10 @@ bool CONCRITDBF::lEdita(JANELA* owner, int area, bool edit, bool prefill) {
     const std::string name = oBase && oBase->oCrit ? oBase->oCrit->cNomeCrit(code) : std::string();
     const std::string about = CTRADUZTOKEN("o criterio") + " " + code;
     // Only a dialog that edits offers the opening text: a viewer could neither keep nor save it.
-    const bool automatico = prefill && edit;
-    BlocoExtraTexto inicializa;
-    if (automatico)
-        inicializa = [this, code](JANELA*, CAIXAEDICAOMEMO* memo) {
+    prefill = prefill && edit;
+    BlocoExtraTexto automatico;
+    if (prefill)
+        automatico = [this, code](JANELA*, CAIXAEDICAOMEMO* memo) {
             const std::string iniRA = OPARMSIS ? OPARMSIS->cIniRA : std::string("RA");
             if (!LCONFIRMACAO(
                     "Este recurso inicializa o texto da conclusão com os comentários do "_w +
@@ -205,7 +205,7 @@ bool CONCRITDBF::lEdita(JANELA* owner, int area, bool edit, bool prefill) {
         (edit ? "Produção de Conclusão para "_w : "Visualização de Conclusão para "_w) + about +
             " " + name,
         header, POS_DIREITA, state, -30, "Conclusão para "_w + about,
-        automatico ? "Automático"_w : std::string(), inicializa, -6, owner, edit, false,
+        prefill ? "Automático"_w : std::string(), automatico, -6, owner, edit, false,
         [this](const std::string& t) { return lVrfEdita(t); },
         [this, area, record](const std::string& t, ROTULO* label) {
             return Salva(area, record, t, "", label);
