@@ -351,6 +351,8 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
     PorcaoRevisao* current = nullptr;
     std::vector<std::string> body;
     std::set<std::string> ambiguas;
+    // The portion each line's text belongs to (an index of `portions`; -1 for none).
+    std::vector<long> dono(fim, -1);
     auto fecha = [&] {
         if (!current) return;
         std::string joined;
@@ -373,6 +375,7 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                                 true,
                                 spoiled == estragada.end() ? std::string() : spoiled->second});
             current = &portions.back();
+            dono[i] = static_cast<long>(portions.size()) - 1;
             continue;
         }
         const auto tag = linhasDeTag.find(i);
@@ -385,9 +388,37 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
             continue;
         }
         // Any other bracket line (a reviewer's note) is text of the portion it stands in.
-        if (current) body.push_back(raw[i]);
+        if (current) {
+            body.push_back(raw[i]);
+            dono[i] = static_cast<long>(portions.size()) - 1;
+        }
     }
     fecha();
+    // A written tag that opens no portion and stands no more than once lost its identifier line:
+    // removed, changed (it no longer has the shape, or names another tag) or moved out of the
+    // order. Its text stands where its line stood, before the next portion of the written order
+    // that opened, and the moved line may stand elsewhere: the portions there may hold another
+    // comment's text.
+    std::set<std::string> abertas;
+    for (const auto& [line, tag] : abertura)
+        abertas.insert(tag);
+    auto marca = [&](std::size_t line, const std::string& gone) {
+        if (line < 1 || line >= fim || dono[line] < 0) return;
+        std::vector<std::string>& list = portions[static_cast<std::size_t>(dono[line])].acSemCodigo;
+        if (std::find(list.begin(), list.end(), gone) == list.end()) list.push_back(gone);
+    };
+    for (const std::string& gone : tags) {
+        if (abertas.count(gone) || vezes[gone] > 1) continue;
+        std::size_t next = fim;
+        for (const auto& [line, tag] : abertura)
+            if (ordem(tag) > ordem(gone)) {
+                next = line;
+                break;
+            }
+        marca(next - 1, gone);
+        for (const auto& [line, tag] : linhasDeTag)
+            if (tag == gone) marca(line, gone);
+    }
     return true;
 }
 
@@ -398,15 +429,16 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
     for (const PorcaoRevisao& p : original)
         before.emplace(p.cTag, aparaPorcao(p.cTexto));
     std::set<std::string> seen;
+    // The portions that may hold another's text, and those whose identifier line went.
+    std::map<std::string, std::vector<std::string>> semCodigo;
     for (const PorcaoRevisao& p : revised) {
         // Only the portions the document was written with, each once: a tag the reviewer
         // made up or repeated never reaches a record.
         const auto it = before.find(p.cTag);
         if (it == before.end() || !seen.insert(p.cTag).second) continue;
-        if (!p.cRepetida.empty()) {
-            result.aRepetidas.push_back({p.cTag, p.cRepetida});
-            continue;
-        }
+        if (!p.acSemCodigo.empty()) semCodigo[p.cTag] = p.acSemCodigo;
+        if (!p.cRepetida.empty()) result.aRepetidas.push_back({p.cTag, p.cRepetida});
+        if (!p.acSemCodigo.empty() || !p.cRepetida.empty()) continue;
         if (p.cTexto.empty() || p.cTexto == it->second) continue;
         if (!p.lRepresentavel) {
             result.acNaoGravadas.push_back(p.cTag);
@@ -427,6 +459,13 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
         else
             result.acNaoGravadas.push_back(p.cTag);
         dados::processaMensagens();
+    }
+    for (const PorcaoRevisao& p : original) {
+        const auto it = semCodigo.find(p.cTag);
+        if (it != semCodigo.end())
+            result.aSemCodigo.push_back(*it);
+        else if (!seen.count(p.cTag))
+            result.aSemCodigo.push_back({p.cTag, {}});
     }
     return result;
 }
@@ -891,6 +930,23 @@ std::string cMensagemRevisao(const ResultadoRevisao& result) {
             message += CR + "[" + tag + "]" +
                        (tag == repeated ? " (código repetido)"_w
                                         : " (contém uma cópia do código ["_w + repeated + "])");
+    }
+    if (!result.aSemCodigo.empty()) {
+        message += CR + CR +
+                   "As porções de texto abaixo não foram atualizadas porque uma linha de código "
+                   "de identificação foi removida ou alterada no documento revisado, e não se "
+                   "sabe a que porção pertence o texto que a seguia:"_w;
+        for (const auto& [tag, gone] : result.aSemCodigo) {
+            message += CR + "[" + tag + "]";
+            if (gone.empty()) {
+                message += " (linha de código removida ou alterada)"_w;
+                continue;
+            }
+            message += " (pode conter o texto de ";
+            for (std::size_t k = 0; k < gone.size(); ++k)
+                message += (k ? ", [" : "[") + gone[k] + "]";
+            message += ")";
+        }
     }
     return message;
 }

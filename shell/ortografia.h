@@ -9,8 +9,9 @@
 // with CR, LF or CR LF line ends. Each portion of the revised copy is paired with the same
 // portion of the original: only changed portions are written, and a portion that holds a
 // character the evaluation cannot store, or whose record another copy holds, is not written
-// and is named in the final message. A text that holds a line of the identifier's shape is
-// never put in the document.
+// and is named in the final message; so is a portion whose identifier line the reviewer
+// repeated, removed or changed, with the portion that may hold its text. A text that holds a
+// line of the identifier's shape is never put in the document.
 
 #include <string>
 #include <utility>
@@ -33,6 +34,10 @@ struct PorcaoRevisao {
     // Read back only: the tag that stands more than once in the document and keeps this
     // portion from being written (its own tag, or one whose pasted copy stands in it).
     std::string cRepetida = {};
+    // Read back only: the written tags whose identifier line no longer opens their portion
+    // (removed, changed, or moved out of the written order) and whose text may stand in this
+    // portion, which keep it from being written.
+    std::vector<std::string> acSemCodigo = {};
 };
 
 // What the examiner chose in the dialog.
@@ -64,9 +69,12 @@ std::string cDocumentoRevisao(const std::string& marker,
 // document was written with, in their order and each once; any other line in brackets is text
 // of the portion it stands in. A written tag that stands more than once is ambiguous: its
 // portion comes back once, marked with it, and so does the portion in which a copy of it
-// stands out of its place in the order; the text after any of its copies belongs to nothing. Each
-// portion's text is trimmed as written back (leading blanks and line breaks, trailing blanks, line
-// breaks and NULs); reading stops at the closing marker or at the end.
+// stands out of its place in the order; the text after any of its copies belongs to nothing. A
+// written tag that opens no portion and does not stand twice lost its identifier line (removed,
+// changed, moved out of the order): its text may stand in the portion before the place of that
+// line, or in the one where the moved line stands, and each such portion comes back marked with
+// it. Each portion's text is trimmed as written back (leading blanks and line breaks, trailing
+// blanks, line breaks and NULs); reading stops at the closing marker or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                          const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions);
@@ -77,10 +85,15 @@ struct ResultadoRevisao {
     std::vector<std::string> acNaoGravadas; // tags: unrepresentable text or a record held elsewhere
     // {tag, the repeated tag}: portions left as they were because a tag stood more than once.
     std::vector<std::pair<std::string, std::string>> aRepetidas;
+    // {tag, the tags whose text it may hold}, in the written order: portions left as they were
+    // because an identifier line was removed or changed; an empty list for the portion whose
+    // own line it was.
+    std::vector<std::pair<std::string, std::vector<std::string>>> aSemCodigo;
 };
 
 // Writes each revised portion that differs from its original (and is not empty) into its
-// record, enciphered, under the record's lock; time stamps are left as they were.
+// record, enciphered, under the record's lock; time stamps are left as they were. A portion of
+// the original that did not come back, and one marked as holding another's text, is not written.
 ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
                               const std::vector<PorcaoRevisao>& revised);
 

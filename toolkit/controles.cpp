@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace vorlap {
@@ -240,6 +241,19 @@ std::string CAIXAEDICAOMEMO::cTexto(const std::optional<std::string>& text) {
     QString q = memo->toPlainText();
     q.replace(QChar('\n'), QStringLiteral("\r\n"));
     return fromQString(q);
+}
+
+void CAIXAEDICAOMEMO::SubstituiTexto(const std::string& text) {
+    if (!oC3) return;
+    auto* memo = static_cast<QPlainTextEdit*>(oC3.data());
+    QString q = toQString(text);
+    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QTextCursor cursor(memo->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(q);
+    cursor.endEditBlock();
+    memo->setTextCursor(cursor);
 }
 
 bool CAIXAEDICAOMEMO::lPermiteAlterar(std::optional<bool> on) {

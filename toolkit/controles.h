@@ -104,6 +104,9 @@ public:
     Acao bAcao(std::optional<Acao> action = std::nullopt);
     void AtzVariavel() override;
     std::string cTexto(const std::optional<std::string>& text = std::nullopt) override;
+    // Replaces the whole text as typing would: one step that the user can undo, which the
+    // memo's action sees as a change (cTexto puts a text in unchanged).
+    void SubstituiTexto(const std::string& text);
 
 private:
     bool lBarraV_ = false, lBarraH_ = false;

@@ -134,6 +134,25 @@ CONTROLE* COMRADBF::oCtrlFiltro(SWBROWSER* browser, JANELA* window, MOLDURA* con
                           show);
 }
 
+std::string COMRADBF::cIniConCrit(const std::string& criterion) {
+    const std::string code = semBrancos(criterion);
+    const std::string key = cChaveOrdem("Ordem do Formulário 6 por PF/OM"_w);
+    std::string text;
+    if (code.empty() || key.empty()) return text;
+    AreaPropria a(*this, 1);
+    if (!a.ok() || !NtxTemp(a.numero(), key, "!IGNRA")) return text;
+    lBusca(*a, code, true);
+    for (; !a->eof() && cCampo(*a, "CODCRIT").rfind(code, 0) == 0; a->skip()) {
+        const int sign = static_cast<int>(nCampo(*a, "PFOM"));
+        if (sign != 1 && sign != 4) continue;
+        if (!text.empty()) text += "\r\n\r\n";
+        text += "[" + semBrancos(cCampo(*a, "CODCRIT")) + " " + CPFOMPARAC(sign) + "] " +
+                CTRIMCRLF(cCampoDecripto(*a, "TEXTO"));
+    }
+    FimNtxTemp(a.numero());
+    return text;
+}
+
 std::string COMRADBF::cProxCodRa(int examiner) {
     return cProxCodigo(*this, oBase, 1, examiner, "CODRA", "ULTCODRA");
 }

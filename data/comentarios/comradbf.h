@@ -57,6 +57,11 @@ public:
     // The group of a new comment: a new group of the examiner (group empty) or the next
     // member of the given group; "" when no number or letter is left.
     std::string cProxCodGrupo(int examiner, const std::string& group);
+    // The opening text offered for the conclusion of a criterion: its comments that are not
+    // voided and are signed ++ or --, in the order of Form 6 by sign, each as "[" + topic +
+    // " " + sign + "] " + its text without outer blanks and line breaks, separated by an empty
+    // line ("" when there is none).
+    std::string cIniConCrit(const std::string& criterion);
 
 private:
     // The code and the group of a new comment of the examiner, found together in one area of

@@ -5,9 +5,14 @@
 namespace vorlap {
 
 // Every registry installs the criteria tree's code selection for the evaluator's
-// lCodCritSelecionado, before any registry is the open evaluation's.
+// lCodCritSelecionado, and the conclusions' opening text drawn from the team's comments, before
+// any registry is the open evaluation's.
 BASEVORLANE::BASEVORLANE() {
     installCodeSelection(&LCODCRITSELECIONADO);
+    installConclusionOpening([](BASEVORLANE* registry, const std::string& criterion) {
+        return registry && registry->oComRa ? registry->oComRa->cIniConCrit(criterion)
+                                            : std::string();
+    });
 }
 BASEVORLANE::~BASEVORLANE() = default;
 BASEVORLANE::BASEVORLANE(BASEVORLANE&&) noexcept = default;

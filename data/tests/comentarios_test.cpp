@@ -383,6 +383,41 @@ TEST_F(ComentariosTest, TeamCodesAndGroups) {
     ra().lFecha(area);
 }
 
+// The opening text of a criterion's conclusion: its team comments signed ++ or --, not voided,
+// item by item, strengths before improvements, then by topic and by group.
+TEST_F(ComentariosTest, TheConclusionsOpeningTextTakesTheCriterionsStrongestComments) {
+    const int area = ra().nAbre();
+    auto novo = [&](const std::string& item, const std::string& topic, int sign,
+                    const std::string& text, bool voided = false) {
+        std::string code, group;
+        long rec = 0;
+        int field = 0;
+        bool written = false;
+        EXPECT_TRUE(ra().lValidaGrava(code, group, "", "", com(item, topic, sign, text), voided,
+                                      area, rec, field, true, false, false, written))
+            << text;
+    };
+    EXPECT_EQ(ra().cIniConCrit("1"), "");
+    novo("1.1", "-2", 1, "  Forte em riscos.\r\n\r\n");
+    novo("1.1", "-1", 4, "\r\nFraco em valores.\r\nSem método.  "_w);
+    novo("1.1", "-1", 2, "Apenas um ponto forte.");
+    novo("1.1", "-1", 3, "Apenas uma melhoria.");
+    novo("1.1", "-1", 1, "Forte, mas anulado.", true);
+    novo("1.2", "-1", 5, "Não se aplica aqui."_w);
+    novo("1.2", "-1", 1, "Partes bem tratadas.");
+    novo("8.1", "-1", 1, "De outro critério."_w);
+    novo("1.1", "-1", 1, "Forte em valores.");
+    novo("8.1", "-2", 4, "Lucro em queda.");
+    ra().lFecha(area);
+    EXPECT_EQ(ra().cIniConCrit("1"), "[1.1-1 ++] Forte em valores.\r\n\r\n"
+                                     "[1.1-2 ++] Forte em riscos.\r\n\r\n"
+                                     "[1.1-1 --] Fraco em valores.\r\nSem método.\r\n\r\n"
+                                     "[1.2-1 ++] Partes bem tratadas."_w);
+    EXPECT_EQ(ra().cIniConCrit("8"),
+              "[8.1-1 ++] De outro critério.\r\n\r\n[8.1-2 --] Lucro em queda."_w);
+    EXPECT_EQ(ra().cIniConCrit("5"), "");
+}
+
 TEST_F(ComentariosTest, TeamCommentsMoveTheirPointsFirst) {
     auto pv = std::make_unique<PontosFalsos>();
     PontosFalsos& pontos = *pv;

@@ -3,6 +3,7 @@
 // editor per record (the two introductions share theirs), typing that survives a killed
 // program, and another program copy holding an editor.
 
+#include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/protecaoiniex.h"
@@ -39,12 +40,13 @@ struct TeamTexts : GuiTest {
     BASEVORLANE base;
     std::vector<std::pair<long, int>> notified;
     QWidget* active = nullptr;
+    int resposta = 1; // the answer to every question
 
     TeamTexts() {
         setResourceFolder(fromPath(res.path()));
         previous = installMessageSink([this](const Mensagem& m) {
             messages.push_back(m);
-            return 1;
+            return resposta;
         });
         installActiveWindowQuery([this] { return active; });
         NEXSIS = 7;
@@ -66,7 +68,9 @@ struct TeamTexts : GuiTest {
         QApplication::processEvents();
         base.oConCrit->Fim();
         base.oIntros->Fim();
+        if (base.oComRa) base.oComRa->Fim();
         base.oCrit->Fim();
+        OPARMSIS.reset();
         installActiveWindowQuery(nullptr);
         installMessageSink(std::move(previous));
         setResourceFolder(savedFolder);
@@ -88,6 +92,22 @@ struct TeamTexts : GuiTest {
         r["DHATZ"] = dados::semBrancos(dados::cCampo(*a, "DHATZ"));
         r["NUMEX"] = std::to_string(static_cast<int>(dados::nCampo(*a, "NUMEX")));
         return r;
+    }
+    // A comment of the team's report of examiner 7, written as stored.
+    void comentarioRA(const std::string& code, const std::string& topic, int sign,
+                      const std::string& text, bool voided) {
+        dados::AreaPropria a(*base.oComRa, 1);
+        ASSERT_TRUE(a.ok());
+        const long n = dados::nNovoRegistroSeFalta(
+            *base.oComRa, *a, [] { return true; },
+            [&](table::WorkArea& w) {
+                return w.fieldPut("NUMCAND", -1) && w.fieldPut("NUMEX", 7) &&
+                       w.fieldPut("CODRA", code) &&
+                       w.fieldPut("CODGRUPORA", "00007" + code + "a") &&
+                       w.fieldPut("CODCRIT", topic) && w.fieldPut("PFOM", sign) &&
+                       dados::GravaCripto(w, "TEXTO", text) && w.fieldPut("IGNRA", Value(voided));
+            });
+        EXPECT_GT(n, 0);
     }
     std::map<std::string, std::string> introducao() {
         dados::AreaPropria a(*base.oIntros, 1);
@@ -200,21 +220,67 @@ TEST_F(TeamTexts, TheConclusionEditorSavesEmptiesItsBackupAndNotifies) {
     base.oConCrit->lFecha(area);
 }
 
-TEST_F(TeamTexts, ThePrefillButtonTellsItIsNotAvailable) {
+// The button "Automático" of an editing dialog that asks for it: after a confirmation (Enter
+// answers "Não") the text becomes the criterion's team comments signed ++ and --, voided ones
+// and those of other criteria left out, as one change that can be undone and saved. The list
+// window never asks for it, and a viewer has none.
+TEST_F(TeamTexts, TheAutomaticButtonOpensTheTextWithTheTeamsCommentsAfterAConfirmation) {
+    auto parms = std::make_unique<PARMSISTEMA>();
+    parms->cIniRA = "RAE";
+    OPARMSIS = std::move(parms);
+    base.oComRa = std::make_unique<COMRADBF>();
+    base.oComRa->Cria(&base, fromPath(data.path()), 7, nullptr);
+    comentarioRA("001", "1.1-1", 4, "Fraco em riscos.", false);
+    comentarioRA("002", "1.1-1", 1, "  Forte em valores.\r\n", false);
+    comentarioRA("003", "1.1-1", 1, "Forte, mas anulado.", true);
+    comentarioRA("004", "1.1-2", 3, "Uma melhoria apenas.", false);
+    comentarioRA("005", "8.1-1", 1, "De outro critério."_w, false);
     ASSERT_TRUE(base.oConCrit->lChkRegs(-1));
-    const int area = areaLista("8");
-    ASSERT_TRUE(base.oConCrit->lEdita(nullptr, area, false, true));
+    const int area = areaLista("1");
+    for (const bool edit : {false, true}) {
+        ASSERT_TRUE(base.oConCrit->lEdita(nullptr, area, edit, !edit));
+        QWidget* d = editor();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(botao(d, "Automático"_w), nullptr) << edit;
+        d->close();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(base.oConCrit->lEdita(nullptr, area, true, true));
     QWidget* d = editor();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(fromQString(d->windowTitle()),
-              "Visualização de Conclusão para "_w + CTRADUZTOKEN("o criterio") + " 8 Resultados");
     ASSERT_NE(botao(d, "Automático"_w), nullptr);
+    auto* memo = d->findChild<QPlainTextEdit*>();
+    digita(d, QString::fromUtf8("Texto digitado."));
+    const std::string typed = fromQString(memo->toPlainText());
+
     messages.clear();
+    resposta = 0;
     botao(d, "Automático"_w)->click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].tipo, Mensagem::Tipo::Informacao);
+    EXPECT_EQ(messages[0].tipo, Mensagem::Tipo::Confirmacao);
+    EXPECT_EQ(messages[0].texto,
+              "Este recurso inicializa o texto da conclusão com os comentários do RAE "_w +
+                  CTRADUZTOKEN("do criterio") +
+                  " 1 sinalizados com ++ e --.\r\rDeseja prosseguir?");
+    EXPECT_EQ(fromQString(memo->toPlainText()), typed);
+
+    const std::string abertura = "[1.1-1 ++] Forte em valores.\r\n\r\n[1.1-1 --] Fraco em riscos.";
+    const std::string mostrada = "[1.1-1 ++] Forte em valores.\n\n[1.1-1 --] Fraco em riscos.";
+    resposta = 1;
+    botao(d, "Automático"_w)->click();
+    EXPECT_EQ(fromQString(memo->toPlainText()), mostrada);
+    EXPECT_TRUE(botao(d, "Salvar")->isEnabled());
+    // One undo brings back what was typed.
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(fromQString(memo->toPlainText()), typed);
+    botao(d, "Automático"_w)->click();
+    EXPECT_EQ(fromQString(memo->toPlainText()), mostrada);
+    botao(d, "Salvar")->click();
+    EXPECT_EQ(conclusao()["TEXTO"], abertura);
+    EXPECT_FALSE(botao(d, "Salvar")->isEnabled());
     d->close();
     QApplication::processEvents();
+    EXPECT_EQ(editor(), nullptr);
     base.oConCrit->lFecha(area);
 }
 

@@ -3,14 +3,15 @@
 #include "data/textos/concritdbf.h"
 
 #include "data/base/blocos.h"
+#include "data/base/parmsistema.h"
 #include "data/base/registro.h"
 #include "data/base/registros.h"
+#include "data/base/termos.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/textos/congerdbf.h"
-#include "support/shellservices.h"
 #include "support/text1252.h"
 #include "toolkit/controles.h"
 #include "toolkit/dialogos.h"
@@ -24,6 +25,11 @@ namespace vorlap {
 using namespace dados;
 
 namespace {
+
+TextoInicialConclusao& textoInicialConclusao() {
+    static TextoInicialConclusao text = nullptr;
+    return text;
+}
 
 std::vector<CAMPODBF> colunas(int blocoIni) {
     auto cand = dados::blocoMostra([](const table::WorkArea& a) -> Value {
@@ -61,6 +67,14 @@ std::vector<CAMPODBF> colunas(int blocoIni) {
 }
 
 } // namespace
+
+void installConclusionOpening(TextoInicialConclusao text) {
+    textoInicialConclusao() = text;
+}
+
+std::string CONCRITDBF::cIniConCrit(const std::string& criterion) {
+    return textoInicialConclusao() ? textoInicialConclusao()(oBase, criterion) : std::string();
+}
 
 CONCRITDBF& CONCRITDBF::Cria(BASEVORLANE* registry, std::string_view folder, int examiner) {
     oBase = registry;
@@ -171,12 +185,20 @@ bool CONCRITDBF::lEdita(JANELA* owner, int area, bool edit, bool prefill) {
     if (header.empty()) header = " ";
     const std::string name = oBase && oBase->oCrit ? oBase->oCrit->cNomeCrit(code) : std::string();
     const std::string about = CTRADUZTOKEN("o criterio") + " " + code;
+    // Only a dialog that edits offers the opening text: a viewer could neither keep nor save it.
+    prefill = prefill && edit;
     BlocoExtraTexto automatico;
     if (prefill)
-        automatico = [](JANELA*, CAIXAEDICAOMEMO*) {
-            INFORMACAO("A inicialização automática da conclusão ainda não está disponível nesta "
-                       "versão do "_w +
-                       UINFOAPP(1) + ".");
+        automatico = [this, code](JANELA*, CAIXAEDICAOMEMO* memo) {
+            const std::string iniRA = OPARMSIS ? OPARMSIS->cIniRA : std::string("RA");
+            if (!LCONFIRMACAO(
+                    "Este recurso inicializa o texto da conclusão com os comentários do "_w +
+                        iniRA + " " + CTRADUZTOKEN("do criterio") + " " + code +
+                        " sinalizados com " + CPFOMPARAC(1) + " e " + CPFOMPARAC(4) +
+                        ".\r\rDeseja prosseguir?",
+                    4, true))
+                return;
+            if (memo) memo->SubstituiTexto(cIniConCrit(code));
         };
     const std::string title =
         (edit ? "Produção de Conclusão para "_w : "Visualização de Conclusão para "_w) + about +

@@ -118,17 +118,53 @@ TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     EXPECT_EQ(back[1].cTag, "B_2");
     EXPECT_EQ(back[1].cRepetida, "");
     EXPECT_EQ(back[1].cTexto, "w\r\n[C_3]\r\nv");
-    // A portion the reviewer removed whole: the next written tag still opens its own.
+    EXPECT_TRUE(back[1].acSemCodigo.empty());
+    // A portion the reviewer removed whole: the next written tag still opens its own, and no
+    // portion stands where the removed one stood.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n" + kMarcador, kMarcador,
                                     {"A_1", "B_2"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTag, "B_2");
     EXPECT_EQ(back[0].cTexto, "w");
-    // A written tag behind the order, standing once (the reviewer moved a portion up): text.
+    EXPECT_TRUE(back[0].acSemCodigo.empty());
+    // A written tag behind the order, standing once (the reviewer moved a portion up): text of
+    // the portion it stands in, which may now hold another's text.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n[A_1]\r\nx\r\n" + kMarcador,
                                     kMarcador, {"A_1", "B_2"}, back));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].cTexto, "w\r\n[A_1]\r\nx");
+    EXPECT_EQ(back[0].acSemCodigo, std::vector<std::string>{"A_1"});
+}
+
+TEST(Ortografia, APortionThatMayHoldTheTextOfATagLineThatWentIsNotWritten) {
+    const std::vector<std::string> tags = {"A_1", "B_2", "C_3", "D_4", "E_5"};
+    std::vector<PorcaoRevisao> original;
+    for (const std::string& tag : tags)
+        original.push_back({tag, "texto de " + tag});
+    // Two tag lines after A_1 gone (one removed, one without its bracket), E_5 cut off with the
+    // end of the document: the texts of B_2 and C_3 stand in A_1's portion, E_5's in D_4's.
+    const std::string doc = kMarcador +
+                            "\r\n\r\n[A_1]\r\ntexto de A_1\r\ntexto de B_2\r\n[C_3\r\ntexto de "
+                            "C_3\r\n[D_4]\r\ntexto de D_4\r\ntexto de E_5\r\n";
+    std::vector<PorcaoRevisao> back;
+    ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, tags, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].cTag, "A_1");
+    EXPECT_EQ(back[0].acSemCodigo, (std::vector<std::string>{"B_2", "C_3"}));
+    EXPECT_EQ(back[1].cTag, "D_4");
+    EXPECT_EQ(back[1].acSemCodigo, std::vector<std::string>{"E_5"});
+    const ResultadoRevisao result = GravaRevisao(original, back);
+    using Lista = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    EXPECT_EQ(
+        result.aSemCodigo,
+        (Lista{{"A_1", {"B_2", "C_3"}}, {"B_2", {}}, {"C_3", {}}, {"D_4", {"E_5"}}, {"E_5", {}}}));
+    EXPECT_EQ(cMensagemRevisao(result),
+              "A revisão foi concluída e nenhuma correção foi feita.\r\rAs porções de texto abaixo "
+              "não foram atualizadas porque uma linha de código de identificação foi removida ou "
+              "alterada no documento revisado, e não se sabe a que porção pertence o texto que a "
+              "seguia:\r[A_1] (pode conter o texto de [B_2], [C_3])\r[B_2] (linha de código "
+              "removida ou alterada)\r[C_3] (linha de código removida ou alterada)\r[D_4] (pode "
+              "conter o texto de [E_5])\r[E_5] (linha de código removida ou alterada)"_w);
 }
 
 // Runs the action on the modal window of the title once it shows.
@@ -225,6 +261,13 @@ protected:
     std::string cod1_, cod2_, dh1_;
 };
 
+// The paragraph of the review's message on tag lines removed or changed.
+std::string semCodigoTitulo() {
+    return "\r\rAs porções de texto abaixo não foram atualizadas porque uma linha de código de "
+           "identificação foi removida ou alterada no documento revisado, e não se sabe a que "
+           "porção pertence o texto que a seguia:"_w;
+}
+
 const char* const kCorrige = "sed -i 's/organizaçao/organização/g' \"$1\"";
 
 TEST_F(RevisaoTest, TheCorrectedWordIsStoredAndTheRestLeftAsItWas) {
@@ -264,8 +307,17 @@ TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
     const C cases[] = {
         // LF-only lines are read as well.
         {std::string(kCorrige) + "; sed -i 's/\\r$//' \"$1\"", "A revisão foi concluída."_w, true},
-        // A rewritten tag: that portion goes nowhere; the other one is written.
-        {rewrite, "A revisão foi concluída."_w, false},
+        // A rewritten tag: that portion goes nowhere, which is told; the other one is written.
+        {rewrite,
+         "A revisão foi concluída."_w + semCodigoTitulo() + "\r[ComREX_00012" + cod1_ +
+             "] (linha de código removida ou alterada)"_w,
+         false},
+        // The second tag line deleted: its text stands in the first portion; neither is written.
+        {std::string(kCorrige) + "; sed -i '/^\\[ComREX_00012" + cod2_ + "\\]/d' \"$1\"",
+         "A revisão foi concluída e nenhuma correção foi feita."_w + semCodigoTitulo() +
+             "\r[ComREX_00012" + cod1_ + "] (pode conter o texto de [ComREX_00012"_w + cod2_ +
+             "])\r[ComREX_00012" + cod2_ + "] (linha de código removida ou alterada)"_w,
+         false},
         // Latin-1: not the document's format, nothing written.
         {std::string(kCorrige) +
              "; iconv -f UTF-8 -t LATIN1 \"$1\" > \"$1.l\" && mv \"$1.l\" \"$1\"",
@@ -313,7 +365,8 @@ TEST_F(RevisaoTest, AReviewersBracketLineAndWhatFollowsItStayInThePortion) {
 
 // Documents whose tag lines a reviewer changed, read back into four individual comments: the
 // records written and the review's message. A tag that stands twice is ambiguous: neither its
-// comment nor the one its pasted copy stands in is written, and the message names both.
+// comment nor the one its pasted copy stands in is written, and the message names both. So is a
+// tag line removed or changed: neither its comment nor the one before, which holds its text.
 TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
     std::string cod3, cod4;
     const long c3 = novoRex(com("1.1", "-1", 3, "Terceiro comentário da organizaçao."_w), &cod3);
@@ -344,6 +397,12 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
         "\r\rAs porções de texto abaixo não foram atualizadas porque um código de identificação "
         "aparece mais de uma vez no documento revisado, e não se sabe a que texto cada cópia "
         "pertence:"_w;
+    const std::string removidos = semCodigoTitulo();
+    // The portion that may hold the text of the portion whose tag line went, and that one.
+    auto semCodigo = [&id](int holder, int gone) {
+        return "\r" + id(holder) + " (pode conter o texto de "_w + id(gone) + ")\r" + id(gone) +
+               " (linha de código removida ou alterada)"_w;
+    };
     struct Caso {
         const char* nome;
         std::function<std::vector<std::string>()> textos; // the revised text of each portion
@@ -376,13 +435,36 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
              return concluida + repetidos + "\r" + id(0) + " (código repetido)"_w + "\r" + id(2) +
                     " (contém uma cópia do código "_w + id(0) + ")";
          }},
-        {"uma tag removida: seu texto se junta ao da porção anterior",
+        // A tag line removed or changed: the text after it stands in the portion before, whose
+        // comment may then hold another's text; neither is written.
+        {"uma tag removida no meio",
          [&] {
              return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)};
          },
          [&](std::string& doc) { doc.erase(doc.find(id(2) + "\r\n"), id(2).size() + 2); },
-         {0, 1, 3},
-         [&] { return concluida; }},
+         {0, 3},
+         [&] { return concluida + removidos + semCodigo(1, 2); }},
+        {"a última tag removida",
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)};
+         },
+         [&](std::string& doc) { doc.erase(doc.find(id(3) + "\r\n"), id(3).size() + 2); },
+         {0, 1},
+         [&] { return concluida + removidos + semCodigo(2, 3); }},
+        {"uma tag sem o colchete final",
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)};
+         },
+         [&](std::string& doc) { doc.erase(doc.find(id(1) + "\r\n") + id(1).size() - 1, 1); },
+         {2, 3},
+         [&] { return concluida + removidos + semCodigo(0, 1); }},
+        {"uma tag com um algarismo trocado",
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1), revisto(2), revisto(3)};
+         },
+         [&](std::string& doc) { doc[doc.find(id(2) + "\r\n") + id(2).size() - 2] = 'x'; },
+         {0, 3},
+         [&] { return concluida + removidos + semCodigo(1, 2); }},
         {"uma linha entre colchetes alheia",
          [&] {
              return std::vector<std::string>{revisto(0), "[nota do revisor]\r\n" + revisto(1),
@@ -409,8 +491,6 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
                 std::find(c.escritos.begin(), c.escritos.end(), k) != c.escritos.end();
             std::string esperado =
                 escrito ? textos[static_cast<std::size_t>(k)] : before[static_cast<std::size_t>(k)];
-            // The removed tag's text joins the portion before it.
-            if (c.edita && k == 1) esperado += "\r\n\r\n\r\n" + textos[2];
             EXPECT_EQ(texto(record[tags[static_cast<std::size_t>(k)]]), esperado) << k;
         }
         // Each case starts from the stored texts of before.
