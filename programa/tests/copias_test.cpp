@@ -1,0 +1,227 @@
+// Two copies of the program, the same examiner, on one evaluation folder, each with its
+// individual comment editor open on the same item: a comment one copy saves is shown by the
+// other's "Atualizar página", and still after an item change and back, both ways. Each copy is
+// a program of its own (a fresh copy of this test program) driven through its windows; the
+// copies take turns through files in the folder.
+#include "data/tabelas/basevorlane.h"
+#include "editors/janelaedicaocomrex.h"
+#include "editors/regcomentario.h"
+#include "editors/regcomrex.h"
+#include "programa/tests/percurso.h"
+#include "support/text1252.h"
+#include "testsupport/testsupport.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/tabform.h"
+#include "toolkit/tabformbotoes.h"
+#include "toolkit/tabformmemo.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vorlap::percurso {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each wait for the other copy: a start of the program under the sanitizers included.
+constexpr int kPrazo = 240000;
+
+const std::string kTextoA = "Comentario de A: ação registrada na cópia A."_w;
+const std::string kTextoB = "Comentario de B: gestão revista na cópia B."_w;
+
+// The turns of the two copies: a file a step, and one when a copy has ended (a copy that ended
+// early never keeps the other waiting until its deadline).
+class Turnos {
+public:
+    Turnos(fs::path dir, char eu) : dir_(std::move(dir)), eu_(eu), outra_(eu == 'A' ? 'B' : 'A') {}
+    ~Turnos() { test::writeFileBytes(dir_ / (std::string(1, eu_) + "-fim"), "1"); }
+    Turnos(const Turnos&) = delete;
+    Turnos& operator=(const Turnos&) = delete;
+
+    void sinaliza(const std::string& passo) const {
+        test::writeFileBytes(dir_ / (std::string(1, eu_) + "-" + passo), "1");
+    }
+    // True once the other copy has signalled the step; false when it ended first or the
+    // deadline passed. The program goes on meanwhile.
+    bool aguarda(const std::string& passo) const {
+        const fs::path sinal = dir_ / (std::string(1, outra_) + "-" + passo);
+        const fs::path fim = dir_ / (std::string(1, outra_) + "-fim");
+        espera([&] { return fs::exists(sinal) || fs::exists(fim); }, kPrazo);
+        return fs::exists(sinal);
+    }
+
+private:
+    fs::path dir_;
+    char eu_, outra_;
+};
+
+// The comment texts of the editor's rows, as the page shows them.
+std::vector<std::string> textosDasLinhas(const JANELAEDICAOCOMREX* w) {
+    std::vector<std::string> out;
+    if (!w || !w->oTabForm) return out;
+    for (TABFORMREGISTRO* r : w->oTabForm->aoReg)
+        if (auto* c = dynamic_cast<TABFORMREGCOMENTARIO*>(r); c && c->oGetTexto)
+            out.push_back(c->oGetTexto->cTxt);
+    return out;
+}
+
+bool mostra(const JANELAEDICAOCOMREX* w, const std::string& text) {
+    for (const std::string& t : textosDasLinhas(w))
+        if (t == text) return true;
+    return false;
+}
+
+std::string quais(const JANELAEDICAOCOMREX* w) {
+    std::string out = "the rows of item " + (w ? toUtf8(w->cItem) : std::string("?")) + ":";
+    for (const std::string& t : textosDasLinhas(w))
+        out += "\n  [" + toUtf8(t) + "]";
+    return out;
+}
+
+// The program started in the folder, the evaluation opened, the individual comment editor
+// opened from its toolbar button on its first item.
+struct Copia {
+    explicit Copia(const std::string& pasta) : p(opcoes(pasta)) {}
+    static Programa::Opcoes opcoes(const std::string& pasta) {
+        Programa::Opcoes o;
+        o.pasta = pasta;
+        return o;
+    }
+    void abreEditor() {
+        ASSERT_TRUE(p.iniciado());
+        ASSERT_TRUE(p.abreAvaliacao()) << resumo(p.vistos());
+        const Passo s = p.barra("Comentários individuais"_w);
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        editor = s.janelas[0];
+        w = janelaEdicaoComRex();
+        ASSERT_NE(w, nullptr) << s.resumo();
+        ASSERT_FALSE(w->cItem.empty());
+    }
+    // A new comment on the shown item: topic, sign and requirement chosen, the text typed key
+    // by key (its accented letters as key events carrying them), then the save button.
+    void comenta(const std::string& text) {
+        ASSERT_TRUE(editor.clica("Novo comentário"_w));
+        auto* row = dynamic_cast<TABFORMREGCOMREX*>(w->oTabForm->oRegFoco);
+        ASSERT_NE(row, nullptr);
+        ASSERT_GE(row->oBotSubItem->auValOpcoes.size(), 2u);
+        row->oBotSubItem->uValor(row->oBotSubItem->auValOpcoes[1]);
+        ASSERT_GE(row->oBotSinal->auValOpcoes.size(), 2u);
+        row->oBotSinal->uValor(row->oBotSinal->auValOpcoes[1]);
+        if (row->oBotReq && row->oBotReq->auValOpcoes.size() >= 2)
+            row->oBotReq->uValor(row->oBotReq->auValOpcoes[1]);
+        ASSERT_TRUE(w->oTabForm->lPassaFocoCampo(row->oGetTexto));
+        editor.digitaNoFoco(text);
+        ASSERT_EQ(row->oGetTexto->cTxt, text);
+        const Passo s = p.executa([this] { EXPECT_TRUE(editor.clica("Salvar comentário"_w)); });
+        EXPECT_TRUE(s.modais.empty()) << s.resumo();
+        ASSERT_GT(row->nReg, 0) << "the comment was not saved; " << s.resumo();
+    }
+    // "Atualizar página", as the examiner presses it.
+    void atualiza() {
+        const Passo s = p.executa([this] { EXPECT_TRUE(editor.clica("Atualizar página"_w)); });
+        EXPECT_TRUE(s.modais.empty()) << s.resumo();
+    }
+    // The next item's button, then the previous item's: back on the item.
+    void vaiEVolta() {
+        const std::string item = w->cItem;
+        Passo s = p.executa([this] { EXPECT_TRUE(editor.clica(w->oBotSeg->cToolTip())); });
+        EXPECT_NE(w->cItem, item) << s.resumo();
+        s = p.executa([this] { EXPECT_TRUE(editor.clica(w->oBotAnt->cToolTip())); });
+        EXPECT_EQ(w->cItem, item) << s.resumo();
+    }
+    void fecha() {
+        EXPECT_TRUE(editor.pressiona("Fechar"));
+        EXPECT_TRUE(espera([this] { return !editor.existe(); })) << resumo(p.vistos());
+        EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+    }
+
+    Programa p;
+    Janela editor;
+    JANELAEDICAOCOMREX* w = nullptr;
+};
+
+// Copy B: its editor open first, on the item's page, before A starts.
+void copiaB(const std::string& pasta, const Turnos& t) {
+    Copia b(pasta);
+    b.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string item = b.w->cItem;
+    EXPECT_FALSE(mostra(b.w, kTextoA)) << quais(b.w);
+    t.sinaliza("aberto");
+
+    // A's comment, saved while this page was shown.
+    ASSERT_TRUE(t.aguarda("gravou")) << "copy A did not save its comment";
+    b.atualiza();
+    EXPECT_EQ(b.w->cItem, item);
+    EXPECT_TRUE(mostra(b.w, kTextoA))
+        << "\"Atualizar página\" does not show the comment copy A saved; " << quais(b.w);
+    b.vaiEVolta();
+    EXPECT_TRUE(mostra(b.w, kTextoA))
+        << "the item changed and back does not show the comment copy A saved; " << quais(b.w);
+
+    // B's own comment, for A.
+    b.comenta(kTextoB);
+    EXPECT_TRUE(mostra(b.w, kTextoB)) << quais(b.w);
+    t.sinaliza("gravou");
+    EXPECT_TRUE(t.aguarda("conferiu")) << "copy A did not look at B's comment";
+    b.fecha();
+}
+
+// Copy A: started once B's editor is open; comments the same item.
+void copiaA(const std::string& pasta, const Turnos& t) {
+    ASSERT_TRUE(t.aguarda("aberto")) << "copy B did not open its editor";
+    Copia a(pasta);
+    a.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    a.comenta(kTextoA);
+    if (::testing::Test::HasFatalFailure()) return;
+    t.sinaliza("gravou");
+
+    ASSERT_TRUE(t.aguarda("gravou")) << "copy B did not save its comment";
+    a.atualiza();
+    EXPECT_TRUE(mostra(a.w, kTextoB))
+        << "\"Atualizar página\" does not show the comment copy B saved; " << quais(a.w);
+    EXPECT_TRUE(mostra(a.w, kTextoA)) << quais(a.w);
+    t.sinaliza("conferiu");
+    a.fecha();
+}
+
+TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
+    // In a copy: the role, its letter, then the program folder.
+    if (const std::string papel = test::copyRole(); !papel.empty()) {
+        const std::string pasta = papel.substr(1);
+        SCOPED_TRACE(std::string("copy ") + papel[0]);
+        const Turnos t(fs::path(toPath(pasta)) / "turnos", papel[0]);
+        if (papel[0] == 'A')
+            copiaA(pasta, t);
+        else
+            copiaB(pasta, t);
+        return;
+    }
+    test::TempDir dir;
+    const fs::path pasta = dir.path() / "programa";
+    fs::create_directories(pasta / "turnos");
+    {
+        // The evaluation, made by the examiner before the copies start.
+        Programa::Opcoes o;
+        o.pasta = fromPath(pasta);
+        Programa p(o);
+        ASSERT_TRUE(p.iniciado());
+        ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+        ASSERT_TRUE(p.sai()) << resumo(p.vistos());
+    }
+    const int b = test::spawnCopy("B" + fromPath(pasta), dir.path() / "temporarios");
+    ASSERT_GT(b, 0);
+    const int a = test::spawnCopy("A" + fromPath(pasta), dir.path() / "temporarios");
+    EXPECT_GT(a, 0);
+    if (a > 0)
+        EXPECT_TRUE(test::succeeded(a)) << "copy A";
+    else
+        test::writeFileBytes(pasta / "turnos" / "A-fim", "1"); // B waits for no one
+    EXPECT_TRUE(test::succeeded(b)) << "copy B";
+}
+
+} // namespace
+} // namespace vorlap::percurso
