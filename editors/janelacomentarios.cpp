@@ -71,6 +71,7 @@ bool JANELACOMENTARIOS::lAbreArea(SHAREDDBF& t, const char* key, const Acao& onF
         return false;
     }
     t.NtxTemp(nAreaCom, key);
+    oTabCom_ = &t;
     return true;
 }
 
@@ -192,6 +193,7 @@ void JANELACOMENTARIOS::fechaArea(SHAREDDBF* t) {
         t->lFecha(nAreaCom);
     }
     nAreaCom = 0;
+    oTabCom_ = nullptr;
 }
 
 bool JANELACOMENTARIOS::lFechou() {
@@ -277,6 +279,8 @@ void JANELACOMENTARIOS::CarregaRegistros() {
     const int area = nAreaCom;
     table::WorkArea* a = table::area(area);
     if (!a) return;
+    // What another copy of the program committed since the order was built shows too.
+    if (oTabCom_) oTabCom_->AtualizaNtxTemp(area);
     table::selectArea(area);
     auto registros = [&](const std::string& key, auto&& belongs) {
         std::vector<long> out;

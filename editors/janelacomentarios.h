@@ -72,6 +72,8 @@ public:
     // The window's own work area of its comment table, which the page reads in the temporary
     // index order (0 none).
     int nAreaCom = 0;
+    // The table whose area that is (while it is open).
+    SHAREDDBF* oTabCom_ = nullptr;
 
 protected:
     CRITDBF* crit() const;

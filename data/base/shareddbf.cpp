@@ -355,7 +355,7 @@ void SHAREDDBF::liberaTemp(std::size_t slot) {
     // Removed while the claim still holds the name, then the claim let go.
     table::removeFile(acNomeTemp[slot]);
     acNomeTemp[slot].clear();
-    posseTemp_[slot].reset();
+    posseTemp_[slot] = {};
 }
 
 bool SHAREDDBF::FimNtxTemp(int area) {
@@ -370,6 +370,22 @@ bool SHAREDDBF::FimNtxTemp(int area) {
     acNomeTemp[slot] = file;
     liberaTemp(slot);
     return false;
+}
+
+bool SHAREDDBF::AtualizaNtxTemp(int area) {
+    if (!lAreaPropria(area)) return false;
+    const std::size_t slot = posArea(area);
+    table::WorkArea* a = table::area(area);
+    if (!a || acNomeTemp[slot].empty()) return false;
+    if (a->exclusive() || !a->changedElsewhere(posseTemp_[slot].contagem)) return true;
+    const std::string chave = posseTemp_[slot].chave;
+    const std::string condicao = posseTemp_[slot].condicao;
+    const bool decrescente = posseTemp_[slot].decrescente;
+    const int order = a->order();
+    const bool ok = NtxTemp(area, chave, condicao, decrescente);
+    // The order the area was in (the temporary one keeps its number).
+    if (ok && order != a->order() && order <= a->orderCount()) a->setOrder(order);
+    return ok;
 }
 
 bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view condition, bool descending,
@@ -411,11 +427,18 @@ bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view conditi
             a->seek(seekValue);
             options.whileText = std::string(whileText);
         }
+        // The count before the records are read: a change committed while they are read is
+        // either in the index or moves the count past this one.
+        const std::uint64_t contagem = a->exclusive() ? 0 : a->changeCount();
         built = static_cast<bool>(a->createIndex(file, key, options));
         dados::processaMensagens();
         if (built) {
             acNomeTemp[slot] = file;
-            posseTemp_[slot] = std::move(claim);
+            posseTemp_[slot].posse = std::move(claim);
+            posseTemp_[slot].chave = std::string(key);
+            posseTemp_[slot].condicao = cond;
+            posseTemp_[slot].decrescente = descending;
+            posseTemp_[slot].contagem = contagem;
         } else {
             table::removeFile(file);
         }

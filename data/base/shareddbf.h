@@ -167,6 +167,12 @@ public:
                  std::string_view whileText = {});
     void SelNtxTemp(int area);
     bool FimNtxTemp(int area);
+    // Before the area's temporary order shows the table again (a page reloaded, a list read
+    // anew): when another program copy changed the table since the order was built, the order is
+    // built again (the area stays on its record when it still belongs), so that every record
+    // another copy committed shows; the changes this process made reached the order already.
+    // True when the order is current (built again or not).
+    bool AtualizaNtxTemp(int area);
     bool AbreIndices(int area);
 
     // --- record locks
@@ -315,8 +321,16 @@ private:
     bool travou_ = false;
 
     std::vector<table::FieldDef> estrutura_;
-    // Per area, parallel to anArea: the descriptor that claims the temporary index's name.
-    std::vector<table::FileHandle> posseTemp_;
+    // Per area, parallel to anArea: the descriptor that claims the temporary index's name, what
+    // the index was built from, and the table's change count it holds every change up to.
+    struct Temporaria {
+        table::FileHandle posse;
+        std::string chave;
+        std::string condicao;
+        bool decrescente = false;
+        std::uint64_t contagem = 0;
+    };
+    std::vector<Temporaria> posseTemp_;
     table::FileHandle marcaUso_;
     // Areas kept open by FechaTrabalho for the next piece of work.
     std::vector<int> guardadas_;

@@ -265,6 +265,8 @@ void SWBROWSER::Situa(bool countOnly) {
     table::WorkArea* a = table::area(nArea);
     int rows = 0, line = 0;
     if (a) {
+        // The order shows what other copies of the program committed since it was built.
+        if (oDbf) oDbf->AtualizaNtxTemp(nArea);
         const long keep = a->eof() ? 0 : a->recNo();
         a->goTop();
         while (!a->eof()) {

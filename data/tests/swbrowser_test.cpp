@@ -559,6 +559,39 @@ TEST_F(Browser, AnotherCopyDeletingRowsNeverShowsAWrongRow) {
 }
 #endif
 
+#ifndef _WIN32
+// A row another copy appends (or changes so that it enters the filter) shows at the next count of
+// the rows, in the browser's own order, built again for it; this copy's own changes need no
+// building again.
+TEST_F(Browser, RowsAnotherCopyCommitsShowAtTheNextCount) {
+    SWBROWSER* b = make();
+    ASSERT_EQ(b->nLinhas, 17);
+    const std::string folder = fromPath(dir.path());
+    const int pid = spawn([&] {
+        table::closeAllAreas();
+        table::selectArea(1);
+        if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return false;
+        table::WorkArea* a = table::currentArea();
+        if (a->openIndex(folder + "/REGSCOD.ntx") != table::IndexStatus::Ok) return false;
+        // A new row, and a deleted one brought back.
+        return a->appendWith({{a->fieldPos("CODIGO"), Value("021")},
+                              {a->fieldPos("NOME"), Value("Zulmira")},
+                              {a->fieldPos("SETOR"), Value("Sul")}}) &&
+               a->commit() && a->goTo(9) && a->lockRecord(9) && a->recall() && a->commit();
+    });
+    ASSERT_TRUE(succeeded(pid));
+    b->Situa();
+    EXPECT_EQ(b->nLinhas, 19);
+    std::vector<std::string> names;
+    table::WorkArea* a = table::area(area);
+    for (a->goTop(); !a->eof(); a->skip())
+        names.push_back(
+            campo_na_area("NOME").substr(0, campo_na_area("NOME").find_last_not_of(' ') + 1));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Zulmira"), names.end());
+    EXPECT_EQ(names.size(), 19u);
+}
+#endif
+
 // --- column widths
 // ---------------------------------------------------------------------------------
 

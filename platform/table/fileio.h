@@ -177,6 +177,7 @@ inline void putU32(unsigned char* p, std::uint32_t v) {
 constexpr off_t kLockBase = 0x4000000000000000LL;
 constexpr off_t kOpenLockByte = kLockBase;        // read lock: shared use; write lock: exclusive
 constexpr off_t kUpdateLockByte = kLockBase + 1;  // held while the table or its indexes change
+constexpr off_t kCountLockByte = kLockBase + 2;   // held while a table's change count moves
 constexpr off_t kRecordLockBase = kLockBase + 16; // + record number
 
 enum class LockKind { Read, Write };

@@ -28,11 +28,15 @@ constexpr std::size_t kCommitFrom = 4;
 constexpr std::size_t kCommitTo = kRebuildByte + 1;
 // The conventional header's count of changes (16 bits): a copy that shares the file adds one
 // to it before each change of its pages, so that a header read under a later taking of the
-// update lock tells whether the pages kept from an earlier one are still the file's.
+// update lock tells whether the pages kept from an earlier one are still the file's. The same
+// change adds one to a count of 64 bits in reserved bytes, in the same write: that one never
+// comes round, so pages may be kept for as long as the file is open.
 constexpr std::size_t kVersionAt = 2;
-// How long pages are kept from one taking of the lock to the next: far less than another copy
-// would need to make the 65,536 changes that bring the count back where it was.
-constexpr auto kKeptFor = std::chrono::milliseconds(50);
+constexpr std::size_t kWideVersionAt = 1008;
+constexpr std::size_t kStampTo = kWideVersionAt + 8;
+// The most pages an object keeps from one taking of the lock to the next (a few indexes'
+// worth: an arrow in a long list reads its pages once).
+constexpr std::size_t kMaxKept = 4096;
 // The journal: "NTJ2", the new root, the count of pages, the index file's device and inode,
 // the change's number, then per page its offset and bytes, and last a checksum of all that.
 constexpr char kJournalMagic[4] = {'N', 'T', 'J', '2'};
@@ -228,9 +232,11 @@ Result<void> NtxFile::beginRecordChange(bool untilCommit) {
     header_.recordChangeOpen = true;
     // The change counts itself in the same write (the header between the two is what it was
     // read as under the lock).
-    const std::size_t from = stampWanted() ? kVersionAt : kChangeByte;
-    if (from == kVersionAt) putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
-    if (!written(writeAt(file_.fd(), raw_ + from, kChangeByte + 1 - from, from), true))
+    const bool stamping = stampWanted();
+    const std::size_t from = stamping ? kVersionAt : kChangeByte;
+    const std::size_t to = stamping ? kStampTo : kChangeByte + 1;
+    if (stamping) countChange();
+    if (!written(writeAt(file_.fd(), raw_ + from, to - from, from), true))
         return Error{"the index " + path_ + " cannot be written"};
     if (from == kVersionAt) stamped_ = true;
     recordMarked_ = true;
@@ -257,10 +263,15 @@ bool NtxFile::stampWanted() const {
     return !stamped_ && !lone_ && !readOnly_ && journaled_;
 }
 
+void NtxFile::countChange() {
+    putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
+    putJournalNumber(raw_ + kWideVersionAt, journalNumber(raw_ + kWideVersionAt) + 1);
+}
+
 Result<void> NtxFile::stamp() {
     if (!stampWanted()) return {};
-    putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
-    if (!written(writeAt(file_.fd(), raw_ + kVersionAt, 2, kVersionAt), true))
+    countChange();
+    if (!written(writeAt(file_.fd(), raw_ + kVersionAt, kStampTo - kVersionAt, kVersionAt), true))
         return Error{"the index " + path_ + " cannot be written"};
     stamped_ = true;
     return {};
@@ -632,19 +643,15 @@ Result<void> NtxFile::refresh() {
         headerEpoch_ = writes();
         // Pages kept by this object from its last taking of the lock, or by another object of
         // the process, are the file's still when they were kept under the header just read: no
-        // copy changed the file since (each counts its changes in it), nor an object of this
-        // process (the shared count of writes), and not so long ago that the count in the
-        // header could have come round.
-        const auto now = std::chrono::steady_clock::now();
+        // copy changed the file since (each counts its changes in it, in a count that never
+        // comes round), nor an object of this process (the shared count of writes).
         const std::uint64_t epoch = writes();
         const auto current =
             [&](const NtxFile* o) -> const std::unordered_map<std::uint32_t, Page>* {
-            if (o->holding_ || now - o->heldUntil_ < kKeptFor) {
-                if (o != this && !o->held_.empty() && o->heldEpoch_ == epoch && o->headerHeld_ &&
-                    o->headerEpoch_ == epoch && std::memcmp(raw_, o->raw_, kNtxPage) == 0)
-                    return &o->held_;
-            }
-            if (now - o->heldUntil_ < kKeptFor && !o->kept_.empty() && o->keptEpoch_ == epoch &&
+            if (o != this && !o->held_.empty() && o->heldEpoch_ == epoch && o->headerHeld_ &&
+                o->headerEpoch_ == epoch && std::memcmp(raw_, o->raw_, kNtxPage) == 0)
+                return &o->held_;
+            if (!o->kept_.empty() && o->keptEpoch_ == epoch &&
                 std::memcmp(raw_, o->keptRaw_, kNtxPage) == 0)
                 return &o->kept_;
             return nullptr;
@@ -743,7 +750,6 @@ Result<void> NtxFile::readHeader(bool checkSize) {
 void NtxFile::holdPages(bool on, std::uint64_t generation) {
     // What was kept waits for a hold under the same taking of the lock.
     if (!on) {
-        if (holding_) heldUntil_ = std::chrono::steady_clock::now();
         holding_ = false;
         return;
     }
@@ -752,7 +758,8 @@ void NtxFile::holdPages(bool on, std::uint64_t generation) {
     // A new taking: another copy may have changed the file meanwhile. What the last one kept,
     // with the header it knew, waits for this taking's first read of the header (refresh).
     kept_.clear();
-    if (!held_.empty() && heldEpoch_ == writes() && headerHeld_ && headerEpoch_ == writes()) {
+    if (!held_.empty() && held_.size() <= kMaxKept && heldEpoch_ == writes() && headerHeld_ &&
+        headerEpoch_ == writes()) {
         kept_ = std::move(held_);
         std::memcpy(keptRaw_, raw_, kNtxPage);
         keptEpoch_ = writes();

@@ -31,10 +31,12 @@
 // the next lone opening (indexWantsRebuild). A user that has the table alone keeps that mark from
 // its first change to its commit, when its table and its indexes have both been written.
 //
-// A copy that shares the index counts its changes in the header's version word (bytes 2-3):
-// each change adds one before its pages are written, in the write of the record's mark. Another
-// copy that kept pages from an earlier taking of the table's update lock uses them only when the
-// header it reads under its next taking is the one it left.
+// A copy that shares the index counts its changes in the header's version word (bytes 2-3) and
+// in a count of 64 bits in bytes 1008-1015: each change adds one to both before its pages are
+// written, in the write of the record's mark. Another copy that kept pages from an earlier
+// taking of the table's update lock uses them only when the header it reads under its next
+// taking is the one it left (the wide count never comes round; a user that has the table alone
+// counts nothing, but no one else has it open then).
 //
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
@@ -168,8 +170,8 @@ public:
     // page once. A write to any index of this process drops what is kept. A hold that names the
     // same taking of the lock as the one before (`generation`, not 0: the process kept the lock
     // in between) goes on with what that one kept. A hold under a new taking goes on with them
-    // too when its first read of the header finds it as the last hold left it, a moment ago
-    // (every copy counts its changes in the header).
+    // too when its first read of the header finds it as the last hold left it (every copy
+    // counts its changes in the header).
     void holdPages(bool on, std::uint64_t generation = 0);
 
     Result<void> insert(std::string_view key, std::uint32_t record);
@@ -227,6 +229,8 @@ private:
     // its last write (flush, the header's commit, the mark cleared, a page written through).
     bool stampWanted() const;
     Result<void> stamp();
+    // The header's counts of changes (raw_) one further.
+    void countChange();
     Result<void> readPage(std::uint32_t offset, Page& page);
     // The page without a copy: valid until the next page is read or written.
     Result<const unsigned char*> viewPage(std::uint32_t offset);
@@ -307,7 +311,6 @@ private:
     std::unordered_map<std::uint32_t, Page> kept_;
     unsigned char keptRaw_[kNtxPage]{};
     std::uint64_t keptEpoch_ = 0;
-    std::chrono::steady_clock::time_point heldUntil_{};
     Page scratch_{};
     off_t size_ = 0; // of the file, as far as this object has seen or written it
     // True once size_ was taken from the file during the current caching: no one else can

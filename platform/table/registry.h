@@ -37,6 +37,9 @@ struct Registry {
     std::map<FileId, HeldUpdateLock> updateLocks;
     // The number of the last taking of an update lock (`HeldUpdateLock::generation`).
     std::uint64_t lockTakings = 0;
+    // Per table file, the stretches of its change count that this process's own changes made
+    // (each from the count it found to the one it wrote), the latest last.
+    std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
 };
 
 Registry& registry();

@@ -207,6 +207,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     // The file holds at least the records its header counted.
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
     a->layoutId_ = internLayout(a->layout_.fields);
+    // Held alone, the table may be emptied or rebuilt in place: the stretches of its change
+    // count that this process made before stand for nothing any more.
+    if (exclusive) registry().ownChanges.erase(a->id_);
     if (exclusive) a->blocks_.emplace(0, std::move(first));
     if (a->layout_.hasMemo()) {
         a->memoPath_ = memoName(a->path_);
@@ -798,7 +801,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (plan.changes.empty()) {
             if (!writeRecordBytes()) return false;
             if (plan.failed) return fail(plan.firstError.message);
-            return true;
+            return countChange();
         }
         if (!updateLock(LockKind::Write)) {
             record_ = before;
@@ -811,7 +814,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
         auto r = applyIndexChanges(plan);
         if (!r) return fail(r.error().message);
-        return true;
+        return countChange();
     }
     if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
     // The memo file grows under the table's update lock.
@@ -832,7 +835,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return true;
+    return countChange();
 }
 
 bool WorkArea::encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -907,7 +910,7 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return true;
+    return countChange();
 }
 
 bool WorkArea::writeRecordBytes() {
@@ -1110,6 +1113,7 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
     for (IndexChange& c : marks.changes)
         if (!c.ix->temporary) (void)c.ix->file->endRecordChange();
     if (!r) return r.error();
+    if (!countChange()) return Error{error_};
     return record;
 }
 
@@ -1159,7 +1163,67 @@ bool WorkArea::setDeletionFlag(char flag) {
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     wroteRecord();
+    return countChange();
+}
+
+namespace {
+constexpr off_t kChangeCountAt = 16;
+std::uint64_t countFrom(const unsigned char* b) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | b[i];
+    return v;
+}
+// Stretches of the count kept per table: enough to pass over a session's own changes between
+// two looks, whatever other copies did between them.
+constexpr std::size_t kOwnStretches = 64;
+} // namespace
+
+std::uint64_t WorkArea::changeCount() {
+    unsigned char b[8]{};
+    if (!readAt(dbf_.fd(), b, 8, kChangeCountAt)) return 0;
+    return countFrom(b);
+}
+
+bool WorkArea::countChange() {
+    if (exclusive_ || readOnly_) return true;
+    // A lock of its own: the change's record lock or the update lock may be held by this
+    // area, by another area of the process or by no one, and readers of the indexes are never
+    // held up for the count.
+    if (!lockByte(dbf_.fd(), kCountLockByte, LockKind::Write, true))
+        return fail("the table " + path_ + " cannot be locked for its change count");
+    unsigned char b[8]{};
+    bool ok = readAt(dbf_.fd(), b, 8, kChangeCountAt);
+    const std::uint64_t from = countFrom(b);
+    const std::uint64_t to = from + 1;
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<unsigned char>(to >> (8 * i));
+    ok = ok && writeAt(dbf_.fd(), b, 8, kChangeCountAt);
+    unlockByte(dbf_.fd(), kCountLockByte);
+    if (!ok) return fail("the table " + path_ + " cannot be written");
+    auto& own = registry().ownChanges[id_];
+    if (!own.empty() && own.back().second == from)
+        own.back().second = to;
+    else
+        own.emplace_back(from, to);
+    if (own.size() > kOwnStretches) own.erase(own.begin());
     return true;
+}
+
+bool WorkArea::changedElsewhere(std::uint64_t& seen) {
+    const std::uint64_t now = changeCount();
+    const auto found = registry().ownChanges.find(id_);
+    if (found != registry().ownChanges.end()) {
+        for (bool moved = true; moved && seen != now;) {
+            moved = false;
+            for (const auto& [from, to] : found->second)
+                if (from <= seen && seen < to) {
+                    seen = to;
+                    moved = true;
+                }
+        }
+    }
+    return seen != now;
 }
 
 bool WorkArea::holdsNothing() const {

@@ -143,6 +143,18 @@ public:
     // kept open for later work instead of being closed.
     bool holdsNothing() const;
 
+    // The table's change count: a 64-bit number in the header's reserved bytes 16-23 to which
+    // every change that a user sharing the table makes (an append, a record's bytes, a deletion
+    // flag) adds one, after the change's own bytes and indexes are written. A user that has the
+    // table alone counts nothing (no one else can look meanwhile). What a process keeps of the
+    // table besides its declared indexes (a temporary order) is current while the count is the
+    // one it was made under.
+    std::uint64_t changeCount();
+    // Whether another user (or this process through an area that does not keep what the caller
+    // kept) changed the table since the count `seen`: the changes this process made since, which
+    // reached every order of the process, move `seen` past them.
+    bool changedElsewhere(std::uint64_t& seen);
+
     // Orders.
     // A temporary order belongs to one process (made for a view and removed after it); a
     // declared one is kept with the table by every user, and an entry found missing in it is
@@ -230,6 +242,8 @@ private:
     // The field of the record as it was loaded (read() loads it again first when it is stale).
     Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
+    // A change of a shared table written (its bytes and index entries): the count moves.
+    bool countChange();
     bool writeRecordBytes();
     // Puts the encoded values of the non-memo fields into a record image (memo: any memo
     // value among them); writes the memo texts and puts their blocks in the image.

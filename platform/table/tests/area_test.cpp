@@ -589,9 +589,16 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
         closeAllAreas();
         selectArea(1);
         EXPECT_EQ(contents("one" + x), contents("all" + x)) << x;
-        EXPECT_TRUE(readFileBytes(dir_ / ("one" + x + ".dbf")) ==
-                    readFileBytes(dir_ / ("all" + x + ".dbf")))
-            << x;
+        // Apart from the change count of a shared table (header bytes 16-23): one change for
+        // fields written together, one for each field written alone.
+        std::string one = readFileBytes(dir_ / ("one" + x + ".dbf"));
+        std::string all = readFileBytes(dir_ / ("all" + x + ".dbf"));
+        ASSERT_GT(one.size(), 32u);
+        ASSERT_GT(all.size(), 32u);
+        if (!exclusive)
+            for (std::size_t i = 16; i < 24; ++i)
+                one[i] = all[i] = 0;
+        EXPECT_TRUE(one == all) << x;
     }
     // A value that does not fit: nothing written, nothing appended.
     selectArea(1);

@@ -2,12 +2,14 @@
 
 #include "tablefixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace vorlap::table::test {
@@ -492,6 +494,178 @@ TEST_F(RecordVersionTest, TwoFieldsOfOneRecordNeverComeFromTwoVersions) {
     EXPECT_EQ(second, "r2b") << "the second field came from the record rewritten meanwhile";
     // The deletion mark comes from the same reading too.
     EXPECT_FALSE(a->deleted());
+}
+
+} // namespace
+} // namespace vorlap::table::test
+
+namespace vorlap::table::test {
+namespace {
+
+// Another process keeps a table open with its declared index and a temporary order of its own
+// (built from the table, of one process): each change this one commits (an append, a key
+// changed, a field no declared key reads, a memo rewritten, a deletion) shows at the keeper's
+// next seek and walk of the declared order, in a fresh record count, and, once the keeper
+// builds its temporary order again because the change count says another process changed the
+// table, in that order too. The keeper's own changes reach its temporary order at once and
+// never ask for it to be built again.
+TEST_F(ProcessTest, EveryChangeAnotherProcessCommitsShowsInEveryOrderTheKeeperHolds) {
+    WorkArea* w =
+        createAndOpen("c", {{"KEY", 'C', 6, 0}, {"ITEM", 'C', 4, 0}, {"TEXT", 'M', 10, 0}});
+    for (const auto& [key, item, text] :
+         {std::tuple{"k1", "i2", "one"}, {"k2", "i1", "two"}, {"k3", "i3", "three"}})
+        ASSERT_TRUE(w->appendWith({{1, Value(key)}, {2, Value(item)}, {3, Value(text)}}));
+    ASSERT_TRUE(w->createIndex(file("ck"), "KEY"));
+    closeAllAreas();
+    const std::string path = file("c");
+    struct Row {
+        std::string key, item, text;
+    };
+    // What the table holds after each step, live records in record order.
+    std::vector<Row> model = {{"k1", "i2", "one"}, {"k2", "i1", "two"}, {"k3", "i3", "three"}};
+    const std::vector<std::function<bool(WorkArea&)>> steps = {
+        [](WorkArea& a) {
+            return a.appendWith({{1, Value("k4")}, {2, Value("i0")}, {3, Value("four")}});
+        },
+        [](WorkArea& a) { return a.goTo(1) && a.lockRecord(1) && a.fieldPut(1, Value("k9")); },
+        [](WorkArea& a) { return a.goTo(2) && a.lockRecord(2) && a.fieldPut(2, Value("i7")); },
+        [](WorkArea& a) {
+            return a.goTo(3) && a.lockRecord(3) &&
+                   a.fieldPut(3, Value(std::string(700, 'x') + " rewritten"));
+        },
+        [](WorkArea& a) { return a.goTo(2) && a.lockRecord(2) && a.deleteRecord(); },
+    };
+    const std::vector<std::function<void()>> expected = {
+        [&] {
+            model.push_back({"k4", "i0", "four"});
+        },
+        [&] { model[0].key = "k9"; },
+        [&] { model[1].item = "i7"; },
+        [&] { model[2].text = std::string(700, 'x') + " rewritten"; },
+        [&] { model.erase(model.begin() + 1); },
+    };
+    Gate gate;
+    const pid_t child = spawn([&] {
+        selectArea(10);
+        if (!useTable(path, "X")) return false;
+        WorkArea* a = currentArea();
+        if (a->openIndex(file("ck")) != IndexStatus::Ok) return false;
+        for (const auto& step : steps) {
+            gate.waitParent();
+            if (!step(*a) || !a->commit()) return false;
+            a->unlockAll();
+            gate.signalParent();
+        }
+        return true;
+    });
+    Reap reap{child};
+    selectArea(1);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* b = currentArea();
+    const auto openOrders = [&](std::uint64_t& seen) {
+        b->clearIndexes();
+        if (b->openIndex(file("ck")) != IndexStatus::Ok) return false;
+        // The count before the records are read for the build.
+        seen = b->changeCount();
+        return b->createIndex(file("ctemp"), "ITEM+KEY") &&
+               b->openIndex(file("ctemp"), {}, WorkArea::IndexUse::Temporary) == IndexStatus::Ok;
+    };
+    std::uint64_t seen = 0;
+    ASSERT_TRUE(openOrders(seen));
+    const auto trim = [](std::string s) {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    };
+    // The keeper's view: the declared order's walk (key, item, text) and the temporary order's
+    // keys, with the record count.
+    const auto look = [&](int order) {
+        std::vector<std::string> out;
+        b->setOrder(order);
+        for (b->goTop(); !b->eof(); b->skip())
+            if (!b->deleted())
+                out.push_back(trim(b->fieldGet(1).text()) + "/" + trim(b->fieldGet(2).text()) +
+                              "/" + b->fieldGet(3).text());
+        return out;
+    };
+    const auto want = [&](bool byItem) {
+        std::vector<Row> rows = model;
+        std::sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
+            return byItem ? x.item + x.key < y.item + y.key : x.key < y.key;
+        });
+        std::vector<std::string> out;
+        for (const Row& r : rows)
+            out.push_back(r.key + "/" + r.item + "/" + r.text);
+        return out;
+    };
+    // Pages read now are kept for the next looks.
+    ASSERT_EQ(look(1), want(false));
+    ASSERT_EQ(look(2), want(true));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        gate.signalChild();
+        gate.waitChild();
+        expected[i]();
+        // The seek by the key the step left first, then the walks.
+        b->setOrder(1);
+        const std::string first = want(false).front();
+        EXPECT_TRUE(b->seek(std::string_view(first.substr(0, first.find('/'))))) << i;
+        EXPECT_EQ(look(1), want(false)) << "step " << i;
+        EXPECT_EQ(b->recCount(), 4) << i;
+        ASSERT_TRUE(b->changedElsewhere(seen)) << "step " << i;
+        ASSERT_TRUE(openOrders(seen)) << i;
+        EXPECT_EQ(look(2), want(true)) << "step " << i;
+        EXPECT_FALSE(b->changedElsewhere(seen)) << i;
+    }
+    reap.pid = 0;
+    ASSERT_TRUE(succeeded(child));
+    // The keeper's own change reaches its temporary order and counts as no one else's.
+    b->setOrder(0);
+    ASSERT_TRUE(b->appendWith({{1, Value("k5")}, {2, Value("i5")}, {3, Value("five")}}));
+    ASSERT_TRUE(b->commit());
+    model.push_back({"k5", "i5", "five"});
+    EXPECT_FALSE(b->changedElsewhere(seen));
+    EXPECT_EQ(look(2), want(true));
+}
+
+// Pages kept from one taking of the update lock to the next, however long ago, give way to a
+// change another process made, even when that process made 65,536 changes, which bring the
+// 16-bit version word back where it was and leave the root and the size as they were.
+TEST_F(ProcessTest, KeptPagesGiveWayAfterAsManyChangesAsTheVersionWordCounts) {
+    WorkArea* w = createAndOpen("v", {{"KEY", 'C', 8, 0}});
+    for (const char* key : {"a", "b", "c"})
+        ASSERT_TRUE(w->appendWith({{1, Value(key)}}));
+    ASSERT_TRUE(w->createIndex(file("vk"), "KEY"));
+    closeAllAreas();
+    const std::string path = file("v");
+    Gate gate;
+    const pid_t child = spawn([&] {
+        selectArea(10);
+        if (!useTable(path, "X")) return false;
+        WorkArea* a = currentArea();
+        if (a->openIndex(file("vk")) != IndexStatus::Ok) return false;
+        gate.waitParent();
+        if (!a->goTo(2) || !a->lockRecord(2)) return false;
+        // Each change moves the record's entry within the one leaf; the last leaves "b65535".
+        for (int i = 0; i < 65536; ++i)
+            if (!a->fieldPut(1, Value("b" + std::to_string(i)))) return false;
+        if (!a->commit()) return false;
+        a->unlockAll();
+        gate.signalParent();
+        return true;
+    });
+    Reap reap{child};
+    selectArea(1);
+    ASSERT_TRUE(useTable(path));
+    WorkArea* b = currentArea();
+    ASSERT_EQ(b->openIndex(file("vk")), IndexStatus::Ok);
+    ASSERT_TRUE(b->seek(std::string_view("b")));
+    gate.signalChild();
+    gate.waitChild();
+    reap.pid = 0;
+    ASSERT_TRUE(succeeded(child));
+    EXPECT_FALSE(b->seek(std::string_view("b       ")));
+    ASSERT_TRUE(b->seek(std::string_view("b65535")));
+    EXPECT_EQ(b->recNo(), 2);
 }
 
 } // namespace
