@@ -4,6 +4,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "data/base/textosguardados.h"
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "support/archive/recursos.h"
@@ -149,12 +150,12 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
     BOTAO* cancel = nullptr;
     CAIXAEDICAO* iniEdit = edits[0];
     CAIXAEDICAO* numEdit = edits[1];
-    SWBOTOKCAN(ok, cancel, dlg, [=, this] {
-        dlg->AtzVariavel();
+    // The check and the write of "Ok": true when written. Written here, so that a failed write
+    // keeps the dialog open with what was typed.
+    auto grava = [=, this] {
         const std::string initials = semBrancos(ini->text());
         const int number = static_cast<int>(VAL(num->text()));
-        if (!lVrfEdita(initials, iniEdit, number, numEdit, isNew)) return;
-        // Written here, so that a failed write keeps the dialog open with what was typed.
+        if (!lVrfEdita(initials, iniEdit, number, numEdit, isNew)) return false;
         int writeArea = area;
         int own = 0;
         if (!table::area(writeArea)) writeArea = own = nAbre();
@@ -164,10 +165,39 @@ bool EXAMDBF::lEdita(bool isNew, JANELA* owner, int area, int creator, bool show
                       semBrancos(phones->text()), semBrancos(city->text()),
                       semBrancos(email->text()), scoring->logical(), colour, true);
         if (own > 0) lFecha(own);
-        if (!written) return;
+        return written;
+    };
+    SWBOTOKCAN(ok, cancel, dlg, [=] {
+        dlg->AtzVariavel();
+        if (!grava()) return;
         *confirmed = true;
         dlg->lFim();
     });
+    // The end of a session with nobody to answer: what was typed is written as "Ok" writes it,
+    // without a question; when it cannot be (it does not validate, a write refused), the texts
+    // are kept for the next opening.
+    std::vector<std::string> lidos;
+    for (const Linha& r : rows)
+        lidos.push_back(semBrancos(r.var->text()));
+    const bool pontuacaoLida = scoring->logical();
+    auto semUsuario = std::make_shared<bool>(false); // ran: the write is not made again
+    dlg->bSalvaSemUsuario = [=] {
+        if (*confirmed || *semUsuario) return;
+        dlg->AtzVariavel();
+        bool changed = scoring->logical() != pontuacaoLida;
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            changed = changed || semBrancos(rows[i].var->text()) != lidos[i];
+        if (!changed) return;
+        *semUsuario = true;
+        if (grava()) {
+            *confirmed = true;
+            return;
+        }
+        std::vector<std::string> parts;
+        for (const Linha& r : rows)
+            parts.push_back(cParteGuardada(r.label, semBrancos(r.var->text())));
+        LGUARDATEXTO(title, cJuntaPartes(parts));
+    };
     if (!isNew) NovaEdicao(record, Value(), dlg);
     if (isNew) {
         dlg->Abre(true, state);

@@ -5,6 +5,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/registro.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/comentarios/comentario.h"
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
@@ -52,6 +53,33 @@ void foco(const std::vector<CONTROLE*>& list, std::size_t i) {
 std::string cMsgSemCodigos(int examiner) {
     return "Não é possível gravar mais Pontos de Verificação para o "_w + cNomeEx() + " " +
            CZEROSESQ(examiner, 5) + ".";
+}
+
+// The rows hold the same texts, blanks around them aside.
+bool lMesmasLinhas(const std::vector<DETPV>& a, const std::vector<DETPV>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::string DETPV::*m :
+             {&DETPV::cLocal, &DETPV::cCargo, &DETPV::cContato, &DETPV::cGrupo, &DETPV::cData})
+            if (semBrancos(a[i].*m) != semBrancos(b[i].*m)) return false;
+    return true;
+}
+
+// What the dialog holds typed, kept for the next opening: the text, then each filled row.
+std::string cGuardadoPVs(const std::string& text, const std::vector<DETPV>& rows) {
+    std::vector<std::string> parts{cParteGuardada("Ponto de Verificação"_w, text)};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DETPV& d = rows[i];
+        if (!d.lPreenchida()) continue;
+        const std::string n = " " + std::to_string(i + 1);
+        parts.push_back(cParteGuardada("Local" + n, semBrancos(d.cLocal)));
+        parts.push_back(cParteGuardada("Cargo" + n, semBrancos(d.cCargo)));
+        parts.push_back(cParteGuardada("Contato" + n, semBrancos(d.cContato)));
+        parts.push_back(cParteGuardada("Subgrupo" + n, semBrancos(d.cGrupo)));
+        if (!CTOD(semBrancos(d.cData)).isEmpty())
+            parts.push_back(cParteGuardada("Data do contato" + n, semBrancos(d.cData)));
+    }
+    return cJuntaPartes(parts);
 }
 
 } // namespace
@@ -443,10 +471,10 @@ bool PONVERDBF::lEditaPVs(bool isNew, JANELA* parent, int area, bool standard,
     auto text = std::make_shared<Value>(g->cTexto);
     auto confirmed = std::make_shared<bool>(false);
     int state = 1;
+    const std::string title =
+        isNew ? "Inclusão de Pontos de Verificação"_w : "Modificação de Pontos de Verificação"_w;
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
-        g->cIdent,
-        isNew ? "Inclusão de Pontos de Verificação"_w : "Modificação de Pontos de Verificação"_w,
-        true, true, parent, [] { return true; }, state);
+        g->cIdent, title, true, true, parent, [] { return true; }, state);
     ROTULO* label = SWROTULO("Ponto de Verificação"_w, POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
     label->InfoPos(POS_ESQUERDA, dlg, 0, POS_TOPO, dlg, 0);
     CAIXAEDICAOMEMO* box =
@@ -466,9 +494,35 @@ bool PONVERDBF::lEditaPVs(bool isNew, JANELA* parent, int area, bool standard,
         *confirmed = true;
         dlg->lFim();
     });
+    // The end of a session with nobody to answer, while the dialog is open: what was typed is
+    // written as "Ok" writes it, without a question (the dialog's loop never returns then);
+    // when it cannot be (it does not validate, a write refused), it is kept for the next
+    // opening.
+    const std::string textoLido = text->text();
+    const std::vector<DETPV> linhasLidas = *rows;
+    auto semUsuario = std::make_shared<bool>(false); // ran: the write is not made again
+    dlg->bSalvaSemUsuario = [=, this] {
+        if (*confirmed || *semUsuario) return;
+        dlg->AtzVariavel();
+        if (semBrancos(text->text()) == semBrancos(textoLido) && lMesmasLinhas(*rows, linhasLidas))
+            return;
+        *semUsuario = true;
+        if (lVrfEdtPVs(text->text(), *rows, g->aReg, box, *controls)) {
+            g->cTexto = text->text();
+            g->aDet = *rows;
+            if (lGravaGrupoPV(area, *g)) return;
+        } else {
+            LiberaGrupoPV(*g);
+        }
+        LGUARDATEXTO(title + (g->cCodCrit.empty()
+                                  ? std::string()
+                                  : " - " + CTRADUZTOKEN("topico") + " " + g->cCodCrit),
+                     cGuardadoPVs(text->text(), *rows));
+    };
     const int sel = g->nLinhaSel;
     dlg->Abre(true, state,
               [controls, sel] { foco(controls->aoLocal, static_cast<std::size_t>(sel)); });
+    if (*semUsuario) return true;
     if (!*confirmed) {
         LiberaGrupoPV(*g);
         return false;

@@ -13,9 +13,11 @@
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
+#include "data/criterios/terminologia.h"
 #include "data/navegador/swbrowser.h"
 #include "data/tabelas/basevorlane.h"
 #include "data/textos/avcicrespdbf.h"
+#include "data/visita/locais.h"
 #include "data/visita/ponver.h"
 #include "editors/avalciclo.h"
 #include "editors/celulacom.h"
@@ -23,6 +25,7 @@
 #include "editors/comra.h"
 #include "editors/equipe.h"
 #include "editors/janelaedicaocomrex.h"
+#include "editors/janelas.h"
 #include "editors/listacom.h"
 #include "editors/regcomdep.h"
 #include "editors/regcomra.h"
@@ -49,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +222,84 @@ std::string topicoDe(const std::string& item) {
     return subs.empty() ? std::string() : subs.front();
 }
 
+// A team-report comment written as the team writes it; its key for the verification points
+// (examiner and code), empty when it was not written.
+std::string comentarioDaEquipe() {
+    const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
+    COMENTARIO com;
+    com.cItem = item;
+    com.cTopico = topicoDe(item);
+    com.nPFOM = 1;
+    com.nIndReq = 1;
+    com.cTexto = "A organização mede seus processos."_w;
+    COMRADBF& ra = *OBASESIS->oComRa;
+    const int area = ra.nAbre();
+    std::string code, group;
+    long record = 0;
+    int field = 0;
+    bool written = false;
+    const bool ok = ra.lValidaGrava(code, group, "", "", com, false, area, record, field, true,
+                                    true, false, written);
+    ra.lFecha(area);
+    return ok && written ? dados::cStrN(NEXSIS, 5) + code : std::string();
+}
+
+// The child is ready for the session's end: what it typed told to this process, then it waits
+// for the end, which never returns here.
+void pronto(Notas& notas) {
+    notas["pid"] = std::to_string(::getpid());
+    notas["display"] = qEnvironmentVariable("DISPLAY").toStdString();
+    escreveNotas(qEnvironmentVariable("VORLAP_PRONTO").toStdString(), notas);
+    espera([] { return false; }, 600000);
+    ADD_FAILURE() << "the session's end did not end the program";
+}
+
+const std::string kTextoPV = "Verificar o procedimento de compras."_w;
+
+// A new group of verification points of a team-report comment, opened from the comment's list
+// of points: its text and first row typed (the role left empty when `semCargo`), the dialog
+// still open when the session ends.
+void pontosDeVerificacao(Programa& p, Notas& notas, bool semCargo) {
+    const std::string key = comentarioDaEquipe();
+    ASSERT_FALSE(key.empty());
+    {
+        LOCAISDBF& locais = *OBASESIS->oLocais;
+        const int area = locais.nAbre();
+        ASSERT_TRUE(locais.lFimEdita(area, 0, "SEDE", true));
+        locais.lFecha(area);
+    }
+    // Both windows are modal, each worked in its turn as it comes up; the session ends while
+    // the second is open. The list's button is clicked from the list's own loop, as the user
+    // clicks it, so that the second window is answered in its turn.
+    p.quando("RegistroPVsComRA", [](Janela& j) {
+        QTimer::singleShot(
+            0, [j] { EXPECT_TRUE(j.clica("Novo Ponto de Verificação"_w)) << toUtf8(j.texto()); });
+    });
+    p.quando("Inclusão de Pontos de Verificação"_w, [&notas, semCargo](Janela& j) {
+        auto* dlg = dynamic_cast<CONTINENTE*>(j.janela());
+        ASSERT_NE(dlg, nullptr);
+        auto* texto = dynamic_cast<CAIXAEDICAOMEMO*>(controle(dlg, "Ponto de Verificação"_w));
+        auto* local = dynamic_cast<COMBOBOX*>(
+            controle(dlg, "Selecione um dos Locais da tabela de Locais de visita"));
+        auto* cargo =
+            dynamic_cast<CAIXAEDICAO*>(controle(dlg, "Informe o Cargo do Contato para entrevista"));
+        auto* contato =
+            dynamic_cast<CAIXAEDICAO*>(controle(dlg, "Informe o nome do Contato para entrevista"));
+        ASSERT_TRUE(texto && texto->oC3 && local && cargo && cargo->oC3 && contato && contato->oC3);
+        substitui(texto->oC3.data(), kTextoPV);
+        for (const Value& v : local->auValOpcoes)
+            if (v.isText() && !semBrancos(v.text()).empty()) local->uValor(v);
+        if (!semCargo) substitui(cargo->oC3.data(), "GERENTE");
+        substitui(contato->oC3.data(), "Ana Lúcia"_w);
+        notas["texto"] = texto->cTexto();
+        notas["contato"] = "Ana Lúcia"_w;
+        pronto(notas);
+    });
+    p.executa([key] { REGPVSOVS(2400, key); });
+    FAIL() << "the dialog of the verification points was not open at the session's end\n"
+           << resumo(p.vistos());
+}
+
 // --- the cases ---------------------------------------------------------------------------------
 
 struct Caso {
@@ -294,6 +376,22 @@ void temComentario(const fs::path& folder, const std::string& table, const std::
     for (const auto& r : rows)
         found = found || r.at("TEXTO") == text;
     EXPECT_EQ(found, expected) << table << ": " << toUtf8(text) << quais(rows);
+}
+
+// The table of verification points holds the group typed (`esperado`), or nothing.
+void temPontos(const fs::path& folder, const Notas& notas, bool esperado) {
+    const auto rows = registros(tabela(folder, "PONVER"), {"TEXTO", "LOCAL", "CARGO", "CONTATO"},
+                                {"TEXTO", "LOCAL", "CARGO", "CONTATO"});
+    if (!esperado) {
+        EXPECT_TRUE(rows.empty()) << quais(rows);
+        return;
+    }
+    const std::map<std::string, std::string> typed{{"TEXTO", notas.at("texto")},
+                                                   {"LOCAL", "SEDE"},
+                                                   {"CARGO", "GERENTE"},
+                                                   {"CONTATO", notas.at("contato")}};
+    ASSERT_EQ(rows.size(), 1u) << quais(rows);
+    EXPECT_EQ(rows[0], typed) << quais(rows);
 }
 
 const std::vector<Caso>& casos() {
@@ -396,27 +494,12 @@ const std::vector<Caso>& casos() {
             {"ObservacaoDaVisita", 2, false, false, false,
              [](Programa& p, Notas& n) {
                  // A team-report comment and its verification point, as the team writes them.
-                 const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
-                 COMENTARIO com;
-                 com.cItem = item;
-                 com.cTopico = topicoDe(item);
-                 com.nPFOM = 1;
-                 com.nIndReq = 1;
-                 com.cTexto = "A organização mede seus processos."_w;
-                 COMRADBF& ra = *OBASESIS->oComRa;
-                 int area = ra.nAbre();
-                 std::string code, group;
-                 long record = 0;
-                 int field = 0;
-                 bool written = false;
-                 ASSERT_TRUE(ra.lValidaGrava(code, group, "", "", com, false, area, record, field,
-                                             true, true, false, written));
-                 ra.lFecha(area);
+                 const std::string key = comentarioDaEquipe();
+                 ASSERT_FALSE(key.empty());
                  PONVERDBF& pv = *dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
-                 area = pv.nAbre();
+                 const int area = pv.nAbre();
                  GRUPOPV g;
-                 ASSERT_TRUE(pv.lLeGrupoPV(true, area, false, dados::cStrN(7, 5) + code, {}, {}, {},
-                                           "", g));
+                 ASSERT_TRUE(pv.lLeGrupoPV(true, area, false, key, {}, {}, {}, "", g));
                  g.cTexto = "Verificar o procedimento de compras."_w;
                  g.aDet[0] = DETPV{"SEDE", "GERENTE", "Ana", " ", ""};
                  ASSERT_TRUE(pv.lGravaGrupoPV(area, g));
@@ -580,6 +663,38 @@ const std::vector<Caso>& casos() {
                  ASSERT_EQ(rows.size(), 1u) << quais(rows);
                  EXPECT_EQ(semBrancos(rows[0].at("ITENS")), n.at("texto")) << quais(rows);
              }});
+        c.push_back({"PontosDeVerificacao", 2, false, false, false,
+                     [](Programa& p, Notas& n) { pontosDeVerificacao(p, n, false); },
+                     [](const fs::path& f, const Notas& n) { temPontos(f, n, true); }});
+        // A row without its role does not validate: the next opening shows what was typed.
+        c.push_back({"PontosSemCargo", 2, false, false, true,
+                     [](Programa& p, Notas& n) { pontosDeVerificacao(p, n, true); },
+                     [](const fs::path& f, const Notas& n) { temPontos(f, n, false); }});
+        c.push_back(
+            {"DadosDoExaminador", 2, false, false, false,
+             [](Programa& p, Notas& n) {
+                 p.quando("Confirmacao", "Sim"); // the initials released, when asked
+                 Passo s = p.menu(
+                     {"Opções"_w, "Manutenção do cadastro de "_w + CTRADUZTOKEN("Examinadores")});
+                 Janela lista = janelaDe(p, "CadastroEXs");
+                 ASSERT_TRUE(lista.existe()) << s.resumo();
+                 p.esqueceRegras();
+                 s = p.executa([&lista] {
+                     EXPECT_TRUE(lista.clica("Modificar dados de "_w + OPARMSIS->cNomeEX));
+                 });
+                 ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+                 const Janela& d = s.janelas[0];
+                 auto* email = dynamic_cast<CAIXAEDICAO*>(controle(
+                     dynamic_cast<CONTINENTE*>(d.janela()), "Endereço para correio eletrônico"_w));
+                 ASSERT_TRUE(email && email->oC3);
+                 substitui(email->oC3.data(), "auditoria@empresa.com.br");
+                 n["texto"] = "auditoria@empresa.com.br";
+             },
+             [](const fs::path& f, const Notas& n) {
+                 const auto rows = registros(tabela(f, "EXAM"), {"NUMEX", "EMAIL"}, {"EMAIL"});
+                 ASSERT_EQ(rows.size(), 1u) << quais(rows);
+                 EXPECT_EQ(rows[0].at("EMAIL"), n.at("texto")) << quais(rows);
+             }});
         return c;
     }();
     return all;
@@ -615,12 +730,8 @@ void filho(const Caso& c) {
     c.digita(p, notas);
     if (::testing::Test::HasFatalFailure()) return;
     p.esqueceRegras();
-    notas["pid"] = std::to_string(::getpid());
-    notas["display"] = qEnvironmentVariable("DISPLAY").toStdString();
-    escreveNotas(qEnvironmentVariable("VORLAP_PRONTO").toStdString(), notas);
     // The session ends this process from outside: nothing returns here.
-    espera([] { return false; }, 600000);
-    ADD_FAILURE() << "the session's end did not end the program";
+    pronto(notas);
 }
 
 // --- this process: the desktop, then the next opening -------------------------------------
