@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -40,6 +41,8 @@ struct Registry {
     // Per table file, the stretches of its change count that this process's own changes made
     // (each from the count it found to the one it wrote), the latest last.
     std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
+    // The shared tables this process changed since it last counted its changes in them.
+    std::set<FileId> uncounted;
 };
 
 Registry& registry();

@@ -160,6 +160,7 @@ WorkArea::~WorkArea() {
     flushRecord();
     writePending();
     flushHeader();
+    if (registry().uncounted.erase(id_) != 0) countChange();
     // Closing the descriptor drops its locks; forget the update locks it held.
     auto& held = registry().updateLocks;
     for (auto it = held.begin(); it != held.end();)
@@ -801,7 +802,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (plan.changes.empty()) {
             if (!writeRecordBytes()) return false;
             if (plan.failed) return fail(plan.firstError.message);
-            return countChange();
+            return noteChange();
         }
         if (!updateLock(LockKind::Write)) {
             record_ = before;
@@ -814,7 +815,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
         auto r = applyIndexChanges(plan);
         if (!r) return fail(r.error().message);
-        return countChange();
+        return noteChange();
     }
     if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
     // The memo file grows under the table's update lock.
@@ -835,7 +836,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return countChange();
+    return noteChange();
 }
 
 bool WorkArea::encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -910,7 +911,7 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return countChange();
+    return noteChange();
 }
 
 bool WorkArea::writeRecordBytes() {
@@ -1113,7 +1114,7 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
     for (IndexChange& c : marks.changes)
         if (!c.ix->temporary) (void)c.ix->file->endRecordChange();
     if (!r) return r.error();
-    if (!countChange()) return Error{error_};
+    noteChange();
     return record;
 }
 
@@ -1163,7 +1164,7 @@ bool WorkArea::setDeletionFlag(char flag) {
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     wroteRecord();
-    return countChange();
+    return noteChange();
 }
 
 namespace {
@@ -1183,6 +1184,11 @@ std::uint64_t WorkArea::changeCount() {
     unsigned char b[8]{};
     if (!readAt(dbf_.fd(), b, 8, kChangeCountAt)) return 0;
     return countFrom(b);
+}
+
+bool WorkArea::noteChange() {
+    if (!exclusive_ && !readOnly_) registry().uncounted.insert(id_);
+    return true;
 }
 
 bool WorkArea::countChange() {
@@ -1237,6 +1243,12 @@ bool WorkArea::holdsNothing() const {
 bool WorkArea::commit() {
     if (readOnly_) return true;
     bool ok = flushRecord() && writePending() && flushHeader();
+    // The changes of this process since the last commit count as one, after their bytes and
+    // before the table goes to the disk.
+    if (registry().uncounted.erase(id_) != 0 && !countChange()) {
+        registry().uncounted.insert(id_);
+        ok = false;
+    }
     // A change held back and lost to a failed write when the area moved on is reported here.
     ok = !std::exchange(deferredFailed_, false) && ok;
     takeWritten(dbf_.fd());

@@ -144,11 +144,11 @@ public:
     bool holdsNothing() const;
 
     // The table's change count: a 64-bit number in the header's reserved bytes 16-23 to which
-    // every change that a user sharing the table makes (an append, a record's bytes, a deletion
-    // flag) adds one, after the change's own bytes and indexes are written. A user that has the
-    // table alone counts nothing (no one else can look meanwhile). What a process keeps of the
-    // table besides its declared indexes (a temporary order) is current while the count is the
-    // one it was made under.
+    // each commit of a user sharing the table adds one when it ends changes (appends, records'
+    // bytes, deletion flags), after their bytes and index entries are written. A user that has
+    // the table alone counts nothing (no one else can look meanwhile). What a process keeps of
+    // the table besides its declared indexes (a temporary order) is current while the count is
+    // the one it was made under.
     std::uint64_t changeCount();
     // Whether another user (or this process through an area that does not keep what the caller
     // kept) changed the table since the count `seen`: the changes this process made since, which
@@ -242,7 +242,11 @@ private:
     // The field of the record as it was loaded (read() loads it again first when it is stale).
     Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
-    // A change of a shared table written (its bytes and index entries): the count moves.
+    // A change of a shared table written (its bytes and index entries): counted at the next
+    // commit of the table by the process (or when an area of it closes). True.
+    bool noteChange();
+    // The count one further now (under a lock of its own), and the stretch noted as the
+    // process's own.
     bool countChange();
     bool writeRecordBytes();
     // Puts the encoded values of the non-memo fields into a record image (memo: any memo

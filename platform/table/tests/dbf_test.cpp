@@ -54,8 +54,8 @@ TEST_P(ByteExact, WritesTheTableAndMemoFileByteForByte) {
     header[4] = 2;
     header[8] = static_cast<char>(193);
     header[10] = 31;
-    // A shared table counts its changes in bytes 16-23: two appends, five fields, a deletion.
-    if (!GetParam()) header[16] = 8;
+    // A shared table counts its commits that end changes in bytes 16-23.
+    if (!GetParam()) header[16] = 1;
     std::string expected = header + descriptor("NAME", 'C', 5, 0) + descriptor("QTY", 'N', 6, 2) +
                            descriptor("WHEN", 'D', 8, 0) + descriptor("OK", 'L', 1, 0) +
                            descriptor("NOTE", 'M', 10, 0) + "\r";
