@@ -3,12 +3,14 @@
 #include "tablefixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -666,6 +668,50 @@ TEST_F(ProcessTest, KeptPagesGiveWayAfterAsManyChangesAsTheVersionWordCounts) {
     EXPECT_FALSE(b->seek(std::string_view("b       ")));
     ASSERT_TRUE(b->seek(std::string_view("b65535")));
     EXPECT_EQ(b->recNo(), 2);
+}
+
+} // namespace
+} // namespace vorlap::table::test
+
+namespace vorlap::table::test {
+namespace {
+
+// The read calls the process made so far.
+long readCalls() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f) return -1;
+    char line[128];
+    long n = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "syscr: %ld", &n) == 1) break;
+    std::fclose(f);
+    return n;
+}
+
+// A shared area's index pages stay with the process while no one changes the index, however long
+// since they were read: a seek made again a while later reads the header and the record, not the
+// pages down a deep tree again.
+TEST_F(ProcessTest, IndexPagesAreKeptWhileTheIndexIsUnchangedHoweverLongAgo) {
+    WorkArea* w = createAndOpen("p", {{"KEY", 'C', 120, 0}}, true);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(w->appendWith({{1, Value("k" + std::to_string(i * 7919 % 3001))}}));
+    ASSERT_TRUE(w->createIndex(file("pk"), "KEY"));
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("p")));
+    WorkArea* a = currentArea();
+    ASSERT_EQ(a->openIndex(file("pk")), IndexStatus::Ok);
+    ASSERT_TRUE(a->seek(std::string_view("k1234")));
+    const long first = readCalls();
+    if (first < 0) GTEST_SKIP() << "no count of read calls here";
+    ASSERT_TRUE(a->seek(std::string_view("k1234")));
+    const long quick = readCalls() - first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = readCalls();
+    ASSERT_TRUE(a->seek(std::string_view("k1234")));
+    const long later = readCalls() - before;
+    // Four items of 128 bytes a page: a tree of several levels, none of them read again.
+    EXPECT_LE(later, quick) << "right away " << quick << " read calls, 200 ms later " << later;
 }
 
 } // namespace
