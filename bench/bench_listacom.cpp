@@ -1,9 +1,10 @@
-// The aggregated list of individual comments (activity 1920) over 1,000 comments of about 600
-// characters of 8 examiners on one item of the criteria set "CRITRE" of the built archive:
-// the down arrow through every row (the grid repainted, the cell loading the row's comment,
-// the score caption), beside a QTableView over the same rows held in memory that sets a
-// QPlainTextEdit to the row's text on every move, in the same run; and the list without its
-// cell, to tell the two apart.
+// The aggregated list of individual comments (activity 1920) over 1,000 and over 10,000 comments
+// of about 600 characters of 8 examiners on one item of the criteria set "CRITRE" of the built
+// archive: the down arrow from the first row through the first 1,000 rows (every row of the
+// smaller list; the grid repainted, the cell loading the row's comment, the score caption),
+// beside a QTableView over the same rows held in memory that sets a QPlainTextEdit to the row's
+// text on every move, in the same run; and the list without its cell, to tell the two apart.
+// The argument is the number of rows; the time per arrow ("row") compares the two sizes.
 #include "bench/benchcomum.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
@@ -29,6 +30,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
@@ -40,7 +42,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vorlap;
 
-constexpr int kLinhas = 1000;
+// Rows the arrow goes through, from the first: the whole list of 1,000, the start of a longer one.
+constexpr int kSetas = 1000;
+// Records written between two commits while the table is filled.
+constexpr int kPorCommit = 250;
 constexpr int kExaminadores = 8;
 constexpr int kEx = 1;
 
@@ -64,7 +69,8 @@ struct Stage {
     CONFIGDBF config;
     std::string item, topic;
     std::vector<std::string> textos;
-    Stage() {
+    int linhas = 0;
+    explicit Stage(int rows) : linhas(rows) {
         ensureApp();
         dir = fs::temp_directory_path() / ("vorlap_bench_listacom_" + std::to_string(::getpid()));
         fs::create_directories(dir / "dados");
@@ -98,7 +104,7 @@ struct Stage {
         OBASESIS = &base;
         item = base.oCrit->acCodCrit(0, -1).front();
         topic = item + base.oCrit->acSubCodCrit(item, 0, -3).front();
-        for (int i = 0; i < kLinhas; ++i)
+        for (int i = 0; i < linhas; ++i)
             textos.push_back(comentario(i));
         preenche();
     }
@@ -117,7 +123,7 @@ struct Stage {
     void preenche() {
         const int area = base.oComRex->nAbre();
         table::WorkArea* a = table::area(area);
-        for (int i = 0; i < kLinhas; ++i) {
+        for (int i = 0; i < linhas; ++i) {
             const long r = base.oComRex->nNovoRegistro(area);
             a->fieldPut("NUMCAND", Value(-1));
             a->fieldPut("NUMEX", Value(1 + i % kExaminadores));
@@ -128,29 +134,35 @@ struct Stage {
             dados::GravaCripto(*a, "TEXTO", textos[static_cast<std::size_t>(i)]);
             dados::GravaCripto(*a, "ASSIST", "");
             dados::GravaCripto(*a, "TPV", "");
-            a->commit();
+            if ((i + 1) % kPorCommit == 0) a->commit();
             a->unlockRecord(r);
             base.oComRex->nDestrava(r);
         }
+        a->commit();
         base.oComRex->lFecha(area);
     }
 };
 
 // The stage lives from its first use to the end of main, not to the exit's destructors: its
-// end runs the event loop, which needs the toolkit's thread data still there.
+// end runs the event loop, which needs the toolkit's thread data still there. There is one
+// stage at a time (its tables are the program's globals): another number of rows ends it and
+// builds the next.
 std::unique_ptr<Stage>& palco() {
     static std::unique_ptr<Stage> s;
     return s;
 }
 
-Stage& stage() {
-    if (!palco()) palco() = std::make_unique<Stage>();
+Stage& stage(int rows) {
+    if (palco() && palco()->linhas != rows) palco().reset();
+    if (!palco()) palco() = std::make_unique<Stage>(rows);
     return *palco();
 }
 
 // With `cell` false the list runs without its edit cell: the browser and the caption alone.
 void setaLista(benchmark::State& state, bool cell) {
-    stage();
+    const int linhas = static_cast<int>(state.range(0));
+    const int setas = std::min(linhas, kSetas);
+    stage(linhas);
     if (JANELALISTACOM* w = listaComInd()) w->oDlg->lFim();
     const FabricaCelula keep = fabricasCelula().rex;
     if (!cell) fabricasCelula().rex = {};
@@ -164,22 +176,22 @@ void setaLista(benchmark::State& state, bool cell) {
     TABELA* g = w->oBrw->oDlb;
     g->oC3->resize(1100, 600);
     g->PosTam(g->nX, g->nY, 1100, 600);
-    if (w->oBrw->nLinhas != kLinhas) {
+    if (w->oBrw->nLinhas != linhas) {
         state.SkipWithError("the list does not show every comment");
         return;
     }
     long rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g->AtzConteudo(kLinhas, 1, 1);
+        g->AtzConteudo(linhas, 1, 1);
         state.ResumeTiming();
-        for (int i = 1; i < kLinhas; ++i) {
+        for (int i = 1; i < setas; ++i) {
             seta(g->oC3.data());
             g->oC3->repaint();
         }
-        rows += kLinhas - 1;
-        if (g->nLinAtual != kLinhas) {
-            state.SkipWithError("the arrow did not reach the last row");
+        rows += setas - 1;
+        if (g->nLinAtual != setas) {
+            state.SkipWithError("the arrow did not reach the row it aims at");
             break;
         }
     }
@@ -191,19 +203,21 @@ void setaLista(benchmark::State& state, bool cell) {
 void BM_ListaAgregadaSeta(benchmark::State& state) {
     setaLista(state, true);
 }
-BENCHMARK(BM_ListaAgregadaSeta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAgregadaSeta)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ListaAgregadaSetaSemCelula(benchmark::State& state) {
     setaLista(state, false);
 }
-BENCHMARK(BM_ListaAgregadaSetaSemCelula)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAgregadaSetaSemCelula)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The peer: the same rows in memory in a QTableView, the row's text set into a
 // QPlainTextEdit on every move.
 void BM_QTableViewSeta(benchmark::State& state) {
-    Stage& s = stage();
-    QStandardItemModel model(kLinhas, 6);
-    for (int i = 0; i < kLinhas; ++i) {
+    const int linhas = static_cast<int>(state.range(0));
+    const int setas = std::min(linhas, kSetas);
+    Stage& s = stage(linhas);
+    QStandardItemModel model(linhas, 6);
+    for (int i = 0; i < linhas; ++i) {
         model.setItem(i, 0, new QStandardItem(QString::number(1 + i % kExaminadores)));
         model.setItem(i, 1, new QStandardItem(QString::number(1 + i / kExaminadores)));
         model.setItem(i, 2, new QStandardItem(toQString(s.topic)));
@@ -229,21 +243,21 @@ void BM_QTableViewSeta(benchmark::State& state) {
         state.PauseTiming();
         view->setCurrentIndex(model.index(0, 0));
         state.ResumeTiming();
-        for (int i = 1; i < kLinhas; ++i) {
+        for (int i = 1; i < setas; ++i) {
             seta(view);
             view->viewport()->repaint();
             edit->viewport()->repaint();
         }
-        rows += kLinhas - 1;
-        if (view->currentIndex().row() != kLinhas - 1) {
-            state.SkipWithError("the arrow did not reach the last row");
+        rows += setas - 1;
+        if (view->currentIndex().row() != setas - 1) {
+            state.SkipWithError("the arrow did not reach the row it aims at");
             break;
         }
     }
     state.counters["row"] = benchmark::Counter(
         static_cast<double>(rows), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QTableViewSeta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTableViewSeta)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
