@@ -126,6 +126,14 @@ struct Browser : GuiTest {
         b->oDlb->PosTam(0, 0, 500, 300);
         return b;
     }
+    // In a child process standing for another program copy: the table opened shared, alone in
+    // the process; null when it cannot be.
+    static table::WorkArea* outraCopia(const std::string& folder) {
+        table::closeAllAreas();
+        table::selectArea(1);
+        if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return nullptr;
+        return table::currentArea();
+    }
     std::string atual() { return campo_na_area("NOME"); }
     std::string campo_na_area(const char* name) {
         const int saved = table::selectedArea();
@@ -495,11 +503,8 @@ TEST_F(Browser, SearchEndsWhenAnotherCopyDeletesTheStartRecord) {
     onMessage = [&](const Mensagem& m) {
         if (m.texto.find("atingiu o fim") == std::string::npos) return;
         const int pid = spawn([&] {
-            table::closeAllAreas();
-            table::selectArea(1);
-            if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return false;
-            table::WorkArea* a = table::currentArea();
-            return a->goTo(start) && a->lockRecord(start) && a->deleteRecord() && a->commit();
+            table::WorkArea* a = outraCopia(folder);
+            return a && a->goTo(start) && a->lockRecord(start) && a->deleteRecord() && a->commit();
         });
         EXPECT_TRUE(succeeded(pid));
     };
@@ -536,10 +541,8 @@ TEST_F(Browser, AnotherCopyDeletingRowsNeverShowsAWrongRow) {
     SWBROWSER* b = make();
     const std::string folder = fromPath(dir.path());
     const int pid = spawn([&] {
-        table::closeAllAreas();
-        table::selectArea(1);
-        if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return false;
-        table::WorkArea* a = table::currentArea();
+        table::WorkArea* a = outraCopia(folder);
+        if (!a) return false;
         for (const long r : {2L, 19L, 20L})
             if (!(a->goTo(r) && a->lockRecord(r) && a->deleteRecord() && a->commit())) return false;
         return true;
@@ -560,18 +563,15 @@ TEST_F(Browser, AnotherCopyDeletingRowsNeverShowsAWrongRow) {
 #endif
 
 #ifndef _WIN32
-// A row another copy appends (or changes so that it enters the filter) shows at the next count of
-// the rows, in the browser's own order, built again for it; this copy's own changes need no
-// building again.
+// Rows another copy appends or brings back show at the next count of the rows, in the browser's
+// own order, built again for them.
 TEST_F(Browser, RowsAnotherCopyCommitsShowAtTheNextCount) {
     SWBROWSER* b = make();
     ASSERT_EQ(b->nLinhas, 17);
     const std::string folder = fromPath(dir.path());
     const int pid = spawn([&] {
-        table::closeAllAreas();
-        table::selectArea(1);
-        if (!table::useTable(folder + "/REGS.dbf", "OUTRA", false, false)) return false;
-        table::WorkArea* a = table::currentArea();
+        table::WorkArea* a = outraCopia(folder);
+        if (!a) return false;
         if (a->openIndex(folder + "/REGSCOD.ntx") != table::IndexStatus::Ok) return false;
         // A new row, and a deleted one brought back.
         return a->appendWith({{a->fieldPos("CODIGO"), Value("021")},

@@ -171,6 +171,13 @@ inline void putU32(unsigned char* p, std::uint32_t v) {
     p[2] = static_cast<unsigned char>(v >> 16);
     p[3] = static_cast<unsigned char>(v >> 24);
 }
+inline std::uint64_t getU64(const unsigned char* p) {
+    return getU32(p) | (static_cast<std::uint64_t>(getU32(p + 4)) << 32);
+}
+inline void putU64(unsigned char* p, std::uint64_t v) {
+    putU32(p, static_cast<std::uint32_t>(v));
+    putU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
 
 // Byte ranges that the locks live on: far beyond any data a table can hold, so that no
 // reader of the data is ever blocked by them.

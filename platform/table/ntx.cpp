@@ -45,16 +45,9 @@ constexpr std::size_t kJournalHead = 36;
 // write of the change's mark.
 constexpr std::size_t kChangeNumberAt = 1016;
 
-std::uint64_t journalNumber(const unsigned char* p) {
-    return getU32(p) | (static_cast<std::uint64_t>(getU32(p + 4)) << 32);
-}
-void putJournalNumber(unsigned char* p, std::uint64_t v) {
-    putU32(p, static_cast<std::uint32_t>(v));
-    putU32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
 void appendJournalNumber(std::string& j, std::uint64_t v) {
     unsigned char n[8];
-    putJournalNumber(n, v);
+    putU64(n, v);
     j.append(reinterpret_cast<const char*>(n), 8);
 }
 
@@ -265,7 +258,7 @@ bool NtxFile::stampWanted() const {
 
 void NtxFile::countChange() {
     putU16(raw_ + kVersionAt, getU16(raw_ + kVersionAt) + 1u);
-    putJournalNumber(raw_ + kWideVersionAt, journalNumber(raw_ + kWideVersionAt) + 1);
+    putU64(raw_ + kWideVersionAt, getU64(raw_ + kWideVersionAt) + 1);
 }
 
 Result<void> NtxFile::stamp() {
@@ -307,7 +300,7 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     appendJournalNumber(j, id.device);
     appendJournalNumber(j, id.inode);
     // The change's own number: a journal of another change never finishes this one.
-    const std::uint64_t change = journalNumber(raw_ + kChangeNumberAt) + 1;
+    const std::uint64_t change = getU64(raw_ + kChangeNumberAt) + 1;
     appendJournalNumber(j, change);
     for (const std::uint32_t offset : dirty) {
         putU32(n, offset);
@@ -319,7 +312,7 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
     if (!written(writeAt(journal_.fd(), j.data(), j.size(), 0), true)) return cannot();
     // The mark and the change's number in one write.
     raw_[kChangeByte] = kChangeMark;
-    putJournalNumber(raw_ + kChangeNumberAt, change);
+    putU64(raw_ + kChangeNumberAt, change);
     if (!written(writeAt(file_.fd(), raw_ + kChangeByte, kNtxPage - kChangeByte, kChangeByte),
                  true))
         return cannot();
@@ -379,8 +372,8 @@ std::string NtxFile::changeJournal() {
     const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
     if (getU32(b + length) != checksum(b, length)) return {};
     const FileId& id = identity();
-    if (journalNumber(b + 12) != id.device || journalNumber(b + 20) != id.inode ||
-        journalNumber(b + 28) != journalNumber(raw_ + kChangeNumberAt))
+    if (getU64(b + 12) != id.device || getU64(b + 20) != id.inode ||
+        getU64(b + 28) != getU64(raw_ + kChangeNumberAt))
         return {};
     const std::uint32_t root = getU32(b + 4);
     if (root == 0 || root % kNtxPage != 0) return {};
@@ -408,7 +401,7 @@ Result<void> NtxFile::recover() {
         cache_.clear();
         held_.clear();
         overlay_.clear();
-        if (firstTear(identity(), journalNumber(raw_ + kChangeNumberAt))) {
+        if (firstTear(identity(), getU64(raw_ + kChangeNumberAt))) {
             reported_ = true;
             reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + tornReason() +
                                "). Ele não será usado até ser refeito na próxima abertura da "
@@ -603,7 +596,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     // file of the same name (and maybe the same inode) is never this one's.
     const auto now =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    putJournalNumber(h + kChangeNumberAt, (now ^ (now >> 32)) << 32);
+    putU64(h + kChangeNumberAt, (now ^ (now >> 32)) << 32);
     if (!f->written(writeAt(fd, h, kNtxPage, 0), false))
         return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);

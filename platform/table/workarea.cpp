@@ -802,7 +802,8 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (plan.changes.empty()) {
             if (!writeRecordBytes()) return false;
             if (plan.failed) return fail(plan.firstError.message);
-            return noteChange();
+            noteChange();
+            return true;
         }
         if (!updateLock(LockKind::Write)) {
             record_ = before;
@@ -815,7 +816,8 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
         auto r = applyIndexChanges(plan);
         if (!r) return fail(r.error().message);
-        return noteChange();
+        noteChange();
+        return true;
     }
     if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
     // The memo file grows under the table's update lock.
@@ -836,7 +838,8 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return noteChange();
+    noteChange();
+    return true;
 }
 
 bool WorkArea::encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -911,7 +914,8 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
-    return noteChange();
+    noteChange();
+    return true;
 }
 
 bool WorkArea::writeRecordBytes() {
@@ -1164,17 +1168,12 @@ bool WorkArea::setDeletionFlag(char flag) {
     if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     wroteRecord();
-    return noteChange();
+    noteChange();
+    return true;
 }
 
 namespace {
 constexpr off_t kChangeCountAt = 16;
-std::uint64_t countFrom(const unsigned char* b) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | b[i];
-    return v;
-}
 // Stretches of the count kept per table: enough to pass over a session's own changes between
 // two looks, whatever other copies did between them.
 constexpr std::size_t kOwnStretches = 64;
@@ -1183,12 +1182,11 @@ constexpr std::size_t kOwnStretches = 64;
 std::uint64_t WorkArea::changeCount() {
     unsigned char b[8]{};
     if (!readAt(dbf_.fd(), b, 8, kChangeCountAt)) return 0;
-    return countFrom(b);
+    return getU64(b);
 }
 
-bool WorkArea::noteChange() {
+void WorkArea::noteChange() {
     if (!exclusive_ && !readOnly_) registry().uncounted.insert(id_);
-    return true;
 }
 
 bool WorkArea::countChange() {
@@ -1200,10 +1198,9 @@ bool WorkArea::countChange() {
         return fail("the table " + path_ + " cannot be locked for its change count");
     unsigned char b[8]{};
     bool ok = readAt(dbf_.fd(), b, 8, kChangeCountAt);
-    const std::uint64_t from = countFrom(b);
+    const std::uint64_t from = getU64(b);
     const std::uint64_t to = from + 1;
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<unsigned char>(to >> (8 * i));
+    putU64(b, to);
     ok = ok && writeAt(dbf_.fd(), b, 8, kChangeCountAt);
     unlockByte(dbf_.fd(), kCountLockByte);
     if (!ok) return fail("the table " + path_ + " cannot be written");

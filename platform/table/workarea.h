@@ -243,8 +243,8 @@ private:
     Result<Value> readAsLoaded(int pos) const;
     bool mayWrite(bool needLock);
     // A change of a shared table written (its bytes and index entries): counted at the next
-    // commit of the table by the process (or when an area of it closes). True.
-    bool noteChange();
+    // commit of the table by the process (or when an area of it closes).
+    void noteChange();
     // The count one further now (under a lock of its own), and the stretch noted as the
     // process's own.
     bool countChange();
