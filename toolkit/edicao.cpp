@@ -35,7 +35,8 @@ protected:
     // The box holds its text padded with blanks to its full length, so the padding must give
     // way to what is typed: a click in it or a focus given by the program puts the cursor after
     // the last character typed, and a character typed into a full box takes the place of a
-    // trailing blank after the cursor.
+    // padding blank after the cursor. The padding is the blanks the program put at the end of
+    // the text it gave the box; a blank the examiner typed is text, never overwritten.
     void mousePressEvent(QMouseEvent* e) override {
         QLineEdit::mousePressEvent(e);
         cursorAfterText();
@@ -61,10 +62,7 @@ protected:
     }
     void cursorAfterText() {
         if (hasSelectedText()) return;
-        const QString t = text();
-        int end = static_cast<int>(t.size());
-        while (end > 0 && t.at(end - 1) == QLatin1Char(' '))
-            --end;
+        const int end = inicioPadding();
         if (cursorPosition() <= end) return;
         // Through the start, painted there, so that the box scrolls back to show the text
         // rather than the padding the cursor came from (the box scrolls only as it paints,
@@ -77,18 +75,53 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const QString typed = e->text();
         if (!typed.isEmpty() && typed.at(0).isPrint()) abreEspaco(static_cast<int>(typed.size()));
+        inicioPadding();
+        const QString before = text();
         QLineEdit::keyPressEvent(e);
+        depoisDaEdicao(before);
     }
     // A letter composed with a dead key (or given by an input method) comes as a commit, not
     // as a key: it makes room in the padding as a typed character does.
     void inputMethodEvent(QInputMethodEvent* e) override {
         const int incoming = static_cast<int>(e->commitString().size()) - e->replacementLength();
         if (incoming > 0) abreEspaco(incoming);
+        inicioPadding();
+        const QString before = text();
         QLineEdit::inputMethodEvent(e);
+        depoisDaEdicao(before);
     }
+    // Where the padding starts. A text the box did not see typed (set by the program, or
+    // changed by the edit menu) is padded as far as its trailing blanks go.
+    int inicioPadding() {
+        const QString t = text();
+        if (t != contado_) {
+            padding_ = brancosFinais(t);
+            contado_ = t;
+        }
+        return static_cast<int>(t.size()) - padding_;
+    }
+    // After a keystroke or a commit changed the text: the padding is what of it still stands
+    // after the cursor; what was typed, blanks too, is before it.
+    void depoisDaEdicao(const QString& before) {
+        const QString t = text();
+        if (t == before) return;
+        padding_ =
+            std::min({padding_, brancosFinais(t), static_cast<int>(t.size()) - cursorPosition()});
+        contado_ = t;
+    }
+    static int brancosFinais(const QString& t) {
+        int n = 0;
+        for (auto i = t.size(); i > 0 && t.at(i - 1) == QLatin1Char(' '); --i)
+            ++n;
+        return n;
+    }
+    // A box whose text is a formatted value (a date, hours, a number, a zero-filled code)
+    // takes what is typed into its full text; a full box of free text takes no more.
+    bool valorFormatado() const { return owner_ && (owner_->nFormato & (16 | 128 | 256 | 512)); }
     // Makes room at the cursor for `count` characters about to be typed.
     void abreEspaco(int count) {
         if (hasSelectedText() || isReadOnly() || maxLength() <= 0) return;
+        const int padStart = inicioPadding();
         const QString t = text();
         int cursor = cursorPosition();
         int room = static_cast<int>(t.size()) + count - maxLength();
@@ -96,29 +129,33 @@ protected:
         // or a focus that never reached the box to place the cursor): there is no blank
         // after the cursor to give way, so the character goes right after the text instead
         // of being lost.
-        int textEnd = static_cast<int>(t.size());
-        while (textEnd > 0 && t.at(textEnd - 1) == QLatin1Char(' '))
-            --textEnd;
-        if (room > 0 && cursor == t.size() && cursor > textEnd) {
-            cursor = textEnd;
+        if (room > 0 && cursor == t.size() && cursor > padStart) {
+            cursor = padStart;
             setCursorPosition(cursor);
         }
+        // Only padding gives way: the blanks the examiner typed stay.
         int end = static_cast<int>(t.size());
-        while (room > 0 && end > cursor && t.at(end - 1) == QLatin1Char(' ')) {
+        while (room > 0 && end > std::max(cursor, padStart) && t.at(end - 1) == QLatin1Char(' ')) {
             --end;
             --room;
         }
         if (end < t.size()) {
+            padding_ -= static_cast<int>(t.size()) - end;
             setText(t.left(end));
+            contado_ = text();
             setCursorPosition(cursor);
         }
-        // Still no room: what is typed takes the place of the text after the cursor, which
-        // is selected so that the keystroke replaces it (and the undo key brings it back).
-        if (room > 0 && cursor < end) setSelection(cursor, end - cursor);
+        // Still no room in a formatted value: what is typed takes the place of the text after
+        // the cursor, which is selected so that the keystroke replaces it (and the undo key
+        // brings it back).
+        if (room > 0 && cursor < end && valorFormatado()) setSelection(cursor, end - cursor);
     }
 
 private:
     QPointer<CAIXAEDICAO> owner_;
+    // The blanks at the end of the text that are padding, counted on the text `contado_`.
+    int padding_ = 0;
+    QString contado_;
 };
 
 // Sets the box's text. A box without the focus shows its text from the start, as it is read,

@@ -1,5 +1,5 @@
 // The edit box's formats, as a table of entries and results, and the box's own behaviour: typing
-// and letters composed with dead keys into its padding.
+// and letters composed with dead keys into its padding, blanks typed kept in a full box.
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "testsupport/toolkit/guifix.h"
@@ -445,6 +445,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ComposedCase>& info) {
         return std::string(info.param.nome);
     });
+
+struct BlankCase {
+    const char* nome;
+    int tamanho;
+    const char* inicio; // the variable's value, padded to the length; UTF-8
+    // Typed after a click in the box's blanks; "<End>" is the End key, "<n>" puts the cursor
+    // at n.
+    std::vector<Passo> passos;
+    const char* guardado; // UTF-8, the variable after the save, padded
+};
+
+void PrintTo(const BlankCase& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class TypedBlanks : public GuiTest, public ::testing::WithParamInterface<BlankCase> {};
+
+// The padding is the blanks the program put after the text; a blank the examiner typed is part
+// of the text: a full box takes no more letters, by key or by dead key, and never overwrites
+// a blank typed, nor the text after its cursor.
+TEST_P(TypedBlanks, AFullBoxTakesNoMoreAndKeepsTheBlanksTyped) {
+    const BlankCase& c = GetParam();
+    auto* d = dialog();
+    const auto n = static_cast<std::size_t>(c.tamanho);
+    Value value = preenchido(fromUtf8(c.inicio), n);
+    auto* e = (new CAIXAEDICAO)
+                  ->Cria(vinculo(value), POS_ESQUERDA, 1, TAM_AUTO, TAM_AUTO, false, false, d);
+    d->Abre(false);
+    QApplication::setActiveWindow(d->oC3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->oC3));
+    auto* line = static_cast<QLineEdit*>(e->oC3.data());
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(line->width() - 4, line->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }, 5000));
+    for (const Passo& p : c.passos) {
+        const QString t = QString::fromUtf8(p.texto);
+        if (p.composta) {
+            QInputMethodEvent commit;
+            commit.setCommitString(t);
+            QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        } else if (t == QStringLiteral("<End>")) {
+            QTest::keyClick(line, Qt::Key_End);
+        } else if (t.startsWith(QStringLiteral("<"))) {
+            line->setCursorPosition(t.mid(1, t.size() - 2).toInt());
+        } else {
+            QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, t, Qt::NoModifier);
+        }
+    }
+    e->AtzVariavel();
+    EXPECT_EQ(toUtf8(value.text()), toUtf8(preenchido(fromUtf8(c.guardado), n)));
+    d->Fim();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TypedBlanks,
+    ::testing::Values(
+        // The blank typed is the box's last character: the letter after it finds the box full.
+        BlankCase{"BrancoNoFimLetraComposta",
+                  10,
+                  "abcdefgh",
+                  {{false, "i"}, {false, " "}, {true, "Ó"}, {false, "t"}},
+                  "abcdefghi "},
+        BlankCase{"BrancoNoFimLetraDigitada",
+                  10,
+                  "abcdefgh",
+                  {{false, "i"}, {false, " "}, {false, "x"}},
+                  "abcdefghi "},
+        // Blanks typed between letters up to the box's length.
+        BlankCase{"BrancosEntreLetras",
+                  6,
+                  "",
+                  {{false, "a"},
+                   {false, " "},
+                   {true, "é"},
+                   {false, " "},
+                   {false, "c"},
+                   {false, " "},
+                   {false, "d"}},
+                  "a é c "},
+        // The End key goes past the padding: what is typed goes after the blank typed.
+        BlankCase{"EndDepoisDoBranco",
+                  10,
+                  "ab",
+                  {{false, " "}, {false, "<End>"}, {false, "c"}, {false, "<End>"}, {true, "ê"}},
+                  "ab cê"},
+        // A full box of free text: a letter typed in the middle changes nothing.
+        BlankCase{
+            "CheiaNoMeio", 8, "abcdefgh", {{false, "<3>"}, {false, "x"}, {true, "é"}}, "abcdefgh"}),
+    [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.nome); });
 
 } // namespace
 
