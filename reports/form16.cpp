@@ -125,10 +125,14 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
                          static_cast<double>(c.nLargTexto(pontos)) / std::max(1, c.nLargChr) - 2;
     c.TextoTruncado(6, 1, std::max(0.0, resta), 0,
                     CTRADUZTOKEN("Item") + ": " + item + " " + cNomeItemForm(item));
-    c.LinhaHor(7.5);
-    c.Linha(7.5, 81, 80, 81);
+    // Under the score line, what its parentheses mean, in the post-visit grid's words.
+    c.TextoAlin(7, 1, c.nCols, 1,
+                "Entre parênteses: percentual ainda não gravado nesta etapa (segue o Consenso "
+                "ou a proposta automática)"_w);
+    c.LinhaHor(8.5);
+    c.Linha(8.5, 81, 80, 81);
     c.LinhaHor(80);
-    return 8;
+    return 9;
 }
 
 void FORM16CAIXA(IMPRESSORAEMF& c, double line, double column) {
@@ -168,7 +172,7 @@ void GERAFORM16(IMPRESSORAEMF& c, const std::vector<ComentarioForm>& own,
     if (nothing) return;
     const std::array<const std::vector<ComentarioForm>*, 2> col{&own, &report};
     std::array<std::size_t, 2> prox{0, 0};
-    std::array<double, 2> lin{8, 8};
+    std::array<double, 2> lin{9, 9};
     std::array<int, 2> grupo{0, 0};
     std::array<bool, 2> tem{false, false};
     std::string item;

@@ -74,8 +74,7 @@ std::string cidadeGravada(int examiner) {
 // examiner comes to it.
 QLineEdit* abreCidade(Programa& p, Janela& lista, Janela& dialogo) {
     p.quando("Confirmacao", "Sim"); // the initials released, when asked
-    Passo s =
-        p.menu({"Opções"_w, "Manutenção do cadastro de "_w + CTRADUZTOKEN("Examinadores")});
+    Passo s = p.menu({"Opções"_w, "Manutenção do cadastro de "_w + CTRADUZTOKEN("Examinadores")});
     for (const Janela& j : p.janelasAbertas())
         if (j.ident() == "CadastroEXs") lista = j;
     p.esqueceRegras();
@@ -116,11 +115,11 @@ TEST(CaixaCheia, AFullBoxTakesNoMoreLettersAndKeepsTheBlankTyped) {
     ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
     const int ex = 7;
 
-    const std::vector<Tecla> cidade = {
-        {false, "S"}, {true, "ã"},  {false, "o"}, {false, " "}, {false, "J"}, {false, "o"},
-        {false, "s"}, {true, "é"},  {false, " "}, {false, "d"}, {false, "o"}, {false, "s"},
-        {false, " "}, {false, "C"}, {false, "a"}, {false, "m"}, {false, "p"}, {false, "o"},
-        {false, "s"}};
+    const std::vector<Tecla> cidade = {{false, "S"}, {true, "ã"},  {false, "o"}, {false, " "},
+                                       {false, "J"}, {false, "o"}, {false, "s"}, {true, "é"},
+                                       {false, " "}, {false, "d"}, {false, "o"}, {false, "s"},
+                                       {false, " "}, {false, "C"}, {false, "a"}, {false, "m"},
+                                       {false, "p"}, {false, "o"}, {false, "s"}};
     const std::vector<Tecla> fim = {{false, " "}, {false, "A"}, {false, "ç"}, {false, "a"},
                                     {true, "í"},  {false, " "}, {true, "Ó"},  {false, "t"},
                                     {false, "i"}, {false, "m"}, {false, "o"}};
@@ -145,8 +144,7 @@ TEST(CaixaCheia, AFullBoxTakesNoMoreLettersAndKeepsTheBlankTyped) {
         EXPECT_EQ(toUtf8(semBrancos(mostrado)), s.esperado);
         EXPECT_LE(box->text().size(), 25);
         ASSERT_TRUE(dialogo.pressiona("Ok"));
-        ASSERT_TRUE(espera([&dialogo] { return !dialogo.existe(); }, 10000))
-            << resumo(p.vistos());
+        ASSERT_TRUE(espera([&dialogo] { return !dialogo.existe(); }, 10000)) << resumo(p.vistos());
         EXPECT_EQ(toUtf8(cidadeGravada(ex)), s.esperado);
         lista.fecha();
         ASSERT_TRUE(espera([&lista] { return !lista.existe(); }, 10000)) << resumo(p.vistos());

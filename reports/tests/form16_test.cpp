@@ -83,8 +83,8 @@ protected:
 };
 
 TEST_F(Form16Test, TheItemEndsOnItsPageWithSevenLinesLeft) {
-    // One comment of 64 lines from line 8 leaves the left column at 72: 72 + 7 passes not 79.
-    ASSERT_GT(grava("1.1", "-1", 1, linhas(64)), 0);
+    // One comment of 63 lines from line 9 leaves the left column at 72: 72 + 7 passes not 79.
+    ASSERT_GT(grava("1.1", "-1", 1, linhas(63)), 0);
     gera();
     EXPECT_EQ(canvas.nPaginas(), 1);
     const auto* fim = acha("Minha auto-avaliação. Preciso rever:"_w);
@@ -98,12 +98,12 @@ TEST_F(Form16Test, TheItemEndsOnItsPageWithSevenLinesLeft) {
 }
 
 TEST_F(Form16Test, TheItemEndsOnANewPageWithSixLinesLeft) {
-    ASSERT_GT(grava("1.1", "-1", 1, linhas(65)), 0);
+    ASSERT_GT(grava("1.1", "-1", 1, linhas(64)), 0);
     gera();
     EXPECT_EQ(canvas.nPaginas(), 2);
     const auto* fim = acha("Minha auto-avaliação. Preciso rever:"_w);
     ASSERT_NE(fim, nullptr);
-    EXPECT_EQ(fim->y, y(8));
+    EXPECT_EQ(fim->y, y(9));
     EXPECT_EQ(acha("Continua..."), nullptr);
 }
 
@@ -119,17 +119,47 @@ TEST_F(Form16Test, BothColumnsTheCopySourceAndNoNullComment) {
     const auto* l = acha("(1 ++) Meu comentário individual."_w, true);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->x, x(1));
-    EXPECT_EQ(l->y, y(8));
+    EXPECT_EQ(l->y, y(9));
     const auto* r = acha("(1 +) (REX de EX 00012 - ABC) Comentário copiado do examinador."_w, true);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->x, x(82));
-    EXPECT_EQ(r->y, y(8));
+    EXPECT_EQ(r->y, y(9));
     EXPECT_EQ(acha("Comentário nulo do relatório."_w, true), nullptr);
     const auto* pontos = acha("Pontuação Individual: "_w, true);
     ASSERT_NE(pontos, nullptr);
     EXPECT_EQ(pontos->y, y(6));
     EXPECT_NE(pontos->text.find("  Média: -----  Consenso: "_w), std::string::npos) << pontos->text;
     EXPECT_NE(acha("Outro item só no relatório."_w, true), nullptr);
+}
+
+// Every page of the form explains, under its score line, the figures it puts in parentheses
+// (a figure no person saved at its stage), in the words of the post-visit grid.
+TEST_F(Form16Test, EveryPageExplainsTheParenthesesUnderItsScoreLine) {
+    ASSERT_GT(grava("1.1", "-1", 1, linhas(80)), 0); // two pages of its own
+    ASSERT_GT(grava("1.2", "-1", 1, "Outro item."), 0);
+    gera();
+    ASSERT_EQ(canvas.nPaginas(), 3);
+    const std::string legenda = "Entre parênteses: percentual ainda não gravado nesta etapa "
+                                "(segue o Consenso ou a proposta automática)"_w;
+    std::vector<const Registro::Texto*> pontos, legendas;
+    for (const auto& t : log.textos) {
+        if (t.text.rfind("Pontuação Individual: "_w, 0) == 0) pontos.push_back(&t);
+        if (t.text == legenda) legendas.push_back(&t);
+    }
+    ASSERT_EQ(pontos.size(), 3u);
+    ASSERT_EQ(legendas.size(), 3u);
+    for (std::size_t i = 0; i < legendas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pontos[i]->y, y(6));
+        EXPECT_EQ(legendas[i]->y, y(7));
+        // Right-aligned as the score line: both end at the page's right edge.
+        EXPECT_EQ(legendas[i]->x + 10 * static_cast<int>(legenda.size()),
+                  pontos[i]->x + 10 * static_cast<int>(pontos[i]->text.size()));
+    }
+    // The columns start below it.
+    const auto* primeira = acha("(1 ++) Linha 0", true);
+    ASSERT_NE(primeira, nullptr);
+    EXPECT_GT(primeira->y, y(7));
 }
 
 TEST_F(Form16Test, PrintedIntoAPdf) {
@@ -150,7 +180,9 @@ TEST_F(Form16Test, PrintedIntoAPdf) {
     const QString t = saida("pdftotext", pdf);
     for (const char* want :
          {"Formulário 16", "Meu comentário individual.", "(REX de EX 00012 - ABC)",
-          "Minha auto-avaliação. Preciso rever:", "Redação de Comentários"})
+          "Minha auto-avaliação. Preciso rever:", "Redação de Comentários",
+          "Entre parênteses: percentual ainda não gravado nesta etapa (segue o Consenso ou a "
+          "proposta automática)"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QString::fromUtf8("Comentário nulo do relatório."))) << t.toStdString();
     EXPECT_EQ(nImpressoesEmCurso(), 0);
