@@ -395,8 +395,7 @@ void pontuaA(const std::string& pasta, const Turnos& t) {
     ASSERT_NE(a.w->oBotPerc, nullptr);
     // 100, 90, 80 and 80 %: 87.5 % for the item.
     a.p.quando(identEditorPont(item), pontua({100, 90, 80, 80}));
-    const Passo s =
-        a.p.executa([&a] { EXPECT_TRUE(a.editor.pressiona(a.w->oBotPerc->cTexto())); });
+    const Passo s = a.p.executa([&a] { EXPECT_TRUE(a.editor.pressiona(a.w->oBotPerc->cTexto())); });
     EXPECT_TRUE(a.p.regrasPendentes().empty()) << s.resumo();
     EXPECT_EQ(percGravado(item, "PERC1"), "87.5%") << s.resumo();
     EXPECT_EQ(a.w->oBotPerc->cTexto(), legendaGravada(item));
