@@ -244,8 +244,12 @@ CONTROLE* JANELACOMENTARIOS::criaBotoesItem(CONTROLE* last, int gapPrevious, int
         "Clique para exibir comentários "_w + CTRADUZTOKEN("do item") + " de avaliação seguinte"_w,
         CTRADUZTOKEN("Item") + " seguinte");
     oBotAtz = botao(
-        20, [this] { CarregaRegistros(); }, oBotSeg, 0,
-        "Clique para atualizar a exibição comentários"_w, "Atualizar página"_w);
+        20,
+        [this] {
+            CarregaRegistros();
+            aposMudanca();
+        },
+        oBotSeg, 0, "Clique para atualizar a exibição comentários"_w, "Atualizar página"_w);
     return oBotAtz;
 }
 

@@ -80,7 +80,8 @@ protected:
     // Whether the record at the area's position is shown, and adding its row.
     virtual bool lMostraRegistro(const table::WorkArea& a) const = 0;
     virtual void AdicionaComentario(long record) = 0;
-    // After the page or the item changed (a status the window keeps).
+    // After the page or the item changed, or the page was read again (a status the window
+    // keeps from the tables, such as the individual editor's score caption).
     virtual void aposMudanca() {}
 
     // The start of a build: the type and what runs once the window has closed; false without

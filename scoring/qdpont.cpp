@@ -219,6 +219,10 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
     CAIXADIALOGOVORLANE* dlg = SWDIALOGO(
         id, title, true, true, JANELAAPLICATIVO::principal(), [] { return LQDPONTFIM(); }, state);
     g.dlg = dlg;
+    // Back in the grid: what another program copy saved meanwhile shows, without a row click.
+    dlg->bAoAtivar = [] {
+        if (SWBROWSER* b = oQdPontBrowser()) b->lAtzOutraCopia();
+    };
 
     SHAREDDBF* table = tabelaGrade(tipo);
     PONEXDBF* ponex = OBASESIS->oPonEx.get();

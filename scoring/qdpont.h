@@ -2,7 +2,8 @@
 // The score grid: one window at a time showing the scores of the evaluation's items for one
 // step of the award process (the examiner's own scores 2200, their revision 2210, the
 // aggregated view 2220, consensus 2230 and post-visit consensus 2250), with the edit action and
-// the form buttons of that step; and the single-score edit that the comment windows use.
+// the form buttons of that step; and the single-score edit that the comment windows use. The
+// open grid, made active again, shows what another program copy saved meanwhile.
 
 #include <optional>
 #include <string>

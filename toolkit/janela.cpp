@@ -187,8 +187,13 @@ void FormaC3::keyPressEvent(QKeyEvent* e) {
 }
 
 bool FormaC3::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && janela_ && !janela_->lFinalizado)
+    if (e->type() == QEvent::WindowActivate && janela_ && !janela_->lFinalizado) {
         registraAtiva(janela_);
+        if (janela_->bAoAtivar)
+            QTimer::singleShot(0, this, [j = janela_] {
+                if (j && !j->lFinalizado && j->bAoAtivar) j->bAoAtivar();
+            });
+    }
     if (e->type() == QEvent::StatusTip) {
         EXIBEMSGSTATUS(fromQString(static_cast<QStatusTipEvent*>(e)->tip()));
         return true;

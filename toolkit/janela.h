@@ -41,6 +41,10 @@ public:
     void NovaJanela(JANELA* window);
     void ExcluiJanela(JANELA* window);
     bool lFimJanelas();
+    // What the window does each time it becomes active (the examiner comes back to it: its
+    // click raises it, another window of the program gives it the focus back), run from the
+    // event loop just after the window system's word, never inside it. Empty: nothing.
+    Acao bAoAtivar;
     // What the window keeps when the program must end with nobody to answer (the session
     // ended, the display lost): saved without a question, read from memory, showing nothing.
     // Empty for a window with nothing to keep so (what it holds is then left as after a kill).

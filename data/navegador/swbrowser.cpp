@@ -265,6 +265,9 @@ void SWBROWSER::Situa(bool countOnly) {
     table::WorkArea* a = table::area(nArea);
     int rows = 0, line = 0;
     if (a) {
+        // The count before the records are read: a change committed while they are read moves
+        // it past this one.
+        nContagem_ = a->exclusive() ? 0 : a->changeCount();
         // The order shows what other copies of the program committed since it was built.
         if (oDbf) oDbf->AtualizaNtxTemp(nArea);
         const long keep = a->eof() ? 0 : a->recNo();
@@ -285,6 +288,16 @@ void SWBROWSER::Situa(bool countOnly) {
     nLinAtual = line;
     lFantasma_ = false;
     if (!countOnly && oDlb) oDlb->AtzConteudo(nLinhas, nLinAtual);
+}
+
+bool SWBROWSER::lAtzOutraCopia() {
+    table::WorkArea* a = table::area(nArea);
+    if (!a || a->exclusive() || !oDlb || oDlb->lSuspensa || lPesquisando_) return false;
+    if (!a->changedElsewhere(nContagem_)) return false;
+    // Counting reads every row and the current record again; the grid is painted whole.
+    Situa();
+    Refresca(true, true);
+    return true;
 }
 
 Value SWBROWSER::MoveLinha(int row) {

@@ -17,13 +17,15 @@
 //
 // The browser only reads its work area. Another program copy may write the table without a
 // notification arriving here: counts may then be stale, and the browser recounts instead of
-// showing a record that is not a row.
+// showing a record that is not a row; its owner may ask it to read again what the table's change
+// count says another copy changed (lAtzOutraCopia).
 
 #include "data/base/shareddbf.h"
 #include "toolkit/tabela.h"
 
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,6 +126,10 @@ public:
                     BlocoCtrlFiltro filterControl = {});
     // Counts the rows and finds the current one; unless `countOnly`, the grid follows.
     void Situa(bool countOnly = false);
+    // What another program copy committed to the table since the rows were last counted: the
+    // rows are counted again and the grid painted afresh from the records as stored (true).
+    // While the table's change count says that no one else changed it, nothing is read (false).
+    bool lAtzOutraCopia();
     // The filter control's own parameters (the standard control keeps {active, expressions,
     // all}).
     Value uParmEditFiltro(std::optional<Value> parameters = std::nullopt);
@@ -177,6 +183,8 @@ private:
     bool lAtzPendente_ = false; // a notification arrived meanwhile
     bool lRecontaPendente_ = false;
     bool lFantasma_ = false; // the area left the rows (stale counts)
+    // The table's change count when the rows were last counted.
+    std::uint64_t nContagem_ = 0;
     QPointer<CAIXAEDICAO> oCxtFiltro_;
 };
 

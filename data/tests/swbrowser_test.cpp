@@ -19,6 +19,7 @@
 #include "toolkit/radio.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <clocale>
 
@@ -589,6 +590,41 @@ TEST_F(Browser, RowsAnotherCopyCommitsShowAtTheNextCount) {
             campo_na_area("NOME").substr(0, campo_na_area("NOME").find_last_not_of(' ') + 1));
     EXPECT_NE(std::find(names.begin(), names.end(), "Zulmira"), names.end());
     EXPECT_EQ(names.size(), 19u);
+}
+#endif
+
+#ifndef _WIN32
+// The current row's record that another copy rewrites shows once the browser is asked to read
+// again: its table's change count moved. While no one else changed the table, or only this copy
+// did (its own changes reach the browser as notifications), nothing is read.
+TEST_F(Browser, AnotherCopysChangeIsReadAgainOnlyWhenTheChangeCountSaysSo) {
+    SWBROWSER* b = make();
+    ASSERT_EQ(atual(), "Alfa");
+    EXPECT_FALSE(b->lAtzOutraCopia());
+    {
+        const int other = t.nAbre();
+        table::WorkArea* o = table::area(other);
+        ASSERT_TRUE(o->goTo(2) && o->lockRecord(2));
+        ASSERT_TRUE(o->fieldPut("SETOR", Value(std::string("Leste"))) && o->commit());
+        o->unlockAll();
+        t.lFecha(other);
+    }
+    EXPECT_FALSE(b->lAtzOutraCopia());
+    const QImage before = b->oDlb->imagemTela()->copy();
+    const std::string folder = fromPath(dir.path());
+    const int pid = spawn([&] {
+        table::WorkArea* a = outraCopia(folder);
+        return a && a->goTo(1) && a->lockRecord(1) &&
+               a->fieldPut("NOME", Value(std::string("Alfredo"))) && a->commit();
+    });
+    ASSERT_TRUE(succeeded(pid));
+    EXPECT_EQ(atual(), "Alfa"); // as read when the area reached it
+    EXPECT_TRUE(b->lAtzOutraCopia());
+    EXPECT_EQ(atual(), "Alfredo");
+    EXPECT_EQ(b->nLinhas, 17);
+    EXPECT_EQ(b->nLinAtual, 1);
+    EXPECT_NE(*b->oDlb->imagemTela(), before); // painted afresh
+    EXPECT_FALSE(b->lAtzOutraCopia());
 }
 #endif
 

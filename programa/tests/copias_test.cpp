@@ -1,21 +1,38 @@
 // Two copies of the program, the same examiner, on one evaluation folder, each with its
 // individual comment editor open on the same item: a comment one copy saves is shown by the
-// other's "Atualizar página", and still after an item change and back, both ways. Each copy is
-// a program of its own (a fresh copy of this test program) driven through its windows; the
-// copies take turns through files in the folder.
+// other's "Atualizar página", and still after an item change and back, both ways; an item's
+// score one copy saves through its score editor is shown by the other's score button after
+// "Atualizar página", and by its open score grid once that is made active. Each copy is a program
+// of its own (a fresh copy of this test program) driven through its windows; the copies take
+// turns through files in the folder.
+#include "data/base/recortes.h"
+#include "data/base/registros.h"
+#include "data/criterios/critdbf.h"
+#include "data/examinadores/ponexdbf.h"
+#include "data/examinadores/sispon.h"
+#include "data/navegador/swbrowser.h"
 #include "data/tabelas/basevorlane.h"
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomentario.h"
 #include "editors/regcomrex.h"
+#include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
+#include "scoring/qdpont.h"
 #include "support/text1252.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
+#include "toolkit/controles.h"
+#include "toolkit/tabela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformbotoes.h"
 #include "toolkit/tabformmemo.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -188,7 +205,12 @@ void copiaA(const std::string& pasta, const Turnos& t) {
     a.fecha();
 }
 
-TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
+// The test in two copies of the program on one folder. In a copy (started by this function),
+// the function of its role; here, the evaluation made (and `prepara` run in the program that
+// made it) before the copies start, then B started, then A.
+using PapelCopia = void (*)(const std::string& pasta, const Turnos& t);
+void emDuasCopias(const std::function<void(Programa&)>& prepara, PapelCopia copiaA,
+                  PapelCopia copiaB) {
     // In a copy: the role, its letter, then the program folder.
     if (const std::string papel = test::copyRole(); !papel.empty()) {
         const std::string pasta = papel.substr(1);
@@ -210,6 +232,8 @@ TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
         Programa p(o);
         ASSERT_TRUE(p.iniciado());
         ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+        if (prepara) prepara(p);
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(p.sai()) << resumo(p.vistos());
     }
     const int b = test::spawnCopy("B" + fromPath(pasta), dir.path() / "temporarios");
@@ -221,6 +245,178 @@ TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
     else
         test::writeFileBytes(pasta / "turnos" / "A-fim", "1"); // B waits for no one
     EXPECT_TRUE(test::succeeded(b)) << "copy B";
+}
+
+TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
+    emDuasCopias({}, copiaA, copiaB);
+}
+
+// --- an examiner score saved in one copy, shown by the other
+
+// The examiner of the copies (the one who made the evaluation).
+int examinador() {
+    return static_cast<int>(OBASESIS->oCtrl->uValor("NUMEX", 0).number());
+}
+
+// The score editor of the examiner's item: its identifier, its answer (each macro-factor list to
+// its percentage, a choice every 10 %, then "Ok").
+std::string identEditorPont(const std::string& item) {
+    return "PonEx" + OBASESIS->oPonEx->oSisPon->cIDgetPerc(1) +
+           std::to_string(OBASESIS->oCrit->nTipoCrit(item)) + "/" + std::to_string(examinador());
+}
+Resposta pontua(std::vector<int> percents) {
+    return [percents](Janela& j) {
+        const auto lists = j.widget()->findChildren<QComboBox*>();
+        ASSERT_EQ(lists.size(), static_cast<qsizetype>(percents.size()));
+        for (std::size_t i = 0; i < percents.size(); ++i) {
+            QComboBox* c = lists[static_cast<qsizetype>(i)];
+            c->setFocus();
+            while (c->currentIndex() > 0)
+                QTest::keyClick(c, Qt::Key_Up);
+            for (int k = 0; k <= percents[i] / 10; ++k)
+                QTest::keyClick(c, Qt::Key_Down);
+        }
+        EXPECT_TRUE(j.pressiona("Ok"));
+    };
+}
+
+// The examiner's score of the item as stored now, read through an area of its own: the field
+// as the score grid writes it in its cell (the score editor's button: its caption).
+std::string percGravado(const std::string& item, const std::string& campo) {
+    PONEXDBF& t = *OBASESIS->oPonEx;
+    dados::AreaPropria a(t, 1);
+    if (!a.ok() || !dados::lBusca(*a, dados::cStrN(examinador(), 5) + dados::cPad(item, 7)))
+        return "(no record)";
+    table::selectArea(a.numero());
+    const Block b = t.bValor(t.anIndCampo(std::vector<std::string>{campo}).at(0));
+    const Value v = b ? b({}) : Value();
+    return v.isTextOrMemo() ? semBrancos(v.text()) : "(no text)";
+}
+std::string legendaGravada(const std::string& item) {
+    return item + " - " + OBASESIS->oPonEx->cTextoPerc(0, false, true, examinador(), item);
+}
+
+// What the open score grid paints in its current row's cell of the field.
+std::string celulaDaGrade(const std::string& campo) {
+    SWBROWSER* brw = oQdPontBrowser();
+    if (!brw || !brw->oDlb) return "(no grid)";
+    const TABELA* g = brw->oDlb;
+    dados::AreaSelecionada keep;
+    table::selectArea(brw->nArea);
+    for (std::size_t i = 0; i < g->auColID.size() && i < g->abColValor.size(); ++i)
+        if (g->auColID[i].text() == campo) {
+            const Value v = g->abColValor[i] ? g->abColValor[i]({}) : Value();
+            return v.isTextOrMemo() ? semBrancos(v.text()) : "(no text)";
+        }
+    return "(no column " + campo + ")";
+}
+std::string quadro(const std::string& item) {
+    std::string out = "the grid's row of item " + toUtf8(item) + ":";
+    for (const char* f : {"CODCRIT", "PERC1", "DHATZ1"})
+        out += std::string(" ") + f + " [" + toUtf8(celulaDaGrade(f)) + "] stored [" +
+               toUtf8(f == std::string("CODCRIT") ? item : percGravado(item, f)) + "]";
+    return out;
+}
+bool gradeMostraOGravado(const std::string& item) {
+    return celulaDaGrade("CODCRIT") == item &&
+           celulaDaGrade("PERC1") == percGravado(item, "PERC1") &&
+           celulaDaGrade("DHATZ1") == percGravado(item, "DHATZ1");
+}
+// The grid's window image is the one it paints from the record as stored: the record read
+// again and the grid painted afresh give the same image.
+bool imagemDaGradeAtual() {
+    SWBROWSER* brw = oQdPontBrowser();
+    const QImage* shown = brw && brw->oDlb ? brw->oDlb->imagemTela() : nullptr;
+    table::WorkArea* a = brw ? table::area(brw->nArea) : nullptr;
+    if (!shown || !a) return false;
+    const QImage antes = shown->copy();
+    a->skip(0);
+    brw->oDlb->Refresca();
+    const QImage* fresh = brw->oDlb->imagemTela();
+    return fresh && *fresh == antes;
+}
+
+// The window raised and made active, as the examiner's click on it does.
+bool ativa(const Janela& j) {
+    QWidget* w = j.widget();
+    if (!w) return false;
+    w->raise();
+    w->activateWindow();
+    return espera([w] { return QApplication::activeWindow() == w; });
+}
+
+// Copy B: its editor and its score grid open on the item, scored 100 %, before A starts.
+void olhaB(const std::string& pasta, const Turnos& t) {
+    Copia b(pasta);
+    b.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string item = b.w->cItem;
+    ASSERT_NE(b.w->oBotPerc, nullptr);
+    const std::string antes = b.w->oBotPerc->cTexto();
+    EXPECT_EQ(antes, legendaGravada(item));
+    // The grid of the examiner's scores, from the editor's button: on the item's row.
+    Passo s = b.p.executa([&b] { EXPECT_TRUE(b.editor.pressiona("Pont. Indiv.")); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela grade = s.janelas[0];
+    ASSERT_EQ(nQdPontAtividade(), 2200);
+    EXPECT_TRUE(gradeMostraOGravado(item)) << quadro(item);
+    const std::string percAntes = celulaDaGrade("PERC1"), horaAntes = celulaDaGrade("DHATZ1");
+    // The examiner goes back to the editor; the grid stays open behind it.
+    ASSERT_TRUE(ativa(b.editor));
+    t.sinaliza("aberto");
+
+    // A's score, saved while both windows were shown.
+    ASSERT_TRUE(t.aguarda("pontuou")) << "copy A did not save its score";
+    EXPECT_NE(percGravado(item, "PERC1"), percAntes);
+    EXPECT_NE(percGravado(item, "DHATZ1"), horaAntes);
+    b.atualiza();
+    EXPECT_NE(b.w->oBotPerc->cTexto(), antes);
+    EXPECT_EQ(b.w->oBotPerc->cTexto(), legendaGravada(item))
+        << "\"Atualizar página\" does not show the score copy A saved";
+    // The grid raised and made active, no row clicked: its row shows the new figure and time.
+    ASSERT_TRUE(ativa(grade));
+    EXPECT_TRUE(espera([&item] { return gradeMostraOGravado(item); }))
+        << "the grid, made active, does not show the score copy A saved; " << quadro(item);
+    EXPECT_TRUE(imagemDaGradeAtual()) << "the grid's window shows an image painted before";
+    t.sinaliza("conferiu");
+
+    ASSERT_TRUE(grade.pressiona("Fechar"));
+    EXPECT_TRUE(espera([&grade] { return !grade.existe(); }));
+    b.fecha();
+}
+
+// Copy A: started once B shows the score; changes it through the editor's score editor.
+void pontuaA(const std::string& pasta, const Turnos& t) {
+    ASSERT_TRUE(t.aguarda("aberto")) << "copy B did not open its windows";
+    Copia a(pasta);
+    a.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string item = a.w->cItem;
+    ASSERT_NE(a.w->oBotPerc, nullptr);
+    // 100, 90, 80 and 80 %: 87.5 % for the item.
+    a.p.quando(identEditorPont(item), pontua({100, 90, 80, 80}));
+    const Passo s = a.p.executa([&a] { EXPECT_TRUE(a.editor.pressiona(a.w->oBotPerc->cTexto())); });
+    EXPECT_TRUE(a.p.regrasPendentes().empty()) << s.resumo();
+    EXPECT_EQ(percGravado(item, "PERC1"), "87.5%") << s.resumo();
+    EXPECT_EQ(a.w->oBotPerc->cTexto(), legendaGravada(item));
+    t.sinaliza("pontuou");
+    EXPECT_TRUE(t.aguarda("conferiu")) << "copy B did not look at the score";
+    a.fecha();
+}
+
+TEST(DuasCopiasPontuacao, AScoreSavedInOneCopyIsShownByTheOthersScoreButtonAndGrid) {
+    emDuasCopias(
+        [](Programa& p) {
+            // The first item scored 100 % through the score editor.
+            const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).at(0);
+            p.quando(identEditorPont(item), pontua({100, 100, 100, 100}));
+            const Passo s = p.executa([&p, &item] {
+                EXPECT_TRUE(LQDPONTATZPERC(examinador(), item, false, p.principal()));
+            });
+            EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
+            ASSERT_EQ(percGravado(item, "PERC1"), "100.0%") << s.resumo();
+        },
+        pontuaA, olhaB);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "toolkit/controles.h"
 #include "toolkit/medidas.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -218,6 +219,35 @@ TEST_F(Windows, ScheduledActionDiesWithItsWindow) {
     d->Fim();
     QTest::qWait(20);
     EXPECT_EQ(runs, 0);
+}
+
+// The window's activation action runs each time the window becomes active, from the event loop
+// after the window system's word (not inside it), and never for a window that ended meanwhile.
+TEST_F(Windows, TheActivationActionRunsEachTimeTheWindowBecomesActive) {
+    auto ativa = [](JANELA* w) {
+        w->oC3->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->oC3.data(); }, 5000);
+    };
+    auto* grid = openDialog(*this, nullptr);
+    auto* editor = openDialog(*this, nullptr);
+    ASSERT_TRUE(ativa(editor));
+    int runs = 0;
+    grid->bAoAtivar = [&runs] { ++runs; };
+    ASSERT_TRUE(ativa(grid));
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }));
+    ASSERT_TRUE(ativa(editor));
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(ativa(grid));
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 2; }));
+    // The word that it became active, and the window ended before the event loop goes on.
+    ASSERT_TRUE(ativa(editor));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(grid->oC3.data(), &activate);
+    EXPECT_EQ(runs, 2);
+    grid->Fim();
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(Windows, OpeningCentresOnTheScreen) {
