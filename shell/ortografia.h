@@ -73,14 +73,14 @@ std::string cDocumentoRevisao(const std::string& marker,
 // document was written with, in their order and each once; any other line in brackets is text
 // of the portion it stands in. A written tag that stands more than once is ambiguous: its
 // portion comes back once, marked with it, and so does the portion in which a copy of it
-// stands out of its place in the order; the text after any of its copies belongs to nothing. A
-// written tag that opens no portion and does not stand twice lost its identifier line (removed,
-// changed, moved out of the order): its text may stand in the portion before the place of that
-// line, or in the one where the moved line stands, and each such portion comes back marked with
-// it. Text before the first portion that holds the text of written tags whose line went comes
-// back as a portion without a tag, marked with them. Each portion's text is trimmed as written
-// back (leading blanks and line breaks, trailing blanks, line breaks and NULs); reading stops at
-// the closing marker or at the end.
+// stands out of its place in the order; the text after each of its copies comes back with it,
+// copy by copy, and belongs to no portion that can be written. A written tag that opens no
+// portion and does not stand twice lost its identifier line (removed, changed, moved out of the
+// order): its text may stand in the portion before the place of that line, or in the one where
+// the moved line stands, and each such portion comes back marked with it; text before the first
+// portion that may hold such text comes back as a portion without a tag, marked so. Each
+// portion's text is trimmed as written back (leading blanks and line breaks, trailing blanks,
+// line breaks and NULs); reading stops at the closing marker or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                          const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions);

@@ -119,10 +119,10 @@ std::vector<std::string> nomesRevisao() {
 // What the examiner found in the window of the texts not written.
 struct JanelaDeTextos {
     bool vista = false;
-    std::string texto;      // its memo's text
-    std::string rotulos;    // its labels
+    std::string texto;   // its memo's text
+    std::string rotulos; // its labels
     bool somenteLeitura = false;
-    std::string copiado;    // the clipboard after selecting all and copying
+    std::string copiado; // the clipboard after selecting all and copying
 };
 
 class RevisaoOrtografica : public ::testing::TestWithParam<std::string> {};
