@@ -262,21 +262,24 @@ TEST(Vitrine, MostraUmaJanela) {
               "A organizaçao mede seus processos principais.", "Há planos de açao para riscos.",
               "A organizaçao aprende com os resultados."})
             ASSERT_TRUE(comentaIndividual(item, fromUtf8(text)));
-        const std::filesystem::path script = std::filesystem::path(p.pasta()) / "revisor.sh";
+        const std::filesystem::path script = std::filesystem::path(p.pasta()) / "revisor.sh",
+                                    fim = std::filesystem::path(p.pasta()) / "revisor.fim";
         std::ofstream(script)
             << "#!/bin/sh\n"
                "sed -i 's/organizaçao/organização/g; s/açao/ação/g' \"$1\"\n"
                "sed -i '/^\\[ComREX_00007002\\]\\r$/d' \"$1\"\n"
                "sed -i 's/^A organização aprende com os resultados\\.\\r$/&\\n"
-               "[ComREX_00007001]\\r\\nA organização define e divulga seus valores.\\r/' \"$1\"\n";
+               "[ComREX_00007001]\\r\\nA organização define e divulga seus valores.\\r/' \"$1\"\n"
+               ": > '"
+            << fim.string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         if (OCONFIG) OCONFIG->NovoValor("ExeRevisor", Value(fromPath(script)));
         p.quando("VerifOrtografica1", [](Janela& j) {
             j.escolhe("Comentários individuais"_w);
             j.pressiona("Ok");
         });
-        p.quando("Revisão ortográfica manual"_w, [](Janela& j) {
-            aguarda(3000);
+        p.quando("Revisão ortográfica manual"_w, [fim](Janela& j) {
+            espera([&fim] { return std::filesystem::exists(fim); }, 60000);
             j.pressiona("Concluir");
         });
         p.quando("Confirmacao", "Sim");
