@@ -5,6 +5,7 @@
 #include "data/base/parmsistema.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/comentarios/comradbf.h"
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
@@ -348,21 +349,37 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
         if (!antes || !depois)
             if (next != abertura.begin()) estragada.emplace(std::prev(next)->first, tag);
     }
-    PorcaoRevisao* current = nullptr;
+    // The portion whose text is being read (an index of `portions`; -1 for none), and whether
+    // it is the text after a copy of a repeated tag.
+    long current = -1;
+    bool copia = false;
     std::vector<std::string> body;
     std::set<std::string> ambiguas;
-    // The portion each line's text belongs to (an index of `portions`; -1 for none).
+    // The portion each line's text belongs to (an index of `portions`; -1 for none, kAntes for
+    // the text before the first portion).
+    constexpr long kAntes = -2;
     std::vector<long> dono(fim, -1);
-    auto fecha = [&] {
-        if (!current) return;
+    std::vector<std::string> antes; // the lines before the first portion
+    auto junta = [](const std::vector<std::string>& lines, bool& representable) {
         std::string joined;
-        for (std::size_t i = 0; i < body.size(); ++i)
-            joined += (i ? CRLF : std::string()) + body[i];
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            joined += (i ? CRLF : std::string()) + lines[i];
         std::string converted;
-        bool representable = true;
+        representable = true;
         doUtf8(joined, converted, representable);
-        current->cTexto = aparaPorcao(converted);
-        current->lRepresentavel = representable;
+        return aparaPorcao(converted);
+    };
+    auto fecha = [&] {
+        if (current < 0) return;
+        PorcaoRevisao& p = portions[static_cast<std::size_t>(current)];
+        bool representable = true;
+        const std::string text = junta(body, representable);
+        if (copia) {
+            p.acCopias.push_back(text);
+        } else {
+            p.cTexto = text;
+            p.lRepresentavel = representable;
+        }
         body.clear();
     };
     for (std::size_t i = 1; i < fim; ++i) {
@@ -374,23 +391,33 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                                 {},
                                 true,
                                 spoiled == estragada.end() ? std::string() : spoiled->second});
-            current = &portions.back();
-            dono[i] = static_cast<long>(portions.size()) - 1;
+            current = static_cast<long>(portions.size()) - 1;
+            copia = false;
+            dono[i] = current;
             continue;
         }
         const auto tag = linhasDeTag.find(i);
         if (tag != linhasDeTag.end() && ambigua(tag->second)) {
-            // Its text belongs to no portion that can be written.
+            // Its text belongs to no portion that can be written; it is kept with the tag.
             fecha();
-            current = nullptr;
             if (ambiguas.insert(tag->second).second)
                 portions.push_back({tag->second, {}, true, tag->second});
+            current = static_cast<long>(std::find_if(portions.begin(), portions.end(),
+                                                     [&tag](const PorcaoRevisao& p) {
+                                                         return p.cTag == tag->second &&
+                                                                p.cRepetida == tag->second;
+                                                     }) -
+                                        portions.begin());
+            copia = true;
             continue;
         }
         // Any other bracket line (a reviewer's note) is text of the portion it stands in.
-        if (current) {
+        if (current >= 0) {
             body.push_back(raw[i]);
-            dono[i] = static_cast<long>(portions.size()) - 1;
+            if (!copia) dono[i] = current;
+        } else {
+            antes.push_back(raw[i]);
+            dono[i] = kAntes;
         }
     }
     fecha();
@@ -402,9 +429,12 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
     std::set<std::string> abertas;
     for (const auto& [line, tag] : abertura)
         abertas.insert(tag);
+    std::vector<std::string> antesDe; // the tags whose text may stand before the first portion
     auto marca = [&](std::size_t line, const std::string& gone) {
-        if (line < 1 || line >= fim || dono[line] < 0) return;
-        std::vector<std::string>& list = portions[static_cast<std::size_t>(dono[line])].acSemCodigo;
+        if (line < 1 || line >= fim || dono[line] == -1) return;
+        std::vector<std::string>& list =
+            dono[line] == kAntes ? antesDe
+                                 : portions[static_cast<std::size_t>(dono[line])].acSemCodigo;
         if (std::find(list.begin(), list.end(), gone) == list.end()) list.push_back(gone);
     };
     for (const std::string& gone : tags) {
@@ -419,8 +449,27 @@ bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
         for (const auto& [line, tag] : linhasDeTag)
             if (tag == gone) marca(line, gone);
     }
+    bool representable = true;
+    const std::string before = junta(antes, representable);
+    if (!antesDe.empty() && !before.empty()) {
+        PorcaoRevisao first{{}, before, representable};
+        first.acSemCodigo = antesDe;
+        portions.insert(portions.begin(), std::move(first));
+    }
     return true;
 }
+
+namespace {
+
+// "[A], [B]": tags as the messages name them.
+std::string entreColchetes(const std::vector<std::string>& tags) {
+    std::string text;
+    for (std::size_t k = 0; k < tags.size(); ++k)
+        text += (k ? ", [" : "[") + tags[k] + "]";
+    return text;
+}
+
+} // namespace
 
 ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
                               const std::vector<PorcaoRevisao>& revised) {
@@ -428,20 +477,56 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
     std::map<std::string, std::string> before;
     for (const PorcaoRevisao& p : original)
         before.emplace(p.cTag, aparaPorcao(p.cTexto));
+    // The revised text of a portion not written, when it holds something its record does not.
+    auto guarda = [&result, &before](const std::string& tag, const std::string& why,
+                                     const std::string& text) {
+        const auto it = before.find(tag);
+        if (text.empty() || (it != before.end() && text == it->second)) return;
+        result.aTextos.push_back({tag, why, text});
+    };
     std::set<std::string> seen;
     // The portions that may hold another's text, and those whose identifier line went.
     std::map<std::string, std::vector<std::string>> semCodigo;
     for (const PorcaoRevisao& p : revised) {
+        // Text before the first portion, where the text of the first tags whose line went
+        // stands.
+        if (p.cTag.empty() && !p.acSemCodigo.empty() && before.count(p.acSemCodigo.front())) {
+            const std::vector<std::string> others(p.acSemCodigo.begin() + 1, p.acSemCodigo.end());
+            guarda(p.acSemCodigo.front(),
+                   "linha de código removida ou alterada"_w +
+                       (others.empty()
+                            ? std::string()
+                            : "; pode conter também o texto de "_w + entreColchetes(others)),
+                   p.cTexto);
+            continue;
+        }
         // Only the portions the document was written with, each once: a tag the reviewer
         // made up or repeated never reaches a record.
         const auto it = before.find(p.cTag);
         if (it == before.end() || !seen.insert(p.cTag).second) continue;
         if (!p.acSemCodigo.empty()) semCodigo[p.cTag] = p.acSemCodigo;
         if (!p.cRepetida.empty()) result.aRepetidas.push_back({p.cTag, p.cRepetida});
-        if (!p.acSemCodigo.empty() || !p.cRepetida.empty()) continue;
+        if (p.cRepetida == p.cTag) {
+            for (std::size_t k = 0; k < p.acCopias.size(); ++k)
+                guarda(p.cTag,
+                       "código repetido: texto após a cópia "_w + std::to_string(k + 1) + " de " +
+                           std::to_string(p.acCopias.size()),
+                       p.acCopias[k]);
+            continue;
+        }
+        if (!p.acSemCodigo.empty() || !p.cRepetida.empty()) {
+            std::string why;
+            if (!p.cRepetida.empty()) why = "contém uma cópia do código ["_w + p.cRepetida + "]";
+            if (!p.acSemCodigo.empty())
+                why += (why.empty() ? "" : "; ") + "pode conter o texto de "_w +
+                       entreColchetes(p.acSemCodigo);
+            guarda(p.cTag, why, p.cTexto);
+            continue;
+        }
         if (p.cTexto.empty() || p.cTexto == it->second) continue;
         if (!p.lRepresentavel) {
             result.acNaoGravadas.push_back(p.cTag);
+            guarda(p.cTag, "caracteres que o Vorlane não aceita trocados por \"?\""_w, p.cTexto);
             continue;
         }
         SHAREDDBF* table = nullptr;
@@ -454,10 +539,12 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
         const bool written = dados::lGravaRegistro(*table, *a, record, [&p](table::WorkArea& w) {
             return dados::GravaCripto(w, "TEXTO", p.cTexto);
         });
-        if (written)
+        if (written) {
             ++result.nGravadas;
-        else
+        } else {
             result.acNaoGravadas.push_back(p.cTag);
+            guarda(p.cTag, "registro em uso em outra cópia do programa"_w, p.cTexto);
+        }
         dados::processaMensagens();
     }
     for (const PorcaoRevisao& p : original) {
@@ -909,6 +996,11 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
     if (processing) processing->Fim();
     termina();
     INFORMACAO(cMensagemRevisao(result) + deixadas);
+    // The examiner's corrections that were not written, to be copied before they go.
+    const std::string naoGravados = cTextosNaoGravados(result);
+    if (!naoGravados.empty())
+        MOSTRATEXTORECUPERADO("TextoRevisado", "Verificação ortográfica"_w,
+                              "Os textos revisados abaixo não foram gravados."_w, naoGravados);
 }
 
 std::string cMensagemRevisao(const ResultadoRevisao& result) {
@@ -949,6 +1041,49 @@ std::string cMensagemRevisao(const ResultadoRevisao& result) {
         }
     }
     return message;
+}
+
+namespace {
+
+// The comment or conclusion a tag names, as the examiner knows it ("" for a tag of no kind).
+std::string nomeDaTag(const std::string& tag) {
+    const std::size_t under = tag.find('_');
+    const std::string kind = under == std::string::npos ? tag : tag.substr(0, under + 1);
+    const std::string rest = under == std::string::npos ? std::string() : tag.substr(under + 1);
+    if (kind == "ConGer_") return "Conclusão Geral"_w;
+    if (kind == "ConCrit_") return "Conclusão para "_w + CTRADUZTOKEN("o criterio") + " " + rest;
+    if ((kind != "ComREX_" && kind != "ComRA_") || rest.size() < 8) return {};
+    const std::string code = rest.substr(5, 3);
+    std::string name = kind == "ComREX_"
+                           ? "Comentário individual "_w + code
+                           : "Comentário do "_w + (OPARMSIS ? OPARMSIS->cIniRA : "") + " " + code;
+    const std::string examiner = OPARMSIS ? semBrancos(OPARMSIS->cNomeEX) : std::string();
+    name += " do " + (examiner.empty() ? std::string() : examiner + " ") + rest.substr(0, 5);
+    SHAREDDBF* table = nullptr;
+    int order = 1;
+    std::string key;
+    if (registroDaTag(tag, table, order, key)) {
+        dados::AreaPropria a(*table, order);
+        if (a.ok() && dados::lBusca(*a, key)) {
+            const std::string topic = codigoDoItem(*a);
+            if (!topic.empty()) name += ", " + CTRADUZTOKEN("topico") + " " + topic;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+std::string cTextosNaoGravados(const ResultadoRevisao& result) {
+    std::vector<std::string> parts;
+    for (const TextoNaoGravado& t : result.aTextos) {
+        std::string name = "[" + t.cTag + "]";
+        const std::string about = nomeDaTag(t.cTag);
+        if (!about.empty()) name += " " + about;
+        if (!t.cMotivo.empty()) name += " (" + t.cMotivo + ")";
+        parts.push_back(cParteGuardada(name, t.cTexto));
+    }
+    return cJuntaPartes(parts);
 }
 
 } // namespace vorlap

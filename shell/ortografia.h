@@ -10,8 +10,9 @@
 // portion of the original: only changed portions are written, and a portion that holds a
 // character the evaluation cannot store, or whose record another copy holds, is not written
 // and is named in the final message; so is a portion whose identifier line the reviewer
-// repeated, removed or changed, with the portion that may hold its text. A text that holds a
-// line of the identifier's shape is never put in the document.
+// repeated, removed or changed, with the portion that may hold its text. The revised text of
+// each portion not written is then shown, so that the examiner can copy the corrections. A text
+// that holds a line of the identifier's shape is never put in the document.
 
 #include <string>
 #include <utility>
@@ -38,6 +39,9 @@ struct PorcaoRevisao {
     // (removed, changed, or moved out of the written order) and whose text may stand in this
     // portion, which keep it from being written.
     std::vector<std::string> acSemCodigo = {};
+    // Read back only, for a tag that stands more than once: the text after each of its copies,
+    // in the document's order, trimmed as a portion's text.
+    std::vector<std::string> acCopias = {};
 };
 
 // What the examiner chose in the dialog.
@@ -69,15 +73,26 @@ std::string cDocumentoRevisao(const std::string& marker,
 // document was written with, in their order and each once; any other line in brackets is text
 // of the portion it stands in. A written tag that stands more than once is ambiguous: its
 // portion comes back once, marked with it, and so does the portion in which a copy of it
-// stands out of its place in the order; the text after any of its copies belongs to nothing. A
-// written tag that opens no portion and does not stand twice lost its identifier line (removed,
-// changed, moved out of the order): its text may stand in the portion before the place of that
-// line, or in the one where the moved line stands, and each such portion comes back marked with
-// it. Each portion's text is trimmed as written back (leading blanks and line breaks, trailing
-// blanks, line breaks and NULs); reading stops at the closing marker or at the end.
+// stands out of its place in the order; the text after each of its copies comes back with it,
+// copy by copy, and belongs to no portion that can be written. A written tag that opens no
+// portion and does not stand twice lost its identifier line (removed, changed, moved out of the
+// order): its text may stand in the portion before the place of that line, or in the one where
+// the moved line stands, and each such portion comes back marked with it; text before the first
+// portion that may hold such text comes back as a portion without a tag, marked so. Each
+// portion's text is trimmed as written back (leading blanks and line breaks, trailing blanks,
+// line breaks and NULs); reading stops at the closing marker or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
                          const std::vector<std::string>& tags,
                          std::vector<PorcaoRevisao>& portions);
+
+// The revised text of a portion that was not written: the tag of the comment it was meant for,
+// why it was not written, the text.
+struct TextoNaoGravado {
+    std::string cTag;
+    std::string cMotivo;
+    std::string cTexto;
+    bool operator==(const TextoNaoGravado&) const = default;
+};
 
 // What writing back did.
 struct ResultadoRevisao {
@@ -89,6 +104,9 @@ struct ResultadoRevisao {
     // because an identifier line was removed or changed; an empty list for the portion whose
     // own line it was.
     std::vector<std::pair<std::string, std::vector<std::string>>> aSemCodigo;
+    // The revised texts of the portions above that are not empty and differ from what their
+    // records hold, in the document's order (a repeated tag: the text after each of its copies).
+    std::vector<TextoNaoGravado> aTextos;
 };
 
 // Writes each revised portion that differs from its original (and is not empty) into its
@@ -100,6 +118,11 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
 // The review's outcome message: whether texts were written, and every portion left unchanged
 // with why.
 std::string cMensagemRevisao(const ResultadoRevisao& result);
+
+// The revised texts not written, as the window after the message shows them to be copied: each
+// under a line that names its tag, the comment or conclusion it was meant for and why it was not
+// written; "" when there is none.
+std::string cTextosNaoGravados(const ResultadoRevisao& result);
 
 // The review dialog "VerifOrtografica1" (activity 1400); true when it was confirmed.
 bool LORTOGRAFIA();

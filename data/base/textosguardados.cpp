@@ -1,8 +1,9 @@
 // The texts kept at the end of a session, one enciphered file each in the evaluation's folder.
 //
 // A file "Guardado-<stamp>-<process>-<count>.txg" holds, enciphered with the text cipher as a
-// whole, the lines "VORLAP-GUARDADO", the examiner's number, where the text was typed and the
-// note, each ended by CR LF, then the text itself. It is written under a temporary name,
+// whole, the lines "VORLAP-GUARDADO", the examiner's number, where the text was typed and a
+// line kept empty (earlier files held a note there, which is no longer shown), each ended by
+// CR LF, then the text itself. It is written under a temporary name,
 // flushed and only then given its name, so that a file found under the name is whole.
 
 #include "data/base/textosguardados.h"
@@ -51,12 +52,12 @@ bool leGuardado(const std::filesystem::path& file, TextoGuardado& out) {
     const std::string stored((std::istreambuf_iterator<char>(in)), {});
     const std::string plain = CDECRIPTO(stored);
     std::size_t at = 0;
-    std::string mark, examiner;
+    std::string mark, examiner, unused;
     if (!proximaLinha(plain, at, mark) || mark != kMarcaGuardado) return false;
     if (!proximaLinha(plain, at, examiner) || examiner.empty() ||
         examiner.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    if (!proximaLinha(plain, at, out.cOrigem) || !proximaLinha(plain, at, out.cNota)) return false;
+    if (!proximaLinha(plain, at, out.cOrigem) || !proximaLinha(plain, at, unused)) return false;
     out.nEx = std::stoi(examiner.substr(0, 9));
     out.cTexto = plain.substr(at);
     out.cArquivo = fromPath(file);
@@ -87,7 +88,7 @@ std::string cJuntaPartes(const std::vector<std::string>& parts) {
     return out;
 }
 
-bool LGUARDATEXTO(const std::string& origin, const std::string& text, const std::string& note) {
+bool LGUARDATEXTO(const std::string& origin, const std::string& text) {
     if (semBrancos(text).empty()) return true;
     const std::string folder = CDIRDADOS;
     if (folder.empty()) return false;
@@ -97,7 +98,7 @@ bool LGUARDATEXTO(const std::string& origin, const std::string& text, const std:
     const std::string file = CCONCATDIR(folder, base + kExtensaoGuardado);
     const std::string temp = CCONCATDIR(folder, base + ".tmp");
     const std::string plain = std::string(kMarcaGuardado) + "\r\n" + std::to_string(NEXSIS) +
-                              "\r\n" + umaLinha(origin) + "\r\n" + umaLinha(note) + "\r\n" + text;
+                              "\r\n" + umaLinha(origin) + "\r\n\r\n" + text;
     const std::string stored = CCRIPTO(plain);
     bool ok = false;
     {
@@ -133,17 +134,21 @@ bool lDescartaTextoGuardado(const TextoGuardado& kept) {
     return true;
 }
 
+void MOSTRATEXTORECUPERADO(const std::string& id, const std::string& origin, const std::string& why,
+                           const std::string& text) {
+    MOSTRATEXTO(id, "Texto recuperado",
+                origin + "\r" + why + "\r" +
+                    "Copie o que desejar antes de fechar esta janela: ela não será exibida "_w
+                    "novamente."_w,
+                text);
+}
+
 void OFERECETEXTOSGUARDADOS() {
     if (CDIRDADOS.empty()) return;
     for (const TextoGuardado& t : aTextosGuardados(CDIRDADOS, NEXSIS)) {
-        std::string label = t.cOrigem + "\r" +
-                            "Este texto foi digitado e não pôde ser salvo ao fim da sessão "_w
-                            "anterior de uso desta avaliação."_w;
-        if (!t.cNota.empty()) label += "\r" + t.cNota;
-        label += "\r"
-                 "Copie o que desejar antes de fechar esta janela: o texto não será exibido "_w
-                 "novamente."_w;
-        MOSTRATEXTO("TextoGuardado", "Texto recuperado", label, t.cTexto);
+        MOSTRATEXTORECUPERADO(
+            "TextoGuardado", t.cOrigem,
+            "Este texto foi digitado e não pôde ser salvo ao fim da sessão anterior."_w, t.cTexto);
         lDescartaTextoGuardado(t);
     }
 }

@@ -213,7 +213,6 @@ bool CONCRITDBF::lEdita(JANELA* owner, int area, bool edit, bool prefill) {
         [this, area, record](const std::string& t) { Salva(area, record, "", t, nullptr); },
         [this, area, record] { return lFimEdita(area, record); });
     if (dlg) ATZCONTEXTO(dlg, std::nullopt, "CODCRIT", Value(code));
-    guardaTextoAoFim(dlg, state, title);
     NovaEdicao(record, key, dlg);
     return true;
 }

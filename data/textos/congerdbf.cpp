@@ -5,7 +5,6 @@
 #include "data/base/registro.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
-#include "data/base/textosguardados.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "support/lists.h"
@@ -104,18 +103,6 @@ std::string cCabecalhoConclusao(int examiner, const std::string& stamp) {
 
 std::string cCabecalhoRecuperado() {
     return "(CONTEÚDO RECUPERADO AINDA NÃO SALVO)"_w;
-}
-
-void guardaTextoAoFim(CAIXADIALOGOVORLANE* dialog, std::shared_ptr<TextoEditado> text,
-                      const std::string& origin) {
-    if (!dialog || !dialog->bSalvaSemUsuario || !text) return;
-    dialog->bSalvaSemUsuario = [proprio = std::move(dialog->bSalvaSemUsuario), text, origin] {
-        proprio();
-        if (text->lAlterado)
-            LGUARDATEXTO(origin, text->texto,
-                         "Ele também será exibido ao abrir a sua janela de edição, onde poderá "_w
-                         "ser salvo."_w);
-    };
 }
 
 CONGERDBF& CONGERDBF::Cria(BASEVORLANE* registry, std::string_view folder, int examiner,
@@ -256,7 +243,6 @@ bool CONGERDBF::lEdita(JANELA* owner, int areaGiven, int candidate, bool edit) {
             nDestrava(record);
             return true;
         });
-    guardaTextoAoFim(dlg, state, "Conclusão Geral"_w);
     NovaEdicao(record, key, dlg);
     table::selectArea(previous);
     return true;

@@ -7,17 +7,14 @@
 #include "data/base/shareddbf.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vorlap {
 
 class BASEVORLANE;
-class CAIXADIALOGOVORLANE;
 class JANELA;
 class ROTULO;
-struct TextoEditado;
 
 // The print dialog of form 8 (the general conclusion); the reports install it. While it is
 // empty the "Form. 8" button tells that the form is not available yet.
@@ -35,12 +32,6 @@ bool lSalvaConclusao(SHAREDDBF& table, int area, long record, const std::string&
                      const std::string& backup, ROTULO* label);
 // The header of a text brought back from its backup.
 std::string cCabecalhoRecuperado();
-// Completes an editor's keeping at the end of a session with nobody to answer: the dialog's own
-// block saves a text that validates and puts any other in the backup; a text left unsaved is
-// also kept for the next opening of the evaluation (LGUARDATEXTO) under `origin`, with the note
-// that its editor offers it. Nothing for a dialog without such a block (a view).
-void guardaTextoAoFim(CAIXADIALOGOVORLANE* dialog, std::shared_ptr<TextoEditado> text,
-                      const std::string& origin);
 
 class CONGERDBF : public SHAREDDBF {
 public:

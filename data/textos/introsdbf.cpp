@@ -202,7 +202,6 @@ CAIXADIALOGOVORLANE* INTROSDBF::oDlgEdita(JANELA* owner, int areaGiven, int cand
             if (end) end();
             return true;
         });
-    guardaTextoAoFim(dlg, state, "Introdução Geral para Consenso"_w + suffix);
     NovaEdicao(record, key, dlg);
     table::selectArea(previous);
     return dlg;

@@ -300,6 +300,56 @@ void pontosDeVerificacao(Programa& p, Notas& notas, bool semCargo) {
            << resumo(p.vistos());
 }
 
+// The general introduction's editor, from its menu entry.
+Janela editorDaIntroducao(Programa& p) {
+    std::vector<std::string> entrada;
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (enabled && entrada.empty() &&
+            path.back().find("Introdução Geral para orientar"_w) != std::string::npos)
+            entrada = path;
+    EXPECT_FALSE(entrada.empty());
+    if (entrada.empty()) return {};
+    const Passo s = p.menu(entrada);
+    Janela d = janelaDe(p, "IntroducaoGeral");
+    EXPECT_TRUE(d.existe()) << s.resumo();
+    return d;
+}
+
+// The general conclusion's editor, from its toolbar button.
+Janela editorDaConclusao(Programa& p) {
+    const Passo s = p.barra("Produção de conclusão geral do "_w + OPARMSIS->cIniRA);
+    Janela d = janelaDe(p, "ConclusaoGeral");
+    EXPECT_TRUE(d.existe()) << s.resumo();
+    return d;
+}
+
+const std::string kTextoCurto = "Visão"_w;
+
+// A text under its minimum typed in the editor, which stays open.
+void digitaCurto(Programa& p, Notas& n, Janela (*editor)(Programa&)) {
+    const Janela d = editor(p);
+    ASSERT_TRUE(d.existe());
+    auto* memo = unicoEditavel<QPlainTextEdit>(d.widget());
+    ASSERT_NE(memo, nullptr);
+    substitui(memo, kTextoCurto);
+    n["texto"] = fromQString(memo->toPlainText());
+}
+
+// The editor opened again shows the text typed, as recovered and not yet saved; closed without
+// saving it, as the examiner may.
+void recuperadoNoEditor(Programa& p, const Notas& n, Janela (*editor)(Programa&)) {
+    const Janela d = editor(p);
+    ASSERT_TRUE(d.existe());
+    auto* memo = unicoEditavel<QPlainTextEdit>(d.widget());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(fromQString(memo->toPlainText()), n.at("texto"));
+    EXPECT_NE(d.texto().find("(CONTEÚDO RECUPERADO AINDA NÃO SALVO)"_w), std::string::npos)
+        << toUtf8(d.texto());
+    p.quando("Confirmacao", "Sim");
+    const Passo s = p.executa([&d] { EXPECT_TRUE(d.pressiona("Cancelar")); });
+    EXPECT_FALSE(d.existe()) << s.resumo();
+}
+
 // --- the cases ---------------------------------------------------------------------------------
 
 struct Caso {
@@ -317,6 +367,8 @@ struct Caso {
     std::function<void(const fs::path&, const Notas&)> confere;
     // The comment editors are record-form windows (else the lists with an edit cell).
     bool tabForm = true;
+    // Here, at the next opening, once what was kept has been shown: the editor opened again.
+    std::function<void(Programa&, const Notas&)> reabre = {};
 };
 
 // The table's file in the folder, in any letter case.
@@ -571,31 +623,32 @@ const std::vector<Caso>& casos() {
                          EXPECT_EQ(rows[0].at("TEXTO"), n.at("texto")) << quais(rows);
                          EXPECT_EQ(rows[0].at("BKPTEXTO"), "") << quais(rows);
                      }});
-        // A text under its minimum: its editor's backup keeps it, and the next opening says so.
-        c.push_back({"IntroducaoCurta", 2, false, false, true,
-                     [](Programa& p, Notas& n) {
-                         std::vector<std::string> entrada;
-                         for (const auto& [path, enabled] : p.entradasDoMenu())
-                             if (enabled && entrada.empty() &&
-                                 path.back().find("Introdução Geral para orientar"_w) !=
-                                     std::string::npos)
-                                 entrada = path;
-                         ASSERT_FALSE(entrada.empty());
-                         const Passo s = p.menu(entrada);
-                         Janela d = janelaDe(p, "IntroducaoGeral");
-                         ASSERT_TRUE(d.existe()) << s.resumo();
-                         auto* memo = unicoEditavel<QPlainTextEdit>(d.widget());
-                         ASSERT_NE(memo, nullptr);
-                         substitui(memo, "Visão"_w);
-                         n["texto"] = fromQString(memo->toPlainText());
-                     },
-                     [](const fs::path& f, const Notas& n) {
-                         const auto rows = registros(tabela(f, "INTROS"), {"TEXTO1", "BKPTEXTO1"},
-                                                     {"TEXTO1", "BKPTEXTO1"});
-                         ASSERT_EQ(rows.size(), 1u) << quais(rows);
-                         EXPECT_EQ(rows[0].at("TEXTO1"), "") << quais(rows);
-                         EXPECT_EQ(rows[0].at("BKPTEXTO1"), n.at("texto")) << quais(rows);
-                     }});
+        // A text under its minimum: its editor's backup keeps it, and its editor shows it again
+        // at its next opening; no other window offers it.
+        c.push_back(
+            {"IntroducaoCurta", 2, false, false, false,
+             [](Programa& p, Notas& n) { digitaCurto(p, n, editorDaIntroducao); },
+             [](const fs::path& f, const Notas& n) {
+                 const auto rows = registros(tabela(f, "INTROS"), {"TEXTO1", "BKPTEXTO1"},
+                                             {"TEXTO1", "BKPTEXTO1"});
+                 ASSERT_EQ(rows.size(), 1u) << quais(rows);
+                 EXPECT_EQ(rows[0].at("TEXTO1"), "") << quais(rows);
+                 EXPECT_EQ(rows[0].at("BKPTEXTO1"), n.at("texto")) << quais(rows);
+             },
+             true,
+             [](Programa& p, const Notas& n) { recuperadoNoEditor(p, n, editorDaIntroducao); }});
+        c.push_back(
+            {"ConclusaoCurta", 2, false, false, false,
+             [](Programa& p, Notas& n) { digitaCurto(p, n, editorDaConclusao); },
+             [](const fs::path& f, const Notas& n) {
+                 const auto rows =
+                     registros(tabela(f, "CONGER"), {"TEXTO", "BKPTEXTO"}, {"TEXTO", "BKPTEXTO"});
+                 ASSERT_EQ(rows.size(), 1u) << quais(rows);
+                 EXPECT_NE(rows[0].at("TEXTO"), n.at("texto")) << quais(rows);
+                 EXPECT_EQ(rows[0].at("BKPTEXTO"), n.at("texto")) << quais(rows);
+             },
+             true,
+             [](Programa& p, const Notas& n) { recuperadoNoEditor(p, n, editorDaConclusao); }});
         c.push_back({"LocalDeVisita", 2, false, false, false,
                      [](Programa& p, Notas& n) {
                          p.quando("Confirmacao", "Sim"); // the initials released, when asked
@@ -878,6 +931,14 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
         ASSERT_EQ(mostrados.size(), 1u) << resumo(p.vistos());
         EXPECT_NE(mostrados[0].texto.find(notas.at("texto")), std::string::npos)
             << mostrados[0].resumo();
+        // Its label: where it was typed, then one account of what it is.
+        const std::string& janela = mostrados[0].texto;
+        const std::string palavras =
+            "Este texto foi digitado e não pôde ser salvo ao fim da sessão anterior.\n"
+            "Copie o que desejar antes de fechar esta janela: ela não será exibida novamente.\n"_w;
+        const std::size_t origem = janela.find('\n');
+        ASSERT_NE(origem, std::string::npos) << mostrados[0].resumo();
+        EXPECT_EQ(janela.substr(origem + 1, palavras.size()), palavras) << mostrados[0].resumo();
         if (notas.count("item")) {
             EXPECT_NE(mostrados[0].texto.find(" " + notas.at("item")), std::string::npos)
                 << mostrados[0].resumo();
@@ -887,6 +948,7 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
     }
     EXPECT_TRUE(aTextosGuardados(CDIRDADOS, 7).empty());
     EXPECT_TRUE(comIdent(p.vistos(), "Alerta").empty()) << resumo(p.vistos());
+    if (caso->reabre) caso->reabre(p, notas);
     EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
     EXPECT_TRUE(p.abreAvaliacao()) << resumo(p.vistos());
     EXPECT_EQ(comIdent(p.vistos(), "TextoGuardado").size(), mostrados.size()) << resumo(p.vistos());

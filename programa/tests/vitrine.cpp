@@ -7,10 +7,12 @@
 // <window> is comentario, pontuacao, situacao (the score editor's summary), examinador,
 // integridade, login, logout, pasta, impressora, configurar-impressora, menu-impressao (the
 // printer button's menu), menu-arquivo (the print submenu of "Arquivo"), ajuda-criterios,
-// contato (a new interview contact), grade, consenso, posvisita, form16 (its preview) or
-// formulario:<code> (a form's dialog from the print menu; formulario:editor is Form 1's from the
-// comment editor). The integrity dialog, which shows between the steps of its pass, is grabbed
-// into files instead (VORLAP_VITRINE_PNG, a file name to which the count is added).
+// contato (a new interview contact), grade, consenso, posvisita, form16 (its preview),
+// texto-recuperado (a text kept at the end of a session, at the next opening), revisao (the
+// corrections of an orthography review that could not be written) or formulario:<code> (a
+// form's dialog from the print menu; formulario:editor is Form 1's from the comment editor). The
+// integrity dialog, which shows between the steps of its pass, is grabbed into files instead
+// (VORLAP_VITRINE_PNG, a file name to which the count is added).
 //
 // Windows shown over one of the tests' small evaluations instead of the running program
 // (vitrine.h) are named with their mode after a colon: navegador[:busca|ordem|filtro],
@@ -19,8 +21,10 @@
 
 #include "programa/tests/vitrine.h"
 
+#include "data/base/configdbf.h"
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
+#include "data/base/textosguardados.h"
 #include "data/criterios/critdbf.h"
 #include "data/examinadores/ponitemdbf.h"
 #include "data/tabelas/basevorlane.h"
@@ -40,6 +44,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -233,6 +239,55 @@ TEST(Vitrine, MostraUmaJanela) {
                 Janela(w).pressiona("Situação"_w);
         });
         p.executa([editor] { editor->AbreJanelaPerc(); });
+    } else if (which == "texto-recuperado") {
+        ASSERT_TRUE(LGUARDATEXTO(
+            "Comentários individuais - Item 1.1, tópico 1.1-1"_w,
+            cJuntaPartes({cParteGuardada("Comentário"_w,
+                                         "Gestão participativa é praticada em todas as áreas, "
+                                         "com reuniões quinzenais de acompanhamento."_w),
+                          cParteGuardada("Necessidade de verificação"_w,
+                                         "Conferir as atas das reuniões na visita."_w)})));
+        ASSERT_TRUE(p.fechaAvaliacao());
+        p.quando("TextoGuardado", [](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Fechar");
+        });
+        p.abreAvaliacao();
+    } else if (which == "revisao") {
+        // Four comments; the review program corrects a word, removes the second tag line and
+        // pastes a copy of the first tag, with a text, into the fourth portion.
+        const std::string item = OBASESIS->oCrit->acCodCrit(0, -1).front();
+        for (const char* text :
+             {"A organizaçao define seus valores e os divulga a todos os colaboradores.",
+              "A organizaçao mede seus processos principais.", "Há planos de açao para riscos.",
+              "A organizaçao aprende com os resultados."})
+            ASSERT_TRUE(comentaIndividual(item, fromUtf8(text)));
+        const std::filesystem::path script = std::filesystem::path(p.pasta()) / "revisor.sh",
+                                    fim = std::filesystem::path(p.pasta()) / "revisor.fim";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+               "sed -i 's/organizaçao/organização/g; s/açao/ação/g' \"$1\"\n"
+               "sed -i '/^\\[ComREX_00007002\\]\\r$/d' \"$1\"\n"
+               "sed -i 's/^A organização aprende com os resultados\\.\\r$/&\\n"
+               "[ComREX_00007001]\\r\\nA organização define e divulga seus valores.\\r/' \"$1\"\n"
+               ": > '"
+            << fim.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        if (OCONFIG) OCONFIG->NovoValor("ExeRevisor", Value(fromPath(script)));
+        p.quando("VerifOrtografica1", [](Janela& j) {
+            j.escolhe("Comentários individuais"_w);
+            j.pressiona("Ok");
+        });
+        p.quando("Revisão ortográfica manual"_w, [fim](Janela& j) {
+            espera([&fim] { return std::filesystem::exists(fim); }, 60000);
+            j.pressiona("Concluir");
+        });
+        p.quando("Confirmacao", "Sim");
+        p.quando("TextoRevisado", [](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Fechar");
+        });
+        p.menu({"Ferramentas", "Verificação ortográfica"_w});
     } else if (which == "comentario") {
         Passo s = p.barra("Comentários individuais"_w);
         ASSERT_EQ(s.janelas.size(), 1u);

@@ -104,7 +104,8 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
 
 TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     // A note of the reviewer and a tag never written: text where they stand. A written tag
-    // that stands twice is ambiguous: its portion comes back marked and its text is nobody's.
+    // that stands twice is ambiguous: its portion comes back marked and its text is nobody's,
+    // kept with it copy by copy.
     const std::string doc = kMarcador +
                             "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
                             "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" +
@@ -115,6 +116,7 @@ TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     EXPECT_EQ(back[0].cTag, "A_1");
     EXPECT_EQ(back[0].cRepetida, "A_1");
     EXPECT_EQ(back[0].cTexto, "");
+    EXPECT_EQ(back[0].acCopias, (std::vector<std::string>{"x\r\n[nota]\r\ny", "z"}));
     EXPECT_EQ(back[1].cTag, "B_2");
     EXPECT_EQ(back[1].cRepetida, "");
     EXPECT_EQ(back[1].cTexto, "w\r\n[C_3]\r\nv");
@@ -165,6 +167,50 @@ TEST(Ortografia, APortionThatMayHoldTheTextOfATagLineThatWentIsNotWritten) {
               "seguia:\r[A_1] (pode conter o texto de [B_2], [C_3])\r[B_2] (linha de código "
               "removida ou alterada)\r[C_3] (linha de código removida ou alterada)\r[D_4] (pode "
               "conter o texto de [E_5])\r[E_5] (linha de código removida ou alterada)"_w);
+}
+
+// The revised text of each portion not written is kept, with the tag of the comment it was meant
+// for and why; a text that holds nothing its record does not hold is not.
+TEST(Ortografia, TheRevisedTextOfEachPortionNotWrittenIsKept) {
+    const std::vector<std::string> tags = {"A_1", "B_2", "C_3"};
+    std::vector<PorcaoRevisao> original;
+    for (const std::string& tag : tags)
+        original.push_back({tag, "texto de " + tag});
+    struct C {
+        const char* nome;
+        std::string corpo; // the document between its markers
+        std::vector<TextoNaoGravado> textos;
+    };
+    const std::string removida = "linha de código removida ou alterada"_w;
+    const C cases[] = {
+        {"a primeira linha de código alterada: o texto antes da primeira porção",
+         "[X_9]\r\ntexto revisto de A_1\r\n[B_2]\r\ntexto de B_2\r\n[C_3]\r\ntexto de C_3",
+         {{"A_1", removida, "[X_9]\r\ntexto revisto de A_1"}}},
+        {"as duas primeiras removidas",
+         "texto revisto de A_1\r\ntexto de B_2\r\n[C_3]\r\ntexto de C_3",
+         {{"A_1", removida + "; pode conter também o texto de [B_2]"_w,
+           "texto revisto de A_1\r\ntexto de B_2"}}},
+        {"uma nota antes da primeira porção, nenhuma linha de código perdida",
+         "[nota]\r\n[A_1]\r\ntexto de A_1\r\n[B_2]\r\ntexto de B_2\r\n[C_3]\r\ntexto de C_3",
+         {}},
+        {"um caractere fora da página de código",
+         "[A_1]\r\ntexto \xE2\x86\x92 de A_1\r\n[B_2]\r\ntexto de B_2\r\n[C_3]\r\ntexto de C_3",
+         {{"A_1", "caracteres que o Vorlane não aceita trocados por \"?\""_w, "texto ? de A_1"}}},
+        {"uma cópia colada sem mudança de texto: só o texto que a segue",
+         "[A_1]\r\ntexto de A_1\r\n[B_2]\r\ntexto de B_2\r\n[A_1]\r\nnovo de A_1\r\n[C_3]\r\n"
+         "texto de C_3",
+         {{"A_1", "código repetido: texto após a cópia 2 de 2"_w, "novo de A_1"}}},
+        {"a terceira removida depois de corrigida a segunda",
+         "[A_1]\r\ntexto de A_1\r\n[B_2]\r\ntexto revisto de B_2\r\ntexto de C_3",
+         {{"B_2", "pode conter o texto de [C_3]", "texto revisto de B_2\r\ntexto de C_3"}}},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.nome);
+        std::vector<PorcaoRevisao> back;
+        ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n" + c.corpo + "\r\n" + kMarcador,
+                                        kMarcador, tags, back));
+        EXPECT_EQ(GravaRevisao(original, back).aTextos, c.textos);
+    }
 }
 
 // Runs the action on the modal window of the title once it shows.
@@ -245,6 +291,18 @@ protected:
         choice.lIndividuais = true;
         ORTOGCONT(program, choice);
     }
+    // The review's last message before the window of the texts not written, and that window's
+    // (empty when it did not show).
+    std::string desfecho() const {
+        for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
+            if (it->ident != "TextoRevisado") return it->texto;
+        return {};
+    }
+    std::string naoGravados() const {
+        return !messages_.empty() && messages_.back().ident == "TextoRevisado"
+                   ? messages_.back().texto
+                   : std::string();
+    }
     bool houve(const std::string& text) const {
         for (const Mensagem& m : messages_)
             if (m.texto.find(text) != std::string::npos) return true;
@@ -299,25 +357,36 @@ TEST_F(RevisaoTest, TheDocumentCarriesTheTagsOfTheExaminersComments) {
 TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
     struct C {
         std::string body;
-        std::string last; // the last message
+        std::string last; // the outcome's message
         bool corrected;   // the first comment holds the correction afterwards
+        // The revised texts not written, as the window after the message shows them.
+        std::string janela = {};
     };
     const std::string rewrite = std::string(kCorrige) + "; sed -i 's/\\[ComREX_00012" + cod1_ +
                                 "\\]/[ComREX_00099" + cod1_ + "]/' \"$1\"";
     const C cases[] = {
         // LF-only lines are read as well.
         {std::string(kCorrige) + "; sed -i 's/\\r$//' \"$1\"", "A revisão foi concluída."_w, true},
-        // A rewritten tag: that portion goes nowhere, which is told; the other one is written.
+        // A rewritten tag: that portion goes nowhere, which is told, and its corrected text (with
+        // the line that replaced its tag) is shown; the other one is written.
         {rewrite,
          "A revisão foi concluída."_w + semCodigoTitulo() + "\r[ComREX_00012" + cod1_ +
              "] (linha de código removida ou alterada)"_w,
-         false},
-        // The second tag line deleted: its text stands in the first portion; neither is written.
+         false,
+         "[ComREX_00012" + cod1_ + "] Comentário individual "_w + cod1_ +
+             " do 00012, tópico 1.1-1 (linha de código removida ou alterada):\r\n[ComREX_00099"_w +
+             cod1_ + "]\r\n\r\nA organização não define\r\nseus valores."_w},
+        // The second tag line deleted: its text stands in the first portion; neither is written,
+        // and the first portion's text, with the second's, is shown.
         {std::string(kCorrige) + "; sed -i '/^\\[ComREX_00012" + cod2_ + "\\]/d' \"$1\"",
          "A revisão foi concluída e nenhuma correção foi feita."_w + semCodigoTitulo() +
              "\r[ComREX_00012" + cod1_ + "] (pode conter o texto de [ComREX_00012"_w + cod2_ +
              "])\r[ComREX_00012" + cod2_ + "] (linha de código removida ou alterada)"_w,
-         false},
+         false,
+         "[ComREX_00012" + cod1_ + "] Comentário individual "_w + cod1_ +
+             " do 00012, tópico 1.1-1 (pode conter o texto de [ComREX_00012"_w + cod2_ +
+             "]):\r\nA organização não define\r\nseus valores.\r\n\r\n\r\n  Bom trabalho da "
+             "organização com riscos."_w},
         // Latin-1: not the document's format, nothing written.
         {std::string(kCorrige) +
              "; iconv -f UTF-8 -t LATIN1 \"$1\" > \"$1.l\" && mv \"$1.l\" \"$1\"",
@@ -334,7 +403,13 @@ TEST_F(RevisaoTest, OutcomesOfDocumentsTheEditorsSave) {
         messages_.clear();
         revisa(c.body);
         ASSERT_FALSE(messages_.empty());
-        EXPECT_EQ(messages_.back().texto, c.last);
+        EXPECT_EQ(desfecho(), c.last);
+        const std::string janela = naoGravados();
+        if (c.janela.empty()) {
+            EXPECT_EQ(janela, "");
+        } else {
+            EXPECT_EQ(janela.substr(janela.find("\r[") + 1), c.janela);
+        }
         EXPECT_EQ(texto(c1_),
                   c.corrected ? "A organização não define\r\nseus valores."_w : before1);
         EXPECT_FALSE(pastasTemporarias());
@@ -578,10 +653,18 @@ TEST_F(RevisaoTest, ARecordAnotherCopyHoldsIsSkippedAndNamed) {
     revisa(kCorrige);
     EXPECT_EQ(texto(c1_), before);
     EXPECT_EQ(texto(c2_), "Bom trabalho da organização com riscos."_w);
-    const std::string last = messages_.back().texto;
+    const std::string last = desfecho();
     EXPECT_EQ(last.rfind("A revisão foi concluída."_w, 0), 0u);
     EXPECT_NE(last.find("[ComREX_00012" + cod1_ + "]"), std::string::npos);
     EXPECT_EQ(last.find("[ComREX_00012" + cod2_ + "]"), std::string::npos);
+    // The correction of the comment held is shown, to be copied.
+    const std::string janela = naoGravados();
+    EXPECT_NE(janela.find("\r[ComREX_00012" + cod1_ + "] Comentário individual "_w + cod1_ +
+                          " do 00012, tópico 1.1-1 (registro em uso em outra cópia do "
+                          "programa):\r\nA organização não define\r\nseus valores."_w),
+              std::string::npos)
+        << toUtf8(janela);
+    EXPECT_EQ(janela.find("[ComREX_00012" + cod2_ + "]"), std::string::npos) << toUtf8(janela);
     outra.base.oComRex->nDestrava(c1_);
 }
 
