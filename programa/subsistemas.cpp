@@ -105,6 +105,7 @@ void instalaSubsistemas() {
             funcaoIndisponivel(code);
     };
     e.podeFecharAvaliacao = [] { return lPodeFecharAvaliacao(); };
+    e.fechaDialogosImpressao = [] { return lFechaDialogosForm(); };
     e.LCONFIGIMP = [](JANELA* owner) { return LCONFIGIMP(owner); };
     e.REXTEXTO = [] { REXTEXTO(); };
     e.RATEXTO = [] { RATEXTO(); };

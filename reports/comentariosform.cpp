@@ -424,8 +424,8 @@ void ImprimeDoDialogoForm(DialogoComentariosForm& d, const std::function<void()>
 CAIXADIALOGOVORLANE* DialogoImpressaoForm(DialogoComentariosForm& d, const std::string& form,
                                           std::function<void()> forget) {
     d.nEstado = 1;
-    d.dlg = SWDIALOGO(
-        "Formulario" + form, "Impressão do Formulário "_w + form, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Formulario" + form, "Impressão do Formulário "_w + form,
         [&d, forget = std::move(forget)] {
             if (d.imprimindo) return false;
             forget();

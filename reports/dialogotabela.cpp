@@ -37,8 +37,8 @@ void AbreDialogoTabela(DialogoTabela& d, const OpcoesDialogoTabela& o,
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
     DialogoTabela* alvo = &d;
-    d.dlg = SWDIALOGO(
-        "Formulario" + o.cCodigo, "Impressão do Formulário "_w + o.cCodigo, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Formulario" + o.cCodigo, "Impressão do Formulário "_w + o.cCodigo,
         [alvo] {
             *alvo = DialogoTabela{};
             return true;

@@ -573,8 +573,8 @@ void FORM9(bool summary, std::optional<int> mode, const std::optional<std::strin
     d.vSoTotais = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(
-        "Formulario" + cod, "Impressão do Formulário "_w + cod, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Formulario" + cod, "Impressão do Formulário "_w + cod,
         [summary] {
             DialogoForm9& e = estado(summary);
             if (e.imprimindo) return false;

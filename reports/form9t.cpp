@@ -201,8 +201,8 @@ void FORM9T() {
     d.vOrdem = std::make_shared<Value>(0.0);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(
-        "Formulario9T", "Impressão do Formulário 9T"_w, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Formulario9T", "Impressão do Formulário 9T"_w,
         [] {
             estado() = DialogoTabela{};
             return true;

@@ -414,8 +414,8 @@ void abreDialogo(int code, const std::string& id, const std::string& caption,
     DialogoAval& d = estado(code);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(
-        id, caption, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        id, caption,
         [code] {
             DialogoAval& e = estado(code);
             if (e.imprimindo) return false;

@@ -26,9 +26,11 @@
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
+#include "toolkit/dialogos.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
 
+#include <QPointer>
 #include <cstdlib>
 
 namespace vorlap {
@@ -396,6 +398,40 @@ void ContinuaForm(IMPRESSORAEMF& canvas, double line, double column) {
 
 std::string cTruncadoForm() {
     return "**** Comentário truncado pelo Vorlane ****"_w;
+}
+
+namespace {
+// The options dialogs opened, the last opened last; an entry goes once its dialog has ended.
+std::vector<QPointer<JANELA>>& dialogosAbertos() {
+    static std::vector<QPointer<JANELA>> dialogos;
+    return dialogos;
+}
+
+void esqueceEncerrados() {
+    std::erase_if(dialogosAbertos(),
+                  [](const QPointer<JANELA>& d) { return !d || d->lFinalizado; });
+}
+} // namespace
+
+CAIXADIALOGOVORLANE* SWDIALOGOFORM(const std::string& id, const std::string& caption,
+                                   std::function<bool()> mayClose, int& state) {
+    CAIXADIALOGOVORLANE* dlg =
+        SWDIALOGO(id, caption, true, false, nullptr, std::move(mayClose), state);
+    esqueceEncerrados();
+    dialogosAbertos().emplace_back(dlg);
+    return dlg;
+}
+
+bool lFechaDialogosForm() {
+    for (;;) {
+        esqueceEncerrados();
+        if (dialogosAbertos().empty()) return true;
+        JANELA* last = dialogosAbertos().back().data();
+        if (!last->lFim()) return false;
+        // A dialog asked once is not asked again, whatever its close did.
+        auto& dialogos = dialogosAbertos();
+        if (!dialogos.empty() && dialogos.back() == last) dialogos.pop_back();
+    }
 }
 
 ImpressaoEmCurso::ImpressaoEmCurso() {

@@ -1,8 +1,9 @@
 #pragma once
 // What every printed form shares: the table of the forms (code, activity, page-file prefix,
 // grid, orientation, dialog identifier, title line, options dialog, the names the buttons open
-// it by), the road from the dialog's "Imprimir" to the preview, the frame drawn on every page,
-// and the count of prints in progress that the closing of an evaluation asks.
+// it by), the options dialogs that the closing of an evaluation closes, the road from the
+// dialog's "Imprimir" to the preview, the frame drawn on every page, and the count of prints in
+// progress that the closing of an evaluation asks.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 namespace vorlap {
 
+class CAIXADIALOGOVORLANE;
 class CONTROLE;
 class IMPRESSORAEMF;
 
@@ -51,6 +53,18 @@ const std::vector<Formulario>& tabelaFormularios();
 const Formulario* formulario(std::string_view code);
 // "Formulário " + code: the preview's title and the right-hand text of the page head.
 std::string cNomeFormulario(std::string_view code);
+
+// --- the options dialogs ----------------------------------------------------------------------
+// The options dialog of a form or of the chart: the standard dialog under the identifier and
+// caption, laid out width first, fixed in size, opened modeless. It is none of the main window's
+// work windows (a backup or a text export may start while it stays open), but it prints from the
+// open evaluation, so the evaluation's closing closes it (lFechaDialogosForm).
+CAIXADIALOGOVORLANE* SWDIALOGOFORM(const std::string& id, const std::string& caption,
+                                   std::function<bool()> mayClose, int& state);
+// Asks every options dialog still open to close, the last opened first, as the evaluation's
+// closing asks its work windows; false when one refused (its pages are being drawn), the ones
+// opened before it left open.
+bool lFechaDialogosForm();
 
 // --- the road ---------------------------------------------------------------------------------
 // The level selection of the "Imprimir..." boxes: 0 both (or no boxes), 1 the first only, 2 the

@@ -362,8 +362,8 @@ void GRAFICO3() {
     d.vCores = std::make_shared<Value>(true);
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(
-        "Grafico3", "Impressão do Gráfico de Pontuações da Candidata"_w, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Grafico3", "Impressão do Gráfico de Pontuações da Candidata"_w,
         [] {
             DialogoGrafico& e = estado();
             if (e.imprimindo) return false;

@@ -91,8 +91,8 @@ void AbreDialogoTexto(const std::string& code, int activity,
     if (LATVOBSOLETA(activity) || LATVOBSOLETA(300)) return;
     d.vVisualiza = std::make_shared<Value>(true);
     int state = 1;
-    d.dlg = SWDIALOGO(
-        "Formulario" + code, "Impressão do Formulário "_w + code, true, false, nullptr,
+    d.dlg = SWDIALOGOFORM(
+        "Formulario" + code, "Impressão do Formulário "_w + code,
         [code] {
             DialogoTexto& e = dialogoTexto(code);
             if (e.imprimindo) return false;

@@ -503,6 +503,8 @@ bool LFECHADIR(bool withLogout) {
     // A form still drawing its pages reads the evaluation's tables.
     if (entradas().podeFecharAvaliacao && !entradas().podeFecharAvaliacao()) return false;
     if (OJANPRI && !OJANPRI->lFimJanelas()) return false;
+    // The forms' options dialogs would print from whatever evaluation is open next.
+    if (entradas().fechaDialogosImpressao && !entradas().fechaDialogosImpressao()) return false;
     if (withLogout && !LATZOFFLINE(true)) return false;
     FECHADADOS();
     APARENCIA();

@@ -67,6 +67,10 @@ struct Entradas {
     // Whether no print is drawing its pages; false after telling the examiner to wait. The
     // closing of an evaluation asks it first. Empty: nothing prints.
     std::function<bool()> podeFecharAvaliacao;
+    // Closes the forms' options dialogs, which print from the open evaluation without being work
+    // windows, the last opened first; false when one refused. The closing of an evaluation asks
+    // it once its work windows have closed. Empty: none is ever open.
+    std::function<bool()> fechaDialogosImpressao;
 
     // --- editors and score windows (the code tells which variant) ---
     std::function<void(int code)> EDICAOCOMREX; // 1900, 1910, 1920

@@ -399,5 +399,105 @@ TEST(Impressao, FormThreeLeavesTheFactorRowsOfItsMedianAndMeanBlank) {
     EXPECT_TRUE(p.sai());
 }
 
+// --- what prints from an evaluation ends with it ----------------------------------------------
+
+// The road by which the examiner leaves the leader's evaluation.
+enum class Saida { Fechar, OutraAvaliacao };
+
+class FechamentoDaAvaliacao : public ::testing::TestWithParam<Saida> {};
+
+// The option dialogs of the print menu and the preview of a print print from the evaluation they
+// were opened in: leaving it, by "Fechar" or by opening another one, closes them, and the next
+// evaluation's print menu opens its own dialog.
+TEST_P(FechamentoDaAvaliacao, LeavingTheEvaluationClosesItsFormDialogsAndPreviews) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    Programa::Avaliacao lider;
+    lider.cargo = 2;
+    ASSERT_TRUE(p.criaAvaliacao(lider)) << resumo(p.vistos());
+    const std::vector<std::string> itens = OBASESIS->oCrit->acCodCrit(0, -1);
+    ASSERT_FALSE(itens.empty());
+    ASSERT_TRUE(comentaIndividual(itens[0], "Os valores da organização são divulgados."_w));
+
+    Passo s = p.menu({"Arquivo", "Imprimir...", "Formulário 16"_w});
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela form16 = s.janelas[0];
+    ASSERT_EQ(form16.titulo(), "Impressão do Formulário 16"_w);
+    s = p.menu({"Arquivo", "Imprimir...", "Formulário 1"_w});
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela form1 = s.janelas[0];
+    // "Imprimir" with the preview box ticked: the preview stays open.
+    s = p.executa([&form1] { form1.pressiona("Imprimir"); });
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela preview = s.janelas[0];
+    ASSERT_TRUE(form16.existe() && form1.existe() && preview.existe());
+
+    if (GetParam() == Saida::Fechar) {
+        EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    } else {
+        Programa::Avaliacao outra;
+        outra.cargo = 2;
+        outra.identificador = "456";
+        outra.nome = "Outra Empresa";
+        p.quando("Log out", "Ok");
+        EXPECT_TRUE(p.criaAvaliacao(outra)) << resumo(p.vistos());
+        EXPECT_NE(CDIRDADOS.find("Dados-456-"), std::string::npos) << CDIRDADOS;
+    }
+    EXPECT_FALSE(form16.existe());
+    EXPECT_FALSE(form1.existe());
+    EXPECT_FALSE(preview.existe());
+    EXPECT_TRUE(p.janelasAbertas().empty());
+
+    if (GetParam() == Saida::OutraAvaliacao) {
+        s = p.menu({"Arquivo", "Imprimir...", "Formulário 16"_w});
+        ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+        EXPECT_EQ(s.janelas[0].titulo(), "Impressão do Formulário 16"_w);
+        EXPECT_TRUE(s.janelas[0].pressiona("Fechar"));
+    }
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saidas, FechamentoDaAvaliacao,
+                         ::testing::Values(Saida::Fechar, Saida::OutraAvaliacao),
+                         [](const ::testing::TestParamInfo<Saida>& info) {
+                             return std::string(info.param == Saida::Fechar ? "Fechar"
+                                                                            : "OutraAvaliacao");
+                         });
+
+// A work window that asks before it closes still asks: with a new comment typed in the editor
+// and no topic given, the closing stops at the editor and the evaluation stays open with its form
+// dialog; once the comment is given up, the closing closes both.
+TEST(FechamentoDaAvaliacaoRecusado, AWorkWindowThatRefusesKeepsTheEvaluationAndItsFormDialog) {
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    Programa::Avaliacao lider;
+    lider.cargo = 2;
+    ASSERT_TRUE(p.criaAvaliacao(lider)) << resumo(p.vistos());
+    Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela editor = s.janelas[0];
+    ASSERT_TRUE(editor.clica("Novo comentário"_w));
+    editor.digitaNoFoco("Gestão participativa é praticada em toda a organização."_w);
+    s = p.menu({"Arquivo", "Imprimir...", "Formulário 16"_w});
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela form16 = s.janelas[0];
+
+    p.quando("Log out", "Ok");
+    s = p.menu({"Arquivo", "Fechar"});
+    ASSERT_FALSE(s.modais.empty()) << s.resumo();
+    EXPECT_EQ(s.modais[0].texto, "Informe o tópico a abordar."_w) << s.resumo();
+    EXPECT_FALSE(CDIRDADOS.empty());
+    EXPECT_TRUE(editor.existe());
+    EXPECT_TRUE(form16.existe());
+    p.esqueceRegras();
+
+    p.quando("Confirmacao", "Sim");
+    editor.clica("Excluir comentário"_w);
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_FALSE(editor.existe());
+    EXPECT_FALSE(form16.existe());
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
 } // namespace
 } // namespace vorlap::percurso

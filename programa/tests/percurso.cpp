@@ -547,6 +547,11 @@ void Programa::tique() {
 }
 
 Passo Programa::mede(const std::function<void()>& acao) {
+    // On a real window system the press comes after everything the window system has told the
+    // program so far (windows activated, mapped, stacked), as a user's click reaches the program
+    // behind those events through the same connection; the press itself is a call of the test
+    // and would otherwise run ahead of events still unread.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) QGuiApplication::sync();
     Passo s;
     const auto antes = janelasVisiveis();
     const std::size_t first = vistos_.size();

@@ -271,7 +271,11 @@ TEST(Ortografia, TheMainWindowIsMinimisedWhileTheReviewProgramRunsAndComesBackAf
     revisa("while [ ! -e \"$FIM\" ]; do sleep 0.1; done\n",
            [&](Janela& j, unsigned long id, const std::filesystem::path& fim) {
                comOPrograma = estadoNoGerenciador(id);
-               avisoComOPrograma = estadoNoGerenciador(idX(j));
+               // The notice is shown once the main window was asked down: the window manager
+               // may take it over a moment later (it has no state before).
+               const unsigned long aviso = idX(j);
+               espera([aviso] { return !estadoNoGerenciador(aviso).empty(); }, 20000);
+               avisoComOPrograma = estadoNoGerenciador(aviso);
                std::ofstream(fim) << "";
                espera([id] { return estadoNoGerenciador(id) == "Normal"; }, 20000);
                depoisDoPrograma = estadoNoGerenciador(id);

@@ -27,7 +27,11 @@ openbox --sm-disable >"$dir/openbox.log" 2>&1 & wm=$!
 i=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   i=$((i + 1))
-  [ $i -le 300 ] && kill -0 $wm 2>/dev/null || { echo "openbox did not start"; cat "$dir/openbox.log"; exit 1; }
+  [ $i -le 300 ] && kill -0 $wm 2>/dev/null || {
+    echo "openbox did not start on $DISPLAY"; cat "$dir/openbox.log"
+    # The server's side: whether it still runs, and what it said.
+    kill -0 $xvfb 2>/dev/null && echo "Xvfb still runs" || echo "Xvfb has ended"
+    cat "$dir/xvfb.log"; exit 1; }
   sleep 0.1
 done
 QT_QPA_PLATFORM=xcb "$@"

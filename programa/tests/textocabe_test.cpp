@@ -398,8 +398,8 @@ const char* conhecido(const Achado&) {
 
 // --- the dialogs of the code -----------------------------------------------------------------
 
-// Where the program's sources name a dialog's identifier: the first argument of SWDIALOGO, of
-// a CAIXADIALOGOVORLANE's Cria, and the second of NOVOCONTEXTO.
+// Where the program's sources name a dialog's identifier: the first argument of SWDIALOGO and of
+// the forms' SWDIALOGOFORM, of a CAIXADIALOGOVORLANE's Cria, and the second of NOVOCONTEXTO.
 struct IdNoCodigo {
     std::string arquivo;   // relative to the source tree
     std::string expressao; // as written, blanks collapsed
@@ -423,6 +423,7 @@ const IdCalculado kCalculados[] = {
     {"toolkit/dialogos.cpp", "id", {}},
     {"toolkit/dlgedttxt.cpp", "id", {}},
     {"editors/janelacomentarios.cpp", "id", {}},
+    {"reports/formularios.cpp", "id", {}},
     // Message boxes and questions: the identifier is their caller's ("Alerta", "Confirmacao"
     // ...); each that comes up on the way is walked like any other window.
     {"toolkit/mensagens.cpp", "id", {}},
@@ -564,6 +565,7 @@ std::vector<IdNoCodigo> idsNoCodigo(const std::filesystem::path& raiz) {
                 }
             };
             acha("SWDIALOGO(", 1);
+            acha("SWDIALOGOFORM(", 1);
             acha("NOVOCONTEXTO(", 2);
             acha("SWDLGEDTTXT(", 1);
             acha("criaDialogo(", 1);

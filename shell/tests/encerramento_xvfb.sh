@@ -38,7 +38,7 @@ servidor() {
 programa() {
   : > "$dir/saida.txt"
   env -u QT_QPA_PLATFORM "$dir/Vorlap" 2>"$dir/saida.txt" & pid=$!
-  principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no main window"
+  principal=$(janela '^Vorlane KEV 2023$' 240) || { cat "$dir/saida.txt"; falha "no main window on $DISPLAY"; }
   janela '^Dica - ' 60 >/dev/null || falha "no tip of the day"
 }
 # Fails by its name when the alert of an abnormal end is up: it holds the opening that raised
