@@ -35,9 +35,9 @@ constexpr std::size_t kVersionAt = 2;
 constexpr std::size_t kWideVersionAt = 1008;
 constexpr std::size_t kStampTo = kWideVersionAt + 8;
 // The most pages an object keeps under the lock and from one taking of it to the next (4 MiB:
-// every page of an index of some 100,000 entries, so that a walk anywhere in a long list reads
-// each page once). A walk through a larger index drops them all when it reaches the bound and
-// keeps what it reads from there on.
+// every page of an index of tens of thousands of entries of short keys, so that a walk anywhere
+// in a long list reads each page once). A walk through a larger index drops them all when it
+// reaches the bound and keeps what it reads from there on.
 constexpr std::size_t kMaxKept = 4096;
 // The journal: "NTJ2", the new root, the count of pages, the index file's device and inode,
 // the change's number, then per page its offset and bytes, and last a checksum of all that.
