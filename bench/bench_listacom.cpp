@@ -1,10 +1,11 @@
 // The aggregated list of individual comments (activity 1920) over 1,000 and over 10,000 comments
 // of about 600 characters of 8 examiners on one item of the criteria set "CRITRE" of the built
-// archive: the down arrow from the first row through the first 1,000 rows (every row of the
-// smaller list; the grid repainted, the cell loading the row's comment, the score caption),
-// beside a QTableView over the same rows held in memory that sets a QPlainTextEdit to the row's
-// text on every move, in the same run; and the list without its cell, to tell the two apart.
-// The argument is the number of rows; the time per arrow ("row") compares the two sizes.
+// archive: the down arrow from the first row to the last, through every row of the list (the
+// grid repainted, the cell loading the row's comment, the score caption; deep in the longer
+// list the index's pages lie far from the first ones), beside a QTableView over the same rows
+// held in memory that sets a QPlainTextEdit to the row's text on every move, in the same run;
+// and the list without its cell, to tell the two apart. The argument is the number of rows; the
+// time per arrow ("row") compares the two sizes.
 #include "bench/benchcomum.h"
 #include "data/base/configdbf.h"
 #include "data/base/parmsistema.h"
@@ -30,7 +31,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
@@ -42,8 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vorlap;
 
-// Rows the arrow goes through, from the first: the whole list of 1,000, the start of a longer one.
-constexpr int kSetas = 1000;
 // Records written between two commits while the table is filled.
 constexpr int kPorCommit = 250;
 constexpr int kExaminadores = 8;
@@ -161,7 +159,7 @@ Stage& stage(int rows) {
 // With `cell` false the list runs without its edit cell: the browser and the caption alone.
 void setaLista(benchmark::State& state, bool cell) {
     const int linhas = static_cast<int>(state.range(0));
-    const int setas = std::min(linhas, kSetas);
+    const int setas = linhas;
     stage(linhas);
     if (JANELALISTACOM* w = listaComInd()) w->oDlg->lFim();
     const FabricaCelula keep = fabricasCelula().rex;
@@ -214,7 +212,7 @@ BENCHMARK(BM_ListaAgregadaSetaSemCelula)->Arg(1000)->Arg(10000)->Unit(benchmark:
 // QPlainTextEdit on every move.
 void BM_QTableViewSeta(benchmark::State& state) {
     const int linhas = static_cast<int>(state.range(0));
-    const int setas = std::min(linhas, kSetas);
+    const int setas = linhas;
     Stage& s = stage(linhas);
     QStandardItemModel model(linhas, 6);
     for (int i = 0; i < linhas; ++i) {

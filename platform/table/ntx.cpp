@@ -34,8 +34,10 @@ constexpr std::size_t kCommitTo = kRebuildByte + 1;
 constexpr std::size_t kVersionAt = 2;
 constexpr std::size_t kWideVersionAt = 1008;
 constexpr std::size_t kStampTo = kWideVersionAt + 8;
-// The most pages an object keeps from one taking of the lock to the next (a few indexes'
-// worth: an arrow in a long list reads its pages once).
+// The most pages an object keeps under the lock and from one taking of it to the next (4 MiB:
+// every page of an index of tens of thousands of entries of short keys, so that a walk anywhere
+// in a long list reads each page once). A walk through a larger index drops them all when it
+// reaches the bound and keeps what it reads from there on.
 constexpr std::size_t kMaxKept = 4096;
 // The journal: "NTJ2", the new root, the count of pages, the index file's device and inode,
 // the change's number, then per page its offset and bytes, and last a checksum of all that.
@@ -69,7 +71,6 @@ std::uint32_t checksum(const unsigned char* p, std::size_t n) {
     return h;
 }
 constexpr std::size_t kCachePages = 4096;
-constexpr std::size_t kHeldPages = 64;
 
 } // namespace
 
@@ -489,7 +490,7 @@ void NtxFile::keepWritten(std::uint32_t offset, const unsigned char* bytes) {
     if (!holding_) return;
     auto it = held_.find(offset);
     if (it == held_.end()) {
-        if (held_.size() >= kHeldPages) return;
+        if (held_.size() >= kMaxKept) return;
         it = held_.emplace(offset, Page{}).first;
     }
     std::memcpy(it->second.bytes, bytes, kNtxPage);
@@ -815,7 +816,10 @@ Result<void> NtxFile::readPage(std::uint32_t offset, Page& page) {
         if (!room) return room;
         cache_.emplace(offset, CachedPage{page, false});
     }
-    if (holding_ && held_.size() < kHeldPages) held_.emplace(offset, page);
+    if (holding_) {
+        if (held_.size() >= kMaxKept) held_.clear();
+        held_.emplace(offset, page);
+    }
     return {};
 }
 

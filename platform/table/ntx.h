@@ -171,7 +171,8 @@ public:
     // same taking of the lock as the one before (`generation`, not 0: the process kept the lock
     // in between) goes on with what that one kept. A hold under a new taking goes on with them
     // too when its first read of the header finds it as the last hold left it (every copy
-    // counts its changes in the header).
+    // counts its changes in the header). An object keeps at most 4,096 pages (4 MiB): a walk
+    // that reads more drops them and keeps what it reads from there on.
     void holdPages(bool on, std::uint64_t generation = 0);
 
     Result<void> insert(std::string_view key, std::uint32_t record);

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -712,6 +715,138 @@ TEST_F(ProcessTest, IndexPagesAreKeptWhileTheIndexIsUnchangedHoweverLongAgo) {
     const long later = readCalls() - before;
     // Four items of 128 bytes a page: a tree of several levels, none of them read again.
     EXPECT_LE(later, quick) << "right away " << quick << " read calls, 200 ms later " << later;
+}
+
+} // namespace
+} // namespace vorlap::table::test
+
+namespace vorlap::table::test {
+namespace {
+
+// The descriptor of this process's that has the file open, or -1.
+int openDescriptorOf(const std::string& path) {
+    struct stat want {};
+    if (::stat(path.c_str(), &want) != 0) return -1;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(e.path().filename().c_str());
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+            return fd;
+    }
+    return -1;
+}
+
+// The reads of one descriptor while it lives.
+struct ReadCount {
+    long reads = 0;
+    ReadFaultHook before;
+    explicit ReadCount(int fd) {
+        before = setReadFaultHook([this, fd](int read) {
+            if (read == fd) ++reads;
+            return 0;
+        });
+    }
+    ~ReadCount() { setReadFaultHook(before); }
+};
+
+std::string listKey(int i) {
+    char k[16];
+    std::snprintf(k, sizeof k, "k%07d", i);
+    return k;
+}
+
+// A long list walked in a shared area, one step (one taking of the update lock) at a time, as a
+// list's arrow does: while no one changes the index, each of its pages is read once, however
+// deep in the list the step is and however many pages lie behind it; a step back over rows
+// already passed reads none (the header, read at a taking to learn whether another copy changed
+// the index, is no page of the tree). An index of more pages than the process keeps is still
+// walked whole and in order, each page read about once. A change of another copy deep in the
+// list is seen all the same.
+TEST_F(ProcessTest, AStepDeepInALongSharedListReadsNoIndexPageItReadBefore) {
+    struct Case {
+        const char* what;
+        int keySize;
+        int records;
+        bool withinKept; // the index has fewer pages than the process keeps of it
+    };
+    const Case cases[] = {
+        {"short keys", 10, 20000, true},
+        {"long keys, more pages than are kept", 250, 5500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("list") + std::to_string(c.keySize);
+        WorkArea* w = createAndOpen(name, {{"KEY", 'C', c.keySize, 0}}, true);
+        for (int i = 0; i < c.records; ++i)
+            ASSERT_TRUE(w->appendWith({{1, Value(listKey(i * 7919 % c.records))}}));
+        ASSERT_TRUE(w->createIndex(file(name + "k"), "KEY"));
+        closeAllAreas();
+        selectArea(1);
+        ASSERT_TRUE(useTable(file(name)));
+        WorkArea* a = currentArea();
+        ASSERT_EQ(a->openIndex(file(name + "k")), IndexStatus::Ok);
+        const std::string index = file(name + "k.ntx");
+        const int fd = openDescriptorOf(index);
+        ASSERT_GE(fd, 0);
+        const long pages = static_cast<long>(std::filesystem::file_size(index) / 1024) - 1;
+        if (!c.withinKept) ASSERT_GT(pages, 4096) << "the index must outgrow what is kept";
+        ASSERT_TRUE(a->goTop());
+
+        // Down the whole list, from the first row to the last.
+        long steps = 0;
+        std::string previous = a->fieldGet(1).text();
+        bool ordered = true;
+        {
+            ReadCount count(fd);
+            while (a->skip(1)) {
+                ++steps;
+                const std::string key = a->fieldGet(1).text();
+                ordered = ordered && previous < key;
+                previous = key;
+            }
+            EXPECT_EQ(steps, c.records - 1);
+            EXPECT_TRUE(ordered);
+            // At most the header at each step, and each page once (beyond what is kept, the
+            // pages of the path down again at each fresh start).
+            const long allowed = steps + pages + (c.withinKept ? 0 : 64);
+            EXPECT_LE(count.reads, allowed) << count.reads << " index reads for " << steps
+                                            << " steps over " << pages << " pages";
+        }
+        if (!c.withinKept) {
+            closeAllAreas();
+            continue;
+        }
+
+        // Back up over the last thousand rows: every page was read on the way down.
+        ASSERT_TRUE(a->goBottom());
+        {
+            ReadCount count(fd);
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_TRUE(a->skip(-1));
+            EXPECT_LE(count.reads, 1000) << count.reads << " index reads for 1000 steps back";
+        }
+        EXPECT_EQ(a->fieldGet(1).text(), listKey(c.records - 1001) + std::string(2, ' '));
+
+        // Another copy adds a row among the last ones: the steps down see it.
+        const std::string path = file(name);
+        const pid_t child = spawn([&] {
+            selectArea(10);
+            if (!useTable(path, "X")) return false;
+            WorkArea* b = currentArea();
+            if (b->openIndex(index) != IndexStatus::Ok) return false;
+            return b->appendWith({{1, Value(listKey(c.records - 500) + "a")}}) && b->commit();
+        });
+        ASSERT_TRUE(succeeded(child));
+        long rows = 0;
+        bool seen = false;
+        while (a->skip(1)) {
+            ++rows;
+            seen = seen || a->fieldGet(1).text() == listKey(c.records - 500) + "a ";
+        }
+        EXPECT_EQ(rows, 1001);
+        EXPECT_TRUE(seen);
+        closeAllAreas();
+    }
 }
 
 } // namespace
