@@ -214,10 +214,15 @@ Result<DbfLayout> readLayout(int fd, FileId* id, std::string* start) {
     }
     if (layout.fields.empty()) return Error{"the table has no fields"};
     if (offset > layout.recordLength) return Error{"the fields do not fit the record length"};
+    layout.headerCount = layout.recordCount;
     const off_t needed = static_cast<off_t>(layout.headerLength) +
                          static_cast<off_t>(layout.recordCount) * layout.recordLength;
-    if (!holds(needed))
-        return unreadable ? unread : Error{"the header counts more records than the file holds"};
+    if (!holds(needed)) {
+        if (unreadable) return unread;
+        // A count written before its records reached the disk: the records the file holds.
+        layout.recordCount = static_cast<std::uint32_t>(
+            (size - static_cast<off_t>(layout.headerLength)) / layout.recordLength);
+    }
     return layout;
 }
 

@@ -9,6 +9,7 @@
 // is part of it: the outer one flushes at its end.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ public:
     bool finish();
     // The files noted and not flushed yet.
     std::size_t pending() const;
+    // Something to do once the thread's outermost action has flushed its files (`flushed`
+    // false when a flush failed), right after that flush; done at once when no action is under
+    // way. Whether an action is under way: underWay().
+    static void afterFlush(std::function<void(bool flushed)> then);
+    static bool underWay();
 
 private:
     friend bool commitFile(int fd, const FileId* id);

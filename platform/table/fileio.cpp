@@ -137,6 +137,12 @@ int openFile(std::string_view path, OpenMode mode) {
     return ::open(name.c_str(), flags, 0666);
 }
 
+int reopenFile(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int copy = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+    return copy >= 0 ? copy : ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 bool removeFile(std::string_view path) {
     if (const int error = injected(FileOp::Remove, path)) return refuse(error);
     return ::unlink(native(path).c_str()) == 0;

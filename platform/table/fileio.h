@@ -49,6 +49,10 @@ enum class OpenMode {
 // A descriptor of the file (from a Windows-1252 name), or -1.
 int openFile(std::string_view path, OpenMode mode);
 bool removeFile(std::string_view path);
+// A new open file description of the file open as `fd` (locks of its own, which stay while it
+// is open whatever becomes of `fd`): read-write where the file allows it, else read-only; -1
+// when it cannot be had.
+int reopenFile(int fd);
 
 // The identity of an open file: two descriptors of one file give equal identities.
 struct FileId {
@@ -185,6 +189,7 @@ constexpr off_t kLockBase = 0x4000000000000000LL;
 constexpr off_t kOpenLockByte = kLockBase;        // read lock: shared use; write lock: exclusive
 constexpr off_t kUpdateLockByte = kLockBase + 1;  // held while the table or its indexes change
 constexpr off_t kCountLockByte = kLockBase + 2;   // held while a table's change count moves
+constexpr off_t kJournalLockByte = kLockBase + 3; // held while an image goes into a table's journal
 constexpr off_t kRecordLockBase = kLockBase + 16; // + record number
 
 enum class LockKind { Read, Write };

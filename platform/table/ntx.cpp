@@ -1,5 +1,6 @@
 #include "platform/table/ntx.h"
 
+#include "platform/table/cutmarks.h"
 #include "platform/table/ntxpage.h"
 #include "support/text1252.h"
 
@@ -44,6 +45,10 @@ constexpr std::size_t kJournalHead = 36;
 // The number of the last journaled change, in the header's reserved bytes: written in the
 // write of the change's mark.
 constexpr std::size_t kChangeNumberAt = 1016;
+// The machines whose writes to the file may not all be on the disk yet (cutmarks.h).
+constexpr std::size_t kSlotsAt = 600;
+constexpr std::size_t kSlotsBytes = kWriterSlots * kBootBytes;
+static_assert(kSlotsAt >= 282 + 256 && kSlotsAt + kSlotsBytes <= kWideVersionAt);
 
 void appendJournalNumber(std::string& j, std::uint64_t v) {
     unsigned char n[8];
@@ -55,6 +60,14 @@ void appendJournalNumber(std::string& j, std::uint64_t v) {
 std::string tornReason() {
     return "uma alteração interrompida não pôde ser concluída"_w;
 }
+
+// What the user reads of an index whose writes a power cut may have lost in part.
+std::string cutReason() {
+    return "gravações interrompidas podem não ter chegado ao disco"_w;
+}
+
+// The key under which a cut is told once per file (a journaled change has its number).
+constexpr std::uint64_t kCutTear = ~std::uint64_t{0};
 
 IndexProblemReporter& reporterSlot() {
     static IndexProblemReporter reporter;
@@ -103,13 +116,12 @@ Error damaged(const std::string& path, const std::string& what) {
 
 constexpr const char* kTornWhat = "a change broken off cannot be finished";
 
-// The torn changes this process reported (the file and the number of its change): the user is
-// told once of each, however many areas meet it.
-bool firstTear(const FileId& id, std::uint64_t change) {
-    static std::mutex mutex;
-    static auto* told = new std::set<std::pair<FileId, std::uint64_t>>;
-    const std::lock_guard<std::mutex> lock(mutex);
-    return told->emplace(id, change).second;
+// The problems this process told since its reporter was installed (a file and a key): the user
+// is told once of each, however many areas meet it.
+std::mutex toldMutex;
+std::set<std::pair<FileId, std::uint64_t>>& told() {
+    static auto* set = new std::set<std::pair<FileId, std::uint64_t>>;
+    return *set;
 }
 
 int capacityFor(int keySize) {
@@ -121,7 +133,16 @@ int capacityFor(int keySize) {
 } // namespace
 
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter) {
+    {
+        const std::lock_guard<std::mutex> lock(toldMutex);
+        told().clear();
+    }
     return std::exchange(reporterSlot(), std::move(reporter));
+}
+
+bool firstReport(const FileId& file, std::uint64_t key) {
+    const std::lock_guard<std::mutex> lock(toldMutex);
+    return told().emplace(file, key).second;
 }
 
 void reportIndexProblem(const std::string& message) {
@@ -386,10 +407,79 @@ std::string NtxFile::changeJournal() {
 }
 
 bool NtxFile::tornChange() {
-    return raw_[kChangeByte] == kChangeMark && changeJournal().empty();
+    return cutSuspect_ || (raw_[kChangeByte] == kChangeMark && changeJournal().empty());
+}
+
+void NtxFile::checkSlots() {
+    const SlotTable slots{raw_ + kSlotsAt, kBootBytes};
+    if (!slots.namesOtherBoots()) {
+        cutSuspect_ = false;
+        return;
+    }
+    // Another boot's name: whether its machine still holds the file asks for the locks, once
+    // for each new set of names.
+    if (slotsChecked_ && std::memcmp(checkedSlots_, raw_ + kSlotsAt, kSlotsBytes) == 0) return;
+    cutSuspect_ = slots.namesTheDead(file_.fd());
+    std::memcpy(checkedSlots_, raw_ + kSlotsAt, kSlotsBytes);
+    slotsChecked_ = true;
+}
+
+void NtxFile::tear(const std::string& reason, std::uint64_t key) {
+    torn_ = true;
+    cache_.clear();
+    held_.clear();
+    overlay_.clear();
+    if (firstReport(identity(), key)) {
+        reported_ = true;
+        reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + reason +
+                           "). Ele não será usado até ser refeito na próxima abertura da "
+                           "tabela sem outros usuários."_w);
+    }
+    setRebuildMark();
+}
+
+Result<void> NtxFile::nameWriter(int fd, const FileId& id) {
+    unsigned char slots[kSlotsBytes];
+    if (!readAt(fd, slots, kSlotsBytes, kSlotsAt)) return Error{"the index header cannot be read"};
+    SlotTable table{slots, kBootBytes};
+    if (table.mine() >= 0) return {};
+    const int slot = table.firstFree();
+    if (slot < 0) return Error{"the index has no free slot for this computer"};
+    const auto at = static_cast<std::size_t>(slot) * kBootBytes;
+    std::memcpy(slots + at, bootIdentity().data(), kBootBytes);
+    if (!writeAt(fd, slots + at, kBootBytes, static_cast<off_t>(kSlotsAt + at)))
+        return Error{"the index header cannot be written"};
+    patchSlots(id, slots);
+    return {};
+}
+
+void NtxFile::patchSlots(const FileId& id, const unsigned char* slots) {
+    for (NtxFile* o : sharedFor(id)->objects)
+        std::memcpy(o->raw_ + kSlotsAt, slots, kSlotsBytes);
+}
+
+void NtxFile::clearWriter(int fd, const FileId& id) {
+    if (!machineLockAlone(fd)) return;
+    unsigned char slots[kSlotsBytes];
+    if (readAt(fd, slots, kSlotsBytes, kSlotsAt)) {
+        const int slot = SlotTable{slots, kBootBytes}.mine();
+        if (slot >= 0) {
+            const auto at = static_cast<std::size_t>(slot) * kBootBytes;
+            std::memset(slots + at, 0, kBootBytes);
+            if (writeAt(fd, slots + at, kBootBytes, static_cast<off_t>(kSlotsAt + at)))
+                patchSlots(id, slots);
+        }
+    }
+    releaseMachineLock(fd);
 }
 
 Result<void> NtxFile::recover() {
+    // Written by a machine that stopped before all its writes reached the disk: any page may
+    // be old or new, whatever the marks say.
+    if (cutSuspect_) {
+        tear(cutReason(), kCutTear);
+        return {};
+    }
     if (raw_[kChangeByte] != kChangeMark) return {};
     // The journal as the killed user left it, and this change's: or the change is lost to a
     // crash of the machine, and its pages in the file may be any mix of old and new ones.
@@ -397,17 +487,7 @@ Result<void> NtxFile::recover() {
     if (j.empty()) {
         // Neither finished nor undone: the mark stays, so that every user finds the index torn
         // until it is built again.
-        torn_ = true;
-        cache_.clear();
-        held_.clear();
-        overlay_.clear();
-        if (firstTear(identity(), getU64(raw_ + kChangeNumberAt))) {
-            reported_ = true;
-            reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + tornReason() +
-                               "). Ele não será usado até ser refeito na próxima abertura da "
-                               "tabela sem outros usuários."_w);
-        }
-        setRebuildMark();
+        tear(tornReason(), getU64(raw_ + kChangeNumberAt));
         return {};
     }
     const auto* b = reinterpret_cast<const unsigned char*>(j.data());
@@ -559,7 +639,7 @@ Result<void> NtxFile::makeRoom() {
 
 Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::string_view keyText,
                                                  int keySize, int keyDecimals, bool descending,
-                                                 std::string_view forText) {
+                                                 std::string_view forText, bool named) {
     if (keySize < 1 || keySize > kMaxKeySize)
         return Error{"an index key must be 1 to " + std::to_string(kMaxKeySize) + " bytes long"};
     if (keyText.empty() || keyText.size() > 255 || forText.size() > 255)
@@ -597,10 +677,15 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     const auto now =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     putU64(h + kChangeNumberAt, (now ^ (now >> 32)) << 32);
+    // The maker's machine named from the first write: a cut before the new file is on the disk
+    // whole leaves it to be built again.
+    if (named) std::memcpy(h + kSlotsAt, bootIdentity().data(), kBootBytes);
     if (!f->written(writeAt(fd, h, kNtxPage, 0), false))
         return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);
     f->size_ = static_cast<off_t>(kNtxPage);
+    // Known to the process's other objects of the file from the start (patchSlots).
+    (void)f->writes();
     EditPage empty;
     auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
     if (!r) return r.error();
@@ -619,6 +704,7 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
     f->readOnly_ = readOnly;
     auto r = f->readHeader(true);
     if (!r) return r.error();
+    (void)f->writes();
     return f;
 }
 
@@ -733,6 +819,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     std::memcpy(raw_, h, kNtxPage);
     itemSize_ = itemSize;
     torn_ = false;
+    checkSlots();
     overlay_.clear();
     cache_.clear();
     sizeSettled_ = false;

@@ -85,9 +85,13 @@ struct NtxCursor {
 // Receives every report of a damaged index (one text, naming the file). The application
 // installs one that writes the error log and tells the user; nothing is installed otherwise.
 using IndexProblemReporter = std::function<void(const std::string& message)>;
-// Installs the reporter (an empty one removes it); answers the previous one.
+// Installs the reporter (an empty one removes it); answers the previous one. The reporter
+// installed is told of each problem afresh (see firstReport).
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
 void reportIndexProblem(const std::string& message);
+// Whether the problem `key` of a file was not told yet since the reporter was installed (from
+// now on it is): one report however many areas meet it.
+bool firstReport(const FileId& file, std::uint64_t key);
 
 // The index file under `path`, or under its name in another letter case, at an opening: not
 // there, sound, to be built again (marked so, or too damaged to open), or torn (a change broken
@@ -109,11 +113,13 @@ public:
     const FileId& identity();
     // What the objects of this process that have the file open share (in the source).
     struct Shared;
-    // A new, empty index file (an existing file of that name is replaced).
+    // A new, empty index file (an existing file of that name is replaced); with `named`, its
+    // header names this machine from the first write (cutmarks.h: the maker's write period
+    // takes the name away).
     static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
                                                    std::string_view keyText, int keySize,
                                                    int keyDecimals, bool descending,
-                                                   std::string_view forText);
+                                                   std::string_view forText, bool named = true);
     // Opens and checks an existing index file, found in any letter case; `missing` (when
     // given) tells a file that is not there from one that cannot be opened or read.
     static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
@@ -144,7 +150,8 @@ public:
     // marked to be built again): it answers success, and torn() tells.
     Result<void> recover();
     // The header holds the mark of a change whose journal cannot finish it (the file is read as
-    // last read or written; the journal is read now).
+    // last read or written; the journal is read now), or names a machine that stopped before
+    // its writes to the file were all on the disk (cutmarks.h).
     bool tornChange();
     // Found torn by the last recover: no page is read (every walk and seek answers the damage)
     // and the owner writes none, until the index is built again.
@@ -156,6 +163,14 @@ public:
     // Records that the index disagrees with its table: reported (naming `reason`, in the
     // user's words), and marked to be built again.
     void markDamaged(const std::string& reason);
+    // Names this machine in the header of the index file open as `fd` (one that holds this
+    // machine's lock on it) unless it is named there already; the objects of the process that
+    // have the file open keep the header as written. The caller holds the table's update lock
+    // and flushes the file before its first write since.
+    static Result<void> nameWriter(int fd, const FileId& id);
+    // Takes this machine's name away when no other user of this machine holds the file (the
+    // caller flushed what it wrote there).
+    static void clearWriter(int fd, const FileId& id);
     // Before a record whose keys change is written to its table (the caller holds the table's
     // update lock or has it alone): the header's mark that a record's change is under way. A
     // mark found standing was left by a change broken off, and the index is marked to be built
@@ -221,6 +236,12 @@ private:
     // The journal of the change the header's mark stands for, whole, or nothing (see above).
     std::string changeJournal();
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
+    // Whether the header names a machine that stopped before its writes reached the disk.
+    void checkSlots();
+    // Torn: no page read or written until the index is built again; told once per file and
+    // `key`, and marked to be built again.
+    void tear(const std::string& reason, std::uint64_t key);
+    static void patchSlots(const FileId& id, const unsigned char* slots);
     Result<void> writeHeaderCommit();
     bool openJournal();
     // Whether this object is yet to count the change it is making in the header (a shared file,
@@ -273,8 +294,11 @@ private:
     bool lone_ = false;
     bool reported_ = false;
     bool torn_ = false;
-    bool recordMarked_ = false;    // this object wrote the mark of a record's change
-    bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
+    bool cutSuspect_ = false; // written by a machine that stopped before its writes were on disk
+    bool slotsChecked_ = false;
+    unsigned char checkedSlots_[256]{}; // the names cutSuspect_ was found for
+    bool recordMarked_ = false;         // this object wrote the mark of a record's change
+    bool markUntilCommit_ = false;      // ... and keeps it until endRecordChange
     void setRebuildMark();
     FileId identity_;
     bool identityKnown_ = false;

@@ -316,7 +316,8 @@ TEST_F(TableTest, ReadsAndWritesDatesLogicalsAndMemos) {
     EXPECT_EQ(a->fieldGet(1).date(), Date::fromYmd(1999, 12, 31));
     EXPECT_TRUE(a->fieldGet(2).logical());
 
-    // A memo that grows moves to the end of the file; one that shrinks stays in place.
+    // Every text goes to the end of the file, one that would fit the old one's blocks too:
+    // the old text stays whole until the record pointing at the new one is on the disk.
     const std::string big(1500, 'x');
     ASSERT_TRUE(a->fieldPut(3, Value("short")));
     EXPECT_EQ(a->rawField(3), "         1");
@@ -324,7 +325,7 @@ TEST_F(TableTest, ReadsAndWritesDatesLogicalsAndMemos) {
     EXPECT_EQ(a->rawField(3), "         2");
     EXPECT_EQ(a->fieldGet(3).text(), big);
     ASSERT_TRUE(a->fieldPut(3, Value(std::string(600, 'y'))));
-    EXPECT_EQ(a->rawField(3), "         2");
+    EXPECT_EQ(a->rawField(3), "         5");
     EXPECT_EQ(a->fieldGet(3).text(), std::string(600, 'y'));
     // The end marker cannot be stored inside a memo: refused, the old text kept.
     EXPECT_FALSE(a->fieldPut(3, Value("a\x1a"
