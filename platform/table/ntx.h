@@ -41,6 +41,18 @@
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
 // the next user that has the table alone builds it again (indexWantsRebuild).
+//
+// What the journal and the marks above keep is a kill's: the system keeps every write a killed
+// program made. A power cut (or a crash of the system) keeps less: what each file's last
+// completed flush covered, and any of the later writes, in 4 KiB pieces, in any order (a page
+// may reach the disk without the journal that would finish it, or a header without its pages).
+// For that, before a machine's first write to the index since it last had nothing pending there,
+// its boot identity goes into one of 16 slots of 16 bytes in the header's reserved bytes 600-855
+// and is flushed, and it goes once everything the machine wrote reached the disk (cutmarks.h).
+// A slot of another boot whose machine no longer holds its lock on the file stands for writes
+// that may be lost: the index is torn (IndexFileState::Torn: built again before anything reads it
+// by a user that has the table alone, reported and never used beside other users). Not kept: a
+// write torn inside a 512-byte sector, and a disk that answers a flush before its data is safe.
 
 #include "platform/table/fileio.h"
 #include "support/result.h"

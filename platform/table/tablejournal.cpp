@@ -76,8 +76,8 @@ TableJournalState readTableJournal(const std::string& tablePath, const FileId& t
     for (int s = 0; s < kWriterSlots; ++s) {
         if (slots.free(s) || slots.name(s) == bootIdentity()) continue;
         if (byteLockedElsewhere(f.fd(), machineLockByte(slots.name(s)))) continue;
-        const std::uint32_t count = getU32(h + kSlotsAt + static_cast<std::size_t>(s) * kSlotStride +
-                                           kBootBytes);
+        const std::uint32_t count =
+            getU32(h + kSlotsAt + static_cast<std::size_t>(s) * kSlotStride + kBootBytes);
         if (first || count < state.firstCountOfTheDead) state.firstCountOfTheDead = count;
         first = false;
     }
@@ -119,11 +119,21 @@ Result<TableJournal> TableJournal::open(const std::string& tablePath, const File
     TableJournal j;
     j.table_ = table;
     int fd = openFile(name, OpenMode::ReadWrite);
-    if (fd < 0) fd = openFile(name, OpenMode::CreateNew);
+    bool made = false;
+    if (fd < 0) {
+        fd = openFile(name, OpenMode::CreateNew);
+        made = fd >= 0;
+    }
     if (fd < 0) fd = openFile(name, OpenMode::ReadWrite);
     if (fd < 0) return cannot();
     j.file_.reset(fd);
     if (!holdMachineLock(fd)) return cannot();
+    // A journal that a cut could take away with its folder's entry would take its names along.
+    if (made) {
+        const auto slash = name.find_last_of('/');
+        if (!syncFolder(slash == std::string::npos ? std::string(".") : name.substr(0, slash)))
+            return cannot();
+    }
     return j;
 }
 
@@ -136,8 +146,7 @@ Result<void> TableJournal::claim(std::uint32_t recordCount) {
         // A new journal, or one another table left: started afresh (the table's user holds
         // the update lock; a table replaced took its writers' slots with it).
         const std::string fresh = freshHeader(table_);
-        if (!truncateFile(file_.fd(), 0) ||
-            !writeAt(file_.fd(), fresh.data(), fresh.size(), 0))
+        if (!truncateFile(file_.fd(), 0) || !writeAt(file_.fd(), fresh.data(), fresh.size(), 0))
             return cannot();
         std::memcpy(h, fresh.data(), fresh.size());
     }
@@ -154,20 +163,32 @@ Result<void> TableJournal::claim(std::uint32_t recordCount) {
     return {};
 }
 
-void TableJournal::clearIfAlone() {
+void TableJournal::clearIfAlone(int lockFd) {
     if (!file_.valid()) return;
     if (!machineLockAlone(file_.fd())) return;
+    // Under the journal's lock: a writer takes its slot before it puts an image in, so a
+    // journal found without slots here holds no image anyone needs.
+    if (!lockByte(lockFd, kJournalLockByte, LockKind::Write, true)) {
+        releaseMachineLock(file_.fd());
+        return;
+    }
     unsigned char h[kTableJournalHead]{};
     if (readSome(file_.fd(), h, sizeof h, 0) == static_cast<long long>(sizeof h) &&
         belongsTo(h, table_)) {
         const int slot = slotsOf(h).mine();
         if (slot >= 0) {
-            const unsigned char none[kSlotStride]{};
-            (void)writeAt(file_.fd(), none, sizeof none,
-                          static_cast<off_t>(kSlotsAt + static_cast<std::size_t>(slot) *
-                                                            kSlotStride));
+            const auto at = kSlotsAt + static_cast<std::size_t>(slot) * kSlotStride;
+            std::memset(h + at, 0, kSlotStride);
+            (void)writeAt(file_.fd(), h + at, kSlotStride, static_cast<off_t>(at));
         }
+        bool none = true;
+        for (int s = 0; s < kWriterSlots && none; ++s)
+            none = slotsOf(h).free(s);
+        // The images of writes all on the disk go (the slots stay in the header).
+        if (none && fileSize(file_.fd()) > static_cast<off_t>(kTableJournalHead))
+            (void)truncateFile(file_.fd(), static_cast<off_t>(kTableJournalHead));
     }
+    unlockByte(lockFd, kJournalLockByte);
     releaseMachineLock(file_.fd());
 }
 

@@ -69,8 +69,9 @@ public:
     // caller holds the table's update lock and flushes the journal before its first write.
     Result<void> claim(std::uint32_t recordCount);
     // Takes this machine's name away when no other user of it holds the journal (the caller has
-    // flushed what it wrote): nothing written when another does.
-    void clearIfAlone();
+    // flushed what it wrote): nothing written when another does. With no name left, the images
+    // go too. `lockFd` is the table's descriptor, whose journal lock orders the writers.
+    void clearIfAlone(int lockFd);
     // Writes a record's image at the end (the caller holds the record and flushes the journal
     // before writing over it). `lockFd` is the table's descriptor, whose journal lock orders
     // the writers.

@@ -111,7 +111,7 @@ void endWritePeriod(const FileId& table, bool flushed) {
     // Names go only once everything written under them is on the disk; a flush that failed
     // leaves them, and the next opening after a stop of the machine checks the files.
     if (flushed && syncFiles(fds)) {
-        p.journal.clearIfAlone();
+        if (p.dbf.valid()) p.journal.clearIfAlone(p.dbf.fd());
         for (const WritePeriod::Index& ix : p.indexes)
             NtxFile::clearWriter(ix.file.fd(), ix.id);
     }
@@ -192,8 +192,7 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
     const bool cut = layout_.headerCount > layout_.recordCount;
-    const TableJournalState journal =
-        readTableJournal(path_, id_, layout_.recordLength, false);
+    const TableJournalState journal = readTableJournal(path_, id_, layout_.recordLength, false);
     if (!cut && !journal.deadWriters) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
@@ -233,9 +232,8 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     // The last records: those the file holds whole, with their memo texts, up to the first that
     // is not; past it only records of writes no one finished (a finished action flushed the
     // table and its memo file, and every record before its own).
-    const long from = found.deadWriters
-                          ? std::min(count, static_cast<long>(found.firstCountOfTheDead))
-                          : 0;
+    const long from =
+        found.deadWriters ? std::min(count, static_cast<long>(found.firstCountOfTheDead)) : 0;
     long firstBad = 0;
     std::vector<long> bad;
     for (long r = from + 1; r <= count; ++r) {
