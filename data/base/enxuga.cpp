@@ -21,6 +21,7 @@
 
 #include "data/base/internos.h"
 #include "data/base/shareddbf.h"
+#include "platform/table/tablejournal.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
 #include "support/nativefiles.h"
@@ -307,6 +308,7 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
     auto discard = [&] {
         removeSeExiste(tmp);
         if (newHasMemo) removeSeExiste(tmpMemo);
+        removeSeExiste(table::tableJournalName(tmp));
         return false;
     };
 
@@ -355,7 +357,7 @@ bool lNomeCopiaEnxuga(const std::string& fileName) {
     const std::string name = CMAIUSCULAS(fileName);
     if (name.size() < 8 || name.compare(0, 3, "TMP") != 0) return false;
     const std::string ext = name.substr(name.size() - 4);
-    if (ext != ".DBF" && ext != ".DBT") return false;
+    if (ext != ".DBF" && ext != ".DBT" && ext != ".DBJ") return false;
     const std::string number = name.substr(3, name.size() - 7);
     return number.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -376,6 +378,9 @@ int limpaSobrasEnxuga(const std::string& folder) {
         if (!hold.valid()) continue; // a live rebuild's
         const std::string memo = table::memoFileName(path);
         if (table::fileExists(memo) && table::removeFile(memo)) ++removed;
+        // Its journal, which only its table's writes need.
+        const std::string journal = table::tableJournalName(path);
+        if (table::fileExists(journal)) table::removeFile(journal);
         if (table::removeFile(path)) ++removed;
     }
     for (const std::string& path : memos) {

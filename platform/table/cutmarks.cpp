@@ -83,11 +83,25 @@ bool SlotTable::free(int slot) const {
     return true;
 }
 
-int SlotTable::mine() const {
+namespace {
+
+// A slot that holds this machine's name, or part of it where a write of it stopped short (a full
+// disk takes part of a write): each byte this machine's or zero.
+bool ours(const unsigned char* slot) {
     const BootId& me = bootIdentity();
+    bool any = false;
+    for (std::size_t i = 0; i < kBootBytes; ++i) {
+        if (slot[i] != me[i] && slot[i] != 0) return false;
+        any = any || slot[i] != 0;
+    }
+    return any;
+}
+
+} // namespace
+
+int SlotTable::mine() const {
     for (int s = 0; s < kWriterSlots; ++s)
-        if (std::memcmp(bytes + static_cast<std::size_t>(s) * stride, me.data(), kBootBytes) == 0)
-            return s;
+        if (ours(bytes + static_cast<std::size_t>(s) * stride)) return s;
     return -1;
 }
 
@@ -98,21 +112,15 @@ int SlotTable::firstFree() const {
 }
 
 bool SlotTable::namesOtherBoots() const {
-    const BootId& me = bootIdentity();
     for (int s = 0; s < kWriterSlots; ++s)
-        if (!free(s) &&
-            std::memcmp(bytes + static_cast<std::size_t>(s) * stride, me.data(), kBootBytes) != 0)
-            return true;
+        if (!free(s) && !ours(bytes + static_cast<std::size_t>(s) * stride)) return true;
     return false;
 }
 
 bool SlotTable::namesTheDead(int fd) const {
-    const BootId& me = bootIdentity();
     for (int s = 0; s < kWriterSlots; ++s) {
-        if (free(s)) continue;
-        const BootId other = name(s);
-        if (other == me) continue;
-        if (!byteLockedElsewhere(fd, machineLockByte(other))) return true;
+        if (free(s) || ours(bytes + static_cast<std::size_t>(s) * stride)) continue;
+        if (!byteLockedElsewhere(fd, machineLockByte(name(s)))) return true;
     }
     return false;
 }

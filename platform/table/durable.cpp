@@ -20,6 +20,8 @@ namespace {
 thread_local DurableAction* current = nullptr;
 // The innermost scratch folder of the thread.
 thread_local ScratchFolder* scratch = nullptr;
+// The outermost action is flushing its noted files.
+thread_local bool flushingNow = false;
 
 std::string realPath(const std::string& native) {
     char* resolved = ::realpath(native.c_str(), nullptr);
@@ -96,7 +98,9 @@ bool DurableAction::flushNoted() {
     std::vector<int> fds;
     for (auto& [id, file] : noted_->files)
         fds.push_back(file.fd());
+    flushingNow = true;
     if (!syncFiles(fds)) failed_ = true;
+    flushingNow = false;
     noted_->files.clear();
     noted_->known.clear();
     // What was waiting may note files again: they go with the next flush.
@@ -117,6 +121,10 @@ void DurableAction::afterFlush(std::function<void(bool flushed)> then) {
 
 bool DurableAction::underWay() {
     return current != nullptr;
+}
+
+bool DurableAction::flushingNoted() {
+    return flushingNow;
 }
 
 bool DurableAction::finish() {

@@ -50,6 +50,9 @@ public:
     // way. Whether an action is under way: underWay().
     static void afterFlush(std::function<void(bool flushed)> then);
     static bool underWay();
+    // Whether the thread's action is flushing its noted files right now (for a test of a disk
+    // that fails at that very step).
+    static bool flushingNoted();
 
 private:
     friend bool commitFile(int fd, const FileId* id);

@@ -150,13 +150,6 @@ bool removeFile(std::string_view path) {
 
 namespace {
 
-// The folder of a file name.
-std::string_view folderOf(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return ".";
-    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
-}
-
 // Noted files are flushed before a rename publishes anything; one within a scratch folder
 // publishes nothing.
 bool flushBeforeRename(std::string_view from, std::string_view to) {
@@ -187,12 +180,22 @@ bool renameExchange(std::string_view a, std::string_view b) {
            0;
 }
 
+std::string folderOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return ".";
+    return std::string(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+}
+
+int openFolder(std::string_view folder) {
+    return ::open(native(folder.empty() ? std::string_view(".") : folder).c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool syncFolder(std::string_view folder) {
     if (inScratchFolder(folder)) return true;
     if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
-    const int fd = ::open(native(folder.empty() ? std::string_view(".") : folder).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openFolder(folder);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);

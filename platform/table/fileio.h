@@ -109,6 +109,10 @@ bool renameNoReplace(std::string_view from, std::string_view to);
 bool renameExchange(std::string_view a, std::string_view b);
 // Makes the folder's entries (files created, renamed or removed in it) durable.
 bool syncFolder(std::string_view folder);
+// A descriptor of the folder for syncFiles (its entries flushed with other files), or -1.
+int openFolder(std::string_view folder);
+// The folder of a file name ("." for a bare name).
+std::string folderOf(std::string_view path);
 
 // Every call above that changes a file or a folder first asks the installed hook, which may
 // refuse it with an error number (the call then fails as the system call would, a refused

@@ -442,8 +442,10 @@ Result<void> NtxFile::nameWriter(int fd, const FileId& id) {
     unsigned char slots[kSlotsBytes];
     if (!readAt(fd, slots, kSlotsBytes, kSlotsAt)) return Error{"the index header cannot be read"};
     SlotTable table{slots, kBootBytes};
-    if (table.mine() >= 0) return {};
-    const int slot = table.firstFree();
+    const int own = table.mine();
+    if (own >= 0 && table.name(own) == bootIdentity()) return {};
+    // This machine's slot written in part before (a write that stopped short), or a free one.
+    const int slot = own >= 0 ? own : table.firstFree();
     if (slot < 0) return Error{"the index has no free slot for this computer"};
     const auto at = static_cast<std::size_t>(slot) * kBootBytes;
     std::memcpy(slots + at, bootIdentity().data(), kBootBytes);

@@ -35,6 +35,7 @@ struct WritePeriod {
     FileHandle dbf;
     FileHandle dbt;
     TableJournal journal;
+    std::string journalPath;
     bool journalNamed = false;
     struct Index {
         FileId id;

@@ -113,27 +113,22 @@ TableJournalState readTableJournal(const std::string& tablePath, const FileId& t
     return state;
 }
 
-Result<TableJournal> TableJournal::open(const std::string& tablePath, const FileId& table) {
+Result<TableJournal> TableJournal::open(const std::string& tablePath, const FileId& table,
+                                        bool* made) {
     const std::string name = tableJournalName(tablePath);
     const auto cannot = [&] { return Error{"the journal " + name + " cannot be written"}; };
     TableJournal j;
     j.table_ = table;
     int fd = openFile(name, OpenMode::ReadWrite);
-    bool made = false;
+    if (made) *made = false;
     if (fd < 0) {
         fd = openFile(name, OpenMode::CreateNew);
-        made = fd >= 0;
+        if (made) *made = fd >= 0;
     }
     if (fd < 0) fd = openFile(name, OpenMode::ReadWrite);
     if (fd < 0) return cannot();
     j.file_.reset(fd);
     if (!holdMachineLock(fd)) return cannot();
-    // A journal that a cut could take away with its folder's entry would take its names along.
-    if (made) {
-        const auto slash = name.find_last_of('/');
-        if (!syncFolder(slash == std::string::npos ? std::string(".") : name.substr(0, slash)))
-            return cannot();
-    }
     return j;
 }
 
@@ -151,8 +146,10 @@ Result<void> TableJournal::claim(std::uint32_t recordCount) {
         std::memcpy(h, fresh.data(), fresh.size());
     }
     const SlotTable slots = slotsOf(h);
-    if (slots.mine() >= 0) return {};
-    const int slot = slots.firstFree();
+    const int own = slots.mine();
+    if (own >= 0 && slots.name(own) == bootIdentity()) return {};
+    // This machine's slot written in part before (a write that stopped short), or a free one.
+    const int slot = own >= 0 ? own : slots.firstFree();
     if (slot < 0) return Error{"the table's journal has no free slot for this computer"};
     unsigned char entry[kSlotStride];
     std::memcpy(entry, bootIdentity().data(), kBootBytes);
@@ -163,33 +160,28 @@ Result<void> TableJournal::claim(std::uint32_t recordCount) {
     return {};
 }
 
-void TableJournal::clearIfAlone(int lockFd) {
-    if (!file_.valid()) return;
-    if (!machineLockAlone(file_.fd())) return;
-    // Under the journal's lock: a writer takes its slot before it puts an image in, so a
-    // journal found without slots here holds no image anyone needs.
-    if (!lockByte(lockFd, kJournalLockByte, LockKind::Write, true)) {
-        releaseMachineLock(file_.fd());
-        return;
-    }
-    unsigned char h[kTableJournalHead]{};
-    if (readSome(file_.fd(), h, sizeof h, 0) == static_cast<long long>(sizeof h) &&
-        belongsTo(h, table_)) {
-        const int slot = slotsOf(h).mine();
-        if (slot >= 0) {
-            const auto at = kSlotsAt + static_cast<std::size_t>(slot) * kSlotStride;
-            std::memset(h + at, 0, kSlotStride);
-            (void)writeAt(file_.fd(), h + at, kSlotStride, static_cast<off_t>(at));
+bool TableJournal::clearIfAlone(int lockFd) {
+    if (!file_.valid() || !machineLockAlone(file_.fd())) return false;
+    // Under the journal's lock: a writer takes its slot before it puts an image in.
+    bool none = false;
+    if (lockByte(lockFd, kJournalLockByte, LockKind::Write, true)) {
+        unsigned char h[kTableJournalHead]{};
+        if (readSome(file_.fd(), h, sizeof h, 0) == static_cast<long long>(sizeof h) &&
+            belongsTo(h, table_)) {
+            const int slot = slotsOf(h).mine();
+            if (slot >= 0) {
+                const auto at = kSlotsAt + static_cast<std::size_t>(slot) * kSlotStride;
+                std::memset(h + at, 0, kSlotStride);
+                (void)writeAt(file_.fd(), h + at, kSlotStride, static_cast<off_t>(at));
+            }
+            none = true;
+            for (int s = 0; s < kWriterSlots && none; ++s)
+                none = slotsOf(h).free(s);
         }
-        bool none = true;
-        for (int s = 0; s < kWriterSlots && none; ++s)
-            none = slotsOf(h).free(s);
-        // The images of writes all on the disk go (the slots stay in the header).
-        if (none && fileSize(file_.fd()) > static_cast<off_t>(kTableJournalHead))
-            (void)truncateFile(file_.fd(), static_cast<off_t>(kTableJournalHead));
+        unlockByte(lockFd, kJournalLockByte);
     }
-    unlockByte(lockFd, kJournalLockByte);
     releaseMachineLock(file_.fd());
+    return none;
 }
 
 Result<void> TableJournal::addImage(int lockFd, std::uint32_t record, std::string_view before,

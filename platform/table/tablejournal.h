@@ -61,17 +61,22 @@ TableJournalState readTableJournal(const std::string& tablePath, const FileId& t
 class TableJournal {
 public:
     TableJournal() = default;
-    // Opens (creating when missing, starting again when it is another table's) the journal.
-    static Result<TableJournal> open(const std::string& tablePath, const FileId& table);
+    // Opens (creating when missing, starting again when it is another table's) the journal;
+    // `made` tells a new file, whose folder the caller flushes with the journal (a cut could
+    // take the journal away with its folder's entry).
+    static Result<TableJournal> open(const std::string& tablePath, const FileId& table,
+                                     bool* made = nullptr);
     int fd() const { return file_.fd(); }
     bool valid() const { return file_.valid(); }
     // Names this machine, with the table's record count, unless it is named already; the
     // caller holds the table's update lock and flushes the journal before its first write.
     Result<void> claim(std::uint32_t recordCount);
     // Takes this machine's name away when no other user of it holds the journal (the caller has
-    // flushed what it wrote): nothing written when another does. With no name left, the images
-    // go too. `lockFd` is the table's descriptor, whose journal lock orders the writers.
-    void clearIfAlone(int lockFd);
+    // flushed what it wrote): nothing written when another does. True when no name is left:
+    // the journal holds nothing anyone needs, and the caller, who holds the table's update lock
+    // (under which writers open the journal), may remove it. `lockFd` is the table's
+    // descriptor, whose journal lock orders the writers.
+    bool clearIfAlone(int lockFd);
     // Writes a record's image at the end (the caller holds the record and flushes the journal
     // before writing over it). `lockFd` is the table's descriptor, whose journal lock orders
     // the writers.

@@ -57,6 +57,10 @@ public:
     const std::string& alias() const { return alias_; }
     const std::string& path() const { return path_; }
     bool exclusive() const { return exclusive_; }
+    // Whether the header counted, at the opening, records that the file does not hold whole (a
+    // count that reached the disk before its records, or a damaged file): a read-only area
+    // reads the records it holds; one that may write mends the table (checkAfterCut).
+    bool cutShort() const { return layout_.headerCount > layout_.recordCount; }
     bool readOnly() const { return readOnly_; }
     const std::string& lastError() const { return error_; }
 

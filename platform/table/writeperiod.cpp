@@ -44,13 +44,23 @@ bool WorkArea::beginWrites() {
         return fail("the table " + path_ + " cannot be written: " + why);
     };
     std::vector<int> flush;
+    FileHandle folderFd;
     if (!p.journalNamed) {
         if (!p.dbf.valid()) p.dbf.reset(reopenFile(dbf_.fd()));
         if (dbt_.valid() && !p.dbt.valid()) p.dbt.reset(reopenFile(dbt_.fd()));
         if (!p.journal.valid()) {
-            auto journal = TableJournal::open(path_, id_);
+            bool made = false;
+            auto journal = TableJournal::open(path_, id_, &made);
             if (!journal) return cannot(journal.error().message);
             p.journal = std::move(*journal);
+            p.journalPath = tableJournalName(path_);
+            // A new journal's entry in its folder reaches the disk with its names.
+            const std::string folder = folderOf(path_);
+            if (made && !inScratchFolder(folder)) {
+                folderFd.reset(openFolder(folder));
+                if (!folderFd.valid()) return cannot(folder);
+                flush.push_back(folderFd.fd());
+            }
         }
         auto claimed = p.journal.claim(static_cast<std::uint32_t>(recCount()));
         if (!claimed) return cannot(claimed.error().message);
@@ -109,11 +119,17 @@ void endWritePeriod(const FileId& table, bool flushed) {
     for (const WritePeriod::Index& ix : p.indexes)
         fds.push_back(ix.file.fd());
     // Names go only once everything written under them is on the disk; a flush that failed
-    // leaves them, and the next opening after a stop of the machine checks the files.
+    // leaves them, and the next opening after a stop of the machine checks the files. Under the
+    // table's update lock, under which writers open the journal: one left without names goes.
     if (flushed && syncFiles(fds)) {
-        if (p.dbf.valid()) p.journal.clearIfAlone(p.dbf.fd());
+        const bool locked =
+            p.dbf.valid() && lockByte(p.dbf.fd(), kUpdateLockByte, LockKind::Write, true);
         for (const WritePeriod::Index& ix : p.indexes)
             NtxFile::clearWriter(ix.file.fd(), ix.id);
+        if (locked) {
+            if (p.journal.clearIfAlone(p.dbf.fd())) (void)removeFile(p.journalPath);
+            unlockByte(p.dbf.fd(), kUpdateLockByte);
+        }
     }
     periods.erase(it);
 }
