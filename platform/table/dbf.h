@@ -35,6 +35,9 @@ struct DbfLayout {
     // The count the header holds: more than recordCount when the file ends before the records
     // it counts (their writes never reached the disk whole).
     std::uint32_t headerCount = 0;
+    // A number drawn at the table's first write by this engine, in the header's reserved bytes
+    // 24-27 (0 until then): what the table's journal is tied to (tablejournal.h).
+    std::uint32_t birth = 0;
     std::uint16_t headerLength = 0;
     std::uint16_t recordLength = 0;
     bool hasMemo() const;
@@ -58,6 +61,12 @@ Result<DbfLayout> readLayout(int fd, FileId* id = nullptr, std::string* start = 
 
 // Writes the record count and the date of the last update into an open table's header.
 bool writeRecordCount(int fd, std::uint32_t count, Date lastUpdate);
+
+constexpr off_t kBirthAt = 24;
+// The table's birth number as the file holds it now (0: none yet, or unreadable).
+std::uint32_t readBirth(int fd);
+// A new birth number (never 0).
+std::uint32_t newBirth();
 
 // Field texts of a record buffer.
 Value decodeField(const FieldDef& field, std::string_view bytes); // not for memos

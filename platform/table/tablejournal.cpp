@@ -8,8 +8,7 @@ namespace vorlap::table {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'T', 'J', '1'};
-constexpr std::size_t kDeviceAt = 8;
-constexpr std::size_t kInodeAt = 16;
+constexpr std::size_t kJournalBirthAt = 8;
 constexpr std::size_t kSlotsAt = 32;
 constexpr std::size_t kSlotStride = kBootBytes + 4; // the name, then the record count
 constexpr char kImageMagic[4] = {'R', 'I', 'M', 'G'};
@@ -23,18 +22,16 @@ std::uint32_t checksum(const unsigned char* p, std::size_t n) {
     return h;
 }
 
-std::string freshHeader(const FileId& table) {
+std::string freshHeader(std::uint32_t birth) {
     std::string h(kTableJournalHead, '\0');
     auto* p = reinterpret_cast<unsigned char*>(h.data());
     std::memcpy(p, kMagic, 4);
-    putU64(p + kDeviceAt, table.device);
-    putU64(p + kInodeAt, table.inode);
+    putU32(p + kJournalBirthAt, birth);
     return h;
 }
 
-bool belongsTo(const unsigned char* h, const FileId& table) {
-    return std::memcmp(h, kMagic, 4) == 0 && getU64(h + kDeviceAt) == table.device &&
-           getU64(h + kInodeAt) == table.inode;
+bool belongsTo(const unsigned char* h, std::uint32_t birth) {
+    return birth != 0 && std::memcmp(h, kMagic, 4) == 0 && getU32(h + kJournalBirthAt) == birth;
 }
 
 SlotTable slotsOf(const unsigned char* h) {
@@ -56,7 +53,7 @@ bool crossesPiece(off_t at, std::size_t length) {
     return length > 0 && at / kPiece != (at + static_cast<off_t>(length) - 1) / kPiece;
 }
 
-TableJournalState readTableJournal(const std::string& tablePath, const FileId& table,
+TableJournalState readTableJournal(const std::string& tablePath, std::uint32_t table,
                                    std::size_t recordLength, bool images) {
     TableJournalState state;
     // Named after the table as it was found: no look for the name in another letter case.
@@ -113,7 +110,7 @@ TableJournalState readTableJournal(const std::string& tablePath, const FileId& t
     return state;
 }
 
-Result<TableJournal> TableJournal::open(const std::string& tablePath, const FileId& table,
+Result<TableJournal> TableJournal::open(const std::string& tablePath, std::uint32_t table,
                                         bool* made) {
     const std::string name = tableJournalName(tablePath);
     const auto cannot = [&] { return Error{"the journal " + name + " cannot be written"}; };
@@ -217,7 +214,7 @@ Result<void> TableJournal::reset() {
     return {};
 }
 
-Result<void> resetTableJournal(const std::string& tablePath, const FileId& table) {
+Result<void> resetTableJournal(const std::string& tablePath, std::uint32_t table) {
     const std::string name = tableJournalName(tablePath);
     FileHandle f(openFile(name, OpenMode::ReadWrite));
     if (!f.valid()) return {};

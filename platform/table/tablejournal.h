@@ -2,8 +2,9 @@
 // The table's journal, beside the table under its name with the extension ".dbj": what a power
 // cut needs to find the table and its memo file whole again (see cutmarks.h).
 //
-// A 512-byte header: "VTJ1", the table file it belongs to (device and inode: a journal copied
-// with a table, or left by a table since replaced, is another's and starts again), and the
+// A 512-byte header: "VTJ1", the birth number of the table it belongs to (stamped in the
+// table's header at its first write: a journal left by a table since replaced by another is
+// another's, and starts again; one copied with its table stays its), and the
 // slots of the machines that write the table or its memo file without all of it on the disk
 // yet, each with the table's record count when the slot was taken: records past the lowest such
 // count of a dead writer may not have reached the disk whole.
@@ -52,19 +53,20 @@ struct TableJournalState {
     std::vector<RecordImage> images;
 };
 
-// Reads the journal of a table (its identity given) for an opening; with `images`, the images
+// Reads the journal of a table (its birth number given) for an opening; with `images`, the images
 // too (only wanted when dead writers are named).
-TableJournalState readTableJournal(const std::string& tablePath, const FileId& table,
+TableJournalState readTableJournal(const std::string& tablePath, std::uint32_t table,
                                    std::size_t recordLength, bool images);
 
 // The journal open for writing by one user of a table, with this machine's lock held on it.
 class TableJournal {
 public:
     TableJournal() = default;
-    // Opens (creating when missing, starting again when it is another table's) the journal;
+    // Opens (creating when missing, starting again when it is another table's: `table` is the
+    // table's birth number) the journal;
     // `made` tells a new file, whose folder the caller flushes with the journal (a cut could
     // take the journal away with its folder's entry).
-    static Result<TableJournal> open(const std::string& tablePath, const FileId& table,
+    static Result<TableJournal> open(const std::string& tablePath, std::uint32_t table,
                                      bool* made = nullptr);
     int fd() const { return file_.fd(); }
     bool valid() const { return file_.valid(); }
@@ -88,10 +90,10 @@ public:
 
 private:
     FileHandle file_;
-    FileId table_;
+    std::uint32_t table_ = 0;
 };
 
 // Starts the journal afresh for a table that its user has alone (after a cut was mended).
-Result<void> resetTableJournal(const std::string& tablePath, const FileId& table);
+Result<void> resetTableJournal(const std::string& tablePath, std::uint32_t table);
 
 } // namespace vorlap::table

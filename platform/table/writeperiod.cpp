@@ -48,9 +48,19 @@ bool WorkArea::beginWrites() {
     if (!p.journalNamed) {
         if (!p.dbf.valid()) p.dbf.reset(reopenFile(dbf_.fd()));
         if (dbt_.valid() && !p.dbt.valid()) p.dbt.reset(reopenFile(dbt_.fd()));
+        // The number the journal is tied to: drawn by the table's first writer, on the disk
+        // with the journal's names.
+        if (!p.journal.valid() && (layout_.birth = readBirth(dbf_.fd())) == 0) {
+            unsigned char b[4];
+            putU32(b, newBirth());
+            if (!writeAt(dbf_.fd(), b, 4, kBirthAt)) return cannot("its header");
+            patchBlocks(kBirthAt, std::string(reinterpret_cast<const char*>(b), 4));
+            layout_.birth = getU32(b);
+            flush.push_back(dbf_.fd());
+        }
         if (!p.journal.valid()) {
             bool made = false;
-            auto journal = TableJournal::open(path_, id_, &made);
+            auto journal = TableJournal::open(path_, layout_.birth, &made);
             if (!journal) return cannot(journal.error().message);
             p.journal = std::move(*journal);
             p.journalPath = tableJournalName(path_);
@@ -208,7 +218,8 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
     const bool cut = layout_.headerCount > layout_.recordCount;
-    const TableJournalState journal = readTableJournal(path_, id_, layout_.recordLength, false);
+    const TableJournalState journal =
+        readTableJournal(path_, layout_.birth, layout_.recordLength, false);
     if (!cut && !journal.deadWriters) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
@@ -232,7 +243,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     std::string now(length, ' ');
     // Records written over in place: each whole as its last image left it, or before it.
     if (found.deadWriters) {
-        const TableJournalState journal = readTableJournal(path_, id_, length, true);
+        const TableJournalState journal = readTableJournal(path_, layout_.birth, length, true);
         for (const RecordImage& image : journal.images) {
             const long r = static_cast<long>(image.record);
             if (r < 1 || r > count || !readAt(dbf_.fd(), now.data(), length, recordOffset(r)))
@@ -287,7 +298,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     blocks_.clear();
     // The mended table on the disk before its journal starts again.
     if (!syncFile(dbf_.fd())) return;
-    (void)resetTableJournal(path_, id_);
+    (void)resetTableJournal(path_, layout_.birth);
     if (restored > 0 || removed > 0 || recount) {
         std::string what;
         if (removed > 0)

@@ -70,6 +70,10 @@ TEST_P(ByteExact, WritesTheTableAndMemoFileByteForByte) {
     EXPECT_EQ(actual[2], now.month());
     EXPECT_EQ(actual[3], now.day());
     actual[1] = actual[2] = actual[3] = '\0';
+    // The table's birth number (bytes 24-27), drawn at its first write, to which its journal is
+    // tied.
+    EXPECT_NE(actual.substr(24, 4), std::string(4, '\0'));
+    actual.replace(24, 4, std::string(4, '\0'));
     EXPECT_EQ(actual, expected);
 
     std::string memo(1024, '\0');

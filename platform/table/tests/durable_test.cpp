@@ -44,10 +44,10 @@ TEST_F(DurableTest, CommitsInsideAnActionAreSeenAtOnceAndFlushedOnceAtItsEnd) {
     {
         Log log;
         appendOne(a, "out");
-        // The table's first write names this machine in its journal (new: its folder flushed
-        // too), in a flush of its own (cutmarks.h); outside an action each commit flushes the
-        // table and its memo file.
-        EXPECT_EQ(log.count(FileOp::Sync), 1 + 1 + 2);
+        // The table's first write draws its birth number and names this machine in its journal
+        // (new: its folder too), all flushed in a round of its own (cutmarks.h); outside an
+        // action each commit flushes the table and its memo file.
+        EXPECT_EQ(log.count(FileOp::Sync), 3 + 2);
     }
     Log log;
     {
