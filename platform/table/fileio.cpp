@@ -45,6 +45,17 @@ int readInjected(int fd) {
     return hook ? hook(fd) : 0;
 }
 
+FileRecordHook& recordHook() {
+    static FileRecordHook hook;
+    return hook;
+}
+
+// Tells the record hook what a call did.
+void tell(const FileEvent& event) {
+    const FileRecordHook& hook = recordHook();
+    if (hook) hook(event);
+}
+
 bool refuse(int error) {
     errno = error;
     return false;
@@ -74,6 +85,10 @@ std::string native(std::string_view path) {
 
 FileFaultHook setFileFaultHook(FileFaultHook hook) {
     return std::exchange(faultHook(), std::move(hook));
+}
+
+FileRecordHook setFileRecordHook(FileRecordHook hook) {
+    return std::exchange(recordHook(), std::move(hook));
 }
 
 ReadFaultHook setReadFaultHook(ReadFaultHook hook) {
@@ -131,10 +146,14 @@ int openFile(std::string_view path, OpenMode mode) {
     // A read does not write the file's access time: tables and indexes are read far more often
     // than written, and each access-time update is an inode write of its own. Only the file's
     // owner may ask that; anyone else opens it as usual.
-    const int fd = ::open(name.c_str(), flags | O_NOATIME, 0666);
-    if (fd >= 0 || errno != EPERM) return fd;
+    int fd = ::open(name.c_str(), flags | O_NOATIME, 0666);
+    if (fd < 0 && errno == EPERM) fd = ::open(name.c_str(), flags, 0666);
+#else
+    const int fd = ::open(name.c_str(), flags, 0666);
 #endif
-    return ::open(name.c_str(), flags, 0666);
+    if (fd >= 0 && (mode == OpenMode::Replace || mode == OpenMode::CreateNew))
+        tell({FileOp::Create, fd, 0, {}, path, {}});
+    return fd;
 }
 
 int reopenFile(int fd) {
@@ -145,7 +164,9 @@ int reopenFile(int fd) {
 
 bool removeFile(std::string_view path) {
     if (const int error = injected(FileOp::Remove, path)) return refuse(error);
-    return ::unlink(native(path).c_str()) == 0;
+    if (::unlink(native(path).c_str()) != 0) return false;
+    tell({FileOp::Remove, -1, 0, {}, path, {}});
+    return true;
 }
 
 namespace {
@@ -162,7 +183,9 @@ bool flushBeforeRename(std::string_view from, std::string_view to) {
 bool renameFile(std::string_view from, std::string_view to) {
     if (!flushBeforeRename(from, to)) return refuse(EIO);
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
-    return ::rename(native(from).c_str(), native(to).c_str()) == 0;
+    if (::rename(native(from).c_str(), native(to).c_str()) != 0) return false;
+    tell({FileOp::Rename, -1, 0, {}, from, to});
+    return true;
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
@@ -170,14 +193,18 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
     const int error = injected(FileOp::RenameNoReplace, to);
     // A refusal with EINVAL stands for a file system without the one-step rename.
     if (error && error != EINVAL) return refuse(error);
-    return vorlap::renameNoReplace(from, to, error == EINVAL);
+    if (!vorlap::renameNoReplace(from, to, error == EINVAL)) return false;
+    tell({FileOp::RenameNoReplace, -1, 0, {}, from, to});
+    return true;
 }
 
 bool renameExchange(std::string_view a, std::string_view b) {
     if (!flushBeforeRename(a, b)) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
-    return ::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(), RENAME_EXCHANGE) ==
-           0;
+    if (::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    tell({FileOp::RenameExchange, -1, 0, {}, a, b});
+    return true;
 }
 
 std::string folderOf(std::string_view path) {
@@ -199,6 +226,7 @@ bool syncFolder(std::string_view folder) {
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    if (ok) tell({FileOp::Sync, -1, 0, {}, folder, {}});
     return ok;
 }
 
@@ -258,6 +286,7 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* p = static_cast<const char*>(buffer);
+    const FileEvent event{FileOp::Write, fd, offset, {p, size}, {}, {}};
     noteWritten(fd);
     if (const int error = injected(FileOp::Write, {})) {
         // A full disk takes what fits and refuses the rest.
@@ -275,6 +304,7 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
         size -= static_cast<std::size_t>(n);
         offset += n;
     }
+    tell(event);
     return true;
 }
 
@@ -293,13 +323,17 @@ off_t fileSize(int fd, FileId& id) {
 bool truncateFile(int fd, off_t size) {
     noteWritten(fd);
     if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
-    return ::ftruncate(fd, size) == 0;
+    if (::ftruncate(fd, size) != 0) return false;
+    tell({FileOp::Truncate, fd, size, {}, {}, {}});
+    return true;
 }
 
 bool syncFile(int fd) {
     if (inScratch(fd)) return true;
     if (const int error = injected(FileOp::Sync, {})) return refuse(error);
-    return ::fdatasync(fd) == 0;
+    if (::fdatasync(fd) != 0) return false;
+    tell({FileOp::Sync, fd, 0, {}, {}, {}});
+    return true;
 }
 
 bool syncFiles(const std::vector<int>& fds) {
@@ -335,7 +369,11 @@ bool syncFiles(const std::vector<int>& fds) {
     for (std::thread& t : threads)
         t.join();
     if (!firstError) firstError = failed.load();
-    return firstError ? refuse(firstError) : true;
+    if (firstError) return refuse(firstError);
+    // Told as late as they can be: when the last of them is done.
+    for (const int fd : todo)
+        tell({FileOp::Sync, fd, 0, {}, {}, {}});
+    return true;
 }
 
 namespace {

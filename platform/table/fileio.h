@@ -133,6 +133,25 @@ enum class FileOp {
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
+// What the calls above did, told once done (a call that failed is not told): for tests that
+// rebuild what a disk may hold after the machine stopped at any point. A write gives its file
+// (descriptor), offset and bytes; a truncation its file and new size (in `offset`); a flush
+// (Sync) its file or, from syncFolder, the folder's name in `path`; a creation (Create: a file
+// made or emptied by openFile) its file and name; a removal its name; a rename (Rename,
+// RenameNoReplace, RenameExchange) its two names. The files that syncFiles flushes are told
+// one by one when the call returns. Told on the thread that made the call; nothing is
+// installed otherwise.
+struct FileEvent {
+    FileOp op = FileOp::Write;
+    int fd = -1;
+    off_t offset = 0;
+    std::string_view bytes;
+    std::string_view path;
+    std::string_view to;
+};
+using FileRecordHook = std::function<void(const FileEvent& event)>;
+// Installs the hook (an empty one removes it); answers the previous one.
+FileRecordHook setFileRecordHook(FileRecordHook hook);
 // Reads (readSome, readAt and the whole-file read built on them) ask a hook of their own, given
 // the descriptor read: it may refuse the read with an error number, and the read then fails as
 // the system call would. For tests of files that cannot be read; nothing is installed otherwise.
