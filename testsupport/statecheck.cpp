@@ -62,7 +62,8 @@ std::vector<std::string> tableImage(table::WorkArea& a) {
 }
 
 std::string recordsProblems(table::WorkArea& a, const std::vector<std::string>& before,
-                            const std::vector<std::string>& after) {
+                            const std::vector<std::string>& after,
+                            const std::vector<std::vector<std::string>>& between) {
     std::string found;
     int listed = 0;
     const auto add = [&](const std::string& what) {
@@ -106,6 +107,11 @@ std::string recordsProblems(table::WorkArea& a, const std::vector<std::string>& 
         const bool asBefore = i < before.size() && now == before[i];
         const bool asAfter = i < after.size() && now == after[i];
         if (asBefore || asAfter) continue;
+        // As one of the action's commits left it.
+        if (std::any_of(between.begin(), between.end(), [&](const std::vector<std::string>& v) {
+                return i < v.size() && now == v[i];
+            }))
+            continue;
         // Shown from a little before the first byte that differs from what it should be.
         const std::string& like = i < after.size() ? after[i] : before[i];
         const auto at = static_cast<std::size_t>(

@@ -24,10 +24,12 @@ std::vector<std::string> tableImage(table::WorkArea& a);
 // `before` holds were finished and the next one, whose records `after` holds, may have been
 // made in part. Empty when the table counts at least as many records as `before` and at most as
 // many as `after`, each of them has the deletion flag ' ' or '*' and no NUL byte in the file,
-// and each reads whole as in `before` or in `after` (a record `before` has not, as in `after`).
-// Otherwise the first differences.
+// and each reads whole as in `before` or in `after` (a record `before` has not, as in `after`),
+// or as one of the commits of the action left it (`between`: the table after each of them; a
+// kill between two commits leaves that as well). Otherwise the first differences.
 std::string recordsProblems(table::WorkArea& a, const std::vector<std::string>& before,
-                            const std::vector<std::string>& after);
+                            const std::vector<std::string>& after,
+                            const std::vector<std::vector<std::string>>& between = {});
 
 // The records of the table in the order of the index file at `path` (its key computed on each
 // record, then the record number) for which its condition holds, deleted ones too when asked.

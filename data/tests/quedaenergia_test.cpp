@@ -8,6 +8,7 @@
 // lone opening are read by the independent xBase reader too.
 
 #include "data/comentarios/comentario.h"
+#include "platform/table/cutmarks.h"
 #include "testsupport/crashstates.h"
 #include "testsupport/data/comentarios_fixture.h"
 #include "testsupport/filerecorder.h"
@@ -27,6 +28,9 @@ namespace {
 using namespace dados;
 namespace fs = std::filesystem;
 using QuedaDeEnergia = ComentariosTest;
+
+const table::BootId kEarlierBoot = {0xB0, 0x07, 0xE4, 0x71, 0xE2, 0x01, 0x02, 0x03,
+                                    0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C};
 
 // A comment text of `length` characters, told apart by its number and version.
 std::string textoDe(int n, int version, std::size_t length) {
@@ -80,6 +84,9 @@ TEST_F(QuedaDeEnergia, EveryCommentSavedBeforeIsWholeAndFoundThroughEveryOrder) 
     std::vector<std::size_t> ends;
     std::vector<FileChange> changes;
     {
+        // Recorded as a machine of a boot that the cut ends: the states are opened after the
+        // machine started again.
+        table::OtherBootScope earlierBoot(kEarlierBoot);
         FileRecorder recorder(dir_.path());
         const auto versao = [&] {
             AreaPropria a(rex(), 1);

@@ -236,6 +236,17 @@ FileId fileId(int fd) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::uint64_t fileBirthTime(int fd) {
+#ifdef STATX_BTIME
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &st) == 0 && (st.stx_mask & STATX_BTIME))
+        return static_cast<std::uint64_t>(st.stx_btime.tv_sec) * 1000000000ull +
+               st.stx_btime.tv_nsec;
+#endif
+    (void)fd;
+    return 0;
+}
+
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
     if (const int error = readInjected(fd)) {
         errno = error;

@@ -61,6 +61,9 @@ struct FileId {
     friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 FileId fileId(int fd);
+// When the open file was created, in nanoseconds, where the file system tells (0 elsewhere): two
+// files that had the same identity one after the other differ in it.
+std::uint64_t fileBirthTime(int fd);
 
 // Reads up to `size` bytes at `offset`; the count read, or -1.
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset);

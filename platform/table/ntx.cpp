@@ -429,7 +429,9 @@ void NtxFile::tear(const std::string& reason, std::uint64_t key) {
     cache_.clear();
     held_.clear();
     overlay_.clear();
-    if (firstReport(identity(), key)) {
+    // The file's creation time with the key: a file that took the number of one removed (a
+    // rebuilt index's old file) is another file.
+    if (firstReport(identity(), key ^ fileBirthTime(file_.fd()))) {
         reported_ = true;
         reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + reason +
                            "). Ele não será usado até ser refeito na próxima abertura da "

@@ -261,27 +261,16 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     // table and its memo file, and every record before its own).
     const long from =
         found.deadWriters ? std::min(count, static_cast<long>(found.firstCountOfTheDead)) : 0;
-    long firstBad = 0;
-    std::vector<long> bad;
+    long removed = 0;
     for (long r = from + 1; r <= count; ++r) {
         if (!readAt(dbf_.fd(), now.data(), length, recordOffset(r))) break;
         const bool whole = (now[0] == ' ' || now[0] == '*') &&
                            now.find('\0') == std::string::npos && memoTextsWhole(now);
         if (whole) continue;
-        if (firstBad == 0) firstBad = r;
-        bad.push_back(r);
-    }
-    long removed = 0;
-    if (firstBad != 0 && bad.size() == static_cast<std::size_t>(count - firstBad + 1)) {
-        // Nothing whole after it: the count ends before it.
-        removed = count - firstBad + 1;
-        count = firstBad - 1;
-    } else {
-        // Whole records follow: each broken one keeps its number, deleted and blank.
-        std::string blank(length, ' ');
-        blank[0] = '*';
-        for (const long r : bad)
-            if (writeAt(dbf_.fd(), blank.data(), length, recordOffset(r))) ++removed;
+        // The count ends before it.
+        removed = count - r + 1;
+        count = r - 1;
+        break;
     }
     const bool recount = count != static_cast<long>(layout_.headerCount);
     if (recount) {

@@ -6,6 +6,7 @@
 // records of finished actions are there, and every order agrees with the table or, shared, is
 // refused and reported; alone, none is refused.
 
+#include "platform/table/cutmarks.h"
 #include "platform/table/durable.h"
 #include "tablefixture.h"
 #include "testsupport/crashstates.h"
@@ -34,6 +35,9 @@ constexpr int kFirst = 40;     // records the first action appends
 constexpr int kSecond = 4;     // records the second action appends
 
 const char* const kIndexes[] = {"pcname.ntx", "pccat.ntx", "pctext.ntx", "pcid.ntx"};
+
+const BootId kEarlierBoot = {0xB0, 0x07, 0xE4, 0x71, 0xE2, 0x01, 0x02, 0x03,
+                             0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B};
 
 std::string nameKey(int i) {
     char text[16];
@@ -78,12 +82,16 @@ protected:
         ASSERT_TRUE(a->fieldPuts(values)) << a->lastError();
         ASSERT_TRUE(a->commit()) << a->lastError();
         a->unlockAll();
+        commits_.back().push_back(tableImage(*a));
     }
     void append(WorkArea* a, int i) {
         ASSERT_TRUE(a->appendWith(bornWith(i))) << a->lastError();
         ASSERT_TRUE(a->commit()) << a->lastError();
         a->unlockAll();
+        commits_.back().push_back(tableImage(*a));
     }
+    // Per recorded action, the table after each of its commits.
+    std::vector<std::vector<std::vector<std::string>>> commits_;
     // The records with the lowest keys in the order, leaving out those in `taken`.
     std::vector<long> lowest(WorkArea* a, int order, int count, std::set<long>& taken) {
         std::vector<long> out;
@@ -127,6 +135,9 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
     std::vector<std::size_t> ends;
     std::vector<FileChange> changes;
     {
+        // Recorded as a machine of a boot that the cut ends: the states are opened after the
+        // machine started again.
+        OtherBootScope earlierBoot(kEarlierBoot);
         FileRecorder recorder(live());
         selectArea(1);
         ASSERT_TRUE(useTable(inLive("pc.dbf"))) << lastOpenError();
@@ -136,6 +147,7 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
         versions.push_back(tableImage(*a));
         ASSERT_EQ(versions.back().size(), static_cast<std::size_t>(kBefore));
         {
+            commits_.emplace_back();
             DurableAction first;
             for (int i = kBefore + 1; i <= kBefore + kFirst; ++i)
                 append(a, i);
@@ -144,6 +156,7 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
         versions.push_back(tableImage(*a));
         ends.push_back(recorder.size());
         {
+            commits_.emplace_back();
             DurableAction second;
             const int namePages = treeShape(inLive("pcname.ntx")).pages;
             for (int i = kBefore + kFirst + 1; i <= kBefore + kFirst + kSecond; ++i)
@@ -246,8 +259,9 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
             WorkArea* a = currentArea();
             for (const std::string& path : paths)
                 a->openIndex(path);
-            const std::string problems = recordsProblems(*a, was, will) +
-                                         ordersProblems(*a, paths, reports, alone, &expected);
+            const std::string problems =
+                recordsProblems(*a, was, will, commits_[std::min<std::size_t>(finished, 1)]) +
+                ordersProblems(*a, paths, reports, alone, &expected);
             if (!problems.empty())
                 found += std::string(alone ? "alone" : "shared") + ":\n" + problems;
             closeAllAreas();
