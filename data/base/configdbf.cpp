@@ -232,6 +232,28 @@ bool CTRLDBF::lEmUso(std::optional<bool> value) {
     return uValor("EMUSO", false).logical();
 }
 
+bool CTRLDBF::MarcaUso(bool alone) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        int copies = 1;
+        if (!alone && busca(a, "COPIASEMUSO"))
+            copies += std::max(0, static_cast<int>(UVALOREXP(a.fieldGet("VALOR").text()).number()));
+        const bool ok = grava(a, "COPIASEMUSO", copies, &wrote);
+        return grava(a, "EMUSO", true, &wrote) && ok;
+    });
+}
+
+bool CTRLDBF::DesmarcaUso(bool alone) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        int copies = 0;
+        if (busca(a, "COPIASEMUSO"))
+            copies =
+                std::max(0, static_cast<int>(UVALOREXP(a.fieldGet("VALOR").text()).number()) - 1);
+        bool ok = grava(a, "COPIASEMUSO", copies, &wrote);
+        if (alone && copies == 0) ok = grava(a, "EMUSO", false, &wrote) && ok;
+        return ok;
+    });
+}
+
 int CTRLDBF::nInicDados(std::optional<int> value) {
     Rajada rajada(value ? this : nullptr);
     if (value) NovoValor("INICDADOS", *value);

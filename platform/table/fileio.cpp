@@ -34,6 +34,17 @@ int injected(FileOp op, std::string_view path) {
     return hook ? hook(op, path) : 0;
 }
 
+FileWatchHook& watchHook() {
+    static FileWatchHook hook;
+    return hook;
+}
+
+// The same for an operation on an open file, which the watcher learns of first.
+int injectedOn(FileOp op, int fd) {
+    if (const FileWatchHook& watch = watchHook()) watch(op, fd);
+    return injected(op, {});
+}
+
 ReadFaultHook& readHook() {
     static ReadFaultHook hook;
     return hook;
@@ -74,6 +85,10 @@ std::string native(std::string_view path) {
 
 FileFaultHook setFileFaultHook(FileFaultHook hook) {
     return std::exchange(faultHook(), std::move(hook));
+}
+
+FileWatchHook setFileWatchHook(FileWatchHook hook) {
+    return std::exchange(watchHook(), std::move(hook));
 }
 
 ReadFaultHook setReadFaultHook(ReadFaultHook hook) {
@@ -250,7 +265,7 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* p = static_cast<const char*>(buffer);
     noteWritten(fd);
-    if (const int error = injected(FileOp::Write, {})) {
+    if (const int error = injectedOn(FileOp::Write, fd)) {
         // A full disk takes what fits and refuses the rest.
         if (error == ENOSPC && size > 1) {
             const std::size_t part = size / 2;
@@ -283,13 +298,13 @@ off_t fileSize(int fd, FileId& id) {
 
 bool truncateFile(int fd, off_t size) {
     noteWritten(fd);
-    if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
+    if (const int error = injectedOn(FileOp::Truncate, fd)) return refuse(error);
     return ::ftruncate(fd, size) == 0;
 }
 
 bool syncFile(int fd) {
     if (inScratch(fd)) return true;
-    if (const int error = injected(FileOp::Sync, {})) return refuse(error);
+    if (const int error = injectedOn(FileOp::Sync, fd)) return refuse(error);
     return ::fdatasync(fd) == 0;
 }
 
@@ -299,7 +314,7 @@ bool syncFiles(const std::vector<int>& fds) {
     int firstError = 0;
     for (const int fd : fds) {
         if (inScratch(fd)) continue;
-        if (const int error = injected(FileOp::Sync, {}))
+        if (const int error = injectedOn(FileOp::Sync, fd))
             firstError = firstError ? firstError : error;
         else
             todo.push_back(fd);

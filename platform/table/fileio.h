@@ -125,6 +125,12 @@ enum class FileOp {
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
+// Tests that follow the order in which files are written and flushed install a watcher: it is
+// told of every write, truncation and flush of an open file, with the file's descriptor, before
+// the fault hook is asked. Nothing is installed otherwise.
+using FileWatchHook = std::function<void(FileOp op, int fd)>;
+// Installs the watcher (an empty one removes it); answers the previous one.
+FileWatchHook setFileWatchHook(FileWatchHook hook);
 // Reads (readSome, readAt and the whole-file read built on them) ask a hook of their own, given
 // the descriptor read: it may refuse the read with an error number, and the read then fails as
 // the system call would. For tests of files that cannot be read; nothing is installed otherwise.
