@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 
 namespace vorlap::table {
 
@@ -54,6 +55,18 @@ void appendJournalNumber(std::string& j, std::uint64_t v) {
 // What the user reads of a change broken off that its journal cannot finish.
 std::string tornReason() {
     return "uma alteração interrompida não pôde ser concluída"_w;
+}
+
+// ... and of an index file that cannot be read.
+std::string unreadableReason() {
+    return "o arquivo está incompleto ou ilegível"_w;
+}
+
+// What the user reads of an index that will not be used until it is built again.
+std::string notUsed(const std::string& path, const std::string& reason) {
+    return "O índice "_w + path + " está danificado ("_w + reason +
+           "). Ele não será usado até ser refeito na próxima abertura da tabela sem outros "
+           "usuários."_w;
 }
 
 IndexProblemReporter& reporterSlot() {
@@ -124,8 +137,8 @@ IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter) {
     return std::exchange(reporterSlot(), std::move(reporter));
 }
 
-void reportIndexProblem(const std::string& message) {
-    if (reporterSlot()) reporterSlot()(message);
+void reportIndexProblem(const std::string& message, IndexReport kind) {
+    if (reporterSlot()) reporterSlot()(message, kind);
 }
 
 std::string indexJournalName(const std::string& indexPath) {
@@ -181,9 +194,11 @@ bool indexWantsRebuild(const std::string& path) {
     return state == IndexFileState::WantsRebuild || state == IndexFileState::Torn;
 }
 
-void reportIndexRebuilt(const std::string& path) {
-    reportIndexProblem("O índice "_w + path + " estava danificado (" + tornReason() +
-                       ") e foi refeito.");
+void reportIndexRebuilt(const std::string& path, IndexDamage damage) {
+    reportIndexProblem("O índice "_w + path + " estava danificado (" +
+                           (damage == IndexDamage::Torn ? tornReason() : unreadableReason()) +
+                           ") e foi refeito.",
+                       IndexReport::Rebuilt);
 }
 
 Error NtxFile::damage(const std::string& what, const std::string& reason) {
@@ -390,7 +405,7 @@ bool NtxFile::tornChange() {
 }
 
 Result<void> NtxFile::recover() {
-    if (raw_[kChangeByte] != kChangeMark) return {};
+    if (unreadable_ || raw_[kChangeByte] != kChangeMark) return {};
     // The journal as the killed user left it, and this change's: or the change is lost to a
     // crash of the machine, and its pages in the file may be any mix of old and new ones.
     const std::string j = changeJournal();
@@ -403,9 +418,7 @@ Result<void> NtxFile::recover() {
         overlay_.clear();
         if (firstTear(identity(), getU64(raw_ + kChangeNumberAt))) {
             reported_ = true;
-            reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + tornReason() +
-                               "). Ele não será usado até ser refeito na próxima abertura da "
-                               "tabela sem outros usuários."_w);
+            reportIndexProblem(notUsed(path_, tornReason()));
         }
         setRebuildMark();
         return {};
@@ -622,7 +635,37 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
     return f;
 }
 
+Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path,
+                                                         std::string_view keyText) {
+    std::string name = path;
+    const int fd = openAnyCase(path, OpenMode::Read, &name);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = name;
+    f->file_.reset(fd);
+    f->readOnly_ = true;
+    if (!f->readHeader(false)) {
+        f->header_ = NtxHeader{};
+        f->header_.keyText = keyText.empty() ? std::string("' '") : std::string(keyText);
+        f->header_.keySize = kMaxKeySize;
+    }
+    f->unreadable_ = true;
+    f->torn_ = true;
+    f->reported_ = true;
+    // Once in the process, however many areas take it: the file's identity, and for the number
+    // of its change (an unreadable file numbers none) the time it was last written.
+    struct stat st {};
+    const std::uint64_t written =
+        ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(st.st_mtim.tv_nsec)
+                              : 0;
+    if (firstTear(f->identity(), written))
+        reportIndexProblem(notUsed(f->path_, unreadableReason()));
+    return f;
+}
+
 Result<void> NtxFile::refresh() {
+    if (unreadable_) return {};
     if (caching_) return {}; // no one else can have changed it
     if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);

@@ -82,12 +82,16 @@ struct NtxCursor {
     void clear() { path.clear(); }
 };
 
-// Receives every report of a damaged index (one text, naming the file). The application
-// installs one that writes the error log and tells the user; nothing is installed otherwise.
-using IndexProblemReporter = std::function<void(const std::string& message)>;
+// What a report tells: an index found damaged (with what mends it), or a damaged one that was
+// built again and serves as before.
+enum class IndexReport { Damaged, Rebuilt };
+// Receives every report of a damaged index (one text, naming the file, and its kind). The
+// application installs one that tells the user (a damage as an error, a rebuild as
+// information); nothing is installed otherwise.
+using IndexProblemReporter = std::function<void(const std::string& message, IndexReport kind)>;
 // Installs the reporter (an empty one removes it); answers the previous one.
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
-void reportIndexProblem(const std::string& message);
+void reportIndexProblem(const std::string& message, IndexReport kind = IndexReport::Damaged);
 
 // The index file under `path`, or under its name in another letter case, at an opening: not
 // there, sound, to be built again (marked so, or too damaged to open), or torn (a change broken
@@ -98,8 +102,10 @@ enum class IndexFileState { Missing, Sound, WantsRebuild, Torn };
 IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
 // Whether the index file at `path` is to be built again (torn or not).
 bool indexWantsRebuild(const std::string& path);
-// Tells the user that the torn index at `path` was built again.
-void reportIndexRebuilt(const std::string& path);
+// What was wrong with an index that was built again: torn, or a file that could not be read.
+enum class IndexDamage { Torn, Unreadable };
+// Tells the user that the damaged index at `path` was built again.
+void reportIndexRebuilt(const std::string& path, IndexDamage damage = IndexDamage::Torn);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
 
@@ -118,6 +124,13 @@ public:
     // given) tells a file that is not there from one that cannot be opened or read.
     static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
                                                  bool* missing = nullptr);
+    // An index file that is there and that open() cannot read (cut short, a header out of
+    // shape), taken by a user that shares its table as a torn one is: reported once in the
+    // process, never read nor written; the next opening without other users builds it again
+    // (it wants rebuilding: indexFileState). Its key is the one its header names, when the
+    // header can be read, else `keyText`, else a blank.
+    static Result<std::unique_ptr<NtxFile>> openUnreadable(const std::string& path,
+                                                           std::string_view keyText = {});
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }
@@ -273,6 +286,7 @@ private:
     bool lone_ = false;
     bool reported_ = false;
     bool torn_ = false;
+    bool unreadable_ = false;      // taken by openUnreadable: torn for good
     bool recordMarked_ = false;    // this object wrote the mark of a record's change
     bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();
