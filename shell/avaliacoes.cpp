@@ -396,10 +396,7 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     auto falha = [&](const std::string& why) {
         if (wait) wait->lFim();
         serieExam.reset();
-        if (marcou) {
-            table::DurableAction desmarca;
-            b.oCtrl->DesmarcaUso(!emUsoAntes && sozinho(marcador()));
-        }
+        if (marcou) b.oCtrl->DesmarcaUso(!emUsoAntes && sozinho(marcador()));
         b.Fim();
         limpaGlobais();
         if (config() && before.ultDir) config()->NovoValor("UltDirDados", *before.ultDir);
@@ -421,9 +418,10 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     bool due = false, trocaId = false, entrou = false;
     auto entra = [&](bool alone) {
         b.oCtrl->Cria(folder);
-        // Alone, its index is built again before it is read: a key that a damaged index lost
-        // would hide the mark, and the integrity pass never rebuilds this table.
-        if (alone) b.oCtrl->lReindexa();
+        // Alone, its index is checked (and built again when it does not find every key) before
+        // it is read: a key that a damaged index lost would hide the mark, and the integrity
+        // pass never rebuilds this table.
+        if (alone) b.oCtrl->lConfereIndice();
         CONFIGDBF::Rajada rajada(b.oCtrl.get());
         due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
         emUsoAntes = b.oCtrl->lEmUso();
@@ -433,7 +431,11 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
         if (trocaId) b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
         type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
         marcou = entrou && b.oCtrl->MarcaUso(alone);
-        entrou = rajada.fim() && table::flushNotedFiles() && marcou;
+        entrou = rajada.fim() && marcou;
+        // Outside a durable action the commit flushed the files and answered; inside a caller's
+        // (a receipt of data reopening the evaluation) they are flushed now all the same, and
+        // the action's end flushes them again and answers.
+        if (entrou) b.oCtrl->lNoDisco();
     };
     // Alone on the folder, the copies that rebuilds killed midway left behind go, and the control
     // table is read and marked before another copy can open the folder.

@@ -13,8 +13,8 @@
 // opening changes anything else, and is cleared in a flush of its own once everything else the
 // closing wrote is on the disk; with it the control table counts the copies that opened the
 // evaluation and have not closed it, so that the last copy's closing keeps the mark of one that
-// ended without closing. The opening alone on the folder builds the control table's index again
-// before it reads the mark.
+// ended without closing. The opening alone on the folder checks the control table's index (and
+// builds it again when it does not find every key) before it reads the mark.
 
 #include <optional>
 #include <string>

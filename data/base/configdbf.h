@@ -125,6 +125,14 @@ public:
     // open) and no copy is counted any more, the mark cleared; false when they could not be
     // written.
     bool DesmarcaUso(bool alone);
+    // Flushes the control table's files (the table and its index) to the disk now, also inside
+    // a caller's durable action; false when one of them failed.
+    bool lNoDisco();
+    // Makes sure that the index finds every key of the table: walked in its order, it must
+    // reach every live record once, in the order of their keys. Otherwise (an entry lost, a
+    // record under another key, a page damaged) it is built again, without a word. False when
+    // it neither agreed nor could be built again.
+    bool lConfereIndice();
     int nInicDados(std::optional<int> value = std::nullopt);
     int nExSrAval();
 };
