@@ -370,7 +370,9 @@ TEST_F(IntegridadeTest, ARecordThatNeverReachedTheDiskIsNotKeptAsData) {
         EXPECT_EQ(nulos, 0) << nome << ": a record of NUL bytes stayed";
         // Rebuilt by copy, the tables that are only reindexed too: each counts its live
         // records. (The scores gain a row per scored item for each examiner.)
-        if (nome != "oPonEx") EXPECT_EQ(n, static_cast<long>(antes.at(nome).size())) << nome;
+        if (nome != "oPonEx") {
+            EXPECT_EQ(n, static_cast<long>(antes.at(nome).size())) << nome;
+        }
         const auto deZeros = [](const std::vector<std::string>& row) {
             return std::any_of(row.begin(), row.end(), [](const std::string& cell) {
                 return cell.find("chr(0)") != std::string::npos;
