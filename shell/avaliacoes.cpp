@@ -19,6 +19,7 @@
 #include "data/visita/ponver.h"
 #include "platform/table/dbf.h"
 #include "platform/table/durable.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "shell/entradas.h"
 #include "shell/integridade.h"
@@ -42,6 +43,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -438,11 +441,20 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
         if (entrou) b.oCtrl->lNoDisco();
     };
     // Alone on the folder, the copies that rebuilds killed midway left behind go, and the control
-    // table is read and marked before another copy can open the folder.
+    // table is read and marked before another copy can open the folder. What its index files
+    // call for telling is told after: meanwhile other copies wait for the folder.
+    std::vector<std::pair<std::string, table::IndexReport>> adiados;
     const bool alone = sozinho(marker, [&] {
+        auto reporter = table::setIndexProblemReporter(
+            [&adiados](const std::string& message, table::IndexReport kind) {
+                adiados.emplace_back(message, kind);
+            });
         limpaSobrasEnxuga(folder);
         entra(true);
+        table::setIndexProblemReporter(std::move(reporter));
     });
+    for (const auto& adiado : adiados)
+        table::reportIndexProblem(adiado.first, adiado.second);
     marcador() = marker;
     if (!alone) {
         ::flock(marker, LOCK_SH);

@@ -552,6 +552,9 @@ TEST_F(AvaliacoesTest, ASurvivingCopysClosingKeepsTheMarkOfAKilledOne) {
 struct DanoControle {
     const char* nome;
     std::function<void(const std::string& folder)> dana;
+    // What the user is told of the index (after the folder's name): nothing when a key was lost,
+    // its rebuild as information when it could not be read.
+    std::string aviso;
 };
 
 class ControleDanificado : public AvaliacoesTest,
@@ -591,23 +594,53 @@ TEST_P(ControleDanificado, TheOpeningAloneStillFindsTheMarkAndChecks) {
     GetParam().dana(folder);
     if (HasFatalFailure()) return;
     mensagens_.clear();
-    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    // What is told of the index, and whether another copy could have opened the folder then
+    // (the marker free of the opening's claim of it alone).
+    std::vector<std::pair<std::string, bool>> sobreIndice;
+    const std::string marker = folder + "/SESSAO.LCK";
+    installMessageSink([&](const Mensagem& m) {
+        mensagens_.push_back(m);
+        if (m.texto.find("CONTROLE.ntx") != std::string::npos) {
+            const table::FileHandle fd(::open(marker.c_str(), O_RDWR | O_CLOEXEC));
+            const bool livre = fd.valid() && ::flock(fd.fd(), LOCK_SH | LOCK_NB) == 0;
+            sobreIndice.emplace_back(
+                (m.tipo == Mensagem::Tipo::Informacao ? "i: " : "?: ") + m.texto, livre);
+        }
+        return resposta_;
+    });
+    // The engine's reports as the program shows them.
+    auto reporter =
+        table::setIndexProblemReporter([](const std::string& message, table::IndexReport kind) {
+            if (kind == table::IndexReport::Rebuilt)
+                INFORMACAO(message);
+            else
+                ERRO(message);
+        });
+    const bool aberta = ABREDIR(folder, 5, 1, false);
+    table::setIndexProblemReporter(std::move(reporter));
+    ASSERT_TRUE(aberta);
     EXPECT_TRUE(
         houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r"));
     EXPECT_EQ(passes, 1);
+    std::vector<std::pair<std::string, bool>> esperado;
+    if (!GetParam().aviso.empty())
+        esperado.emplace_back("i: O índice "_w + folder + GetParam().aviso, true);
+    EXPECT_EQ(sobreIndice, esperado);
     ASSERT_TRUE(LFECHADIR(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Danos, ControleDanificado,
     ::testing::Values(DanoControle{"SemAEntradaDeEMUSO",
-                                   [](const std::string& f) { tiraEntrada(f, "EMUSO"); }},
+                                   [](const std::string& f) { tiraEntrada(f, "EMUSO"); }, ""},
                       DanoControle{"SemAEntradaDeDTINTEG",
-                                   [](const std::string& f) { tiraEntrada(f, "DTINTEG"); }},
+                                   [](const std::string& f) { tiraEntrada(f, "DTINTEG"); }, ""},
                       DanoControle{"CortadoNoCabecalho",
                                    [](const std::string& f) {
                                        fs::resize_file(toPath(f + "/CONTROLE.ntx"), 1024);
-                                   }}),
+                                   },
+                                   "/CONTROLE.ntx estava danificado (o arquivo está incompleto "
+                                   "ou ilegível) e foi refeito."_w}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Alone on the folder, the opening removes the copies of rebuilds killed midway: a pair, a memo
