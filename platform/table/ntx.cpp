@@ -655,11 +655,11 @@ Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path
     // Once in the process, however many areas take it: the file's identity, and for the number
     // of its change (an unreadable file numbers none) the time it was last written.
     struct stat st {};
-    const std::uint64_t written =
+    const std::uint64_t lastWrite =
         ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
                                     static_cast<std::uint64_t>(st.st_mtim.tv_nsec)
                               : 0;
-    if (firstTear(f->identity(), written))
+    if (firstTear(f->identity(), lastWrite))
         reportIndexProblem(notUsed(f->path_, unreadableReason()));
     return f;
 }
