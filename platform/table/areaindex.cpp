@@ -61,8 +61,17 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
             fail("the index " + asked + " does not exist");
             return IndexStatus::Missing;
         }
-        fail(opened.error().message);
-        return IndexStatus::Damaged;
+        // Beside other users a file that cannot be read is taken as a torn one: neither read
+        // nor written, and built again at the next opening without them.
+        if (!exclusive_) {
+            const std::string why = opened.error().message;
+            opened = NtxFile::openUnreadable(asked, declaredKey);
+            if (!opened) opened = Error{why};
+        }
+        if (!opened) {
+            fail(opened.error().message);
+            return IndexStatus::Damaged;
+        }
     }
     const std::string file = (*opened)->path();
     if (exclusive_ && !readOnly_ && (*opened)->tornChange()) {

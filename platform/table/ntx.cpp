@@ -66,8 +66,22 @@ std::string cutReason() {
     return "gravações interrompidas podem não ter chegado ao disco"_w;
 }
 
-// The key under which a cut is told once per file (a journaled change has its number).
+// The keys under which a cut and an unreadable file are told once per file (a journaled
+// change has its number).
 constexpr std::uint64_t kCutTear = ~std::uint64_t{0};
+constexpr std::uint64_t kUnreadable = ~std::uint64_t{1};
+
+// ... and of an index file that cannot be read.
+std::string unreadableReason() {
+    return "o arquivo está incompleto ou ilegível"_w;
+}
+
+// What the user reads of an index that will not be used until it is built again.
+std::string notUsed(const std::string& path, const std::string& reason) {
+    return "O índice "_w + path + " está danificado ("_w + reason +
+           "). Ele não será usado até ser refeito na próxima abertura da tabela sem outros "
+           "usuários."_w;
+}
 
 IndexProblemReporter& reporterSlot() {
     static IndexProblemReporter reporter;
@@ -145,8 +159,8 @@ bool firstReport(const FileId& file, std::uint64_t key) {
     return told().emplace(file, key).second;
 }
 
-void reportIndexProblem(const std::string& message) {
-    if (reporterSlot()) reporterSlot()(message);
+void reportIndexProblem(const std::string& message, IndexReport kind) {
+    if (reporterSlot()) reporterSlot()(message, kind);
 }
 
 std::string indexJournalName(const std::string& indexPath) {
@@ -202,9 +216,11 @@ bool indexWantsRebuild(const std::string& path) {
     return state == IndexFileState::WantsRebuild || state == IndexFileState::Torn;
 }
 
-void reportIndexRebuilt(const std::string& path) {
-    reportIndexProblem("O índice "_w + path + " estava danificado (" + tornReason() +
-                       ") e foi refeito.");
+void reportIndexRebuilt(const std::string& path, IndexDamage damage) {
+    reportIndexProblem("O índice "_w + path + " estava danificado (" +
+                           (damage == IndexDamage::Torn ? tornReason() : unreadableReason()) +
+                           ") e foi refeito.",
+                       IndexReport::Rebuilt);
 }
 
 Error NtxFile::damage(const std::string& what, const std::string& reason) {
@@ -433,9 +449,7 @@ void NtxFile::tear(const std::string& reason, std::uint64_t key) {
     // rebuilt index's old file) is another file.
     if (firstReport(identity(), key ^ fileBirthTime(file_.fd()))) {
         reported_ = true;
-        reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + reason +
-                           "). Ele não será usado até ser refeito na próxima abertura da "
-                           "tabela sem outros usuários."_w);
+        reportIndexProblem(notUsed(path_, reason));
     }
     setRebuildMark();
 }
@@ -478,6 +492,7 @@ void NtxFile::clearWriter(int fd, const FileId& id) {
 }
 
 Result<void> NtxFile::recover() {
+    if (unreadable_) return {};
     // Written by a machine that stopped before all its writes reached the disk: any page may
     // be old or new, whatever the marks say.
     if (cutSuspect_) {
@@ -712,7 +727,32 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
     return f;
 }
 
+Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path,
+                                                         std::string_view keyText) {
+    std::string name = path;
+    const int fd = openAnyCase(path, OpenMode::Read, &name);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = name;
+    f->file_.reset(fd);
+    f->readOnly_ = true;
+    if (!f->readHeader(false)) {
+        f->header_ = NtxHeader{};
+        f->header_.keyText = keyText.empty() ? std::string("' '") : std::string(keyText);
+        f->header_.keySize = kMaxKeySize;
+    }
+    f->unreadable_ = true;
+    f->torn_ = true;
+    f->reported_ = true;
+    // Once in the process, however many areas take it: the file's identity and creation time
+    // (an unreadable file numbers no change).
+    if (firstReport(f->identity(), kUnreadable ^ fileBirthTime(fd)))
+        reportIndexProblem(notUsed(f->path_, unreadableReason()));
+    return f;
+}
+
 Result<void> NtxFile::refresh() {
+    if (unreadable_) return {};
     if (caching_) return {}; // no one else can have changed it
     if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);

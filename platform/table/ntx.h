@@ -94,13 +94,17 @@ struct NtxCursor {
     void clear() { path.clear(); }
 };
 
-// Receives every report of a damaged index (one text, naming the file). The application
-// installs one that writes the error log and tells the user; nothing is installed otherwise.
-using IndexProblemReporter = std::function<void(const std::string& message)>;
+// What a report tells: an index found damaged (with what mends it), or a damaged one that was
+// built again and serves as before.
+enum class IndexReport { Damaged, Rebuilt };
+// Receives every report of a damaged index (one text, naming the file, and its kind). The
+// application installs one that tells the user (a damage as an error, a rebuild as
+// information); nothing is installed otherwise.
+using IndexProblemReporter = std::function<void(const std::string& message, IndexReport kind)>;
 // Installs the reporter (an empty one removes it); answers the previous one. The reporter
 // installed is told of each problem afresh (see firstReport).
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
-void reportIndexProblem(const std::string& message);
+void reportIndexProblem(const std::string& message, IndexReport kind = IndexReport::Damaged);
 // Whether the problem `key` of a file was not told yet since the reporter was installed (from
 // now on it is): one report however many areas meet it.
 bool firstReport(const FileId& file, std::uint64_t key);
@@ -114,8 +118,10 @@ enum class IndexFileState { Missing, Sound, WantsRebuild, Torn };
 IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
 // Whether the index file at `path` is to be built again (torn or not).
 bool indexWantsRebuild(const std::string& path);
-// Tells the user that the torn index at `path` was built again.
-void reportIndexRebuilt(const std::string& path);
+// What was wrong with an index that was built again: torn, or a file that could not be read.
+enum class IndexDamage { Torn, Unreadable };
+// Tells the user that the damaged index at `path` was built again.
+void reportIndexRebuilt(const std::string& path, IndexDamage damage = IndexDamage::Torn);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
 
@@ -136,6 +142,13 @@ public:
     // given) tells a file that is not there from one that cannot be opened or read.
     static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
                                                  bool* missing = nullptr);
+    // An index file that is there and that open() cannot read (cut short, a header out of
+    // shape), taken by a user that shares its table as a torn one is: reported once in the
+    // process, never read nor written; the next opening without other users builds it again
+    // (it wants rebuilding: indexFileState). Its key is the one its header names, when the
+    // header can be read, else `keyText`, else a blank.
+    static Result<std::unique_ptr<NtxFile>> openUnreadable(const std::string& path,
+                                                           std::string_view keyText = {});
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }
@@ -309,6 +322,7 @@ private:
     bool cutSuspect_ = false; // written by a machine that stopped before its writes were on disk
     bool slotsChecked_ = false;
     unsigned char checkedSlots_[256]{}; // the names cutSuspect_ was found for
+    bool unreadable_ = false;           // taken by openUnreadable: torn for good
     bool recordMarked_ = false;         // this object wrote the mark of a record's change
     bool markUntilCommit_ = false;      // ... and keeps it until endRecordChange
     void setRebuildMark();

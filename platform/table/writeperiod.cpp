@@ -297,8 +297,9 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
                     " registro(s) restaurado(s)"_w;
         if (what.empty()) what = "a contagem de registros corrigida"_w;
         reportIndexProblem("A tabela "_w + path_ +
-                           " foi verificada depois de uma interrupção do computador: "_w + what +
-                           ".");
+                               " foi verificada depois de uma interrupção do computador: "_w +
+                               what + ".",
+                           IndexReport::Rebuilt);
     }
 }
 

@@ -10,10 +10,12 @@
 #include "data/comentarios/comrexdbf.h"
 #include "data/criterios/critdbf.h"
 #include "data/tabelas/basevorlane.h"
+#include "platform/table/cutmarks.h"
 #include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
 #include "support/text1252.h"
+#include "support/textutil.h"
 #include "testsupport/crashstates.h"
 #include "testsupport/filerecorder.h"
 #include "testsupport/statecheck.h"
@@ -36,6 +38,9 @@ using test::CrashState;
 using test::CrashStates;
 using test::FileChange;
 using test::PendingPiece;
+
+const table::BootId kEarlierBoot = {0xB0, 0x07, 0xE4, 0x71, 0xE2, 0x01, 0x02, 0x03,
+                                    0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0D};
 
 // A comment text of a few memo blocks, told apart by its number.
 std::string textoDe(int n) {
@@ -147,6 +152,9 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
     std::vector<std::string> indices;               // the comment table's index files
     fs::create_directories(programa);
     {
+        // The recorded session runs as a machine of a boot that the cut ends: the states are
+        // opened after the machine started again.
+        table::OtherBootScope earlierBoot(kEarlierBoot);
         Programa::Opcoes o;
         o.pasta = fromPath(programa);
         Programa p(o);
@@ -200,7 +208,6 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
         {"the table's header count kept without its record", registroNovo, false},
         {"a memo block lost, the record's pointer to it kept", blocoMemo, true},
     };
-    std::set<std::pair<std::string, std::string>> habituais; // the messages of a sound opening
     int numero = 0;
     const auto confere = [&](const Caso& caso) {
         // The state: the first save that gives the case, cut before its flushes.
@@ -236,19 +243,14 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
         ASSERT_TRUE(p.iniciado());
         ASSERT_TRUE(p.abreAvaliacao()) << estado << resumo(p.vistos());
         ASSERT_NE(OBASESIS, nullptr);
-        // The user is told: a message that the opening of a state that lost nothing does not
-        // show (that one tells of the session ended abnormally, and checks the data).
+        // The user is told what was checked and mended of the comments table (a cut that lost
+        // nothing cannot be told from one that did: its opening tells as much).
         std::vector<Visto> novas;
         for (const Visto& v : p.vistos()) {
             if (v.ident == "LogIn" || v.ident == "AberturaAvaliacao") continue;
-            if (!caso.perde)
-                habituais.emplace(v.ident, v.texto);
-            else if (!habituais.count({v.ident, v.texto}))
-                novas.push_back(v);
+            if (CMAIUSCULAS(v.texto).find("COMREX") != std::string::npos) novas.push_back(v);
         }
-        if (caso.perde) {
-            EXPECT_FALSE(novas.empty()) << estado << resumo(p.vistos());
-        }
+        EXPECT_FALSE(novas.empty()) << estado << resumo(p.vistos());
         // Every comment saved before is there, whole, found through every order.
         COMREXDBF& rex = *OBASESIS->oComRex;
         const int area = rex.nAbre();

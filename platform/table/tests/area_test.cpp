@@ -358,9 +358,24 @@ TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     EXPECT_EQ(a->openIndex(file("nothere")), IndexStatus::Missing);
     EXPECT_EQ(a->openIndex(file("bycode"), "NAME"), IndexStatus::KeyDiffers);
     ASSERT_TRUE(vorlap::test::writeFileBytes(dir_ / "bycode.ntx", "garbage"));
+    // Alone (an exclusive area) a file that cannot be read is no order; beside other users it
+    // is taken as a torn one: among the area's orders, and never read.
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", true));
+    a = currentArea();
     EXPECT_EQ(a->openIndex(file("bycode")), IndexStatus::Damaged);
     EXPECT_FALSE(a->lastError().empty());
     EXPECT_EQ(a->orderCount(), 0);
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items")));
+    a = currentArea();
+    EXPECT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    EXPECT_EQ(a->orderCount(), 1);
+    EXPECT_FALSE(a->seek(Value("b")));
+    EXPECT_FALSE(a->lastError().empty());
+    a->clearIndexes();
     // Rebuilding over the damaged file repairs it.
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
     EXPECT_EQ(a->openIndex(file("bycode"), " code "), IndexStatus::Ok);
