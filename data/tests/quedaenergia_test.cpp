@@ -159,9 +159,8 @@ TEST_F(QuedaDeEnergia, EveryCommentSavedBeforeIsWholeAndFoundThroughEveryOrder) 
     }
 
     std::vector<std::string> reports;
-    const auto previous =
-        table::setIndexProblemReporter(
-            [&](const std::string& m, table::IndexReport) { reports.push_back(m); });
+    const auto previous = table::setIndexProblemReporter(
+        [&](const std::string& m, table::IndexReport) { reports.push_back(m); });
     LeitorXBase reader;
     ASSERT_TRUE(reader.ok());
     StateTally tally;

@@ -77,8 +77,8 @@ TEST_F(DamagedTest, OpensATableWhoseHeaderCountsRecordsItDoesNotHold) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> told;
-        auto previous = setIndexProblemReporter(
-            [&](const std::string& m, IndexReport) { told.push_back(m); });
+        auto previous =
+            setIndexProblemReporter([&](const std::string& m, IndexReport) { told.push_back(m); });
         ASSERT_TRUE(writeFileBytes(dir_ / "t.dbf", c.bytes));
         ASSERT_TRUE(useTable(file("t"), "", c.exclusive)) << c.what << ": " << lastOpenError();
         WorkArea* a = currentArea();

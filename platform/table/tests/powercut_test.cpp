@@ -218,9 +218,8 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
 
     // Each state opened shared, then alone.
     std::vector<std::string> reports;
-    const auto previous =
-        setIndexProblemReporter(
-            [&](const std::string& message, IndexReport) { reports.push_back(message); });
+    const auto previous = setIndexProblemReporter(
+        [&](const std::string& message, IndexReport) { reports.push_back(message); });
     LeitorXBase reader;
     ASSERT_TRUE(reader.ok());
 
