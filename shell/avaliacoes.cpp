@@ -380,8 +380,49 @@ void criaTabelas(BASEVORLANE& b, const std::string& folder, int examiner, const 
 
 } // namespace
 
+namespace {
+
+// What the index files and tables tell while an evaluation opens (after a stop of the machine,
+// every index its last session was writing is built again, every table checked): kept, and
+// told together, one message for what was mended and one for what was found damaged, once the
+// tables are open.
+class RelatosReunidos {
+public:
+    RelatosReunidos()
+        : anterior_(table::setIndexProblemReporter(
+              [this](const std::string& message, table::IndexReport kind) {
+                  (kind == table::IndexReport::Rebuilt ? refeitos_ : danos_).push_back(message);
+              })) {}
+    ~RelatosReunidos() { entrega(); }
+    RelatosReunidos(const RelatosReunidos&) = delete;
+    RelatosReunidos& operator=(const RelatosReunidos&) = delete;
+
+    void entrega() {
+        if (entregue_) return;
+        entregue_ = true;
+        table::setIndexProblemReporter(std::move(anterior_));
+        const auto junta = [](const std::vector<std::string>& texts) {
+            std::string all;
+            for (const std::string& t : texts)
+                all += (all.empty() ? "" : "\r") + t;
+            return all;
+        };
+        if (!refeitos_.empty())
+            table::reportIndexProblem(junta(refeitos_), table::IndexReport::Rebuilt);
+        if (!danos_.empty()) table::reportIndexProblem(junta(danos_));
+    }
+
+private:
+    table::IndexProblemReporter anterior_;
+    std::vector<std::string> refeitos_, danos_;
+    bool entregue_ = false;
+};
+
+} // namespace
+
 bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
     if (OBASESIS) return false; // one evaluation at a time: callers close first
+    RelatosReunidos relatos;
     JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
     EstadoAnterior before;
     CDIRDADOS = folder;
@@ -492,6 +533,7 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     if (wait) wait->lFim();
     wait = nullptr;
     APARENCIA();
+    relatos.entrega();
 
     // The checks below, and when they call for nothing that may show a message (no integrity
     // pass, the first data made already) the start of the session's times, in one opening of

@@ -184,22 +184,23 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
                 << n;
             versao();
             ends.push_back(recorder.size());
-            // The save's writes, as pending before its first flush.
+            // The save's writes, as pending at one of its cut points.
             const auto all = recorder.changes();
             const std::size_t from = ends.size() > 1 ? ends[ends.size() - 2] : 0;
             const CrashStates sofar({}, all);
-            if (!paginaJournal(sofar.pending(sofar.cutPoints(from, all.size()).front()), all, from)
-                     .empty())
-                break;
+            bool found = false;
+            for (const std::size_t cut : sofar.cutPoints(from, all.size()))
+                found = found || !paginaJournal(sofar.pending(cut), all, from).empty();
+            if (found) break;
         }
         recorder.stop();
         changes = recorder.changes();
         ASSERT_TRUE(p.sai()) << resumo(p.vistos());
     }
     CrashStates states(before, changes);
-    // The first cut of a save: none of its flushes made.
-    const auto corte = [&](std::size_t save) {
-        return states.cutPoints(save == 0 ? 0 : ends[save - 1], ends[save]).front();
+    // The cut points of a save: before each of its flushes.
+    const auto cortes = [&](std::size_t save) {
+        return states.cutPoints(save == 0 ? 0 : ends[save - 1], ends[save]);
     };
 
     const Caso casos[] = {
@@ -210,25 +211,30 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
     };
     int numero = 0;
     const auto confere = [&](const Caso& caso) {
-        // The state: the first save that gives the case, cut before its flushes.
+        // The state: the first save that gives the case, cut before the first of its flushes
+        // that has it pending.
         CrashState state;
         std::size_t save = 0;
         if (!caso.perde) {
             state = {"nothing lost", changes.size(), true, {}};
             save = ends.size();
         } else {
-            for (; save < ends.size(); ++save) {
-                const std::size_t cut = corte(save);
+            bool given = false;
+            for (; save < ends.size() && !given; ++save) {
                 const std::size_t from = save == 0 ? 0 : ends[save - 1];
-                const auto lost = caso.perde(states.pending(cut), changes, from);
-                if (lost.empty()) continue;
-                state = {caso.nome, cut, caso.todoComprimento,
-                         std::vector<bool>(states.pending(cut).size(), true)};
-                for (const std::size_t q : lost)
-                    state.kept[q] = false;
-                break;
+                for (const std::size_t cut : cortes(save)) {
+                    const auto lost = caso.perde(states.pending(cut), changes, from);
+                    if (lost.empty()) continue;
+                    state = {caso.nome, cut, caso.todoComprimento,
+                             std::vector<bool>(states.pending(cut).size(), true)};
+                    for (const std::size_t q : lost)
+                        state.kept[q] = false;
+                    given = true;
+                    break;
+                }
             }
-            ASSERT_LT(save, ends.size()) << "no save gives the case";
+            ASSERT_TRUE(given) << "no save gives the case";
+            --save;
         }
         // The saves finished before the cut, and the one it broke off.
         const auto& was = versions[save];
@@ -251,6 +257,8 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
             if (CMAIUSCULAS(v.texto).find("COMREX") != std::string::npos) novas.push_back(v);
         }
         EXPECT_FALSE(novas.empty()) << estado << resumo(p.vistos());
+        if (std::getenv("VORLAP_DEBUG_VISTOS"))
+            std::printf("VISTOS %s\n%s\n", caso.nome, resumo(p.vistos()).c_str());
         // Every comment saved before is there, whole, found through every order.
         COMREXDBF& rex = *OBASESIS->oComRex;
         const int area = rex.nAbre();

@@ -393,7 +393,9 @@ struct Ordem {
             if (n <= 0) return;
             const std::string full(path, static_cast<std::size_t>(n));
             const std::string native = fs::weakly_canonical(toPath(root)).string() + "/";
-            if (full.rfind(native, 0) != 0) return;
+            // A folder's flush (the entry of a file made in it) changes no file.
+            std::error_code ec;
+            if (full.rfind(native, 0) != 0 || fs::is_directory(full, ec)) return;
             const std::string name = full.substr(full.find_last_of('/') + 1);
             // A table's journal, and a machine's name written into an index's header or taken
             // away from it: what a cut loses of them only has the index built again.
