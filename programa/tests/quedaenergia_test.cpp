@@ -257,8 +257,6 @@ TEST(QuedaDeEnergia, TheNextOpeningTellsTheUserAndKeepsEveryCommentSavedBeforeWh
             if (CMAIUSCULAS(v.texto).find("COMREX") != std::string::npos) novas.push_back(v);
         }
         EXPECT_FALSE(novas.empty()) << estado << resumo(p.vistos());
-        if (std::getenv("VORLAP_DEBUG_VISTOS"))
-            std::printf("VISTOS %s\n%s\n", caso.nome, resumo(p.vistos()).c_str());
         // Every comment saved before is there, whole, found through every order.
         COMREXDBF& rex = *OBASESIS->oComRex;
         const int area = rex.nAbre();
