@@ -182,7 +182,8 @@ bool tabelaAbreLimpa(const std::string& tablePath) {
     AreaLeitura leitura;
     if (!leitura.abre(tablePath, true)) return false;
     table::WorkArea* a = leitura.area();
-    if (!a) return false;
+    // A header that counts records the file does not hold whole: a damaged file.
+    if (!a || a->cutShort()) return false;
     const long count = a->recCount();
     for (long r = 1; r <= count; ++r) {
         if (!a->goTo(r)) return false;

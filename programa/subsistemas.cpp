@@ -63,8 +63,14 @@ namespace vorlap {
 
 void instalaSubsistemas() {
     // An index found at odds with its table is told to the user as the integrity pass's
-    // findings are; the next opening without other users builds it again.
-    table::setIndexProblemReporter([](const std::string& message) { ERRO(message); });
+    // findings are; the next opening without other users builds it again, and tells so as
+    // information.
+    table::setIndexProblemReporter([](const std::string& message, table::IndexReport kind) {
+        if (kind == table::IndexReport::Rebuilt)
+            INFORMACAO(message);
+        else
+            ERRO(message);
+    });
     installScoring();
     avisoFolhaFerramentas() = [](std::shared_ptr<BITMAP> sheet) {
         installPreviewToolbarSheet(std::move(sheet));

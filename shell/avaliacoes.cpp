@@ -19,6 +19,7 @@
 #include "data/visita/ponver.h"
 #include "platform/table/dbf.h"
 #include "platform/table/durable.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "shell/entradas.h"
 #include "shell/integridade.h"
@@ -42,6 +43,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -254,7 +257,7 @@ namespace {
 
 // What the opening replaces, to put it back when it fails.
 struct EstadoAnterior {
-    std::string ultDir;
+    std::optional<std::string> ultDir; // once the opening wrote its own
 };
 
 void limpaGlobais() {
@@ -377,18 +380,51 @@ void criaTabelas(BASEVORLANE& b, const std::string& folder, int examiner, const 
 
 } // namespace
 
+namespace {
+
+// What the index files and tables tell while an evaluation opens (after a stop of the machine,
+// every index its last session was writing is built again, every table checked): kept, and
+// told together, one message for what was mended and one for what was found damaged, once the
+// tables are open.
+class RelatosReunidos {
+public:
+    RelatosReunidos()
+        : anterior_(table::setIndexProblemReporter(
+              [this](const std::string& message, table::IndexReport kind) {
+                  (kind == table::IndexReport::Rebuilt ? refeitos_ : danos_).push_back(message);
+              })) {}
+    ~RelatosReunidos() { entrega(); }
+    RelatosReunidos(const RelatosReunidos&) = delete;
+    RelatosReunidos& operator=(const RelatosReunidos&) = delete;
+
+    void entrega() {
+        if (entregue_) return;
+        entregue_ = true;
+        table::setIndexProblemReporter(std::move(anterior_));
+        const auto junta = [](const std::vector<std::string>& texts) {
+            std::string all;
+            for (const std::string& t : texts)
+                all += (all.empty() ? "" : "\r") + t;
+            return all;
+        };
+        if (!refeitos_.empty())
+            table::reportIndexProblem(junta(refeitos_), table::IndexReport::Rebuilt);
+        if (!danos_.empty()) table::reportIndexProblem(junta(danos_));
+    }
+
+private:
+    table::IndexProblemReporter anterior_;
+    std::vector<std::string> refeitos_, danos_;
+    bool entregue_ = false;
+};
+
+} // namespace
+
 bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegrity) {
     if (OBASESIS) return false; // one evaluation at a time: callers close first
-    // One action: the stamps of the opening reach the disk together, before it answers.
-    table::DurableAction acao;
+    RelatosReunidos relatos;
     JANELA* wait = SWJANAGUARDE(OJANPRI, "Preparando tabelas de dados da avaliação..."_w, 2);
     EstadoAnterior before;
-    if (config()) {
-        // The folder used before read and the new one written in one opening of the settings.
-        CONFIGDBF::Rajada rajada(config());
-        before.ultDir = config()->uValor("UltDirDados", "").text();
-        config()->NovoValor("UltDirDados", folder);
-    }
     CDIRDADOS = folder;
     NEXSIS = examiner;
     NCARGOSIS = role;
@@ -397,12 +433,17 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     BASEVORLANE& b = *OBASESIS;
 
     std::optional<SHAREDDBF::Serie> serieExam;
+    // The mark of the evaluation in use, once this opening has set it: taken back by a failure
+    // (unless the last use had left it, which is still to be checked).
+    bool marcou = false;
+    bool emUsoAntes = false;
     auto falha = [&](const std::string& why) {
         if (wait) wait->lFim();
         serieExam.reset();
+        if (marcou) b.oCtrl->DesmarcaUso(!emUsoAntes && sozinho(marcador()));
         b.Fim();
         limpaGlobais();
-        if (config()) config()->NovoValor("UltDirDados", before.ultDir);
+        if (config() && before.ultDir) config()->NovoValor("UltDirDados", *before.ultDir);
         soltaMarcador();
         APARENCIA();
         ERRO("Não foi possível abrir a avaliação da pasta "_w + folder + "." + "\r" + why);
@@ -411,31 +452,69 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
 
     const int marker = abreMarcador(folder);
     if (marker < 0) return falha("A pasta não pode ser gravada."_w);
-    // Alone on the folder, the copies that rebuilds killed midway left behind go.
-    const bool alone = sozinho(marker, [&folder] { limpaSobrasEnxuga(folder); });
-    if (!alone) ::flock(marker, LOCK_SH);
+
+    // The control table's first burst: what the last use left (the date of the last integrity
+    // pass, the mark in use), the log-in, and the mark of this use, which reaches the disk in
+    // a flush of its own before the opening changes anything else: a power cut from then on
+    // finds the mark, and the next opening checks the evaluation.
+    b.oCtrl = std::make_unique<CTRLDBF>();
+    int type = 0;
+    bool due = false, trocaId = false, entrou = false;
+    auto entra = [&](bool alone) {
+        b.oCtrl->Cria(folder);
+        // Alone, its index is checked (and built again when it does not find every key) before
+        // it is read: a key that a damaged index lost would hide the mark, and the integrity
+        // pass never rebuilds this table.
+        if (alone) b.oCtrl->lConfereIndice();
+        CONFIGDBF::Rajada rajada(b.oCtrl.get());
+        due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
+        emUsoAntes = b.oCtrl->lEmUso();
+        entrou = b.oCtrl->LogIn(examiner, role);
+        trocaId = entrou && LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty() &&
+                  semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text())) == CIDCANDORIG;
+        if (trocaId) b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
+        type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
+        marcou = entrou && b.oCtrl->MarcaUso(alone);
+        entrou = rajada.fim() && marcou;
+        // Outside a durable action the commit flushed the files and answered; inside a caller's
+        // (a receipt of data reopening the evaluation) they are flushed now all the same, and
+        // the action's end flushes them again and answers.
+        if (entrou) b.oCtrl->lNoDisco();
+    };
+    // Alone on the folder, the copies that rebuilds killed midway left behind go, and the control
+    // table is read and marked before another copy can open the folder. What its index files
+    // call for telling is told after: meanwhile other copies wait for the folder.
+    std::vector<std::pair<std::string, table::IndexReport>> adiados;
+    const bool alone = sozinho(marker, [&] {
+        auto reporter = table::setIndexProblemReporter(
+            [&adiados](const std::string& message, table::IndexReport kind) {
+                adiados.emplace_back(message, kind);
+            });
+        limpaSobrasEnxuga(folder);
+        entra(true);
+        table::setIndexProblemReporter(std::move(reporter));
+    });
+    for (const auto& adiado : adiados)
+        table::reportIndexProblem(adiado.first, adiado.second);
     marcador() = marker;
+    if (!alone) {
+        ::flock(marker, LOCK_SH);
+        entra(false);
+    }
+    if (!entrou) return falha("A tabela de controle da avaliação não pode ser gravada."_w);
+    if (trocaId) INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
+
+    // One action: the stamps of the opening reach the disk together, before it answers.
+    table::DurableAction acao;
+    if (config()) {
+        // The folder used before read and the new one written in one opening of the settings.
+        CONFIGDBF::Rajada rajada(config());
+        before.ultDir = config()->uValor("UltDirDados", "").text();
+        config()->NovoValor("UltDirDados", folder);
+    }
     // The tables are opened one after another: one listing of each folder tells them all
     // whether a rebuild left a staged pair.
     const SHAREDDBF::VistaPastas vista;
-
-    b.oCtrl = std::make_unique<CTRLDBF>();
-    b.oCtrl->Cria(folder);
-    int type = 0;
-    {
-        // The log-in and the settings read with it in one opening of the control table (closed
-        // before any message).
-        CONFIGDBF::Rajada rajada(b.oCtrl.get());
-        bool entrou = b.oCtrl->LogIn(examiner, role);
-        const bool trocaId =
-            entrou && LDEBUG() && LEXIBESEGREDOS() && !CIDCANDORIG.empty() &&
-            semBrancos(CDECRIPTO(b.oCtrl->uValor("IDCAND", "").text())) == CIDCANDORIG;
-        if (trocaId) b.oCtrl->NovoValor("IDCAND", CCRIPTO(CIDCANDDEST));
-        type = static_cast<int>(b.oCtrl->uValor("TIPOAVAL", 0).number());
-        entrou = rajada.fim() && entrou;
-        if (!entrou) return falha("A tabela de controle da avaliação não pode ser gravada."_w);
-        if (trocaId) INFORMACAO("ID de Candidata " + CIDCANDORIG + " trocado por " + CIDCANDDEST);
-    }
     auto parms = std::make_unique<PARMSISTEMA>();
     parms->Cria(type);
     OPARMSIS = std::move(parms);
@@ -454,13 +533,13 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     if (wait) wait->lFim();
     wait = nullptr;
     APARENCIA();
+    relatos.entrega();
 
     // The checks below, and when they call for nothing that may show a message (no integrity
-    // pass, the first data made already) the start of the session's times and the mark of the
-    // evaluation in use, in one opening of the control table.
+    // pass, the first data made already) the start of the session's times, in one opening of
+    // the control table.
     std::optional<CONFIGDBF::Rajada> rajada(std::in_place, b.oCtrl.get());
-    const bool due = b.oCtrl->uValor("DTINTEG", Date()).date() != table::today();
-    const bool emUso = alone && !due && !forceIntegrity && b.oCtrl->lEmUso();
+    const bool emUso = alone && !due && !forceIntegrity && emUsoAntes;
     // Both closed before an integrity pass, which wants every table exclusively, and before
     // the first data is made, which may show messages.
     if (due || forceIntegrity || emUso || (b.oCtrl->nInicDados() & 4) == 0) {
@@ -478,7 +557,6 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
     if (!OBASESIS) return false; // the integrity pass gave up on the evaluation
     if (b.oExam) b.oExam->IniSegsOn();
     INICDADOS(4);
-    b.oCtrl->lEmUso(true);
     // The protection of the initials stored in the same opening of the control table; its
     // message, when it changed, after the opening is closed.
     const int protecao = ATZPROTINIEXDADOS(std::nullopt);
@@ -514,22 +592,22 @@ bool LFECHADIR(bool withLogout) {
 void FECHADADOS() {
     if (!OBASESIS) return;
     BASEVORLANE& b = *OBASESIS;
-    // One action: the closing's stamps reach the disk together. A flush that fails leaves
-    // nothing to refuse; the evaluation may then read as still in use at the next opening,
-    // which checks it.
+    // One action: the closing's stamps reach the disk together, and the mark of the evaluation
+    // in use goes last, in a flush of its own once everything else is on the disk. A flush that
+    // fails leaves nothing to refuse: the mark then stays, and the next opening checks the
+    // evaluation.
     table::DurableAction acao;
     if (b.oExam) {
         double on = 0;
         b.oExam->AtzSegsOnOff(on);
     }
-    if (b.oCtrl) {
-        CONFIGDBF::Rajada rajada(b.oCtrl.get());
-        b.oCtrl->AtzAcesso();
-        // Another live copy still working on the evaluation keeps it marked as in use.
-        if (sozinho(marcador())) b.oCtrl->lEmUso(false);
-    }
+    std::unique_ptr<CTRLDBF> ctrl = std::move(b.oCtrl);
+    if (ctrl) ctrl->AtzAcesso();
     b.Fim();
+    // Another live copy still working on the evaluation keeps it marked as in use.
+    if (ctrl && table::flushNotedFiles()) ctrl->DesmarcaUso(sozinho(marcador()));
     acao.finish();
+    if (ctrl) ctrl->Fim();
     limpaGlobais();
     soltaMarcador();
 }

@@ -8,6 +8,13 @@
 // "SESSAO.LCK" of its folder. Another live copy of the program on the same evaluation is seen
 // by that lock: only when no other copy holds it does the opening warn of an abnormal end and
 // run the integrity pass, the closing clear EMUSO, and the deletion go on.
+//
+// EMUSO, the mark of the evaluation in use, reaches the disk in a flush of its own before the
+// opening changes anything else, and is cleared in a flush of its own once everything else the
+// closing wrote is on the disk; with it the control table counts the copies that opened the
+// evaluation and have not closed it, so that the last copy's closing keeps the mark of one that
+// ended without closing. The opening alone on the folder checks the control table's index (and
+// builds it again when it does not find every key) before it reads the mark.
 
 #include <optional>
 #include <string>

@@ -3,7 +3,10 @@
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/base/termos.h"
+#include "platform/table/fileio.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
+#include "support/files.h"
 #include "support/shellservices.h"
 #include "support/textutil.h"
 #include "support/valuetext.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace vorlap {
 
@@ -230,6 +234,78 @@ bool CTRLDBF::lEmUso(std::optional<bool> value) {
     Rajada rajada(value ? this : nullptr);
     if (value) NovoValor("EMUSO", *value);
     return uValor("EMUSO", false).logical();
+}
+
+bool CTRLDBF::MarcaUso(bool alone) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        int copies = 1;
+        if (!alone && busca(a, "COPIASEMUSO"))
+            copies += std::max(0, static_cast<int>(UVALOREXP(a.fieldGet("VALOR").text()).number()));
+        const bool ok = grava(a, "COPIASEMUSO", copies, &wrote);
+        return grava(a, "EMUSO", true, &wrote) && ok;
+    });
+}
+
+bool CTRLDBF::DesmarcaUso(bool alone) {
+    return noArea([&](table::WorkArea& a, bool& wrote) {
+        int copies = 0;
+        if (busca(a, "COPIASEMUSO"))
+            copies =
+                std::max(0, static_cast<int>(UVALOREXP(a.fieldGet("VALOR").text()).number()) - 1);
+        bool ok = grava(a, "COPIASEMUSO", copies, &wrote);
+        if (alone && copies == 0) ok = grava(a, "EMUSO", false, &wrote) && ok;
+        return ok;
+    });
+}
+
+bool CTRLDBF::lNoDisco() {
+    std::vector<std::string> files{cArqTabela()};
+    for (const auto& name : acNomeNtx)
+        files.push_back(CCONCATDIR(cDir, name));
+    bool ok = true;
+    for (const std::string& file : files) {
+        const table::FileHandle fd(table::openAnyCase(file, table::OpenMode::Read));
+        ok = fd.valid() && table::syncFile(fd.fd()) && ok;
+    }
+    return ok;
+}
+
+bool CTRLDBF::lConfereIndice() {
+    // A damage the walk meets is not told: the index is built again at once.
+    auto reporter = table::setIndexProblemReporter({});
+    bool confere = false;
+    noArea([&](table::WorkArea& a, bool&) {
+        const long count = a.recCount();
+        std::vector<bool> alcancado(static_cast<std::size_t>(count) + 1, false);
+        long alcancados = 0;
+        bool emOrdem = a.setOrder(1);
+        std::string anterior;
+        bool andou = a.goTop();
+        while (andou && emOrdem && !a.eof()) {
+            const long r = a.recNo();
+            const std::string key = a.fieldGet("PARAMETRO").text();
+            emOrdem = r >= 1 && r <= count && !alcancado[static_cast<std::size_t>(r)] &&
+                      !(key < anterior);
+            if (emOrdem) alcancado[static_cast<std::size_t>(r)] = true;
+            ++alcancados;
+            anterior = key;
+            andou = a.skip();
+        }
+        confere = emOrdem && a.eof();
+        a.setOrder(0);
+        long vivos = 0;
+        for (long r = 1; r <= count && confere; ++r) {
+            confere = a.goTo(r);
+            if (confere && !a.deleted()) {
+                ++vivos;
+                confere = alcancado[static_cast<std::size_t>(r)];
+            }
+        }
+        confere = confere && vivos == alcancados;
+        return true;
+    });
+    table::setIndexProblemReporter(std::move(reporter));
+    return confere || lReindexa();
 }
 
 int CTRLDBF::nInicDados(std::optional<int> value) {

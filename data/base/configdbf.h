@@ -114,6 +114,25 @@ public:
     bool AtzAcesso();
     bool AtzCriacao(const std::string& stamp = {});
     bool lEmUso(std::optional<bool> value = std::nullopt);
+    // The mark that the evaluation is in use (EMUSO) goes with the count of the program copies
+    // that opened the evaluation and have not closed it (COPIASEMUSO): a copy that ends
+    // without closing stays counted, so its mark outlives the closings of the others.
+    // At an opening: the count one up (one when no other copy has the evaluation open: those
+    // counted before ended without closing, and the mark they left is checked) and the mark
+    // set; false when they could not be written.
+    bool MarcaUso(bool alone);
+    // At a closing: the count one down and, when `alone` (no other copy has the evaluation
+    // open) and no copy is counted any more, the mark cleared; false when they could not be
+    // written.
+    bool DesmarcaUso(bool alone);
+    // Flushes the control table's files (the table and its index) to the disk now, also inside
+    // a caller's durable action; false when one of them failed.
+    bool lNoDisco();
+    // Makes sure that the index finds every key of the table: walked in its order, it must
+    // reach every live record once, in the order of their keys. Otherwise (an entry lost, a
+    // record under another key, a page damaged) it is built again, without a word. False when
+    // it neither agreed nor could be built again.
+    bool lConfereIndice();
     int nInicDados(std::optional<int> value = std::nullopt);
     int nExSrAval();
 };

@@ -7,11 +7,13 @@
 //   1. N.dbf is opened exclusively and held to the end.
 //   2. The new table is made under the first name Tmp<k>.dbf whose .dbf and .dbt are both free
 //      (created exclusively, so two program copies never take the same one), held exclusively
-//      from its creation to the end; the live records are appended into it. So a Tmp pair whose
-//      table nobody holds is left over from a rebuild that never ended (limpaSobrasEnxuga).
-//   3. The copy is checked: no write error, as many records as the old table has live ones,
-//      and everything written through to the disk. Otherwise the Tmp files are removed and the
-//      old table is untouched.
+//      from its creation to the end; the live records are appended into it (not those that
+//      the old header counts and that never reached the disk: their bytes are all NUL). So a
+//      Tmp pair whose table nobody holds is left over from a rebuild that never ended
+//      (limpaSobrasEnxuga).
+//   3. The copy is checked: no write error, as many records as the old table has live whole
+//      ones, and everything written through to the disk. Otherwise the Tmp files are removed
+//      and the old table is untouched.
 //   4. The new memo file becomes N.dtn, then the new table N.dbn: from then on the pair is
 //      committed. The new memo takes the old one's place (or the old one is removed when the
 //      new structure has none), the index files and the lock file (whose slots named the old
@@ -21,12 +23,16 @@
 
 #include "data/base/internos.h"
 #include "data/base/shareddbf.h"
+#include "platform/table/fileio.h"
+#include "platform/table/ntx.h"
+#include "platform/table/tablejournal.h"
 #include "platform/table/workarea.h"
 #include "support/files.h"
 #include "support/nativefiles.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -148,6 +154,50 @@ void removeSeExiste(const std::string& path) {
     if (table::fileExists(path)) table::removeFile(path);
 }
 
+// The runs of records, first and last, that the table file's header counts and whose bytes are
+// all NUL: records that never reached the disk (the header did, and a power cut came before
+// them). None when the file cannot be read.
+std::vector<std::pair<long, long>> registrosNulos(const std::string& path) {
+    std::vector<std::pair<long, long>> runs;
+    const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
+    unsigned char h[32];
+    if (!fd.valid() || !table::readAt(fd.fd(), h, sizeof h, 0)) return runs;
+    const long count = static_cast<long>(table::getU32(h + 4));
+    const std::size_t header = table::getU16(h + 8), length = table::getU16(h + 10);
+    if (length == 0) return runs;
+    const long perBlock = static_cast<long>(std::max<std::size_t>(1, table::kBlockBytes / length));
+    std::string block;
+    for (long first = 1; first <= count; first += perBlock) {
+        const long n = std::min(perBlock, count - first + 1);
+        block.resize(static_cast<std::size_t>(n) * length);
+        const long long got = table::readSome(
+            fd.fd(), block.data(), block.size(),
+            static_cast<off_t>(header + static_cast<std::size_t>(first - 1) * length));
+        if (got < 0) return {};
+        // Bytes beyond the end of the file never reached it either.
+        std::fill(block.begin() + got, block.end(), '\0');
+        for (long i = 0; i < n; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i) * length;
+            if (block.find_first_not_of('\0', at) < at + length) continue;
+            const long r = first + i;
+            if (!runs.empty() && runs.back().second == r - 1)
+                runs.back().second = r;
+            else
+                runs.emplace_back(r, r);
+        }
+    }
+    return runs;
+}
+
+// The condition of a copy that leaves those records out.
+std::string semNulos(const std::vector<std::pair<long, long>>& runs) {
+    std::string condition;
+    for (const auto& [from, to] : runs)
+        condition += std::string(condition.empty() ? "" : " .AND. ") + "(RECNO() < " +
+                     std::to_string(from) + " .OR. RECNO() > " + std::to_string(to) + ")";
+    return condition;
+}
+
 } // namespace
 
 bool SHAREDDBF::mataNtxRetido() {
@@ -203,22 +253,29 @@ bool SHAREDDBF::indexa() {
     Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     // An index torn by a change broken off (the table held alone now, its mark is no other
-    // copy's change under way) is built again before anything reads it, and the user told.
-    std::vector<std::string> rasgados;
+    // copy's change under way), or one that cannot be read, is built again before anything
+    // reads it, and the user told.
+    std::vector<std::pair<std::string, table::IndexDamage>> refeitos;
     for (const std::string& file : danificados) {
-        if (table::indexFileState(file) == table::IndexFileState::Torn) rasgados.push_back(file);
+        if (table::indexFileState(file) == table::IndexFileState::Torn)
+            refeitos.emplace_back(file, table::IndexDamage::Torn);
+        else if (!table::NtxFile::open(file, true))
+            refeitos.emplace_back(file, table::IndexDamage::Unreadable);
         const std::string journal = table::indexJournalName(file);
         if (table::fileExists(journal)) table::removeFile(journal);
         if (!table::removeFile(file)) return false;
     }
     criaIndices(hold.n);
-    for (const std::string& file : rasgados)
-        table::reportIndexRebuilt(file);
+    for (const auto& [file, dano] : refeitos)
+        table::reportIndexRebuilt(file, dano);
     return true;
 }
 
 bool SHAREDDBF::lReindexa() {
     if (!recuperaTroca()) return false;
+    // Records that never reached the disk are no data to index: the table is rebuilt without
+    // them first, so that it counts its whole records only.
+    if (!registrosNulos(cArqTabela()).empty() && !lEnxuga()) return false;
     Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
     if (!mataNtxRetido()) return false;
@@ -307,24 +364,33 @@ bool SHAREDDBF::lEnxuga(std::optional<std::vector<table::FieldDef>> structure) {
     auto discard = [&] {
         removeSeExiste(tmp);
         if (newHasMemo) removeSeExiste(tmpMemo);
+        removeSeExiste(table::tableJournalName(tmp));
         return false;
     };
 
     {
         table::WorkArea* to = fresh->area();
+        // Records that the header counts and that never reached the disk (their bytes all NUL)
+        // are no data: the copy leaves them out, and counts its whole records only.
+        const auto nulos = registrosNulos(path);
+        const auto whole = [&nulos](long r) {
+            return std::none_of(nulos.begin(), nulos.end(),
+                                [r](const auto& run) { return r >= run.first && r <= run.second; });
+        };
         dados::processaMensagens();
-        auto copied = to->appendFrom(*from);
+        auto copied = to->appendFrom(*from, semNulos(nulos));
         dados::processaMensagens();
         long live = 0;
         bool readable = true;
         const long count = from->recCount();
         for (long r = 1; r <= count && readable; ++r) {
+            if (!whole(r)) continue;
             readable = from->goTo(r);
             if (readable && !from->deleted()) ++live;
         }
-        const bool whole =
+        const bool inteira =
             copied && readable && *copied == live && to->commit() && to->recCount() == live;
-        if (!whole) {
+        if (!inteira) {
             table::closeArea(fresh->n);
             fresh->n = 0;
             return discard();
@@ -355,7 +421,7 @@ bool lNomeCopiaEnxuga(const std::string& fileName) {
     const std::string name = CMAIUSCULAS(fileName);
     if (name.size() < 8 || name.compare(0, 3, "TMP") != 0) return false;
     const std::string ext = name.substr(name.size() - 4);
-    if (ext != ".DBF" && ext != ".DBT") return false;
+    if (ext != ".DBF" && ext != ".DBT" && ext != ".DBJ") return false;
     const std::string number = name.substr(3, name.size() - 7);
     return number.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -376,6 +442,9 @@ int limpaSobrasEnxuga(const std::string& folder) {
         if (!hold.valid()) continue; // a live rebuild's
         const std::string memo = table::memoFileName(path);
         if (table::fileExists(memo) && table::removeFile(memo)) ++removed;
+        // Its journal, which only its table's writes need.
+        const std::string journal = table::tableJournalName(path);
+        if (table::fileExists(journal)) table::removeFile(journal);
         if (table::removeFile(path)) ++removed;
     }
     for (const std::string& path : memos) {

@@ -422,6 +422,7 @@ bool SHAREDDBF::NtxTemp(int area, std::string_view key, std::string_view conditi
         table::IndexOptions options;
         options.condition = cond;
         options.descending = descending;
+        options.temporary = true;
         if (order > 0) {
             a->setOrder(order);
             a->seek(seekValue);

@@ -348,7 +348,8 @@ private:
 std::string CALIASAREA();
 
 // Whether a file name is one of the passing names of a rebuild by copy: "Tmp" + a number +
-// ".dbf" or ".dbt", in any letter case. No backup or data file carries such a file.
+// ".dbf", ".dbt" or ".dbj" (its table's journal), in any letter case. No backup or data file
+// carries such a file.
 bool lNomeCopiaEnxuga(const std::string& fileName);
 // Removes from the folder what rebuilds by copy that never ended left behind: every pair
 // Tmp<k>.dbf/.dbt whose table can be held exclusively (a live rebuild holds its table from its

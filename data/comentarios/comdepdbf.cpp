@@ -8,7 +8,6 @@
 #include "data/comentarios/comradbf.h"
 #include "data/criterios/critdbf.h"
 #include "platform/expr/expr.h"
-#include "platform/table/dbt.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "toolkit/controle.h"
@@ -184,7 +183,6 @@ void COMDEPDBF::ImportaREX() {
     }
     table::WorkArea* r = table::area(ra);
     table::WorkArea* d = table::area(da);
-    table::MemoSempreNovo fresh;
     // The table's append lock is held for the whole import: an import of another copy that
     // began first has ended and is seen by the walk, one that begins later waits and sees
     // this one's records, and no comment is brought in twice. The records are written as one

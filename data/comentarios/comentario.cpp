@@ -10,7 +10,6 @@
 #include "data/examinadores/examdbf.h"
 #include "data/examinadores/protecaoiniex.h"
 #include "data/examinadores/sispon.h"
-#include "platform/table/dbt.h"
 #include "platform/table/durable.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -61,8 +60,6 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
     AreaSelecionada selected;
     table::selectArea(area);
     PosicaoSalva pos(*a);
-    // A failed save leaves the old texts whole: new texts go to fresh memo blocks.
-    table::MemoSempreNovo fresh;
     // The save is one user action: every file it writes (the table, its memo file, the
     // control settings, the recomputed score) is written through at once and flushed to the
     // disk together at its end, before it counts as saved. Inside a larger action (a copy)

@@ -125,8 +125,13 @@ class IndiceRasgado : public DataTest, public ::testing::WithParamInterface<Dano
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        // As the program shows the engine's reports.
-        previous_ = table::setIndexProblemReporter([](const std::string& m) { ERRO(m); });
+        // As the program shows the engine's reports: a rebuild as information.
+        previous_ = table::setIndexProblemReporter([](const std::string& m, table::IndexReport k) {
+            if (k == table::IndexReport::Rebuilt)
+                INFORMACAO(m);
+            else
+                ERRO(m);
+        });
     }
     void TearDown() override {
         table::setIndexProblemReporter(previous_);
@@ -199,6 +204,12 @@ protected:
         messages_.clear();
         return out;
     }
+    // The messages shown as information since the last look.
+    std::vector<std::string> informacoes() {
+        std::vector<std::string> out = shown(Mensagem::Tipo::Informacao);
+        messages_.clear();
+        return out;
+    }
 
     table::IndexProblemReporter previous_;
 };
@@ -216,10 +227,12 @@ TEST_P(IndiceRasgado, SemOutrosUsuariosERefeitoAntesDeQualquerLeitura) {
     // Built again by the creation itself: nothing read the torn pages.
     EXPECT_FALSE(marcado(index));
     EXPECT_EQ(table::indexFileState(index), table::IndexFileState::Sound);
-    EXPECT_EQ(erros(), std::vector<std::string>{
-                           "O índice "_w + index +
-                           " estava danificado (uma alteração interrompida não pôde ser concluída) "
-                           "e foi refeito."_w});
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+    EXPECT_EQ(informacoes(),
+              std::vector<std::string>{
+                  "O índice "_w + index +
+                  " estava danificado (uma alteração interrompida não pôde ser concluída) "
+                  "e foi refeito."_w});
     const int area = t.nAbre();
     ASSERT_GT(area, 0);
     table::WorkArea* a = table::area(area);
@@ -296,7 +309,8 @@ TEST_P(IndiceRasgado, ComOutraCopiaNaoEPercorridoNemBuscado) {
     SHAREDDBF t;
     criaTabela(t, folder, 1);
     EXPECT_FALSE(marcado(index));
-    EXPECT_EQ(erros().size(), 1u);
+    EXPECT_TRUE(shown(Mensagem::Tipo::Erro).empty());
+    EXPECT_EQ(informacoes().size(), 1u);
     const int area = t.nAbre();
     ASSERT_GT(area, 0);
     table::WorkArea* a = table::area(area);

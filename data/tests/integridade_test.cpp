@@ -8,6 +8,7 @@
 #include "testsupport/data/datafixture.h"
 #include "testsupport/data/integridadefixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
@@ -295,6 +296,93 @@ TEST_F(IntegridadeTest, AnIndexIsBuiltUnderAPassingNameAndALeftoverGoes) {
     EXPECT_FALSE(exists("Locais1.ntp"));
     EXPECT_TRUE(exists("Locais1.ntx"));
     EXPECT_EQ(porIndice(t), (std::vector<long>{2, 2}));
+}
+
+namespace {
+
+// A record that the table's header counts and that never reached the disk (a power cut after
+// the header's write): its bytes are NUL. Added at the end of the table's file; false when the
+// file could not be changed.
+bool acrescentaRegistroNulo(const std::string& path) {
+    std::string bytes = readFileBytes(toPath(path));
+    if (bytes.size() < 32) return false;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const std::size_t count = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
+    bytes.resize(header + count * length); // the end-of-file byte goes
+    bytes.append(length, '\0');
+    const std::size_t now = count + 1;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>((now >> (8 * i)) & 0xFF);
+    return writeFileBytes(toPath(path), bytes);
+}
+
+// Record r of the table's file, counted already, made NUL: it never reached the disk either.
+bool anulaRegistro(const std::string& path, std::size_t r) {
+    std::string bytes = readFileBytes(toPath(path));
+    if (bytes.size() < 32) return false;
+    const std::size_t header =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const std::size_t length =
+        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    if (header + r * length > bytes.size()) return false;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(header + (r - 1) * length), length,
+                '\0');
+    return writeFileBytes(toPath(path), bytes);
+}
+
+// The records of the table's file whose bytes are all NUL, and the count its header gives.
+std::pair<long, long> nulosEContagem(const std::string& path) {
+    const std::string bytes = readFileBytes(toPath(path));
+    if (bytes.size() < 32) return {-1, -1};
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const std::size_t count = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
+    long nulos = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t at = header + r * length;
+        if (at + length > bytes.size() || bytes.find_first_not_of('\0', at) >= at + length) ++nulos;
+    }
+    return {nulos, static_cast<long>(count)};
+}
+
+} // namespace
+
+// Every table of the pass with a record that never reached the disk: after the pass none
+// holds it, as data or otherwise; every table counts its whole records only, and its live
+// records are what they were.
+TEST_F(IntegridadeTest, ARecordThatNeverReachedTheDiskIsNotKeptAsData) {
+    auto av = abre(4001);
+    const Tabelas antes = fotografa(*av);
+    for (auto& [nome, tab] : av->tabelas())
+        ASSERT_TRUE(acrescentaRegistroNulo(tab->cArqTabela())) << nome;
+    // And one amid the others (where the deleted one stood).
+    ASSERT_TRUE(anulaRegistro(av->base.oComRex->cArqTabela(), 2));
+    ProgressoGravado p;
+    EXPECT_TRUE(passa(*av, p).acFalhas.empty());
+    Tabelas depois = fotografa(*av);
+    for (auto& [nome, tab] : av->tabelas()) {
+        const auto [nulos, n] = nulosEContagem(tab->cArqTabela());
+        EXPECT_EQ(nulos, 0) << nome << ": a record of NUL bytes stayed";
+        // Rebuilt by copy, the tables that are only reindexed too: each counts its live
+        // records. (The scores gain a row per scored item for each examiner.)
+        if (nome != "oPonEx") {
+            EXPECT_EQ(n, static_cast<long>(antes.at(nome).size())) << nome;
+        }
+        const auto deZeros = [](const std::vector<std::string>& row) {
+            return std::any_of(row.begin(), row.end(), [](const std::string& cell) {
+                return cell.find("chr(0)") != std::string::npos;
+            });
+        };
+        EXPECT_EQ(std::count_if(depois.at(nome).begin(), depois.at(nome).end(), deZeros), 0)
+            << nome << ": records of zeros kept as data";
+    }
+    depois["oPonEx"] = antes.at("oPonEx");
+    EXPECT_EQ(depois, antes);
 }
 
 // A rebuilt table read back by an independent xBase reader (Debian's XBase perl module): only

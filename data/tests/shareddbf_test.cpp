@@ -704,7 +704,13 @@ TEST_F(SharedDbfTest, ReindexRebuildsIndexesAndDropsTheLocks) {
     t.lFecha(area);
     ASSERT_TRUE(t.lTrava(1));
     ASSERT_TRUE(writeFileBytes(dir_ / "ITENSCOD.ntx", "garbage"));
-    EXPECT_EQ(t.nAbre(), 0); // a damaged index is not written past
+    // An index that cannot be read is taken as a torn one: the table opens, and the index is
+    // neither read nor written past until it is built again.
+    area = t.nAbre();
+    ASSERT_GT(area, 0);
+    EXPECT_FALSE(table::area(area)->seek(Value("001")));
+    EXPECT_FALSE(table::area(area)->lastError().empty());
+    t.lFecha(area);
     EXPECT_TRUE(t.lReindexa());
     EXPECT_FALSE(exists("ITENS.dbl"));
     area = t.nAbre();

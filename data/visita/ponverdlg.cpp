@@ -13,7 +13,6 @@
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/numtext.h"
 #include "support/text1252.h"
@@ -203,7 +202,6 @@ bool PONVERDBF::lGravaGrupoPV(int area, GRUPOPV& g) {
     }
     AreaSelecionada caller;
     table::selectArea(area);
-    table::MemoSempreNovo fresh;
     const std::string now = CDHATUAL();
     bool ok = true;
     long firstWritten = 0;

@@ -20,7 +20,6 @@
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
-#include "platform/table/dbt.h"
 #include "support/date.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
@@ -321,7 +320,6 @@ bool PONVERDBF::lGravaObs(int area, OBSPV& o, const std::vector<std::string>& fa
         return false;
     {
         table::selectArea(area);
-        table::MemoSempreNovo fresh;
         const long before = a->recNo();
         const bool ok = lGravaRegistro(
             *this, *a, o.nReg,

@@ -19,6 +19,7 @@
 #include "editors/regcomra.h"
 #include "editors/regcrit.h"
 #include "linhas_fixture.h"
+#include "platform/table/durable.h"
 #include "scoring/entradasform.h"
 #include "scoring/percentuais.h"
 #include "testsupport/data/xbasefixture.h"
@@ -580,9 +581,16 @@ TEST_F(Depuracao, ACopyWhoseFlushFailsIsReportedAsFailure) {
         bips.clear();
         answers = {1};
         {
-            FileFaults failing(1, FileFaults::Kind::IoError, table::FileOp::Sync);
+            // The flush of the files the copy wrote, at its end, fails.
+            int refused = 0;
+            auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view) {
+                if (op != table::FileOp::Sync || !table::DurableAction::flushingNoted()) return 0;
+                ++refused;
+                return EIO;
+            });
             EXPECT_TRUE(lote ? LCOMDEPCOPIA() : LCOMDEPCOPIA(2));
-            EXPECT_TRUE(failing.fired());
+            table::setFileFaultHook(std::move(previous));
+            EXPECT_GT(refused, 0);
         }
         EXPECT_TRUE(ultimaCopiaRA().lFalhouGravacao);
         ASSERT_FALSE(texts().empty());

@@ -16,6 +16,7 @@
 #include "exchange/restauracao.h"
 #include "exchange/servicos.h"
 #include "exchange/sincpvs.h"
+#include "platform/table/durable.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
@@ -411,8 +412,10 @@ TEST_F(Mesclagem, AFlushThatFailsAtTheEndSaysTheDataCameInButTheDiskDidNotConfir
     long falhas = 0;
     const auto previous = table::setFileFaultHook([&](table::FileOp op, std::string_view path) {
         if (op == table::FileOp::RenameExchange) trocou = true;
-        // Files are flushed with no path given; folders with theirs.
-        if (trocou && op == table::FileOp::Sync && path.empty()) {
+        // Files are flushed with no path given; folders with theirs. The flush of what the
+        // receipt wrote, at its end.
+        if (trocou && op == table::FileOp::Sync && path.empty() &&
+            table::DurableAction::flushingNoted()) {
             ++falhas;
             return EIO;
         }

@@ -61,8 +61,17 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
             fail("the index " + asked + " does not exist");
             return IndexStatus::Missing;
         }
-        fail(opened.error().message);
-        return IndexStatus::Damaged;
+        // Beside other users a file that cannot be read is taken as a torn one: neither read
+        // nor written, and built again at the next opening without them.
+        if (!exclusive_) {
+            const std::string why = opened.error().message;
+            opened = NtxFile::openUnreadable(asked, declaredKey);
+            if (!opened) opened = Error{why};
+        }
+        if (!opened) {
+            fail(opened.error().message);
+            return IndexStatus::Damaged;
+        }
     }
     const std::string file = (*opened)->path();
     if (exclusive_ && !readOnly_ && (*opened)->tornChange()) {
@@ -230,10 +239,11 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
     if (size > kMaxKeySize)
         return Error{"the key '" + std::string(keyText) + "' is longer than " +
                      std::to_string(kMaxKeySize) + " bytes"};
-    auto made =
-        NtxFile::create(file, key->text(), size, decimals, options.descending, condition->text());
+    auto made = NtxFile::create(file, key->text(), size, decimals, options.descending,
+                                condition->text(), !options.temporary);
     if (!made) return made.error();
     NtxFile& ntx = **made;
+    if (!options.temporary && !nameNewIndex(ntx)) return Error{error_};
     ntx.setCaching(true);
     // A new file that no one uses yet is written whole or not at all by its maker.
     ntx.setJournaled(false);
@@ -245,7 +255,10 @@ Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view key
     };
     if (whileCondition->text().empty()) {
         for (long r = 1; r <= count; ++r) {
-            if (!loadRecord(r)) return Error{"record " + std::to_string(r) + " cannot be read"};
+            if (!loadRecord(r)) {
+                if (noData_) continue;
+                return Error{"record " + std::to_string(r) + " cannot be read"};
+            }
             auto added = addCurrent();
             if (!added) return added;
         }
@@ -353,6 +366,7 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
     for (std::size_t i = 0; i < layout_.fields.size(); ++i)
         from[i] = source.fieldPos(layout_.fields[i].name);
 
+    if (!beginWrites()) return Error{error_};
     long appended = 0;
     {
         // The table stays locked for the whole copy, and free again before the relations move.
@@ -367,9 +381,11 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
         MemoAppender memos(dbt_.fd());
         const long count = source.recCount();
         for (long r = 1; r <= count; ++r) {
-            if (!source.loadRecord(r))
+            if (!source.loadRecord(r)) {
+                if (source.noData_) continue;
                 return Error{"record " + std::to_string(r) + " of " + source.path() +
                              " cannot be read"};
+            }
             if (source.deleted() || !condition->holds(source)) continue;
             std::string bytes(layout_.recordLength, ' ');
             for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
@@ -414,6 +430,7 @@ Result<void> WorkArea::zap() {
     error_.clear();
     if (!exclusive_ || readOnly_)
         return Error{"the table " + path_ + " must be open exclusively to be emptied"};
+    if (!beginWrites()) return Error{error_};
     recordDirty_ = headerDirty_ = false;
     pending_.clear();
     blocks_.clear();
@@ -423,6 +440,7 @@ Result<void> WorkArea::zap() {
         !writeRecordCount(dbf_.fd(), 0, today()))
         return Error{"the table " + path_ + " cannot be emptied"};
     layout_.recordCount = 0;
+    diskCount_ = 0;
     if (dbt_.valid()) {
         const std::string empty = emptyMemoFile();
         if (!truncateFile(dbt_.fd(), 0) || !writeAt(dbt_.fd(), empty.data(), empty.size(), 0))
@@ -438,6 +456,9 @@ Result<void> WorkArea::zap() {
         ix.id = fileId((*made)->fd());
         (*made)->setCaching(true);
         ix.file = std::move(*made);
+        // The new file names this machine from its first write: its name goes with the
+        // period's end like the others'.
+        if (!nameNewIndex(*ix.file)) return Error{error_};
     }
     setPhantom();
     bof_ = true;

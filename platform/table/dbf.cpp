@@ -3,9 +3,11 @@
 #include "platform/table/fileio.h"
 #include "support/numtext.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 namespace vorlap::table {
 
@@ -162,6 +164,7 @@ Result<DbfLayout> readLayout(int fd, FileId* id, std::string* start) {
     if (kind != 0x03)
         return Error{"not a dBase III table (version byte " + std::to_string(h[0]) + ")"};
     layout.recordCount = getU32(h + 4);
+    layout.birth = getU32(h + kBirthAt);
     layout.headerLength = getU16(h + 8);
     layout.recordLength = getU16(h + 10);
     if (layout.headerLength < 32 + 32 + 1 || !holds(layout.headerLength))
@@ -214,10 +217,15 @@ Result<DbfLayout> readLayout(int fd, FileId* id, std::string* start) {
     }
     if (layout.fields.empty()) return Error{"the table has no fields"};
     if (offset > layout.recordLength) return Error{"the fields do not fit the record length"};
+    layout.headerCount = layout.recordCount;
     const off_t needed = static_cast<off_t>(layout.headerLength) +
                          static_cast<off_t>(layout.recordCount) * layout.recordLength;
-    if (!holds(needed))
-        return unreadable ? unread : Error{"the header counts more records than the file holds"};
+    if (!holds(needed)) {
+        if (unreadable) return unread;
+        // A count written before its records reached the disk: the records the file holds.
+        layout.recordCount = static_cast<std::uint32_t>(
+            (size - static_cast<off_t>(layout.headerLength)) / layout.recordLength);
+    }
     return layout;
 }
 
@@ -230,6 +238,20 @@ bool writeRecordCount(int fd, std::uint32_t count, Date lastUpdate) {
     h[2] = static_cast<unsigned char>(d);
     putU32(h + 3, count);
     return writeAt(fd, h, 7, 1);
+}
+
+std::uint32_t readBirth(int fd) {
+    unsigned char b[4];
+    return readAt(fd, b, 4, kBirthAt) ? getU32(b) : 0;
+}
+
+std::uint32_t newBirth() {
+    std::random_device device;
+    std::uint32_t n = 0;
+    while (n == 0)
+        n = static_cast<std::uint32_t>(device()) ^
+            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return n;
 }
 
 Value decodeField(const FieldDef& field, std::string_view bytes) {

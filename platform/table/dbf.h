@@ -32,6 +32,12 @@ struct DbfLayout {
     std::vector<int> offsets; // of each field inside a record (after the deletion flag)
     unsigned char version = 0x03;
     std::uint32_t recordCount = 0;
+    // The count the header holds: more than recordCount when the file ends before the records
+    // it counts (their writes never reached the disk whole).
+    std::uint32_t headerCount = 0;
+    // A number drawn at the table's first write by this engine, in the header's reserved bytes
+    // 24-27 (0 until then): what the table's journal is tied to (tablejournal.h).
+    std::uint32_t birth = 0;
     std::uint16_t headerLength = 0;
     std::uint16_t recordLength = 0;
     bool hasMemo() const;
@@ -47,14 +53,20 @@ std::string buildHeader(const Structure& structure, std::uint32_t recordCount, D
 // The blocks in which an exclusive area reads a table.
 constexpr std::size_t kTableBlock = kBlockBytes;
 
-// Reads and checks the header of an open table file; the file's size must hold every record
-// the header counts. The file's identity goes to `id` (when given) as soon as its status is read;
-// with `start`, the read takes the file's first block (kTableBlock bytes, or the whole file when
-// shorter) into it.
+// Reads and checks the header of an open table file. The records counted are those the header
+// counts that the file holds whole (see DbfLayout::headerCount). The file's identity goes to `id`
+// (when given) as soon as its status is read; with `start`, the read takes the file's first block
+// (kTableBlock bytes, or the whole file when shorter) into it.
 Result<DbfLayout> readLayout(int fd, FileId* id = nullptr, std::string* start = nullptr);
 
 // Writes the record count and the date of the last update into an open table's header.
 bool writeRecordCount(int fd, std::uint32_t count, Date lastUpdate);
+
+constexpr off_t kBirthAt = 24;
+// The table's birth number as the file holds it now (0: none yet, or unreadable).
+std::uint32_t readBirth(int fd);
+// A new birth number (never 0).
+std::uint32_t newBirth();
 
 // Field texts of a record buffer.
 Value decodeField(const FieldDef& field, std::string_view bytes); // not for memos

@@ -61,51 +61,29 @@ Result<std::string> readMemo(int fd, std::uint32_t block) {
     }
 }
 
-namespace {
-int memoSempreNovo = 0; // open MemoSempreNovo scopes (the program has one thread)
+bool memoWhole(int fd, std::uint32_t block) {
+    if (block == 0) return true;
+    auto text = readMemo(fd, block);
+    return text && text->find('\0') == std::string::npos;
 }
 
-MemoSempreNovo::MemoSempreNovo() {
-    ++memoSempreNovo;
-}
-
-MemoSempreNovo::~MemoSempreNovo() {
-    --memoSempreNovo;
-}
-
-Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text) {
+Result<std::uint32_t> writeMemo(int fd, std::string_view text) {
     if (text.find('\x1a') != std::string_view::npos)
         return Error{"a memo text cannot hold the byte 1A"};
     if (text.empty()) return std::uint32_t{0};
     const std::size_t needed = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
-    std::uint32_t block = 0;
-    bool append = true;
-    if (oldBlock != 0 && memoSempreNovo == 0) {
-        auto old = readMemo(fd, oldBlock);
-        if (old) {
-            const std::size_t had = (old->size() + 2 + kMemoBlock - 1) / kMemoBlock;
-            if (needed <= had) {
-                block = oldBlock;
-                append = false;
-            }
-        }
-    }
-    if (append) {
-        auto next = nextFreeBlock(fd);
-        if (!next) return next.error();
-        block = *next;
-    }
+    auto next = nextFreeBlock(fd);
+    if (!next) return next.error();
+    const std::uint32_t block = *next;
     std::string bytes(needed * kMemoBlock, '\0');
     std::memcpy(bytes.data(), text.data(), text.size());
     bytes[text.size()] = '\x1a';
     bytes[text.size() + 1] = '\x1a';
     if (!writeAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(block) * kMemoBlock))
         return Error{"the memo file cannot be written"};
-    if (append) {
-        unsigned char h[4];
-        putU32(h, block + static_cast<std::uint32_t>(needed));
-        if (!writeAt(fd, h, 4, 0)) return Error{"the memo file header cannot be written"};
-    }
+    unsigned char h[4];
+    putU32(h, block + static_cast<std::uint32_t>(needed));
+    if (!writeAt(fd, h, 4, 0)) return Error{"the memo file header cannot be written"};
     return block;
 }
 

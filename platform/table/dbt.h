@@ -18,11 +18,17 @@ std::string emptyMemoFile();
 // The text of the memo that starts at `block`; an error when the block lies past the end of
 // the file or the text runs to the end of the file without its terminator.
 Result<std::string> readMemo(int fd, std::uint32_t block);
+// Whether the memo at `block` reached the disk whole: its terminator is there and no NUL byte
+// (which no text of this system holds: blocks that never arrived read as zeros) comes before it.
+bool memoWhole(int fd, std::uint32_t block);
 
-// Stores a text and answers its first block: in place of the memo at `oldBlock` when it fits
-// in that memo's blocks, else at the end of the file. The empty text answers 0 (no memo).
-// Texts holding the byte 0x1A cannot be stored in this format and are refused.
-Result<std::uint32_t> writeMemo(int fd, std::uint32_t oldBlock, std::string_view text);
+// Stores a text at the end of the file and answers its first block; the empty text answers 0
+// (no memo). A text is never written over an older one, not even where it would fit in the old
+// one's blocks: until the record that points at it reaches the disk, the older text must stay
+// whole there (a write that fails half-way, or a power cut, leaves the record pointing at it).
+// The blocks of replaced texts stay unused until the table is rebuilt. Texts holding the byte
+// 0x1A cannot be stored in this format and are refused.
+Result<std::uint32_t> writeMemo(int fd, std::string_view text);
 
 // Stores texts one after the other at the end of a memo file that no one else writes meanwhile
 // (under the table's update lock): the next free block is read once, and written to the header
@@ -42,17 +48,6 @@ private:
     std::uint32_t next_ = 0;
     bool started_ = false;
     bool moved_ = false;
-};
-
-// While an object of this class lives, writeMemo never stores a text in place of the old one:
-// every text goes to fresh blocks at the end of the file, so that a write that fails half-way
-// leaves the old text whole (the file is compacted when the table is rebuilt). Scopes nest.
-class MemoSempreNovo {
-public:
-    MemoSempreNovo();
-    ~MemoSempreNovo();
-    MemoSempreNovo(const MemoSempreNovo&) = delete;
-    MemoSempreNovo& operator=(const MemoSempreNovo&) = delete;
 };
 
 // The memo field's text for a block number: ten characters, right-aligned; blanks for none.

@@ -20,6 +20,8 @@ namespace {
 thread_local DurableAction* current = nullptr;
 // The innermost scratch folder of the thread.
 thread_local ScratchFolder* scratch = nullptr;
+// The outermost action is flushing its noted files.
+thread_local bool flushingNow = false;
 
 std::string realPath(const std::string& native) {
     char* resolved = ::realpath(native.c_str(), nullptr);
@@ -73,6 +75,8 @@ bool inScratchFolder(std::string_view folder) {
 // one per file however many areas or commits wrote it.
 struct DurableAction::Noted {
     std::map<FileId, FileHandle> files;
+    // What waits for the flush.
+    std::vector<std::function<void(bool)>> after;
     // The descriptors already found among the files, with their closings then: while a number
     // has not been closed since, it stands for the same file and needs no look at its identity.
     std::unordered_map<int, std::uint32_t> known;
@@ -94,10 +98,33 @@ bool DurableAction::flushNoted() {
     std::vector<int> fds;
     for (auto& [id, file] : noted_->files)
         fds.push_back(file.fd());
+    flushingNow = true;
     if (!syncFiles(fds)) failed_ = true;
+    flushingNow = false;
     noted_->files.clear();
     noted_->known.clear();
+    // What was waiting may note files again: they go with the next flush.
+    std::vector<std::function<void(bool)>> after = std::move(noted_->after);
+    noted_->after.clear();
+    for (auto& then : after)
+        then(!failed_);
     return !failed_;
+}
+
+void DurableAction::afterFlush(std::function<void(bool flushed)> then) {
+    if (!current) {
+        then(true);
+        return;
+    }
+    current->noted_->after.push_back(std::move(then));
+}
+
+bool DurableAction::underWay() {
+    return current != nullptr;
+}
+
+bool DurableAction::flushingNoted() {
+    return flushingNow;
 }
 
 bool DurableAction::finish() {
@@ -127,8 +154,7 @@ bool commitFile(int fd, const FileId* given) {
     // A descriptor of a new open file description: a duplicate would share the area's, and
     // keep its locks (locks of open file descriptions) alive after the area closed. A file
     // that cannot be noted is flushed now.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const int copy = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    const int copy = reopenFile(fd);
     if (copy < 0) return syncFile(fd);
     files.emplace(id, FileHandle(copy));
     if (use != kNoClosings) known[fd] = use;

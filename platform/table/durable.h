@@ -1,6 +1,20 @@
 #pragma once
 // Durability per user action. A commit writes its changes through to the files at once, so
 // that every other area and program copy sees them; the flush to the disk is the costly part.
+//
+// The crash model kept: a killed program loses nothing it wrote; a power cut keeps what each
+// file's last completed flush covered and any part of the later writes, in 4 KiB pieces, in any
+// order. An action that finished (finish() answered true) is on the disk whole. Of an action a
+// cut broke off, each record reads whole as before or after one of its writes, its memo texts
+// included; a record it appended may be missing; an index it wrote is built again before it is
+// read (cutmarks.h, tablejournal.h, ntx.h). Not kept: a write torn inside a 512-byte sector, a
+// disk that answers a flush before its data is safe, and a copy on another computer whose cut
+// is met while a third copy still has the table open (reported; mended at the next lone opening).
+// Cost in flushes: a table's first write since the process last had nothing pending in it flushes
+// the machine's name in its journal and indexes (one round, files in parallel); a record written
+// over in place across a 4 KiB boundary, or pointing at new memo texts, flushes its image and the
+// memo file first (one round); the action's end flushes the files written (one round); the last
+// area's closing flushes the table set again (nothing pending costs little) before the names go.
 // Outside any action a commit flushes its files itself. Inside an action (an object of
 // DurableAction alive on the thread) the files a commit wrote are noted, each once, and flushed
 // together when the action finishes, before it reports success. A rename or a folder flush of
@@ -9,6 +23,7 @@
 // is part of it: the outer one flushes at its end.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +45,14 @@ public:
     bool finish();
     // The files noted and not flushed yet.
     std::size_t pending() const;
+    // Something to do once the thread's outermost action has flushed its files (`flushed`
+    // false when a flush failed), right after that flush; done at once when no action is under
+    // way. Whether an action is under way: underWay().
+    static void afterFlush(std::function<void(bool flushed)> then);
+    static bool underWay();
+    // Whether the thread's action is flushing its noted files right now (for a test of a disk
+    // that fails at that very step).
+    static bool flushingNoted();
 
 private:
     friend bool commitFile(int fd, const FileId* id);

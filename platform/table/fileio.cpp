@@ -45,6 +45,17 @@ int readInjected(int fd) {
     return hook ? hook(fd) : 0;
 }
 
+FileRecordHook& recordHook() {
+    static FileRecordHook hook;
+    return hook;
+}
+
+// Tells the record hook what a call did.
+void tell(const FileEvent& event) {
+    const FileRecordHook& hook = recordHook();
+    if (hook) hook(event);
+}
+
 bool refuse(int error) {
     errno = error;
     return false;
@@ -74,6 +85,10 @@ std::string native(std::string_view path) {
 
 FileFaultHook setFileFaultHook(FileFaultHook hook) {
     return std::exchange(faultHook(), std::move(hook));
+}
+
+FileRecordHook setFileRecordHook(FileRecordHook hook) {
+    return std::exchange(recordHook(), std::move(hook));
 }
 
 ReadFaultHook setReadFaultHook(ReadFaultHook hook) {
@@ -131,25 +146,30 @@ int openFile(std::string_view path, OpenMode mode) {
     // A read does not write the file's access time: tables and indexes are read far more often
     // than written, and each access-time update is an inode write of its own. Only the file's
     // owner may ask that; anyone else opens it as usual.
-    const int fd = ::open(name.c_str(), flags | O_NOATIME, 0666);
-    if (fd >= 0 || errno != EPERM) return fd;
+    int fd = ::open(name.c_str(), flags | O_NOATIME, 0666);
+    if (fd < 0 && errno == EPERM) fd = ::open(name.c_str(), flags, 0666);
+#else
+    const int fd = ::open(name.c_str(), flags, 0666);
 #endif
-    return ::open(name.c_str(), flags, 0666);
+    if (fd >= 0 && (mode == OpenMode::Replace || mode == OpenMode::CreateNew))
+        tell({FileOp::Create, fd, 0, {}, path, {}});
+    return fd;
+}
+
+int reopenFile(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int copy = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+    return copy >= 0 ? copy : ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 bool removeFile(std::string_view path) {
     if (const int error = injected(FileOp::Remove, path)) return refuse(error);
-    return ::unlink(native(path).c_str()) == 0;
+    if (::unlink(native(path).c_str()) != 0) return false;
+    tell({FileOp::Remove, -1, 0, {}, path, {}});
+    return true;
 }
 
 namespace {
-
-// The folder of a file name.
-std::string_view folderOf(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return ".";
-    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
-}
 
 // Noted files are flushed before a rename publishes anything; one within a scratch folder
 // publishes nothing.
@@ -163,7 +183,9 @@ bool flushBeforeRename(std::string_view from, std::string_view to) {
 bool renameFile(std::string_view from, std::string_view to) {
     if (!flushBeforeRename(from, to)) return refuse(EIO);
     if (const int error = injected(FileOp::Rename, to)) return refuse(error);
-    return ::rename(native(from).c_str(), native(to).c_str()) == 0;
+    if (::rename(native(from).c_str(), native(to).c_str()) != 0) return false;
+    tell({FileOp::Rename, -1, 0, {}, from, to});
+    return true;
 }
 
 bool renameNoReplace(std::string_view from, std::string_view to) {
@@ -171,25 +193,40 @@ bool renameNoReplace(std::string_view from, std::string_view to) {
     const int error = injected(FileOp::RenameNoReplace, to);
     // A refusal with EINVAL stands for a file system without the one-step rename.
     if (error && error != EINVAL) return refuse(error);
-    return vorlap::renameNoReplace(from, to, error == EINVAL);
+    if (!vorlap::renameNoReplace(from, to, error == EINVAL)) return false;
+    tell({FileOp::RenameNoReplace, -1, 0, {}, from, to});
+    return true;
 }
 
 bool renameExchange(std::string_view a, std::string_view b) {
     if (!flushBeforeRename(a, b)) return refuse(EIO);
     if (const int error = injected(FileOp::RenameExchange, b)) return refuse(error);
-    return ::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(), RENAME_EXCHANGE) ==
-           0;
+    if (::renameat2(AT_FDCWD, native(a).c_str(), AT_FDCWD, native(b).c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    tell({FileOp::RenameExchange, -1, 0, {}, a, b});
+    return true;
+}
+
+std::string folderOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return ".";
+    return std::string(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+}
+
+int openFolder(std::string_view folder) {
+    return ::open(native(folder.empty() ? std::string_view(".") : folder).c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool syncFolder(std::string_view folder) {
     if (inScratchFolder(folder)) return true;
     if (!flushNotedFiles()) return refuse(EIO);
     if (const int error = injected(FileOp::Sync, folder)) return refuse(error);
-    const int fd = ::open(native(folder.empty() ? std::string_view(".") : folder).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openFolder(folder);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    if (ok) tell({FileOp::Sync, -1, 0, {}, folder, {}});
     return ok;
 }
 
@@ -197,6 +234,17 @@ FileId fileId(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return {};
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::uint64_t fileBirthTime(int fd) {
+#ifdef STATX_BTIME
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &st) == 0 && (st.stx_mask & STATX_BTIME))
+        return static_cast<std::uint64_t>(st.stx_btime.tv_sec) * 1000000000ull +
+               st.stx_btime.tv_nsec;
+#endif
+    (void)fd;
+    return 0;
 }
 
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
@@ -249,6 +297,7 @@ bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
     const auto* p = static_cast<const char*>(buffer);
+    const FileEvent event{FileOp::Write, fd, offset, {p, size}, {}, {}};
     noteWritten(fd);
     if (const int error = injected(FileOp::Write, {})) {
         // A full disk takes what fits and refuses the rest.
@@ -266,6 +315,7 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
         size -= static_cast<std::size_t>(n);
         offset += n;
     }
+    tell(event);
     return true;
 }
 
@@ -284,13 +334,17 @@ off_t fileSize(int fd, FileId& id) {
 bool truncateFile(int fd, off_t size) {
     noteWritten(fd);
     if (const int error = injected(FileOp::Truncate, {})) return refuse(error);
-    return ::ftruncate(fd, size) == 0;
+    if (::ftruncate(fd, size) != 0) return false;
+    tell({FileOp::Truncate, fd, size, {}, {}, {}});
+    return true;
 }
 
 bool syncFile(int fd) {
     if (inScratch(fd)) return true;
     if (const int error = injected(FileOp::Sync, {})) return refuse(error);
-    return ::fdatasync(fd) == 0;
+    if (::fdatasync(fd) != 0) return false;
+    tell({FileOp::Sync, fd, 0, {}, {}, {}});
+    return true;
 }
 
 bool syncFiles(const std::vector<int>& fds) {
@@ -326,7 +380,11 @@ bool syncFiles(const std::vector<int>& fds) {
     for (std::thread& t : threads)
         t.join();
     if (!firstError) firstError = failed.load();
-    return firstError ? refuse(firstError) : true;
+    if (firstError) return refuse(firstError);
+    // Told as late as they can be: when the last of them is done.
+    for (const int fd : todo)
+        tell({FileOp::Sync, fd, 0, {}, {}, {}});
+    return true;
 }
 
 namespace {

@@ -49,6 +49,10 @@ enum class OpenMode {
 // A descriptor of the file (from a Windows-1252 name), or -1.
 int openFile(std::string_view path, OpenMode mode);
 bool removeFile(std::string_view path);
+// A new open file description of the file open as `fd` (locks of its own, which stay while it
+// is open whatever becomes of `fd`): read-write where the file allows it, else read-only; -1
+// when it cannot be had.
+int reopenFile(int fd);
 
 // The identity of an open file: two descriptors of one file give equal identities.
 struct FileId {
@@ -57,6 +61,9 @@ struct FileId {
     friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 FileId fileId(int fd);
+// When the open file was created, in nanoseconds, where the file system tells (0 elsewhere): two
+// files that had the same identity one after the other differ in it.
+std::uint64_t fileBirthTime(int fd);
 
 // Reads up to `size` bytes at `offset`; the count read, or -1.
 long long readSome(int fd, void* buffer, std::size_t size, off_t offset);
@@ -105,6 +112,10 @@ bool renameNoReplace(std::string_view from, std::string_view to);
 bool renameExchange(std::string_view a, std::string_view b);
 // Makes the folder's entries (files created, renamed or removed in it) durable.
 bool syncFolder(std::string_view folder);
+// A descriptor of the folder for syncFiles (its entries flushed with other files), or -1.
+int openFolder(std::string_view folder);
+// The folder of a file name ("." for a bare name).
+std::string folderOf(std::string_view path);
 
 // Every call above that changes a file or a folder first asks the installed hook, which may
 // refuse it with an error number (the call then fails as the system call would, a refused
@@ -125,6 +136,25 @@ enum class FileOp {
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
+// What the calls above did, told once done (a call that failed is not told): for tests that
+// rebuild what a disk may hold after the machine stopped at any point. A write gives its file
+// (descriptor), offset and bytes; a truncation its file and new size (in `offset`); a flush
+// (Sync) its file or, from syncFolder, the folder's name in `path`; a creation (Create: a file
+// made or emptied by openFile) its file and name; a removal its name; a rename (Rename,
+// RenameNoReplace, RenameExchange) its two names. The files that syncFiles flushes are told
+// one by one when the call returns. Told on the thread that made the call; nothing is
+// installed otherwise.
+struct FileEvent {
+    FileOp op = FileOp::Write;
+    int fd = -1;
+    off_t offset = 0;
+    std::string_view bytes;
+    std::string_view path;
+    std::string_view to;
+};
+using FileRecordHook = std::function<void(const FileEvent& event)>;
+// Installs the hook (an empty one removes it); answers the previous one.
+FileRecordHook setFileRecordHook(FileRecordHook hook);
 // Reads (readSome, readAt and the whole-file read built on them) ask a hook of their own, given
 // the descriptor read: it may refuse the read with an error number, and the read then fails as
 // the system call would. For tests of files that cannot be read; nothing is installed otherwise.
@@ -185,6 +215,7 @@ constexpr off_t kLockBase = 0x4000000000000000LL;
 constexpr off_t kOpenLockByte = kLockBase;        // read lock: shared use; write lock: exclusive
 constexpr off_t kUpdateLockByte = kLockBase + 1;  // held while the table or its indexes change
 constexpr off_t kCountLockByte = kLockBase + 2;   // held while a table's change count moves
+constexpr off_t kJournalLockByte = kLockBase + 3; // held while an image goes into a table's journal
 constexpr off_t kRecordLockBase = kLockBase + 16; // + record number
 
 enum class LockKind { Read, Write };

@@ -1,5 +1,6 @@
 #include "platform/table/ntx.h"
 
+#include "platform/table/cutmarks.h"
 #include "platform/table/ntxpage.h"
 #include "support/text1252.h"
 
@@ -46,6 +47,10 @@ constexpr std::size_t kJournalHead = 36;
 // The number of the last journaled change, in the header's reserved bytes: written in the
 // write of the change's mark.
 constexpr std::size_t kChangeNumberAt = 1016;
+// The machines whose writes to the file may not all be on the disk yet (cutmarks.h).
+constexpr std::size_t kSlotsAt = 600;
+constexpr std::size_t kSlotsBytes = kWriterSlots * kBootBytes;
+static_assert(kSlotsAt >= 282 + 256 && kSlotsAt + kSlotsBytes <= kWideVersionAt);
 
 void appendJournalNumber(std::string& j, std::uint64_t v) {
     unsigned char n[8];
@@ -56,6 +61,28 @@ void appendJournalNumber(std::string& j, std::uint64_t v) {
 // What the user reads of a change broken off that its journal cannot finish.
 std::string tornReason() {
     return "uma alteração interrompida não pôde ser concluída"_w;
+}
+
+// What the user reads of an index whose writes a power cut may have lost in part.
+std::string cutReason() {
+    return "gravações interrompidas podem não ter chegado ao disco"_w;
+}
+
+// The keys under which a cut and an unreadable file are told once per file (a journaled
+// change has its number).
+constexpr std::uint64_t kCutTear = ~std::uint64_t{0};
+constexpr std::uint64_t kUnreadable = ~std::uint64_t{1};
+
+// ... and of an index file that cannot be read.
+std::string unreadableReason() {
+    return "o arquivo está incompleto ou ilegível"_w;
+}
+
+// What the user reads of an index that will not be used until it is built again.
+std::string notUsed(const std::string& path, const std::string& reason) {
+    return "O índice "_w + path + " está danificado ("_w + reason +
+           "). Ele não será usado até ser refeito na próxima abertura da tabela sem outros "
+           "usuários."_w;
 }
 
 IndexProblemReporter& reporterSlot() {
@@ -104,13 +131,12 @@ Error damaged(const std::string& path, const std::string& what) {
 
 constexpr const char* kTornWhat = "a change broken off cannot be finished";
 
-// The torn changes this process reported (the file and the number of its change): the user is
-// told once of each, however many areas meet it.
-bool firstTear(const FileId& id, std::uint64_t change) {
-    static std::mutex mutex;
-    static auto* told = new std::set<std::pair<FileId, std::uint64_t>>;
-    const std::lock_guard<std::mutex> lock(mutex);
-    return told->emplace(id, change).second;
+// The problems this process told since its reporter was installed (a file and a key): the user
+// is told once of each, however many areas meet it.
+std::mutex toldMutex;
+std::set<std::pair<FileId, std::uint64_t>>& told() {
+    static auto* set = new std::set<std::pair<FileId, std::uint64_t>>;
+    return *set;
 }
 
 int capacityFor(int keySize) {
@@ -122,11 +148,20 @@ int capacityFor(int keySize) {
 } // namespace
 
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter) {
+    {
+        const std::lock_guard<std::mutex> lock(toldMutex);
+        told().clear();
+    }
     return std::exchange(reporterSlot(), std::move(reporter));
 }
 
-void reportIndexProblem(const std::string& message) {
-    if (reporterSlot()) reporterSlot()(message);
+bool firstReport(const FileId& file, std::uint64_t key) {
+    const std::lock_guard<std::mutex> lock(toldMutex);
+    return told().emplace(file, key).second;
+}
+
+void reportIndexProblem(const std::string& message, IndexReport kind) {
+    if (reporterSlot()) reporterSlot()(message, kind);
 }
 
 std::string indexJournalName(const std::string& indexPath) {
@@ -182,9 +217,11 @@ bool indexWantsRebuild(const std::string& path) {
     return state == IndexFileState::WantsRebuild || state == IndexFileState::Torn;
 }
 
-void reportIndexRebuilt(const std::string& path) {
-    reportIndexProblem("O índice "_w + path + " estava danificado (" + tornReason() +
-                       ") e foi refeito.");
+void reportIndexRebuilt(const std::string& path, IndexDamage damage) {
+    reportIndexProblem("O índice "_w + path + " estava danificado (" +
+                           (damage == IndexDamage::Torn ? tornReason() : unreadableReason()) +
+                           ") e foi refeito.",
+                       IndexReport::Rebuilt);
 }
 
 Error NtxFile::damage(const std::string& what, const std::string& reason) {
@@ -387,10 +424,82 @@ std::string NtxFile::changeJournal() {
 }
 
 bool NtxFile::tornChange() {
-    return raw_[kChangeByte] == kChangeMark && changeJournal().empty();
+    return cutSuspect_ || (raw_[kChangeByte] == kChangeMark && changeJournal().empty());
+}
+
+void NtxFile::checkSlots() {
+    const SlotTable slots{raw_ + kSlotsAt, kBootBytes};
+    if (!slots.namesOtherBoots()) {
+        cutSuspect_ = false;
+        return;
+    }
+    // Another boot's name: whether its machine still holds the file asks for the locks, once
+    // for each new set of names.
+    if (slotsChecked_ && std::memcmp(checkedSlots_, raw_ + kSlotsAt, kSlotsBytes) == 0) return;
+    cutSuspect_ = slots.namesTheDead(file_.fd());
+    std::memcpy(checkedSlots_, raw_ + kSlotsAt, kSlotsBytes);
+    slotsChecked_ = true;
+}
+
+void NtxFile::tear(const std::string& reason, std::uint64_t key) {
+    torn_ = true;
+    cache_.clear();
+    held_.clear();
+    overlay_.clear();
+    // The file's creation time with the key: a file that took the number of one removed (a
+    // rebuilt index's old file) is another file.
+    if (firstReport(identity(), key ^ fileBirthTime(file_.fd()))) {
+        reported_ = true;
+        reportIndexProblem(notUsed(path_, reason));
+    }
+    setRebuildMark();
+}
+
+Result<void> NtxFile::nameWriter(int fd, const FileId& id) {
+    unsigned char slots[kSlotsBytes];
+    if (!readAt(fd, slots, kSlotsBytes, kSlotsAt)) return Error{"the index header cannot be read"};
+    SlotTable table{slots, kBootBytes};
+    const int own = table.mine();
+    if (own >= 0 && table.name(own) == bootIdentity()) return {};
+    // This machine's slot written in part before (a write that stopped short), or a free one.
+    const int slot = own >= 0 ? own : table.firstFree();
+    if (slot < 0) return Error{"the index has no free slot for this computer"};
+    const auto at = static_cast<std::size_t>(slot) * kBootBytes;
+    std::memcpy(slots + at, bootIdentity().data(), kBootBytes);
+    if (!writeAt(fd, slots + at, kBootBytes, static_cast<off_t>(kSlotsAt + at)))
+        return Error{"the index header cannot be written"};
+    patchSlots(id, slots);
+    return {};
+}
+
+void NtxFile::patchSlots(const FileId& id, const unsigned char* slots) {
+    for (NtxFile* o : sharedFor(id)->objects)
+        std::memcpy(o->raw_ + kSlotsAt, slots, kSlotsBytes);
+}
+
+void NtxFile::clearWriter(int fd, const FileId& id) {
+    if (!machineLockAlone(fd)) return;
+    unsigned char slots[kSlotsBytes];
+    if (readAt(fd, slots, kSlotsBytes, kSlotsAt)) {
+        const int slot = SlotTable{slots, kBootBytes}.mine();
+        if (slot >= 0) {
+            const auto at = static_cast<std::size_t>(slot) * kBootBytes;
+            std::memset(slots + at, 0, kBootBytes);
+            if (writeAt(fd, slots + at, kBootBytes, static_cast<off_t>(kSlotsAt + at)))
+                patchSlots(id, slots);
+        }
+    }
+    releaseMachineLock(fd);
 }
 
 Result<void> NtxFile::recover() {
+    if (unreadable_) return {};
+    // Written by a machine that stopped before all its writes reached the disk: any page may
+    // be old or new, whatever the marks say.
+    if (cutSuspect_) {
+        tear(cutReason(), kCutTear);
+        return {};
+    }
     if (raw_[kChangeByte] != kChangeMark) return {};
     // The journal as the killed user left it, and this change's: or the change is lost to a
     // crash of the machine, and its pages in the file may be any mix of old and new ones.
@@ -398,17 +507,7 @@ Result<void> NtxFile::recover() {
     if (j.empty()) {
         // Neither finished nor undone: the mark stays, so that every user finds the index torn
         // until it is built again.
-        torn_ = true;
-        cache_.clear();
-        held_.clear();
-        overlay_.clear();
-        if (firstTear(identity(), getU64(raw_ + kChangeNumberAt))) {
-            reported_ = true;
-            reportIndexProblem("O índice "_w + path_ + " está danificado ("_w + tornReason() +
-                               "). Ele não será usado até ser refeito na próxima abertura da "
-                               "tabela sem outros usuários."_w);
-        }
-        setRebuildMark();
+        tear(tornReason(), getU64(raw_ + kChangeNumberAt));
         return {};
     }
     const auto* b = reinterpret_cast<const unsigned char*>(j.data());
@@ -560,7 +659,7 @@ Result<void> NtxFile::makeRoom() {
 
 Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::string_view keyText,
                                                  int keySize, int keyDecimals, bool descending,
-                                                 std::string_view forText) {
+                                                 std::string_view forText, bool named) {
     if (keySize < 1 || keySize > kMaxKeySize)
         return Error{"an index key must be 1 to " + std::to_string(kMaxKeySize) + " bytes long"};
     if (keyText.empty() || keyText.size() > 255 || forText.size() > 255)
@@ -598,10 +697,15 @@ Result<std::unique_ptr<NtxFile>> NtxFile::create(const std::string& path, std::s
     const auto now =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     putU64(h + kChangeNumberAt, (now ^ (now >> 32)) << 32);
+    // The maker's machine named from the first write: a cut before the new file is on the disk
+    // whole leaves it to be built again.
+    if (named) std::memcpy(h + kSlotsAt, bootIdentity().data(), kBootBytes);
     if (!f->written(writeAt(fd, h, kNtxPage, 0), false))
         return Error{"the index " + path + " cannot be written"};
     std::memcpy(f->raw_, h, kNtxPage);
     f->size_ = static_cast<off_t>(kNtxPage);
+    // Known to the process's other objects of the file from the start (patchSlots).
+    (void)f->writes();
     EditPage empty;
     auto r = f->encode(static_cast<std::uint32_t>(kNtxPage), empty);
     if (!r) return r.error();
@@ -620,10 +724,36 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
     f->readOnly_ = readOnly;
     auto r = f->readHeader(true);
     if (!r) return r.error();
+    (void)f->writes();
+    return f;
+}
+
+Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path,
+                                                         std::string_view keyText) {
+    std::string name = path;
+    const int fd = openAnyCase(path, OpenMode::Read, &name);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = name;
+    f->file_.reset(fd);
+    f->readOnly_ = true;
+    if (!f->readHeader(false)) {
+        f->header_ = NtxHeader{};
+        f->header_.keyText = keyText.empty() ? std::string("' '") : std::string(keyText);
+        f->header_.keySize = kMaxKeySize;
+    }
+    f->unreadable_ = true;
+    f->torn_ = true;
+    f->reported_ = true;
+    // Once in the process, however many areas take it: the file's identity and creation time
+    // (an unreadable file numbers no change).
+    if (firstReport(f->identity(), kUnreadable ^ fileBirthTime(fd)))
+        reportIndexProblem(notUsed(f->path_, unreadableReason()));
     return f;
 }
 
 Result<void> NtxFile::refresh() {
+    if (unreadable_) return {};
     if (caching_) return {}; // no one else can have changed it
     if (holding_ && headerHeld_ && headerEpoch_ == writes()) return {};
     auto r = readHeader(false);
@@ -734,6 +864,7 @@ Result<void> NtxFile::readHeader(bool checkSize) {
     std::memcpy(raw_, h, kNtxPage);
     itemSize_ = itemSize;
     torn_ = false;
+    checkSlots();
     overlay_.clear();
     cache_.clear();
     sizeSettled_ = false;

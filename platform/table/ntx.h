@@ -41,6 +41,18 @@
 // An index found damaged (a page out of range or out of order, a key missing at its removal)
 // is reported once to the installed reporter and marked in the header's reserved byte 281:
 // the next user that has the table alone builds it again (indexWantsRebuild).
+//
+// What the journal and the marks above keep is a kill's: the system keeps every write a killed
+// program made. A power cut (or a crash of the system) keeps less: what each file's last
+// completed flush covered, and any of the later writes, in 4 KiB pieces, in any order (a page
+// may reach the disk without the journal that would finish it, or a header without its pages).
+// For that, before a machine's first write to the index since it last had nothing pending there,
+// its boot identity goes into one of 16 slots of 16 bytes in the header's reserved bytes 600-855
+// and is flushed, and it goes once everything the machine wrote reached the disk (cutmarks.h).
+// A slot of another boot whose machine no longer holds its lock on the file stands for writes
+// that may be lost: the index is torn (IndexFileState::Torn: built again before anything reads it
+// by a user that has the table alone, reported and never used beside other users). Not kept: a
+// write torn inside a 512-byte sector, and a disk that answers a flush before its data is safe.
 
 #include "platform/table/fileio.h"
 #include "support/result.h"
@@ -82,12 +94,20 @@ struct NtxCursor {
     void clear() { path.clear(); }
 };
 
-// Receives every report of a damaged index (one text, naming the file). The application
-// installs one that writes the error log and tells the user; nothing is installed otherwise.
-using IndexProblemReporter = std::function<void(const std::string& message)>;
-// Installs the reporter (an empty one removes it); answers the previous one.
+// What a report tells: an index found damaged (with what mends it), or a damaged one that was
+// built again and serves as before.
+enum class IndexReport { Damaged, Rebuilt };
+// Receives every report of a damaged index (one text, naming the file, and its kind). The
+// application installs one that tells the user (a damage as an error, a rebuild as
+// information); nothing is installed otherwise.
+using IndexProblemReporter = std::function<void(const std::string& message, IndexReport kind)>;
+// Installs the reporter (an empty one removes it); answers the previous one. The reporter
+// installed is told of each problem afresh (see firstReport).
 IndexProblemReporter setIndexProblemReporter(IndexProblemReporter reporter);
-void reportIndexProblem(const std::string& message);
+void reportIndexProblem(const std::string& message, IndexReport kind = IndexReport::Damaged);
+// Whether the problem `key` of a file was not told yet since the reporter was installed (from
+// now on it is): one report however many areas meet it.
+bool firstReport(const FileId& file, std::uint64_t key);
 
 // The index file under `path`, or under its name in another letter case, at an opening: not
 // there, sound, to be built again (marked so, or too damaged to open), or torn (a change broken
@@ -98,8 +118,10 @@ enum class IndexFileState { Missing, Sound, WantsRebuild, Torn };
 IndexFileState indexFileState(const std::string& path, std::string* found = nullptr);
 // Whether the index file at `path` is to be built again (torn or not).
 bool indexWantsRebuild(const std::string& path);
-// Tells the user that the torn index at `path` was built again.
-void reportIndexRebuilt(const std::string& path);
+// What was wrong with an index that was built again: torn, or a file that could not be read.
+enum class IndexDamage { Torn, Unreadable };
+// Tells the user that the damaged index at `path` was built again.
+void reportIndexRebuilt(const std::string& path, IndexDamage damage = IndexDamage::Torn);
 // The journal that belongs to an index file.
 std::string indexJournalName(const std::string& indexPath);
 
@@ -109,15 +131,24 @@ public:
     const FileId& identity();
     // What the objects of this process that have the file open share (in the source).
     struct Shared;
-    // A new, empty index file (an existing file of that name is replaced).
+    // A new, empty index file (an existing file of that name is replaced); with `named`, its
+    // header names this machine from the first write (cutmarks.h: the maker's write period
+    // takes the name away).
     static Result<std::unique_ptr<NtxFile>> create(const std::string& path,
                                                    std::string_view keyText, int keySize,
                                                    int keyDecimals, bool descending,
-                                                   std::string_view forText);
+                                                   std::string_view forText, bool named = true);
     // Opens and checks an existing index file, found in any letter case; `missing` (when
     // given) tells a file that is not there from one that cannot be opened or read.
     static Result<std::unique_ptr<NtxFile>> open(const std::string& path, bool readOnly,
                                                  bool* missing = nullptr);
+    // An index file that is there and that open() cannot read (cut short, a header out of
+    // shape), taken by a user that shares its table as a torn one is: reported once in the
+    // process, never read nor written; the next opening without other users builds it again
+    // (it wants rebuilding: indexFileState). Its key is the one its header names, when the
+    // header can be read, else `keyText`, else a blank.
+    static Result<std::unique_ptr<NtxFile>> openUnreadable(const std::string& path,
+                                                           std::string_view keyText = {});
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }
@@ -144,7 +175,8 @@ public:
     // marked to be built again): it answers success, and torn() tells.
     Result<void> recover();
     // The header holds the mark of a change whose journal cannot finish it (the file is read as
-    // last read or written; the journal is read now).
+    // last read or written; the journal is read now), or names a machine that stopped before
+    // its writes to the file were all on the disk (cutmarks.h).
     bool tornChange();
     // Found torn by the last recover: no page is read (every walk and seek answers the damage)
     // and the owner writes none, until the index is built again.
@@ -156,6 +188,14 @@ public:
     // Records that the index disagrees with its table: reported (naming `reason`, in the
     // user's words), and marked to be built again.
     void markDamaged(const std::string& reason);
+    // Names this machine in the header of the index file open as `fd` (one that holds this
+    // machine's lock on it) unless it is named there already; the objects of the process that
+    // have the file open keep the header as written. The caller holds the table's update lock
+    // and flushes the file before its first write since.
+    static Result<void> nameWriter(int fd, const FileId& id);
+    // Takes this machine's name away when no other user of this machine holds the file (the
+    // caller flushed what it wrote there).
+    static void clearWriter(int fd, const FileId& id);
     // Before a record whose keys change is written to its table (the caller holds the table's
     // update lock or has it alone): the header's mark that a record's change is under way. A
     // mark found standing was left by a change broken off, and the index is marked to be built
@@ -222,6 +262,12 @@ private:
     // The journal of the change the header's mark stands for, whole, or nothing (see above).
     std::string changeJournal();
     Result<void> writeJournaled(const std::vector<std::uint32_t>& dirty);
+    // Whether the header names a machine that stopped before its writes reached the disk.
+    void checkSlots();
+    // Torn: no page read or written until the index is built again; told once per file and
+    // `key`, and marked to be built again.
+    void tear(const std::string& reason, std::uint64_t key);
+    static void patchSlots(const FileId& id, const unsigned char* slots);
     Result<void> writeHeaderCommit();
     bool openJournal();
     // Whether this object is yet to count the change it is making in the header (a shared file,
@@ -274,8 +320,12 @@ private:
     bool lone_ = false;
     bool reported_ = false;
     bool torn_ = false;
-    bool recordMarked_ = false;    // this object wrote the mark of a record's change
-    bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
+    bool cutSuspect_ = false; // written by a machine that stopped before its writes were on disk
+    bool slotsChecked_ = false;
+    unsigned char checkedSlots_[256]{}; // the names cutSuspect_ was found for
+    bool unreadable_ = false;           // taken by openUnreadable: torn for good
+    bool recordMarked_ = false;         // this object wrote the mark of a record's change
+    bool markUntilCommit_ = false;      // ... and keeps it until endRecordChange
     void setRebuildMark();
     FileId identity_;
     bool identityKnown_ = false;

@@ -2,6 +2,7 @@
 // State shared by the work areas of the process (internal to the engine).
 
 #include "platform/table/fileio.h"
+#include "platform/table/tablejournal.h"
 
 #include <cstdint>
 #include <map>
@@ -26,6 +27,30 @@ struct HeldUpdateLock {
     std::uint64_t generation = 0;
 };
 
+// A table set (the table, its memo file, its declared indexes) that this process writes with
+// some of it maybe not on the disk yet: from its first write until its last area closed and
+// what it wrote was flushed. Its machine's name stands in the table's journal and in each index
+// meanwhile (cutmarks.h), held by descriptors of its own.
+struct WritePeriod {
+    FileHandle dbf;
+    FileHandle dbt;
+    TableJournal journal;
+    std::string journalPath;
+    bool journalNamed = false;
+    struct Index {
+        FileId id;
+        FileHandle file;
+    };
+    std::vector<Index> indexes;
+    // Every area closed inside an action: the names go once the action's files are flushed.
+    bool ending = false;
+    bool names(const FileId& index) const {
+        for (const Index& i : indexes)
+            if (i.id == index) return true;
+        return false;
+    }
+};
+
 struct Registry {
     std::vector<std::unique_ptr<WorkArea>> areas = std::vector<std::unique_ptr<WorkArea>>(1);
     int selected = 1;
@@ -43,7 +68,13 @@ struct Registry {
     std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
     // The shared tables this process changed since it last counted its changes in them.
     std::set<FileId> uncounted;
+    // The table sets this process writes, by table file.
+    std::map<FileId, std::unique_ptr<WritePeriod>> periods;
 };
+
+// Ends the write period of a table whose last area closed (`flushed`: what the action wrote
+// reached the disk).
+void endWritePeriod(const FileId& table, bool flushed);
 
 Registry& registry();
 void ensureContextProvider();

@@ -90,7 +90,8 @@ bool WorkArea::writePending() {
     const off_t at = recordOffset(pendingStart_);
     const auto count = static_cast<long>(pending_.size() / record_.size());
     if (pendingStart_ + count - 1 == static_cast<long>(layout_.recordCount)) pending_ += '\x1a';
-    const bool ok = writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
+    const bool ok =
+        guardHeldBack(at, pending_) && writeAt(dbf_.fd(), pending_.data(), pending_.size(), at);
     if (ok) patchBlocks(at, pending_);
     pending_.clear();
     if (!ok) deferredFailed_ = true;
@@ -113,7 +114,7 @@ bool WorkArea::flushRecord() {
     std::string data = record_;
     if (recNo_ == static_cast<long>(layout_.recordCount)) data += '\x1a';
     const off_t at = recordOffset(recNo_);
-    if (!writeAt(dbf_.fd(), data.data(), data.size(), at)) {
+    if (!guardHeldBack(at, data) || !writeAt(dbf_.fd(), data.data(), data.size(), at)) {
         deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
     }
@@ -128,6 +129,7 @@ bool WorkArea::flushHeader() {
         deferredFailed_ = true;
         return fail("the table " + path_ + " cannot be written");
     }
+    diskCount_ = static_cast<long>(layout_.recordCount);
     return true;
 }
 
@@ -161,6 +163,7 @@ WorkArea::~WorkArea() {
     writePending();
     flushHeader();
     if (registry().uncounted.erase(id_) != 0) countChange();
+    endWrites();
     // Closing the descriptor drops its locks; forget the update locks it held.
     auto& held = registry().updateLocks;
     for (auto it = held.begin(); it != held.end();)
@@ -205,8 +208,9 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         return Error{"the table " + a->path_ + " was replaced while it was being opened"};
     if (!layout) return Error{a->path_ + ": " + layout.error().message};
     a->layout_ = std::move(*layout);
-    // The file holds at least the records its header counted.
+    // The file holds at least the records counted.
     a->knownSize_ = a->recordOffset(static_cast<long>(a->layout_.recordCount) + 1);
+    a->diskCount_ = static_cast<long>(a->layout_.recordCount);
     a->layoutId_ = internLayout(a->layout_.fields);
     // Held alone, the table may be emptied or rebuilt in place: the stretches of its change
     // count that this process made before stand for nothing any more.
@@ -223,6 +227,7 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
     }
     a->alias_ = alias.empty() ? defaultAlias(a->path_) : std::string(alias);
     a->record_.assign(a->layout_.recordLength, ' ');
+    a->checkAfterCut();
     a->goTop();
     return a;
 }
@@ -295,6 +300,13 @@ bool WorkArea::loadRecord(long record) {
     if (record < 1 || record > static_cast<long>(layout_.recordCount) ||
         !readRecordAt(record, record_.data()))
         return false;
+    // A record whose first byte is no deletion flag is none that any writer finished (its
+    // bytes never reached the disk): no data.
+    noData_ = record_[0] != ' ' && record_[0] != '*';
+    if (noData_) {
+        record_.assign(record_.size(), ' ');
+        return false;
+    }
     recNo_ = record;
     eof_ = false;
     stale_ = false;
@@ -787,6 +799,7 @@ void WorkArea::updateUnlock() {
 bool WorkArea::fieldPut(int pos, const Value& value) {
     if (!mayWrite(true)) return false;
     if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
+    if (!beginWrites()) return false;
     const auto i = static_cast<std::size_t>(pos - 1);
     const auto& f = layout_.fields[i];
     // The record is locked by this area (or the table is exclusive), so the buffer read when
@@ -800,7 +813,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         // A change that moves no index entry is the record lock's business alone, like a
         // deletion: readers of the indexes are not held up for it.
         if (plan.changes.empty()) {
-            if (!writeRecordBytes()) return false;
+            if (!writeRecordBytes(before)) return false;
             if (plan.failed) return fail(plan.firstError.message);
             noteChange();
             return true;
@@ -813,7 +826,7 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
             WorkArea* a;
             ~Unlock() { a->updateUnlock(); }
         } unlock{this};
-        if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
+        if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
         auto r = applyIndexChanges(plan);
         if (!r) return fail(r.error().message);
         noteChange();
@@ -826,16 +839,15 @@ bool WorkArea::fieldPut(int pos, const Value& value) {
         WorkArea* a;
         ~Unlock() { a->updateUnlock(); }
     } unlock{this};
-    // The old keys first: a text that fits the old blocks is written over the old one.
     IndexChanges plan = oldKeys(pos);
-    std::uint32_t old = 0;
-    memoBlockOf(rawField(pos), old);
-    auto block = writeMemo(dbt_.fd(), old, value.text());
+    if (stale_ && !readRecordFresh()) return fail("the record cannot be read");
+    const std::string before = record_;
+    auto block = writeMemo(dbt_.fd(), value.text());
     if (!block) return fail("memo field " + f.name + ": " + block.error().message);
     const std::string bytes = memoFieldText(*block);
     std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
     newKeys(plan);
-    if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
+    if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
     noteChange();
@@ -867,9 +879,7 @@ bool WorkArea::writeMemos(const std::vector<std::pair<int, Value>>& values, std:
         const auto& f = layout_.fields[i];
         if (f.type != 'M') continue;
         const auto at = static_cast<std::size_t>(layout_.offsets[i]);
-        std::uint32_t old = 0;
-        memoBlockOf(std::string_view(record).substr(at, static_cast<std::size_t>(f.width)), old);
-        auto block = writeMemo(dbt_.fd(), old, value.text());
+        auto block = writeMemo(dbt_.fd(), value.text());
         if (!block) return fail("memo field " + f.name + ": " + block.error().message);
         const std::string bytes = memoFieldText(*block);
         std::memcpy(record.data() + at, bytes.data(), bytes.size());
@@ -883,6 +893,7 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     std::string after = record_;
     bool memo = false;
     if (!encodeValues(values, after, memo)) return false;
+    if (!beginWrites()) return false;
     // The memo file grows under the table's update lock, as the index entries move.
     int held = 0;
     struct Unlock {
@@ -897,8 +908,7 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
         if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
         ++held;
     }
-    // The old keys before any byte is written: a memo text that fits its old blocks is
-    // written over the old one.
+    // The old keys before any byte is written.
     IndexChanges plan = oldKeys(0);
     if (memo && !writeMemos(values, after)) return false;
     const std::string before = record_;
@@ -911,18 +921,19 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
         }
         ++held;
     }
-    if (!markIndexChanges(plan) || !writeRecordBytes()) return false;
+    if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
     auto r = applyIndexChanges(plan);
     if (!r) return fail(r.error().message);
     noteChange();
     return true;
 }
 
-bool WorkArea::writeRecordBytes() {
+bool WorkArea::writeRecordBytes(const std::string& before) {
     if (exclusive_) {
         recordDirty_ = true;
         return true;
     }
+    if (!guardOverwrites({{recNo_, before, record_}})) return false;
     if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
         return fail("the table " + path_ + " cannot be written");
     wroteRecord();
@@ -1067,6 +1078,7 @@ Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew, int
 
 Result<long> WorkArea::appendRecord(const std::string& bytes) {
     if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
+    if (!beginWrites()) return Error{error_};
     if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
     struct Unlock {
         WorkArea* a;
@@ -1136,6 +1148,7 @@ bool WorkArea::appendWith(const std::vector<std::pair<int, Value>>& values) {
     std::string record(layout_.recordLength, ' ');
     bool memo = false;
     if (!encodeValues(values, record, memo)) return false;
+    if (!beginWrites()) return false;
     // The memo texts first, under the update lock that the append takes again inside.
     if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the append");
     struct Unlock {
@@ -1160,6 +1173,7 @@ bool WorkArea::recall() {
 // The record's first byte: '*' deleted, ' ' live. Exclusive areas hold the change back.
 bool WorkArea::setDeletionFlag(char flag) {
     if (!mayWrite(true)) return false;
+    if (!beginWrites()) return false;
     record_[0] = flag;
     if (exclusive_) {
         recordDirty_ = true;

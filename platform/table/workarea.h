@@ -14,6 +14,7 @@
 #include "platform/table/fileio.h"
 #include "platform/table/keys.h"
 #include "platform/table/ntx.h"
+#include "platform/table/tablejournal.h"
 #include "support/result.h"
 #include "support/value.h"
 
@@ -41,6 +42,9 @@ struct IndexOptions {
     std::string condition; // only records for which it holds enter the index
     bool descending = false;
     std::string whileText; // with it: from the current record in the active order, while true
+    // A temporary order of this process (made for a view, never read after the process ends):
+    // its file names no machine (cutmarks.h).
+    bool temporary = false;
 };
 
 class WorkArea final : public expr::Context {
@@ -53,6 +57,10 @@ public:
     const std::string& alias() const { return alias_; }
     const std::string& path() const { return path_; }
     bool exclusive() const { return exclusive_; }
+    // Whether the header counted, at the opening, records that the file does not hold whole (a
+    // count that reached the disk before its records, or a damaged file): a read-only area
+    // reads the records it holds; one that may write mends the table (checkAfterCut).
+    bool cutShort() const { return layout_.headerCount > layout_.recordCount; }
     bool readOnly() const { return readOnly_; }
     const std::string& lastError() const { return error_; }
 
@@ -230,6 +238,7 @@ private:
     bool refreshLayout();
     off_t recordOffset(long record) const;
     bool loadRecord(long record);
+    bool noData_ = false; // the last loadRecord found bytes that are no record
     void setPhantom();
     // Reads the current record again from the file (a shared area).
     bool readRecordFresh() const;
@@ -248,7 +257,40 @@ private:
     // The count one further now (under a lock of its own), and the stretch noted as the
     // process's own.
     bool countChange();
-    bool writeRecordBytes();
+    // Writes the current record (changed from `before`) through, or holds it back (exclusive).
+    bool writeRecordBytes(const std::string& before);
+    // --- writes a power cut may lose (writeperiod.cpp; cutmarks.h, tablejournal.h) ---
+    // Before every write of the area's table set: the first one since the process last had
+    // nothing pending there names this machine in the table's journal and in every index the
+    // write may reach, and flushes those names (so does a write after an index was opened).
+    bool beginWrites();
+    // At the area's end: the last area of the process on the table ends its write period, at
+    // once or after the action's flush.
+    void endWrites();
+    // Before records are written over in place: an image of each record that one write could
+    // leave half old and half new (across a 4 KiB boundary) goes to the table's journal, and the
+    // memo texts a changed memo field points at, with those images, to the disk first.
+    struct Overwrite {
+        long record;
+        std::string_view before;
+        std::string_view after;
+    };
+    bool guardOverwrites(const std::vector<Overwrite>& records);
+    // An index file this area just made (named after this machine from its first write) joins
+    // the table's write period, whose end takes the name away.
+    bool nameNewIndex(NtxFile& file);
+    // The same for bytes an exclusive area writes at `at` (its held-back records): those of
+    // records the file held already are written over.
+    bool guardHeldBack(off_t at, std::string_view bytes);
+    // Whether two images of a record point at different memo texts.
+    bool memoPointersDiffer(std::string_view a, std::string_view b) const;
+    // Whether every memo text a record image points at reached the disk whole.
+    bool memoTextsWhole(std::string_view record) const;
+    // At the opening: a table that a machine left with some writes not on the disk (its header
+    // counting records the file does not hold, or its journal naming a dead writer) is mended
+    // by a user that has it alone (or alone for the moment), else reported.
+    void checkAfterCut();
+    void mendAfterCut(const TableJournalState& journal);
     // Puts the encoded values of the non-memo fields into a record image (memo: any memo
     // value among them); writes the memo texts and puts their blocks in the image.
     bool encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -345,7 +387,9 @@ private:
     bool recordDirty_ = false;
     bool headerDirty_ = false;
     bool deferredFailed_ = false; // a held-back write failed since the last commit
-    std::string pending_;         // appended records not yet written, from pendingStart_ on
+    // An exclusive area: the records the file's header counts (records past it are appends).
+    long diskCount_ = 0;
+    std::string pending_; // appended records not yet written, from pendingStart_ on
     long pendingStart_ = 0;
     std::unordered_map<off_t, std::string> blocks_;
     mutable std::string error_;

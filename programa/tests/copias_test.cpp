@@ -2,9 +2,11 @@
 // individual comment editor open on the same item: a comment one copy saves is shown by the
 // other's "Atualizar página", and still after an item change and back, both ways; an item's
 // score one copy saves through its score editor is shown by the other's score button after
-// "Atualizar página", and by its open score grid once that is made active. Each copy is a program
-// of its own (a fresh copy of this test program) driven through its windows; the copies take
-// turns through files in the folder.
+// "Atualizar página", and by its open score grid once that is made active. And an index file of
+// the comments table that cannot be read while one copy holds the table: the other copy's editor
+// opens, and the next opening without other users builds the index again. Each copy is a
+// program of its own (a fresh copy of this test program) driven through its windows; the copies
+// take turns through files in the folder.
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/criterios/critdbf.h"
@@ -15,6 +17,7 @@
 #include "editors/janelaedicaocomrex.h"
 #include "editors/regcomentario.h"
 #include "editors/regcomrex.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "programa/tests/percurso.h"
 #include "scoring/qdpont.h"
@@ -31,6 +34,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -417,6 +421,111 @@ TEST(DuasCopiasPontuacao, AScoreSavedInOneCopyIsShownByTheOthersScoreButtonAndGr
             ASSERT_EQ(percGravado(item, "PERC1"), "100.0%") << s.resumo();
         },
         pontuaA, olhaB);
+
+// --- an index that cannot be read beside the other copy ----------------------------------------
+
+// The evaluation folder ("Dados-...") of the program folder.
+fs::path pastaDados(const std::string& pasta) {
+    for (const auto& e : fs::directory_iterator(toPath(pasta)))
+        if (e.is_directory() && e.path().filename().string().rfind("Dados-", 0) == 0)
+            return e.path();
+    return {};
+}
+
+// The message boxes that spoke of the index file, their texts in one line each (as the program
+// wrote them; the box breaks them where they reach its width).
+std::vector<Visto> sobre(const std::vector<Visto>& vistos, const std::string& arquivo) {
+    std::vector<Visto> out;
+    for (Visto v : vistos) {
+        std::replace(v.texto.begin(), v.texto.end(), '\n', ' ');
+        if (v.texto.find(arquivo) != std::string::npos) out.push_back(v);
+    }
+    return out;
+}
+
+// Copy A: its editor open, with a comment of its own, holds the comments table until B has
+// looked.
+void copiaAComIndice(const std::string& pasta, const Turnos& t) {
+    Copia a(pasta);
+    a.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    a.comenta(kTextoA);
+    if (::testing::Test::HasFatalFailure()) return;
+    t.sinaliza("aberto");
+    EXPECT_TRUE(t.aguarda("conferiu")) << "copy B did not open its editor";
+    a.fecha();
+}
+
+// Copy B: one of the comments table's index files cut to its header (as a crash of the machine
+// may leave it) while A holds the table; the evaluation and the editor open all the same.
+void copiaBComIndice(const std::string& pasta, const Turnos& t) {
+    ASSERT_TRUE(t.aguarda("aberto")) << "copy A did not open its editor";
+    const fs::path indice = pastaDados(pasta) / "COMREX2.ntx";
+    fs::resize_file(indice, 1024);
+    Copia b(pasta);
+    b.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(mostra(b.w, kTextoA)) << quais(b.w);
+    const std::vector<Visto> ditos = sobre(b.p.vistos(), "COMREX2.ntx");
+    ASSERT_EQ(ditos.size(), 1u) << resumo(b.p.vistos());
+    EXPECT_NE(ditos[0].texto.find("O índice "_w + fromPath(indice) +
+                                  " está danificado (o arquivo está incompleto ou ilegível). Ele "
+                                  "não será usado até ser refeito na próxima abertura da tabela "
+                                  "sem outros usuários."_w),
+              std::string::npos)
+        << ditos[0].resumo();
+    t.sinaliza("conferiu");
+    b.fecha();
+}
+
+TEST(DuasCopiasIndiceIlegivel, EveryWindowOpensItsTableAndTheNextLoneOpeningRebuildsIt) {
+    if (const std::string papel = test::copyRole(); !papel.empty()) {
+        const std::string pasta = papel.substr(1);
+        SCOPED_TRACE(std::string("copy ") + papel[0]);
+        const Turnos t(fs::path(toPath(pasta)) / "turnos", papel[0]);
+        if (papel[0] == 'A')
+            copiaAComIndice(pasta, t);
+        else
+            copiaBComIndice(pasta, t);
+        return;
+    }
+    test::TempDir dir;
+    const fs::path pasta = dir.path() / "programa";
+    fs::create_directories(pasta / "turnos");
+    Programa::Opcoes o;
+    o.pasta = fromPath(pasta);
+    {
+        Programa p(o);
+        ASSERT_TRUE(p.iniciado());
+        ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+        ASSERT_TRUE(p.sai()) << resumo(p.vistos());
+    }
+    const int a = test::spawnCopy("A" + fromPath(pasta), dir.path() / "temporarios");
+    ASSERT_GT(a, 0);
+    const int b = test::spawnCopy("B" + fromPath(pasta), dir.path() / "temporarios");
+    EXPECT_GT(b, 0);
+    if (b > 0)
+        EXPECT_TRUE(test::succeeded(b)) << "copy B";
+    else
+        test::writeFileBytes(pasta / "turnos" / "B-fim", "1"); // A waits for no one
+    EXPECT_TRUE(test::succeeded(a)) << "copy A";
+
+    // Alone again: the opening builds the index again and tells so, as information.
+    const fs::path indice = pastaDados(fromPath(pasta)) / "COMREX2.ntx";
+    Copia c(fromPath(pasta));
+    c.abreEditor();
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(mostra(c.w, kTextoA)) << quais(c.w);
+    const std::vector<Visto> ditos = sobre(c.p.vistos(), "COMREX2.ntx");
+    ASSERT_EQ(ditos.size(), 1u) << resumo(c.p.vistos());
+    EXPECT_EQ(ditos[0].titulo, "Informação"_w) << ditos[0].resumo();
+    EXPECT_NE(ditos[0].texto.find("O índice "_w + fromPath(indice) +
+                                  " estava danificado (o arquivo está incompleto ou ilegível) e "
+                                  "foi refeito."_w),
+              std::string::npos)
+        << ditos[0].resumo();
+    EXPECT_EQ(table::indexFileState(fromPath(indice)), table::IndexFileState::Sound);
+    c.fecha();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // What the user reads when an index is found damaged, as the program shows it (the engine's
-// reports go to ERRO, installed with the subsystems): for each kind of damage, the whole text,
-// in Portuguese.
+// reports go to ERRO, installed with the subsystems, and a rebuild to INFORMACAO): for each kind
+// of damage, the whole text, in Portuguese.
 #include "platform/table/fileio.h"
 #include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
@@ -9,6 +9,7 @@
 #include "testsupport/testsupport.h"
 #include "toolkit/mensagens.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -67,6 +68,7 @@ protected:
         instalaSubsistemas();
         anterior_ = installMessageSink([this](const Mensagem& m) {
             if (m.tipo == Mensagem::Tipo::Erro) erros_.push_back(m.texto);
+            if (m.tipo == Mensagem::Tipo::Informacao) informacoes_.push_back(m.texto);
             return 1;
         });
     }
@@ -76,7 +78,7 @@ protected:
         installMessageSink(std::move(anterior_));
     }
     test::TempDir dir_;
-    std::vector<std::string> erros_;
+    std::vector<std::string> erros_, informacoes_;
     MessageSink anterior_;
 };
 
@@ -96,6 +98,7 @@ TEST_P(MensagensDeIndice, DizEmPortuguesOQueHouve) {
     table::closeAllAreas();
     c.dana(folder);
     erros_.clear();
+    informacoes_.clear();
 
     table::selectArea(1);
     ASSERT_TRUE(table::useTable(tabela, "", c.exclusiva));
@@ -110,7 +113,9 @@ TEST_P(MensagensDeIndice, DizEmPortuguesOQueHouve) {
                   "outros usuários."_w
             : "O índice "_w + index + " está danificado ("_w + c.motivo +
                   "). Ele será refeito na próxima abertura da tabela sem outros usuários."_w;
-    EXPECT_EQ(erros_, std::vector<std::string>{esperado});
+    // A rebuild that succeeded is no error: it is told as information.
+    EXPECT_EQ(c.refeito ? informacoes_ : erros_, std::vector<std::string>{esperado});
+    EXPECT_TRUE((c.refeito ? erros_ : informacoes_).empty());
 }
 
 const std::string kInterrompida = "uma alteração interrompida não pôde ser concluída"_w;
@@ -184,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
              [](WorkArea* a) { a->goTop(); }, "o percurso volta sobre si mesmo"},
         Caso{"AlteracaoInterrompidaComOutros", 5, 10, false, marcaSemDiario, anda, kInterrompida,
              false, true},
+        Caso{"CortadoNoCabecalhoComOutros", 5, 10, false,
+             [](const std::string& f) {
+                 std::filesystem::resize_file(toPath(f + "/t.ntx"), table::kNtxPage);
+             },
+             anda, "o arquivo está incompleto ou ilegível"_w, false, true},
         Caso{"AlteracaoInterrompidaSozinho", 5, 10, true, marcaSemDiario, anda, kInterrompida,
              true}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -9,6 +9,7 @@
 #include "data/examinadores/examdbf.h"
 #include "data/tabelas/basevorlane.h"
 #include "platform/table/fileio.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/entradas.h"
@@ -48,6 +49,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sys/file.h>
 #include <thread>
@@ -360,6 +362,302 @@ TEST_F(AvaliacoesTest, KilledCopyIsReportedAndALiveOneIsNot) {
     EXPECT_FALSE(c.lEmUso());
     c.Fim();
 }
+
+// What the file layer did to the files of the program folder, in order: each write, truncation
+// and flush with the file's path, and whether the control table on the disk marked the
+// evaluation in use right before it.
+struct Ordem {
+    struct Evento {
+        table::FileOp op;
+        std::string arquivo; // the name in the folder ("CONTROLE.dbf", "Config.dbf" ...)
+        bool emUso;          // EMUSO was .T. in CONTROLE.dbf before the operation
+    };
+    std::vector<Evento> eventos;
+
+    // EMUSO as CONTROLE.dbf holds it now: its key padded to 16 letters, then its value text.
+    static bool emUsoNoDisco(const std::string& folder) {
+        std::ifstream in(toPath(folder + "/CONTROLE.dbf"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto at = bytes.find("EMUSO" + std::string(11, ' '));
+        return at != std::string::npos && bytes.compare(at + 16, 3, ".T.") == 0;
+    }
+
+    Ordem(const std::string& root, const std::string& folder) : agora_(emUsoNoDisco(folder)) {
+        anterior_ = table::setFileRecordHook([this, root, folder](const table::FileEvent& e) {
+            if (e.fd < 0 || (e.op != table::FileOp::Write && e.op != table::FileOp::Truncate &&
+                             e.op != table::FileOp::Sync))
+                return;
+            char path[4096];
+            const std::string link = "/proc/self/fd/" + std::to_string(e.fd);
+            const ssize_t n = ::readlink(link.c_str(), path, sizeof path);
+            if (n <= 0) return;
+            const std::string full(path, static_cast<std::size_t>(n));
+            const std::string native = fs::weakly_canonical(toPath(root)).string() + "/";
+            // A folder's flush (the entry of a file made in it) changes no file.
+            std::error_code ec;
+            if (full.rfind(native, 0) != 0 || fs::is_directory(full, ec)) return;
+            const std::string name = full.substr(full.find_last_of('/') + 1);
+            // A table's journal, and a machine's name written into an index's header or taken
+            // away from it: what a cut loses of them only has the index built again.
+            const std::string upper = CMAIUSCULAS(name);
+            if (upper.ends_with(".DBJ") ||
+                (upper.ends_with(".NTX") && e.op == table::FileOp::Write && e.offset >= 600 &&
+                 e.offset + static_cast<off_t>(e.bytes.size()) <= 856))
+                return;
+            const bool antes = agora_;
+            agora_ = emUsoNoDisco(folder);
+            eventos.push_back({e.op, name, antes});
+        });
+    }
+    ~Ordem() { table::setFileRecordHook(std::move(anterior_)); }
+    Ordem(const Ordem&) = delete;
+    Ordem& operator=(const Ordem&) = delete;
+
+    static bool doControle(const std::string& file) { return file.rfind("CONTROLE.", 0) == 0; }
+    static bool escreve(table::FileOp op) {
+        return op == table::FileOp::Write || op == table::FileOp::Truncate;
+    }
+    // The events for a failure message, one a line (a run of the same one as one line with its
+    // count), up to the one named and a few after it.
+    std::string lista(std::size_t ate) const {
+        std::string out;
+        const std::size_t fim = std::min(eventos.size(), ate + 4);
+        for (std::size_t i = 0, n = 1; i < fim; ++i, ++n) {
+            const Evento& e = eventos[i];
+            if (i + 1 < fim && eventos[i + 1].op == e.op && eventos[i + 1].arquivo == e.arquivo &&
+                eventos[i + 1].emUso == e.emUso)
+                continue;
+            out += std::string(escreve(e.op) ? "  write " : "  flush ") + e.arquivo +
+                   (n > 1 ? " x" + std::to_string(n) : std::string()) +
+                   (e.emUso ? "  (EMUSO .T.)\n" : "\n");
+            n = 0;
+        }
+        if (fim < eventos.size()) out += "  ...\n";
+        return out;
+    }
+
+    // At an opening: EMUSO := true written to CONTROLE.dbf and flushed before any other file
+    // is written, and nothing but the control table flushed with it. Empty when so.
+    std::string marcaAntesDeTudo(bool emUsoAoFim) const {
+        // The write that set the mark: the last one to CONTROLE.dbf before the mark is seen.
+        std::size_t visto = eventos.size();
+        for (std::size_t i = 0; i < eventos.size() && visto == eventos.size(); ++i)
+            if (eventos[i].emUso) visto = i;
+        if (visto == eventos.size() && !emUsoAoFim)
+            return "EMUSO never set\n" + lista(eventos.size());
+        std::size_t marca = eventos.size();
+        for (std::size_t i = 0; i < visto; ++i)
+            if (escreve(eventos[i].op) && eventos[i].arquivo == "CONTROLE.dbf") marca = i;
+        if (marca == eventos.size()) return "EMUSO set by no write seen\n" + lista(visto);
+        std::size_t flush = eventos.size();
+        for (std::size_t i = marca + 1; i < eventos.size() && flush == eventos.size(); ++i)
+            if (eventos[i].op == table::FileOp::Sync && eventos[i].arquivo == "CONTROLE.dbf")
+                flush = i;
+        if (flush == eventos.size()) return "EMUSO := true never flushed\n" + lista(eventos.size());
+        for (std::size_t i = 0; i <= flush; ++i)
+            if (!doControle(eventos[i].arquivo))
+                return eventos[i].arquivo + (escreve(eventos[i].op) ? " written" : " flushed") +
+                       " before EMUSO := true reached the disk\n" + lista(i);
+        return {};
+    }
+
+    // At a closing: EMUSO := false written only after every other file written was flushed,
+    // then flushed itself with nothing but the control table. Empty when so.
+    std::string desmarcaDepoisDeTudo(bool emUsoAoFim) const {
+        if (emUsoAoFim) return "EMUSO still .T. after the closing\n" + lista(eventos.size());
+        std::size_t visto = eventos.size();
+        for (std::size_t i = 0; i < eventos.size() && visto == eventos.size(); ++i)
+            if (!eventos[i].emUso) visto = i;
+        std::size_t marca = eventos.size();
+        for (std::size_t i = 0; i < visto; ++i)
+            if (escreve(eventos[i].op) && eventos[i].arquivo == "CONTROLE.dbf") marca = i;
+        if (marca == eventos.size()) return "EMUSO cleared by no write seen\n" + lista(visto);
+        // Every other file's last write before the clearing has its flush before it too (a
+        // lock file's slots say who edits a record now: nothing a later opening reads).
+        std::map<std::string, std::size_t> ultimaEscrita;
+        for (std::size_t i = 0; i < marca; ++i)
+            if (escreve(eventos[i].op) && !doControle(eventos[i].arquivo) &&
+                !eventos[i].arquivo.ends_with(".dbl"))
+                ultimaEscrita[eventos[i].arquivo] = i;
+        for (const auto& [file, last] : ultimaEscrita) {
+            bool flushed = false;
+            for (std::size_t i = last + 1; i < marca && !flushed; ++i)
+                flushed = eventos[i].op == table::FileOp::Sync && eventos[i].arquivo == file;
+            if (!flushed)
+                return file + " not on the disk before EMUSO := false was written\n" + lista(marca);
+        }
+        bool flushed = false;
+        for (std::size_t i = marca + 1; i < eventos.size(); ++i) {
+            if (!doControle(eventos[i].arquivo))
+                return eventos[i].arquivo + (escreve(eventos[i].op) ? " written" : " flushed") +
+                       " after EMUSO := false was written\n" + lista(i);
+            flushed = flushed || (eventos[i].op == table::FileOp::Sync &&
+                                  eventos[i].arquivo == "CONTROLE.dbf");
+        }
+        if (!flushed) return "EMUSO := false never flushed\n" + lista(eventos.size());
+        return {};
+    }
+
+private:
+    bool agora_; // EMUSO as the last operation seen left it
+    table::FileRecordHook anterior_;
+};
+
+// The mark of the evaluation in use reaches the disk on its own before the opening changes
+// anything else, and goes only once everything the closing wrote is on the disk: a power cut
+// anywhere between leaves it set, and the next opening checks the evaluation.
+TEST_F(AvaliacoesTest, TheMarkInUseIsFlushedFirstAtTheOpeningAndLastAtTheClosing) {
+    inicia();
+    const std::string folder = criaPasta("611", 5, 4001);
+    {
+        Ordem ordem(pasta(), folder);
+        ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+        EXPECT_EQ(ordem.marcaAntesDeTudo(Ordem::emUsoNoDisco(folder)), "");
+    }
+    // Something of the session's own to write at the closing: the examiner's times.
+    {
+        Ordem ordem(pasta(), folder);
+        ASSERT_TRUE(LFECHADIR(false));
+        EXPECT_EQ(ordem.desmarcaDepoisDeTudo(Ordem::emUsoNoDisco(folder)), "");
+    }
+}
+
+// Two copies on the evaluation, and the one that opened it first is killed: the other one's
+// closing, alone by then, leaves the mark of the killed one, and the next opening checks.
+TEST_F(AvaliacoesTest, ASurvivingCopysClosingKeepsTheMarkOfAKilledOne) {
+    inicia();
+    int passes = 0;
+    entradas().INTEGRIDADE = [&passes](bool) { ++passes; };
+    const std::string folder = criaPasta("612", 5, 4001);
+    const std::string ready = folder + "/pronto", go = folder + "/segue";
+    const int pid = test::spawn([&] {
+        OJANPRI = nullptr;
+        if (!ABREDIR(folder, 5, 1, false)) return false;
+        std::ofstream(ready) << "1";
+        for (int i = 0; i < 1200 && !fs::exists(go); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::raise(SIGKILL);
+        return true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(ready); }, 60000));
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    EXPECT_TRUE(LOUTRACOPIAUSA(folder));
+    std::ofstream(go) << "1";
+    EXPECT_FALSE(test::succeeded(pid));
+    ASSERT_TRUE(LFECHADIR(false));
+    {
+        CTRLDBF c;
+        c.Cria(folder);
+        EXPECT_TRUE(c.lEmUso()) << "the killed copy's mark was cleared";
+        c.Fim();
+    }
+    mensagens_.clear();
+    ASSERT_TRUE(ABREDIR(folder, 5, 1, false));
+    EXPECT_TRUE(
+        houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r"));
+    EXPECT_EQ(passes, 1);
+    ASSERT_TRUE(LFECHADIR(false));
+    CTRLDBF c;
+    c.Cria(folder);
+    EXPECT_FALSE(c.lEmUso());
+    c.Fim();
+}
+
+// The control table's index damaged while the evaluation was left in use: the opening alone
+// still finds the mark (and the date of the last pass) and checks the evaluation.
+struct DanoControle {
+    const char* nome;
+    std::function<void(const std::string& folder)> dana;
+    // What the user is told of the index (after the folder's name): nothing when a key was lost,
+    // its rebuild as information when it could not be read.
+    std::string aviso;
+};
+
+class ControleDanificado : public AvaliacoesTest,
+                           public ::testing::WithParamInterface<DanoControle> {};
+
+// The entry of a key taken out of CONTROLE.ntx behind the table's back.
+void tiraEntrada(const std::string& folder, const std::string& key) {
+    const int saved = table::selectedArea();
+    const int n = table::lowestFreeArea();
+    table::selectArea(n);
+    ASSERT_TRUE(table::useTable(folder + "/CONTROLE.dbf", "", true));
+    table::WorkArea* a = table::currentArea();
+    long record = 0;
+    for (a->goTop(); !a->eof() && record == 0; a->skip())
+        if (a->fieldGet("PARAMETRO").text().rfind(key + " ", 0) == 0) record = a->recNo();
+    table::closeArea(n);
+    table::selectArea(saved);
+    ASSERT_GT(record, 0) << key;
+    auto index = table::NtxFile::open(folder + "/CONTROLE.ntx", false);
+    ASSERT_TRUE(index);
+    ASSERT_TRUE((*index)->remove((*index)->fitKey(key), static_cast<std::uint32_t>(record)));
+}
+
+TEST_P(ControleDanificado, TheOpeningAloneStillFindsTheMarkAndChecks) {
+    inicia();
+    int passes = 0;
+    entradas().INTEGRIDADE = [&passes](bool) { ++passes; };
+    const std::string folder = criaPasta("613", 5, 4001);
+    {
+        // Checked today, and left in use.
+        CTRLDBF c;
+        c.Cria(folder);
+        ASSERT_TRUE(c.NovoValor("DTINTEG", table::today()));
+        ASSERT_TRUE(c.lEmUso(true));
+        c.Fim();
+    }
+    GetParam().dana(folder);
+    if (HasFatalFailure()) return;
+    mensagens_.clear();
+    // What is told of the index, and whether another copy could have opened the folder then
+    // (the marker free of the opening's claim of it alone).
+    std::vector<std::pair<std::string, bool>> sobreIndice;
+    const std::string marker = folder + "/SESSAO.LCK";
+    installMessageSink([&](const Mensagem& m) {
+        mensagens_.push_back(m);
+        if (m.texto.find("CONTROLE.ntx") != std::string::npos) {
+            const table::FileHandle fd(::open(marker.c_str(), O_RDWR | O_CLOEXEC));
+            const bool livre = fd.valid() && ::flock(fd.fd(), LOCK_SH | LOCK_NB) == 0;
+            sobreIndice.emplace_back(
+                (m.tipo == Mensagem::Tipo::Informacao ? "i: " : "?: ") + m.texto, livre);
+        }
+        return resposta_;
+    });
+    // The engine's reports as the program shows them.
+    auto reporter =
+        table::setIndexProblemReporter([](const std::string& message, table::IndexReport kind) {
+            if (kind == table::IndexReport::Rebuilt)
+                INFORMACAO(message);
+            else
+                ERRO(message);
+        });
+    const bool aberta = ABREDIR(folder, 5, 1, false);
+    table::setIndexProblemReporter(std::move(reporter));
+    ASSERT_TRUE(aberta);
+    EXPECT_TRUE(
+        houveMensagem("A última sessão de uso desta avaliação terminou anormalmente."_w + "\r\r"));
+    EXPECT_EQ(passes, 1);
+    std::vector<std::pair<std::string, bool>> esperado;
+    if (!GetParam().aviso.empty())
+        esperado.emplace_back("i: O índice "_w + folder + GetParam().aviso, true);
+    EXPECT_EQ(sobreIndice, esperado);
+    ASSERT_TRUE(LFECHADIR(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Danos, ControleDanificado,
+    ::testing::Values(DanoControle{"SemAEntradaDeEMUSO",
+                                   [](const std::string& f) { tiraEntrada(f, "EMUSO"); }, ""},
+                      DanoControle{"SemAEntradaDeDTINTEG",
+                                   [](const std::string& f) { tiraEntrada(f, "DTINTEG"); }, ""},
+                      DanoControle{"CortadoNoCabecalho",
+                                   [](const std::string& f) {
+                                       fs::resize_file(toPath(f + "/CONTROLE.ntx"), 1024);
+                                   },
+                                   "/CONTROLE.ntx estava danificado (o arquivo está incompleto "
+                                   "ou ilegível) e foi refeito."_w}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // Alone on the folder, the opening removes the copies of rebuilds killed midway: a pair, a memo
 // file alone; a table that a live rebuild holds stays, and so does everything while another

@@ -358,9 +358,24 @@ TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     EXPECT_EQ(a->openIndex(file("nothere")), IndexStatus::Missing);
     EXPECT_EQ(a->openIndex(file("bycode"), "NAME"), IndexStatus::KeyDiffers);
     ASSERT_TRUE(vorlap::test::writeFileBytes(dir_ / "bycode.ntx", "garbage"));
+    // Alone (an exclusive area) a file that cannot be read is no order; beside other users it
+    // is taken as a torn one: among the area's orders, and never read.
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", true));
+    a = currentArea();
     EXPECT_EQ(a->openIndex(file("bycode")), IndexStatus::Damaged);
     EXPECT_FALSE(a->lastError().empty());
     EXPECT_EQ(a->orderCount(), 0);
+    closeAllAreas();
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items")));
+    a = currentArea();
+    EXPECT_EQ(a->openIndex(file("bycode")), IndexStatus::Ok);
+    EXPECT_EQ(a->orderCount(), 1);
+    EXPECT_FALSE(a->seek(Value("b")));
+    EXPECT_FALSE(a->lastError().empty());
+    a->clearIndexes();
     // Rebuilding over the damaged file repairs it.
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
     EXPECT_EQ(a->openIndex(file("bycode"), " code "), IndexStatus::Ok);
@@ -590,14 +605,14 @@ TEST_F(AreaTest, FieldsWrittenTogetherGiveWhatOneByOneGives) {
         selectArea(1);
         EXPECT_EQ(contents("one" + x), contents("all" + x)) << x;
         // Apart from the change count of a shared table (header bytes 16-23): one change for
-        // fields written together, one for each field written alone.
+        // fields written together, one for each field written alone; and the birth number
+        // each table drew at its first write (bytes 24-27).
         std::string one = readFileBytes(dir_ / ("one" + x + ".dbf"));
         std::string all = readFileBytes(dir_ / ("all" + x + ".dbf"));
         ASSERT_GT(one.size(), 32u);
         ASSERT_GT(all.size(), 32u);
-        if (!exclusive)
-            for (std::size_t i = 16; i < 24; ++i)
-                one[i] = all[i] = 0;
+        for (std::size_t i = exclusive ? 24 : 16; i < 28; ++i)
+            one[i] = all[i] = 0;
         EXPECT_TRUE(one == all) << x;
     }
     // A value that does not fit: nothing written, nothing appended.
@@ -834,9 +849,12 @@ TEST_F(AreaTest, CommittingOnceWritesTheSameBytesAsCommittingEveryRecord) {
         std::string once = readFileBytes(dir_ / (std::string("once") + ext));
         ASSERT_GT(each.size(), 0u) << ext;
         // Apart from an index's count of the changes it journaled (header bytes 1016-1023),
-        // which the two ways made in different numbers.
+        // which the two ways made in different numbers, and the table's birth number.
         if (std::string_view(ext).ends_with(".ntx") && each.size() >= 1024 && once.size() >= 1024)
             for (std::size_t i = 1016; i < 1024; ++i)
+                each[i] = once[i] = 0;
+        if (std::string_view(ext) == ".dbf" && each.size() >= 28 && once.size() >= 28)
+            for (std::size_t i = 24; i < 28; ++i)
                 each[i] = once[i] = 0;
         EXPECT_TRUE(each == once) << ext;
     }

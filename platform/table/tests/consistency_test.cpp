@@ -162,8 +162,8 @@ TEST_F(TableTest, AMemoRewrittenBesideAnAppendingProcessKeepsTheIndexWhole) {
 
 TEST_F(TableTest, AnEntryMissingAtRemovalIsReportedAndTheIndexMarkedForRebuilding) {
     std::vector<std::string> reports;
-    const auto previous =
-        setIndexProblemReporter([&](const std::string& message) { reports.push_back(message); });
+    const auto previous = setIndexProblemReporter(
+        [&](const std::string& message, IndexReport) { reports.push_back(message); });
     WorkArea* a = createAndOpen("t", {{"NAME", 'C', 10, 0}});
     for (const char* n : {"alpha", "beta", "gamma"})
         appendTexts(a, {n});
@@ -212,8 +212,8 @@ TEST_F(TableTest, AnEntryMissingAtRemovalIsReportedAndTheIndexMarkedForRebuildin
 // A page out of range is reported by the walk that meets it, not passed over.
 TEST_F(TableTest, AWalkThatMeetsADamagedPageReportsIt) {
     std::vector<std::string> reports;
-    const auto previous =
-        setIndexProblemReporter([&](const std::string& message) { reports.push_back(message); });
+    const auto previous = setIndexProblemReporter(
+        [&](const std::string& message, IndexReport) { reports.push_back(message); });
     WorkArea* a = createAndOpen("t", {{"NAME", 'C', 10, 0}});
     for (int i = 0; i < 200; ++i)
         appendTexts(a, {"n" + std::to_string(1000 + i)});

@@ -41,8 +41,6 @@ TEST_F(DamagedTest, RefusesToOpenABrokenTable) {
         {"empty file", ""},
         {"truncated header", bytes.substr(0, 40)},
         {"descriptors cut short", bytes.substr(0, 70)},
-        {"record count beyond the file", patched(4, std::string("\x09\x00\x00\x00", 4))},
-        {"records cut short", bytes.substr(0, bytes.size() - 10)},
         {"foreign version", patched(0, "\x30")},
         {"header length past the file", patched(8, std::string("\xff\xff", 2))},
         {"no terminator", patched(96, "\x01")},
@@ -57,6 +55,50 @@ TEST_F(DamagedTest, RefusesToOpenABrokenTable) {
         EXPECT_FALSE(lastOpenError().empty()) << c.what;
         EXPECT_FALSE(readStructure(file("t"))) << c.what;
         EXPECT_EQ(readFileBytes(dir_ / "t.dbf"), c.bytes) << c.what;
+    }
+}
+
+// A header whose count was written before its last records reached the disk whole (a power
+// cut during an append): the table opens with the records it holds whole, a user that has it
+// alone (or alone for the moment) writes the count it holds, and the user is told.
+TEST_F(DamagedTest, OpensATableWhoseHeaderCountsRecordsItDoesNotHold) {
+    const std::string bytes = good();
+    const std::size_t header = 32 + 2 * 32 + 1;
+    const std::size_t length = 14;
+    const struct {
+        const char* what;
+        std::string bytes;
+        long whole;
+        bool exclusive;
+    } cases[] = {
+        {"count beyond the file", std::string(bytes).replace(4, 1, "\x09"), 3, false},
+        {"last record cut short", bytes.substr(0, bytes.size() - 10), 2, false},
+        {"last record cut short, alone", bytes.substr(0, bytes.size() - 10), 2, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> told;
+        auto previous =
+            setIndexProblemReporter([&](const std::string& m, IndexReport) { told.push_back(m); });
+        ASSERT_TRUE(writeFileBytes(dir_ / "t.dbf", c.bytes));
+        ASSERT_TRUE(useTable(file("t"), "", c.exclusive)) << c.what << ": " << lastOpenError();
+        WorkArea* a = currentArea();
+        EXPECT_EQ(a->recCount(), c.whole) << c.what;
+        long seen = 0;
+        for (a->goTop(); !a->eof(); a->skip())
+            ++seen;
+        EXPECT_EQ(seen, c.whole) << c.what;
+        EXPECT_EQ(told.size(), 1u) << c.what;
+        closeAllAreas();
+        selectArea(1);
+        setIndexProblemReporter(std::move(previous));
+        // Mended: the header counts what the file holds, ended as a table file ends.
+        const std::string now = readFileBytes(dir_ / "t.dbf");
+        EXPECT_EQ(static_cast<unsigned char>(now[4]), c.whole) << c.what;
+        EXPECT_EQ(now.size(), header + static_cast<std::size_t>(c.whole) * length + 1) << c.what;
+        EXPECT_EQ(now.back(), '\x1a') << c.what;
+        std::uint32_t count = 0;
+        ASSERT_TRUE(readStructure(file("t"), &count)) << c.what;
+        EXPECT_EQ(count, static_cast<std::uint32_t>(c.whole)) << c.what;
     }
 }
 

@@ -70,6 +70,10 @@ TEST_P(ByteExact, WritesTheTableAndMemoFileByteForByte) {
     EXPECT_EQ(actual[2], now.month());
     EXPECT_EQ(actual[3], now.day());
     actual[1] = actual[2] = actual[3] = '\0';
+    // The table's birth number (bytes 24-27), drawn at its first write, to which its journal is
+    // tied.
+    EXPECT_NE(actual.substr(24, 4), std::string(4, '\0'));
+    actual.replace(24, 4, std::string(4, '\0'));
     EXPECT_EQ(actual, expected);
 
     std::string memo(1024, '\0');
@@ -316,7 +320,8 @@ TEST_F(TableTest, ReadsAndWritesDatesLogicalsAndMemos) {
     EXPECT_EQ(a->fieldGet(1).date(), Date::fromYmd(1999, 12, 31));
     EXPECT_TRUE(a->fieldGet(2).logical());
 
-    // A memo that grows moves to the end of the file; one that shrinks stays in place.
+    // Every text goes to the end of the file, one that would fit the old one's blocks too:
+    // the old text stays whole until the record pointing at the new one is on the disk.
     const std::string big(1500, 'x');
     ASSERT_TRUE(a->fieldPut(3, Value("short")));
     EXPECT_EQ(a->rawField(3), "         1");
@@ -324,7 +329,7 @@ TEST_F(TableTest, ReadsAndWritesDatesLogicalsAndMemos) {
     EXPECT_EQ(a->rawField(3), "         2");
     EXPECT_EQ(a->fieldGet(3).text(), big);
     ASSERT_TRUE(a->fieldPut(3, Value(std::string(600, 'y'))));
-    EXPECT_EQ(a->rawField(3), "         2");
+    EXPECT_EQ(a->rawField(3), "         5");
     EXPECT_EQ(a->fieldGet(3).text(), std::string(600, 'y'));
     // The end marker cannot be stored inside a memo: refused, the old text kept.
     EXPECT_FALSE(a->fieldPut(3, Value("a\x1a"

@@ -44,8 +44,10 @@ TEST_F(DurableTest, CommitsInsideAnActionAreSeenAtOnceAndFlushedOnceAtItsEnd) {
     {
         Log log;
         appendOne(a, "out");
-        // Outside an action each commit flushes the table and its memo file.
-        EXPECT_EQ(log.count(FileOp::Sync), 2);
+        // The table's first write draws its birth number and names this machine in its journal
+        // (new: its folder too), all flushed in a round of its own (cutmarks.h); outside an
+        // action each commit flushes the table and its memo file.
+        EXPECT_EQ(log.count(FileOp::Sync), 3 + 2);
     }
     Log log;
     {
@@ -139,6 +141,9 @@ TEST_F(DurableTest, ADescriptorIsNotedOnceUntilItsNumberStandsForAnotherFileOrTh
 TEST_F(DurableTest, AnActionBegunInsideAnotherIsPartOfIt) {
     WorkArea* a = createAndOpen("a", {{"A", 'C', 4, 0}});
     WorkArea* b = createAndOpen("b", {{"A", 'C', 4, 0}});
+    // Each table's first write (with the flush of the machine's name in its journal) done.
+    appendOne(a, "w");
+    appendOne(b, "w");
     Log log;
     DurableAction outer;
     appendOne(a, "a");
@@ -187,6 +192,8 @@ TEST_F(DurableTest, AScratchFolderIsLeftToItsOwner) {
     WorkArea* out = createAndOpen("u", {{"A", 'C', 4, 0}});
     FileHandle loose(openFile(file("scratch/x"), OpenMode::CreateNew));
     ASSERT_TRUE(loose.valid());
+    // The first write of "u" (with the flush of the machine's name in its journal) done.
+    appendOne(out, "w");
     Log log;
     {
         ScratchFolder scratch(file("scratch"));

@@ -56,7 +56,7 @@ class MachineCrash : public TableTest, public ::testing::WithParamInterface<Cras
 protected:
     void SetUp() override {
         previous_ = setIndexProblemReporter(
-            [this](const std::string& message) { reports_.push_back(message); });
+            [this](const std::string& message, IndexReport) { reports_.push_back(message); });
     }
     void TearDown() override {
         setIndexProblemReporter(previous_);

@@ -5,7 +5,15 @@
 #include "testsupport/testsupport.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace vorlap::test {
 
@@ -31,5 +39,84 @@ inline std::string saidaXBase(const std::string& dbf, const std::string& ntx,
     const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
     return saidaDeComando("perl '" + script + "' '" + dbf + "' '" + ntx + "' " + fields + " 2>&1");
 }
+
+// One reader process for many tables (the script without arguments): each question is answered
+// as saidaXBase answers it, without starting the reader again. Ends the process with the object.
+class LeitorXBase {
+public:
+    LeitorXBase() {
+        int toReader[2], fromReader[2];
+        if (::pipe2(toReader, O_CLOEXEC) != 0) return;
+        if (::pipe2(fromReader, O_CLOEXEC) != 0) {
+            ::close(toReader[0]);
+            ::close(toReader[1]);
+            return;
+        }
+        const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toReader[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromReader[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fromReader[1], 2);
+        char perl[] = "perl";
+        std::string scriptArg = script;
+        char* argv[] = {perl, scriptArg.data(), nullptr};
+        if (::posix_spawnp(&pid_, "perl", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toReader[0]);
+        ::close(fromReader[1]);
+        in_ = ::fdopen(toReader[1], "w");
+        out_ = ::fdopen(fromReader[0], "r");
+    }
+    ~LeitorXBase() {
+        if (in_) std::fclose(in_);
+        if (out_) std::fclose(out_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    LeitorXBase(const LeitorXBase&) = delete;
+    LeitorXBase& operator=(const LeitorXBase&) = delete;
+
+    bool ok() const { return pid_ > 0 && in_ && out_; }
+    // What the reader prints of the table `dbf` and its index `ntx` ("ERROR|..." when it cannot
+    // read them); empty when the reader is gone. An index whose key is an expression rather
+    // than a field needs the key's type: "C" or "N".
+    std::string le(const std::string& dbf, const std::string& ntx, const std::string& fields,
+                   const std::string& keyType = {}) {
+        if (!ok()) return {};
+        std::fprintf(in_, "%s\t%s\t%s\t%s\n", dbf.c_str(), ntx.c_str(), fields.c_str(),
+                     keyType.c_str());
+        std::fflush(in_);
+        std::string out;
+        char* line = nullptr;
+        std::size_t size = 0;
+        ssize_t n = 0;
+        while ((n = ::getline(&line, &size, out_)) > 0) {
+            const std::string text(line, static_cast<std::size_t>(n));
+            if (text == "END\n") break;
+            out += text;
+        }
+        std::free(line);
+        return out;
+    }
+    // The rows "IDX|..." of an answer, split at '|' (the leading "IDX" left out).
+    static std::vector<std::vector<std::string>> linhasIndice(const std::string& answer) {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream in(answer);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("IDX|", 0) != 0) continue;
+            std::vector<std::string> cells;
+            std::istringstream parts(line.substr(4));
+            for (std::string cell; std::getline(parts, cell, '|');)
+                cells.push_back(cell);
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
 
 } // namespace vorlap::test
