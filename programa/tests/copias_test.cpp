@@ -421,6 +421,7 @@ TEST(DuasCopiasPontuacao, AScoreSavedInOneCopyIsShownByTheOthersScoreButtonAndGr
             ASSERT_EQ(percGravado(item, "PERC1"), "100.0%") << s.resumo();
         },
         pontuaA, olhaB);
+}
 
 // --- an index that cannot be read beside the other copy ----------------------------------------
 
