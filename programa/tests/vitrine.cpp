@@ -9,7 +9,8 @@
 // printer button's menu), menu-arquivo (the print submenu of "Arquivo"), ajuda-criterios,
 // contato (a new interview contact), grade, consenso, posvisita, form16 (its preview),
 // texto-recuperado (a text kept at the end of a session, at the next opening), revisao (the
-// corrections of an orthography review that could not be written) or formulario:<code> (a
+// corrections of an orthography review that could not be written), queda (the opening after a
+// power cut, its indexes built again) or formulario:<code> (a
 // form's dialog from the print menu; formulario:editor is Form 1's from the comment editor). The
 // integrity dialog, which shows between the steps of its pass, is grabbed into files instead
 // (VORLAP_VITRINE_PNG, a file name to which the count is added).
@@ -251,6 +252,24 @@ TEST(Vitrine, MostraUmaJanela) {
         p.quando("TextoGuardado", [](Janela& j) {
             aguarda(ms);
             j.pressiona("Fechar");
+        });
+        p.abreAvaliacao();
+    } else if (which == "queda") {
+        // The opening after a power cut: the comments table's indexes name a machine of a boot
+        // that ended (as the session it cut left them), so they are built again and told so.
+        ASSERT_TRUE(comentaIndividual(OBASESIS->oCrit->acCodCrit(0, -1).front(),
+                                      "A organização define seus valores."_w));
+        const std::filesystem::path dados = toPath(CDIRDADOS);
+        ASSERT_TRUE(p.fechaAvaliacao());
+        const char outraMaquina[16] = {'\xB0', 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        for (const char* n : {"COMREX1.ntx", "COMREX2.ntx", "COMREX3.ntx", "COMREX4.ntx"}) {
+            std::fstream f(dados / n, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(600);
+            f.write(outraMaquina, sizeof outraMaquina);
+        }
+        p.quando("Informacao", [](Janela& j) {
+            aguarda(ms);
+            j.pressiona("Ok");
         });
         p.abreAvaliacao();
     } else if (which == "revisao") {
