@@ -211,10 +211,12 @@ void copiaA(const std::string& pasta, const Turnos& t) {
 
 // The test in two copies of the program on one folder. In a copy (started by this function),
 // the function of its role; here, the evaluation made (and `prepara` run in the program that
-// made it) before the copies start, then B started, then A.
+// made it) before the copies start, then B started, then A, and once both ended `depois` (given
+// the program folder).
 using PapelCopia = void (*)(const std::string& pasta, const Turnos& t);
 void emDuasCopias(const std::function<void(Programa&)>& prepara, PapelCopia copiaA,
-                  PapelCopia copiaB) {
+                  PapelCopia copiaB,
+                  const std::function<void(const std::string& pasta)>& depois = {}) {
     // In a copy: the role, its letter, then the program folder.
     if (const std::string papel = test::copyRole(); !papel.empty()) {
         const std::string pasta = papel.substr(1);
@@ -249,6 +251,7 @@ void emDuasCopias(const std::function<void(Programa&)>& prepara, PapelCopia copi
     else
         test::writeFileBytes(pasta / "turnos" / "A-fim", "1"); // B waits for no one
     EXPECT_TRUE(test::succeeded(b)) << "copy B";
+    if (depois) depois(fromPath(pasta));
 }
 
 TEST(DuasCopiasComentarios, ACommentSavedInOneCopyIsShownByTheOthersRefresh) {
@@ -480,53 +483,25 @@ void copiaBComIndice(const std::string& pasta, const Turnos& t) {
 }
 
 TEST(DuasCopiasIndiceIlegivel, EveryWindowOpensItsTableAndTheNextLoneOpeningRebuildsIt) {
-    if (const std::string papel = test::copyRole(); !papel.empty()) {
-        const std::string pasta = papel.substr(1);
-        SCOPED_TRACE(std::string("copy ") + papel[0]);
-        const Turnos t(fs::path(toPath(pasta)) / "turnos", papel[0]);
-        if (papel[0] == 'A')
-            copiaAComIndice(pasta, t);
-        else
-            copiaBComIndice(pasta, t);
-        return;
-    }
-    test::TempDir dir;
-    const fs::path pasta = dir.path() / "programa";
-    fs::create_directories(pasta / "turnos");
-    Programa::Opcoes o;
-    o.pasta = fromPath(pasta);
-    {
-        Programa p(o);
-        ASSERT_TRUE(p.iniciado());
-        ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
-        ASSERT_TRUE(p.sai()) << resumo(p.vistos());
-    }
-    const int a = test::spawnCopy("A" + fromPath(pasta), dir.path() / "temporarios");
-    ASSERT_GT(a, 0);
-    const int b = test::spawnCopy("B" + fromPath(pasta), dir.path() / "temporarios");
-    EXPECT_GT(b, 0);
-    if (b > 0)
-        EXPECT_TRUE(test::succeeded(b)) << "copy B";
-    else
-        test::writeFileBytes(pasta / "turnos" / "B-fim", "1"); // A waits for no one
-    EXPECT_TRUE(test::succeeded(a)) << "copy A";
-
-    // Alone again: the opening builds the index again and tells so, as information.
-    const fs::path indice = pastaDados(fromPath(pasta)) / "COMREX2.ntx";
-    Copia c(fromPath(pasta));
-    c.abreEditor();
-    if (::testing::Test::HasFatalFailure()) return;
-    EXPECT_TRUE(mostra(c.w, kTextoA)) << quais(c.w);
-    const std::vector<Visto> ditos = sobre(c.p.vistos(), "COMREX2.ntx");
-    ASSERT_EQ(ditos.size(), 1u) << resumo(c.p.vistos());
-    EXPECT_EQ(ditos[0].titulo, "Informação"_w) << ditos[0].resumo();
-    EXPECT_NE(ditos[0].texto.find("O índice "_w + fromPath(indice) +
-                                  " estava danificado (o arquivo está incompleto ou ilegível) e "
-                                  "foi refeito."_w),
-              std::string::npos)
-        << ditos[0].resumo();
-    EXPECT_EQ(table::indexFileState(fromPath(indice)), table::IndexFileState::Sound);
-    c.fecha();
+    emDuasCopias({}, copiaAComIndice, copiaBComIndice, [](const std::string& pasta) {
+        // Alone again: the opening builds the index again and tells so, as information.
+        const fs::path indice = pastaDados(pasta) / "COMREX2.ntx";
+        Copia c(pasta);
+        c.abreEditor();
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_TRUE(mostra(c.w, kTextoA)) << quais(c.w);
+        const std::vector<Visto> ditos = sobre(c.p.vistos(), "COMREX2.ntx");
+        ASSERT_EQ(ditos.size(), 1u) << resumo(c.p.vistos());
+        EXPECT_EQ(ditos[0].titulo, "Informação"_w) << ditos[0].resumo();
+        EXPECT_NE(
+            ditos[0].texto.find("O índice "_w + fromPath(indice) +
+                                " estava danificado (o arquivo está incompleto ou ilegível) e "
+                                "foi refeito."_w),
+            std::string::npos)
+            << ditos[0].resumo();
+        EXPECT_EQ(table::indexFileState(fromPath(indice)), table::IndexFileState::Sound);
+        c.fecha();
+    });
 }
 
 } // namespace
