@@ -2,14 +2,17 @@
 // Durability per user action. A commit writes its changes through to the files at once, so
 // that every other area and program copy sees them; the flush to the disk is the costly part.
 //
-// The crash model kept: a killed program loses nothing it wrote; a power cut keeps what each
-// file's last completed flush covered and any part of the later writes, in 4 KiB pieces, in any
-// order. An action that finished (finish() answered true) is on the disk whole. Of an action a
-// cut broke off, each record reads whole as before or after one of its writes, its memo texts
-// included; a record it appended may be missing; an index it wrote is built again before it is
-// read (cutmarks.h, tablejournal.h, ntx.h). Not kept: a write torn inside a 512-byte sector, a
-// disk that answers a flush before its data is safe, and a copy on another computer whose cut
-// is met while a third copy still has the table open (reported; mended at the next lone opening).
+// The crash model kept: a killed program loses nothing it wrote; a power cut (or a crash of the
+// system) keeps what each file's last completed flush covered and any part of the later writes,
+// in 4 KiB pieces, in any order. After a cut, an action that finished (finish() answered true)
+// is on the disk whole. Of an action the cut broke off, each record reads whole as one of its
+// writes left it (or as before them), its memo texts included; a record it appended may be
+// missing; an index it wrote is never read before it is built again: by the next user that has
+// the table alone, while users beside another copy are told and leave it unused
+// (cutmarks.h, tablejournal.h, ntx.h). Not kept: a write torn inside a 512-byte sector, a disk
+// that answers a flush before its data is safe, and a copy on another computer that stopped
+// while a third copy keeps the table open (the table is reported and mended at the next lone
+// opening, its records meanwhile read as they are).
 // Cost in flushes: a table's first write since the process last had nothing pending in it flushes
 // the machine's name in its journal and indexes (one round, files in parallel); a record written
 // over in place across a 4 KiB boundary, or pointing at new memo texts, flushes its image and the

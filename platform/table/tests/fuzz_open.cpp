@@ -1,6 +1,8 @@
 // Fuzzing the opening and reading of tables, memo files and index files.
 // The first byte chooses what the rest is: 0 a table; 1 a table and its memo file, split at
-// the second byte's share of the rest; 2 an index file over a fixed small table.
+// the second byte's share of the rest; 2 an index file over a fixed small table; 3 the journal
+// of a fixed small table with a memo file (its mark and the table's birth number put in, so
+// that its machines and record images are read: an opening after a cut mends the table by it).
 
 #include "platform/table/workarea.h"
 
@@ -17,7 +19,7 @@ namespace {
 char folderName[] = "/tmp/vorlap-fuzz-table-XXXXXX";
 
 void removeFolder() {
-    for (const char* f : {"/f.dbf", "/f.dbt", "/f.ntx"})
+    for (const char* f : {"/f.dbf", "/f.dbt", "/f.ntx", "/f.dbj"})
         ::unlink((std::string(folderName) + f).c_str());
     ::rmdir(folderName);
 }
@@ -62,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string table = folder() + "/f.dbf";
     const std::string memo = folder() + "/f.dbt";
     const std::string index = folder() + "/f.ntx";
+    const std::string journal = folder() + "/f.dbj";
     ::unlink(table.c_str());
     ::unlink(memo.c_str());
     ::unlink(index.c_str());
-    const int mode = data[0] % 3;
+    ::unlink(journal.c_str());
+    const int mode = data[0] % 4;
     const std::uint8_t* rest = data + 2;
     const std::size_t restSize = size - 2;
     if (mode == 0) {
@@ -74,6 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t split = restSize * data[1] / 255;
         write(table, rest, split);
         write(memo, rest + split, restSize - split);
+    } else if (mode == 3) {
+        if (!createTable(table, {{"K", 'C', 3, 0}, {"M", 'M', 10, 0}})) return 0;
+        selectArea(1);
+        if (useTable(table)) {
+            WorkArea* a = currentArea();
+            for (const char* k : {"AB", "A", "C", "BB"})
+                a->appendWith({{1, Value(k)}, {2, Value(std::string(300, k[0]))}});
+            a->commit();
+        }
+        closeAllAreas();
+        unsigned char birth[4] = {};
+        if (FILE* f = std::fopen(table.c_str(), "rb")) {
+            if (std::fseek(f, 24, SEEK_SET) != 0 || std::fread(birth, 1, 4, f) != 4) birth[0] = 0;
+            std::fclose(f);
+        }
+        std::string bytes(reinterpret_cast<const char*>(rest), restSize);
+        if (bytes.size() >= 12) {
+            bytes.replace(0, 4, "VTJ1");
+            bytes.replace(8, 4, reinterpret_cast<const char*>(birth), 4);
+        }
+        write(journal, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     } else {
         if (!createTable(table, {{"K", 'C', 3, 0}, {"M", 'M', 10, 0}})) return 0;
         selectArea(1);
@@ -92,6 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WorkArea* a = currentArea();
         if (mode == 2) a->openIndex(index);
         readEverything(a, 2000);
+    }
+    if (mode == 3) {
+        // Alone as well: the journal read again by a user that mends.
+        closeAllAreas();
+        selectArea(1);
+        if (useTable(table, "", true)) readEverything(currentArea(), 2000);
     }
     (void)readStructure(table);
     closeAllAreas();
