@@ -789,7 +789,9 @@ TEST_F(ProcessTest, AStepDeepInALongSharedListReadsNoIndexPageItReadBefore) {
         const int fd = openDescriptorOf(index);
         ASSERT_GE(fd, 0);
         const long pages = static_cast<long>(std::filesystem::file_size(index) / 1024) - 1;
-        if (!c.withinKept) ASSERT_GT(pages, 4096) << "the index must outgrow what is kept";
+        if (!c.withinKept) {
+            ASSERT_GT(pages, 4096) << "the index must outgrow what is kept";
+        }
         ASSERT_TRUE(a->goTop());
 
         // Down the whole list, from the first row to the last.
