@@ -19,7 +19,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace vorlap {
@@ -229,6 +231,36 @@ CAIXAEDICAOMEMO* CAIXAEDICAOMEMO::Cria(Block variable, int alignment, double min
     return this;
 }
 
+namespace {
+
+// Puts a text in a plain-text editor as setPlainText puts it (the cursor at its start, shown;
+// nothing to undo; unmodified; one textChanged), in one change of the document that replaces
+// its text: the editor lays the new text out once, when it is first needed, and keeps its
+// glyphs for the cursor's place and for painting, where setPlainText lays it out twice and
+// shapes it a third time to place the cursor. A text put where there was none, or none put,
+// goes the editor's own way, which costs nothing there.
+void trocaTextoMemo(QPlainTextEdit& memo, const QString& text) {
+    QTextDocument* doc = memo.document();
+    if (text.isEmpty() || doc->isEmpty()) {
+        memo.setPlainText(text);
+        return;
+    }
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor all(doc);
+    all.beginEditBlock();
+    all.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
+    all.insertText(text);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+    all.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    memo.setTextCursor(QTextCursor(doc));
+    doc->setModified(false);
+}
+
+} // namespace
+
 std::string CAIXAEDICAOMEMO::cTexto(const std::optional<std::string>& text) {
     if (!oC3) return {};
     auto* memo = static_cast<QPlainTextEdit*>(oC3.data());
@@ -236,7 +268,7 @@ std::string CAIXAEDICAOMEMO::cTexto(const std::optional<std::string>& text) {
         // Stored texts break lines with CR LF; the editor with LF.
         QString q = toQString(*text);
         q.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-        memo->setPlainText(q);
+        trocaTextoMemo(*memo, q);
     }
     QString q = memo->toPlainText();
     q.replace(QChar('\n'), QStringLiteral("\r\n"));

@@ -86,6 +86,7 @@ std::shared_ptr<BITMAP> BITMAP::CriaRecurso(const std::string& key,
 }
 
 void BITMAP::Mapeia(int cellWidth, int cellHeight) {
+    ++alteracoes_;
     nLargCel = cellWidth;
     nAltCel = cellHeight;
     nCelsPorLin = cellWidth > 0 ? nLarg / cellWidth : 0;
@@ -94,6 +95,7 @@ void BITMAP::Mapeia(int cellWidth, int cellHeight) {
 
 void BITMAP::SubstCor(long oldColour, long newColour) {
     if (oC3 == 0) return;
+    ++alteracoes_;
     W32_SUBSTITUIRGBBITMAP(oC3, oldColour, newColour);
     if (oC3cinza != 0) W32_SUBSTITUIRGBBITMAPCINZA(oC3cinza, oldColour, newColour);
 }
@@ -146,6 +148,7 @@ void BITMAP::DesenhaCelula(HDC dc, int x, int y, int cell, const std::optional<C
 }
 
 void BITMAP::Fim() {
+    ++alteracoes_;
     if (oC3cinza != 0) W32_DELETEOBJECT(oC3cinza);
     oC3cinza = 0;
     RECURSO::Fim();

@@ -107,6 +107,9 @@ public:
     // The cell's source rectangle on the sheet (cells from 1).
     QRect cellRect(int cell) const;
     HGDIOBJ greyHandle() const { return oC3cinza; }
+    // How many times its cells or pixels changed (Mapeia, SubstCor, Fim): a cell drawn
+    // earlier looks the same now while the count stays.
+    unsigned nAlteracoes() const { return alteracoes_; }
 
     int nLarg = 0, nAlt = 0;
     int nLargCel = 0, nAltCel = 0;
@@ -115,6 +118,7 @@ public:
 
 private:
     HGDIOBJ oC3cinza = 0;
+    unsigned alteracoes_ = 0;
 };
 
 // A framework font (the record-form page's user font).

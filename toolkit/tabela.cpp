@@ -159,6 +159,8 @@ void TABELA::apagaObjetos() {
     dcTela_.reset();
     dcMem_.reset();
     nLargMem_ = nAltMem_ = nDpiMem_ = 0;
+    linhasPintadas_.clear();
+    geometriaPintada_.clear();
     for (HGDIOBJ* h :
          {&hPenFundo, &hPenClaro, &hPenEscuro, &hPenPreto, &hPenSel1, &hPenSel2, &hBruFundo,
           &hBruArea, &hBruSel, &hBruCinza, &hBruBot, &hBmpTela_, &hBmpMem_, &hFonte_}) {
@@ -884,6 +886,61 @@ void TABELA::pintaCelula(DeviceContext& m, int col, int y, const Value& value, l
     sheet->DesenhaCelula(&m, cx, cy, cell, ClipCelula{x, y, w, nAltLinha - 1});
 }
 
+namespace {
+
+// Whether two cell values paint the same pixels: a bitmap cell by its sheet and cell (the
+// sheet's count of changes goes beside the values), anything else by its contents.
+bool mesmoValorCelula(const Value& a, const Value& b) {
+    if (a.isObject() && b.isObject()) {
+        const auto* x = dynamic_cast<const VALORBITMAP*>(a.object().get());
+        const auto* y = dynamic_cast<const VALORBITMAP*>(b.object().get());
+        return x && y ? x->oBmp == y->oBmp : a.object() == b.object();
+    }
+    if (a.isArray() && b.isArray()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 1; i <= a.size(); ++i)
+            if (!mesmoValorCelula(a.at(i), b.at(i))) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// The changes of the bitmap sheets among a row's values, put after them: a sheet changed since
+// the row was painted paints it otherwise.
+void contaFolhasCelula(std::vector<Value>& values) {
+    const std::size_t n = values.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Value& sheet = values[i].isArray() ? values[i].at(1) : values[i];
+        if (!sheet.isObject()) continue;
+        if (const auto* b = dynamic_cast<const VALORBITMAP*>(sheet.object().get()); b && b->oBmp)
+            values.emplace_back(static_cast<double>(b->oBmp->nAlteracoes()));
+    }
+}
+
+} // namespace
+
+bool TABELA::repoeLinha(DeviceContext& m, int y, int width, long textColour, long background,
+                        const std::vector<Value>& values) {
+    for (auto it = linhasPintadas_.begin(); it != linhasPintadas_.end(); ++it) {
+        if (it->texto != textColour || it->fundo != background ||
+            it->valores.size() != values.size() ||
+            !std::equal(values.begin(), values.end(), it->valores.begin(), mesmoValorCelula))
+            continue;
+        m.stretchImage(0, y, width, nAltLinha - 1, it->pixels, 0, 0, width, nAltLinha - 1);
+        // The latest used last: the first one goes when another row comes in.
+        std::rotate(it, it + 1, linhasPintadas_.end());
+        return true;
+    }
+    return false;
+}
+
+void TABELA::guardaLinha(const DeviceContext& m, int y, int width, long textColour, long background,
+                         std::vector<Value> values) {
+    if (linhasPintadas_.size() >= kLinhasGuardadas) linhasPintadas_.erase(linhasPintadas_.begin());
+    linhasPintadas_.push_back(
+        {textColour, background, std::move(values), m.image()->copy(0, y, width, nAltLinha - 1)});
+}
+
 void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
                            std::optional<int> lastRow) {
     if (!lAtiva || lFinalizado) return;
@@ -954,8 +1011,31 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
     }
     rightEnd = std::clamp(rightEnd, 0, nLargView);
 
+    // Rows are kept as they were painted on a memory image in its own pixels, under the
+    // columns' places, font and resolution that painted them.
+    const bool guarda = r2 >= r1 && r1 >= 1 && rightEnd > 0 && nAltLinha > 1 && mem->image() &&
+                        mem->logicalToDevice().isIdentity();
+    if (guarda) {
+        std::vector<long long> geometry{nAltLinha,
+                                        rightEnd,
+                                        nIndPrimCol,
+                                        nIndUltCol,
+                                        mem->dpiX(),
+                                        mem->dpiY(),
+                                        static_cast<long long>(hFonte_)};
+        for (int i = nIndPrimCol; i <= nIndUltCol && i > 0; ++i) {
+            const auto k = static_cast<std::size_t>(anIndCol[static_cast<std::size_t>(i - 1)] - 1);
+            geometry.insert(geometry.end(), {static_cast<long long>(k), anColX[k], anColLarg[k],
+                                             static_cast<long long>(anColFlags[k])});
+        }
+        if (geometry != geometriaPintada_) {
+            linhasPintadas_.clear();
+            geometriaPintada_ = std::move(geometry);
+        }
+    }
     {
         AreaAtual area(lSuspensa ? 0 : nArea);
+        std::vector<Value> values;
         for (int row = r1; row <= r2 && row >= 1; ++row) {
             const int y = rowY(row);
             long text = nCorTxtArea, back = nCorArea;
@@ -968,7 +1048,7 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
                     if (colours.at(2).isNumber()) back = static_cast<long>(colours.at(2).number());
                 }
             }
-            mem->fillRectColor(0, y, rightEnd, y + nAltLinha - 1, back);
+            values.clear();
             for (int i = nIndPrimCol; i <= nIndUltCol && i > 0; ++i) {
                 const int c = anIndCol[static_cast<std::size_t>(i - 1)];
                 Value v;
@@ -976,7 +1056,15 @@ void TABELA::DesenhaTabela(HDC dc, bool recompute, std::optional<int> firstRow,
                     const Block& b = abColValor[static_cast<std::size_t>(c - 1)];
                     if (b) v = b({});
                 }
-                pintaCelula(*mem, c, y, v, text, back);
+                values.push_back(std::move(v));
+            }
+            if (guarda) contaFolhasCelula(values);
+            if (!guarda || !repoeLinha(*mem, y, rightEnd, text, back, values)) {
+                mem->fillRectColor(0, y, rightEnd, y + nAltLinha - 1, back);
+                for (int i = nIndPrimCol; i <= nIndUltCol && i > 0; ++i)
+                    pintaCelula(*mem, anIndCol[static_cast<std::size_t>(i - 1)], y,
+                                values[static_cast<std::size_t>(i - nIndPrimCol)], text, back);
+                if (guarda) guardaLinha(*mem, y, rightEnd, text, back, std::move(values));
             }
             mem->selectObject(hPenFundo);
             mem->moveTo(0, y - 1);

@@ -211,6 +211,25 @@ private:
     void entregaSpan(int left, int top, int right, int bottom);
     void pintaCelula(DeviceContext& dc, int col, int y, const Value& value, long textColour,
                      long background);
+    // The rows painted last, each kept as its pixels (inside its grid lines, from the left
+    // edge to the columns' end) with what made them: its colours and its cells' values. A row
+    // painted again whose colours and values are still those (the row the current one has
+    // just left, which loses only its frame) takes its pixels back instead of laying out and
+    // drawing its texts again; any change of the columns' places, of the font or of the
+    // resolution forgets them all.
+    struct LinhaPintada {
+        long texto = 0, fundo = 0;
+        std::vector<Value> valores;
+        QImage pixels;
+    };
+    static constexpr std::size_t kLinhasGuardadas = 4;
+    std::vector<LinhaPintada> linhasPintadas_;
+    std::vector<long long> geometriaPintada_;
+    // Whether the row's pixels were put back at row y of the memory context.
+    bool repoeLinha(DeviceContext& m, int y, int width, long textColour, long background,
+                    const std::vector<Value>& values);
+    void guardaLinha(const DeviceContext& m, int y, int width, long textColour, long background,
+                     std::vector<Value> values);
 
     std::unique_ptr<DeviceContext> dcTela_;
     HGDIOBJ hBmpTela_ = 0;

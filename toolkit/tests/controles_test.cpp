@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -371,6 +372,94 @@ TEST_F(Controls, MemoReadsAndWritesItsVariable) {
     m->cTexto("a\r\nb\r\nc");
     m->AtzVariavel();
     EXPECT_EQ(var, Value("a\r\nb\r\nc"));
+}
+
+TEST_F(Controls, AMemoTakesATextAsTheEditorsOwnWayPutsIt) {
+    // A text the program puts in a memo, whatever the memo held and however the user left it
+    // (text typed at the end and scrolled there, the whole text selected), is held, shown and
+    // undone as the editor's own setPlainText leaves it: the cursor at the start and shown,
+    // nothing to undo or redo, unmodified, after one textChanged.
+    std::string longo, outro;
+    for (int i = 0; i < 60; ++i) {
+        longo += "palavra" + std::to_string(i) + " ";
+        outro += "termo" + std::to_string(i * 7) + " ";
+    }
+    struct Caso {
+        std::string antes;
+        enum { Nada, Digita, Seleciona } acao;
+        std::string depois;
+    };
+    const Caso casos[] = {
+        {"", Caso::Nada, longo},
+        {longo, Caso::Nada, outro},
+        {longo, Caso::Digita, outro},
+        {longo, Caso::Seleciona, outro},
+        {longo, Caso::Nada, "um\r\ndois\r\n\r\n" + outro},
+        {"um\r\ndois\r\n\r\n" + outro, Caso::Digita, longo},
+        {longo, Caso::Nada, longo},
+        {longo, Caso::Digita, ""},
+        {"x", Caso::Nada, "y"},
+    };
+    auto* d = dialog();
+    Value var = "";
+    auto* m = (new CAIXAEDICAOMEMO)
+                  ->Cria(vinculo(var), POS_ESQUERDA, TAM_AUTO, TAM_AUTO, true, false, false, d);
+    m->PosTam(0, 0, 240, 90);
+    auto* memo = static_cast<QPlainTextEdit*>(m->oC3.data());
+    // The pictures are compared without the blinking caret.
+    memo->setCursorWidth(0);
+    int mudou = 0;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&mudou] { ++mudou; });
+    struct Estado {
+        QString texto;
+        int cursor, ancora, rolagem, mudou;
+        bool desfaz, refaz, modificado;
+        QImage imagem;
+        bool operator==(const Estado&) const = default;
+    };
+    const auto prepara = [&](const Caso& c) {
+        m->cTexto(c.antes);
+        if (c.acao == Caso::Digita) {
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, "digitado");
+            memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+        } else if (c.acao == Caso::Seleciona) {
+            memo->selectAll();
+        }
+        mudou = 0;
+    };
+    const auto estado = [&] {
+        const QTextCursor c = memo->textCursor();
+        return Estado{memo->toPlainText(),
+                      c.position(),
+                      c.anchor(),
+                      memo->verticalScrollBar()->value(),
+                      mudou,
+                      memo->document()->isUndoAvailable(),
+                      memo->document()->isRedoAvailable(),
+                      memo->document()->isModified(),
+                      memo->grab().toImage()};
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.antes.substr(0, 12) + " -> " + c.depois.substr(0, 12) + ", " +
+                     std::to_string(c.acao));
+        prepara(c);
+        EXPECT_EQ(m->cTexto(c.depois), c.depois);
+        const Estado nosso = estado();
+        prepara(c);
+        QString q = QString::fromLatin1(c.depois.c_str());
+        memo->setPlainText(q.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        const Estado deQt = estado();
+        EXPECT_EQ(nosso.texto, deQt.texto);
+        EXPECT_EQ(nosso.cursor, 0);
+        EXPECT_EQ(nosso.ancora, 0);
+        EXPECT_EQ(nosso.rolagem, 0);
+        EXPECT_EQ(nosso.mudou, deQt.mudou);
+        EXPECT_FALSE(nosso.desfaz);
+        EXPECT_FALSE(nosso.refaz);
+        EXPECT_FALSE(nosso.modificado);
+        EXPECT_TRUE(nosso == deQt);
+    }
 }
 
 TEST_F(Controls, ButtonActionRunsOnClick) {

@@ -1,7 +1,9 @@
 // The grid: its numbers (row and heading heights, column widths, scroll-bar needs, hit tests,
 // minimum size, flags), the mouse (row clicks, heading clicks, column resize), the keys, the
 // content updates, the frame of the current row as painted, and suspension.
+#include "testsupport/testsupport.h"
 #include "testsupport/toolkit/guifix.h"
+#include "toolkit/recursos.h"
 #include "toolkit/tabela.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 using namespace vorlap;
 using namespace vorlap::test;
@@ -269,6 +272,105 @@ TEST_F(Grid, ScrollingShowsWhatAWholePaintingShows) {
     focus(false);
     QTest::keyClick(w(), Qt::Key_Up);
     confere("unfocused");
+}
+
+namespace {
+
+// The fixed measurer that counts the widths asked of it.
+struct MedidorContado : FixedTextMeasurer {
+    MedidorContado() : FixedTextMeasurer(7, 16) {}
+    int lineWidth(std::string_view line, const QFont& font) override {
+        ++medidas;
+        return FixedTextMeasurer::lineWidth(line, font);
+    }
+    int medidas = 0;
+};
+
+} // namespace
+
+TEST_F(Grid, ARowPaintedAgainAsItWasIsNotLaidOutAgain) {
+    // Rows of a bitmap cell beside text wrapped on two lines. A move paints the row it leaves
+    // (its frame goes) and the row it reaches: a row painted on the move before, as it was,
+    // lays out none of its text again; one whose text or bitmap sheet changed since is painted
+    // anew. After each move the grid shows what a new grid painted whole shows.
+    auto medidor = std::make_shared<MedidorContado>();
+    installTextMeasurer(medidor);
+    const std::shared_ptr<BITMAP> folha =
+        BITMAP::Cria(pastaRecursosDaCompilacao() + "/Comandos.bmp", false);
+    folha->Mapeia(16, 16);
+    std::map<int, std::string> mudou;
+    const auto nova = [&](int current, int first) {
+        TABELA* t = (new TABELA)
+                        ->Cria(
+                            0,
+                            [this](int r) {
+                                row = r;
+                                return Value(static_cast<double>(0xF0F0F0 - 0x080808 * (r % 3)));
+                            },
+                            0, 0, dialog());
+        t->DefineColuna("F", "F", POS_ESQUERDA, POS_TOPO, true, 20,
+                        [&folha](const Array&) { return valorCelula(folha, 2); });
+        t->DefineColuna(
+            "T", "Texto", POS_ESQUERDA, POS_TOPO, false, 120, [this, &mudou](const Array&) {
+                return Value("Linha " + std::to_string(row) + mudou[row] + " com texto que quebra");
+            });
+        t->DefineAltLinha(2);
+        t->PosTam(0, 0, 260, 200);
+        t->AtzConteudo(40, current, first);
+        t->MudaFoco(true);
+        return t;
+    };
+    g = nova(3, 1);
+    const auto confere = [&](const char* what) {
+        TABELA* inteira = nova(g->nLinAtual, g->nPrimLinTela);
+        EXPECT_TRUE(*g->imagemTela() == *inteira->imagemTela())
+            << what << " at row " << g->nLinAtual << ", first " << g->nPrimLinTela;
+        inteira->Fim();
+    };
+    const auto seta = [&](Qt::Key key) {
+        medidor->medidas = 0;
+        QTest::keyClick(w(), key);
+        return medidor->medidas;
+    };
+    seta(Qt::Key_Down);
+    confere("down");
+    EXPECT_EQ(seta(Qt::Key_Up), 0); // rows 4 and 3 as the move before painted them
+    confere("up");
+    mudou[4] = " mudada";
+    EXPECT_GT(seta(Qt::Key_Down), 0);
+    confere("down to a changed row");
+    EXPECT_EQ(seta(Qt::Key_Up), 0);
+    confere("up from it");
+    // Down at the last row shown: the grid scrolls, and the row left is the one painted last.
+    g->MoveParaLinha(g->nPrimLinTela + g->nLinsTela - 1);
+    EXPECT_GT(seta(Qt::Key_Down), 0);
+    confere("down scrolling");
+    EXPECT_EQ(seta(Qt::Key_Up), 0);
+    confere("up after the scroll");
+    // A colour of the bitmap cell turned into another: the rows painted with it before are
+    // painted anew.
+    TABELA* antiga = nova(g->nLinAtual + 1, g->nPrimLinTela);
+    const QImage antes = *antiga->imagemTela();
+    antiga->Fim();
+    const int topo = 1 + g->nAltBotao + 2;
+    const long fundo = 0xF0F0F0 - 0x080808 * (g->nPrimLinTela % 3);
+    long cor = -1;
+    for (int x = 2; x < 18 && cor < 0; ++x)
+        for (int y = topo + 1; y < topo + 16 && cor < 0; ++y) {
+            const QColor c = antes.pixelColor(x, y);
+            const long bgr = c.red() + 256L * c.green() + 65536L * c.blue();
+            if (bgr != fundo) cor = bgr;
+        }
+    ASSERT_GE(cor, 0) << "the cell shows nothing";
+    folha->SubstCor(cor, cor ^ 0xFFFFFF);
+    EXPECT_GT(seta(Qt::Key_Down), 0);
+    // The two rows the move painted (the others still show the sheet as it was).
+    const int y = 1 + g->nAltBotao + 2 + (g->nLinAtual - 1 - g->nPrimLinTela) * g->nAltLinha - 1;
+    const QRect linhas(0, y, antes.width(), 2 * g->nAltLinha + 1);
+    TABELA* inteira = nova(g->nLinAtual, g->nPrimLinTela);
+    EXPECT_TRUE(g->imagemTela()->copy(linhas) == inteira->imagemTela()->copy(linhas));
+    EXPECT_FALSE(inteira->imagemTela()->copy(linhas) == antes.copy(linhas));
+    inteira->Fim();
 }
 
 TEST_F(Grid, AfterScrollsTheGridsImageHeadingAndGuideLineShowTheRowsInOrder) {
