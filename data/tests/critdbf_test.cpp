@@ -10,6 +10,7 @@
 #include "support/shellservices.h"
 #include "testsupport/data/critfixture.h"
 #include "testsupport/data/datafixture.h"
+#include "testsupport/data/falhafatal.h"
 #include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 
@@ -639,15 +640,7 @@ TEST_F(CritArquivoTest, ADefinitionThatCannotBeReadTakesTheThreeAttempts) {
         const fs::path log = programa_ / "fatal.txt";
         fs::remove(log);
         const int pid = spawn([&] {
-            ShellServices s;
-            s.programFolder = [this] { return fromPath(programa_.path()); };
-            s.fatalError = [&](const VorError& error) {
-                std::ofstream(log, std::ios::app)
-                    << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
-                    << error.tentativas << "\n";
-                ::_exit(0);
-            };
-            installShellServices(s);
+            registraFalhasFataisEm(log, fromPath(programa_.path()));
             std::optional<test::ReadFaults> falha;
             if (!c.pasta)
                 falha.emplace([](std::string_view path) {

@@ -11,6 +11,7 @@
 #include "support/text1252.h"
 #include "support/textutil.h"
 #include "testsupport/data/avaliacaofixture.h"
+#include "testsupport/data/falhafatal.h"
 #include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 
@@ -259,15 +260,7 @@ TEST_F(Questionarios, AQuestionsFileThatCannotBeReadTakesTheThreeAttempts) {
             fs::create_directories(res_.path() / "QTST.DBF" / "dentro");
         }
         const int pid = spawn([&] {
-            ShellServices s;
-            s.programFolder = [&programa] { return fromPath(programa.path()); };
-            s.fatalError = [&](const VorError& error) {
-                std::ofstream(log, std::ios::app)
-                    << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
-                    << error.tentativas << "\n";
-                ::_exit(0);
-            };
-            installShellServices(s);
+            registraFalhasFataisEm(log, fromPath(programa.path()));
             std::optional<ReadFaults> falha;
             if (!c.pasta)
                 falha.emplace([](std::string_view path) {

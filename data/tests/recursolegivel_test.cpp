@@ -12,6 +12,7 @@
 #include "support/textutil.h"
 #include "testsupport/data/critfixture.h"
 #include "testsupport/data/datafixture.h"
+#include "testsupport/data/falhafatal.h"
 #include "testsupport/faults.h"
 #include "testsupport/testsupport.h"
 
@@ -94,15 +95,7 @@ TEST_F(TabelasDeRecurso, AFileThatCannotBeReadTakesTheThreeAttempts) {
                 // The folder under the name the table object asks for.
                 if (c.pasta) fs::create_directories(recursos / nome / "dentro");
                 const int pid = spawn([&] {
-                    ShellServices s;
-                    s.programFolder = [&programa] { return fromPath(programa.path()); };
-                    s.fatalError = [&](const VorError& error) {
-                        std::ofstream(log, std::ios::app)
-                            << error.descricao << "|" << CREMOVECAMINHO(error.arquivo) << "|"
-                            << error.tentativas << "\n";
-                        ::_exit(0);
-                    };
-                    installShellServices(s);
+                    registraFalhasFataisEm(log, fromPath(programa.path()));
                     std::optional<ReadFaults> falha;
                     if (!c.pasta)
                         falha.emplace([&sufixo](std::string_view path) {

@@ -13,12 +13,12 @@
 #include "support/recortes.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/toolkit/teclado.h"
 #include "toolkit/controles.h"
 #include "toolkit/janela.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,24 +26,8 @@
 namespace vorlap::percurso {
 namespace {
 
-// One step of what the keyboard delivers: a key with its text, or a letter that a dead key
-// composed, which reaches the box as an input-method commit and not as a key.
-struct Tecla {
-    bool composta;
-    const char* texto; // UTF-8
-};
-
-void tecla(QLineEdit* box, const Tecla& t) {
-    const QString s = QString::fromUtf8(t.texto);
-    if (t.composta) {
-        // Where the platform sends it: the object with the focus.
-        QInputMethodEvent commit;
-        commit.setCommitString(s);
-        QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
-    } else {
-        QTest::sendKeyEvent(QTest::KeyAction::Click, box, Qt::Key_unknown, s, Qt::NoModifier);
-    }
-}
+using test::digita;
+using test::Tecla;
 
 // The edit box that follows the label with that caption, at any depth of the window.
 CAIXAEDICAO* caixaDoRotulo(CONTINENTE* c, const std::string& rotulo) {
@@ -139,7 +123,7 @@ TEST(CaixaCheia, AFullBoxTakesNoMoreLettersAndKeepsTheBlankTyped) {
             QTest::keyClick(box, Qt::Key_Delete);
         }
         for (const Tecla& t : *s.teclas)
-            tecla(box, t);
+            digita(box, t);
         const std::string mostrado = fromQString(box->text());
         EXPECT_EQ(toUtf8(semBrancos(mostrado)), s.esperado);
         EXPECT_LE(box->text().size(), 25);

@@ -101,16 +101,8 @@ void geraForm(void (*gera)(IMPRESSORAEMF&, int, bool, const std::string&, const 
 Resposta pontuaNoDialogo(std::vector<int> percents, std::string discussion) {
     return [percents, discussion](Janela& j) {
         QWidget* w = j.widget();
-        const auto lists = w->findChildren<QComboBox*>();
-        ASSERT_EQ(lists.size(), percents.size());
-        for (std::size_t i = 0; i < percents.size(); ++i) {
-            QComboBox* c = lists[static_cast<qsizetype>(i)];
-            c->setFocus();
-            while (c->currentIndex() > 0)
-                QTest::keyClick(c, Qt::Key_Up);
-            for (int k = 0; k <= percents[i] / 10; ++k)
-                QTest::keyClick(c, Qt::Key_Down);
-        }
+        escolhePercentuais(w, percents);
+        if (::testing::Test::HasFatalFailure()) return;
         if (!discussion.empty()) {
             const auto boxes = w->findChildren<QPlainTextEdit*>();
             ASSERT_EQ(boxes.size(), 1);

@@ -273,16 +273,8 @@ std::string identEditorPont(const std::string& item) {
 }
 Resposta pontua(std::vector<int> percents) {
     return [percents](Janela& j) {
-        const auto lists = j.widget()->findChildren<QComboBox*>();
-        ASSERT_EQ(lists.size(), static_cast<qsizetype>(percents.size()));
-        for (std::size_t i = 0; i < percents.size(); ++i) {
-            QComboBox* c = lists[static_cast<qsizetype>(i)];
-            c->setFocus();
-            while (c->currentIndex() > 0)
-                QTest::keyClick(c, Qt::Key_Up);
-            for (int k = 0; k <= percents[i] / 10; ++k)
-                QTest::keyClick(c, Qt::Key_Down);
-        }
+        escolhePercentuais(j.widget(), percents);
+        if (::testing::Test::HasFatalFailure()) return;
         EXPECT_TRUE(j.pressiona("Ok"));
     };
 }

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace vorlap::percurso {
 
@@ -732,6 +733,19 @@ bool Programa::sai() {
     if (!CDIRDADOS.empty()) quando("Log out", "Ok");
     menu({"Arquivo", "Sair"});
     return espera([this] { return encerrado(); }, 5000);
+}
+
+void escolhePercentuais(QWidget* dialogo, const std::vector<int>& percents) {
+    const auto lists = dialogo->findChildren<QComboBox*>();
+    ASSERT_EQ(lists.size(), static_cast<qsizetype>(percents.size()));
+    for (std::size_t i = 0; i < percents.size(); ++i) {
+        QComboBox* c = lists[static_cast<qsizetype>(i)];
+        c->setFocus();
+        while (c->currentIndex() > 0)
+            QTest::keyClick(c, Qt::Key_Up);
+        for (int k = 0; k <= percents[i] / 10; ++k)
+            QTest::keyClick(c, Qt::Key_Down);
+    }
 }
 
 bool comentaIndividual(const std::string& item, const std::string& text, int sign) {

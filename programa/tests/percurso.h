@@ -253,6 +253,10 @@ bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
 // Processes events for a while.
 void aguarda(int milissegundos);
 
+// The score lists of a score dialog, in order, set by the keyboard to the percentages given
+// (multiples of 10, the first entry of each list standing for none).
+void escolhePercentuais(QWidget* dialogo, const std::vector<int>& percents);
+
 // An individual comment of the logged examiner on the item (topic "-1", first requirement),
 // written as his editor writes it; true when it was written.
 bool comentaIndividual(const std::string& item, const std::string& text, int sign = 1);

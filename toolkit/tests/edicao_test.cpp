@@ -3,11 +3,11 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "testsupport/toolkit/guifix.h"
+#include "testsupport/toolkit/teclado.h"
 #include "toolkit/controles.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -339,10 +339,7 @@ enum class Entrada { Clique, Tab, Programa, End };
 
 // One step of what the keyboard delivers: a key with its text, or a letter that a dead key
 // composed, which reaches the box as an input-method commit and not as a key.
-struct Passo {
-    bool composta;
-    const char* texto; // UTF-8
-};
+using Passo = Tecla;
 
 struct ComposedCase {
     const char* nome;
@@ -406,17 +403,8 @@ TEST_P(ComposedLetters, AComposedLetterIsTakenAsATypedOne) {
         break;
     }
     ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }, 5000));
-    for (const Passo& p : c.passos) {
-        const QString t = QString::fromUtf8(p.texto);
-        if (p.composta) {
-            // Where the platform sends it: the object with the focus.
-            QInputMethodEvent commit;
-            commit.setCommitString(t);
-            QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
-        } else {
-            QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, t, Qt::NoModifier);
-        }
-    }
+    for (const Passo& p : c.passos)
+        digita(line, p);
     e->AtzVariavel();
     EXPECT_EQ(value.text(), preenchido(fromUtf8(c.guardado), 20)) << toUtf8(value.text());
     // The focus leaves: formatted again, nothing lost.
@@ -481,17 +469,12 @@ TEST_P(TypedBlanks, AFullBoxTakesNoMoreAndKeepsTheBlanksTyped) {
     ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }, 5000));
     for (const Passo& p : c.passos) {
         const QString t = QString::fromUtf8(p.texto);
-        if (p.composta) {
-            QInputMethodEvent commit;
-            commit.setCommitString(t);
-            QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
-        } else if (t == QStringLiteral("<End>")) {
+        if (!p.composta && t == QStringLiteral("<End>"))
             QTest::keyClick(line, Qt::Key_End);
-        } else if (t.startsWith(QStringLiteral("<"))) {
+        else if (!p.composta && t.startsWith(QStringLiteral("<")))
             line->setCursorPosition(t.mid(1, t.size() - 2).toInt());
-        } else {
-            QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, t, Qt::NoModifier);
-        }
+        else
+            digita(line, p);
     }
     e->AtzVariavel();
     EXPECT_EQ(toUtf8(value.text()), toUtf8(preenchido(fromUtf8(c.guardado), n)));
