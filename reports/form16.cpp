@@ -126,9 +126,7 @@ double FORM16PAG(IMPRESSORAEMF& c, const std::string& item, int examiner) {
     c.TextoTruncado(6, 1, std::max(0.0, resta), 0,
                     CTRADUZTOKEN("Item") + ": " + item + " " + cNomeItemForm(item));
     // Under the score line, what its parentheses mean, in the post-visit grid's words.
-    c.TextoAlin(7, 1, c.nCols, 1,
-                "Entre parênteses: percentual ainda não gravado nesta etapa (segue o Consenso "
-                "ou a proposta automática)"_w);
+    c.TextoAlin(7, 1, c.nCols, 1, PONITEMDBF::cLegendaPercMarcado(true));
     c.LinhaHor(8.5);
     c.Linha(8.5, 81, 80, 81);
     c.LinhaHor(80);

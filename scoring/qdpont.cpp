@@ -5,6 +5,7 @@
 #include "data/base/recortes.h"
 #include "data/base/registros.h"
 #include "data/criterios/terminologia.h"
+#include "data/examinadores/ponitemdbf.h"
 #include "data/navegador/swbrowser.h"
 #include "data/tabelas/basevorlane.h"
 #include "platform/table/workarea.h"
@@ -344,13 +345,8 @@ void QDPONT(int activity, const std::string& itemGiven, std::optional<int> exami
         if (activity == 2230 || activity == 2250) {
             // A consensus figure no person saved at its stage shows in parentheses: before the
             // visit the automatic proposal, after it also the value that stage 2 follows.
-            ROTULO* legenda = SWROTULO(
-                activity == 2230
-                    ? "Entre parênteses: percentual ainda não gravado nesta etapa (proposta "
-                      "automática)"_w
-                    : "Entre parênteses: percentual ainda não gravado nesta etapa (segue o "
-                      "Consenso ou a proposta automática)"_w,
-                POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
+            ROTULO* legenda = SWROTULO(PONITEMDBF::cLegendaPercMarcado(activity != 2230),
+                                       POS_ESQUERDA, TAM_AUTO, TAM_AUTO, dlg);
             legenda->InfoPos(POS_ESQUERDA, dlg, 0, POS_ABAIXO, fechar, 4);
         }
     }

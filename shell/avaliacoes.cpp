@@ -478,24 +478,16 @@ bool ABREDIR(const std::string& folder, int examiner, int role, bool forceIntegr
         entrou = rajada.fim() && marcou;
         // Outside a durable action the commit flushed the files and answered; inside a caller's
         // (a receipt of data reopening the evaluation) they are flushed now all the same, and
-        // the action's end flushes them again and answers.
-        if (entrou) b.oCtrl->lNoDisco();
+        // the action's end answers.
+        if (entrou && table::DurableAction::underWay()) b.oCtrl->lNoDisco();
     };
     // Alone on the folder, the copies that rebuilds killed midway left behind go, and the control
     // table is read and marked before another copy can open the folder. What its index files
-    // call for telling is told after: meanwhile other copies wait for the folder.
-    std::vector<std::pair<std::string, table::IndexReport>> adiados;
+    // call for telling is told with the opening's other reports, once the folder is free.
     const bool alone = sozinho(marker, [&] {
-        auto reporter = table::setIndexProblemReporter(
-            [&adiados](const std::string& message, table::IndexReport kind) {
-                adiados.emplace_back(message, kind);
-            });
         limpaSobrasEnxuga(folder);
         entra(true);
-        table::setIndexProblemReporter(std::move(reporter));
     });
-    for (const auto& adiado : adiados)
-        table::reportIndexProblem(adiado.first, adiado.second);
     marcador() = marker;
     if (!alone) {
         ::flock(marker, LOCK_SH);

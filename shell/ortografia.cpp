@@ -156,13 +156,22 @@ std::string cincoDigitos(double n) {
     return text;
 }
 
+// A portion's tag split into its kind, up to and with the first '_' ("ComREX_"), and the rest.
+struct PartesDaTag {
+    std::string kind, rest;
+    explicit PartesDaTag(const std::string& tag) {
+        const std::size_t under = tag.find('_');
+        kind = under == std::string::npos ? tag : tag.substr(0, under + 1);
+        if (under != std::string::npos) rest = tag.substr(under + 1);
+    }
+};
+
 // Seeks the record of a portion's tag; the table, order and key, or false for a kind that
 // names no table of the open evaluation.
 bool registroDaTag(const std::string& tag, SHAREDDBF*& table, int& order, std::string& key) {
     if (!OBASESIS) return false;
-    const std::size_t under = tag.find('_');
-    const std::string kind = under == std::string::npos ? tag : tag.substr(0, under + 1);
-    const std::string rest = under == std::string::npos ? std::string() : tag.substr(under + 1);
+    const PartesDaTag partes(tag);
+    const std::string &kind = partes.kind, &rest = partes.rest;
     if (kind == "ComREX_" || kind == "ComRA_") {
         if (rest.size() < 8) return false;
         const long number = std::strtol(rest.substr(0, 5).c_str(), nullptr, 10);
@@ -1047,9 +1056,8 @@ namespace {
 
 // The comment or conclusion a tag names, as the examiner knows it ("" for a tag of no kind).
 std::string nomeDaTag(const std::string& tag) {
-    const std::size_t under = tag.find('_');
-    const std::string kind = under == std::string::npos ? tag : tag.substr(0, under + 1);
-    const std::string rest = under == std::string::npos ? std::string() : tag.substr(under + 1);
+    const PartesDaTag partes(tag);
+    const std::string &kind = partes.kind, &rest = partes.rest;
     if (kind == "ConGer_") return "Conclusão Geral"_w;
     if (kind == "ConCrit_") return "Conclusão para "_w + CTRADUZTOKEN("o criterio") + " " + rest;
     if ((kind != "ComREX_" && kind != "ComRA_") || rest.size() < 8) return {};

@@ -23,6 +23,7 @@
 
 #include "data/base/internos.h"
 #include "data/base/shareddbf.h"
+#include "platform/table/dbf.h"
 #include "platform/table/fileio.h"
 #include "platform/table/ntx.h"
 #include "platform/table/tablejournal.h"
@@ -160,11 +161,11 @@ void removeSeExiste(const std::string& path) {
 std::vector<std::pair<long, long>> registrosNulos(const std::string& path) {
     std::vector<std::pair<long, long>> runs;
     const table::FileHandle fd(table::openFile(path, table::OpenMode::Read));
-    unsigned char h[32];
-    if (!fd.valid() || !table::readAt(fd.fd(), h, sizeof h, 0)) return runs;
-    const long count = static_cast<long>(table::getU32(h + 4));
-    const std::size_t header = table::getU16(h + 8), length = table::getU16(h + 10);
-    if (length == 0) return runs;
+    if (!fd.valid()) return runs;
+    const auto layout = table::readLayout(fd.fd());
+    if (!layout || layout->recordLength == 0) return runs;
+    const long count = static_cast<long>(layout->headerCount);
+    const std::size_t header = layout->headerLength, length = layout->recordLength;
     const long perBlock = static_cast<long>(std::max<std::size_t>(1, table::kBlockBytes / length));
     std::string block;
     for (long first = 1; first <= count; first += perBlock) {

@@ -555,6 +555,13 @@ bool PONITEMDBF::lGravadaPorPessoa(int area, int stage) {
                 .empty();
 }
 
+std::string PONITEMDBF::cLegendaPercMarcado(bool segueConsenso) {
+    return segueConsenso ? "Entre parênteses: percentual ainda não gravado nesta etapa (segue o "
+                           "Consenso ou a proposta automática)"_w
+                         : "Entre parênteses: percentual ainda não gravado nesta etapa (proposta "
+                           "automática)"_w;
+}
+
 std::string PONITEMDBF::cTextoPercMarcado(int area, int stage, bool simple) {
     const std::string texto = cTextoPerc(area, stage, simple);
     const table::WorkArea* a = table::area(area);

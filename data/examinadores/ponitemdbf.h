@@ -73,6 +73,9 @@ public:
     // a figure no person saved at that stage in parentheses, "(20.0%)"; no figure, the empty
     // text of cTextoPerc.
     std::string cTextoPercMarcado(int area, int stage, bool simple);
+    // What those parentheses mean, as the grids and Form 16 explain them: before the visit the
+    // figure is the automatic proposal; after it, it may also follow the consensus.
+    static std::string cLegendaPercMarcado(bool segueConsenso);
     bool lMudouPerc(int area, int stage);
     void CopiaPerc(int sourceArea, int targetArea, int stage);
     void Conta(int stage, int& total, int& empty, int& discussed);

@@ -64,10 +64,7 @@ OtherBootScope::~OtherBootScope() {
 
 off_t machineLockByte(const BootId& boot) {
     // FNV-1a of the name, on 32 bits, far above the record locks.
-    std::uint32_t h = 2166136261u;
-    for (const unsigned char c : boot)
-        h = (h ^ c) * 16777619u;
-    return kLockBase + (off_t{1} << 40) + static_cast<off_t>(h);
+    return kLockBase + (off_t{1} << 40) + static_cast<off_t>(fnv1a32(boot.data(), boot.size()));
 }
 
 BootId SlotTable::name(int slot) const {
@@ -111,17 +108,32 @@ int SlotTable::firstFree() const {
     return -1;
 }
 
+int SlotTable::slotToClaim() const {
+    const int own = mine();
+    if (own >= 0) return name(own) == bootIdentity() ? kNamed : own;
+    return firstFree();
+}
+
+bool SlotTable::allFree() const {
+    for (int s = 0; s < kWriterSlots; ++s)
+        if (!free(s)) return false;
+    return true;
+}
+
 bool SlotTable::namesOtherBoots() const {
     for (int s = 0; s < kWriterSlots; ++s)
         if (!free(s) && !ours(bytes + static_cast<std::size_t>(s) * stride)) return true;
     return false;
 }
 
+bool SlotTable::dead(int fd, int slot) const {
+    return !free(slot) && !ours(bytes + static_cast<std::size_t>(slot) * stride) &&
+           !byteLockedElsewhere(fd, machineLockByte(name(slot)));
+}
+
 bool SlotTable::namesTheDead(int fd) const {
-    for (int s = 0; s < kWriterSlots; ++s) {
-        if (free(s) || ours(bytes + static_cast<std::size_t>(s) * stride)) continue;
-        if (!byteLockedElsewhere(fd, machineLockByte(name(s)))) return true;
-    }
+    for (int s = 0; s < kWriterSlots; ++s)
+        if (dead(fd, s)) return true;
     return false;
 }
 

@@ -62,7 +62,14 @@ struct SlotTable {
     int mine() const;
     // The first free slot, or -1.
     int firstFree() const;
-    // Whether a slot names a writer of another boot whose lock on the file (`fd`) nobody holds.
+    // The slot this machine's name goes in: its own written in part before (a write that stopped
+    // short), or the first free one; kNamed when it is there whole, -1 when no slot is free.
+    static constexpr int kNamed = -2;
+    int slotToClaim() const;
+    bool allFree() const;
+    // Whether the slot names a writer of another boot whose lock on the file (`fd`) nobody
+    // holds; namesTheDead, whether any slot does.
+    bool dead(int fd, int slot) const;
     bool namesTheDead(int fd) const;
     // Whether any slot names another boot (a cheap look before namesTheDead's locks).
     bool namesOtherBoots() const;

@@ -31,13 +31,6 @@ std::string realPath(const std::string& native) {
     return out;
 }
 
-std::string parentOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 } // namespace
 
 ScratchFolder::ScratchFolder(std::string_view folder)
@@ -55,7 +48,7 @@ bool inScratch(int fd) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(self.c_str(), target, sizeof target - 1);
     if (n <= 0) return false;
-    const std::string folder = parentOf(std::string(target, static_cast<std::size_t>(n)));
+    const std::string folder = folderOf(std::string(target, static_cast<std::size_t>(n)));
     for (const ScratchFolder* s = scratch; s; s = s->outer_)
         if (!s->native_.empty() && s->native_ == folder) return true;
     return false;

@@ -303,7 +303,12 @@ bool writeAt(int fd, const void* buffer, std::size_t size, off_t offset) {
         // A full disk takes what fits and refuses the rest.
         if (error == ENOSPC && size > 1) {
             const std::size_t part = size / 2;
-            if (::pwrite(fd, p, part, offset) < 0) return false;
+            const ssize_t n = ::pwrite(fd, p, part, offset);
+            if (n < 0) return false;
+            // What did reach the file is told, as any write is.
+            if (n > 0)
+                tell(
+                    FileEvent{FileOp::Write, fd, offset, {p, static_cast<std::size_t>(n)}, {}, {}});
         }
         return refuse(error);
     }

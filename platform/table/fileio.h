@@ -136,13 +136,13 @@ enum class FileOp {
 using FileFaultHook = std::function<int(FileOp op, std::string_view path)>;
 // Installs the hook (an empty one removes it); answers the previous one.
 FileFaultHook setFileFaultHook(FileFaultHook hook);
-// What the calls above did, told once done (a call that failed is not told): for tests that
-// rebuild what a disk may hold after the machine stopped at any point. A write gives its file
-// (descriptor), offset and bytes; a truncation its file and new size (in `offset`); a flush
-// (Sync) its file or, from syncFolder, the folder's name in `path`; a creation (Create: a file
-// made or emptied by openFile) its file and name; a removal its name; a rename (Rename,
-// RenameNoReplace, RenameExchange) its two names. The files that syncFiles flushes are told
-// one by one when the call returns. Told on the thread that made the call; nothing is
+// What the calls above did, told once done (a call that failed is not told, but the part of a write
+// that a full disk took is): for tests that rebuild what a disk may hold after the machine stopped
+// at any point. A write gives its file (descriptor), offset and bytes; a truncation its file and
+// new size (in `offset`); a flush (Sync) its file or, from syncFolder, the folder's name in `path`;
+// a creation (Create: a file made or emptied by openFile) its file and name; a removal its name; a
+// rename (Rename, RenameNoReplace, RenameExchange) its two names. The files that syncFiles flushes
+// are told one by one when the call returns. Told on the thread that made the call; nothing is
 // installed otherwise.
 struct FileEvent {
     FileOp op = FileOp::Write;
@@ -207,6 +207,14 @@ inline std::uint64_t getU64(const unsigned char* p) {
 inline void putU64(unsigned char* p, std::uint64_t v) {
     putU32(p, static_cast<std::uint32_t>(v));
     putU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+// FNV-1a on 32 bits: tells bytes written whole from bytes that are not, and spreads names.
+inline std::uint32_t fnv1a32(const unsigned char* p, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
 }
 
 // Byte ranges that the locks live on: far beyond any data a table can hold, so that no

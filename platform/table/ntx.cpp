@@ -90,13 +90,6 @@ IndexProblemReporter& reporterSlot() {
     return reporter;
 }
 
-// FNV-1a: tells a journal written whole from one that is not.
-std::uint32_t checksum(const unsigned char* p, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
 constexpr std::size_t kCachePages = 4096;
 
 } // namespace
@@ -345,7 +338,7 @@ Result<void> NtxFile::writeJournaled(const std::vector<std::uint32_t>& dirty) {
         j.append(reinterpret_cast<const char*>(n), 4);
         j.append(reinterpret_cast<const char*>(cache_[offset].page.bytes), kNtxPage);
     }
-    putU32(n, checksum(reinterpret_cast<const unsigned char*>(j.data()), j.size()));
+    putU32(n, fnv1a32(reinterpret_cast<const unsigned char*>(j.data()), j.size()));
     j.append(reinterpret_cast<const char*>(n), 4);
     if (!written(writeAt(journal_.fd(), j.data(), j.size(), 0), true)) return cannot();
     // The mark and the change's number in one write.
@@ -408,7 +401,7 @@ std::string NtxFile::changeJournal() {
     const std::size_t pages = getU32(b + 8);
     if (pages > (j.size() - kJournalHead - 4) / (4 + kNtxPage)) return {};
     const std::size_t length = kJournalHead + pages * (4 + kNtxPage);
-    if (getU32(b + length) != checksum(b, length)) return {};
+    if (getU32(b + length) != fnv1a32(b, length)) return {};
     const FileId& id = identity();
     if (getU64(b + 12) != id.device || getU64(b + 20) != id.inode ||
         getU64(b + 28) != getU64(raw_ + kChangeNumberAt))
@@ -458,11 +451,8 @@ void NtxFile::tear(const std::string& reason, std::uint64_t key) {
 Result<void> NtxFile::nameWriter(int fd, const FileId& id) {
     unsigned char slots[kSlotsBytes];
     if (!readAt(fd, slots, kSlotsBytes, kSlotsAt)) return Error{"the index header cannot be read"};
-    SlotTable table{slots, kBootBytes};
-    const int own = table.mine();
-    if (own >= 0 && table.name(own) == bootIdentity()) return {};
-    // This machine's slot written in part before (a write that stopped short), or a free one.
-    const int slot = own >= 0 ? own : table.firstFree();
+    const int slot = SlotTable{slots, kBootBytes}.slotToClaim();
+    if (slot == SlotTable::kNamed) return {};
     if (slot < 0) return Error{"the index has no free slot for this computer"};
     const auto at = static_cast<std::size_t>(slot) * kBootBytes;
     std::memcpy(slots + at, bootIdentity().data(), kBootBytes);

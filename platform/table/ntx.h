@@ -54,6 +54,7 @@
 // by a user that has the table alone, reported and never used beside other users). Not kept: a
 // write torn inside a 512-byte sector, and a disk that answers a flush before its data is safe.
 
+#include "platform/table/cutmarks.h"
 #include "platform/table/fileio.h"
 #include "support/result.h"
 
@@ -322,10 +323,10 @@ private:
     bool torn_ = false;
     bool cutSuspect_ = false; // written by a machine that stopped before its writes were on disk
     bool slotsChecked_ = false;
-    unsigned char checkedSlots_[256]{}; // the names cutSuspect_ was found for
-    bool unreadable_ = false;           // taken by openUnreadable: torn for good
-    bool recordMarked_ = false;         // this object wrote the mark of a record's change
-    bool markUntilCommit_ = false;      // ... and keeps it until endRecordChange
+    unsigned char checkedSlots_[kWriterSlots * kBootBytes]{}; // the names cutSuspect_ was found for
+    bool unreadable_ = false;      // taken by openUnreadable: torn for good
+    bool recordMarked_ = false;    // this object wrote the mark of a record's change
+    bool markUntilCommit_ = false; // ... and keeps it until endRecordChange
     void setRebuildMark();
     FileId identity_;
     bool identityKnown_ = false;

@@ -15,19 +15,17 @@ constexpr char kImageMagic[4] = {'R', 'I', 'M', 'G'};
 constexpr std::size_t kImageHead = 12; // magic, record, length, flags
 constexpr std::uint16_t kMemoChanged = 1;
 
-std::uint32_t checksum(const unsigned char* p, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
 std::string freshHeader(std::uint32_t birth) {
     std::string h(kTableJournalHead, '\0');
     auto* p = reinterpret_cast<unsigned char*>(h.data());
     std::memcpy(p, kMagic, 4);
     putU32(p + kJournalBirthAt, birth);
     return h;
+}
+
+// The journal emptied to a fresh header for the table born so.
+bool startAfresh(int fd, const std::string& fresh) {
+    return truncateFile(fd, 0) && writeAt(fd, fresh.data(), fresh.size(), 0);
 }
 
 bool belongsTo(const unsigned char* h, std::uint32_t birth) {
@@ -65,20 +63,16 @@ TableJournalState readTableJournal(const std::string& tablePath, std::uint32_t t
     if (!readAt(f.fd(), bytes.data(), bytes.size(), 0)) return state;
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     if (!belongsTo(h, table)) return state;
-    state.present = true;
     const SlotTable slots = slotsOf(h);
-    if (!slots.namesOtherBoots() || !slots.namesTheDead(f.fd())) return state;
-    state.deadWriters = true;
-    bool first = true;
     for (int s = 0; s < kWriterSlots; ++s) {
-        if (slots.free(s) || slots.name(s) == bootIdentity()) continue;
-        if (byteLockedElsewhere(f.fd(), machineLockByte(slots.name(s)))) continue;
+        if (!slots.dead(f.fd(), s)) continue;
         const std::uint32_t count =
             getU32(h + kSlotsAt + static_cast<std::size_t>(s) * kSlotStride + kBootBytes);
-        if (first || count < state.firstCountOfTheDead) state.firstCountOfTheDead = count;
-        first = false;
+        if (!state.deadWriters || count < state.firstCountOfTheDead)
+            state.firstCountOfTheDead = count;
+        state.deadWriters = true;
     }
-    if (!images) return state;
+    if (!state.deadWriters || !images) return state;
     bytes.clear();
     if (appendWholeFile(f.fd(), bytes) < static_cast<off_t>(kTableJournalHead)) return state;
     h = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -90,7 +84,7 @@ TableJournalState readTableJournal(const std::string& tablePath, std::uint32_t t
     while (at + entry <= bytes.size()) {
         const auto* e = reinterpret_cast<const unsigned char*>(bytes.data() + at);
         if (std::memcmp(e, kImageMagic, 4) != 0 || getU16(e + 8) != recordLength ||
-            getU32(e + entry - 4) != checksum(e, entry - 4))
+            getU32(e + entry - 4) != fnv1a32(e, entry - 4))
             break;
         RecordImage image;
         image.record = getU32(e + 4);
@@ -138,15 +132,11 @@ Result<void> TableJournal::claim(std::uint32_t recordCount) {
         // A new journal, or one another table left: started afresh (the table's user holds
         // the update lock; a table replaced took its writers' slots with it).
         const std::string fresh = freshHeader(table_);
-        if (!truncateFile(file_.fd(), 0) || !writeAt(file_.fd(), fresh.data(), fresh.size(), 0))
-            return cannot();
+        if (!startAfresh(file_.fd(), fresh)) return cannot();
         std::memcpy(h, fresh.data(), fresh.size());
     }
-    const SlotTable slots = slotsOf(h);
-    const int own = slots.mine();
-    if (own >= 0 && slots.name(own) == bootIdentity()) return {};
-    // This machine's slot written in part before (a write that stopped short), or a free one.
-    const int slot = own >= 0 ? own : slots.firstFree();
+    const int slot = slotsOf(h).slotToClaim();
+    if (slot == SlotTable::kNamed) return {};
     if (slot < 0) return Error{"the table's journal has no free slot for this computer"};
     unsigned char entry[kSlotStride];
     std::memcpy(entry, bootIdentity().data(), kBootBytes);
@@ -171,9 +161,7 @@ bool TableJournal::clearIfAlone(int lockFd) {
                 std::memset(h + at, 0, kSlotStride);
                 (void)writeAt(file_.fd(), h + at, kSlotStride, static_cast<off_t>(at));
             }
-            none = true;
-            for (int s = 0; s < kWriterSlots && none; ++s)
-                none = slotsOf(h).free(s);
+            none = slotsOf(h).allFree();
         }
         unlockByte(lockFd, kJournalLockByte);
     }
@@ -194,7 +182,7 @@ Result<void> TableJournal::addImage(int lockFd, std::uint32_t record, std::strin
     e.append(reinterpret_cast<const char*>(n), 4);
     e.append(before);
     e.append(after);
-    putU32(n, checksum(reinterpret_cast<const unsigned char*>(e.data()), e.size()));
+    putU32(n, fnv1a32(reinterpret_cast<const unsigned char*>(e.data()), e.size()));
     e.append(reinterpret_cast<const char*>(n), 4);
     // Writers of the table put their images one after the other.
     if (!lockByte(lockFd, kJournalLockByte, LockKind::Write, true))
@@ -207,19 +195,11 @@ Result<void> TableJournal::addImage(int lockFd, std::uint32_t record, std::strin
     return {};
 }
 
-Result<void> TableJournal::reset() {
-    const std::string fresh = freshHeader(table_);
-    if (!truncateFile(file_.fd(), 0) || !writeAt(file_.fd(), fresh.data(), fresh.size(), 0))
-        return Error{"the table's journal cannot be written"};
-    return {};
-}
-
 Result<void> resetTableJournal(const std::string& tablePath, std::uint32_t table) {
     const std::string name = tableJournalName(tablePath);
     FileHandle f(openFile(name, OpenMode::ReadWrite));
     if (!f.valid()) return {};
-    const std::string fresh = freshHeader(table);
-    if (!truncateFile(f.fd(), 0) || !writeAt(f.fd(), fresh.data(), fresh.size(), 0))
+    if (!startAfresh(f.fd(), freshHeader(table)))
         return Error{"the journal " + name + " cannot be written"};
     return {};
 }

@@ -45,7 +45,6 @@ struct RecordImage {
 
 // What a journal tells at an opening.
 struct TableJournalState {
-    bool present = false;     // there is a journal of this table
     bool deadWriters = false; // a slot of a writer whose unflushed writes may be lost
     // The lowest record count among the dead writers' slots.
     std::uint32_t firstCountOfTheDead = 0;
@@ -84,9 +83,6 @@ public:
     // the writers.
     Result<void> addImage(int lockFd, std::uint32_t record, std::string_view before,
                           std::string_view after, bool memoChanged);
-    // Empties the journal of its images and slots (the caller has the table alone and has
-    // flushed it).
-    Result<void> reset();
 
 private:
     FileHandle file_;

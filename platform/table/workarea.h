@@ -276,12 +276,12 @@ private:
         std::string_view after;
     };
     bool guardOverwrites(const std::vector<Overwrite>& records);
-    // An index file this area just made (named after this machine from its first write) joins
-    // the table's write period, whose end takes the name away.
-    bool nameNewIndex(NtxFile& file);
     // The same for bytes an exclusive area writes at `at` (its held-back records): those of
     // records the file held already are written over.
     bool guardHeldBack(off_t at, std::string_view bytes);
+    // An index file this area just made (named after this machine from its first write) joins
+    // the table's write period, whose end takes the name away.
+    bool nameNewIndex(NtxFile& file);
     // Whether two images of a record point at different memo texts.
     bool memoPointersDiffer(std::string_view a, std::string_view b) const;
     // Whether every memo text a record image points at reached the disk whole.

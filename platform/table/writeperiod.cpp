@@ -217,7 +217,7 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
 
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
-    const bool cut = layout_.headerCount > layout_.recordCount;
+    const bool cut = cutShort();
     const TableJournalState journal =
         readTableJournal(path_, layout_.birth, layout_.recordLength, false);
     if (!cut && !journal.deadWriters) return;

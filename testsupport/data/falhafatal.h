@@ -17,9 +17,8 @@ inline void registraFalhasFataisEm(const std::filesystem::path& log, std::string
     ShellServices s;
     s.programFolder = [programa] { return programa; };
     s.fatalError = [log](const VorError& error) {
-        std::ofstream(log, std::ios::app) << error.descricao << "|"
-                                          << CREMOVECAMINHO(error.arquivo) << "|"
-                                          << error.tentativas << "\n";
+        std::ofstream(log, std::ios::app) << error.descricao << "|" << CREMOVECAMINHO(error.arquivo)
+                                          << "|" << error.tentativas << "\n";
         ::_exit(0);
     };
     installShellServices(s);
