@@ -35,6 +35,7 @@
 #include <QImage>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -387,6 +388,9 @@ void olhaB(const std::string& pasta, const Turnos& t) {
 // Copy A: started once B shows the score; changes it through the editor's score editor.
 void pontuaA(const std::string& pasta, const Turnos& t) {
     ASSERT_TRUE(t.aguarda("aberto")) << "copy B did not open its windows";
+    // The score's time is kept to the second: A saves in a later second than the first score
+    // was saved in (before A started), so that the time B shows tells the two saves apart.
+    const std::time_t inicio = std::time(nullptr);
     Copia a(pasta);
     a.abreEditor();
     if (::testing::Test::HasFatalFailure()) return;
@@ -394,6 +398,7 @@ void pontuaA(const std::string& pasta, const Turnos& t) {
     ASSERT_NE(a.w->oBotPerc, nullptr);
     // 100, 90, 80 and 80 %: 87.5 % for the item.
     a.p.quando(identEditorPont(item), pontua({100, 90, 80, 80}));
+    ASSERT_TRUE(espera([inicio] { return std::time(nullptr) > inicio; }));
     const Passo s = a.p.executa([&a] { EXPECT_TRUE(a.editor.pressiona(a.w->oBotPerc->cTexto())); });
     EXPECT_TRUE(a.p.regrasPendentes().empty()) << s.resumo();
     EXPECT_EQ(percGravado(item, "PERC1"), "87.5%") << s.resumo();
