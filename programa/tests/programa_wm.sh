@@ -11,10 +11,12 @@ done
 dir=$(mktemp -d)
 wm=""
 exec 3>"$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 & xvfb=$!
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 & xvfb=$!
 exec 3>&-
 trap '[ -n "$wm" ] && kill $wm 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
-# The server writes its display number once it is ready.
+# The server writes its display number once it is ready. It stays as it is when its last client
+# leaves (-noreset): a server that resets then drops a client still connecting, and the window
+# manager below connects while xprop comes and goes.
 i=0
 until [ -s "$dir/display" ]; do
   i=$((i + 1))

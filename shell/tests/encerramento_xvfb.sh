@@ -22,10 +22,12 @@ inicio=$(date +%s)
 . "$comum"
 log="$dir/LogDeErros.txt"
 
-# A virtual X server of its own; DISPLAY names it.
+# A virtual X server of its own; DISPLAY names it. It does not reset when its last client leaves
+# (-noreset): the program connects while xdotool comes and goes, and a reset drops a connection
+# on its way.
 servidor() {
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>/dev/null &
   xpid=$!
   fim=$(( $(agora) + 30 ))
   until [ -s "$dir/display" ]; do

@@ -52,8 +52,9 @@ exit $status
 INNER
 chmod +x "$dir/sessao.sh"
 comum=$(cd "$(dirname "$0")" && pwd)/xvfb_comum.sh
-# A server number of its own, so that copies started at once do not race for one.
-xvfb-run -a -n $(( $$ % 400 + 200 )) "$dir/sessao.sh" "$dir" "$comum" || exit 1
+# A server number of its own, so that copies started at once do not race for one; a server that
+# does not reset when its last client leaves (xdotool comes and goes while the program connects).
+xvfb-run -a -n $(( $$ % 400 + 200 )) -s "-screen 0 1280x1024x24 -noreset" "$dir/sessao.sh" "$dir" "$comum" || exit 1
 for f in Config.dbf Atualizacoes.def; do
   [ -f "$dir/$f" ] || { echo "missing $f"; exit 1; }
 done
