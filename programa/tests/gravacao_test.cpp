@@ -28,16 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder chooser answered with a folder.
-void escolhePasta(Janela& j, const fs::path& folder) {
-    auto* d = qobject_cast<QFileDialog*>(j.widget());
-    ASSERT_NE(d, nullptr);
-    d->setDirectory(QString::fromStdString(folder.string()));
-    d->selectFile(QString::fromStdString(folder.string()));
-    *j.pressionado = "pasta escolhida";
-    static_cast<QDialog*>(d)->accept();
-}
-
 // What the examiner saw of the archive dialog while it wrote.
 struct Arquivamento {
     std::vector<std::string> rotulos; // its label's texts, in order
@@ -102,7 +92,8 @@ TEST(Gravacao, TheBackupShowsItsProgressAndOutcomeUntilTheExaminerClosesIt) {
     fs::create_directory(folder);
 
     Arquivamento a;
-    p.quando("QFileDialog", [&folder](Janela& j) { escolhePasta(j, folder); });
+    p.quando("QFileDialog",
+             [&folder](Janela& j) { EXPECT_TRUE(j.escolhePasta(fromPath(folder))); });
     // Asked only for a fixed disk: writing there anyway.
     p.quando("Confirmacao", "Sim");
     p.quando("ProgressoCip", [&a](Janela& j) { acompanha(j, a); });

@@ -18,6 +18,7 @@
 #include "toolkit/menu.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -182,6 +183,19 @@ void aguarda(int milissegundos) {
     } while (clock.elapsed() < milissegundos);
 }
 
+bool assenta(int milissegundos) {
+    QElapsedTimer clock;
+    clock.start();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return true;
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // True when it delivered something: what that posted is looked at in the next turn.
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) return true;
+        if (clock.elapsed() > milissegundos) return false;
+    }
+}
+
 // --- a window ----------------------------------------------------------------------------------
 
 JANELA* Janela::janela() const {
@@ -322,14 +336,32 @@ bool Janela::escolhePdf(const std::string& file) const {
     return true;
 }
 
-bool Janela::escolhePasta(const std::string& folder) const {
-    auto* dialog = qobject_cast<QFileDialog*>(w_.data());
-    if (!dialog) return false;
-    dialog->setDirectory(toQString(folder));
-    dialog->selectFile(toQString(folder));
-    *pressionado = "pasta escolhida";
+namespace {
+
+// The path typed into the file dialog's name box, the dialog showing the folder that holds it,
+// and the dialog confirmed. Typed, not selected: QFileDialog::selectFile leaves the box alone
+// while it has the keyboard focus, which it has or not by when the window system activated the
+// dialog.
+bool escolheCaminho(QWidget* w, const std::string& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!name) return false;
+    dialog->setDirectory(toQString(fromPath(toPath(path).parent_path())));
+    name->setText(toQString(path));
     static_cast<QDialog*>(dialog)->accept();
     return true;
+}
+
+} // namespace
+
+bool Janela::escolhePasta(const std::string& folder) const {
+    *pressionado = "pasta escolhida";
+    return escolheCaminho(w_.data(), folder);
+}
+
+bool Janela::escolheArquivo(const std::string& file) const {
+    *pressionado = "arquivo escolhido";
+    return escolheCaminho(w_.data(), file);
 }
 
 void Janela::fecha() const {
@@ -566,7 +598,10 @@ Passo Programa::mede(const std::function<void()>& acao) {
     });
     loop.exec();
     s.pressionado = true;
-    aguarda(30);
+    // On a real window system the window manager answers what the press mapped or raised from
+    // a program of its own, a while later.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) aguarda(30);
+    assenta();
     s.modais.assign(vistos_.begin() + static_cast<long>(first), vistos_.end());
     s.mostradas.assign(mostradas_.begin() + static_cast<long>(shown), mostradas_.end());
     QWidget* main = principal() ? principal()->oC3.data() : nullptr;

@@ -81,8 +81,10 @@ public:
     bool escolhe(const std::string& caption, const std::string& within = {}) const;
     // In the system's print dialog: chooses printing into that PDF file and confirms.
     bool escolhePdf(const std::string& file) const;
-    // In the system's file dialog: chooses that folder and confirms.
+    // In the system's file dialog: types the folder's or the file's whole path into its name box,
+    // as the user does, and confirms (a file dialog in the folder mode answers the folder).
     bool escolhePasta(const std::string& folder) const;
+    bool escolheArquivo(const std::string& file) const;
     // The window's close box.
     void fecha() const;
     // The answer that keeps the data: "Não", "Cancelar", "Fechar" or "Ok", whichever the
@@ -252,6 +254,10 @@ std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& 
 bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
 // Processes events for a while.
 void aguarda(int milissegundos);
+// Processes the events already waiting and those they post in turn (deferred deletes, timers of
+// no delay, a record-form page laid out in idle steps) until none is left, without waiting for
+// any that has not come; false when some were still coming at the deadline.
+bool assenta(int milissegundos = 10000);
 
 // The score lists of a score dialog, in order, set by the keyboard to the percentages given
 // (multiples of 10, the first entry of each list standing for none).

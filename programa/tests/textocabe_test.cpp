@@ -7,7 +7,8 @@
 // meanwhile), goes through the fit check of cabe.h, as do the menus (the menu bar's with their
 // submenus, the print pop-up as it opens). The comment forms' dialogs keep a blank at their
 // sides, and the printer's set-up dialog says what it is. With VORLAP_TEXTOCABE_PNG set to a
-// folder, each dialog is saved there as it first shows.
+// folder, each dialog is saved there as it first shows. Every step waits for what it drives
+// (the events it posted, to their end), never for a while.
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
@@ -153,6 +154,17 @@ struct Registro {
     }
 };
 
+// Closes the window as its close box does, else (the close refused) by the answer that keeps
+// the data.
+void fecha(const Janela& j) {
+    j.fecha();
+    assenta();
+    if (j.existe()) {
+        j.respondePadrao();
+        assenta();
+    }
+}
+
 // Presses every enabled entry of the menus (all when empty) and the toolbar buttons, "Sair"
 // left out, closing what each leaves open.
 void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
@@ -161,22 +173,16 @@ void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
         if (!menus.empty() && std::find(menus.begin(), menus.end(), path[0]) == menus.end())
             continue;
         p.menu(path);
-        for (const Janela& j : p.janelasAbertas()) {
-            j.fecha();
-            aguarda(5);
-            if (j.existe()) j.respondePadrao();
-        }
+        for (const Janela& j : p.janelasAbertas())
+            fecha(j);
         if (p.encerrado()) return;
     }
     if (!barra) return;
     for (const std::string& dica : p.botoesDaBarra()) {
         if (dica == "Sair") continue;
         p.barra(dica);
-        for (const Janela& j : p.janelasAbertas()) {
-            j.fecha();
-            aguarda(5);
-            if (j.existe()) j.respondePadrao();
-        }
+        for (const Janela& j : p.janelasAbertas())
+            fecha(j);
         if (p.encerrado()) return;
     }
 }
@@ -184,11 +190,8 @@ void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
 // Closes the windows open besides the main window, each as its close box does, else by the
 // answer that keeps the data.
 void fechaAbertas(Programa& p) {
-    for (const Janela& j : p.janelasAbertas()) {
-        j.fecha();
-        aguarda(5);
-        if (j.existe()) j.respondePadrao();
-    }
+    for (const Janela& j : p.janelasAbertas())
+        fecha(j);
 }
 
 // Opens a window with the action, presses in it each button given (by its caption, or by its
@@ -204,11 +207,8 @@ void usa(Programa& p, const std::function<void()>& abre, const std::vector<std::
                 EXPECT_TRUE(w.clica(b)) << toUtf8(b);
             }
         });
-        for (const Janela& j : t.janelas) {
-            j.fecha();
-            aguarda(5);
-            if (j.existe()) j.respondePadrao();
-        }
+        for (const Janela& j : t.janelas)
+            fecha(j);
     }
     fechaAbertas(p);
 }
@@ -245,11 +245,8 @@ void usaCelula(Programa& p, const Janela& w, JANELALISTACOM* lista, bool marca) 
     for (const std::string& dica :
          {nota, std::string("Clique para configurar um filtro específico para a tabela"_w)}) {
         const Passo t = p.executa([&w, &dica] { EXPECT_TRUE(w.clica(dica)) << toUtf8(dica); });
-        for (const Janela& j : t.janelas) {
-            j.fecha();
-            aguarda(5);
-            if (j.existe()) j.respondePadrao();
-        }
+        for (const Janela& j : t.janelas)
+            fecha(j);
     }
     if (marca) {
         EXPECT_TRUE(w.escolhe("V V"));
@@ -281,14 +278,14 @@ Resposta pressionaEFecha(std::vector<std::string> botoes) {
 // and toolbar button with the list windows, the print menu's forms, and the windows that open
 // from other windows' buttons or from received data, each as its button or receipt opens it.
 void percorreEtapasSeguintes(Programa& p) {
-    // The backup written earlier (into the program folder), chosen for a restore: the restore
+    // The backup written earlier (into the folder "Copias"), chosen for a restore: the restore
     // dialog, cancelled.
     {
         std::string copia;
-        for (const auto& e : std::filesystem::directory_iterator(toPath(p.pasta())))
+        for (const auto& e : std::filesystem::directory_iterator(toPath(p.pasta()) / "Copias"))
             if (e.is_regular_file() && e.path().extension() == ".bd") copia = fromPath(e.path());
         ASSERT_FALSE(copia.empty());
-        p.quando("QFileDialog", [copia](Janela& j) { j.escolhePasta(copia); });
+        p.quando("QFileDialog", [copia](Janela& j) { EXPECT_TRUE(j.escolheArquivo(copia)); });
         const Passo s = p.menu({"Arquivo", "Restaurar cópia de segurança"_w});
         EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
             return v.ident == "Restauracao";
@@ -698,11 +695,8 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             })) << u.resumo();
             p.esqueceRegras();
         }
-        for (const Janela& j : p.janelasAbertas()) {
-            j.fecha();
-            aguarda(5);
-            if (j.existe()) j.respondePadrao();
-        }
+        for (const Janela& j : p.janelasAbertas())
+            fecha(j);
     }
     // Windows the menus of this evaluation leave closed, opened as their own buttons open them:
     // the visit locations and contacts with their entry dialogs, the examiners' record with the
@@ -759,7 +753,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
                  cabecalhosCortados(qobject_cast<QFileDialog*>(j.widget()), escolhas, 2))
                 ADD_FAILURE() << "seletor de pasta, cabeçalho cortado: " << h;
             lida = true;
-            j.escolhePasta(pasta);
+            EXPECT_TRUE(j.escolhePasta(pasta));
         });
         // Asked only for a fixed disk: writing there anyway.
         p.quando("Confirmacao", "Sim");
