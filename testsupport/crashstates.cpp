@@ -45,7 +45,67 @@ void leaveStateFolder(const fs::path& folder) {
 }
 
 CrashStates::CrashStates(FolderImage before, std::vector<FileChange> changes)
-    : before_(std::move(before)), changes_(std::move(changes)) {}
+    : before_(std::move(before)), changes_(std::move(changes)) {
+    std::map<std::string, std::size_t> names;
+    for (const auto& entry : before_) {
+        names[entry.first] = fileBefore_.size();
+        fileBefore_.push_back(entry.first);
+    }
+    const auto fileOf = [&](std::size_t i, const std::string& name) {
+        auto it = names.find(name);
+        if (it == names.end()) {
+            it = names.emplace(name, fileBefore_.size()).first;
+            nameEvents_.push_back({NameEvent::Add, i, name, {}, fileBefore_.size()});
+            fileBefore_.emplace_back();
+        }
+        return it->second;
+    };
+    steps_.resize(changes_.size());
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        const FileChange& c = changes_[i];
+        Step& step = steps_[i];
+        switch (c.op) {
+        case FileOp::Create:
+            // A file made anew, or one emptied: emptied in the order written.
+            step.change = names.count(c.name) > 0;
+            step.file = fileOf(i, c.name);
+            break;
+        case FileOp::Write:
+        case FileOp::Truncate:
+            step.change = true;
+            step.file = fileOf(i, c.name);
+            break;
+        case FileOp::Sync:
+            if (c.name.empty()) break;
+            step.flush = true;
+            step.file = fileOf(i, c.name);
+            break;
+        case FileOp::Remove:
+            if (names.erase(c.name)) nameEvents_.push_back({NameEvent::Erase, i, c.name, {}, 0});
+            break;
+        case FileOp::Rename:
+        case FileOp::RenameNoReplace:
+            if (const auto it = names.find(c.name); it != names.end() && !c.to.empty()) {
+                const std::size_t id = it->second;
+                names.erase(it);
+                names[c.to] = id;
+                nameEvents_.push_back({NameEvent::Move, i, c.name, c.to, 0});
+            } else if (!c.to.empty() && names.erase(c.to)) {
+                nameEvents_.push_back({NameEvent::Erase, i, c.to, {}, 0});
+            }
+            break;
+        case FileOp::RenameExchange: {
+            const auto a = names.find(c.name);
+            const auto b = names.find(c.to);
+            if (a != names.end() && b != names.end()) {
+                std::swap(a->second, b->second);
+                nameEvents_.push_back({NameEvent::Swap, i, c.name, c.to, 0});
+            }
+            break;
+        }
+        }
+    }
+}
 
 std::vector<std::size_t> CrashStates::cutPoints(std::size_t from, std::size_t to) const {
     std::vector<std::size_t> cuts;
@@ -61,63 +121,39 @@ const CrashStates::AtCut& CrashStates::at(std::size_t cut) const {
     if (found != cuts_.end()) return found->second;
     AtCut& out = cuts_[cut];
 
-    // Files by identity: a rename moves a name, a removal drops one.
+    // The files reachable at the cut by their names there, and what was done to each before it.
+    std::map<std::string, std::size_t> names;
+    for (std::size_t id = 0; id < before_.size(); ++id)
+        names[*fileBefore_[id]] = id;
+    for (const NameEvent& e : nameEvents_) {
+        if (e.at >= cut) break;
+        switch (e.kind) {
+        case NameEvent::Add:
+            names[e.name] = e.file;
+            break;
+        case NameEvent::Erase:
+            names.erase(e.name);
+            break;
+        case NameEvent::Move: {
+            const std::size_t id = names[e.name];
+            names.erase(e.name);
+            names[e.to] = id;
+            break;
+        }
+        case NameEvent::Swap:
+            std::swap(names[e.name], names[e.to]);
+            break;
+        }
+    }
     struct File {
-        std::string base;
-        std::vector<std::size_t> changes; // writes, truncations, creations over it
+        std::vector<std::size_t> changes; // writes, truncations, emptyings of it
         long lastFlush = -1;
     };
-    std::vector<File> files;
-    std::map<std::string, std::size_t> names;
-    for (const auto& [name, bytes] : before_) {
-        names[name] = files.size();
-        files.push_back({bytes, {}, -1});
-    }
-    const auto fileOf = [&](const std::string& name) -> File& {
-        auto it = names.find(name);
-        if (it == names.end()) {
-            it = names.emplace(name, files.size()).first;
-            files.push_back({});
-        }
-        return files[it->second];
-    };
-    for (std::size_t i = 0; i < cut && i < changes_.size(); ++i) {
-        const FileChange& c = changes_[i];
-        switch (c.op) {
-        case FileOp::Create:
-            // A file made anew, or one emptied: emptied in the order written.
-            if (names.count(c.name))
-                fileOf(c.name).changes.push_back(i);
-            else
-                fileOf(c.name);
-            break;
-        case FileOp::Write:
-        case FileOp::Truncate:
-            fileOf(c.name).changes.push_back(i);
-            break;
-        case FileOp::Sync:
-            if (!c.name.empty()) fileOf(c.name).lastFlush = static_cast<long>(i);
-            break;
-        case FileOp::Remove:
-            names.erase(c.name);
-            break;
-        case FileOp::Rename:
-        case FileOp::RenameNoReplace:
-            if (const auto it = names.find(c.name); it != names.end() && !c.to.empty()) {
-                const std::size_t id = it->second;
-                names.erase(it);
-                names[c.to] = id;
-            } else if (!c.to.empty()) {
-                names.erase(c.to);
-            }
-            break;
-        case FileOp::RenameExchange: {
-            const auto a = names.find(c.name);
-            const auto b = names.find(c.to);
-            if (a != names.end() && b != names.end()) std::swap(a->second, b->second);
-            break;
-        }
-        }
+    std::vector<File> files(fileBefore_.size());
+    for (std::size_t i = 0; i < cut && i < steps_.size(); ++i) {
+        const Step& step = steps_[i];
+        if (step.change) files[step.file].changes.push_back(i);
+        if (step.flush) files[step.file].lastFlush = static_cast<long>(i);
     }
 
     // Per file reachable at the cut: the durable bytes and the pending pieces.
@@ -131,17 +167,16 @@ const CrashStates::AtCut& CrashStates::at(std::size_t cut) const {
     std::vector<Raw> raw;
     for (const auto& [name, id] : names) {
         const File& f = files[id];
-        std::string bytes = f.base;
+        AtCut::Durable& durable = out.durable[name];
+        durable.before = fileBefore_[id];
         for (const std::size_t i : f.changes) {
             const FileChange& c = changes_[i];
-            const bool durable = static_cast<long>(i) < f.lastFlush;
+            if (static_cast<long>(i) < f.lastFlush) {
+                durable.changes.push_back(i);
+                continue;
+            }
             if (c.op == FileOp::Write) {
                 const std::size_t end = static_cast<std::size_t>(c.offset) + c.bytes.size();
-                if (durable) {
-                    if (bytes.size() < end) bytes.resize(end, '\0');
-                    bytes.replace(static_cast<std::size_t>(c.offset), c.bytes.size(), c.bytes);
-                    continue;
-                }
                 for (off_t at = c.offset; at < static_cast<off_t>(end);) {
                     const off_t next = std::min<off_t>(static_cast<off_t>(end),
                                                        (at / kCachePage + 1) * kCachePage);
@@ -149,14 +184,9 @@ const CrashStates::AtCut& CrashStates::at(std::size_t cut) const {
                     at = next;
                 }
             } else {
-                const off_t size = c.op == FileOp::Create ? 0 : c.offset;
-                if (durable)
-                    bytes.resize(static_cast<std::size_t>(size), '\0');
-                else
-                    raw.push_back({i, name, size, 0, true});
+                raw.push_back({i, name, c.op == FileOp::Create ? 0 : c.offset, 0, true});
             }
         }
-        out.durable[name] = std::move(bytes);
     }
     std::stable_sort(raw.begin(), raw.end(),
                      [](const Raw& a, const Raw& b) { return a.change < b.change; });
@@ -167,6 +197,26 @@ const CrashStates::AtCut& CrashStates::at(std::size_t cut) const {
         out.pieces.push_back({r.change, r.name, r.offset, r.length, r.truncation});
     }
     return out;
+}
+
+const FolderImage& CrashStates::durableBytes(const AtCut& a) const {
+    if (a.durableBytes) return *a.durableBytes;
+    FolderImage& image = a.durableBytes.emplace();
+    for (const auto& [name, durable] : a.durable) {
+        std::string bytes = durable.before ? before_.find(*durable.before)->second : std::string();
+        for (const std::size_t i : durable.changes) {
+            const FileChange& c = changes_[i];
+            if (c.op == FileOp::Write) {
+                const std::size_t end = static_cast<std::size_t>(c.offset) + c.bytes.size();
+                if (bytes.size() < end) bytes.resize(end, '\0');
+                bytes.replace(static_cast<std::size_t>(c.offset), c.bytes.size(), c.bytes);
+            } else {
+                bytes.resize(static_cast<std::size_t>(c.op == FileOp::Create ? 0 : c.offset), '\0');
+            }
+        }
+        image[name] = std::move(bytes);
+    }
+    return image;
 }
 
 const std::vector<PendingPiece>& CrashStates::pending(std::size_t cut) const {
@@ -235,7 +285,7 @@ std::vector<CrashState> CrashStates::randomAcross(std::size_t cut, int count,
 
 FolderImage CrashStates::image(const CrashState& state) const {
     const AtCut& a = at(state.cut);
-    FolderImage image = a.durable;
+    FolderImage image = durableBytes(a);
     const auto kept = [&](std::size_t q) { return q < state.kept.size() && state.kept[q]; };
     for (const auto& [name, list] : a.perFile) {
         std::string& bytes = image[name];

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -90,7 +91,17 @@ public:
 
 private:
     struct AtCut {
-        FolderImage durable;
+        // Per file reachable at the cut (by its name there): its name in the folder before the
+        // work (none for a file the work made) and its changes that its last flush made
+        // durable, in order.
+        struct Durable {
+            std::optional<std::string> before;
+            std::vector<std::size_t> changes;
+        };
+        std::map<std::string, Durable> durable;
+        // Those files' durable bytes, made when an image is first asked for at the cut: the
+        // pieces alone are asked for far more cuts.
+        mutable std::optional<FolderImage> durableBytes;
         std::vector<PendingPiece> pieces;
         // Per file (by its name at the cut), the pending changes in order: for a write, its
         // pieces' numbers in `pieces`.
@@ -101,9 +112,26 @@ private:
         std::map<std::string, std::vector<Pending>> perFile;
     };
     const AtCut& at(std::size_t cut) const;
+    const FolderImage& durableBytes(const AtCut& a) const;
 
     FolderImage before_;
     std::vector<FileChange> changes_;
+    // The recording walked once: files by identity (a rename moves a name, a removal drops
+    // one), each change's file, and the changes to the names, to be replayed up to any cut.
+    struct Step {
+        std::size_t file = 0;
+        bool change = false; // a write, truncation or emptying of the file
+        bool flush = false;
+    };
+    std::vector<Step> steps_;
+    struct NameEvent {
+        enum Kind { Add, Erase, Move, Swap } kind;
+        std::size_t at; // its place in the recording
+        std::string name, to;
+        std::size_t file = 0; // Add's
+    };
+    std::vector<NameEvent> nameEvents_;
+    std::vector<std::optional<std::string>> fileBefore_; // each file's name before the work
     mutable std::map<std::size_t, AtCut> cuts_;
 };
 
