@@ -7,8 +7,13 @@
 // meanwhile), goes through the fit check of cabe.h, as do the menus (the menu bar's with their
 // submenus, the print pop-up as it opens). The comment forms' dialogs keep a blank at their
 // sides, and the printer's set-up dialog says what it is. With VORLAP_TEXTOCABE_PNG set to a
-// folder, each dialog is saved there as it first shows. Every step waits for what it drives
-// (the events it posted, to their end), never for a while.
+// folder, each dialog is saved there as it first shows.
+//
+// The walk goes in parts, each a test of its own on a program started anew (the whole walk
+// outlasts what one test may take on a busy machine). Each part names the dialogs it opens and
+// fails for one it did not open; the dialogs of all the parts, with those no part opens and
+// why, are compared with those the sources name. Every step waits for what it drives (the
+// events it posted, to their end), never for a while.
 #include "data/base/parmsistema.h"
 #include "data/base/registros.h"
 #include "data/comentarios/comdepdbf.h"
@@ -165,33 +170,52 @@ void fecha(const Janela& j) {
     }
 }
 
-// Presses every enabled entry of the menus (all when empty) and the toolbar buttons, "Sair"
-// left out, closing what each leaves open.
-void percorre(Programa& p, const std::vector<std::string>& menus, bool barra) {
+// Closes the windows open besides the main window.
+void fechaAbertas(Programa& p) {
+    for (const Janela& j : p.janelasAbertas())
+        fecha(j);
+}
+
+// Presses every enabled entry of the menus named ("Sair" left out), closing what each leaves
+// open.
+void percorreMenus(Programa& p, const std::vector<std::string>& menus) {
     for (const auto& [path, enabled] : p.entradasDoMenu()) {
         if (!enabled || path == std::vector<std::string>{"Arquivo", "Sair"}) continue;
-        if (!menus.empty() && std::find(menus.begin(), menus.end(), path[0]) == menus.end())
-            continue;
+        if (std::find(menus.begin(), menus.end(), path[0]) == menus.end()) continue;
         p.menu(path);
-        for (const Janela& j : p.janelasAbertas())
-            fecha(j);
-        if (p.encerrado()) return;
-    }
-    if (!barra) return;
-    for (const std::string& dica : p.botoesDaBarra()) {
-        if (dica == "Sair") continue;
-        p.barra(dica);
-        for (const Janela& j : p.janelasAbertas())
-            fecha(j);
+        fechaAbertas(p);
         if (p.encerrado()) return;
     }
 }
 
-// Closes the windows open besides the main window, each as its close box does, else by the
-// answer that keeps the data.
-void fechaAbertas(Programa& p) {
-    for (const Janela& j : p.janelasAbertas())
-        fecha(j);
+// Presses every toolbar button ("Sair" left out), closing what each leaves open.
+void percorreBarra(Programa& p) {
+    for (const std::string& dica : p.botoesDaBarra()) {
+        if (dica == "Sair") continue;
+        p.barra(dica);
+        fechaAbertas(p);
+        if (p.encerrado()) return;
+    }
+}
+
+// The menus of the menu bar that are not the roles' ("Arquivo", "Opções" ...).
+std::vector<std::string> menusComuns(const Programa& p) {
+    const std::vector<std::string> roles = p.menusDosCargos();
+    std::vector<std::string> out;
+    for (const auto& [path, enabled] : p.entradasDoMenu())
+        if (std::find(roles.begin(), roles.end(), path[0]) == roles.end() &&
+            std::find(out.begin(), out.end(), path[0]) == out.end())
+            out.push_back(path[0]);
+    return out;
+}
+
+// The print menu's forms: each form's dialog, closed as opened.
+void percorreImpressao(Programa& p) {
+    for (const auto& [path, enabled] : p.entradasDoMenu()) {
+        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
+        p.menu(path);
+        fechaAbertas(p);
+    }
 }
 
 // Opens a window with the action, presses in it each button given (by its caption, or by its
@@ -271,120 +295,6 @@ Resposta pressionaEFecha(std::vector<std::string> botoes) {
             if (j.existe()) j.respondePadrao();
         });
     };
-}
-
-// The later stages of an evaluation, over a team's work (equipe.h) in a type with two-plan
-// criteria and conclusions per criterion, in the senior examiner's role: every roles' menu
-// and toolbar button with the list windows, the print menu's forms, and the windows that open
-// from other windows' buttons or from received data, each as its button or receipt opens it.
-void percorreEtapasSeguintes(Programa& p) {
-    // The backup written earlier (into the folder "Copias"), chosen for a restore: the restore
-    // dialog, cancelled.
-    {
-        std::string copia;
-        for (const auto& e : std::filesystem::directory_iterator(toPath(p.pasta()) / "Copias"))
-            if (e.is_regular_file() && e.path().extension() == ".bd") copia = fromPath(e.path());
-        ASSERT_FALSE(copia.empty());
-        p.quando("QFileDialog", [copia](Janela& j) { EXPECT_TRUE(j.escolheArquivo(copia)); });
-        const Passo s = p.menu({"Arquivo", "Restaurar cópia de segurança"_w});
-        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
-            return v.ident == "Restauracao";
-        })) << s.resumo();
-        p.esqueceRegras();
-        fechaAbertas(p);
-    }
-    ASSERT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
-    Programa::Avaliacao a;
-    a.tipo = 4003;
-    a.cargo = 2;
-    a.identificador = "789";
-    a.nome = "Empresa Terceira";
-    ASSERT_TRUE(p.criaAvaliacao(a)) << resumo(p.vistos());
-    ASSERT_TRUE(OBASESIS->oCrit->lUsaPlano(2));
-    ASSERT_TRUE(OPARMSIS->lConCrit);
-    preencheAvaliacao();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    // The comments received for depuration, and a team-report comment with its verification
-    // point.
-    OBASESIS->oComDep->ImportaREX();
-    std::string grupo;
-    const std::string codigo = comentaRA("Não há evidência de que os valores sejam revistos "
-                                         "periodicamente."_w,
-                                         grupo);
-    ASSERT_FALSE(codigo.empty());
-    auto* pv = dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
-    ASSERT_NE(pv, nullptr);
-    {
-        const int area = pv->nAbre();
-        grupoPV(*pv, area, NEXSIS, codigo);
-        pv->lFecha(area);
-    }
-
-    // The record-form page again (the list windows were walked before).
-    alternaPaginaDinamica(p);
-    percorre(p, p.menusDosCargos(), true);
-    ASSERT_FALSE(p.encerrado());
-    for (const auto& [path, enabled] : p.entradasDoMenu()) {
-        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
-        p.menu(path);
-        fechaAbertas(p);
-    }
-    // The conclusions per criterion, each opened from its list.
-    usa(p, [] { CONCRIT(2500); }, {"Editar conclusão"_w});
-    usa(p, [] { CONCRIT(2510); }, {"Visualizar conclusão"_w});
-    // The general introduction, as the examiners see it.
-    p.executa([] { INTROGER(2560); });
-    fechaAbertas(p);
-    // The consensus grid: an item's consensus score.
-    usa(p, [] { QDPONT(2230); }, {"Modificar percentual e discussão de consenso"_w});
-    // The verification points: of a team-report comment, the standard ones (prepared first),
-    // and the visit's observations.
-    const std::string chave = dados::cStrN(NEXSIS, 5) + codigo;
-    p.quando("RegistroPVsComRA", pressionaEFecha({"Modificar Ponto de Verificação"_w}));
-    p.executa([chave] { REGPVSOVS(2400, chave); });
-    p.esqueceRegras();
-    fechaAbertas(p);
-    p.quando("Confirmacao", "Sim");
-    usa(p, [] { REGPVSOVS(2410); }, {"Preparar PVs", "Modificar Ponto de Verificação padrão"_w});
-    p.esqueceRegras();
-    usa(p, [] { REGPVSOVS(2420); },
-        {"Registrar ou modificar Observação da Visita e Comentário "_w + OPARMSIS->cIniRA});
-    // The team's consensus members (after the question whether the examiners' initials may be
-    // shown from then on).
-    p.quando("Confirmacao", "Sim");
-    p.executa([] { DESIG(); });
-    p.esqueceRegras();
-    fechaAbertas(p);
-    // The aggregated comments in their list window.
-    alternaPaginaDinamica(p);
-    p.executa([] { EDICAOCOMREX(1920); });
-    fechaAbertas(p);
-    // What the receipts ask before they merge, and the protocol of a remittance written.
-    p.executa([] {
-        std::string itens;
-        LSELDEP("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados",
-                "Indique para quais "_w + CTRADUZTOKEN("itens") +
-                    " de avaliação deseja receber comentários "_w + OPARMSIS->cIniREX +
-                    " depurados contidos no arquivo fornecido."_w,
-                itens);
-    });
-    for (const bool posVisita : {false, true})
-        p.executa([posVisita] {
-            SelecaoConsenso escolha;
-            LSELCONS("Integração de dados do consenso"_w,
-                     "Assinale abaixo quais dados de consenso de sua avaliação deseja substituir "
-                     "pelos contidos no arquivo fornecido."_w,
-                     posVisita, escolha);
-        });
-    p.executa([] {
-        SelecaoRA escolha;
-        LSELRA("Recebimento de dados " + OPARMSIS->cIniRA,
-               "Indique quais porções do "_w + OPARMSIS->cIniRA +
-                   " de sua avaliação deseja substituir com os dados correspondentes do arquivo."_w,
-               escolha, false);
-    });
-    p.executa([] { PROTOCOLOREX(NEXSIS); });
-    fechaAbertas(p);
 }
 
 // Findings not yet mended, each with its reason: printed instead of failing. Each leaves the
@@ -587,15 +497,13 @@ bool casa(std::string_view pattern, std::string_view id) {
     }
     return !id.empty() && pattern.front() == id.front() && casa(pattern.substr(1), id.substr(1));
 }
-
-// Compares the dialogs walked with those of the code: prints what was left out with its
-// reason, and fails for an identifier left out without one, for a place of the code that makes
-// its identifier at run time and is not in kCalculados, and for an entry of kCalculados the
-// code no longer has.
-void comparaComOCodigo(const std::set<std::string>& walked, std::ostream& out) {
+// The identifiers of the dialogs the sources name, as they write them (UTF-8; '*' stands for
+// any text). Fails for a place of the code that makes its identifier at run time and is not in
+// kCalculados, and for an entry of kCalculados the code no longer has.
+std::set<std::string> padroesDoCodigo() {
+    std::set<std::string> patterns;
     const std::vector<IdNoCodigo> places = idsNoCodigo(VORLAP_FONTES);
-    ASSERT_GT(places.size(), 50u) << VORLAP_FONTES;
-    std::set<std::string> patterns; // UTF-8 as written in the sources
+    EXPECT_GT(places.size(), 50u) << VORLAP_FONTES;
     for (const IdNoCodigo& p : places) {
         if (p.literal()) {
             patterns.insert(p.id());
@@ -621,63 +529,230 @@ void comparaComOCodigo(const std::set<std::string>& walked, std::ostream& out) {
             ADD_FAILURE() << "kCalculados: o código não tem mais " << k.arquivo << ": "
                           << k.expressao;
     }
-    std::vector<std::string> left;
-    for (const std::string& pattern : patterns) {
-        const std::string p1252 = fromUtf8(pattern);
-        const bool seen = std::any_of(walked.begin(), walked.end(),
-                                      [&p1252](const std::string& id) { return casa(p1252, id); });
-        if (!seen) left.push_back(pattern);
-    }
-    out << "   identificadores no código: " << patterns.size() << ", percorridos "
-        << patterns.size() - left.size() << ", não percorridos " << left.size() << "\n";
-    for (const std::string& id : left) {
-        const auto why = kNaoPercorridos.find(id);
-        if (why == kNaoPercorridos.end()) {
-            ADD_FAILURE() << "diálogo não percorrido e sem motivo em kNaoPercorridos: " << id;
-            continue;
-        }
-        out << "   não percorrido: " << id << " (" << why->second << ")\n";
-    }
-    for (const auto& [id, why] : kNaoPercorridos)
-        if (std::find(left.begin(), left.end(), id) == left.end())
-            out << "   kNaoPercorridos: " << id << " foi percorrido ou saiu do código\n";
+    return patterns;
 }
 
-class TextoCabe : public ::testing::TestWithParam<Fontes> {};
+// --- the parts of the walk -------------------------------------------------------------------
 
-TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
-    const Fontes f = GetParam();
-    Programa::Opcoes o = Programa::Opcoes::paraPasseio();
-    if (f.face) {
-        o.config.emplace_back("FonteSistema",
-                              Array{std::string(f.face), f.tamanho, f.negrito, false});
-        o.config.emplace_back("FonteUsuario",
-                              Array{std::string(f.face), f.tamanhoUsuario, f.negrito, true});
+enum Parte {
+    kMenusComuns,      // "Arquivo", "Opções" ... and the printer's set-up
+    kMenusDosCargos,   // the roles' menus, on the record-form page
+    kBarra,            // the toolbar
+    kJanelasDeJanelas, // windows that other windows' buttons open; backup and restore
+    kListas,           // the list windows and the roles' menus with them
+    kSenior,           // the senior examiner's evaluation in the second edition
+    kEtapasMenus,      // a team's later stages: the roles' menus
+    kEtapasBarra,      // a team's later stages: the toolbar
+    kEtapasJanelas,    // a team's later stages: the forms and the windows their data opens
+    kPartes
+};
+
+const char* const kNomesDasPartes[kPartes] = {
+    "menus comuns", "menus dos cargos", "barra",         "janelas de janelas", "listas",
+    "senior",       "etapas: menus",    "etapas: barra", "etapas: janelas"};
+
+// The dialogs each part opens, by the identifiers of the sources (a dialog that several parts
+// open is named in one of them). A dialog the sources name is in one part here or in
+// kNaoPercorridos.
+const std::vector<const char*> kDialogosDasPartes[kPartes] = {
+    // kMenusComuns
+    {"AberturaAvaliacao", "Ajuda*", "AmbienteTrabalho", "AtualizaOffLine", "CIP util",
+     "CadastroEXs", "DBF util", "ExaminadorCriador", "Help", "JanelaPrincipal", "LogIn", "LogOut",
+     "Sobre", "TotaisGerais", "VerifOrtografica1",
+     // the print menu's forms
+     "Formulario1", "Formulario16", "Formulario2", "Formulario3", "Formulario3C", "Formulario3M",
+     "Formulario3R", "Formulario3V", "Formulario4C", "Formulario4V", "Formulario5C", "Formulario5M",
+     "Formulario5V", "Formulario6", "Formulario8", "Formulario9", "Formulario9R", "Formulario9T",
+     "FormularioAP", "FormularioARG", "FormularioASR", "Grafico3"},
+    // kMenusDosCargos
+    {"ComDepCopia", "ComDepEdita", "ComDepVisualiza", "ComRAedita", "ComRAeditaPVs",
+     "ComRAvisualiza", "EdicaoComIndiv", "EdicaoComRevis", "PonItemConsenso", "PonItemPosVisita",
+     "RegAP", "RegARG", "RegASR", "RegistroOVs", "TestePreGravacao"},
+    // kBarra
+    {"ConclusaoGeral", "EdicaoComAgreg", "PonExIndividual", "PonExRevista", "PonItemAgregada",
+     "TipoGravacao", "VisConclusaoGeral"},
+    // kJanelasDeJanelas
+    {"CadastroContatos", "CadastroLocais", "Cargo", "Examinador/*", "Local", "PonExMacFat*/*",
+     "ProgessoImpressao", "ProgressoCip", "Restauracao", "SelBuscaBrw", "SelFiltroBrw",
+     "SelOrdemBrw", "SelPagsImp", "SelecaoFonte", "VisualizacaoImp"},
+    // kListas
+    {"BrowserComIndiv", "BrowserComRevis", "BrowserCopiaCom", "BrowserDepurCom", "BrowserRAPVs",
+     "BrowserRAedt", "BrowserRAvis", "BrowserVisDepur", "ComDepTPV", "ComRATPV", "ComREXTPV",
+     "FiltroComDep", "FiltroComRa", "FiltroComRex"},
+    // kSenior
+    {"Formulario5Fat", "IntroducaoGeral"},
+    // kEtapasMenus
+    {"RegAEX", "RegistroPVsStd"},
+    // kEtapasBarra
+    {"ConclusoesCrit"},
+    // kEtapasJanelas
+    {"BrowserComAgreg", "DesignacaoItens", "EditaConclCrit/*", "Formulario1A", "Formulario2F",
+     "Formulario5F", "Formulario7", "PonItemMacFat*", "PonVerOV/*", "PonVerPV/*", "ProtocoloREX",
+     "RegistroPVsComRA", "SelConsenso", "SelConsensoVisita", "SelecaoDepurados", "SelecaoRA",
+     "VisConclCrit/*", "VisConclusoesCrit", "VisIntroducaoGeral"},
+};
+
+class TextoCabePercurso : public ::testing::TestWithParam<Fontes> {
+protected:
+    // The program started at the case's fonts, every window it shows inspected as it first
+    // shows and as it hides.
+    void SetUp() override {
+        const Fontes& f = GetParam();
+        Programa::Opcoes o = Programa::Opcoes::paraPasseio();
+        if (f.face) {
+            o.config.emplace_back("FonteSistema",
+                                  Array{std::string(f.face), f.tamanho, f.negrito, false});
+            o.config.emplace_back("FonteUsuario",
+                                  Array{std::string(f.face), f.tamanhoUsuario, f.negrito, true});
+        }
+        programa_ = std::make_unique<Programa>(o);
+        Programa& p = *programa_;
+        p.inspeciona([this](QWidget* w) { r.olha(w); });
+        p.inspecionaAoFechar([this](QWidget* w) { r.olha(w); });
+        ASSERT_TRUE(p.iniciado());
+        olhaPrincipal();
+        r.idents.insert("JanelaPrincipal");
     }
+
+    void TearDown() override {
+        programa_.reset();
+        NTIPOAPP(1);
+    }
+
+    Programa& p() { return *programa_; }
+
+    void olhaPrincipal() {
+        if (p().principal()) r.olha(p().principal()->oC3.data());
+    }
+
+    // A new evaluation, logged in through the program's dialogs.
+    void criaAvaliacao(const Programa::Avaliacao& a = {}) {
+        ASSERT_TRUE(p().criaAvaliacao(a)) << resumo(p().vistos());
+        olhaPrincipal();
+    }
+
+    // The later stages of an evaluation, in the second edition of the program, over a team's
+    // work (equipe.h) in a type with two-plan criteria and conclusions per criterion, in the
+    // senior examiner's role: the comments received for depuration, and a team-report comment
+    // with its verification point.
+    void preparaEtapasSeguintes(std::string& codigoRA) {
+        NTIPOAPP(2);
+        Programa::Avaliacao a;
+        a.tipo = 4003;
+        a.cargo = 2;
+        a.identificador = "789";
+        a.nome = "Empresa Terceira";
+        criaAvaliacao(a);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(OBASESIS->oCrit->lUsaPlano(2));
+        ASSERT_TRUE(OPARMSIS->lConCrit);
+        preencheAvaliacao();
+        ASSERT_FALSE(HasFatalFailure());
+        OBASESIS->oComDep->ImportaREX();
+        std::string grupo;
+        codigoRA = comentaRA("Não há evidência de que os valores sejam revistos "
+                             "periodicamente."_w,
+                             grupo);
+        ASSERT_FALSE(codigoRA.empty());
+        auto* pv = dynamic_cast<PONVERDBF*>(OBASESIS->oPonVer.get());
+        ASSERT_NE(pv, nullptr);
+        const int area = pv->nAbre();
+        grupoPV(*pv, area, NEXSIS, codigoRA);
+        pv->lFecha(area);
+    }
+
+    // The end of a part: no window left open, the program left, no layout without an
+    // arrangement; the windows seen are printed, each dialog of the part must have been opened,
+    // and every finding fails.
+    void termina(Parte parte) {
+        Programa& p = this->p();
+        for (const Janela& j : p.janelasAbertas())
+            ADD_FAILURE() << "aberta: " << toUtf8(j.titulo());
+        EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+        // A layout that found no arrangement says which child kept it from fitting.
+        for (const Visto& v : p.vistos())
+            if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();
+
+        std::ostringstream out;
+        out << "== " << GetParam().nome << ", " << kNomesDasPartes[parte] << ": "
+            << r.janelas.size() << " janelas do programa\n";
+        for (const std::string& j : r.janelas)
+            out << "   " << j << "\n";
+        out << "   outras: " << r.outras.size() << "\n";
+        for (const std::string& j : r.outras)
+            out << "   " << j << "\n";
+        out << "   diálogos: ";
+        for (const std::string& id : r.idents)
+            out << toUtf8(id) << " ";
+        out << "\n";
+        std::cout << out.str() << std::flush;
+        for (const char* pattern : kDialogosDasPartes[parte]) {
+            const std::string p1252 = fromUtf8(pattern);
+            if (std::none_of(r.idents.begin(), r.idents.end(),
+                             [&p1252](const std::string& id) { return casa(p1252, id); }))
+                ADD_FAILURE() << "diálogo da parte não percorrido: " << pattern;
+        }
+        for (const auto& [line, a] : r.achados) {
+            if (const char* why = conhecido(a)) {
+                std::cout << "   conhecido (" << why << "): " << line << "\n";
+                continue;
+            }
+            ADD_FAILURE() << line;
+        }
+    }
+
     Registro r;
-    Programa p(o);
-    p.inspeciona([&r](QWidget* w) { r.olha(w); });
-    p.inspecionaAoFechar([&r](QWidget* w) { r.olha(w); });
-    ASSERT_TRUE(p.iniciado());
-    if (p.principal()) r.olha(p.principal()->oC3.data());
-    r.idents.insert("JanelaPrincipal");
-    Programa::Avaliacao a;
-    ASSERT_TRUE(p.criaAvaliacao(a));
-    if (p.principal()) r.olha(p.principal()->oC3.data());
-    // The menus of the menu bar, their submenus with them.
+
+private:
+    std::unique_ptr<Programa> programa_;
+};
+
+// The menu bar's menus (their submenus with them), the printer's set-up from its entry, and
+// every entry of the menus that are not the roles'.
+TEST_P(TextoCabePercurso, TheCommonMenusShowTheirWindowsWhole) {
+    Programa& p = this->p();
+    criaAvaliacao();
+    ASSERT_FALSE(HasFatalFailure());
     if (p.principal() && p.principal()->oC3)
         for (QMenu* m : p.principal()->oC3->findChildren<QMenu*>())
             r.olha(m);
-    // The printer's set-up, from its menu entry.
-    p.quando("QPrintDialog", [&r](Janela& j) {
+    p.quando("QPrintDialog", [this](Janela& j) {
         r.olhaConfiguracao(j);
         j.respondePadrao();
     });
     p.menu({"Arquivo", "Configurar impressora"});
     p.esqueceRegras();
-
-    percorre(p, {}, true);
+    percorreMenus(p, menusComuns(p));
     ASSERT_FALSE(p.encerrado());
+    termina(kMenusComuns);
+}
+
+// Every entry of the roles' menus, on the record-form page.
+TEST_P(TextoCabePercurso, TheRoleMenusShowTheirWindowsWhole) {
+    Programa& p = this->p();
+    criaAvaliacao();
+    ASSERT_FALSE(HasFatalFailure());
+    percorreMenus(p, p.menusDosCargos());
+    ASSERT_FALSE(p.encerrado());
+    termina(kMenusDosCargos);
+}
+
+// Every toolbar button, on the record-form page.
+TEST_P(TextoCabePercurso, TheToolbarShowsItsWindowsWhole) {
+    Programa& p = this->p();
+    criaAvaliacao();
+    ASSERT_FALSE(HasFatalFailure());
+    percorreBarra(p);
+    ASSERT_FALSE(p.encerrado());
+    termina(kBarra);
+}
+
+// Windows the menus leave closed, opened as other windows' buttons open them; the printing
+// road; the backup into a folder and its restore; the integrity pass.
+TEST_P(TextoCabePercurso, WindowsOpenedFromOtherWindowsShowWhole) {
+    Programa& p = this->p();
+    criaAvaliacao();
+    ASSERT_FALSE(HasFatalFailure());
     // The score dialog of the item shown in the comment editor, from the editor's button.
     {
         Passo s = p.barra("Comentários individuais"_w);
@@ -695,13 +770,11 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             })) << u.resumo();
             p.esqueceRegras();
         }
-        for (const Janela& j : p.janelasAbertas())
-            fecha(j);
+        fechaAbertas(p);
     }
-    // Windows the menus of this evaluation leave closed, opened as their own buttons open them:
-    // the visit locations and contacts with their entry dialogs, the examiners' record with the
-    // modification of the one logged in, and the tools of their lists.
-    // (Each asks first whether the examiners' initials may be shown from then on.)
+    // The visit locations and contacts with their entry dialogs, the examiners' record with the
+    // modification of the one logged in, and the tools of their lists. (Each asks first whether
+    // the examiners' initials may be shown from then on.)
     p.quando("Confirmacao", "Sim");
     usa(p, [] { CADLOC(); }, {"Novo Local"});
     p.quando("Confirmacao", "Sim");
@@ -716,7 +789,7 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         ASSERT_EQ(aberto.janelas.size(), 1u) << aberto.resumo();
         const Janela dlg = aberto.janelas[0];
         const std::string pdf = p.pasta() + "/textocabe.pdf";
-        p.quando("QPrintDialog", [pdf, &r](Janela& j) {
+        p.quando("QPrintDialog", [pdf, this](Janela& j) {
             r.olhaConfiguracao(j);
             j.escolhePdf(pdf);
         });
@@ -742,8 +815,8 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
     p.esqueceRegras();
     // The backup into a folder: its folder chooser, shown first over a folder holding files and
     // subfolders, heads its columns whole; the archive dialog shows its stages and its outcome.
+    const std::string pasta = p.pasta() + "/Copias";
     {
-        const std::string pasta = p.pasta() + "/Copias";
         std::filesystem::create_directory(toPath(pasta));
         const std::string escolhas = pastaComConteudo(p.pasta());
         bool lida = false;
@@ -765,20 +838,41 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
         p.esqueceRegras();
         fechaAbertas(p);
     }
+    // That backup chosen for a restore: the restore dialog, cancelled.
+    {
+        std::string copia;
+        for (const auto& e : std::filesystem::directory_iterator(toPath(pasta)))
+            if (e.is_regular_file() && e.path().extension() == ".bd") copia = fromPath(e.path());
+        ASSERT_FALSE(copia.empty()) << pasta;
+        p.quando("QFileDialog", [copia](Janela& j) { EXPECT_TRUE(j.escolheArquivo(copia)); });
+        const Passo s = p.menu({"Arquivo", "Restaurar cópia de segurança"_w});
+        EXPECT_TRUE(std::any_of(s.modais.begin(), s.modais.end(), [](const Visto& v) {
+            return v.ident == "Restauracao";
+        })) << s.resumo();
+        p.esqueceRegras();
+        fechaAbertas(p);
+    }
     // The integrity pass, confirmed: its progress dialog.
     p.quando("Confirmacao", "Sim");
     p.menu({"Arquivo", "Verificar integridade"});
     p.esqueceRegras();
-    // The list windows instead of the record-form page.
+    termina(kJanelasDeJanelas);
+}
+
+// With the list windows instead of the record-form page: the comment lists with their cells
+// (the note of the comment in its cell, and the list's filter), over an individual comment, the
+// comments received for depuration and one of the team's report; then every entry of the
+// roles' menus.
+TEST_P(TextoCabePercurso, TheListWindowsShowWhole) {
+    Programa& p = this->p();
+    criaAvaliacao();
+    ASSERT_FALSE(HasFatalFailure());
     alternaPaginaDinamica(p);
-    // The individual comments' list: the note of the comment in its cell, and its filter.
     {
         const Passo s = p.barra("Comentários individuais"_w);
         ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
         usaCelula(p, s.janelas[0], listaComInd(), true);
     }
-    // The depurated comments' and the team report's lists, with their cells, over the comments
-    // received for depuration and one of the team's report.
     {
         ASSERT_TRUE(comentaIndividual(OBASESIS->oCrit->acCodCrit(0, -1).at(0),
                                       "Os valores da organização são divulgados."_w));
@@ -795,60 +889,174 @@ TEST_P(TextoCabe, EveryWindowShowsItsTextsWhole) {
             usaCelula(p, s.janelas[0], lista(), true);
         }
     }
-    const std::vector<std::string> roles = p.menusDosCargos();
-    percorre(p, roles, false);
-    // A second evaluation, of the senior examiner (role 2), in the second edition of the
-    // program: the roles' menus of that role, with the examiners' performance evaluation and
-    // the second edition's forms among them.
-    ASSERT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    percorreMenus(p, p.menusDosCargos());
+    ASSERT_FALSE(p.encerrado());
+    termina(kListas);
+}
+
+// An evaluation of the senior examiner (role 2), in the second edition of the program: the
+// roles' menus of that role, with the examiners' performance evaluation and the second
+// edition's forms among them, and its print menu.
+TEST_P(TextoCabePercurso, TheSeniorExaminersWindowsShowWhole) {
+    Programa& p = this->p();
     NTIPOAPP(2);
     Programa::Avaliacao senior;
     senior.cargo = 2;
     senior.identificador = "456";
     senior.nome = "Empresa Segunda";
-    ASSERT_TRUE(p.criaAvaliacao(senior)) << resumo(p.vistos());
-    percorre(p, p.menusDosCargos(), false);
-    // Its print menu: each form's dialog, closed as opened.
-    for (const auto& [path, enabled] : p.entradasDoMenu()) {
-        if (!enabled || path.size() != 3 || path[1] != "Imprimir...") continue;
-        p.menu(path);
-        fechaAbertas(p);
-    }
-    percorreEtapasSeguintes(p);
-    for (const Janela& j : p.janelasAbertas())
-        ADD_FAILURE() << "aberta: " << toUtf8(j.titulo());
-    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
-    NTIPOAPP(1);
-    // A layout that found no arrangement says which child kept it from fitting.
-    for (const Visto& v : p.vistos())
-        if (v.texto.find("sem arranjo") != std::string::npos) ADD_FAILURE() << v.resumo();
-
-    std::ostringstream out;
-    out << "== " << f.nome << ": " << r.janelas.size() << " janelas do programa\n";
-    for (const std::string& j : r.janelas)
-        out << "   " << j << "\n";
-    out << "   outras: " << r.outras.size() << "\n";
-    for (const std::string& j : r.outras)
-        out << "   " << j << "\n";
-    comparaComOCodigo(r.idents, out);
-    std::cout << out.str() << std::flush;
-    for (const auto& [line, a] : r.achados) {
-        if (const char* why = conhecido(a)) {
-            std::cout << "   conhecido (" << why << "): " << line << "\n";
-            continue;
-        }
-        ADD_FAILURE() << line;
-    }
+    criaAvaliacao(senior);
+    ASSERT_FALSE(HasFatalFailure());
+    percorreMenus(p, p.menusDosCargos());
+    ASSERT_FALSE(p.encerrado());
+    percorreImpressao(p);
+    termina(kSenior);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , TextoCabe,
-    ::testing::Values(Fontes{"Padrao", nullptr, 0, false, 0},
-                      Fontes{"DejaVu", "DejaVu Sans", 15, false, 15},
-                      Fontes{"DejaVuGrandeNegrito", "DejaVu Sans", 19, true, 21},
-                      Fontes{"Liberation", "Liberation Sans", 15, false, 15},
-                      Fontes{"LiberationGrandeNegrito", "Liberation Sans", 19, true, 21}),
-    [](const ::testing::TestParamInfo<Fontes>& info) { return std::string(info.param.nome); });
+// The later stages: every entry of the roles' menus, on the record-form page.
+TEST_P(TextoCabePercurso, TheLaterStagesRoleMenusShowTheirWindowsWhole) {
+    Programa& p = this->p();
+    std::string codigo;
+    preparaEtapasSeguintes(codigo);
+    ASSERT_FALSE(HasFatalFailure());
+    percorreMenus(p, p.menusDosCargos());
+    ASSERT_FALSE(p.encerrado());
+    termina(kEtapasMenus);
+}
+
+// The later stages: every toolbar button, on the record-form page.
+TEST_P(TextoCabePercurso, TheLaterStagesToolbarShowsItsWindowsWhole) {
+    Programa& p = this->p();
+    std::string codigo;
+    preparaEtapasSeguintes(codigo);
+    ASSERT_FALSE(HasFatalFailure());
+    percorreBarra(p);
+    ASSERT_FALSE(p.encerrado());
+    termina(kEtapasBarra);
+}
+
+// The later stages: the print menu's forms, and the windows that open from other windows'
+// buttons or from received data, each as its button or receipt opens it.
+TEST_P(TextoCabePercurso, TheLaterStagesOtherWindowsShowWhole) {
+    Programa& p = this->p();
+    std::string codigo;
+    preparaEtapasSeguintes(codigo);
+    ASSERT_FALSE(HasFatalFailure());
+    percorreImpressao(p);
+    // The conclusions per criterion, each opened from its list.
+    usa(p, [] { CONCRIT(2500); }, {"Editar conclusão"_w});
+    usa(p, [] { CONCRIT(2510); }, {"Visualizar conclusão"_w});
+    // The general introduction, as the examiners see it.
+    p.executa([] { INTROGER(2560); });
+    fechaAbertas(p);
+    // The consensus grid: an item's consensus score.
+    usa(p, [] { QDPONT(2230); }, {"Modificar percentual e discussão de consenso"_w});
+    // The verification points: of a team-report comment, the standard ones (prepared first),
+    // and the visit's observations.
+    const std::string chave = dados::cStrN(NEXSIS, 5) + codigo;
+    p.quando("RegistroPVsComRA", pressionaEFecha({"Modificar Ponto de Verificação"_w}));
+    p.executa([chave] { REGPVSOVS(2400, chave); });
+    p.esqueceRegras();
+    fechaAbertas(p);
+    p.quando("Confirmacao", "Sim");
+    usa(p, [] { REGPVSOVS(2410); }, {"Preparar PVs", "Modificar Ponto de Verificação padrão"_w});
+    p.esqueceRegras();
+    usa(p, [] { REGPVSOVS(2420); },
+        {"Registrar ou modificar Observação da Visita e Comentário "_w + OPARMSIS->cIniRA});
+    // The team's consensus members (after the question whether the examiners' initials may be
+    // shown from then on).
+    p.quando("Confirmacao", "Sim");
+    p.executa([] { DESIG(); });
+    p.esqueceRegras();
+    fechaAbertas(p);
+    // The aggregated comments in their list window.
+    alternaPaginaDinamica(p);
+    p.executa([] { EDICAOCOMREX(1920); });
+    fechaAbertas(p);
+    // What the receipts ask before they merge, and the protocol of a remittance written.
+    p.executa([] {
+        std::string itens;
+        LSELDEP("Recebimento de dados "_w + OPARMSIS->cIniREX + " depurados",
+                "Indique para quais "_w + CTRADUZTOKEN("itens") +
+                    " de avaliação deseja receber comentários "_w + OPARMSIS->cIniREX +
+                    " depurados contidos no arquivo fornecido."_w,
+                itens);
+    });
+    for (const bool posVisita : {false, true})
+        p.executa([posVisita] {
+            SelecaoConsenso escolha;
+            LSELCONS("Integração de dados do consenso"_w,
+                     "Assinale abaixo quais dados de consenso de sua avaliação deseja substituir "
+                     "pelos contidos no arquivo fornecido."_w,
+                     posVisita, escolha);
+        });
+    p.executa([] {
+        SelecaoRA escolha;
+        LSELRA("Recebimento de dados " + OPARMSIS->cIniRA,
+               "Indique quais porções do "_w + OPARMSIS->cIniRA +
+                   " de sua avaliação deseja substituir com os dados correspondentes do arquivo."_w,
+               escolha, false);
+    });
+    p.executa([] { PROTOCOLOREX(NEXSIS); });
+    fechaAbertas(p);
+    termina(kEtapasJanelas);
+}
+
+// Every dialog the sources name is opened by a part of the walk, or is among those no part
+// opens, with the reason; each part's dialogs are named in the sources.
+TEST(TextoCabeCodigo, EveryDialogOfTheSourcesIsOpenedByAPartOfTheWalk) {
+    const std::set<std::string> code = padroesDoCodigo();
+    std::map<std::string, std::string> parts; // the pattern, and its part
+    for (int k = 0; k < kPartes; ++k)
+        for (const char* pattern : kDialogosDasPartes[k]) {
+            const auto [at, novo] = parts.emplace(pattern, kNomesDasPartes[k]);
+            EXPECT_TRUE(novo) << pattern << " em duas partes: " << at->second << ", "
+                              << kNomesDasPartes[k];
+            EXPECT_TRUE(code.count(pattern))
+                << "diálogo de " << kNomesDasPartes[k] << " fora do código: " << pattern;
+        }
+    std::size_t walked = 0;
+    for (const std::string& pattern : code) {
+        const bool inPart = parts.count(pattern) > 0;
+        const auto why = kNaoPercorridos.find(pattern);
+        walked += inPart;
+        if (why != kNaoPercorridos.end()) {
+            EXPECT_FALSE(inPart) << pattern << " está em " << parts[pattern]
+                                 << " e em kNaoPercorridos";
+            std::cout << "   não percorrido: " << pattern << " (" << why->second << ")\n";
+        } else if (!inPart) {
+            ADD_FAILURE() << "diálogo sem parte do percurso nem motivo em kNaoPercorridos: "
+                          << pattern;
+        }
+    }
+    for (const auto& [id, why] : kNaoPercorridos)
+        EXPECT_TRUE(code.count(id)) << "kNaoPercorridos: " << id << " saiu do código";
+    std::cout << "   identificadores no código: " << code.size() << ", percorridos " << walked
+              << ", não percorridos " << code.size() - walked << "\n";
+}
+
+class TextoCabe : public ::testing::TestWithParam<Fontes> {};
+
+const Fontes kFontes[] = {Fontes{"Padrao", nullptr, 0, false, 0},
+                          Fontes{"DejaVu", "DejaVu Sans", 15, false, 15},
+                          Fontes{"DejaVuGrandeNegrito", "DejaVu Sans", 19, true, 21},
+                          Fontes{"Liberation", "Liberation Sans", 15, false, 15},
+                          Fontes{"LiberationGrandeNegrito", "Liberation Sans", 19, true, 21}};
+
+std::string nomeDaFonte(const ::testing::TestParamInfo<Fontes>& info) {
+    return info.param.nome;
+}
+
+// The walk at every font setting in the program users get (./test runs it in the Release
+// tree); under the sanitizers, where the program runs several times slower, at the default
+// setting and at the largest, bold one: every window's code runs there, at both ends of the
+// sizes.
+#ifdef VORLAP_PERCURSO_SANITIZADO
+INSTANTIATE_TEST_SUITE_P(, TextoCabePercurso, ::testing::Values(kFontes[0], kFontes[2]),
+                         nomeDaFonte);
+#else
+INSTANTIATE_TEST_SUITE_P(, TextoCabePercurso, ::testing::ValuesIn(kFontes), nomeDaFonte);
+#endif
+INSTANTIATE_TEST_SUITE_P(, TextoCabe, ::testing::ValuesIn(kFontes), nomeDaFonte);
 
 } // namespace
 } // namespace vorlap::percurso
