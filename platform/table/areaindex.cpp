@@ -137,6 +137,8 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
 }
 
 void WorkArea::clearIndexes() {
+    // A change under way moves its entries in these indexes too: written while they are open.
+    settleTable();
     indexes_.clear();
     order_ = 0;
     cursorValid_ = false;
@@ -164,6 +166,7 @@ std::string WorkArea::orderPath(int order) const {
 
 Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view keyText,
                                    const IndexOptions& options) {
+    if (!settleTable()) return Error{error_};
     error_.clear();
     const std::string file = resolveCase(withExtension(pathIn, ".ntx"));
     // Building replaces the file's contents: never under a table, memo or index that an area
@@ -350,6 +353,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
     error_.clear();
     if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
     if (&source == this) return Error{"a table cannot be appended to itself"};
+    if (!settleTable()) return Error{error_};
+    if (!source.settleTable()) return Error{source.error_};
     const long sourceRecord = source.recNo_;
     const bool sourceEof = source.eof_;
     struct Restore {
@@ -416,7 +421,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
             }
             auto added = appendRecord(bytes);
             if (!added) return added.error();
-            if (!exclusive_) unlockRecord(*added);
+            // Written at once (the lock let go writes it).
+            if (!exclusive_ && !unlockRecord(*added)) return Error{error_};
             ++appended;
         }
         auto header = memos.finish();
@@ -430,6 +436,11 @@ Result<void> WorkArea::zap() {
     error_.clear();
     if (!exclusive_ || readOnly_)
         return Error{"the table " + path_ + " must be open exclusively to be emptied"};
+    // A change under way goes with the records.
+    if (change_.open) {
+        change_ = Change{};
+        --registry().openChanges;
+    }
     if (!beginWrites()) return Error{error_};
     recordDirty_ = headerDirty_ = false;
     pending_.clear();

@@ -68,6 +68,8 @@ struct Registry {
     std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
     // The shared tables this process changed since it last counted its changes in them.
     std::set<FileId> uncounted;
+    // The areas with a change of a record not written yet (WorkArea::fieldPut).
+    int openChanges = 0;
     // The table sets this process writes, by table file.
     std::map<FileId, std::unique_ptr<WritePeriod>> periods;
 };

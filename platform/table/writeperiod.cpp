@@ -169,7 +169,10 @@ bool WorkArea::guardOverwrites(const std::vector<Overwrite>& records) {
     bool images = false;
     bool memos = false;
     for (const Overwrite& r : records) {
-        const bool crosses = crossesPiece(recordOffset(r.record), r.after.size());
+        const std::size_t to = std::min(r.to, r.after.size());
+        const bool crosses =
+            to > r.from &&
+            crossesPiece(recordOffset(r.record) + static_cast<off_t>(r.from), to - r.from);
         const bool memo = dbt_.valid() && memoPointersDiffer(r.before, r.after);
         if (!crosses) {
             memos = memos || memo;
