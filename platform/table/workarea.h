@@ -413,6 +413,11 @@ bool netErr();
 const std::string& lastOpenError();
 bool closeArea(int number = 0);
 void closeAllAreas();
+// Closes every area this process opened (not those a child of fork() found from its parent),
+// ending their write periods as a closing does, and flushes what an action under way noted. Run
+// by the process's end (exit(), or a return from main); a caller that ends the process without
+// it (_Exit) calls it first. Reports of damaged indexes go nowhere from then on.
+void closeAreasAtEnd();
 
 // The structure stored in a table's header (the name found in any letter case); `recordCount`,
 // when given, gets the count the header held.
