@@ -218,9 +218,10 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
     const bool cut = cutShort();
+    const bool headless = dbt_.valid() && memoHeaderMissing(dbt_.fd());
     const TableJournalState journal =
         readTableJournal(path_, layout_.birth, layout_.recordLength, false);
-    if (!cut && !journal.deadWriters) return;
+    if (!cut && !journal.deadWriters && !headless) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
     const bool alone = exclusive_ || lockByte(dbf_.fd(), kOpenLockByte, LockKind::Write, false);
@@ -232,11 +233,38 @@ void WorkArea::checkAfterCut() {
                                "sem outros usuários."_w);
         return;
     }
-    mendAfterCut(journal);
+    if (headless) mendMemoHeader();
+    if (cut || journal.deadWriters) mendAfterCut(journal, headless);
     if (!exclusive_) lockByte(dbf_.fd(), kOpenLockByte, LockKind::Read, false);
 }
 
-void WorkArea::mendAfterCut(const TableJournalState& found) {
+void WorkArea::mendMemoHeader() {
+    // The records keep their pointers: a text still in the file reads as before, one that is
+    // gone answers its error when its field is read.
+    if (!rewriteMemoHeader(dbt_.fd()) || !syncFile(dbt_.fd())) return;
+    long lost = 0;
+    std::string record(layout_.recordLength, ' ');
+    for (long r = 1; r <= static_cast<long>(layout_.recordCount); ++r) {
+        if (!readAt(dbf_.fd(), record.data(), record.size(), recordOffset(r))) break;
+        for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+            if (layout_.fields[i].type != 'M') continue;
+            std::uint32_t block = 0;
+            const auto at = static_cast<std::size_t>(layout_.offsets[i]);
+            if (!memoBlockOf(std::string_view(record).substr(at, 10), block) ||
+                !memoWhole(dbt_.fd(), block))
+                ++lost;
+        }
+    }
+    const std::string told =
+        "O arquivo de memos "_w + memoPath_ + " estava sem cabeçalho e foi refeito"_w;
+    if (lost > 0)
+        reportIndexProblem(told + ": " + std::to_string(lost) + " texto(s) de memo da tabela "_w +
+                           path_ + " não pode(m) mais ser lido(s)."_w);
+    else
+        reportIndexProblem(told + ".", IndexReport::Rebuilt);
+}
+
+void WorkArea::mendAfterCut(const TableJournalState& found, bool memoLost) {
     const std::size_t length = layout_.recordLength;
     long count = static_cast<long>(layout_.recordCount);
     long restored = 0;
@@ -251,7 +279,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
             // The deletion flag is written alone, in one byte: any of its values is whole.
             const auto body = [](std::string_view b) { return b.substr(1); };
             const bool asAfter = body(now) == body(image.after) &&
-                                 (!image.memoChanged || memoTextsWhole(image.after));
+                                 (!image.memoChanged || memoLost || memoTextsWhole(image.after));
             if (asAfter || body(now) == body(image.before)) continue;
             if (writeAt(dbf_.fd(), image.before.data(), length, recordOffset(r))) ++restored;
         }
@@ -265,7 +293,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     for (long r = from + 1; r <= count; ++r) {
         if (!readAt(dbf_.fd(), now.data(), length, recordOffset(r))) break;
         const bool whole = (now[0] == ' ' || now[0] == '*') &&
-                           now.find('\0') == std::string::npos && memoTextsWhole(now);
+                           now.find('\0') == std::string::npos && (memoLost || memoTextsWhole(now));
         if (whole) continue;
         // The count ends before it.
         removed = count - r + 1;
