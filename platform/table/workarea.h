@@ -290,7 +290,7 @@ private:
     // At the opening: a table that a machine left with some writes not on the disk (its header
     // counting records the file does not hold, or its journal naming a dead writer) or with a
     // memo file without its header is mended by a user that has it alone (or alone for the
-    // moment), else reported.
+    // moment), else reported; that user also removes a journal no live writer names.
     void checkAfterCut();
     // `memoLost`: the memo file was found without its header, its texts no sign of a cut.
     void mendAfterCut(const TableJournalState& journal, bool memoLost);

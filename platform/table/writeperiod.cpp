@@ -221,12 +221,14 @@ void WorkArea::checkAfterCut() {
     const bool headless = dbt_.valid() && memoHeaderMissing(dbt_.fd());
     const TableJournalState journal =
         readTableJournal(path_, layout_.birth, layout_.recordLength, false);
-    if (!cut && !journal.deadWriters && !headless) return;
+    const bool wanting = cut || journal.deadWriters || headless;
+    // A journal that no live writer names any more goes as well: no writer comes back for it.
+    if (!wanting && !journal.unused) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
     const bool alone = exclusive_ || lockByte(dbf_.fd(), kOpenLockByte, LockKind::Write, false);
     if (!alone) {
-        if (firstReport(id_, kTableWanting))
+        if (wanting && firstReport(id_, kTableWanting))
             reportIndexProblem("A tabela "_w + path_ +
                                " pode ter registros incompletos depois de uma interrupção do "
                                "computador. Ela será verificada na próxima abertura da tabela "
@@ -234,7 +236,10 @@ void WorkArea::checkAfterCut() {
         return;
     }
     if (headless) mendMemoHeader();
-    if (cut || journal.deadWriters) mendAfterCut(journal, headless);
+    if (cut || journal.deadWriters)
+        mendAfterCut(journal, headless);
+    else
+        (void)retireTableJournal(path_, dbf_.fd());
     if (!exclusive_) lockByte(dbf_.fd(), kOpenLockByte, LockKind::Read, false);
 }
 
@@ -313,9 +318,9 @@ void WorkArea::mendAfterCut(const TableJournalState& found, bool memoLost) {
         knownSize_ = end + 1;
     }
     blocks_.clear();
-    // The mended table on the disk before its journal starts again.
+    // The mended table on the disk before its journal goes.
     if (!syncFile(dbf_.fd())) return;
-    (void)resetTableJournal(path_, layout_.birth);
+    (void)retireTableJournal(path_, dbf_.fd());
     if (restored > 0 || removed > 0 || recount) {
         std::string what;
         if (removed > 0)
