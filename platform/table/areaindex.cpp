@@ -445,18 +445,15 @@ Result<void> WorkArea::zap() {
     recordDirty_ = headerDirty_ = false;
     pending_.clear();
     blocks_.clear();
+    // The count of no record on the disk first: the end-of-file byte written where the first
+    // record starts must not reach it while the file still holds and counts its records.
     const char eofByte = '\x1a';
-    if (!truncateFile(dbf_.fd(), layout_.headerLength) ||
-        !writeAt(dbf_.fd(), &eofByte, 1, layout_.headerLength) ||
-        !writeRecordCount(dbf_.fd(), 0, today()))
+    if (!writeRecordCount(dbf_.fd(), 0, today()) || !syncFile(dbf_.fd()) ||
+        !truncateFile(dbf_.fd(), layout_.headerLength) ||
+        !writeAt(dbf_.fd(), &eofByte, 1, layout_.headerLength))
         return Error{"the table " + path_ + " cannot be emptied"};
     layout_.recordCount = 0;
     diskCount_ = 0;
-    if (dbt_.valid()) {
-        const std::string empty = emptyMemoFile();
-        if (!truncateFile(dbt_.fd(), 0) || !writeAt(dbt_.fd(), empty.data(), empty.size(), 0))
-            return Error{"the memo file " + memoPath_ + " cannot be emptied"};
-    }
     for (auto& ix : indexes_) {
         const NtxHeader h = ix.file->header();
         const std::string file = ix.file->path();
@@ -470,6 +467,23 @@ Result<void> WorkArea::zap() {
         // The new file names this machine from its first write: its name goes with the
         // period's end like the others'.
         if (!nameNewIndex(*ix.file)) return Error{error_};
+    }
+    if (dbt_.valid()) {
+        // The table and its indexes are empty on the disk before the memo file loses its texts:
+        // no cut leaves records that point at texts gone.
+        std::vector<int> fds{dbf_.fd()};
+        for (auto& ix : indexes_) {
+            if (auto flushed = ix.file->flush(); !flushed) return flushed.error();
+            fds.push_back(ix.file->fd());
+        }
+        if (!syncFiles(fds))
+            return Error{"the table " + path_ + " could not be written to the disk"};
+        // A fresh header over the old one, then the file cut back to it, and both flushed:
+        // whatever a cut keeps of the two, the file starts with a header (the old one or the new).
+        const std::string empty = emptyMemoFile();
+        if (!writeAt(dbt_.fd(), empty.data(), empty.size(), 0) ||
+            !truncateFile(dbt_.fd(), static_cast<off_t>(empty.size())) || !syncFile(dbt_.fd()))
+            return Error{"the memo file " + memoPath_ + " cannot be emptied"};
     }
     setPhantom();
     bof_ = true;

@@ -9,7 +9,12 @@
 // writes left it (or as before them), its memo texts included; a record it appended may be
 // missing; an index it wrote is never read before it is built again: by the next user that has
 // the table alone, while users beside another copy are told and leave it unused
-// (cutmarks.h, tablejournal.h, ntx.h). Not kept: a write torn inside a 512-byte sector, a disk
+// (cutmarks.h, tablejournal.h, ntx.h). An emptying of a table (zap) leaves it with all its
+// records or none, and its memo file starting with a header; a memo file found without one (an
+// older emptying's) is given it again at the next lone opening. A program that ends with tables
+// open, by exit() or a return from main, closes them first (closeAreasAtEnd): what they held
+// back is written and their names go, as at a closing.
+// Not kept: a write torn inside a 512-byte sector, a disk
 // that answers a flush before its data is safe, and a copy on another computer that stopped
 // while a third copy keeps the table open (the table is reported and mended at the next lone
 // opening, its records meanwhile read as they are).

@@ -23,9 +23,11 @@ namespace vorlap::table {
 
 namespace {
 
+// The hooks and the names found are never destroyed: work areas close at the process's end
+// after the statics made since the engine's first use are gone (workareas.cpp).
 FileFaultHook& faultHook() {
-    static FileFaultHook hook;
-    return hook;
+    static auto* hook = new FileFaultHook;
+    return *hook;
 }
 
 // The error the hook imposes on an operation, or 0.
@@ -35,8 +37,8 @@ int injected(FileOp op, std::string_view path) {
 }
 
 ReadFaultHook& readHook() {
-    static ReadFaultHook hook;
-    return hook;
+    static auto* hook = new ReadFaultHook;
+    return *hook;
 }
 
 // The error the read hook imposes on a read of the descriptor, or 0.
@@ -46,8 +48,8 @@ int readInjected(int fd) {
 }
 
 FileRecordHook& recordHook() {
-    static FileRecordHook hook;
-    return hook;
+    static auto* hook = new FileRecordHook;
+    return *hook;
 }
 
 // Tells the record hook what a call did.
@@ -260,8 +262,19 @@ long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
 }
 
 char* threadBlock() {
-    static thread_local std::unique_ptr<char[]> block(new char[kBlockBytes]);
-    return block.get();
+    // A plain pointer, which stays readable after the thread's objects are destroyed (work areas
+    // still open close at the process's end after the main thread's are): the owner frees the
+    // block with the thread, and a read after that takes one again, for the rest of the process.
+    thread_local char* block = nullptr;
+    struct Owner {
+        ~Owner() {
+            delete[] block;
+            block = nullptr;
+        }
+    };
+    thread_local Owner owner;
+    if (!block) block = new char[kBlockBytes];
+    return block;
 }
 
 off_t appendWholeFile(int fd, std::string& out) {
@@ -431,8 +444,8 @@ struct NomesAchados {
 };
 
 NomesAchados& nomesAchados() {
-    static NomesAchados n;
-    return n;
+    static auto* n = new NomesAchados;
+    return *n;
 }
 
 } // namespace

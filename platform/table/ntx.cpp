@@ -85,9 +85,11 @@ std::string notUsed(const std::string& path, const std::string& reason) {
            "usuários."_w;
 }
 
+// Never destroyed, as what the process shares of each file below: work areas close at the
+// process's end after the statics made since the engine's first use are gone (workareas.cpp).
 IndexProblemReporter& reporterSlot() {
-    static IndexProblemReporter reporter;
-    return reporter;
+    static auto* reporter = new IndexProblemReporter;
+    return *reporter;
 }
 
 constexpr std::size_t kCachePages = 4096;
@@ -107,7 +109,7 @@ namespace {
 
 std::shared_ptr<NtxFile::Shared> sharedFor(const FileId& id) {
     static std::mutex mutex;
-    static std::map<FileId, std::weak_ptr<NtxFile::Shared>> known;
+    static auto& known = *new std::map<FileId, std::weak_ptr<NtxFile::Shared>>;
     const std::lock_guard<std::mutex> lock(mutex);
     if (known.size() >= 256)
         std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });

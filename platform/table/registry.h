@@ -51,8 +51,13 @@ struct WritePeriod {
     }
 };
 
+// Made at its first use and never destroyed (the areas it holds are closed at the process's
+// end by closeAreasAtEnd, before anything they need goes: workareas.cpp).
 struct Registry {
     std::vector<std::unique_ptr<WorkArea>> areas = std::vector<std::unique_ptr<WorkArea>>(1);
+    // The process that opened each area: a child of fork() finds its parent's areas here and
+    // leaves them to the parent.
+    std::vector<pid_t> openers = std::vector<pid_t>(1);
     int selected = 1;
     bool netErr = false;
     std::string openError;

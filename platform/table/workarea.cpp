@@ -222,8 +222,10 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
                                   &a->memoPath_));
         if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
+        // A file without its header (left so by a cut) is mended by checkAfterCut; one that
+        // cannot be read is refused.
         unsigned char h[4];
-        if (!readAt(a->dbt_.fd(), h, 4, 0))
+        if (readSome(a->dbt_.fd(), h, 4, 0) < 0)
             return Error{"the memo file " + a->memoPath_ + " is damaged"};
     }
     a->alias_ = alias.empty() ? defaultAlias(a->path_) : std::string(alias);

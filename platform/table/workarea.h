@@ -205,7 +205,8 @@ public:
     Result<long> appendFrom(std::string_view path, std::string_view condition = {});
     // The same from a table open in another area (which keeps its position and its lock).
     Result<long> appendFrom(WorkArea& source, std::string_view condition = {});
-    // Removes every record (exclusive areas only).
+    // Removes every record (exclusive areas only). A cut leaves the table with all its records
+    // or none, its memo file emptied only once the table and its indexes are on the disk empty.
     Result<void> zap();
 
     // One identity per distinct structure for the life of the process, so that an area opened
@@ -334,10 +335,14 @@ private:
     // Whether every memo text a record image points at reached the disk whole.
     bool memoTextsWhole(std::string_view record) const;
     // At the opening: a table that a machine left with some writes not on the disk (its header
-    // counting records the file does not hold, or its journal naming a dead writer) is mended
-    // by a user that has it alone (or alone for the moment), else reported.
+    // counting records the file does not hold, or its journal naming a dead writer) or with a
+    // memo file without its header is mended by a user that has it alone (or alone for the
+    // moment), else reported; that user also removes a journal no live writer names.
     void checkAfterCut();
-    void mendAfterCut(const TableJournalState& journal);
+    // `memoLost`: the memo file was found without its header, its texts no sign of a cut.
+    void mendAfterCut(const TableJournalState& journal, bool memoLost);
+    // The memo file's header written again; the texts that cannot be read any more are told.
+    void mendMemoHeader();
     // Puts the encoded values of the non-memo fields into a record image (memo: any memo
     // value among them); writes the memo texts and puts their blocks in the image.
     bool encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -458,6 +463,11 @@ bool netErr();
 const std::string& lastOpenError();
 bool closeArea(int number = 0);
 void closeAllAreas();
+// Closes every area this process opened (not those a child of fork() found from its parent),
+// ending their write periods as a closing does, and flushes what an action under way noted. Run
+// by the process's end (exit(), or a return from main); a caller that ends the process without
+// it (_Exit) calls it first. Reports of damaged indexes go nowhere from then on.
+void closeAreasAtEnd();
 
 // The structure stored in a table's header (the name found in any letter case); `recordCount`,
 // when given, gets the count the header held.

@@ -221,25 +221,58 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
     const bool cut = cutShort();
+    const bool headless = dbt_.valid() && memoHeaderMissing(dbt_.fd());
     const TableJournalState journal =
         readTableJournal(path_, layout_.birth, layout_.recordLength, false);
-    if (!cut && !journal.deadWriters) return;
+    const bool wanting = cut || journal.deadWriters || headless;
+    // A journal that no live writer names any more goes as well: no writer comes back for it.
+    if (!wanting && !journal.unused) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
     const bool alone = exclusive_ || lockByte(dbf_.fd(), kOpenLockByte, LockKind::Write, false);
     if (!alone) {
-        if (firstReport(id_, kTableWanting))
+        if (wanting && firstReport(id_, kTableWanting))
             reportIndexProblem("A tabela "_w + path_ +
                                " pode ter registros incompletos depois de uma interrupção do "
                                "computador. Ela será verificada na próxima abertura da tabela "
                                "sem outros usuários."_w);
         return;
     }
-    mendAfterCut(journal);
+    if (headless) mendMemoHeader();
+    if (cut || journal.deadWriters)
+        mendAfterCut(journal, headless);
+    else
+        (void)retireTableJournal(path_, dbf_.fd());
     if (!exclusive_) lockByte(dbf_.fd(), kOpenLockByte, LockKind::Read, false);
 }
 
-void WorkArea::mendAfterCut(const TableJournalState& found) {
+void WorkArea::mendMemoHeader() {
+    // The records keep their pointers: a text still in the file reads as before, one that is
+    // gone answers its error when its field is read.
+    if (!rewriteMemoHeader(dbt_.fd()) || !syncFile(dbt_.fd())) return;
+    long lost = 0;
+    std::string record(layout_.recordLength, ' ');
+    for (long r = 1; r <= static_cast<long>(layout_.recordCount); ++r) {
+        if (!readAt(dbf_.fd(), record.data(), record.size(), recordOffset(r))) break;
+        for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+            if (layout_.fields[i].type != 'M') continue;
+            std::uint32_t block = 0;
+            const auto at = static_cast<std::size_t>(layout_.offsets[i]);
+            if (!memoBlockOf(std::string_view(record).substr(at, 10), block) ||
+                !memoWhole(dbt_.fd(), block))
+                ++lost;
+        }
+    }
+    const std::string told =
+        "O arquivo de memos "_w + memoPath_ + " estava sem cabeçalho e foi refeito"_w;
+    if (lost > 0)
+        reportIndexProblem(told + ": " + std::to_string(lost) + " texto(s) de memo da tabela "_w +
+                           path_ + " não pode(m) mais ser lido(s)."_w);
+    else
+        reportIndexProblem(told + ".", IndexReport::Rebuilt);
+}
+
+void WorkArea::mendAfterCut(const TableJournalState& found, bool memoLost) {
     const std::size_t length = layout_.recordLength;
     long count = static_cast<long>(layout_.recordCount);
     long restored = 0;
@@ -254,7 +287,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
             // The deletion flag is written alone, in one byte: any of its values is whole.
             const auto body = [](std::string_view b) { return b.substr(1); };
             const bool asAfter = body(now) == body(image.after) &&
-                                 (!image.memoChanged || memoTextsWhole(image.after));
+                                 (!image.memoChanged || memoLost || memoTextsWhole(image.after));
             if (asAfter || body(now) == body(image.before)) continue;
             if (writeAt(dbf_.fd(), image.before.data(), length, recordOffset(r))) ++restored;
         }
@@ -268,7 +301,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     for (long r = from + 1; r <= count; ++r) {
         if (!readAt(dbf_.fd(), now.data(), length, recordOffset(r))) break;
         const bool whole = (now[0] == ' ' || now[0] == '*') &&
-                           now.find('\0') == std::string::npos && memoTextsWhole(now);
+                           now.find('\0') == std::string::npos && (memoLost || memoTextsWhole(now));
         if (whole) continue;
         // The count ends before it.
         removed = count - r + 1;
@@ -288,9 +321,9 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
         knownSize_ = end + 1;
     }
     blocks_.clear();
-    // The mended table on the disk before its journal starts again.
+    // The mended table on the disk before its journal goes.
     if (!syncFile(dbf_.fd())) return;
-    (void)resetTableJournal(path_, layout_.birth);
+    (void)retireTableJournal(path_, dbf_.fd());
     if (restored > 0 || removed > 0 || recount) {
         std::string what;
         if (removed > 0)
