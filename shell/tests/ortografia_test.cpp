@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -280,12 +281,23 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
         return fromPath(path);
     }
-    // Reviews the examiner's individual comments with the script; "Concluir" once it ended.
+    // Reviews the examiner's individual comments with the script; "Concluir" once it ended
+    // (its last line leaves a file behind).
     void revisa(const std::string& body) {
-        const std::string program = script(body);
-        quando("Revisão ortográfica manual"_w, [](QWidget* popup) {
-            // The script has a few seconds; the popup waits for the click anyway.
-            QTimer::singleShot(1500, popup, [popup] { clica(popup, "Concluir"); });
+        const fs::path fim = dir_ / "revisor.fim";
+        fs::remove(fim);
+        const std::string program = script(body + "\n: > '" + fim.string() + "'");
+        quando("Revisão ortográfica manual"_w, [fim](QWidget* popup) {
+            auto* poll = new QTimer(popup);
+            auto deadline = std::make_shared<QDeadlineTimer>(60000);
+            QObject::connect(poll, &QTimer::timeout, popup, [poll, popup, fim, deadline] {
+                const bool ended = fs::exists(fim);
+                if (!ended && !deadline->hasExpired()) return;
+                EXPECT_TRUE(ended) << "the review program did not end";
+                poll->stop();
+                clica(popup, "Concluir");
+            });
+            poll->start(20);
         });
         SelecaoRevisao choice;
         choice.lIndividuais = true;
