@@ -515,7 +515,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab cê"},
         // A full box of free text: a letter typed in the middle changes nothing.
         BlankCase{
-            "CheiaNoMeio", 8, "abcdefgh", {{false, "<3>"}, {false, "x"}, {true, "é"}}, "abcdefgh"}),
+            "CheiaNoMeio", 8, "abcdefgh", {{false, "<3>"}, {false, "x"}, {true, "é"}}, "abcdefgh"},
+        // The cursor moved back before the blanks typed at the end of a full box: they are
+        // text, not padding, and do not give way to a letter or a composed letter.
+        BlankCase{"CursorAntesDosBrancosDigitados",
+                  5,
+                  "abc",
+                  {{false, " "}, {false, " "}, {false, "<3>"}, {false, "x"}, {true, "é"}},
+                  "abc  "}),
     [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.nome); });
 
 } // namespace
