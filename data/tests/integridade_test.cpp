@@ -436,8 +436,8 @@ TEST_F(IntegridadeTest, ARebuiltTableReadsBackInAnIndependentReader) {
 
 namespace {
 
-// A copy of the program that writes a record of the table (the same bytes again, a write period
-// opened) and is killed with the table open; with `earlierBoot`, as a machine that stopped.
+// A copy of the program that appends to the table (a write period opened) and is killed with the
+// table open; with `earlierBoot`, as a machine that stopped.
 void escreveEMorre(const std::string& table, bool earlierBoot) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -447,9 +447,10 @@ void escreveEMorre(const std::string& table, bool earlierBoot) {
                                        0x06, 0x07, 0x08, 0x09, 0x0A, 0x0F});
         table::selectArea(table::lowestFreeArea());
         if (!table::useTable(table, "MORRE")) ::_exit(2);
+        // An append names the writer in the table's journal (a record taken back at once: the
+        // pass drops it).
         table::WorkArea* w = table::currentArea();
-        if (!w->goTo(1) || !w->lockRecord() || !w->fieldPuts({{1, w->fieldGet(1)}}) || !w->commit())
-            ::_exit(3);
+        if (!w->appendBlank() || !w->deleteRecord() || !w->commit()) ::_exit(3);
         ::raise(SIGKILL);
         ::_exit(4);
     }
@@ -476,8 +477,7 @@ TEST_F(IntegridadeTest, ThePassLeavesNoJournalOfADeadWriter) {
         table::selectArea(table::lowestFreeArea());
         if (!table::useTable(locais, "VIVA")) return false;
         table::WorkArea* w = table::currentArea();
-        if (!w->goTo(1) || !w->lockRecord() || !w->fieldPuts({{1, w->fieldGet(1)}}) || !w->commit())
-            return false;
+        if (!w->appendBlank() || !w->deleteRecord() || !w->commit()) return false;
         w->unlockAll();
         char c = 'x';
         if (::write(back[1], &c, 1) != 1 || ::read(gate[0], &c, 1) != 1) return false;
