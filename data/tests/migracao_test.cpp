@@ -262,17 +262,14 @@ TEST_P(FailingDiskTest, EveryFileOperationOfTheRebuildFailingLeavesTheTableWhole
         const std::string dir = sub("k" + std::to_string(k));
         prepara(dir);
         if (kind == Kind::Crash) {
-            const pid_t child = ::fork();
-            if (child == 0) {
+            const pid_t child = spawn([&, crashing = kind] {
                 SHAREDDBF t;
                 cria(t, dir, oldFields());
-                FileFaults crash(k, kind);
+                FileFaults crash(k, crashing);
                 t.lEnxuga(structure);
-                ::_exit(crash.fired() ? 3 : 0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                return !crash.fired();
+            });
+            ASSERT_TRUE(succeeded(child));
         } else {
             SHAREDDBF t;
             cria(t, dir, oldFields());
