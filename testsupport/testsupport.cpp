@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vorlap::test {
@@ -56,6 +57,38 @@ bool writeFileBytes(const fs::path& file, const std::string& bytes) {
     // refuses it (full) says so only when the buffer is written out.
     out.close();
     return static_cast<bool>(out);
+}
+
+std::string caseName(std::string_view text) {
+    if (text.empty()) return "Empty";
+    static const std::pair<char, const char*> kWords[] = {
+        {' ', "_"},     {'_', "Us"},    {'\'', "Q"},     {'"', "Qq"},  {'+', "Plus"},
+        {'-', "Minus"}, {'*', "Times"}, {'/', "Slash"},  {'%', "Pct"}, {'(', "Lp"},
+        {')', "Rp"},    {'{', "Lb"},    {'}', "Rb"},     {'[', "Ls"},  {']', "Rs"},
+        {',', "Comma"}, {'.', "Dot"},   {'=', "Eq"},     {'!', "Not"}, {'<', "Lt"},
+        {'>', "Gt"},    {'#', "Hash"},  {'$', "Dollar"}, {'|', "Bar"}, {':', "Colon"},
+        {';', "Semi"},  {'&', "Amp"},   {'?', "Qm"},     {'@', "At"},  {'\\', "Bs"},
+        {'^', "Caret"}, {'~', "Tilde"}, {'`', "Bq"}};
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            out += c;
+            continue;
+        }
+        const char* word = nullptr;
+        for (const auto& [k, w] : kWords)
+            if (k == c) word = w;
+        if (word) {
+            out += word;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += 'x';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
 }
 
 Environment::Environment(const char* name, const std::string& value) : name_(name) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlap::test {
@@ -85,6 +86,12 @@ int spawnCopy(const std::string& role, const std::filesystem::path& temporaries 
 // In a copy started by spawnCopy, the role it was given; empty otherwise.
 std::string copyRole();
 #endif
+
+// A name for a case of a table of cases made of a text the case holds (an expression, an
+// entry): letters and digits as they are, a blank as "_", every other character spelled ("Lp"
+// and "Rp" for parentheses, "Q" for a quote, "Plus", "Eq", "xE7" for a byte past ASCII ...);
+// "Empty" for an empty text. The test's name then says what the case is, the same in every build.
+std::string caseName(std::string_view text);
 
 // An environment variable set for the object's lifetime; the earlier value (or its absence)
 // comes back when the object goes out of scope.

@@ -301,7 +301,14 @@ TEST_P(FailingDiskTest, EveryFileOperationOfTheRebuildFailingLeavesTheTableWhole
 INSTANTIATE_TEST_SUITE_P(Kinds, FailingDiskTest,
                          ::testing::Combine(::testing::Values(Kind::IoError, Kind::DiskFull,
                                                               Kind::Crash),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
+                             const Kind kind = std::get<0>(info.param);
+                             return std::string(kind == Kind::IoError    ? "IoError"
+                                                : kind == Kind::DiskFull ? "DiskFull"
+                                                                         : "Crash") +
+                                    (std::get<1>(info.param) ? "Wider" : "Narrower");
+                         });
 
 } // namespace
 } // namespace vorlap::test
