@@ -10,6 +10,7 @@
 #include "shell/ortografia.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/childprocess.h"
 #include "toolkit/janela.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ namespace {
 
 // A property of the root window holding window ids, bottom to top for the stacking list.
 std::vector<unsigned long> janelasDaRaiz(const char* propriedade) {
-    QProcess xprop;
+    vorlap::test::ChildProcess xprop;
     xprop.start("xprop", {"-root", "-notype", QString::fromLatin1(propriedade)});
     std::vector<unsigned long> out;
     if (!xprop.waitForFinished(10000)) return out;
@@ -81,8 +82,8 @@ std::string nomes(const std::vector<Janela>& janelas) {
 
 // A mouse click through the X server at a point on the screen.
 void cliqueX(QPoint p) {
-    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
-                                  QString::number(p.y()), "click", "1"});
+    vorlap::test::ChildProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
+                                                    QString::number(p.y()), "click", "1"});
 }
 
 // A point of the window's title bar that no other window of the program covers.
@@ -226,7 +227,7 @@ TEST(PilhaMenu, AFormDialogOpenedFromTheMainMenuStaysAboveTheWindowActiveThen) {
 
 // The window's state as the window manager keeps it (WM_STATE): "Normal", "Iconic" or "".
 std::string estadoNoGerenciador(unsigned long id) {
-    QProcess xprop;
+    vorlap::test::ChildProcess xprop;
     xprop.start("xprop", {"-id", QString::number(id), "WM_STATE"});
     if (!xprop.waitForFinished(10000)) return {};
     const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
