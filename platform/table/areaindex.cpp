@@ -61,9 +61,35 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
             fail("the index " + asked + " does not exist");
             return IndexStatus::Missing;
         }
+        // Alone, a file that cannot be read (a cut kept its header and lost pages it points
+        // at, say) is built again from the table on the key its header names, or the declared
+        // one, before anything reads it.
+        if (exclusive_ && !readOnly_) {
+            const std::string why = opened.error().message;
+            const auto header = NtxFile::headerOf(asked);
+            IndexOptions options;
+            std::string key(declaredKey);
+            if (header) {
+                key = header->keyText;
+                options.condition = header->forText;
+                options.descending = header->descending;
+            }
+            options.temporary = use == IndexUse::Temporary;
+            const std::string file = resolveCase(asked);
+            if (!key.empty() && createIndex(file, key, options)) {
+                if (const std::string journal = indexJournalName(file); fileExists(journal))
+                    removeFile(journal);
+                reportIndexRebuilt(file, IndexDamage::Unreadable);
+                opened = NtxFile::open(file, readOnly_);
+            }
+            if (!opened) {
+                fail(why);
+                return IndexStatus::Damaged;
+            }
+        }
         // Beside other users a file that cannot be read is taken as a torn one: neither read
         // nor written, and built again at the next opening without them.
-        if (!exclusive_) {
+        if (!opened && !exclusive_) {
             const std::string why = opened.error().message;
             opened = NtxFile::openUnreadable(asked, declaredKey);
             if (!opened) opened = Error{why};
@@ -439,7 +465,7 @@ Result<void> WorkArea::zap() {
     // A change under way goes with the records.
     if (change_.open) {
         change_ = Change{};
-        --registry().openChanges;
+        changeEnded();
     }
     if (!beginWrites()) return Error{error_};
     recordDirty_ = headerDirty_ = false;

@@ -744,6 +744,19 @@ Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path
     return f;
 }
 
+Result<NtxHeader> NtxFile::headerOf(const std::string& path) {
+    std::string name = path;
+    const int fd = openAnyCase(path, OpenMode::Read, &name);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = name;
+    f->file_.reset(fd);
+    f->readOnly_ = true;
+    auto r = f->readHeader(false);
+    if (!r) return r.error();
+    return f->header_;
+}
+
 Result<void> NtxFile::refresh() {
     if (unreadable_) return {};
     if (caching_) return {}; // no one else can have changed it

@@ -150,6 +150,10 @@ public:
     // header can be read, else `keyText`, else a blank.
     static Result<std::unique_ptr<NtxFile>> openUnreadable(const std::string& path,
                                                            std::string_view keyText = {});
+    // The header of an index file that open() refuses, when the header itself can be read (its
+    // key, condition and order): what a user that has the table alone builds the index again
+    // from.
+    static Result<NtxHeader> headerOf(const std::string& path);
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }
