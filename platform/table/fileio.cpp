@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -365,6 +366,89 @@ bool syncFile(int fd) {
     return true;
 }
 
+namespace {
+
+// A few threads kept to wait for the disk on several files at once beside the calling thread:
+// started when a round first needs them, never one per round. One round at a time.
+class Flushers {
+public:
+    // The process's own: a child of fork() has none of its parent's threads, and starts its own.
+    static Flushers& get() {
+        static std::atomic<Flushers*> current{nullptr};
+        Flushers* f = current.load();
+        const pid_t self = ::getpid();
+        if (!f || f->owner_ != self) {
+            // Never destroyed: its threads wait on it for as long as the process lasts.
+            f = new Flushers(self);
+            current.store(f);
+        }
+        return *f;
+    }
+
+    // Flushes the files; the first error, or 0.
+    int flush(const std::vector<int>& fds) {
+        std::unique_lock lock(mutex_);
+        free_.wait(lock, [&] { return !active_; });
+        active_ = true;
+        items_ = &fds;
+        next_ = 0;
+        left_ = fds.size();
+        error_ = 0;
+        start(std::min<std::size_t>(fds.size(), kMaxThreads + 1) - 1);
+        for (std::size_t k = 1; k < fds.size() && k <= threads_; ++k)
+            work_.notify_one();
+        // The calling thread takes its part.
+        while (next_ < items_->size())
+            flushOne(lock);
+        done_.wait(lock, [&] { return left_ == 0; });
+        active_ = false;
+        items_ = nullptr;
+        free_.notify_all();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kMaxThreads = 7;
+    explicit Flushers(pid_t owner) : owner_(owner) {}
+
+    void start(std::size_t wanted) {
+        for (; threads_ < wanted; ++threads_) {
+            try {
+                std::thread([this] { run(); }).detach();
+            } catch (const std::system_error&) {
+                return; // the threads there are (or the caller alone) do the work
+            }
+        }
+    }
+    void flushOne(std::unique_lock<std::mutex>& lock) {
+        const int fd = (*items_)[next_++];
+        lock.unlock();
+        const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+        lock.lock();
+        if (error && !error_) error_ = error;
+        if (--left_ == 0) done_.notify_all();
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return items_ && next_ < items_->size(); });
+            flushOne(lock);
+        }
+    }
+
+    const pid_t owner_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_, free_;
+    bool active_ = false;
+    const std::vector<int>* items_ = nullptr;
+    std::size_t next_ = 0;
+    std::size_t left_ = 0;
+    int error_ = 0;
+    std::size_t threads_ = 0;
+};
+
+} // namespace
+
 bool syncFiles(const std::vector<int>& fds) {
     // The hook is asked on the calling thread, file by file, as syncFile asks it.
     std::vector<int> todo;
@@ -376,28 +460,12 @@ bool syncFiles(const std::vector<int>& fds) {
         else
             todo.push_back(fd);
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> failed{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < todo.size();)
-            if (::fdatasync(todo[i]) != 0) {
-                int expected = 0;
-                failed.compare_exchange_strong(expected, errno);
-            }
-    };
-    // A few threads wait for the disk at once; where no thread can be started, the calling
-    // thread flushes what is left.
-    std::vector<std::thread> threads;
-    const std::size_t helpers = std::min<std::size_t>(todo.size(), 16);
-    try {
-        for (std::size_t i = 1; i < helpers; ++i)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
+    if (todo.size() == 1) {
+        if (::fdatasync(todo[0]) != 0 && !firstError) firstError = errno;
+    } else if (!todo.empty()) {
+        const int error = Flushers::get().flush(todo);
+        if (!firstError) firstError = error;
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    if (!firstError) firstError = failed.load();
     if (firstError) return refuse(firstError);
     // Told as late as they can be: when the last of them is done.
     for (const int fd : todo)

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vorlap::table {
@@ -73,8 +74,9 @@ struct Registry {
     std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
     // The shared tables this process changed since it last counted its changes in them.
     std::set<FileId> uncounted;
-    // The areas with a change of a record not written yet (WorkArea::fieldPut).
-    int openChanges = 0;
+    // The areas with a change of a record not written yet (WorkArea::fieldPut), each with the
+    // process that made it (a child of fork() finds its parent's here).
+    std::vector<std::pair<WorkArea*, pid_t>> changing;
     // The table sets this process writes, by table file.
     std::map<FileId, std::unique_ptr<WritePeriod>> periods;
 };
@@ -84,6 +86,8 @@ struct Registry {
 void endWritePeriod(const FileId& table, bool flushed);
 
 Registry& registry();
+// This process's id, known without a system call (a child of fork() learns its own).
+pid_t thisProcess();
 void ensureContextProvider();
 
 } // namespace vorlap::table

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace vorlap::table {
@@ -876,15 +877,25 @@ bool WorkArea::openChange() {
     change_.append = false;
     change_.record = recNo_;
     change_.before = record_;
-    ++registry().openChanges;
+    registry().changing.emplace_back(this, thisProcess());
     return true;
+}
+
+void WorkArea::changeEnded() {
+    auto& changing = registry().changing;
+    for (std::size_t i = 0; i < changing.size(); ++i)
+        if (changing[i].first == this) {
+            changing[i] = changing.back();
+            changing.pop_back();
+            return;
+        }
 }
 
 bool WorkArea::writeChange() {
     if (!change_.open) return true;
     Change c = std::move(change_);
     change_ = Change{};
-    --registry().openChanges;
+    changeEnded();
     const bool ok = exclusive_ ? writeHeldChange(c) : writeSharedChange(c);
     if (c.append && appendHeld_) {
         appendHeld_ = false;
@@ -931,7 +942,7 @@ bool WorkArea::writeSharedChange(const Change& c) {
         if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
         ++held;
     }
-    if (!beginWrites() || !markIndexChanges(plan)) return false;
+    if (!beginWrites(c.append, plannedIndexes(plan)) || !markIndexChanges(plan)) return false;
     const off_t at = recordOffset(c.record);
     if (c.append) {
         std::string data = record_;
@@ -960,7 +971,7 @@ bool WorkArea::writeSharedChange(const Change& c) {
 bool WorkArea::writeHeldChange(const Change& c) {
     if (!c.append && c.before == record_) return true;
     IndexChanges plan = indexChanges(c.before, c.append);
-    if (!beginWrites() || !markIndexChanges(plan)) return false;
+    if (!beginWrites(c.append, plannedIndexes(plan)) || !markIndexChanges(plan)) return false;
     recordDirty_ = true;
     const bool written = flushRecord();
     auto r = applyIndexChanges(plan);
@@ -970,7 +981,7 @@ bool WorkArea::writeHeldChange(const Change& c) {
 
 WorkArea::Settled WorkArea::settleFirst() {
     Settled s;
-    if (registry().openChanges == 0) return s;
+    if (registry().changing.empty()) return s;
     s.ok = settleTable();
     if (!s.ok) s.why = error_;
     return s;
@@ -983,14 +994,33 @@ bool WorkArea::answer(const Settled& settled, bool moved) {
 }
 
 bool WorkArea::settleTable() {
-    if (registry().openChanges == 0) return true;
     bool ok = writeChange();
-    for (const auto& a : registry().areas) {
-        if (!a || !a->change_.open || a->id_ != id_ || a->writeChange()) continue;
-        if (ok && a.get() != this) error_ = a->error_;
-        ok = false;
+    auto& changing = registry().changing;
+    pid_t self = 0;
+    for (std::size_t i = 0; i < changing.size();) {
+        WorkArea* a = changing[i].first;
+        // Not the changes a child of fork() found from its parent: they are the parent's.
+        if (a->id_ == id_ && !self) self = thisProcess();
+        if (a->id_ != id_ || changing[i].second != self) {
+            ++i;
+            continue;
+        }
+        // Written, it leaves the list: the next one stands at i now.
+        if (!a->change_.open) {
+            a->changeEnded();
+        } else if (!a->writeChange()) {
+            if (ok) error_ = a->error_;
+            ok = false;
+        }
     }
     return ok;
+}
+
+std::vector<WorkArea::OpenIndex*> WorkArea::plannedIndexes(const IndexChanges& plan) {
+    std::vector<OpenIndex*> out;
+    for (const IndexChange& c : plan.changes)
+        out.push_back(c.ix);
+    return out;
 }
 
 std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
@@ -1163,7 +1193,7 @@ Result<long> WorkArea::appendRecord(const std::string& bytes) {
     change_.append = true;
     change_.record = record;
     change_.before.clear();
-    ++registry().openChanges;
+    registry().changing.emplace_back(this, thisProcess());
     return record;
 }
 

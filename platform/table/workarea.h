@@ -287,6 +287,8 @@ private:
     bool appendHeld_ = false;
     // The buffer becomes the current record's change (its before taken when it starts).
     bool openChange();
+    // The area's change leaves the process's list of changes under way.
+    void changeEnded();
     // Writes the change under way, if any: the record in one write, with its index entries (a
     // shared area), or held back with the records written after it (exclusive). False, with the
     // change lost and the failure kept for the next commit, when it could not be written.
@@ -309,6 +311,11 @@ private:
     // nothing pending there names this machine in the table's journal and in every index the
     // write may reach, and flushes those names (so does a write after an index was opened).
     bool beginWrites();
+    // The same for what one write needs: the journal (`journal`: an append, or an image of a
+    // record written over in part), and the indexes whose entries it moves. A record written
+    // over within one 4 KiB piece of the file, moving no entry, needs nothing: a cut leaves it
+    // whole, as before or as after.
+    bool beginWrites(bool journal, const std::vector<OpenIndex*>& indexes);
     // At the area's end: the last area of the process on the table ends its write period, at
     // once or after the action's flush.
     void endWrites();
@@ -375,6 +382,7 @@ private:
     // The mark, in each index the plan changes, that a record's change is under way.
     bool markIndexChanges(IndexChanges& plan);
     std::vector<OpenIndex*> maintainedIndexes();
+    static std::vector<OpenIndex*> plannedIndexes(const IndexChanges& plan);
     void syncRelations();
     bool skipIndexed(long count);
     bool skipPhysical(long count);

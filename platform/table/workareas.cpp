@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vorlap::table {
@@ -44,6 +45,18 @@ Registry& registry() {
         return made;
     }();
     return *r;
+}
+
+namespace {
+pid_t knownProcess = 0;
+} // namespace
+
+pid_t thisProcess() {
+    if (knownProcess == 0) {
+        knownProcess = ::getpid();
+        ::pthread_atfork(nullptr, nullptr, [] { knownProcess = ::getpid(); });
+    }
+    return knownProcess;
 }
 
 void ensureContextProvider() {
@@ -132,7 +145,7 @@ static bool ocupaArea(int n, Result<std::unique_ptr<WorkArea>> opened) {
         r.openers.resize(r.areas.size());
     }
     r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
-    r.openers[static_cast<std::size_t>(n)] = ::getpid();
+    r.openers[static_cast<std::size_t>(n)] = thisProcess();
     return true;
 }
 
@@ -168,7 +181,7 @@ void closeAreasAtEnd() {
     auto& r = registry();
     // No one reads a report any more (the reporter may show windows that are gone).
     (void)setIndexProblemReporter({});
-    const pid_t self = ::getpid();
+    const pid_t self = thisProcess();
     for (std::size_t n = 0; n < r.areas.size(); ++n)
         if (r.areas[n] && n < r.openers.size() && r.openers[n] == self) r.areas[n].reset();
     // Ended inside an action (exit() called from within it): what it noted reaches the disk,

@@ -27,13 +27,24 @@ constexpr std::uint64_t kTableWanting = 1;
 } // namespace
 
 bool WorkArea::beginWrites() {
+    return beginWrites(true, maintainedIndexes());
+}
+
+bool WorkArea::beginWrites(bool journal, const std::vector<OpenIndex*>& indexes) {
     if (readOnly_) return true;
+    auto& periods = registry().periods;
+    const auto found = periods.find(id_);
+    WritePeriod* known = found != periods.end() ? found->second.get() : nullptr;
+    // A period taken up again before its end: its names stay.
+    if (known) known->ending = false;
+    std::vector<OpenIndex*> unnamed;
+    for (OpenIndex* ix : indexes)
+        if (!ix->temporary && !(known && known->names(ix->id))) unnamed.push_back(ix);
+    const bool naming = journal && !(known && known->journalNamed);
+    // Nothing a cut could leave half made: no name needed.
+    if (!naming && unnamed.empty()) return true;
     WritePeriod& p = periodOf(id_);
     p.ending = false;
-    std::vector<OpenIndex*> unnamed;
-    for (OpenIndex* ix : maintainedIndexes())
-        if (!ix->temporary && !p.names(ix->id)) unnamed.push_back(ix);
-    if (p.journalNamed && unnamed.empty()) return true;
     // Under the update lock: no other user takes a slot or finds the names meanwhile.
     if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
     struct Unlock {
@@ -45,7 +56,7 @@ bool WorkArea::beginWrites() {
     };
     std::vector<int> flush;
     FileHandle folderFd;
-    if (!p.journalNamed) {
+    if (naming) {
         if (!p.dbf.valid()) p.dbf.reset(reopenFile(dbf_.fd()));
         if (dbt_.valid() && !p.dbt.valid()) p.dbt.reset(reopenFile(dbt_.fd()));
         // The number the journal is tied to: drawn by the table's first writer, on the disk
@@ -87,7 +98,7 @@ bool WorkArea::beginWrites() {
         p.indexes.push_back(WritePeriod::Index{ix->id, std::move(file)});
     }
     if (!syncFiles(flush)) return cannot("the disk refused a flush");
-    p.journalNamed = true;
+    if (naming) p.journalNamed = true;
     return true;
 }
 
@@ -178,6 +189,8 @@ bool WorkArea::guardOverwrites(const std::vector<Overwrite>& records) {
             memos = memos || memo;
             continue;
         }
+        // The image goes to the journal, named first.
+        if (!beginWrites(true, {})) return false;
         WritePeriod& p = periodOf(id_);
         if (!p.journal.valid()) return fail("the table " + path_ + " has no journal open");
         auto added = p.journal.addImage(dbf_.fd(), static_cast<std::uint32_t>(r.record), r.before,
@@ -210,11 +223,18 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
         return fail("the table " + path_ + " cannot be read");
     std::vector<Overwrite> records;
     for (long r = first; r <= last; ++r) {
-        const auto from = static_cast<std::size_t>((r - first) * length);
-        records.push_back(Overwrite{r, std::string_view(old).substr(from, layout_.recordLength),
-                                    bytes.substr(from, layout_.recordLength)});
+        const auto at = static_cast<std::size_t>((r - first) * length);
+        const std::string_view before = std::string_view(old).substr(at, layout_.recordLength);
+        const std::string_view after = bytes.substr(at, layout_.recordLength);
+        // The bytes that change, from the first to the last.
+        std::size_t from = 0;
+        std::size_t to = after.size();
+        while (from < to && before[from] == after[from])
+            ++from;
+        while (to > from && before[to - 1] == after[to - 1])
+            --to;
+        if (from < to) records.push_back(Overwrite{r, before, after, from, to});
     }
-    if (!beginWrites()) return false;
     return guardOverwrites(records);
 }
 
