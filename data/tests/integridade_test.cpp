@@ -454,8 +454,7 @@ void escreveEMorre(const std::string& table, bool earlierBoot) {
         ::raise(SIGKILL);
         ::_exit(4);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = waitForChild(child);
     EXPECT_TRUE(WIFSIGNALED(status)) << table;
 }
 
@@ -485,7 +484,7 @@ TEST_F(IntegridadeTest, ThePassLeavesNoJournalOfADeadWriter) {
         return true;
     });
     char c = 0;
-    ASSERT_EQ(::read(back[0], &c, 1), 1);
+    ASSERT_TRUE(readFromChild(back[0], &c, 1));
     const std::vector<std::string> mortas = {av->base.oComRex->cArqTabela(),
                                              av->base.oComDep->cArqTabela(),
                                              av->base.oComRa->cArqTabela()};

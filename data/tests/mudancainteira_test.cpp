@@ -41,8 +41,8 @@ TEST_F(MudancaInteira, UmaGravacaoDePontosCortadaEmQualquerEscritaDeixaCadaPonto
     {
         const int area = pv().nAbre();
         GRUPOPV g;
-        ASSERT_TRUE(pv().lLeGrupoPV(true, area, false, "", std::string("1.1-1"), std::nullopt, 1,
-                                    "", g));
+        ASSERT_TRUE(
+            pv().lLeGrupoPV(true, area, false, "", std::string("1.1-1"), std::nullopt, 1, "", g));
         g.cTexto = "Verificar os registros de compras.";
         g.aDet[0] = linha("SEDE", "GERENTE");
         g.aDet[1] = linha("FILIAL", "DIRETOR");

@@ -39,8 +39,8 @@ std::map<std::string, std::string> nomesETextos(const fs::path& folder) {
 
 // Waits for the child; true when SIGKILL ended it.
 bool mortoPorKill(int pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const int status = waitForChild(pid);
+    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // The id of a process that has ended.

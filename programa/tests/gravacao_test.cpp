@@ -197,8 +197,7 @@ TEST(Gravacao, TheNextBackupRemovesWhatAKilledBackupLeftAndKeepsTheExaminersFile
     const int killed = test::spawnCopy(target.string() + "|" + evaluation.string(),
                                        toPath(p.pasta()) / "temporarios");
     ASSERT_GT(killed, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    const int status = test::waitForChild(killed);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     const fs::path partial = target.string() + ".~" + std::to_string(killed) + "-1";
     ASSERT_TRUE(fs::exists(partial));

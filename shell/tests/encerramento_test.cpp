@@ -50,7 +50,7 @@ TEST(EncerramentoSemUsuario, OSinalDaSessaoTerminaAsEscritasDasTabelasAindaAbert
     ASSERT_FALSE(ended) << readFileBytes(dir / "errors.txt");
     ASSERT_TRUE(fs::exists(dir / "pronto"));
     ::kill(child, SIGTERM);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    status = test::waitForChild(child);
     const std::string errors = readFileBytes(dir / "errors.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << errors;
     EXPECT_EQ(achadoDoSanitizer(errors), "");

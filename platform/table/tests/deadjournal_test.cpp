@@ -66,8 +66,7 @@ void killedWriting(const std::string& table, bool earlierBoot) {
         ::raise(SIGKILL);
         ::_exit(4);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = vorlap::test::waitForChild(child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 

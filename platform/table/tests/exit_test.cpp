@@ -37,9 +37,7 @@ protected:
     Ended wait(pid_t child) {
         Ended e;
         EXPECT_GT(child, 0);
-        if (child > 0) {
-            EXPECT_EQ(::waitpid(child, &e.status, 0), child);
-        }
+        if (child > 0) e.status = vorlap::test::waitForChild(child);
         e.errors = readFileBytes(errors_);
         return e;
     }

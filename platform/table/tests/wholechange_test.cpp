@@ -13,11 +13,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
-#include <sys/wait.h>
 
 namespace vorlap::table::test::wholechange {
 namespace {
@@ -261,41 +259,36 @@ TEST_F(WholeChange, AnotherCopyReadsTheRecordAsBeforeUntilItsChangeIsWritten) {
             if (r.count > kRecords) r.appended = recordImage(*b, kRecords + 1);
             if (what == 'k') {
                 b->setOrder(1);
-                if (!b->seek(std::string_view(nameOf(4, 0))) || b->recNo() != 4) r.record += " (not found by key)";
+                if (!b->seek(std::string_view(nameOf(4, 0))) || b->recNo() != 4)
+                    r.record += " (not found by key)";
             }
-            const std::string line = std::to_string(r.count) + "\n" +
-                                     std::to_string(r.record.size()) + "\n" + r.record +
-                                     std::to_string(r.appended.size()) + "\n" + r.appended;
-            if (::write(answers[1], line.data(), line.size()) !=
-                static_cast<ssize_t>(line.size()))
+            // Each number in 8 bytes, each text after its length.
+            std::string line;
+            const auto number = [&](std::uint64_t n) {
+                line.append(reinterpret_cast<const char*>(&n), sizeof n);
+            };
+            number(static_cast<std::uint64_t>(r.count));
+            number(r.record.size());
+            line += r.record;
+            number(r.appended.size());
+            line += r.appended;
+            if (::write(answers[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
                 return false;
         }
     });
     ASSERT_GT(child, 0);
-    struct Reap {
-        pid_t pid;
-        ~Reap() {
-            if (pid <= 0) return;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reap{child};
-    FILE* in = ::fdopen(answers[0], "r");
-    ASSERT_NE(in, nullptr);
     const auto ask = [&](char what) {
         Reading r;
         EXPECT_EQ(::write(gate.toChild[1], &what, 1), 1);
-        // Each number on a line of its own, each text of its length right after its line.
         const auto number = [&] {
-            char line[32] = {};
-            return std::fgets(line, sizeof line, in) ? std::atol(line) : -1L;
+            std::uint64_t n = 0;
+            return readFromChild(answers[0], &n, sizeof n) ? n : 0;
         };
         const auto text = [&](std::string& out) {
-            const long length = number();
-            out.assign(static_cast<std::size_t>(std::max(length, 0L)), '\0');
-            return length >= 0 && std::fread(out.data(), 1, out.size(), in) == out.size();
+            out.assign(number(), '\0');
+            return out.empty() || readFromChild(answers[0], out.data(), out.size());
         };
-        r.count = number();
+        r.count = static_cast<long>(number());
         if (text(r.record)) text(r.appended);
         return r;
     };
@@ -306,8 +299,8 @@ TEST_F(WholeChange, AnotherCopyReadsTheRecordAsBeforeUntilItsChangeIsWritten) {
     for (const auto& [pos, value] : fieldsOf(4, 1)) {
         ASSERT_TRUE(a->fieldPut(pos, value)) << a->lastError();
         const Reading r = ask('k');
-        EXPECT_EQ(r.record, before[3]) << "after the fieldPut of field " << pos << " (call "
-                                       << ++step << ")";
+        EXPECT_EQ(r.record, before[3])
+            << "after the fieldPut of field " << pos << " (call " << ++step << ")";
     }
     ASSERT_TRUE(a->commit()) << a->lastError();
     a->unlockAll();
@@ -328,12 +321,10 @@ TEST_F(WholeChange, AnotherCopyReadsTheRecordAsBeforeUntilItsChangeIsWritten) {
     EXPECT_EQ(r.count, kRecords + 1);
     EXPECT_EQ(r.appended, recordImage(*a, kRecords + 1));
     EXPECT_EQ(::write(gate.toChild[1], "q", 1), 1);
-    std::fclose(in);
-    ::close(answers[1]);
     EXPECT_TRUE(succeeded(child));
-    reap.pid = 0;
+    ::close(answers[0]);
+    ::close(answers[1]);
 }
-
 
 // A table a cut left with records that no writer finished (the count reached the disk, the
 // records' pieces did not: zeros, or the bytes of a record cut short), opened beside another copy
