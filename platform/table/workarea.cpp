@@ -1368,6 +1368,10 @@ bool WorkArea::lockRecord(long record) {
     return true;
 }
 
+bool WorkArea::writeChangeOf(long record) {
+    return !change_.open || change_.record != record || writeChange();
+}
+
 bool WorkArea::unlockRecord(long record) {
     if (exclusive_) return true;
     // The record's change reaches the file while the lock still keeps every other writer off.

@@ -139,6 +139,9 @@ public:
     bool lockAppend();
     void unlockAppend();
 
+    // Writes the change under way of the record (see fieldPut), when this area has one, as the
+    // lock let go would: for a caller that lets go of a hold of its own on the record first.
+    bool writeChangeOf(long record);
     // Record locks (a no-op answering true on an exclusive area).
     bool lockRecord(long record = 0);
     bool unlockRecord(long record);
