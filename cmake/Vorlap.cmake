@@ -78,8 +78,12 @@ function(vorlap_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} vorlap_testsupport GTest::gtest_main)
   endif()
   _vorlap_test_prefix(prefix)
+  # A case of a table is named by the table's own name for it: the value itself, a structure
+  # printed as its bytes (addresses, padding), would give the test another name in every build,
+  # which the run times that ctest orders the long tests by (cmake/ctestcosts.txt) never find.
   gtest_discover_tests(${name}
     TEST_PREFIX "${prefix}"
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                LABELS "${prefix}")

@@ -12,10 +12,15 @@
 #include "toolkit/mensagens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorlap {
@@ -86,9 +91,115 @@ bool conteudoConfere(const std::string& archive, const std::vector<ArquivoDados>
     return true;
 }
 
+// A data file is built under a passing name beside its target: the target's name, ".~", the
+// writer's process id, "-" and a number of the writer's own. The writer creates the passing file
+// new and holds a lock on it (kBytePassagem) until the file has taken its final name or is gone;
+// a writer killed midway, or a machine that stopped, leaves it unlocked, and the next write to
+// that place removes it (varrePassagens).
+constexpr off_t kBytePassagem = table::kLockBase;
+
 std::string nomePassagem(const std::string& destination) {
-    static int sequence = 0;
+    static std::atomic<unsigned> sequence{0};
     return destination + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++sequence);
+}
+
+// The passing files of this program copy are made and swept one thread at a time, so that no
+// sweep of this copy sees one of them between its creation and its lock.
+std::mutex& mutexPassagens() {
+    static std::mutex m;
+    return m;
+}
+
+// A number written as a writer writes it: decimal digits, no leading zero, not zero.
+bool numeroCanonico(std::string_view digits, long long& value) {
+    if (digits.empty() || digits.size() > 10 || digits.front() == '0') return false;
+    value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Splits a passing name into its target's name and its writer's process id: exactly target +
+// ".~" + process id + "-" + number. False for any other name.
+bool partesPassagem(std::string_view name, std::string_view& target, long long& pid) {
+    const auto dash = name.find_last_of('-');
+    if (dash == std::string_view::npos) return false;
+    long long number = 0;
+    if (!numeroCanonico(name.substr(dash + 1), number)) return false;
+    const auto mark = name.rfind(".~", dash);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    if (!numeroCanonico(name.substr(mark + 2, dash - mark - 2), pid) || pid > 0x7FFFFFFF)
+        return false;
+    target = name.substr(0, mark);
+    return true;
+}
+
+// A process of that id runs on this machine (one that this program may not signal included).
+bool processoAtivo(long long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The name stands, itself and not through a link, for the regular file open as `fd`.
+bool nomeDoArquivo(const std::string& path, int fd) {
+    struct stat named {
+    }, opened{};
+    return ::lstat(nativePath(path).c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           S_ISREG(named.st_mode) && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Removes the passing files of the folder whose target `alvo` accepts and that no writer
+// writes: a file is removed only when this sweep can lock it (its writer ended: the system
+// dropped the writer's lock with it) and when no process of the writer's id runs, this copy
+// apart (whose own writers hold their locks). A writer of a program copy that takes no lock,
+// or one that created its file and is about to lock it on a medium where the folder's guard
+// cannot be had, so keeps its file; a file of any other name is never touched.
+// Called holding mutexPassagens and, where it can be had, the folder's guard.
+void varrePassagens(const std::string& folder,
+                    const std::function<bool(std::string_view target)>& alvo) {
+    std::error_code ec;
+    for (fs::directory_iterator it(nativePath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = fromPath(it->path().filename());
+        std::string_view target;
+        long long pid = 0;
+        if (!partesPassagem(name, target, pid) || !alvo(target)) continue;
+        const std::string path = CCONCATDIR(folder, name);
+        table::FileHandle h(table::openFile(path, table::OpenMode::Read));
+        if (!h.valid() || !nomeDoArquivo(path, h.fd())) continue;
+        if (!table::lockByte(h.fd(), kBytePassagem, table::LockKind::Read, false)) continue;
+        if (pid != ::getpid() && processoAtivo(pid)) continue;
+        if (nomeDoArquivo(path, h.fd())) table::removeFile(path);
+    }
+}
+
+// Creates the passing file of the destination, new, and locks it; its name, or "" when it
+// cannot be made. Called as varrePassagens is.
+std::string criaPassagem(const std::string& destination, table::FileHandle& held) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = nomePassagem(destination);
+        table::FileHandle h(table::openFile(name, table::OpenMode::CreateNew));
+        if (!h.valid()) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        if (!table::lockByte(h.fd(), kBytePassagem, table::LockKind::Write, false)) {
+            if (errno == EAGAIN || errno == EACCES) {
+                // A sweep that the folder's guard does not keep out (another machine's, on a
+                // shared folder) is looking at the new file: it is given up for another name.
+                if (nomeDoArquivo(name, h.fd())) table::removeFile(name);
+                continue;
+            }
+            // A file system that keeps no locks: the file goes unlocked, and no sweep can
+            // lock it either.
+        }
+        // Such a sweep may also have removed it before the lock.
+        if (!nomeDoArquivo(name, h.fd())) continue;
+        held = std::move(h);
+        return name;
+    }
+    return {};
 }
 
 const std::string& avisoCopia() {
@@ -168,6 +279,35 @@ std::vector<std::string> nomesBackupAuto(const std::string& evaluationFolderName
     return names;
 }
 
+bool lNomeBackupAuto(std::string_view name, std::string_view evaluationFolderName,
+                     std::string_view extension) {
+    const std::string_view stampMask = "####-##-##_##.##.##";
+    const std::size_t head = evaluationFolderName.size() + 1;
+    if (name.size() < head + stampMask.size() + 1 + extension.size() ||
+        name.substr(0, head - 1) != evaluationFolderName || name[head - 1] != '_')
+        return false;
+    for (std::size_t i = 0; i < stampMask.size(); ++i) {
+        const char c = name[head + i];
+        if (stampMask[i] == '#' ? (c < '0' || c > '9') : c != stampMask[i]) return false;
+    }
+    std::string_view rest = name.substr(head + stampMask.size());
+    if (rest.size() < extension.size() + 1 ||
+        rest.substr(rest.size() - extension.size() - 1) != "." + std::string(extension))
+        return false;
+    rest = rest.substr(0, rest.size() - extension.size() - 1);
+    if (rest.empty()) return true;
+    long long n = 0;
+    return rest.size() > 3 && rest.substr(0, 2) == "_(" && rest.back() == ')' &&
+           numeroCanonico(rest.substr(2, rest.size() - 3), n) && n <= 99;
+}
+
+void removePassagensOrfas(const std::string& folder,
+                          const std::function<bool(std::string_view target)>& alvo) {
+    const std::lock_guard<std::mutex> lock(mutexPassagens());
+    const FolderGuard guard(folder);
+    varrePassagens(folder, alvo);
+}
+
 std::vector<std::string> backupsAExcluir(std::vector<BackupPresente> present, std::size_t keep) {
     std::vector<std::string> out;
     if (keep == 0 || present.size() < keep) return out;
@@ -209,7 +349,24 @@ bool gravaArquivoDados(const std::vector<std::string>& destinations,
         return false;
     }
     if (destinations.empty()) return false;
-    const std::string passing = nomePassagem(destinations.front());
+    // The passing file's lock, held until the file has its final name or is gone.
+    table::FileHandle passingLock;
+    std::string passing;
+    {
+        const std::lock_guard<std::mutex> lock(mutexPassagens());
+        const std::string folder = table::folderOf(destinations.front());
+        const FolderGuard guard(folder);
+        std::set<std::string, std::less<>> targets;
+        for (const std::string& d : destinations)
+            if (table::folderOf(d) == folder) targets.insert(CREMOVECAMINHO(d));
+        varrePassagens(folder, [&](std::string_view t) { return targets.count(t) > 0; });
+        passing = criaPassagem(destinations.front(), passingLock);
+    }
+    if (passing.empty()) {
+        ALERTA("Não foi possível gerar todo o arquivo compactado."_w + CR +
+               "Verifique se existe espaço livre suficiente em seu disco rígido."_w);
+        return false;
+    }
     std::vector<std::string> sources;
     for (const ArquivoDados& f : files)
         sources.push_back(f.origem);

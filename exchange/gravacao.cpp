@@ -209,8 +209,12 @@ std::string CBKPAUTO(const std::string& folder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    const std::string evaluation = CREMOVECAMINHO(folder);
+    // What an automatic backup ended midway left, whatever its moment, goes first.
+    removePassagensOrfas(
+        backup, [&](std::string_view target) { return lNomeBackupAuto(target, evaluation, ext); });
     std::vector<std::string> destinations;
-    for (const std::string& name : nomesBackupAuto(CREMOVECAMINHO(folder), local, ext))
+    for (const std::string& name : nomesBackupAuto(evaluation, local, ext))
         destinations.push_back(CCONCATDIR(backup, name));
     std::string written;
     if (!gravaArquivoDados(destinations, listaArquivosAvaliacao(folder, arquivoLogAtz()), false,

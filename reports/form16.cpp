@@ -138,9 +138,12 @@ void FORM16CAIXA(IMPRESSORAEMF& c, double line, double column) {
     const int y1 = c.nYlin(line + 0.2), y2 = c.nYlin(line + 0.8);
     c.CaixaCheia(y1 + 2, x1 + 2, y2 + 2, x2 + 2, PINCELWIN32::Cria(NRGB(192, 192, 192), true),
                  true);
-    c.Caixa(y1, x1, y2, x2, CANETAWIN32::Cria(kPenSolid, 0, 0, true), true);
+    // The white inside before the outline: a point inside the outline is less than a pixel
+    // wherever the page is shown coarser than it was drawn (the preview, a PDF on the screen),
+    // and there a fill drawn last would cover the outline's edges.
     c.CaixaCheia(y1 + 1, x1 + 1, y2 - 1, x2 - 1, PINCELWIN32::Cria(NRGB(255, 255, 255), true),
                  true);
+    c.Caixa(y1, x1, y2, x2, CANETAWIN32::Cria(kPenSolid, 0, 0, true), true);
 }
 
 void FORM16FIMITEM(IMPRESSORAEMF& c, double line, const std::string& item, int examiner) {

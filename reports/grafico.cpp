@@ -97,8 +97,10 @@ void GRAFPSIMBOLO(IMPRESSORAEMF& c, const CanetaPtr& pen, int y, int x, double h
                   const SimboloGrafico& s) {
     if (s.nCor >= 0) {
         const int r = static_cast<int>(0.4 * w);
-        c.Caixa(y - r, x - r, y + r, x + r, pen, true);
+        // The colour first, the outline over it: on a coarser device the colour's point inside
+        // the outline falls on the outline's pixels.
         c.CaixaCheia(y - r + 1, x - r + 1, y + r, x + r, PINCELWIN32::Cria(s.nCor, true), true);
+        c.Caixa(y - r, x - r, y + r, x + r, pen, true);
         return;
     }
     c.Caixa(std::lround(y - 0.55 * h), std::lround(x - 0.7 * w), std::lround(y + 0.55 * h),

@@ -1,5 +1,6 @@
 #include "shell/encerramento.h"
 
+#include "platform/table/workarea.h"
 #include "shell/avaliacoes.h"
 #include "shell/janelaprincipal.h"
 #include "toolkit/janela.h"
@@ -67,7 +68,9 @@ void instalaEncerramentoSemUsuario() {
         }
         ENCERRAMENTOSEMUSUARIO();
         // The data are closed; the windows, which hold work areas of ended tables, are not
-        // closed again: the process ends here, as the session asked.
+        // closed again: the process ends here, as the session asked. The areas still open end
+        // their write periods first, as exit() would have them end (_Exit runs nothing).
+        table::closeAreasAtEnd();
         std::fflush(nullptr);
         std::_Exit(0);
     });

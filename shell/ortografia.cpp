@@ -303,167 +303,149 @@ std::string cDocumentoRevisao(const std::string& marker,
 }
 
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
-                         const std::vector<std::string>& tags,
-                         std::vector<PorcaoRevisao>& portions) {
-    portions.clear();
+                         const std::vector<std::string>& tags, DocumentoRevisado& read) {
+    read = {};
     std::string text = bytes;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3); // a byte-order mark
     std::string plain;
     bool unused = true;
     if (!doUtf8(text, plain, unused)) return false;
-    // Read again line by line: each portion knows whether its own text fits the code page.
+    // Read again line by line: each text knows whether it fits the code page.
     const std::vector<std::string> raw = linhas(text);
     if (raw.empty() || raw.front() != marker) return false;
     // The end of the portions: the closing marker, or the end of the document.
     std::size_t fim = 1;
     while (fim < raw.size() && raw[fim] != marker)
         ++fim;
-    // The identifier lines of written tags, and how often each tag stands in the document.
-    auto ordem = [&tags](const std::string& tag) {
-        return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
-    };
-    std::map<std::size_t, std::string> linhasDeTag;
-    std::map<std::string, int> vezes;
+    const std::size_t n = tags.size();
+    std::map<std::string, std::size_t> ordem; // a written tag -> its place in the written order
+    for (std::size_t k = 0; k < n; ++k)
+        ordem.emplace(tags[k], k);
+    // The identifier lines of written tags (line -> the tag's place), and how often each stands.
+    std::map<std::size_t, std::size_t> linhasDeTag;
+    std::vector<int> vezes(n, 0);
     for (std::size_t i = 1; i < fim; ++i) {
         if (!LEHLINID(raw[i])) continue;
         std::string tag;
         bool representable = true;
         doUtf8(raw[i].substr(1, raw[i].size() - 2), tag, representable);
-        if (ordem(tag) == tags.size()) continue;
-        linhasDeTag[i] = tag;
-        ++vezes[tag];
+        const auto written = ordem.find(tag);
+        if (written == ordem.end()) continue;
+        linhasDeTag[i] = written->second;
+        ++vezes[written->second];
     }
-    auto ambigua = [&vezes](const std::string& tag) { return vezes[tag] > 1; };
-    // A tag that stands more than once (a reviewer pasted a block holding it) could open any of
-    // its copies: it opens none. The others open a portion at a tag still ahead in the written
-    // order, each once.
-    std::map<std::size_t, std::string> abertura; // line -> the tag whose portion opens there
-    auto pending = tags.begin();
-    for (const auto& [line, tag] : linhasDeTag) {
-        if (ambigua(tag)) continue;
-        const auto written = std::find(pending, tags.end(), tag);
-        if (written == tags.end()) continue;
-        pending = written + 1;
-        abertura[line] = tag;
-    }
-    // A copy of a repeated tag stands in its place when the portions around it come before and
-    // after it in the written order; otherwise it is the pasted copy, and the portion it stands
-    // in is not written either (its text may hold another comment's).
-    std::map<std::size_t, std::string> estragada; // opening line -> the repeated tag in it
-    for (const auto& [line, tag] : linhasDeTag) {
-        if (!ambigua(tag)) continue;
-        const auto next = abertura.upper_bound(line);
-        const bool antes = next == abertura.begin() || ordem(std::prev(next)->second) < ordem(tag);
-        const bool depois = next == abertura.end() || ordem(next->second) > ordem(tag);
-        if (!antes || !depois)
-            if (next != abertura.begin()) estragada.emplace(std::prev(next)->first, tag);
-    }
-    // The portion whose text is being read (an index of `portions`; -1 for none), and whether
-    // it is the text after a copy of a repeated tag.
-    long current = -1;
-    bool copia = false;
-    std::vector<std::string> body;
-    std::set<std::string> ambiguas;
-    // The portion each line's text belongs to (an index of `portions`; -1 for none, kAntes for
-    // the text before the first portion).
-    constexpr long kAntes = -2;
-    std::vector<long> dono(fim, -1);
-    std::vector<std::string> antes; // the lines before the first portion
-    auto junta = [](const std::vector<std::string>& lines, bool& representable) {
-        std::string joined;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            joined += (i ? CRLF : std::string()) + lines[i];
-        std::string converted;
-        representable = true;
-        doUtf8(joined, converted, representable);
-        return aparaPorcao(converted);
-    };
-    auto fecha = [&] {
-        if (current < 0) return;
-        PorcaoRevisao& p = portions[static_cast<std::size_t>(current)];
-        bool representable = true;
-        const std::string text = junta(body, representable);
-        if (copia) {
-            p.acCopias.push_back(text);
-        } else {
-            p.cTexto = text;
-            p.lRepresentavel = representable;
+    // A tag that stands once opens its portion when every other tag that stands once stands on
+    // its side of it in the written order: it is taken to stand where it was written. A tag
+    // that stands more than once opens nothing, since any of its lines may be the pasted one.
+    std::vector<std::size_t> unicas; // the tags that stand once, in the document's order
+    for (const auto& [line, k] : linhasDeTag)
+        if (vezes[k] == 1) unicas.push_back(k);
+    std::vector<std::size_t> menorDepois(unicas.size() + 1, n);
+    for (std::size_t j = unicas.size(); j-- > 0;)
+        menorDepois[j] = std::min(unicas[j], menorDepois[j + 1]);
+    std::vector<bool> abre(n, false);
+    std::vector<std::size_t> aberturas; // the opening tags, in the document's (and written) order
+    std::size_t maiorAntes = 0;         // the greatest place among the tags before
+    for (std::size_t j = 0; j < unicas.size(); ++j) {
+        const bool depoisDosAnteriores = j == 0 || unicas[j] > maiorAntes;
+        if (depoisDosAnteriores && unicas[j] < menorDepois[j + 1]) {
+            abre[unicas[j]] = true;
+            aberturas.push_back(unicas[j]);
         }
+        maiorAntes = j == 0 ? unicas[j] : std::max(maiorAntes, unicas[j]);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        PorcaoLida p;
+        p.cTag = tags[k];
+        p.nVezes = vezes[k];
+        p.eLinha = vezes[k] > 1    ? LinhaDaTag::Repetida
+                   : vezes[k] == 0 ? LinhaDaTag::Ausente
+                   : abre[k]       ? LinhaDaTag::Abre
+                                   : LinhaDaTag::ForaDeOrdem;
+        read.aPorcoes.push_back(p);
+    }
+    // The document in parts, each from an opening line up to the next (the first before any):
+    // a part holds the text of its opening and may hold the texts of the portions written
+    // between its opening and the next, [de, ate) in the written order. Within a part, the
+    // line of any other written tag starts a text of its own.
+    struct Parte {
+        long abertura;
+        std::size_t de, ate;
+        std::vector<std::size_t> trechos;
+    };
+    std::vector<Parte> partes{{-1, 0, aberturas.empty() ? n : aberturas.front(), {}}};
+    std::vector<int> copias(n, 0);
+    long cabeca = -1; // the tag of the line the text being read follows; -1 before the first
+    std::vector<std::string> body;
+    auto fecha = [&] {
+        std::string joined;
+        for (std::size_t i = 0; i < body.size(); ++i)
+            joined += (i ? CRLF : std::string()) + body[i];
         body.clear();
+        TrechoRevisado t;
+        doUtf8(joined, t.cTexto, t.lRepresentavel);
+        t.cTexto = aparaPorcao(t.cTexto);
+        if (cabeca < 0 && t.cTexto.empty()) return;
+        if (cabeca >= 0) {
+            const auto k = static_cast<std::size_t>(cabeca);
+            t.cTag = tags[k];
+            if (vezes[k] > 1) t.nCopia = ++copias[k];
+            if (abre[k]) read.aPorcoes[k].nTrecho = static_cast<long>(read.aTrechos.size());
+        }
+        partes.back().trechos.push_back(read.aTrechos.size());
+        read.aTrechos.push_back(std::move(t));
     };
     for (std::size_t i = 1; i < fim; ++i) {
-        const auto opens = abertura.find(i);
-        if (opens != abertura.end()) {
-            fecha();
-            const auto spoiled = estragada.find(i);
-            portions.push_back({opens->second,
-                                {},
-                                true,
-                                spoiled == estragada.end() ? std::string() : spoiled->second});
-            current = static_cast<long>(portions.size()) - 1;
-            copia = false;
-            dono[i] = current;
-            continue;
-        }
         const auto tag = linhasDeTag.find(i);
-        if (tag != linhasDeTag.end() && ambigua(tag->second)) {
-            // Its text belongs to no portion that can be written; it is kept with the tag.
-            fecha();
-            if (ambiguas.insert(tag->second).second)
-                portions.push_back({tag->second, {}, true, tag->second});
-            current = static_cast<long>(std::find_if(portions.begin(), portions.end(),
-                                                     [&tag](const PorcaoRevisao& p) {
-                                                         return p.cTag == tag->second &&
-                                                                p.cRepetida == tag->second;
-                                                     }) -
-                                        portions.begin());
-            copia = true;
+        if (tag == linhasDeTag.end()) {
+            // Any other line, in brackets or not, is text where it stands.
+            body.push_back(raw[i]);
             continue;
         }
-        // Any other bracket line (a reviewer's note) is text of the portion it stands in.
-        if (current >= 0) {
-            body.push_back(raw[i]);
-            if (!copia) dono[i] = current;
-        } else {
-            antes.push_back(raw[i]);
-            dono[i] = kAntes;
-        }
+        fecha();
+        const std::size_t k = tag->second;
+        cabeca = static_cast<long>(k);
+        if (!abre[k]) continue;
+        const std::size_t seguinte = partes.size(); // the place in `aberturas` of the next one
+        partes.push_back(
+            {cabeca, k + 1, seguinte < aberturas.size() ? aberturas[seguinte] : n, {}});
     }
     fecha();
-    // A written tag that opens no portion and stands no more than once lost its identifier line:
-    // removed, changed (it no longer has the shape, or names another tag) or moved out of the
-    // order. Its text stands where its line stood, before the next portion of the written order
-    // that opened, and the moved line may stand elsewhere: the portions there may hold another
-    // comment's text.
-    std::set<std::string> abertas;
-    for (const auto& [line, tag] : abertura)
-        abertas.insert(tag);
-    std::vector<std::string> antesDe; // the tags whose text may stand before the first portion
-    auto marca = [&](std::size_t line, const std::string& gone) {
-        if (line < 1 || line >= fim || dono[line] == -1) return;
-        std::vector<std::string>& list =
-            dono[line] == kAntes ? antesDe
-                                 : portions[static_cast<std::size_t>(dono[line])].acSemCodigo;
-        if (std::find(list.begin(), list.end(), gone) == list.end()) list.push_back(gone);
+    // What each text may hold besides the text of the line it follows: the texts of the
+    // portions written within its part and, after a line that does not open, the rest of the
+    // text of the part's opening. A part that spans portions written after its opening, or in
+    // which another written tag's line stands (a line the reviewer moved or pasted there, or
+    // the pasted copy may be the one in its place), may give its opening another's text or only
+    // part of its own: the opening is not written.
+    auto nomes = [&tags](const std::set<std::size_t>& places) {
+        std::vector<std::string> out;
+        for (std::size_t k : places)
+            out.push_back(tags[k]);
+        return out;
     };
-    for (const std::string& gone : tags) {
-        if (abertas.count(gone) || vezes[gone] > 1) continue;
-        std::size_t next = fim;
-        for (const auto& [line, tag] : abertura)
-            if (ordem(tag) > ordem(gone)) {
-                next = line;
-                break;
+    for (const Parte& parte : partes) {
+        std::set<std::size_t> perdidas;
+        for (std::size_t k = parte.de; k < parte.ate; ++k)
+            perdidas.insert(k);
+        std::set<std::size_t> copiadas, textoDe;
+        for (std::size_t t : parte.trechos) {
+            TrechoRevisado& trecho = read.aTrechos[t];
+            std::set<std::size_t> outras = perdidas;
+            if (parte.abertura >= 0) outras.insert(static_cast<std::size_t>(parte.abertura));
+            if (!trecho.cTag.empty()) {
+                const std::size_t k = ordem[trecho.cTag];
+                outras.erase(k);
+                if (static_cast<long>(k) != parte.abertura)
+                    (vezes[k] > 1 ? copiadas : textoDe).insert(k);
             }
-        marca(next - 1, gone);
-        for (const auto& [line, tag] : linhasDeTag)
-            if (tag == gone) marca(line, gone);
-    }
-    bool representable = true;
-    const std::string before = junta(antes, representable);
-    if (!antesDe.empty() && !before.empty()) {
-        PorcaoRevisao first{{}, before, representable};
-        first.acSemCodigo = antesDe;
-        portions.insert(portions.begin(), std::move(first));
+            trecho.acTextoDe = nomes(outras);
+        }
+        if (parte.abertura < 0) continue;
+        for (std::size_t k : perdidas)
+            if (!copiadas.count(k)) textoDe.insert(k);
+        PorcaoLida& p = read.aPorcoes[static_cast<std::size_t>(parte.abertura)];
+        p.acCopias = nomes(copiadas);
+        p.acTextoDe = nomes(textoDe);
     }
     return true;
 }
@@ -478,14 +460,56 @@ std::string entreColchetes(const std::vector<std::string>& tags) {
     return text;
 }
 
+// Why a portion whose identifier line opens nothing was not written.
+std::string motivoDaLinha(LinhaDaTag line) {
+    switch (line) {
+    case LinhaDaTag::Ausente:
+        return "linha de código removida ou alterada"_w;
+    case LinhaDaTag::ForaDeOrdem:
+        return "linha de código fora de ordem"_w;
+    case LinhaDaTag::Repetida:
+        return "código repetido"_w;
+    case LinhaDaTag::Abre:
+        break;
+    }
+    return {};
+}
+
+std::string motivoDasCopias(const std::vector<std::string>& copied) {
+    return (copied.size() == 1 ? "contém uma cópia do código "_w : "contém cópias dos códigos "_w) +
+           entreColchetes(copied);
+}
+
+std::string motivoDoTexto(const std::vector<std::string>& others) {
+    return "pode conter o texto de " + entreColchetes(others);
+}
+
+// Why a portion was not written: its line, or what stands with its text.
+std::string motivoDaPorcao(const PorcaoLida& p) {
+    if (p.eLinha != LinhaDaTag::Abre) return motivoDaLinha(p.eLinha);
+    std::string why = p.acCopias.empty() ? std::string() : motivoDasCopias(p.acCopias);
+    if (!p.acTextoDe.empty()) why += (why.empty() ? "" : "; ") + motivoDoTexto(p.acTextoDe);
+    return why;
+}
+
+// The other portions whose text a shown text may hold, after why it is shown.
+std::string tambem(const std::vector<std::string>& others) {
+    return others.empty() ? std::string()
+                          : "; pode conter também o texto de "_w + entreColchetes(others);
+}
+
 } // namespace
 
 ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
-                              const std::vector<PorcaoRevisao>& revised) {
+                              const DocumentoRevisado& revised) {
     ResultadoRevisao result;
     std::map<std::string, std::string> before;
     for (const PorcaoRevisao& p : original)
         before.emplace(p.cTag, aparaPorcao(p.cTexto));
+    // Only the portions the document was written with reach a record.
+    std::map<std::string, const PorcaoLida*> lidas;
+    for (const PorcaoLida& p : revised.aPorcoes)
+        if (before.count(p.cTag)) lidas.emplace(p.cTag, &p);
     // The revised text of a portion not written, when it holds something its record does not.
     auto guarda = [&result, &before](const std::string& tag, const std::string& why,
                                      const std::string& text) {
@@ -493,49 +517,41 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
         if (text.empty() || (it != before.end() && text == it->second)) return;
         result.aTextos.push_back({tag, why, text});
     };
-    std::set<std::string> seen;
-    // The portions that may hold another's text, and those whose identifier line went.
-    std::map<std::string, std::vector<std::string>> semCodigo;
-    for (const PorcaoRevisao& p : revised) {
-        // Text before the first portion, where the text of the first tags whose line went
-        // stands.
-        if (p.cTag.empty() && !p.acSemCodigo.empty() && before.count(p.acSemCodigo.front())) {
-            const std::vector<std::string> others(p.acSemCodigo.begin() + 1, p.acSemCodigo.end());
-            guarda(p.acSemCodigo.front(),
-                   "linha de código removida ou alterada"_w +
-                       (others.empty()
-                            ? std::string()
-                            : "; pode conter também o texto de "_w + entreColchetes(others)),
-                   p.cTexto);
+    for (std::size_t i = 0; i < revised.aTrechos.size(); ++i) {
+        const TrechoRevisado& t = revised.aTrechos[i];
+        const auto lida = lidas.find(t.cTag);
+        if (lida == lidas.end()) {
+            // The text before the first identifier line, shown under the first portion whose
+            // text may stand there.
+            if (!t.cTag.empty() || t.acTextoDe.empty()) continue;
+            const auto first = lidas.find(t.acTextoDe.front());
+            if (first == lidas.end()) continue;
+            guarda(first->first,
+                   motivoDaLinha(first->second->eLinha) +
+                       tambem({t.acTextoDe.begin() + 1, t.acTextoDe.end()}),
+                   t.cTexto);
             continue;
         }
-        // Only the portions the document was written with, each once: a tag the reviewer
-        // made up or repeated never reaches a record.
-        const auto it = before.find(p.cTag);
-        if (it == before.end() || !seen.insert(p.cTag).second) continue;
-        if (!p.acSemCodigo.empty()) semCodigo[p.cTag] = p.acSemCodigo;
-        if (!p.cRepetida.empty()) result.aRepetidas.push_back({p.cTag, p.cRepetida});
-        if (p.cRepetida == p.cTag) {
-            for (std::size_t k = 0; k < p.acCopias.size(); ++k)
-                guarda(p.cTag,
-                       "código repetido: texto após a cópia "_w + std::to_string(k + 1) + " de " +
-                           std::to_string(p.acCopias.size()),
-                       p.acCopias[k]);
+        const PorcaoLida& p = *lida->second;
+        if (p.nTrecho != static_cast<long>(i)) {
+            // The text after a line that opens nothing: a copy of a repeated tag, or a line out
+            // of the order.
+            const std::string why = p.eLinha == LinhaDaTag::Repetida
+                                        ? "código repetido: texto após a cópia "_w +
+                                              std::to_string(t.nCopia) + " de " +
+                                              std::to_string(p.nVezes)
+                                        : motivoDaLinha(p.eLinha);
+            guarda(p.cTag, why + tambem(t.acTextoDe), t.cTexto);
             continue;
         }
-        if (!p.acSemCodigo.empty() || !p.cRepetida.empty()) {
-            std::string why;
-            if (!p.cRepetida.empty()) why = "contém uma cópia do código ["_w + p.cRepetida + "]";
-            if (!p.acSemCodigo.empty())
-                why += (why.empty() ? "" : "; ") + "pode conter o texto de "_w +
-                       entreColchetes(p.acSemCodigo);
-            guarda(p.cTag, why, p.cTexto);
+        if (!p.lGravavel()) {
+            guarda(p.cTag, motivoDaPorcao(p), t.cTexto);
             continue;
         }
-        if (p.cTexto.empty() || p.cTexto == it->second) continue;
-        if (!p.lRepresentavel) {
+        if (t.cTexto.empty() || t.cTexto == before[p.cTag]) continue;
+        if (!t.lRepresentavel) {
             result.acNaoGravadas.push_back(p.cTag);
-            guarda(p.cTag, "caracteres que o Vorlane não aceita trocados por \"?\""_w, p.cTexto);
+            guarda(p.cTag, "caracteres que o Vorlane não aceita trocados por \"?\""_w, t.cTexto);
             continue;
         }
         SHAREDDBF* table = nullptr;
@@ -545,24 +561,19 @@ ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
         dados::AreaPropria a(*table, order);
         if (!a.ok() || !dados::lBusca(*a, key)) continue;
         const long record = a->recNo();
-        const bool written = dados::lGravaRegistro(*table, *a, record, [&p](table::WorkArea& w) {
-            return dados::GravaCripto(w, "TEXTO", p.cTexto);
+        const bool written = dados::lGravaRegistro(*table, *a, record, [&t](table::WorkArea& w) {
+            return dados::GravaCripto(w, "TEXTO", t.cTexto);
         });
         if (written) {
             ++result.nGravadas;
         } else {
             result.acNaoGravadas.push_back(p.cTag);
-            guarda(p.cTag, "registro em uso em outra cópia do programa"_w, p.cTexto);
+            guarda(p.cTag, "registro em uso em outra cópia do programa"_w, t.cTexto);
         }
         dados::processaMensagens();
     }
-    for (const PorcaoRevisao& p : original) {
-        const auto it = semCodigo.find(p.cTag);
-        if (it != semCodigo.end())
-            result.aSemCodigo.push_back(*it);
-        else if (!seen.count(p.cTag))
-            result.aSemCodigo.push_back({p.cTag, {}});
-    }
+    for (const PorcaoLida& p : revised.aPorcoes)
+        if (!p.lGravavel() && lidas.count(p.cTag)) result.aForaDoLugar.push_back(p);
     return result;
 }
 
@@ -993,7 +1004,7 @@ void ORTOGCONT(const std::string& program, const SelecaoRevisao& choice) {
     std::vector<std::string> tags;
     for (const PorcaoRevisao& p : portions)
         tags.push_back(p.cTag);
-    std::vector<PorcaoRevisao> back;
+    DocumentoRevisado back;
     if (!lLeDocumentoRevisao(bytes, marker, tags, back)) {
         ALERTA("O formato do documento com o resultado da revisão é inválido."_w);
         termina();
@@ -1022,33 +1033,32 @@ std::string cMensagemRevisao(const ResultadoRevisao& result) {
                    "que o Vorlane não aceita ou porque seus registros estão em uso em outra "
                    "cópia do programa:"_w +
                    listaDeTags(result.acNaoGravadas);
-    if (!result.aRepetidas.empty()) {
+    // A portion may be named in both lists: a copy of a repeated tag and another's text may
+    // stand with its own.
+    std::string repetidas, semCodigo;
+    for (const PorcaoLida& p : result.aForaDoLugar) {
+        const std::string tag = CR + "[" + p.cTag + "] (";
+        if (p.eLinha == LinhaDaTag::Repetida)
+            repetidas += tag + motivoDaLinha(p.eLinha) + ")";
+        else if (!p.acCopias.empty())
+            repetidas += tag + motivoDasCopias(p.acCopias) + ")";
+        if (p.eLinha == LinhaDaTag::Ausente || p.eLinha == LinhaDaTag::ForaDeOrdem)
+            semCodigo += tag + motivoDaLinha(p.eLinha) + ")";
+        else if (!p.acTextoDe.empty())
+            semCodigo += tag + motivoDoTexto(p.acTextoDe) + ")";
+    }
+    if (!repetidas.empty())
         message += CR + CR +
                    "As porções de texto abaixo não foram atualizadas porque um código de "
                    "identificação aparece mais de uma vez no documento revisado, e não se sabe "
-                   "a que texto cada cópia pertence:"_w;
-        for (const auto& [tag, repeated] : result.aRepetidas)
-            message += CR + "[" + tag + "]" +
-                       (tag == repeated ? " (código repetido)"_w
-                                        : " (contém uma cópia do código ["_w + repeated + "])");
-    }
-    if (!result.aSemCodigo.empty()) {
+                   "a que texto cada cópia pertence:"_w +
+                   repetidas;
+    if (!semCodigo.empty())
         message += CR + CR +
                    "As porções de texto abaixo não foram atualizadas porque uma linha de código "
                    "de identificação foi removida ou alterada no documento revisado, e não se "
-                   "sabe a que porção pertence o texto que a seguia:"_w;
-        for (const auto& [tag, gone] : result.aSemCodigo) {
-            message += CR + "[" + tag + "]";
-            if (gone.empty()) {
-                message += " (linha de código removida ou alterada)"_w;
-                continue;
-            }
-            message += " (pode conter o texto de ";
-            for (std::size_t k = 0; k < gone.size(); ++k)
-                message += (k ? ", [" : "[") + gone[k] + "]";
-            message += ")";
-        }
-    }
+                   "sabe a que porção pertence o texto que a seguia:"_w +
+                   semCodigo;
     return message;
 }
 

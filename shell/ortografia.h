@@ -6,16 +6,20 @@
 // copy of it; what the examiner changed is written back into the records it came from.
 //
 // The document is UTF-8 with CR LF line ends, as the desktop's editors expect; it is read back
-// with CR, LF or CR LF line ends. Each portion of the revised copy is paired with the same
-// portion of the original: only changed portions are written, and a portion that holds a
-// character the evaluation cannot store, or whose record another copy holds, is not written
-// and is named in the final message; so is a portion whose identifier line the reviewer
-// repeated, removed or changed, with the portion that may hold its text. The revised text of
-// each portion not written is then shown, so that the examiner can copy the corrections. A text
+// with CR, LF or CR LF line ends. Only changed portions are written. Whatever the reviewer did
+// to the identifier lines (removed, changed, moved, repeated, pasted with a text), it is read
+// from where each text stands against the lines that open a portion: the line of a written tag
+// that stands once, with no other such line on the wrong side of it in the written order, is
+// taken to stand where it was written. The document from one opening line to the next may hold
+// the texts of the portions written between the two and of any other written tag whose line
+// stands in it; a portion is written only when that stretch after its own line holds nothing
+// but its text. Every portion not written is named in the final message, with the portions
+// whose text may stand with its own, and so is one that holds a character the evaluation cannot
+// store or whose record another copy holds; the revised texts not written are then shown, each
+// under the tags whose text it may hold, so that the examiner can copy the corrections. A text
 // that holds a line of the identifier's shape is never put in the document.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vorlap {
@@ -31,17 +35,6 @@ bool LEHLINID(const std::string& line);
 struct PorcaoRevisao {
     std::string cTag;
     std::string cTexto;
-    bool lRepresentavel = true; // false: the revised text holds a character outside the code page
-    // Read back only: the tag that stands more than once in the document and keeps this
-    // portion from being written (its own tag, or one whose pasted copy stands in it).
-    std::string cRepetida = {};
-    // Read back only: the written tags whose identifier line no longer opens their portion
-    // (removed, changed, or moved out of the written order) and whose text may stand in this
-    // portion, which keep it from being written.
-    std::vector<std::string> acSemCodigo = {};
-    // Read back only, for a tag that stands more than once: the text after each of its copies,
-    // in the document's order, trimmed as a portion's text.
-    std::vector<std::string> acCopias = {};
 };
 
 // What the examiner chose in the dialog.
@@ -68,22 +61,57 @@ std::string cMarcadorRevisao(int year, int month, int day, int hour, int minute,
 std::string cDocumentoRevisao(const std::string& marker,
                               const std::vector<PorcaoRevisao>& portions);
 
-// Reads a document's bytes back: false when they are not valid UTF-8 or the first line is not
-// the marker. A portion opens only at the identifier line of one of `tags`, the tags the
-// document was written with, in their order and each once; any other line in brackets is text
-// of the portion it stands in. A written tag that stands more than once is ambiguous: its
-// portion comes back once, marked with it, and so does the portion in which a copy of it
-// stands out of its place in the order; the text after each of its copies comes back with it,
-// copy by copy, and belongs to no portion that can be written. A written tag that opens no
-// portion and does not stand twice lost its identifier line (removed, changed, moved out of the
-// order): its text may stand in the portion before the place of that line, or in the one where
-// the moved line stands, and each such portion comes back marked with it; text before the first
-// portion that may hold such text comes back as a portion without a tag, marked so. Each
-// portion's text is trimmed as written back (leading blanks and line breaks, trailing blanks,
-// line breaks and NULs); reading stops at the closing marker or at the end.
+// Where the identifier line of a written tag stands in a revised document.
+enum class LinhaDaTag {
+    Abre,        // once, with no other tag that stands once on the wrong side of it: it opens
+    Ausente,     // nowhere: removed, or changed into a line that names no written tag
+    ForaDeOrdem, // once, but another tag that stands once stands on the wrong side of it
+    Repetida,    // more than once
+};
+
+// A text of a revised document: what follows one identifier line of a written tag up to the
+// next such line or the end, or what stands before the first one (no tag). Trimmed as a
+// portion's text is written back.
+struct TrechoRevisado {
+    std::string cTag; // the tag of the line it follows; "" before the first
+    std::string cTexto;
+    bool lRepresentavel = true; // false: it holds a character outside the code page ("?")
+    int nCopia = 0;             // for a tag that stands more than once: which of its lines, from 1
+    // The other written tags whose text may stand in it, in the written order.
+    std::vector<std::string> acTextoDe = {};
+};
+
+// What a revised document gives back for one written portion.
+struct PorcaoLida {
+    std::string cTag;
+    LinhaDaTag eLinha = LinhaDaTag::Ausente;
+    int nVezes = 0;    // how often its identifier line stands in the document
+    long nTrecho = -1; // the text its line opens (an index of DocumentoRevisado::aTrechos)
+    // For a portion that opens, what stands between its line and the next opening line, in the
+    // written order: the tags that stand more than once with a copy there, and the other tags
+    // whose text may stand there (written between the two and not named among the copies, or
+    // whose line stands there once, out of the order).
+    std::vector<std::string> acCopias = {};
+    std::vector<std::string> acTextoDe = {};
+    // Its text is its own: its line opens and nothing else may stand up to the next opening.
+    bool lGravavel() const {
+        return eLinha == LinhaDaTag::Abre && acCopias.empty() && acTextoDe.empty();
+    }
+};
+
+// A revised document read back.
+struct DocumentoRevisado {
+    std::vector<PorcaoLida> aPorcoes;     // every written portion, in the written order
+    std::vector<TrechoRevisado> aTrechos; // in the document's order; the one before the first
+                                          // identifier line only when it holds text
+};
+
+// Reads a document's bytes back against `tags`, the tags it was written with, in their order:
+// false when the bytes are not valid UTF-8 or the first line is not the marker. Only a line
+// that names one of `tags` is an identifier line; any other line in brackets is text. Reading
+// stops at the closing marker or at the end.
 bool lLeDocumentoRevisao(const std::string& bytes, const std::string& marker,
-                         const std::vector<std::string>& tags,
-                         std::vector<PorcaoRevisao>& portions);
+                         const std::vector<std::string>& tags, DocumentoRevisado& read);
 
 // The revised text of a portion that was not written: the tag of the comment it was meant for,
 // why it was not written, the text.
@@ -98,22 +126,19 @@ struct TextoNaoGravado {
 struct ResultadoRevisao {
     int nGravadas = 0;
     std::vector<std::string> acNaoGravadas; // tags: unrepresentable text or a record held elsewhere
-    // {tag, the repeated tag}: portions left as they were because a tag stood more than once.
-    std::vector<std::pair<std::string, std::string>> aRepetidas;
-    // {tag, the tags whose text it may hold}, in the written order: portions left as they were
-    // because an identifier line was removed or changed; an empty list for the portion whose
-    // own line it was.
-    std::vector<std::pair<std::string, std::vector<std::string>>> aSemCodigo;
-    // The revised texts of the portions above that are not empty and differ from what their
-    // records hold, in the document's order (a repeated tag: the text after each of its copies).
+    // The portions not written because their text is not known to be their own, in the written
+    // order.
+    std::vector<PorcaoLida> aForaDoLugar;
+    // The revised texts of the portions not written, in the document's order, when they hold
+    // something and are not what their records hold.
     std::vector<TextoNaoGravado> aTextos;
 };
 
-// Writes each revised portion that differs from its original (and is not empty) into its
-// record, enciphered, under the record's lock; time stamps are left as they were. A portion of
-// the original that did not come back, and one marked as holding another's text, is not written.
+// Writes each portion whose revised text is its own, differs from its original and is not
+// empty into its record, enciphered, under the record's lock; time stamps are left as they
+// were.
 ResultadoRevisao GravaRevisao(const std::vector<PorcaoRevisao>& original,
-                              const std::vector<PorcaoRevisao>& revised);
+                              const DocumentoRevisado& revised);
 
 // The review's outcome message: whether texts were written, and every portion left unchanged
 // with why.

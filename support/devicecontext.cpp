@@ -4,6 +4,7 @@
 #include "support/qtext.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,10 @@ DeviceContext::DeviceContext(QPainter* painter) : DeviceContext() {
         painter_->save();
         painter_->setWorldTransform(QTransform());
         painter_->setRenderHint(QPainter::Antialiasing, false);
-        if (QPaintDevice* d = painter_->device()) setResolution(d->logicalDpiX(), d->logicalDpiY());
+        if (QPaintDevice* d = painter_->device()) {
+            setResolution(d->logicalDpiX(), d->logicalDpiY());
+            paged_ = dynamic_cast<QPagedPaintDevice*>(d) != nullptr;
+        }
     }
 }
 
@@ -70,6 +74,7 @@ void DeviceContext::beginOn(QPaintDevice* device) {
     if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
     ownPainter_.reset();
     painter_ = nullptr;
+    paged_ = dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
     if (!device) return;
     ownPainter_ = std::make_unique<QPainter>();
     if (!ownPainter_->begin(device)) {
@@ -302,6 +307,16 @@ void DeviceContext::paintLine(QPoint from, QPoint to) {
         else
             r = from.y() < to.y() ? QRect(from.x(), from.y(), 1, to.y() - from.y())
                                   : QRect(from.x(), to.y() + 1, 1, from.y() - to.y());
+        if (paged_ && r.width() + r.height() > 2) {
+            // On a printer's or a PDF's page, the device's thinnest line through the pixels the
+            // fill would cover: looked at or printed at another resolution, it stays at least
+            // one pixel wide and meets the lines it meets, where thin fills, each fitted to the
+            // pixels apart, can leave a gap at a box's corner.
+            painter_->setPen(QPen(colour, 0, Qt::SolidLine, Qt::FlatCap));
+            painter_->drawLine(
+                QLineF(r.left() + 0.5, r.top() + 0.5, r.right() + 0.5, r.bottom() + 0.5));
+            return;
+        }
         painter_->fillRect(r, colour);
         return;
     }

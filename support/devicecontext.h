@@ -212,6 +212,7 @@ private:
     std::unique_ptr<QPainter> ownPainter_;
     std::optional<QTransform> callerTransform_; // set when drawing into a caller's painter
     bool memory_ = false;
+    bool paged_ = false; // painting on the pages of a printer or a PDF writer
     int dpiX_ = 96;
     int dpiY_ = 96;
 

@@ -1,18 +1,12 @@
 #include "testsupport/testsupport.h"
 
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
-
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vorlap::test {
@@ -65,9 +59,36 @@ bool writeFileBytes(const fs::path& file, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-void waitForFile(const fs::path& file) {
-    while (!fs::exists(file))
-        ::usleep(5000);
+std::string caseName(std::string_view text) {
+    if (text.empty()) return "Empty";
+    static const std::pair<char, const char*> kWords[] = {
+        {' ', "_"},     {'_', "Us"},    {'\'', "Q"},     {'"', "Qq"},  {'+', "Plus"},
+        {'-', "Minus"}, {'*', "Times"}, {'/', "Slash"},  {'%', "Pct"}, {'(', "Lp"},
+        {')', "Rp"},    {'{', "Lb"},    {'}', "Rb"},     {'[', "Ls"},  {']', "Rs"},
+        {',', "Comma"}, {'.', "Dot"},   {'=', "Eq"},     {'!', "Not"}, {'<', "Lt"},
+        {'>', "Gt"},    {'#', "Hash"},  {'$', "Dollar"}, {'|', "Bar"}, {':', "Colon"},
+        {';', "Semi"},  {'&', "Amp"},   {'?', "Qm"},     {'@', "At"},  {'\\', "Bs"},
+        {'^', "Caret"}, {'~', "Tilde"}, {'`', "Bq"}};
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            out += c;
+            continue;
+        }
+        const char* word = nullptr;
+        for (const auto& [k, w] : kWords)
+            if (k == c) word = w;
+        if (word) {
+            out += word;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += 'x';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
 }
 
 Environment::Environment(const char* name, const std::string& value) : name_(name) {
@@ -84,65 +105,5 @@ Environment::~Environment() {
     else
         ::unsetenv(name_);
 }
-
-#ifndef _WIN32
-int spawn(const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body() ? 0 : 1);
-    return pid;
-}
-
-bool succeeded(int pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-namespace {
-constexpr const char* kRoleVariable = "VORLAP_TESTE_PAPEL";
-}
-
-int spawnCopy(const std::string& role, const fs::path& temporaries) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!test || ec) return 0;
-    std::vector<std::string> args = {self.string(),
-                                     std::string("--gtest_filter=") + test->test_suite_name() +
-                                         "." + test->name(),
-                                     "--gtest_brief=1", "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        // The copy reports nothing of its own to a report file of this program.
-        if (name == kRoleVariable || name == "GTEST_OUTPUT" ||
-            (name == "TMPDIR" && !temporaries.empty()))
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back(std::string(kRoleVariable) + "=" + role);
-    if (!temporaries.empty()) {
-        fs::create_directories(temporaries, ec);
-        env.push_back("TMPDIR=" + temporaries.string());
-    }
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> out;
-        for (std::string& t : texts)
-            out.push_back(t.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
-    pid_t pid = 0;
-    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
-}
-
-std::string copyRole() {
-    const char* role = std::getenv(kRoleVariable);
-    return role ? role : "";
-}
-#endif
 
 } // namespace vorlap::test

@@ -684,6 +684,12 @@ CAIXADIALOGO* CAIXADIALOGO::Cria(const std::string& title, int x, int y, double 
 }
 
 void CAIXADIALOGO::Abre(bool modal, int state, Acao onFirstShow) {
+    // A modal dialog has no minimize box. Its flags change before the window is placed: Qt
+    // makes a window of new flags again and puts it back where it stood with a move, which
+    // takes the place for the frame's, and a window manager then sets the frame where the
+    // window was to stand (lower and further right each time a dialog comes back to its
+    // remembered place).
+    if (modal && oC3) oC3->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     InicPosTam();
     if ((nLarg > screenMetrics().screenWidth() || nAlt > screenMetrics().screenHeight()) &&
         bAvisoTam)
@@ -697,7 +703,6 @@ void CAIXADIALOGO::Abre(bool modal, int state, Acao onFirstShow) {
         return;
     }
     lModal = true;
-    oC3->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     oC3->setWindowModality(Qt::ApplicationModal);
     QPointer<JANELA> self = this;
     QPointer<QWidget> form = oC3;

@@ -17,7 +17,8 @@
 //   4. The new memo file becomes N.dtn, then the new table N.dbn: from then on the pair is
 //      committed. The new memo takes the old one's place (or the old one is removed when the
 //      new structure has none), the index files and the lock file (whose slots named the old
-//      record numbers) are deleted, and last N.dbn takes N.dbf's place.
+//      record numbers) are deleted, and last N.dbn takes N.dbf's place; the old table's journal
+//      N.dbj goes after it (unless a live writer still names it).
 // A program copy that ends anywhere leaves either the old pair whole (no N.dbn: a leftover
 // N.dtn is removed) or a committed pair, which the next opening puts in place by step 4.
 
@@ -309,8 +310,14 @@ bool SHAREDDBF::poeNoLugar(const std::string& tablePath, const std::string& stag
     } else if (!newHasMemo && table::fileExists(oldMemo)) {
         if (!table::removeFile(oldMemo) || !table::syncFolder(cDir)) return false;
     }
-    return mataNtxRetido() && table::syncFolder(cDir) && table::renameFile(staged, tablePath) &&
-           table::syncFolder(cDir);
+    if (!mataNtxRetido() || !table::syncFolder(cDir) || !table::renameFile(staged, tablePath) ||
+        !table::syncFolder(cDir))
+        return false;
+    // The old table's journal: the table was held alone, so its writers are gone, and the new
+    // table takes a birth number of its own. One that a writer still names stays.
+    const table::FileHandle novo(table::openFile(tablePath, table::OpenMode::ReadWrite));
+    if (novo.valid()) (void)table::retireTableJournal(tablePath, novo.fd());
+    return true;
 }
 
 bool SHAREDDBF::recuperaTroca(bool memoSo) {

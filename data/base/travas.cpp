@@ -245,6 +245,9 @@ int SHAREDDBF::liberaSlotsDoUsuario() {
 }
 
 int SHAREDDBF::destravaTudo(bool soSemOutraCopia) {
+    // The changes still in the areas' buffers reach the table before their slots go.
+    for (const int n : anArea)
+        if (table::WorkArea* a = table::area(n)) a->writeChangeOf(a->recNo());
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     if (soSemOutraCopia && lOutraCopiaDoUsuario()) return 0;
@@ -270,6 +273,12 @@ int SHAREDDBF::nDestrava(long record) {
 
 int SHAREDDBF::nDestrava(const std::vector<long>& records) {
     if (nUsuario == 0) return 0;
+    // A change of a record still in an area's buffer reaches the table while the slot keeps
+    // every other editor off it.
+    for (const int n : anArea)
+        if (table::WorkArea* a = table::area(n))
+            for (const long r : records)
+                a->writeChangeOf(r);
     const UsoTrava uso = usaTrava();
     if (!uso.valid()) return 0;
     const int fd = uso.fd();

@@ -112,6 +112,9 @@ bool lGravaComentario(SHAREDDBF& t, const GravacaoComentario& g, const COMENTARI
             if (g.registraCodigo) g.registraCodigo(novo);
             code = novo;
             record = rec;
+        } else if (a->recCount() < rec) {
+            // The new record never reached the table (its write failed): saving again appends
+            // it. Under the append lock no one else took its number meanwhile.
         } else if (!a->deleteRecord() || !a->commit()) {
             // A record whose code could not be stored is taken back; one that cannot be taken
             // back either keeps its number, for saving again to rewrite it.

@@ -64,7 +64,7 @@ struct Portao {
     void avisaPai() { EXPECT_EQ(::write(paraPai[1], "x", 1), 1); }
     void esperaFilho() {
         char c;
-        EXPECT_EQ(::read(paraPai[0], &c, 1), 1);
+        EXPECT_TRUE(readFromChild(paraPai[0], &c, 1));
     }
     void avisaFilho() { EXPECT_EQ(::write(paraFilho[1], "x", 1), 1); }
     void esperaPai() {
@@ -185,12 +185,11 @@ protected:
         });
         ::close(pipeFds[1]);
         int committed = kAntes, v = 0;
-        while (::read(pipeFds[0], &v, sizeof v) == sizeof v)
+        while (readFromChild(pipeFds[0], &v, sizeof v))
             committed = v;
         ::close(pipeFds[0]);
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        const int status = waitForChild(child);
+        EXPECT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the copy was not killed";
         EXPECT_TRUE(marcado(folder + "/COMCHAVE.ntx")) << "the change was not under way";
         EXPECT_TRUE(fs::exists(toPath(folder + "/COMSEQ.ntj")));

@@ -3,16 +3,22 @@
 // due, re-entry, and index files built under a passing name.
 
 #include "data/criterios/terminologia.h"
+#include "platform/table/cutmarks.h"
+#include "platform/table/tablejournal.h"
 #include "support/files.h"
 #include "support/qtext.h"
 #include "testsupport/data/datafixture.h"
 #include "testsupport/data/integridadefixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorlap::test {
 
@@ -426,6 +432,81 @@ TEST_F(IntegridadeTest, ARebuiltTableReadsBackInAnIndependentReader) {
     }
     EXPECT_EQ(recs[0][2], std::string(600, 'l') + "v10_1_3 ação"_w);
     EXPECT_EQ(recs[1][2], std::string(600, 'n') + "v10_3_3 ação"_w);
+}
+
+namespace {
+
+// A copy of the program that appends to the table (a write period opened) and is killed with the
+// table open; with `earlierBoot`, as a machine that stopped.
+void escreveEMorre(const std::string& table, bool earlierBoot) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::optional<table::OtherBootScope> boot;
+        if (earlierBoot)
+            boot.emplace(table::BootId{0xB0, 0x07, 0x11, 0x22, 0xE2, 0x01, 0x02, 0x03, 0x04, 0x05,
+                                       0x06, 0x07, 0x08, 0x09, 0x0A, 0x0F});
+        table::selectArea(table::lowestFreeArea());
+        if (!table::useTable(table, "MORRE")) ::_exit(2);
+        // An append names the writer in the table's journal (a record taken back at once: the
+        // pass drops it).
+        table::WorkArea* w = table::currentArea();
+        if (!w->appendBlank() || !w->deleteRecord() || !w->commit()) ::_exit(3);
+        ::raise(SIGKILL);
+        ::_exit(4);
+    }
+    const int status = waitForChild(child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << table;
+}
+
+} // namespace
+
+// Copies of the program killed while they wrote three comment tables (one as a machine that
+// stopped) leave their journals; the pass, which rebuilds each table under a new birth number,
+// leaves none of them. A table another live copy writes is reported and keeps its journal,
+// which goes when that copy's writing ends.
+TEST_F(IntegridadeTest, ThePassLeavesNoJournalOfADeadWriter) {
+    auto av = abre(4001);
+    const std::string locais = av->base.oLocais->cArqTabela();
+    const auto diario = [](const std::string& table) { return table::tableJournalName(table); };
+    int gate[2];
+    int back[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    ASSERT_EQ(::pipe(back), 0);
+    const pid_t outra = spawn([&] {
+        table::selectArea(table::lowestFreeArea());
+        if (!table::useTable(locais, "VIVA")) return false;
+        table::WorkArea* w = table::currentArea();
+        if (!w->appendBlank() || !w->deleteRecord() || !w->commit()) return false;
+        w->unlockAll();
+        char c = 'x';
+        if (::write(back[1], &c, 1) != 1 || ::read(gate[0], &c, 1) != 1) return false;
+        table::closeAllAreas();
+        return true;
+    });
+    char c = 0;
+    ASSERT_TRUE(readFromChild(back[0], &c, 1));
+    const std::vector<std::string> mortas = {av->base.oComRex->cArqTabela(),
+                                             av->base.oComDep->cArqTabela(),
+                                             av->base.oComRa->cArqTabela()};
+    for (const std::string& t : mortas) {
+        escreveEMorre(t, &t == &mortas.back());
+        ASSERT_TRUE(table::fileExists(diario(t))) << t;
+    }
+    ASSERT_TRUE(table::fileExists(diario(locais)));
+
+    ProgressoGravado p;
+    const RESULTADOINTEG r = passa(*av, p);
+    EXPECT_NE(std::find(r.acFalhas.begin(), r.acFalhas.end(), "Locais de visita"),
+              r.acFalhas.end());
+    for (const std::string& t : mortas)
+        EXPECT_FALSE(table::fileExists(diario(t))) << t;
+    EXPECT_TRUE(table::fileExists(diario(locais)));
+
+    ASSERT_EQ(::write(gate[1], &c, 1), 1);
+    EXPECT_TRUE(succeeded(outra));
+    EXPECT_FALSE(table::fileExists(diario(locais)));
+    for (const int fd : {gate[0], gate[1], back[0], back[1]})
+        ::close(fd);
 }
 
 } // namespace vorlap::test

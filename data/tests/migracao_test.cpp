@@ -262,17 +262,14 @@ TEST_P(FailingDiskTest, EveryFileOperationOfTheRebuildFailingLeavesTheTableWhole
         const std::string dir = sub("k" + std::to_string(k));
         prepara(dir);
         if (kind == Kind::Crash) {
-            const pid_t child = ::fork();
-            if (child == 0) {
+            const pid_t child = spawn([&, crashing = kind] {
                 SHAREDDBF t;
                 cria(t, dir, oldFields());
-                FileFaults crash(k, kind);
+                FileFaults crash(k, crashing);
                 t.lEnxuga(structure);
-                ::_exit(crash.fired() ? 3 : 0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                return !crash.fired();
+            });
+            ASSERT_TRUE(succeeded(child));
         } else {
             SHAREDDBF t;
             cria(t, dir, oldFields());
@@ -304,7 +301,14 @@ TEST_P(FailingDiskTest, EveryFileOperationOfTheRebuildFailingLeavesTheTableWhole
 INSTANTIATE_TEST_SUITE_P(Kinds, FailingDiskTest,
                          ::testing::Combine(::testing::Values(Kind::IoError, Kind::DiskFull,
                                                               Kind::Crash),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
+                             const Kind kind = std::get<0>(info.param);
+                             return std::string(kind == Kind::IoError    ? "IoError"
+                                                : kind == Kind::DiskFull ? "DiskFull"
+                                                                         : "Crash") +
+                                    (std::get<1>(info.param) ? "Wider" : "Narrower");
+                         });
 
 } // namespace
 } // namespace vorlap::test

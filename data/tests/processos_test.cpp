@@ -63,13 +63,9 @@ TEST_F(ProcessTest, AppendsFromBothCopiesLoseNothing) {
         cria(t, 1);
     }
     constexpr int kCount = 150;
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(appends(22222, kCount));
+    const pid_t child = spawn([&] { return appends(22222, kCount) == 0; });
     EXPECT_EQ(appends(11111, kCount), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(succeeded(child));
 
     SHAREDDBF t;
     cria(t, 1);

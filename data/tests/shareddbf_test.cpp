@@ -187,6 +187,38 @@ TEST_F(SharedDbfTest, UnlockReleasesOnlyTheUsersOwnSlots) {
     EXPECT_TRUE(other.lTrava(5));
 }
 
+// A change of a record's fields, not committed, reaches the table before the record's slot goes:
+// the next editor, who takes the slot, never finds the record as it was before a change that is
+// still to be written over it.
+TEST_F(SharedDbfTest, ARecordsChangeReachesTheTableBeforeItsSlotGoes) {
+    SHAREDDBF t;
+    cria(t, 12);
+    const int area = t.nAbre();
+    ASSERT_GT(area, 0);
+    inclui(t, area, "A01", 1.5);
+    inclui(t, area, "A02", 2.5);
+    const auto stored = [&](long record) {
+        const std::string bytes = readFileBytes(dir_ / "ITENS.dbf");
+        const auto header = static_cast<std::size_t>(
+            table::getU16(reinterpret_cast<const unsigned char*>(bytes.data()) + 8));
+        return bytes.substr(header + static_cast<std::size_t>(record - 1) * 19 + 1, 8);
+    };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every slot let go" : "the record's slot let go");
+        table::WorkArea* a = table::area(area);
+        const long r = all ? 2 : 1;
+        ASSERT_TRUE(t.lTrava(r));
+        ASSERT_TRUE(a->goTo(r) && a->lockRecord(r));
+        ASSERT_TRUE(a->fieldPut("CODIGO", Value(all ? "B02" : "B01")));
+        ASSERT_TRUE(a->fieldPut("VALOR", Value(9.5)));
+        EXPECT_EQ(stored(r), all ? "A02  2.5" : "A01  1.5") << "still in the area's buffer";
+        EXPECT_EQ(all ? t.nDestrava() : t.nDestrava(r), 1);
+        EXPECT_EQ(stored(r), all ? "B02  9.5" : "B01  9.5");
+        a->unlockRecord(r);
+    }
+    t.lFecha(area);
+}
+
 TEST_F(SharedDbfTest, ABusyLockFileIsWaitedForAndTheOperationGoesThrough) {
     SHAREDDBF t;
     cria(t, 1);

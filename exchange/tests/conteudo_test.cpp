@@ -21,6 +21,32 @@ TEST(Names, DataFileNameAndBackupNames) {
     EXPECT_EQ(names[0], "Dados-12345-001_2023-05-17_14.03.22.bd");
     EXPECT_EQ(names[1], "Dados-12345-001_2023-05-17_14.03.22_(1).bd");
     EXPECT_EQ(names[99], "Dados-12345-001_2023-05-17_14.03.22_(99).bd");
+    for (const std::string& name : names)
+        EXPECT_TRUE(lNomeBackupAuto(name, "Dados-12345-001", "bd")) << name;
+}
+
+// The names an automatic backup of the folder may have, and names that only look like them.
+TEST(Names, AutomaticBackupNamesAreKnownAndNothingElse) {
+    struct {
+        const char* name;
+        bool backup;
+    } cases[] = {
+        {"Dados-12345-001_2024-12-31_23.59.59.bd", true},
+        {"Dados-12345-001_2024-12-31_23.59.59_(7).bd", true},
+        {"Dados-12345-001_2024-12-31_23.59.59_(100).bd", false},
+        {"Dados-12345-001_2024-12-31_23.59.59_(07).bd", false},
+        {"Dados-12345-001_2024-12-31_23.59.59_().bd", false},
+        {"Dados-12345-001_2024-12-31_23.59.59.bda", false},
+        {"Dados-12345-001_2024-12-31_23.59.59.bd.meu", false},
+        {"Dados-12345-001_2024-12-31_23.59.5x.bd", false},
+        {"Dados-12345-001_2024-12-31-23.59.59.bd", false},
+        {"Dados-12345-002_2024-12-31_23.59.59.bd", false},
+        {"Dados-12345-001_.bd", false},
+        {"Dados-12345-001.bd", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lNomeBackupAuto(c.name, "Dados-12345-001", "bd"), c.backup) << c.name;
 }
 
 TEST(Protocol, DigitsAndCheckDigits) {

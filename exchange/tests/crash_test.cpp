@@ -171,8 +171,7 @@ TEST_F(Crash, KilledAtSeededMoments) {
         const long delay = static_cast<long>(gen() % static_cast<unsigned>(took + 1));
         const int pid = spawn([&] { return runRestore(); });
         ::usleep(static_cast<useconds_t>(delay));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        killChild(pid);
         check("killed after " + std::to_string(delay) + " us");
     }
 }

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlap::test {
@@ -37,6 +39,18 @@ inline std::map<std::string, std::string> listing(const std::filesystem::path& r
         out[rel] = it->is_directory() ? std::string("<dir>") : readFileBytes(it->path());
     }
     return out;
+}
+
+// Reads `count` bytes from the pipe within the deadline; false when they did not all come.
+inline bool recebeBytes(int fd, int count, int seconds) {
+    for (int got = 0; got < count;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, seconds * 1000) <= 0) return false;
+        char c;
+        if (::read(fd, &c, 1) != 1) return false;
+        ++got;
+    }
+    return true;
 }
 
 class ExchangeTest : public ::testing::Test {

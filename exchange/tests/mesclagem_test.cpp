@@ -984,9 +984,7 @@ TEST_F(Mesclagem, CrashAtAnyStepLeavesTheOldOrTheNewEvaluation) {
         reset();
         const int pid = test::spawn([&] { return run(); });
         ::usleep(std::uniform_int_distribution<int>(0, 1500000)(random));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        test::killChild(pid);
         check("kill " + std::to_string(i), 0);
     }
 }

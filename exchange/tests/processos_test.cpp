@@ -5,7 +5,6 @@
 #include "support/archive/archive.h"
 
 #include <cstdio>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,18 +12,6 @@ namespace vorlap::test {
 namespace {
 
 using TwoCopies = ExchangeTest;
-
-// Reads `count` bytes from the pipe within the deadline; false when they did not all come.
-bool recebeBytes(int fd, int count, int seconds) {
-    for (int got = 0; got < count;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, seconds * 1000) <= 0) return false;
-        char c;
-        if (::read(fd, &c, 1) != 1) return false;
-        ++got;
-    }
-    return true;
-}
 
 // Both copies show the restore dialog before either answers it, as two examiners who start
 // the restore at the same time do: each was offered "Recriando a avaliação original" and

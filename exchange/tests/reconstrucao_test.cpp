@@ -173,9 +173,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(atraso(random)));
             ::kill(child, SIGKILL);
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const int status = waitForChild(child);
+        return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     test::PastaPrograma programa_;

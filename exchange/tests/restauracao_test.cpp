@@ -262,21 +262,19 @@ TEST_F(Restore, AnOpeningThatFailsIsReportedAndAHeldTargetIsRefused) {
     // Another copy of the program holds the original evaluation.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const int child = test::spawn([&] {
         claimFolder(folder);
         char c = 1;
         (void)!::write(ready[1], &c, 1);
         ::pause();
-        ::_exit(0);
-    }
+        return true;
+    });
     char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_TRUE(test::readFromChild(ready[0], &c, 1));
     const auto before = listing(folder);
     messages_.clear();
     restore(file, 2);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    test::killChild(child);
     alerts = shown(Mensagem::Tipo::Alerta);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0],

@@ -61,9 +61,35 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
             fail("the index " + asked + " does not exist");
             return IndexStatus::Missing;
         }
+        // Alone, a file that cannot be read (a cut kept its header and lost pages it points
+        // at, say) is built again from the table on the key its header names, or the declared
+        // one, before anything reads it.
+        if (exclusive_ && !readOnly_) {
+            const std::string why = opened.error().message;
+            const auto header = NtxFile::headerOf(asked);
+            IndexOptions options;
+            std::string key(declaredKey);
+            if (header) {
+                key = header->keyText;
+                options.condition = header->forText;
+                options.descending = header->descending;
+            }
+            options.temporary = use == IndexUse::Temporary;
+            const std::string file = resolveCase(asked);
+            if (!key.empty() && createIndex(file, key, options)) {
+                if (const std::string journal = indexJournalName(file); fileExists(journal))
+                    removeFile(journal);
+                reportIndexRebuilt(file, IndexDamage::Unreadable);
+                opened = NtxFile::open(file, readOnly_);
+            }
+            if (!opened) {
+                fail(why);
+                return IndexStatus::Damaged;
+            }
+        }
         // Beside other users a file that cannot be read is taken as a torn one: neither read
         // nor written, and built again at the next opening without them.
-        if (!exclusive_) {
+        if (!opened && !exclusive_) {
             const std::string why = opened.error().message;
             opened = NtxFile::openUnreadable(asked, declaredKey);
             if (!opened) opened = Error{why};
@@ -137,6 +163,8 @@ IndexStatus WorkArea::openIndex(std::string_view pathIn, std::string_view declar
 }
 
 void WorkArea::clearIndexes() {
+    // A change under way moves its entries in these indexes too: written while they are open.
+    settleTable();
     indexes_.clear();
     order_ = 0;
     cursorValid_ = false;
@@ -164,6 +192,7 @@ std::string WorkArea::orderPath(int order) const {
 
 Result<void> WorkArea::createIndex(std::string_view pathIn, std::string_view keyText,
                                    const IndexOptions& options) {
+    if (!settleTable()) return Error{error_};
     error_.clear();
     const std::string file = resolveCase(withExtension(pathIn, ".ntx"));
     // Building replaces the file's contents: never under a table, memo or index that an area
@@ -350,6 +379,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
     error_.clear();
     if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
     if (&source == this) return Error{"a table cannot be appended to itself"};
+    if (!settleTable()) return Error{error_};
+    if (!source.settleTable()) return Error{source.error_};
     const long sourceRecord = source.recNo_;
     const bool sourceEof = source.eof_;
     struct Restore {
@@ -416,7 +447,8 @@ Result<long> WorkArea::appendFrom(WorkArea& source, std::string_view conditionTe
             }
             auto added = appendRecord(bytes);
             if (!added) return added.error();
-            if (!exclusive_) unlockRecord(*added);
+            // Written at once (the lock let go writes it).
+            if (!exclusive_ && !unlockRecord(*added)) return Error{error_};
             ++appended;
         }
         auto header = memos.finish();
@@ -430,22 +462,24 @@ Result<void> WorkArea::zap() {
     error_.clear();
     if (!exclusive_ || readOnly_)
         return Error{"the table " + path_ + " must be open exclusively to be emptied"};
+    // A change under way goes with the records.
+    if (change_.open) {
+        change_ = Change{};
+        changeEnded();
+    }
     if (!beginWrites()) return Error{error_};
     recordDirty_ = headerDirty_ = false;
     pending_.clear();
     blocks_.clear();
+    // The count of no record on the disk first: the end-of-file byte written where the first
+    // record starts must not reach it while the file still holds and counts its records.
     const char eofByte = '\x1a';
-    if (!truncateFile(dbf_.fd(), layout_.headerLength) ||
-        !writeAt(dbf_.fd(), &eofByte, 1, layout_.headerLength) ||
-        !writeRecordCount(dbf_.fd(), 0, today()))
+    if (!writeRecordCount(dbf_.fd(), 0, today()) || !syncFile(dbf_.fd()) ||
+        !truncateFile(dbf_.fd(), layout_.headerLength) ||
+        !writeAt(dbf_.fd(), &eofByte, 1, layout_.headerLength))
         return Error{"the table " + path_ + " cannot be emptied"};
     layout_.recordCount = 0;
     diskCount_ = 0;
-    if (dbt_.valid()) {
-        const std::string empty = emptyMemoFile();
-        if (!truncateFile(dbt_.fd(), 0) || !writeAt(dbt_.fd(), empty.data(), empty.size(), 0))
-            return Error{"the memo file " + memoPath_ + " cannot be emptied"};
-    }
     for (auto& ix : indexes_) {
         const NtxHeader h = ix.file->header();
         const std::string file = ix.file->path();
@@ -459,6 +493,23 @@ Result<void> WorkArea::zap() {
         // The new file names this machine from its first write: its name goes with the
         // period's end like the others'.
         if (!nameNewIndex(*ix.file)) return Error{error_};
+    }
+    if (dbt_.valid()) {
+        // The table and its indexes are empty on the disk before the memo file loses its texts:
+        // no cut leaves records that point at texts gone.
+        std::vector<int> fds{dbf_.fd()};
+        for (auto& ix : indexes_) {
+            if (auto flushed = ix.file->flush(); !flushed) return flushed.error();
+            fds.push_back(ix.file->fd());
+        }
+        if (!syncFiles(fds))
+            return Error{"the table " + path_ + " could not be written to the disk"};
+        // A fresh header over the old one, then the file cut back to it, and both flushed:
+        // whatever a cut keeps of the two, the file starts with a header (the old one or the new).
+        const std::string empty = emptyMemoFile();
+        if (!writeAt(dbt_.fd(), empty.data(), empty.size(), 0) ||
+            !truncateFile(dbt_.fd(), static_cast<off_t>(empty.size())) || !syncFile(dbt_.fd()))
+            return Error{"the memo file " + memoPath_ + " cannot be emptied"};
     }
     setPhantom();
     bof_ = true;

@@ -131,6 +131,12 @@ bool SlotTable::dead(int fd, int slot) const {
            !byteLockedElsewhere(fd, machineLockByte(name(slot)));
 }
 
+bool SlotTable::held(int fd, int slot) const {
+    if (free(slot)) return false;
+    const bool mine = ours(bytes + static_cast<std::size_t>(slot) * stride);
+    return byteLockedElsewhere(fd, machineLockByte(mine ? bootIdentity() : name(slot)));
+}
+
 bool SlotTable::namesTheDead(int fd) const {
     for (int s = 0; s < kWriterSlots; ++s)
         if (dead(fd, s)) return true;

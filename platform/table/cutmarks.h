@@ -71,6 +71,10 @@ struct SlotTable {
     // holds; namesTheDead, whether any slot does.
     bool dead(int fd, int slot) const;
     bool namesTheDead(int fd) const;
+    // Whether a user of the slot's machine (this one, for a slot of this machine's) holds its lock
+    // on the file (`fd`) through another open file description: a live writer names it. A slot
+    // of this machine that no one holds is a killed writer's, whose writes the system kept.
+    bool held(int fd, int slot) const;
     // Whether any slot names another boot (a cheap look before namesTheDead's locks).
     bool namesOtherBoots() const;
 };

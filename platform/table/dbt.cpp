@@ -15,6 +15,21 @@ std::string emptyMemoFile() {
     return bytes;
 }
 
+bool memoHeaderMissing(int fd) {
+    unsigned char h[4]{};
+    const long long got = readSome(fd, h, sizeof h, 0);
+    return got >= 0 && (got < static_cast<long long>(sizeof h) || getU32(h) == 0);
+}
+
+bool rewriteMemoHeader(int fd) {
+    const off_t size = fileSize(fd);
+    if (size < 0) return false;
+    std::string header = emptyMemoFile();
+    const auto blocks = static_cast<std::uint32_t>((size + kMemoBlock - 1) / kMemoBlock);
+    putU32(reinterpret_cast<unsigned char*>(header.data()), std::max<std::uint32_t>(1, blocks));
+    return writeAt(fd, header.data(), header.size(), 0);
+}
+
 namespace {
 
 Result<std::uint32_t> nextFreeBlock(int fd) {

@@ -15,6 +15,14 @@ constexpr std::size_t kMemoBlock = 512;
 // The bytes of a new, empty memo file.
 std::string emptyMemoFile();
 
+// Whether the file lacks its header: too short to hold the next free block's number, or a number
+// that names block 0 (the header's own). A cut that kept a file's emptying and lost its new
+// header leaves it so. False also when the file cannot be read (that is no missing header).
+bool memoHeaderMissing(int fd);
+// Writes the header again over block 0: the next free block is the first after every block the
+// file holds, so that no text still in it is written over.
+bool rewriteMemoHeader(int fd);
+
 // The text of the memo that starts at `block`; an error when the block lies past the end of
 // the file or the text runs to the end of the file without its terminator.
 Result<std::string> readMemo(int fd, std::uint32_t block);

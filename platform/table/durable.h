@@ -4,20 +4,30 @@
 //
 // The crash model kept: a killed program loses nothing it wrote; a power cut (or a crash of the
 // system) keeps what each file's last completed flush covered and any part of the later writes,
-// in 4 KiB pieces, in any order. After a cut, an action that finished (finish() answered true)
-// is on the disk whole. Of an action the cut broke off, each record reads whole as one of its
-// writes left it (or as before them), its memo texts included; a record it appended may be
-// missing; an index it wrote is never read before it is built again: by the next user that has
-// the table alone, while users beside another copy are told and leave it unused
-// (cutmarks.h, tablejournal.h, ntx.h). Not kept: a write torn inside a 512-byte sector, a disk
+// in 4 KiB pieces, in any order. A change of a record, however many calls put its fields, is
+// written in one write (WorkArea::fieldPut). After a cut, an action that finished (finish()
+// answered true) is on the disk whole. Of an action the cut broke off, each record reads whole as
+// before or as after each of its changes, its memo texts included; a record it appended is
+// whole or missing; an index it wrote is never read before it is built again: by the next user
+// that has the table alone, while users beside another copy are told and leave it unused
+// (cutmarks.h, tablejournal.h, ntx.h). An emptying of a table (zap) leaves it with all its
+// records or none, and its memo file starting with a header; a memo file found without one (an
+// older emptying's) is given it again at the next lone opening. A program that ends with tables
+// open, by exit() or a return from main, closes them first (closeAreasAtEnd): what they held
+// back is written and their names go, as at a closing.
+// Not kept: a write torn inside a 512-byte sector, a disk
 // that answers a flush before its data is safe, and a copy on another computer that stopped
 // while a third copy keeps the table open (the table is reported and mended at the next lone
 // opening, its records meanwhile read as they are).
-// Cost in flushes: a table's first write since the process last had nothing pending in it flushes
-// the machine's name in its journal and indexes (one round, files in parallel); a record written
-// over in place across a 4 KiB boundary, or pointing at new memo texts, flushes its image and the
-// memo file first (one round); the action's end flushes the files written (one round); the last
-// area's closing flushes the table set again (nothing pending costs little) before the names go.
+// Cost in flushes: only a write that a cut could leave half made names the machine first (one
+// round, files in parallel): an append (the table's journal, with the count it starts from), a
+// record written over across a 4 KiB boundary (its image in the journal), and the indexes whose
+// entries a change moves; each name is flushed once, at the first such write since the process
+// last had nothing pending in the table. A record written over within one 4 KiB piece, moving no
+// entry, needs no name: a cut leaves it as before or as after. A record pointing at new memo
+// texts flushes the memo file first. The action's end flushes the files written (one round);
+// the last area's closing flushes a table set that had names again (nothing pending costs
+// little) before the names go.
 // Outside any action a commit flushes its files itself. Inside an action (an object of
 // DurableAction alive on the thread) the files a commit wrote are noted, each once, and flushed
 // together when the action finishes, before it reports success. A rename or a folder flush of

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,9 +24,11 @@ namespace vorlap::table {
 
 namespace {
 
+// The hooks and the names found are never destroyed: work areas close at the process's end
+// after the statics made since the engine's first use are gone (workareas.cpp).
 FileFaultHook& faultHook() {
-    static FileFaultHook hook;
-    return hook;
+    static auto* hook = new FileFaultHook;
+    return *hook;
 }
 
 // The error the hook imposes on an operation, or 0.
@@ -35,8 +38,8 @@ int injected(FileOp op, std::string_view path) {
 }
 
 ReadFaultHook& readHook() {
-    static ReadFaultHook hook;
-    return hook;
+    static auto* hook = new ReadFaultHook;
+    return *hook;
 }
 
 // The error the read hook imposes on a read of the descriptor, or 0.
@@ -46,8 +49,8 @@ int readInjected(int fd) {
 }
 
 FileRecordHook& recordHook() {
-    static FileRecordHook hook;
-    return hook;
+    static auto* hook = new FileRecordHook;
+    return *hook;
 }
 
 // Tells the record hook what a call did.
@@ -260,8 +263,19 @@ long long readSome(int fd, void* buffer, std::size_t size, off_t offset) {
 }
 
 char* threadBlock() {
-    static thread_local std::unique_ptr<char[]> block(new char[kBlockBytes]);
-    return block.get();
+    // A plain pointer, which stays readable after the thread's objects are destroyed (work areas
+    // still open close at the process's end after the main thread's are): the owner frees the
+    // block with the thread, and a read after that takes one again, for the rest of the process.
+    thread_local char* block = nullptr;
+    struct Owner {
+        ~Owner() {
+            delete[] block;
+            block = nullptr;
+        }
+    };
+    thread_local Owner owner;
+    if (!block) block = new char[kBlockBytes];
+    return block;
 }
 
 off_t appendWholeFile(int fd, std::string& out) {
@@ -352,6 +366,89 @@ bool syncFile(int fd) {
     return true;
 }
 
+namespace {
+
+// A few threads kept to wait for the disk on several files at once beside the calling thread:
+// started when a round first needs them, never one per round. One round at a time.
+class Flushers {
+public:
+    // The process's own: a child of fork() has none of its parent's threads, and starts its own.
+    static Flushers& get() {
+        static std::atomic<Flushers*> current{nullptr};
+        Flushers* f = current.load();
+        const pid_t self = ::getpid();
+        if (!f || f->owner_ != self) {
+            // Never destroyed: its threads wait on it for as long as the process lasts.
+            f = new Flushers(self);
+            current.store(f);
+        }
+        return *f;
+    }
+
+    // Flushes the files; the first error, or 0.
+    int flush(const std::vector<int>& fds) {
+        std::unique_lock lock(mutex_);
+        free_.wait(lock, [&] { return !active_; });
+        active_ = true;
+        items_ = &fds;
+        next_ = 0;
+        left_ = fds.size();
+        error_ = 0;
+        start(std::min<std::size_t>(fds.size(), kMaxThreads + 1) - 1);
+        for (std::size_t k = 1; k < fds.size() && k <= threads_; ++k)
+            work_.notify_one();
+        // The calling thread takes its part.
+        while (next_ < items_->size())
+            flushOne(lock);
+        done_.wait(lock, [&] { return left_ == 0; });
+        active_ = false;
+        items_ = nullptr;
+        free_.notify_all();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kMaxThreads = 7;
+    explicit Flushers(pid_t owner) : owner_(owner) {}
+
+    void start(std::size_t wanted) {
+        for (; threads_ < wanted; ++threads_) {
+            try {
+                std::thread([this] { run(); }).detach();
+            } catch (const std::system_error&) {
+                return; // the threads there are (or the caller alone) do the work
+            }
+        }
+    }
+    void flushOne(std::unique_lock<std::mutex>& lock) {
+        const int fd = (*items_)[next_++];
+        lock.unlock();
+        const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+        lock.lock();
+        if (error && !error_) error_ = error;
+        if (--left_ == 0) done_.notify_all();
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return items_ && next_ < items_->size(); });
+            flushOne(lock);
+        }
+    }
+
+    const pid_t owner_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_, free_;
+    bool active_ = false;
+    const std::vector<int>* items_ = nullptr;
+    std::size_t next_ = 0;
+    std::size_t left_ = 0;
+    int error_ = 0;
+    std::size_t threads_ = 0;
+};
+
+} // namespace
+
 bool syncFiles(const std::vector<int>& fds) {
     // The hook is asked on the calling thread, file by file, as syncFile asks it.
     std::vector<int> todo;
@@ -363,28 +460,12 @@ bool syncFiles(const std::vector<int>& fds) {
         else
             todo.push_back(fd);
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> failed{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < todo.size();)
-            if (::fdatasync(todo[i]) != 0) {
-                int expected = 0;
-                failed.compare_exchange_strong(expected, errno);
-            }
-    };
-    // A few threads wait for the disk at once; where no thread can be started, the calling
-    // thread flushes what is left.
-    std::vector<std::thread> threads;
-    const std::size_t helpers = std::min<std::size_t>(todo.size(), 16);
-    try {
-        for (std::size_t i = 1; i < helpers; ++i)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
+    if (todo.size() == 1) {
+        if (::fdatasync(todo[0]) != 0 && !firstError) firstError = errno;
+    } else if (!todo.empty()) {
+        const int error = Flushers::get().flush(todo);
+        if (!firstError) firstError = error;
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    if (!firstError) firstError = failed.load();
     if (firstError) return refuse(firstError);
     // Told as late as they can be: when the last of them is done.
     for (const int fd : todo)
@@ -431,8 +512,8 @@ struct NomesAchados {
 };
 
 NomesAchados& nomesAchados() {
-    static NomesAchados n;
-    return n;
+    static auto* n = new NomesAchados;
+    return *n;
 }
 
 } // namespace

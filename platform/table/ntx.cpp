@@ -85,9 +85,11 @@ std::string notUsed(const std::string& path, const std::string& reason) {
            "usuários."_w;
 }
 
+// Never destroyed, as what the process shares of each file below: work areas close at the
+// process's end after the statics made since the engine's first use are gone (workareas.cpp).
 IndexProblemReporter& reporterSlot() {
-    static IndexProblemReporter reporter;
-    return reporter;
+    static auto* reporter = new IndexProblemReporter;
+    return *reporter;
 }
 
 constexpr std::size_t kCachePages = 4096;
@@ -107,7 +109,7 @@ namespace {
 
 std::shared_ptr<NtxFile::Shared> sharedFor(const FileId& id) {
     static std::mutex mutex;
-    static std::map<FileId, std::weak_ptr<NtxFile::Shared>> known;
+    static auto& known = *new std::map<FileId, std::weak_ptr<NtxFile::Shared>>;
     const std::lock_guard<std::mutex> lock(mutex);
     if (known.size() >= 256)
         std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
@@ -740,6 +742,19 @@ Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path
     if (firstReport(f->identity(), kUnreadable ^ fileBirthTime(fd)))
         reportIndexProblem(notUsed(f->path_, unreadableReason()));
     return f;
+}
+
+Result<NtxHeader> NtxFile::headerOf(const std::string& path) {
+    std::string name = path;
+    const int fd = openAnyCase(path, OpenMode::Read, &name);
+    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
+    std::unique_ptr<NtxFile> f(new NtxFile);
+    f->path_ = name;
+    f->file_.reset(fd);
+    f->readOnly_ = true;
+    auto r = f->readHeader(false);
+    if (!r) return r.error();
+    return f->header_;
 }
 
 Result<void> NtxFile::refresh() {

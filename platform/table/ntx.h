@@ -25,11 +25,13 @@
 // objects' check at their creation: IndexFileState::Torn); beside other users it is reported
 // and marked to be built again at the next lone opening.
 //
-// A record whose keys change is written to its table first and to its indexes after. Between
-// the two, the same byte holds another mark: a kill that leaves it tells the next user that one
-// record may be missing from the index or under its old key, and the index is built again at
-// the next lone opening (indexWantsRebuild). A user that has the table alone keeps that mark from
-// its first change to its commit, when its table and its indexes have both been written.
+// A record whose keys change is written to its table first, in one write however many fields
+// its change set, and to its indexes after: each entry moves once, from the keys the record had
+// before the change to those it has after. Between the two writes, the same byte holds another
+// mark: a kill that leaves it tells the next user that one record may be missing from the index
+// or under its old key, and the index is built again at the next lone opening
+// (indexWantsRebuild). A user that has the table alone keeps that mark from its first change to
+// its commit, when its table and its indexes have both been written.
 //
 // A copy that shares the index counts its changes in the header's version word (bytes 2-3) and
 // in a count of 64 bits in bytes 1008-1015: each change adds one to both before its pages are
@@ -46,13 +48,17 @@
 // program made. A power cut (or a crash of the system) keeps less: what each file's last
 // completed flush covered, and any of the later writes, in 4 KiB pieces, in any order (a page
 // may reach the disk without the journal that would finish it, or a header without its pages).
-// For that, before a machine's first write to the index since it last had nothing pending there,
-// its boot identity goes into one of 16 slots of 16 bytes in the header's reserved bytes 600-855
-// and is flushed, and it goes once everything the machine wrote reached the disk (cutmarks.h).
+// For that, before a machine's first write to the index since it last had nothing pending there
+// (a change of a record that moves one of its entries), its boot identity goes into one of 16
+// slots of 16 bytes in the header's reserved bytes 600-855 and is flushed, and it goes once
+// everything the machine wrote reached the disk (cutmarks.h).
 // A slot of another boot whose machine no longer holds its lock on the file stands for writes
 // that may be lost: the index is torn (IndexFileState::Torn: built again before anything reads it
 // by a user that has the table alone, reported and never used beside other users). Not kept: a
 // write torn inside a 512-byte sector, and a disk that answers a flush before its data is safe.
+// A user that has the table alone and cannot read an index file at all (a cut kept its header
+// and lost a page it points at) builds it again from the key its header names before anything
+// reads it.
 
 #include "platform/table/cutmarks.h"
 #include "platform/table/fileio.h"
@@ -150,6 +156,10 @@ public:
     // header can be read, else `keyText`, else a blank.
     static Result<std::unique_ptr<NtxFile>> openUnreadable(const std::string& path,
                                                            std::string_view keyText = {});
+    // The header of an index file that open() refuses, when the header itself can be read (its
+    // key, condition and order): what a user that has the table alone builds the index again
+    // from.
+    static Result<NtxHeader> headerOf(const std::string& path);
 
     const NtxHeader& header() const { return header_; }
     const std::string& path() const { return path_; }

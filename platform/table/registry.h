@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vorlap::table {
@@ -51,8 +52,13 @@ struct WritePeriod {
     }
 };
 
+// Made at its first use and never destroyed (the areas it holds are closed at the process's
+// end by closeAreasAtEnd, before anything they need goes: workareas.cpp).
 struct Registry {
     std::vector<std::unique_ptr<WorkArea>> areas = std::vector<std::unique_ptr<WorkArea>>(1);
+    // The process that opened each area: a child of fork() finds its parent's areas here and
+    // leaves them to the parent.
+    std::vector<pid_t> openers = std::vector<pid_t>(1);
     int selected = 1;
     bool netErr = false;
     std::string openError;
@@ -68,6 +74,9 @@ struct Registry {
     std::map<FileId, std::vector<std::pair<std::uint64_t, std::uint64_t>>> ownChanges;
     // The shared tables this process changed since it last counted its changes in them.
     std::set<FileId> uncounted;
+    // The areas with a change of a record not written yet (WorkArea::fieldPut), each with the
+    // process that made it (a child of fork() finds its parent's here).
+    std::vector<std::pair<WorkArea*, pid_t>> changing;
     // The table sets this process writes, by table file.
     std::map<FileId, std::unique_ptr<WritePeriod>> periods;
 };
@@ -77,6 +86,8 @@ struct Registry {
 void endWritePeriod(const FileId& table, bool flushed);
 
 Registry& registry();
+// This process's id, known without a system call (a child of fork() learns its own).
+pid_t thisProcess();
 void ensureContextProvider();
 
 } // namespace vorlap::table

@@ -36,6 +36,17 @@ SlotTable slotsOf(const unsigned char* h) {
     return SlotTable{h + kSlotsAt, kSlotStride};
 }
 
+// Whether a live writer names the journal (its header, `got` bytes of it read): one whose
+// machine holds its lock on the file. A header that is no journal's names no one.
+bool liveWriters(int fd, const unsigned char* h, long long got) {
+    if (got < static_cast<long long>(kTableJournalHead) || std::memcmp(h, kMagic, 4) != 0)
+        return false;
+    const SlotTable slots = slotsOf(h);
+    for (int s = 0; s < kWriterSlots; ++s)
+        if (slots.held(fd, s)) return true;
+    return false;
+}
+
 } // namespace
 
 std::string tableJournalName(std::string_view tablePath) {
@@ -60,9 +71,11 @@ TableJournalState readTableJournal(const std::string& tablePath, std::uint32_t t
     if (!f.valid()) f.reset(openFile(name, OpenMode::Read));
     if (!f.valid()) return state;
     std::string bytes(kTableJournalHead, '\0');
-    if (!readAt(f.fd(), bytes.data(), bytes.size(), 0)) return state;
+    const long long got = readSome(f.fd(), bytes.data(), bytes.size(), 0);
+    if (got < 0) return state;
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!belongsTo(h, table)) return state;
+    state.unused = !liveWriters(f.fd(), h, got);
+    if (static_cast<std::size_t>(got) < kTableJournalHead || !belongsTo(h, table)) return state;
     const SlotTable slots = slotsOf(h);
     for (int s = 0; s < kWriterSlots; ++s) {
         if (!slots.dead(f.fd(), s)) continue;
@@ -195,13 +208,28 @@ Result<void> TableJournal::addImage(int lockFd, std::uint32_t record, std::strin
     return {};
 }
 
-Result<void> resetTableJournal(const std::string& tablePath, std::uint32_t table) {
+bool retireTableJournal(const std::string& tablePath, int lockFd) {
     const std::string name = tableJournalName(tablePath);
     FileHandle f(openFile(name, OpenMode::ReadWrite));
-    if (!f.valid()) return {};
-    if (!startAfresh(f.fd(), freshHeader(table)))
-        return Error{"the journal " + name + " cannot be written"};
-    return {};
+    if (!f.valid()) return !fileExists(name);
+    // Under the journal's lock: a writer takes its slot before it puts an image in.
+    if (!lockByte(lockFd, kJournalLockByte, LockKind::Write, true)) return false;
+    unsigned char h[kTableJournalHead]{};
+    const long long got = readSome(f.fd(), h, sizeof h, 0);
+    bool gone = false;
+    if (got >= 0 && !liveWriters(f.fd(), h, got)) {
+        gone = removeFile(name);
+    } else if (got >= 0) {
+        const SlotTable slots = slotsOf(h);
+        for (int s = 0; s < kWriterSlots; ++s) {
+            if (slots.free(s) || slots.held(f.fd(), s)) continue;
+            const auto at = kSlotsAt + static_cast<std::size_t>(s) * kSlotStride;
+            const unsigned char none[kSlotStride]{};
+            (void)writeAt(f.fd(), none, sizeof none, static_cast<off_t>(at));
+        }
+    }
+    unlockByte(lockFd, kJournalLockByte);
+    return gone;
 }
 
 } // namespace vorlap::table

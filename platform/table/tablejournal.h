@@ -4,7 +4,7 @@
 //
 // A 512-byte header: "VTJ1", the birth number of the table it belongs to (stamped in the
 // table's header at its first write: a journal left by a table since replaced by another is
-// another's, and starts again; one copied with its table stays its), and the
+// another's, and starts again at the next write; one copied with its table stays its), and the
 // slots of the machines that write the table or its memo file without all of it on the disk
 // yet, each with the table's record count when the slot was taken: records past the lowest such
 // count of a dead writer may not have reached the disk whole.
@@ -15,6 +15,12 @@
 // flushed before the record is written over. After a cut, a record that is neither its last
 // image's before nor its after (a write that reached the disk in part), or whose memo texts did
 // not, takes its before again.
+//
+// A journal that no live writer names (every writer that named it ended, was killed or stopped
+// with its machine, or its table was replaced) is removed by the next user that has the table
+// alone (or alone for the moment), once it has mended the table where a cut asked for it: one
+// left behind would go only with the table's next write period, and travel meanwhile with copies
+// of the folder.
 
 #include "platform/table/cutmarks.h"
 #include "platform/table/fileio.h"
@@ -45,6 +51,10 @@ struct RecordImage {
 
 // What a journal tells at an opening.
 struct TableJournalState {
+    // A journal is there that no live writer names (its writers ended or were killed, its table
+    // was replaced by another, or it is not a journal whole): a user that has the table alone
+    // removes it (retireTableJournal).
+    bool unused = false;
     bool deadWriters = false; // a slot of a writer whose unflushed writes may be lost
     // The lowest record count among the dead writers' slots.
     std::uint32_t firstCountOfTheDead = 0;
@@ -89,7 +99,11 @@ private:
     std::uint32_t table_ = 0;
 };
 
-// Starts the journal afresh for a table that its user has alone (after a cut was mended).
-Result<void> resetTableJournal(const std::string& tablePath, std::uint32_t table);
+// For a user that has the table alone (no writer can begin meanwhile), once the table is whole
+// (mended after a cut where it had to be): the journal goes when no live writer names it (its
+// slots' machines hold no lock on it, SlotTable::held), whatever table it belongs to; otherwise
+// only the slots of the writers that are gone are cleared. True when no journal is left.
+// `lockFd` is the table's descriptor, whose journal lock orders the writers.
+bool retireTableJournal(const std::string& tablePath, int lockFd);
 
 } // namespace vorlap::table

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace vorlap::table {
@@ -159,7 +160,8 @@ bool WorkArea::readRecordAt(long record, char* out) {
 }
 
 WorkArea::~WorkArea() {
-    flushRecord();
+    // The indexes of this area go: the changes under way on the table move their entries first.
+    settleTable();
     writePending();
     flushHeader();
     if (registry().uncounted.erase(id_) != 0) countChange();
@@ -221,8 +223,10 @@ Result<std::unique_ptr<WorkArea>> WorkArea::open(int number, std::string_view pa
         a->dbt_.reset(openAnyCase(a->memoPath_, readOnly ? OpenMode::Read : OpenMode::ReadWrite,
                                   &a->memoPath_));
         if (!a->dbt_.valid()) return Error{"the memo file " + a->memoPath_ + " cannot be opened"};
+        // A file without its header (left so by a cut) is mended by checkAfterCut; one that
+        // cannot be read is refused.
         unsigned char h[4];
-        if (!readAt(a->dbt_.fd(), h, 4, 0))
+        if (readSome(a->dbt_.fd(), h, 4, 0) < 0)
             return Error{"the memo file " + a->memoPath_ + " is damaged"};
     }
     a->alias_ = alias.empty() ? defaultAlias(a->path_) : std::string(alias);
@@ -263,7 +267,7 @@ long WorkArea::recCount() {
         const auto held = locks.find(id_);
         const std::uint64_t taking = held != locks.end() ? held->second.generation : 0;
         if (taking != 0 && countHeld_ && countTaking_ == taking && countEpoch_ == appendEpoch())
-            return static_cast<long>(layout_.recordCount);
+            return withOwnAppend();
         unsigned char b[4];
         if (readAt(dbf_.fd(), b, 4, 4)) {
             std::uint32_t n = getU32(b);
@@ -287,7 +291,13 @@ long WorkArea::recCount() {
             }
         }
     }
-    return static_cast<long>(layout_.recordCount);
+    return withOwnAppend();
+}
+
+long WorkArea::withOwnAppend() const {
+    const auto count = static_cast<long>(layout_.recordCount);
+    // A shared area's append that is not written yet counts for the area that made it.
+    return change_.open && change_.append && recNo_ > count ? recNo_ : count;
 }
 
 off_t WorkArea::recordOffset(long record) const {
@@ -296,7 +306,8 @@ off_t WorkArea::recordOffset(long record) const {
 }
 
 bool WorkArea::loadRecord(long record) {
-    flushRecord();
+    // The buffer is about to hold another reading: a change in it goes to the file first.
+    writeChange();
     if (record < 1 || record > static_cast<long>(layout_.recordCount) ||
         !readRecordAt(record, record_.data()))
         return false;
@@ -314,7 +325,7 @@ bool WorkArea::loadRecord(long record) {
 }
 
 void WorkArea::setPhantom() {
-    flushRecord();
+    writeChange();
     recNo_ = static_cast<long>(layout_.recordCount) + 1;
     record_.assign(layout_.recordLength, ' ');
     eof_ = true;
@@ -324,7 +335,8 @@ void WorkArea::setPhantom() {
 }
 
 bool WorkArea::readRecordFresh() const {
-    if (eof_ || exclusive_) return true;
+    // A change under way is the record as this area has it.
+    if (eof_ || exclusive_ || change_.open) return true;
     if (!readAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_))) return false;
     stale_ = false;
     return true;
@@ -351,6 +363,7 @@ bool WorkArea::deleted() const {
 }
 
 bool WorkArea::goTo(long record) {
+    const Settled settled = settleFirst();
     error_.clear();
     recCount();
     bof_ = false;
@@ -359,7 +372,7 @@ bool WorkArea::goTo(long record) {
     const bool ok = loadRecord(record);
     if (!ok) setPhantom();
     syncRelations();
-    return ok;
+    return answer(settled, ok);
 }
 
 bool WorkArea::goTop() {
@@ -372,6 +385,7 @@ bool WorkArea::goBottom() {
 
 // The first (top) or last live record in the active order.
 bool WorkArea::goEnd(bool top) {
+    const Settled settled = settleFirst();
     error_.clear();
     recCount();
     found_ = false;
@@ -399,7 +413,7 @@ bool WorkArea::goEnd(bool top) {
     }
     if (!ok) bof_ = true;
     syncRelations();
-    return ok;
+    return answer(settled, ok);
 }
 
 // From the cursor's entry, moves in one direction past entries of deleted or vanished
@@ -442,18 +456,19 @@ bool WorkArea::settleOn(bool forward) {
 }
 
 bool WorkArea::skip(long count) {
+    const Settled settled = settleFirst();
     error_.clear();
     recCount();
     found_ = false;
     if (count == 0) {
         if (!eof_ && !readRecordFresh()) setPhantom();
         syncRelations();
-        return !eof_;
+        return answer(settled, !eof_);
     }
     bof_ = false;
     const bool ok = active() ? skipIndexed(count) : skipPhysical(count);
     syncRelations();
-    return ok;
+    return answer(settled, ok);
 }
 
 bool WorkArea::skipPhysical(long count) {
@@ -622,6 +637,7 @@ bool WorkArea::skipIndexed(long count) {
 }
 
 bool WorkArea::seek(std::string_view key, bool soft) {
+    const Settled settled = settleFirst();
     error_.clear();
     recCount();
     found_ = false;
@@ -653,7 +669,7 @@ bool WorkArea::seek(std::string_view key, bool soft) {
     }
     updateUnlock();
     syncRelations();
-    return ok;
+    return answer(settled, ok);
 }
 
 bool WorkArea::seek(const Value& key, bool soft) {
@@ -797,61 +813,7 @@ void WorkArea::updateUnlock() {
 }
 
 bool WorkArea::fieldPut(int pos, const Value& value) {
-    if (!mayWrite(true)) return false;
-    if (pos < 1 || pos > fieldCount()) return fail("there is no field " + std::to_string(pos));
-    if (!beginWrites()) return false;
-    const auto i = static_cast<std::size_t>(pos - 1);
-    const auto& f = layout_.fields[i];
-    // The record is locked by this area (or the table is exclusive), so the buffer read when
-    // the lock was taken is what the file holds.
-    if (f.type != 'M') {
-        std::string bytes;
-        if (!encodeField(f, value, bytes)) return fail("the value does not fit field " + f.name);
-        const std::string before = record_;
-        std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
-        IndexChanges plan = indexChanges(before, false, pos);
-        // A change that moves no index entry is the record lock's business alone, like a
-        // deletion: readers of the indexes are not held up for it.
-        if (plan.changes.empty()) {
-            if (!writeRecordBytes(before)) return false;
-            if (plan.failed) return fail(plan.firstError.message);
-            noteChange();
-            return true;
-        }
-        if (!updateLock(LockKind::Write)) {
-            record_ = before;
-            return fail("the table cannot be locked for the update");
-        }
-        struct Unlock {
-            WorkArea* a;
-            ~Unlock() { a->updateUnlock(); }
-        } unlock{this};
-        if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
-        auto r = applyIndexChanges(plan);
-        if (!r) return fail(r.error().message);
-        noteChange();
-        return true;
-    }
-    if (!value.isTextOrMemo()) return fail("memo field " + f.name + " takes a text");
-    // The memo file grows under the table's update lock.
-    if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
-    struct Unlock {
-        WorkArea* a;
-        ~Unlock() { a->updateUnlock(); }
-    } unlock{this};
-    IndexChanges plan = oldKeys(pos);
-    if (stale_ && !readRecordFresh()) return fail("the record cannot be read");
-    const std::string before = record_;
-    auto block = writeMemo(dbt_.fd(), value.text());
-    if (!block) return fail("memo field " + f.name + ": " + block.error().message);
-    const std::string bytes = memoFieldText(*block);
-    std::memcpy(record_.data() + layout_.offsets[i], bytes.data(), bytes.size());
-    newKeys(plan);
-    if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
-    auto r = applyIndexChanges(plan);
-    if (!r) return fail(r.error().message);
-    noteChange();
-    return true;
+    return fieldPuts({{pos, value}});
 }
 
 bool WorkArea::encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -889,12 +851,84 @@ bool WorkArea::writeMemos(const std::vector<std::pair<int, Value>>& values, std:
 
 bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
     if (!mayWrite(true)) return false;
+    // The record is locked by this area (or the table is exclusive): the buffer read when the
+    // lock was taken is what the file holds, unless another area of the process wrote it since.
+    if (!change_.open && stale_ && !readRecordFresh()) return fail("the record cannot be read");
     // Every value is encoded before anything is written.
     std::string after = record_;
     bool memo = false;
     if (!encodeValues(values, after, memo)) return false;
-    if (!beginWrites()) return false;
-    // The memo file grows under the table's update lock, as the index entries move.
+    if (memo) {
+        // The memo texts go to the end of the memo file at once (no record points at them before
+        // the change is written), which grows under the table's update lock.
+        if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
+        const bool written = writeMemos(values, after);
+        updateUnlock();
+        if (!written) return false;
+    }
+    if (!openChange()) return false;
+    record_ = std::move(after);
+    return true;
+}
+
+bool WorkArea::openChange() {
+    if (change_.open) return true;
+    change_.open = true;
+    change_.append = false;
+    change_.record = recNo_;
+    change_.before = record_;
+    registry().changing.emplace_back(this, thisProcess());
+    return true;
+}
+
+void WorkArea::changeEnded() {
+    auto& changing = registry().changing;
+    for (std::size_t i = 0; i < changing.size(); ++i)
+        if (changing[i].first == this) {
+            changing[i] = changing.back();
+            changing.pop_back();
+            return;
+        }
+}
+
+bool WorkArea::writeChange() {
+    if (!change_.open) return true;
+    Change c = std::move(change_);
+    change_ = Change{};
+    changeEnded();
+    const bool ok = exclusive_ ? writeHeldChange(c) : writeSharedChange(c);
+    if (c.append && appendHeld_) {
+        appendHeld_ = false;
+        updateUnlock();
+    }
+    if (!ok) {
+        deferredFailed_ = true;
+        // An append that did not reach the table leaves no record to stand on.
+        if (c.append) {
+            const std::string why = error_;
+            if (!exclusive_) recCount();
+            setPhantom();
+            error_ = why;
+        }
+    }
+    return ok;
+}
+
+bool WorkArea::writeSharedChange(const Change& c) {
+    const std::size_t length = record_.size();
+    // The bytes the change sets, from the first to the last that differ: one write.
+    std::size_t from = 0;
+    std::size_t to = length;
+    if (!c.append) {
+        while (from < to && c.before[from] == record_[from])
+            ++from;
+        while (to > from && c.before[to - 1] == record_[to - 1])
+            --to;
+        if (from == to) return true; // nothing changed
+    }
+    IndexChanges plan = indexChanges(c.before, c.append);
+    // The index entries move under the table's update lock (an append holds it since the
+    // append began).
     int held = 0;
     struct Unlock {
         WorkArea* a;
@@ -904,40 +938,89 @@ bool WorkArea::fieldPuts(const std::vector<std::pair<int, Value>>& values) {
                 a->updateUnlock();
         }
     } unlock{this, held};
-    if (memo) {
+    if (!plan.changes.empty() && !appendHeld_) {
         if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
         ++held;
     }
-    // The old keys before any byte is written.
-    IndexChanges plan = oldKeys(0);
-    if (memo && !writeMemos(values, after)) return false;
-    const std::string before = record_;
-    record_ = std::move(after);
-    newKeys(plan);
-    if (!plan.changes.empty() && held == 0) {
-        if (!updateLock(LockKind::Write)) {
-            record_ = before;
-            return fail("the table cannot be locked for the update");
-        }
-        ++held;
+    if (!beginWrites(c.append, plannedIndexes(plan)) || !markIndexChanges(plan)) return false;
+    const off_t at = recordOffset(c.record);
+    if (c.append) {
+        std::string data = record_;
+        data += '\x1a';
+        if (!writeAt(dbf_.fd(), data.data(), data.size(), at) ||
+            !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(c.record), today()))
+            return fail("the table " + path_ + " cannot be written");
+        ++appendEpoch();
+        // The file holds the new record now: every area of the process on the table knows it
+        // grew (their count reads need not ask the size for it).
+        const off_t end = recordOffset(c.record + 1) + 1;
+        for (const auto& other : registry().areas)
+            if (other && other->id_ == id_ && other->knownSize_ < end) other->knownSize_ = end;
+        layout_.recordCount = static_cast<std::uint32_t>(c.record);
+    } else {
+        if (!guardOverwrites({{c.record, c.before, record_, from, to}}) ||
+            !writeAt(dbf_.fd(), record_.data() + from, to - from, at + static_cast<off_t>(from)))
+            return fail("the table " + path_ + " cannot be written");
+        wroteRecord();
     }
-    if (!markIndexChanges(plan) || !writeRecordBytes(before)) return false;
     auto r = applyIndexChanges(plan);
-    if (!r) return fail(r.error().message);
     noteChange();
-    return true;
+    return r ? true : fail(r.error().message);
 }
 
-bool WorkArea::writeRecordBytes(const std::string& before) {
-    if (exclusive_) {
-        recordDirty_ = true;
-        return true;
+bool WorkArea::writeHeldChange(const Change& c) {
+    if (!c.append && c.before == record_) return true;
+    IndexChanges plan = indexChanges(c.before, c.append);
+    if (!beginWrites(c.append, plannedIndexes(plan)) || !markIndexChanges(plan)) return false;
+    recordDirty_ = true;
+    const bool written = flushRecord();
+    auto r = applyIndexChanges(plan);
+    if (!written) return false;
+    return r ? true : fail(r.error().message);
+}
+
+WorkArea::Settled WorkArea::settleFirst() {
+    Settled s;
+    if (registry().changing.empty()) return s;
+    s.ok = settleTable();
+    if (!s.ok) s.why = error_;
+    return s;
+}
+
+bool WorkArea::answer(const Settled& settled, bool moved) {
+    if (settled.ok) return moved;
+    error_ = settled.why;
+    return false;
+}
+
+bool WorkArea::settleTable() {
+    bool ok = writeChange();
+    auto& changing = registry().changing;
+    pid_t self = 0;
+    for (std::size_t i = 0; i < changing.size();) {
+        WorkArea* a = changing[i].first;
+        // Not the changes a child of fork() found from its parent: they are the parent's.
+        if (a->id_ == id_ && !self) self = thisProcess();
+        if (a->id_ != id_ || changing[i].second != self) {
+            ++i;
+            continue;
+        }
+        // Written, it leaves the list: the next one stands at i now.
+        if (!a->change_.open) {
+            a->changeEnded();
+        } else if (!a->writeChange()) {
+            if (ok) error_ = a->error_;
+            ok = false;
+        }
     }
-    if (!guardOverwrites({{recNo_, before, record_}})) return false;
-    if (!writeAt(dbf_.fd(), record_.data(), record_.size(), recordOffset(recNo_)))
-        return fail("the table " + path_ + " cannot be written");
-    wroteRecord();
-    return true;
+    return ok;
+}
+
+std::vector<WorkArea::OpenIndex*> WorkArea::plannedIndexes(const IndexChanges& plan) {
+    std::vector<OpenIndex*> out;
+    for (const IndexChange& c : plan.changes)
+        out.push_back(c.ix);
+    return out;
 }
 
 std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
@@ -956,15 +1039,16 @@ std::vector<WorkArea::OpenIndex*> WorkArea::maintainedIndexes() {
     return out;
 }
 
-WorkArea::IndexChanges WorkArea::oldKeys(int changedField) {
+WorkArea::IndexChanges WorkArea::oldKeys(const std::vector<int>& changed) {
     cursorValid_ = false;
     entryRec_ = 0;
     IndexChanges plan;
     for (OpenIndex* ix : maintainedIndexes()) {
-        // A key and a condition that do not read the changed field stay as they were.
-        if (changedField > 0 && !ix->key.dependsOn(changedField) &&
-            !ix->condition.dependsOn(changedField))
-            continue;
+        // A key and a condition that read none of the changed fields stay as they were.
+        const auto reads = [&](int pos) {
+            return ix->key.dependsOn(pos) || ix->condition.dependsOn(pos);
+        };
+        if (!changed.empty() && std::none_of(changed.begin(), changed.end(), reads)) continue;
         const auto& h = ix->file->header();
         IndexChange c{ix, false, false, {}, {}};
         c.wasIn = ix->condition.holds(*this);
@@ -998,16 +1082,24 @@ void WorkArea::newKeys(IndexChanges& plan) {
     });
 }
 
-WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew,
-                                              int changedField) {
+WorkArea::IndexChanges WorkArea::indexChanges(const std::string& before, bool wasNew) {
     IndexChanges plan;
     if (wasNew) {
         for (OpenIndex* ix : maintainedIndexes())
             plan.changes.push_back(IndexChange{ix, false, false, {}, {}});
     } else {
+        // The fields the change sets (the deletion flag moves no entry).
+        std::vector<int> changed;
+        for (int pos = 1; pos <= fieldCount(); ++pos) {
+            const auto i = static_cast<std::size_t>(pos - 1);
+            const auto at = static_cast<std::size_t>(layout_.offsets[i]);
+            const auto width = static_cast<std::size_t>(layout_.fields[i].width);
+            if (before.compare(at, width, record_, at, width) != 0) changed.push_back(pos);
+        }
+        if (changed.empty()) return plan;
         std::string after = std::move(record_);
         record_ = before;
-        plan = oldKeys(changedField);
+        plan = oldKeys(changed);
         record_ = std::move(after);
     }
     newKeys(plan);
@@ -1071,66 +1163,37 @@ bool WorkArea::markIndexChanges(IndexChanges& plan) {
     return true;
 }
 
-Result<void> WorkArea::updateIndexes(const std::string& before, bool wasNew, int changedField) {
-    IndexChanges plan = indexChanges(before, wasNew, changedField);
-    return applyIndexChanges(plan);
-}
-
 Result<long> WorkArea::appendRecord(const std::string& bytes) {
     if (readOnly_) return Error{"the table " + path_ + " is open read-only"};
-    if (!beginWrites()) return Error{error_};
+    // The change before it first, and every other area's on the table: the count is read now.
+    if (!settleTable()) return Error{error_};
     if (!updateLock(LockKind::Write)) return Error{"the table cannot be locked for the append"};
-    struct Unlock {
-        WorkArea* a;
-        ~Unlock() { a->updateUnlock(); }
-    } unlock{this};
-    if (!flushRecord()) return Error{error_};
-    const long count = recCount();
-    const long record = count + 1;
+    const long record = recCount() + 1;
     if (exclusive_) {
+        updateUnlock();
         layout_.recordCount = static_cast<std::uint32_t>(record);
-        record_ = bytes;
-        recNo_ = record;
-        recordDirty_ = headerDirty_ = true;
-        eof_ = bof_ = found_ = false;
-        IndexChanges plan = indexChanges(std::string(), true);
-        if (!markIndexChanges(plan)) return Error{error_};
-        auto r = applyIndexChanges(plan);
-        if (!r) return r.error();
-        return record;
-    }
-    if (!locks_.count(record)) {
-        if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false))
+        headerDirty_ = true;
+    } else if (!locks_.count(record)) {
+        if (!lockByte(dbf_.fd(), kRecordLockBase + record, LockKind::Write, false)) {
+            updateUnlock();
             return Error{"the new record " + std::to_string(record) + " is locked by another user"};
+        }
         locks_.insert(record);
     }
-    // Every index the new record may enter is marked before the table is written (its keys
-    // are computed once it stands in the table).
-    IndexChanges marks;
-    for (OpenIndex* ix : maintainedIndexes())
-        marks.changes.push_back(IndexChange{ix, false, false, {}, {}});
-    if (!markIndexChanges(marks)) return Error{error_};
-    std::string data = bytes;
-    data += '\x1a';
-    if (!writeAt(dbf_.fd(), data.data(), data.size(), recordOffset(record)) ||
-        !writeRecordCount(dbf_.fd(), static_cast<std::uint32_t>(record), today()))
-        return Error{"the table " + path_ + " cannot be written"};
-    ++appendEpoch();
-    // The file holds the new record now: every area of the process on the table knows it
-    // grew (their count reads need not ask the size for it).
-    const off_t end = recordOffset(record + 1) + 1;
-    for (const auto& other : registry().areas)
-        if (other && other->id_ == id_ && other->knownSize_ < end) other->knownSize_ = end;
-    layout_.recordCount = static_cast<std::uint32_t>(record);
+    // A shared area keeps the update lock until the record is written: no one else appends,
+    // and no one reads an order that does not hold it yet.
+    appendHeld_ = !exclusive_;
     record_ = bytes;
     recNo_ = record;
     eof_ = bof_ = found_ = false;
-    auto r = updateIndexes(std::string(), true);
-    // An index the record does not enter (its condition) keeps no mark.
-    for (IndexChange& c : marks.changes)
-        if (!c.ix->temporary) (void)c.ix->file->endRecordChange();
-    if (!r) return r.error();
-    noteChange();
+    stale_ = false;
+    cursorValid_ = false;
+    entryRec_ = 0;
+    change_.open = true;
+    change_.append = true;
+    change_.record = record;
+    change_.before.clear();
+    registry().changing.emplace_back(this, thisProcess());
     return record;
 }
 
@@ -1148,14 +1211,13 @@ bool WorkArea::appendWith(const std::vector<std::pair<int, Value>>& values) {
     std::string record(layout_.recordLength, ' ');
     bool memo = false;
     if (!encodeValues(values, record, memo)) return false;
-    if (!beginWrites()) return false;
-    // The memo texts first, under the update lock that the append takes again inside.
-    if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the append");
-    struct Unlock {
-        WorkArea* a;
-        ~Unlock() { a->updateUnlock(); }
-    } unlock{this};
-    if (memo && !writeMemos(values, record)) return false;
+    if (memo) {
+        // The memo texts first (no record points at them yet), under the update lock.
+        if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the append");
+        const bool written = writeMemos(values, record);
+        updateUnlock();
+        if (!written) return false;
+    }
     auto r = appendRecord(record);
     if (!r) return fail(r.error().message);
     syncRelations();
@@ -1170,19 +1232,12 @@ bool WorkArea::recall() {
     return setDeletionFlag(' ');
 }
 
-// The record's first byte: '*' deleted, ' ' live. Exclusive areas hold the change back.
+// The record's first byte: '*' deleted, ' ' live; part of the record's change.
 bool WorkArea::setDeletionFlag(char flag) {
     if (!mayWrite(true)) return false;
-    if (!beginWrites()) return false;
+    if (!change_.open && stale_ && !readRecordFresh()) return fail("the record cannot be read");
+    if (!openChange()) return false;
     record_[0] = flag;
-    if (exclusive_) {
-        recordDirty_ = true;
-        return true;
-    }
-    if (!writeAt(dbf_.fd(), record_.data(), 1, recordOffset(recNo_)))
-        return fail("the table " + path_ + " cannot be written");
-    wroteRecord();
-    noteChange();
     return true;
 }
 
@@ -1244,7 +1299,8 @@ bool WorkArea::changedElsewhere(std::uint64_t& seen) {
 }
 
 bool WorkArea::holdsNothing() const {
-    if (!locks_.empty() || !relations_.empty() || recordDirty_ || headerDirty_ || !pending_.empty())
+    if (!locks_.empty() || !relations_.empty() || change_.open || recordDirty_ || headerDirty_ ||
+        !pending_.empty())
         return false;
     for (const auto& [id, held] : registry().updateLocks)
         if (held.fd == dbf_.fd()) return false;
@@ -1253,7 +1309,8 @@ bool WorkArea::holdsNothing() const {
 
 bool WorkArea::commit() {
     if (readOnly_) return true;
-    bool ok = flushRecord() && writePending() && flushHeader();
+    bool ok = writeChange();
+    ok = flushRecord() && writePending() && flushHeader() && ok;
     // The changes of this process since the last commit count as one, after their bytes and
     // before the table goes to the disk.
     if (registry().uncounted.erase(id_) != 0 && !countChange()) {
@@ -1311,14 +1368,21 @@ bool WorkArea::lockRecord(long record) {
     return true;
 }
 
+bool WorkArea::writeChangeOf(long record) {
+    return !change_.open || change_.record != record || writeChange();
+}
+
 bool WorkArea::unlockRecord(long record) {
     if (exclusive_) return true;
+    // The record's change reaches the file while the lock still keeps every other writer off.
+    const bool written = !change_.open || change_.record != record || writeChange();
     if (!locks_.erase(record)) return false;
     unlockByte(dbf_.fd(), kRecordLockBase + record);
-    return true;
+    return written;
 }
 
 void WorkArea::unlockAll() {
+    if (!exclusive_) writeChange();
     for (const long r : locks_)
         unlockByte(dbf_.fd(), kRecordLockBase + r);
     locks_.clear();

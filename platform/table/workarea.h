@@ -98,24 +98,39 @@ public:
     // The field as last read from the file, not read again even when another area of the
     // process wrote the record since.
     Value bufferedField(int pos) const;
+    // When a change reaches the file. The fields put on a record (fieldPut, fieldPuts, its
+    // deletion flag), however many calls set them, make one change of it: they stand in the
+    // area's buffer, where this area reads them, and reach the table file in ONE write, with
+    // the index entries that move from the record's keys before the change (as the record was
+    // when this area locked it) to its keys after. An append (appendBlank, appendWith) is such a
+    // change of a new record: its number is kept for it from the append on (a shared area holds
+    // the table's update lock meanwhile, so no other area or copy appends, and no one reads an
+    // order that would miss it), and it reaches the file whole, or not at all. The change is
+    // written at the latest:
+    //   - at commit() and when the area closes;
+    //   - before its record lock is let go (unlockRecord of that record, unlockAll);
+    //   - before this area or any other area of the process on the same table moves (goTo,
+    //     goTop, goBottom, skip, seek, the relations' moves), reads the table through an order,
+    //     builds, opens or drops an order, appends, or copies records (appendFrom, zap).
+    // Until then every other area and program copy reads the record as it was before the change.
+    // A write that fails there is answered by the call that made it (false, lastError()) and by
+    // the next commit(). A shared area writes nothing on a record it has not locked.
     bool fieldPut(int pos, const Value& value);
     bool fieldPut(std::string_view name, const Value& value);
-    // Writes several fields of the current record (positions from 1) as one change: the index
-    // entries move once, from the record's keys before to its keys after, where a fieldPut per
-    // field moves them at every field. A value that does not fit its field changes nothing.
+    // Several fields of the current record (positions from 1) at once. A value that does not
+    // fit its field changes nothing.
     bool fieldPuts(const std::vector<std::pair<int, Value>>& values);
     Value fieldGet(std::string_view name) const;
 
+    // A blank new record, current (and locked, in a shared area) until its change is written.
     bool appendBlank();
-    // Appends a record holding the given fields (positions from 1), the others blank, as one
-    // change: its index entries are made once, for the record as it stands, where appendBlank
-    // and a fieldPut per field move them at every step. The new record is current (and locked,
-    // in a shared area, as after appendBlank). A value that does not fit appends nothing.
+    // A new record holding the given fields (positions from 1), the others blank. A value that
+    // does not fit appends nothing.
     bool appendWith(const std::vector<std::pair<int, Value>>& values);
     bool deleteRecord();
     bool recall();
-    // Writes everything held back through to the disk; false also when a change held back
-    // earlier was lost to a failed write (an exclusive area writes when it moves on).
+    // Writes the change under way and everything held back through to the disk; false also
+    // when a change written earlier failed (when the area moved on, or let go of its lock).
     bool commit();
 
     // The append lock: while it is held no other area or process appends to the table, so
@@ -124,6 +139,9 @@ public:
     bool lockAppend();
     void unlockAppend();
 
+    // Writes the change under way of the record (see fieldPut), when this area has one, as the
+    // lock let go would: for a caller that lets go of a hold of its own on the record first.
+    bool writeChangeOf(long record);
     // Record locks (a no-op answering true on an exclusive area).
     bool lockRecord(long record = 0);
     bool unlockRecord(long record);
@@ -190,7 +208,8 @@ public:
     Result<long> appendFrom(std::string_view path, std::string_view condition = {});
     // The same from a table open in another area (which keeps its position and its lock).
     Result<long> appendFrom(WorkArea& source, std::string_view condition = {});
-    // Removes every record (exclusive areas only).
+    // Removes every record (exclusive areas only). A cut leaves the table with all its records
+    // or none, its memo file emptied only once the table and its indexes are on the disk empty.
     Result<void> zap();
 
     // One identity per distinct structure for the life of the process, so that an area opened
@@ -236,6 +255,7 @@ private:
                                                   bool readOnly, FileHandle held = {});
     bool fail(std::string message) const;
     bool refreshLayout();
+    long withOwnAppend() const;
     off_t recordOffset(long record) const;
     bool loadRecord(long record);
     bool noData_ = false; // the last loadRecord found bytes that are no record
@@ -257,13 +277,48 @@ private:
     // The count one further now (under a lock of its own), and the stretch noted as the
     // process's own.
     bool countChange();
-    // Writes the current record (changed from `before`) through, or holds it back (exclusive).
-    bool writeRecordBytes(const std::string& before);
+    // The change of the current record under way (see fieldPut): its record as the file held it
+    // when the change began (none for an append), kept until the change is written.
+    struct Change {
+        bool open = false;
+        bool append = false;
+        long record = 0;
+        std::string before;
+    };
+    Change change_;
+    // A shared area holds the table's update lock for the append it has not written yet.
+    bool appendHeld_ = false;
+    // The buffer becomes the current record's change (its before taken when it starts).
+    bool openChange();
+    // The area's change leaves the process's list of changes under way.
+    void changeEnded();
+    // Writes the change under way, if any: the record in one write, with its index entries (a
+    // shared area), or held back with the records written after it (exclusive). False, with the
+    // change lost and the failure kept for the next commit, when it could not be written.
+    bool writeChange();
+    bool writeSharedChange(const Change& change);
+    bool writeHeldChange(const Change& change);
+    // Writes the changes under way of every area of the process on this table: before any of
+    // them moves or reads the table through an order.
+    bool settleTable();
+    // Before a move or a read through an order: settleTable, and what failed there, for the
+    // move's answer (false when a change could not be written, however the move went).
+    struct Settled {
+        bool ok = true;
+        std::string why;
+    };
+    Settled settleFirst();
+    bool answer(const Settled& settled, bool moved);
     // --- writes a power cut may lose (writeperiod.cpp; cutmarks.h, tablejournal.h) ---
     // Before every write of the area's table set: the first one since the process last had
     // nothing pending there names this machine in the table's journal and in every index the
     // write may reach, and flushes those names (so does a write after an index was opened).
     bool beginWrites();
+    // The same for what one write needs: the journal (`journal`: an append, or an image of a
+    // record written over in part), and the indexes whose entries it moves. A record written
+    // over within one 4 KiB piece of the file, moving no entry, needs nothing: a cut leaves it
+    // whole, as before or as after.
+    bool beginWrites(bool journal, const std::vector<OpenIndex*>& indexes);
     // At the area's end: the last area of the process on the table ends its write period, at
     // once or after the action's flush.
     void endWrites();
@@ -274,6 +329,9 @@ private:
         long record;
         std::string_view before;
         std::string_view after;
+        // The bytes of the record that the write sets (all of them by default).
+        std::size_t from = 0;
+        std::size_t to = std::string_view::npos;
     };
     bool guardOverwrites(const std::vector<Overwrite>& records);
     // The same for bytes an exclusive area writes at `at` (its held-back records): those of
@@ -287,10 +345,14 @@ private:
     // Whether every memo text a record image points at reached the disk whole.
     bool memoTextsWhole(std::string_view record) const;
     // At the opening: a table that a machine left with some writes not on the disk (its header
-    // counting records the file does not hold, or its journal naming a dead writer) is mended
-    // by a user that has it alone (or alone for the moment), else reported.
+    // counting records the file does not hold, or its journal naming a dead writer) or with a
+    // memo file without its header is mended by a user that has it alone (or alone for the
+    // moment), else reported; that user also removes a journal no live writer names.
     void checkAfterCut();
-    void mendAfterCut(const TableJournalState& journal);
+    // `memoLost`: the memo file was found without its header, its texts no sign of a cut.
+    void mendAfterCut(const TableJournalState& journal, bool memoLost);
+    // The memo file's header written again; the texts that cannot be read any more are told.
+    void mendMemoHeader();
     // Puts the encoded values of the non-memo fields into a record image (memo: any memo
     // value among them); writes the memo texts and puts their blocks in the image.
     bool encodeValues(const std::vector<std::pair<int, Value>>& values, std::string& record,
@@ -310,21 +372,20 @@ private:
         bool failed = false;
         Error firstError;
     };
-    // `changedField`, when given, is the only field in which the buffer differs from `before`:
-    // indexes whose key and condition do not read it are passed over.
-    IndexChanges indexChanges(const std::string& before, bool wasNew, int changedField = 0);
-    // The same in two steps, for a change that writes memo texts: the old keys of the record
-    // in the buffer, taken before any byte of the change is written (a memo text rewritten in
-    // its blocks is no longer there to read afterwards), then the new keys once the buffer
-    // holds the changed record; entries that do not move are dropped.
-    IndexChanges oldKeys(int changedField);
+    // Indexes whose key and condition read none of the fields in which the buffer differs from
+    // `before` are passed over.
+    IndexChanges indexChanges(const std::string& before, bool wasNew);
+    // In two steps: the old keys of the record in the buffer (of the indexes reading a field of
+    // `changed`, all of them when empty), then the new keys once the buffer holds the changed
+    // record; entries that do not move are dropped.
+    IndexChanges oldKeys(const std::vector<int>& changed);
     void newKeys(IndexChanges& plan);
     // Under the update lock.
     Result<void> applyIndexChanges(IndexChanges& plan);
     // The mark, in each index the plan changes, that a record's change is under way.
     bool markIndexChanges(IndexChanges& plan);
-    Result<void> updateIndexes(const std::string& before, bool wasNew, int changedField = 0);
     std::vector<OpenIndex*> maintainedIndexes();
+    static std::vector<OpenIndex*> plannedIndexes(const IndexChanges& plan);
     void syncRelations();
     bool skipIndexed(long count);
     bool skipPhysical(long count);
@@ -413,6 +474,11 @@ bool netErr();
 const std::string& lastOpenError();
 bool closeArea(int number = 0);
 void closeAllAreas();
+// Closes every area this process opened (not those a child of fork() found from its parent),
+// ending their write periods as a closing does, and flushes what an action under way noted. Run
+// by the process's end (exit(), or a return from main); a caller that ends the process without
+// it (_Exit) calls it first. Reports of damaged indexes go nowhere from then on.
+void closeAreasAtEnd();
 
 // The structure stored in a table's header (the name found in any letter case); `recordCount`,
 // when given, gets the count the header held.

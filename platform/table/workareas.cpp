@@ -1,11 +1,15 @@
 // The process's work areas: numbering, selection, aliases, opening and closing.
 
 #include "platform/table/dbt.h"
+#include "platform/table/durable.h"
 #include "platform/table/registry.h"
 #include "platform/table/workarea.h"
 #include "support/text1252.h"
 
+#include <cstdlib>
 #include <map>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace vorlap::table {
 
@@ -26,9 +30,33 @@ bool hasExtension(std::string_view path) {
 
 } // namespace
 
+// The registry is never destroyed: a static one went at the process's end before the areas it
+// held closed, and their closing then used it gone. The areas still open at the end close in
+// closeAreasAtEnd, registered with the registry's making, so that it runs after everything made
+// later is destroyed and before everything made earlier; what the closing uses of the engine
+// and its file layer is made on first use and never destroyed, or is plain data (the durable
+// actions' thread marks, the boot's name), so that it is there whatever order the end takes.
+// The main thread's thread_local objects are destroyed before any of this: the closing uses
+// none that a destruction leaves unusable (fileio.cpp's read block is taken again).
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* const r = [] {
+        auto* made = new Registry;
+        std::atexit(closeAreasAtEnd);
+        return made;
+    }();
+    return *r;
+}
+
+namespace {
+pid_t knownProcess = 0;
+} // namespace
+
+pid_t thisProcess() {
+    if (knownProcess == 0) {
+        knownProcess = ::getpid();
+        ::pthread_atfork(nullptr, nullptr, [] { knownProcess = ::getpid(); });
+    }
+    return knownProcess;
 }
 
 void ensureContextProvider() {
@@ -112,9 +140,12 @@ static bool ocupaArea(int n, Result<std::unique_ptr<WorkArea>> opened) {
         r.openError = opened.error().message;
         return false;
     }
-    if (r.areas.size() <= static_cast<std::size_t>(n))
+    if (r.areas.size() <= static_cast<std::size_t>(n)) {
         r.areas.resize(static_cast<std::size_t>(n) + 1);
+        r.openers.resize(r.areas.size());
+    }
     r.areas[static_cast<std::size_t>(n)] = std::move(*opened);
+    r.openers[static_cast<std::size_t>(n)] = thisProcess();
     return true;
 }
 
@@ -144,6 +175,18 @@ void closeAllAreas() {
     auto& areas = registry().areas;
     for (auto& a : areas)
         a.reset();
+}
+
+void closeAreasAtEnd() {
+    auto& r = registry();
+    // No one reads a report any more (the reporter may show windows that are gone).
+    (void)setIndexProblemReporter({});
+    const pid_t self = thisProcess();
+    for (std::size_t n = 0; n < r.areas.size(); ++n)
+        if (r.areas[n] && n < r.openers.size() && r.openers[n] == self) r.areas[n].reset();
+    // Ended inside an action (exit() called from within it): what it noted reaches the disk,
+    // and the write periods of the areas closed now end after it, as the action's end does.
+    (void)flushNotedFiles();
 }
 
 std::string withExtension(std::string_view path, std::string_view extension) {

@@ -27,13 +27,24 @@ constexpr std::uint64_t kTableWanting = 1;
 } // namespace
 
 bool WorkArea::beginWrites() {
+    return beginWrites(true, maintainedIndexes());
+}
+
+bool WorkArea::beginWrites(bool journal, const std::vector<OpenIndex*>& indexes) {
     if (readOnly_) return true;
+    auto& periods = registry().periods;
+    const auto found = periods.find(id_);
+    WritePeriod* known = found != periods.end() ? found->second.get() : nullptr;
+    // A period taken up again before its end: its names stay.
+    if (known) known->ending = false;
+    std::vector<OpenIndex*> unnamed;
+    for (OpenIndex* ix : indexes)
+        if (!ix->temporary && !(known && known->names(ix->id))) unnamed.push_back(ix);
+    const bool naming = journal && !(known && known->journalNamed);
+    // Nothing a cut could leave half made: no name needed.
+    if (!naming && unnamed.empty()) return true;
     WritePeriod& p = periodOf(id_);
     p.ending = false;
-    std::vector<OpenIndex*> unnamed;
-    for (OpenIndex* ix : maintainedIndexes())
-        if (!ix->temporary && !p.names(ix->id)) unnamed.push_back(ix);
-    if (p.journalNamed && unnamed.empty()) return true;
     // Under the update lock: no other user takes a slot or finds the names meanwhile.
     if (!updateLock(LockKind::Write)) return fail("the table cannot be locked for the update");
     struct Unlock {
@@ -45,7 +56,7 @@ bool WorkArea::beginWrites() {
     };
     std::vector<int> flush;
     FileHandle folderFd;
-    if (!p.journalNamed) {
+    if (naming) {
         if (!p.dbf.valid()) p.dbf.reset(reopenFile(dbf_.fd()));
         if (dbt_.valid() && !p.dbt.valid()) p.dbt.reset(reopenFile(dbt_.fd()));
         // The number the journal is tied to: drawn by the table's first writer, on the disk
@@ -87,7 +98,7 @@ bool WorkArea::beginWrites() {
         p.indexes.push_back(WritePeriod::Index{ix->id, std::move(file)});
     }
     if (!syncFiles(flush)) return cannot("the disk refused a flush");
-    p.journalNamed = true;
+    if (naming) p.journalNamed = true;
     return true;
 }
 
@@ -169,12 +180,17 @@ bool WorkArea::guardOverwrites(const std::vector<Overwrite>& records) {
     bool images = false;
     bool memos = false;
     for (const Overwrite& r : records) {
-        const bool crosses = crossesPiece(recordOffset(r.record), r.after.size());
+        const std::size_t to = std::min(r.to, r.after.size());
+        const bool crosses =
+            to > r.from &&
+            crossesPiece(recordOffset(r.record) + static_cast<off_t>(r.from), to - r.from);
         const bool memo = dbt_.valid() && memoPointersDiffer(r.before, r.after);
         if (!crosses) {
             memos = memos || memo;
             continue;
         }
+        // The image goes to the journal, named first.
+        if (!beginWrites(true, {})) return false;
         WritePeriod& p = periodOf(id_);
         if (!p.journal.valid()) return fail("the table " + path_ + " has no journal open");
         auto added = p.journal.addImage(dbf_.fd(), static_cast<std::uint32_t>(r.record), r.before,
@@ -207,36 +223,76 @@ bool WorkArea::guardHeldBack(off_t at, std::string_view bytes) {
         return fail("the table " + path_ + " cannot be read");
     std::vector<Overwrite> records;
     for (long r = first; r <= last; ++r) {
-        const auto from = static_cast<std::size_t>((r - first) * length);
-        records.push_back(Overwrite{r, std::string_view(old).substr(from, layout_.recordLength),
-                                    bytes.substr(from, layout_.recordLength)});
+        const auto at = static_cast<std::size_t>((r - first) * length);
+        const std::string_view before = std::string_view(old).substr(at, layout_.recordLength);
+        const std::string_view after = bytes.substr(at, layout_.recordLength);
+        // The bytes that change, from the first to the last.
+        std::size_t from = 0;
+        std::size_t to = after.size();
+        while (from < to && before[from] == after[from])
+            ++from;
+        while (to > from && before[to - 1] == after[to - 1])
+            --to;
+        if (from < to) records.push_back(Overwrite{r, before, after, from, to});
     }
-    if (!beginWrites()) return false;
     return guardOverwrites(records);
 }
 
 void WorkArea::checkAfterCut() {
     if (readOnly_) return;
     const bool cut = cutShort();
+    const bool headless = dbt_.valid() && memoHeaderMissing(dbt_.fd());
     const TableJournalState journal =
         readTableJournal(path_, layout_.birth, layout_.recordLength, false);
-    if (!cut && !journal.deadWriters) return;
+    const bool wanting = cut || journal.deadWriters || headless;
+    // A journal that no live writer names any more goes as well: no writer comes back for it.
+    if (!wanting && !journal.unused) return;
     // Mended by a user that has the table alone, or alone for the moment (its open lock taken
     // for writing while no one else has the table open, then given back).
     const bool alone = exclusive_ || lockByte(dbf_.fd(), kOpenLockByte, LockKind::Write, false);
     if (!alone) {
-        if (firstReport(id_, kTableWanting))
+        if (wanting && firstReport(id_, kTableWanting))
             reportIndexProblem("A tabela "_w + path_ +
                                " pode ter registros incompletos depois de uma interrupção do "
                                "computador. Ela será verificada na próxima abertura da tabela "
                                "sem outros usuários."_w);
         return;
     }
-    mendAfterCut(journal);
+    if (headless) mendMemoHeader();
+    if (cut || journal.deadWriters)
+        mendAfterCut(journal, headless);
+    else
+        (void)retireTableJournal(path_, dbf_.fd());
     if (!exclusive_) lockByte(dbf_.fd(), kOpenLockByte, LockKind::Read, false);
 }
 
-void WorkArea::mendAfterCut(const TableJournalState& found) {
+void WorkArea::mendMemoHeader() {
+    // The records keep their pointers: a text still in the file reads as before, one that is
+    // gone answers its error when its field is read.
+    if (!rewriteMemoHeader(dbt_.fd()) || !syncFile(dbt_.fd())) return;
+    long lost = 0;
+    std::string record(layout_.recordLength, ' ');
+    for (long r = 1; r <= static_cast<long>(layout_.recordCount); ++r) {
+        if (!readAt(dbf_.fd(), record.data(), record.size(), recordOffset(r))) break;
+        for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+            if (layout_.fields[i].type != 'M') continue;
+            std::uint32_t block = 0;
+            const auto at = static_cast<std::size_t>(layout_.offsets[i]);
+            if (!memoBlockOf(std::string_view(record).substr(at, 10), block) ||
+                !memoWhole(dbt_.fd(), block))
+                ++lost;
+        }
+    }
+    const std::string told =
+        "O arquivo de memos "_w + memoPath_ + " estava sem cabeçalho e foi refeito"_w;
+    if (lost > 0)
+        reportIndexProblem(told + ": " + std::to_string(lost) + " texto(s) de memo da tabela "_w +
+                           path_ + " não pode(m) mais ser lido(s)."_w);
+    else
+        reportIndexProblem(told + ".", IndexReport::Rebuilt);
+}
+
+void WorkArea::mendAfterCut(const TableJournalState& found, bool memoLost) {
     const std::size_t length = layout_.recordLength;
     long count = static_cast<long>(layout_.recordCount);
     long restored = 0;
@@ -251,7 +307,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
             // The deletion flag is written alone, in one byte: any of its values is whole.
             const auto body = [](std::string_view b) { return b.substr(1); };
             const bool asAfter = body(now) == body(image.after) &&
-                                 (!image.memoChanged || memoTextsWhole(image.after));
+                                 (!image.memoChanged || memoLost || memoTextsWhole(image.after));
             if (asAfter || body(now) == body(image.before)) continue;
             if (writeAt(dbf_.fd(), image.before.data(), length, recordOffset(r))) ++restored;
         }
@@ -265,7 +321,7 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
     for (long r = from + 1; r <= count; ++r) {
         if (!readAt(dbf_.fd(), now.data(), length, recordOffset(r))) break;
         const bool whole = (now[0] == ' ' || now[0] == '*') &&
-                           now.find('\0') == std::string::npos && memoTextsWhole(now);
+                           now.find('\0') == std::string::npos && (memoLost || memoTextsWhole(now));
         if (whole) continue;
         // The count ends before it.
         removed = count - r + 1;
@@ -285,9 +341,9 @@ void WorkArea::mendAfterCut(const TableJournalState& found) {
         knownSize_ = end + 1;
     }
     blocks_.clear();
-    // The mended table on the disk before its journal starts again.
+    // The mended table on the disk before its journal goes.
     if (!syncFile(dbf_.fd())) return;
-    (void)resetTableJournal(path_, layout_.birth);
+    (void)retireTableJournal(path_, dbf_.fd());
     if (restored > 0 || removed > 0 || recount) {
         std::string what;
         if (removed > 0)

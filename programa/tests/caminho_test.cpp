@@ -6,6 +6,7 @@
 #include "programa/tests/percurso.h"
 #include "shell/janelaprincipal.h"
 #include "support/qtext.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 
@@ -101,7 +102,7 @@ TEST(Caminho, LogInCreateTypeACommentOpenFormEightCloseAndLeave) {
     EXPECT_NE(s.mostradas[0].texto.find("Preparando páginas do impresso..."_w), std::string::npos);
     EXPECT_FALSE(form8.existe());
     EXPECT_TRUE(fs::exists(pdf));
-    QProcess info;
+    vorlap::test::ChildProcess info;
     info.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString texto = QString::fromUtf8(info.readAll());

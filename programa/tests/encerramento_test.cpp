@@ -36,6 +36,7 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/data/xbasefixture.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/combo.h"
@@ -845,7 +846,7 @@ TEST_P(Encerramento, WhatWasTypedIsStoredOrShownOnceAtTheNextOpening) {
     fs::create_directory(pasta);
 
     // The examiner's desktop session, with the program.
-    QProcess desktop;
+    vorlap::test::ChildProcess desktop;
     desktop.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VORLAP_PASTA", toQString(fromPath(pasta)));

@@ -1,12 +1,15 @@
 // Writing files as the examiner writes them, every window real: the backup of "Gravar cópia de
 // segurança", whose archive dialog shows the writing's stages and progress and its outcome and
-// stays until the examiner closes it; and the file dialogs of the text export and of the backup,
-// which stand above the form dialogs open meanwhile.
+// stays until the examiner closes it, and which removes what a backup killed midway left beside
+// its data file; and the file dialogs of the text export and of the backup, which stand above
+// the form dialogs open meanwhile.
 #include "data/tabelas/basevorlane.h"
+#include "exchange/conteudo.h"
 #include "programa/tests/percurso.h"
 #include "support/archive/archive.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/testsupport.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/janela.h"
 
@@ -19,9 +22,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorlap::percurso {
 namespace {
@@ -130,6 +136,77 @@ TEST(Gravacao, TheBackupShowsItsProgressAndOutcomeUntilTheExaminerClosesIt) {
     ASSERT_EQ(files.size(), 1u);
     // Expanded and verified, every entry, without writing them.
     EXPECT_EQ(CIP32_EXTRAI(fromPath(files[0]), "", "*", false), kCipOk) << files[0];
+    EXPECT_TRUE(p.sai()) << resumo(p.vistos());
+}
+
+// A backup killed in the middle of its write (the machine stopped, the program was killed) left
+// its passing file beside the data file on the examiner's medium; the next "Gravar cópia de
+// segurança" into that folder replaces the data file, removes that passing file and keeps the
+// examiner's own files beside it, a name that only looks like a passing file among them. The
+// killed backup is a copy of this program, killed once its archive holds a first file.
+TEST(Gravacao, TheNextBackupRemovesWhatAKilledBackupLeftAndKeepsTheExaminersFiles) {
+    // In the copy: the data file's path and the evaluation folder.
+    if (const std::string papel = test::copyRole(); !papel.empty()) {
+        const auto bar = papel.find('|');
+        CipWriteProgress progress;
+        progress.advance = [](std::uint64_t) { ::kill(::getpid(), SIGKILL); };
+        gravaArquivoDados({papel.substr(0, bar)}, listaArquivosAvaliacao(papel.substr(bar + 1), ""),
+                          true, nullptr, progress);
+        ADD_FAILURE() << "the backup was not killed";
+        return;
+    }
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    fs::path evaluation;
+    for (const auto& e : fs::directory_iterator(toPath(p.pasta())))
+        if (e.is_directory() && e.path().filename().string().rfind("Dados-", 0) == 0)
+            evaluation = e.path();
+    ASSERT_FALSE(evaluation.empty());
+    const fs::path folder = toPath(p.pasta()) / "Copias";
+    fs::create_directory(folder);
+    auto copia = [&p, &folder](bool exists) {
+        Arquivamento a;
+        p.quando("QFileDialog",
+                 [&folder](Janela& j) { EXPECT_TRUE(j.escolhePasta(fromPath(folder))); });
+        // The fixed-disk question, and the one about the file there.
+        p.quando("Confirmacao", "Sim");
+        if (exists) p.quando("Confirmacao", "Sim");
+        p.quando("ProgressoCip", [&a](Janela& j) { acompanha(j, a); });
+        const Passo s = p.menu({"Arquivo", "Gravar cópia de segurança"_w});
+        p.esqueceRegras();
+        return !a.rotulos.empty() && a.rotulos.back() == "Arquivo compactado gerado com sucesso."
+                   ? std::string()
+                   : s.resumo();
+    };
+    ASSERT_EQ(copia(false), "");
+    std::vector<fs::path> written;
+    for (const auto& e : fs::directory_iterator(folder))
+        written.push_back(e.path());
+    ASSERT_EQ(written.size(), 1u);
+    const fs::path target = written[0];
+
+    const int killed = test::spawnCopy(target.string() + "|" + evaluation.string(),
+                                       toPath(p.pasta()) / "temporarios");
+    ASSERT_GT(killed, 0);
+    const int status = test::waitForChild(killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const fs::path partial = target.string() + ".~" + std::to_string(killed) + "-1";
+    ASSERT_TRUE(fs::exists(partial));
+    const fs::path mine = target.string() + ".meu";
+    const fs::path alike = target.string() + ".~" + std::to_string(killed) + "-1.meu";
+    std::ofstream(mine) << "meu";
+    std::ofstream(alike) << "parece";
+
+    ASSERT_EQ(copia(true), "");
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(alike));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(CIP32_EXTRAI(fromPath(target), "", "*", false), kCipOk);
     EXPECT_TRUE(p.sai()) << resumo(p.vistos());
 }
 

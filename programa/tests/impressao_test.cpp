@@ -14,6 +14,7 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/janela.h"
 
@@ -36,7 +37,7 @@ const std::string kAguarde = "Preparando páginas do impresso..."_w;
 // The pages of a PDF file, as pdfinfo counts them; 0 when there is none.
 int paginas(const fs::path& pdf) {
     if (!fs::exists(pdf)) return 0;
-    QProcess p;
+    vorlap::test::ChildProcess p;
     p.start("pdfinfo", {QString::fromStdString(pdf.string())});
     if (!p.waitForFinished(30000)) return 0;
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAll()));
@@ -234,7 +235,7 @@ struct Regras {
 Regras regrasDaPagina(const fs::path& pdf) {
     Regras out;
     const fs::path png = fs::path(pdf).replace_extension();
-    QProcess raster;
+    vorlap::test::ChildProcess raster;
     raster.start("pdftoppm",
                  {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
                   QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
@@ -313,7 +314,7 @@ struct Palavra {
 // The words of every page of a PDF file.
 std::vector<std::vector<Palavra>> palavras(const fs::path& pdf) {
     std::vector<std::vector<Palavra>> pages;
-    QProcess p;
+    vorlap::test::ChildProcess p;
     p.start("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
     if (!p.waitForFinished(60000)) return pages;
     const QString html = QString::fromUtf8(p.readAll());

@@ -2,13 +2,15 @@
 // this program on a virtual X server with openbox): a form dialog stays above the window it was
 // opened from when the examiner clicks that window, and pressing its button again brings the
 // dialog forward, active and on top; the main window is minimised while the orthography review's
-// program runs, its notice staying on the screen, and comes back after. What the window manager
-// does is read from the X server's root window (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING); the
-// clicks go through the X server, as the mouse's do.
+// program runs, its notice staying on the screen, and comes back after; a dialog that remembers its
+// place comes back where the examiner dragged it. What the window manager does is read from the X
+// server (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST_STACKING, the windows' places); the clicks and drags
+// go through the X server, as the mouse's do.
 #include "programa/tests/percurso.h"
 #include "shell/ortografia.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/childprocess.h"
 #include "toolkit/janela.h"
 
 #include <QApplication>
@@ -29,7 +31,7 @@ namespace {
 
 // A property of the root window holding window ids, bottom to top for the stacking list.
 std::vector<unsigned long> janelasDaRaiz(const char* propriedade) {
-    QProcess xprop;
+    vorlap::test::ChildProcess xprop;
     xprop.start("xprop", {"-root", "-notype", QString::fromLatin1(propriedade)});
     std::vector<unsigned long> out;
     if (!xprop.waitForFinished(10000)) return out;
@@ -80,8 +82,8 @@ std::string nomes(const std::vector<Janela>& janelas) {
 
 // A mouse click through the X server at a point on the screen.
 void cliqueX(QPoint p) {
-    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
-                                  QString::number(p.y()), "click", "1"});
+    vorlap::test::ChildProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
+                                                    QString::number(p.y()), "click", "1"});
 }
 
 // A point of the window's title bar that no other window of the program covers.
@@ -225,7 +227,7 @@ TEST(PilhaMenu, AFormDialogOpenedFromTheMainMenuStaysAboveTheWindowActiveThen) {
 
 // The window's state as the window manager keeps it (WM_STATE): "Normal", "Iconic" or "".
 std::string estadoNoGerenciador(unsigned long id) {
-    QProcess xprop;
+    vorlap::test::ChildProcess xprop;
     xprop.start("xprop", {"-id", QString::number(id), "WM_STATE"});
     if (!xprop.waitForFinished(10000)) return {};
     const QString saida = QString::fromLocal8Bit(xprop.readAllStandardOutput());
@@ -306,6 +308,106 @@ TEST(Ortografia, TheMainWindowStaysMinimisedWhileAProgramAlreadyRunningHoldsTheD
     EXPECT_FALSE(voltouCedo) << "the main window came back while the document was open";
     EXPECT_EQ(comODocumento, "Iconic") << "the main window while the document is open";
     EXPECT_EQ(depoisDoDocumento, "Normal") << "the main window once the document was closed";
+}
+
+// Where the window's client area stands on the screen, as the X server has it.
+QPoint lugarNoServidor(unsigned long id) {
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-id", QString::number(id)});
+    if (!xwininfo.waitForFinished(10000)) return {};
+    const QString saida = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    static const QRegularExpression x("Absolute upper-left X:\\s*(-?\\d+)");
+    static const QRegularExpression y("Absolute upper-left Y:\\s*(-?\\d+)");
+    const QRegularExpressionMatch mx = x.match(saida), my = y.match(saida);
+    if (!mx.hasMatch() || !my.hasMatch()) return {};
+    return {mx.captured(1).toInt(), my.captured(1).toInt()};
+}
+
+// The examiner drags the window by its title bar, with the mouse through the X server, by an
+// offset: the button held down while the pointer goes there step by step, until the window
+// manager has moved the window, then released. True when the window stands there after, and
+// the program knows it.
+bool arrastaPeloTitulo(const Janela& j, QPoint desloca) {
+    const unsigned long id = idX(j);
+    const QPoint antes = lugarNoServidor(id), pega = pontoLivreDoTitulo(j, {});
+    const auto xdotool = [](QStringList args) { QProcess::execute("xdotool", args); };
+    const auto ponteiro = [&xdotool](QPoint p) {
+        xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    };
+    ponteiro(pega);
+    xdotool({"mousedown", "1"});
+    const auto seguiu = [&] { return lugarNoServidor(id) == antes + desloca; };
+    // The window manager starts moving the window once the pointer has gone a few pixels.
+    for (int passo = 1; passo <= 8 && !seguiu(); ++passo) {
+        ponteiro(pega + desloca * passo / 8);
+        espera(seguiu, passo == 8 ? 5000 : 200);
+    }
+    for (int volta = 0; volta < 5 && !seguiu(); ++volta) {
+        ponteiro(pega + desloca + QPoint(2, 2));
+        ponteiro(pega + desloca);
+        espera(seguiu, 2000);
+    }
+    xdotool({"mouseup", "1"});
+    return espera([&] { return seguiu() && j.widget()->geometry().topLeft() == antes + desloca; },
+                  20000);
+}
+
+std::string texto(QPoint p) {
+    return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+}
+
+// A dialog that remembers its place opens again where the examiner left it: the score editor
+// of an item, dragged elsewhere by its title bar and closed, comes back three times to that
+// place, though the window manager puts a frame around it (a place taken for the frame's would
+// bring it back lower, by the title bar's height, each time).
+TEST(Lugar, TheScoreEditorComesBackWhereTheExaminerLeftIt) {
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run through programa_wm.sh";
+    ASSERT_FALSE(janelasDaRaiz("_NET_SUPPORTING_WM_CHECK").empty()) << "no window manager";
+    Programa p;
+    ASSERT_TRUE(p.iniciado());
+    ASSERT_TRUE(p.criaAvaliacao({})) << resumo(p.vistos());
+    const Passo s = p.barra("Comentários individuais"_w);
+    ASSERT_EQ(s.janelas.size(), 1u) << s.resumo();
+    const Janela editor = s.janelas[0];
+    ASSERT_TRUE(espera([&editor] { return ativaNoGerenciador() == idX(editor); }, 20000))
+        << nomes({editor});
+
+    const std::string titulo = "Pontuação do Avaliador 00007 - ABC para o item 1.1"_w;
+    const QPoint arrasto(120, 80);
+    std::vector<QPoint> lugares; // where each opening put it
+    QPoint deixado;              // where the examiner left it
+    for (int vez = 0; vez < 4; ++vez) {
+        p.quando(titulo, [&, vez](Janela& j) {
+            const unsigned long id = idX(j);
+            // Framed and placed by the window manager, and told so.
+            EXPECT_TRUE(espera(
+                [&j, id] {
+                    return ativaNoGerenciador() == id && estadoNoGerenciador(id) == "Normal" &&
+                           j.widget()->frameGeometry() != j.widget()->geometry() &&
+                           j.widget()->geometry().topLeft() == lugarNoServidor(id);
+                },
+                20000))
+                << "opening " << vez + 1;
+            const QPoint lugar = lugarNoServidor(id);
+            lugares.push_back(lugar);
+            if (vez == 0) {
+                EXPECT_TRUE(arrastaPeloTitulo(j, arrasto)) << texto(lugarNoServidor(id));
+                deixado = lugarNoServidor(id);
+            }
+            j.pressiona("Cancelar");
+        });
+        const Passo aberto =
+            p.executa([&editor] { EXPECT_TRUE(editor.clica("Pontuação para o item atual"_w)); });
+        ASSERT_TRUE(p.regrasPendentes().empty()) << aberto.resumo();
+    }
+    ASSERT_EQ(lugares.size(), 4u);
+    EXPECT_EQ(texto(deixado), texto(lugares[0] + arrasto)) << "the drag moved it";
+    for (std::size_t i = 1; i < lugares.size(); ++i)
+        EXPECT_EQ(texto(lugares[i]), texto(deixado)) << "opening " << i + 1;
+
+    EXPECT_TRUE(editor.pressiona("Fechar"));
+    EXPECT_TRUE(p.fechaAvaliacao()) << resumo(p.vistos());
+    EXPECT_TRUE(p.sai());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The orthography review driven through its windows: the examiner chooses the individual
 // comments, the review program (a small script) corrects a word and spoils tag lines of the
-// document, and the program reads it back. The portions whose tag lines went wrong are not
-// written; the examiner's corrections of them are shown in a window from which they can be
-// copied, each under the comment it was meant for; the other portions are written.
+// document, and the program reads it back. The portions whose tag lines went wrong, and those
+// that may hold another's text, are not written and are named in the review's message; the
+// examiner's corrections of them are shown in a window from which they can be copied, each under
+// the comments whose text it may hold; the other portions are written.
 #include "data/base/parmsistema.h"
 #include "data/criterios/critdbf.h"
 #include "data/criterios/terminologia.h"
@@ -29,10 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The examiner's three comments, as stored and as the review corrects them.
-const std::vector<std::string> kComentarios = {"A organizaçao define seus valores."_w,
-                                               "A organizaçao mede seus processos."_w,
-                                               "A organizaçao aprende com os resultados."_w};
+// The examiner's four comments, as stored and as the review corrects them.
+const std::vector<std::string> kComentarios = {
+    "A organizaçao define seus valores."_w, "A organizaçao mede seus processos."_w,
+    "A organizaçao aprende com os resultados."_w, "A organizaçao melhora seus produtos."_w};
 
 std::string corrigido(const std::string& text) {
     std::string out = text;
@@ -59,6 +60,21 @@ std::string parte(const std::string& tag, const std::string& why, const std::str
            examiner + ", " + CTRADUZTOKEN("topico") + " " + topic + " (" + why + "):\n" + text;
 }
 
+// A text's words, one blank between each two: a message box breaks its long lines where it
+// needs to.
+std::string palavras(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 struct CasoRevisao {
     const char* nome;
     // What the script does to the document after the correction, given the tags.
@@ -67,7 +83,23 @@ struct CasoRevisao {
     std::vector<std::size_t> gravados;
     // The window's text, given the tags.
     std::function<std::string(const std::vector<std::string>&)> janela;
+    // The review's message, given the tags.
+    std::function<std::string(const std::vector<std::string>&)> mensagem;
 };
+
+// The message's paragraphs on the portions not written, with the lines that name them.
+std::string repetidos(const std::string& lines) {
+    return "\n\nAs porções de texto abaixo não foram atualizadas porque um código de "
+           "identificação aparece mais de uma vez no documento revisado, e não se sabe a que "
+           "texto cada cópia pertence:"_w +
+           lines;
+}
+std::string semCodigo(const std::string& lines) {
+    return "\n\nAs porções de texto abaixo não foram atualizadas porque uma linha de código de "
+           "identificação foi removida ou alterada no documento revisado, e não se sabe a que "
+           "porção pertence o texto que a seguia:"_w +
+           lines;
+}
 
 // The sed address of a tag's line.
 std::string linhaDaTag(const std::string& tag) {
@@ -77,33 +109,87 @@ std::string linhaDaTag(const std::string& tag) {
 const std::vector<CasoRevisao>& casosRevisao() {
     static const std::vector<CasoRevisao> all = {
         // The second tag line deleted: its text stands in the first portion, and neither is
-        // written; the third is.
+        // written; the third and the fourth are.
         {"TagRemovida",
          [](const std::vector<std::string>& t) {
              return "sed -i '" + linhaDaTag(t[1]) + "d' \"$1\"";
          },
-         {2},
+         {2, 3},
          [](const std::vector<std::string>& t) {
              return parte(t[0], "pode conter o texto de [" + t[1] + "]",
                           corrigido(kComentarios[0]) + "\n\n\n" + corrigido(kComentarios[1]));
+         },
+         [](const std::vector<std::string>& t) {
+             return "A revisão foi concluída."_w +
+                    semCodigo("\n[" + t[0] + "] (pode conter o texto de [" + t[1] + "])\n[" + t[1] +
+                              "] (linha de código removida ou alterada)"_w);
          }},
         // A copy of the first tag, with a text, pasted after the third comment: neither the
-        // first nor the third is written; the second is.
+        // first nor the third (which may go on after the copy) is written; the second and the
+        // fourth are.
         {"TagRepetida",
          [](const std::vector<std::string>& t) {
              return "sed -i 's/^A organização aprende com os resultados\\.\\r$/&\\n[" + t[0] +
                     "]\\r\\nA organização define e divulga seus valores.\\r/' \"$1\"";
          },
-         {1},
+         {1, 3},
          [](const std::vector<std::string>& t) {
              return parte(t[0], "código repetido: texto após a cópia 1 de 2"_w,
                           corrigido(kComentarios[0])) +
                     "\n\n" +
-                    parte(t[0], "código repetido: texto após a cópia 2 de 2"_w,
-                          "A organização define e divulga seus valores."_w) +
-                    "\n\n" +
                     parte(t[2], "contém uma cópia do código ["_w + t[0] + "]",
+                          corrigido(kComentarios[2])) +
+                    "\n\n" +
+                    parte(t[0],
+                          "código repetido: texto após a cópia 2 de 2; pode conter também o "
+                          "texto de ["_w +
+                              t[2] + "]",
+                          "A organização define e divulga seus valores."_w);
+         },
+         [](const std::vector<std::string>& t) {
+             return "A revisão foi concluída."_w +
+                    repetidos("\n[" + t[0] + "] (código repetido)\n["_w + t[2] +
+                              "] (contém uma cópia do código ["_w + t[0] + "])");
+         }},
+        // The second tag line deleted and a second copy of the third portion pasted after the
+        // fourth: the first portion holds the second's text up to the third's first copy, the
+        // fourth holds the other copy. Nothing is written: every portion is named, and every
+        // text is shown under the portions whose text it may hold.
+        {"TagRemovidaEPorcaoColadaAdiante",
+         [](const std::vector<std::string>& t) {
+             return "sed -i '" + linhaDaTag(t[1]) +
+                    "d' \"$1\"\nsed -i 's/^A organização melhora seus produtos\\.\\r$/&\\n[" +
+                    t[2] + "]\\r\\n\\r\\nA organização aprende com os resultados.\\r/' \"$1\"";
+         },
+         {},
+         [](const std::vector<std::string>& t) {
+             return parte(t[0],
+                          "contém uma cópia do código ["_w + t[2] + "]; pode conter o texto de [" +
+                              t[1] + "]",
+                          corrigido(kComentarios[0]) + "\n\n\n" + corrigido(kComentarios[1])) +
+                    "\n\n" +
+                    parte(t[2],
+                          "código repetido: texto após a cópia 1 de 2; pode conter também o "
+                          "texto de ["_w +
+                              t[0] + "], [" + t[1] + "]",
+                          corrigido(kComentarios[2])) +
+                    "\n\n" +
+                    parte(t[3], "contém uma cópia do código ["_w + t[2] + "]",
+                          corrigido(kComentarios[3])) +
+                    "\n\n" +
+                    parte(t[2],
+                          "código repetido: texto após a cópia 2 de 2; pode conter também o "
+                          "texto de ["_w +
+                              t[3] + "]",
                           corrigido(kComentarios[2]));
+         },
+         [](const std::vector<std::string>& t) {
+             return "A revisão foi concluída e nenhuma correção foi feita."_w +
+                    repetidos("\n[" + t[0] + "] (contém uma cópia do código ["_w + t[2] + "])\n[" +
+                              t[2] + "] (código repetido)\n["_w + t[3] +
+                              "] (contém uma cópia do código ["_w + t[2] + "])") +
+                    semCodigo("\n[" + t[0] + "] (pode conter o texto de [" + t[1] + "])\n[" + t[1] +
+                              "] (linha de código removida ou alterada)"_w);
          }},
     };
     return all;
@@ -198,10 +284,12 @@ TEST_P(RevisaoOrtografica, TheCorrectionsOfPortionsNotWrittenAreShownToBeCopied)
         << toUtf8(vista.rotulos);
     std::size_t mensagem = s.modais.size(), janela = s.modais.size();
     for (std::size_t i = 0; i < s.modais.size(); ++i) {
-        if (s.modais[i].texto.rfind("A revisão foi concluída."_w, 0) == 0) mensagem = i;
+        if (s.modais[i].texto.rfind("A revisão foi concluída"_w, 0) == 0) mensagem = i;
         if (s.modais[i].ident == "TextoRevisado") janela = i;
     }
-    EXPECT_LT(mensagem, janela) << s.resumo();
+    ASSERT_LT(mensagem, janela) << s.resumo();
+    EXPECT_EQ(palavras(s.modais[mensagem].texto), palavras(caso->mensagem(tags)))
+        << toUtf8(s.modais[mensagem].texto);
     EXPECT_TRUE(p.regrasPendentes().empty()) << s.resumo();
 
     // The portions written, and those left as they were.

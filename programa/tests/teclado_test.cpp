@@ -12,6 +12,7 @@
 #include "support/qtext.h"
 #include "support/text1252.h"
 #include "support/textutil.h"
+#include "testsupport/childprocess.h"
 #include "toolkit/janela.h"
 #include "toolkit/tabform.h"
 #include "toolkit/tabformmemo.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The window the X server gives the keyboard to.
 unsigned long focoDoX() {
-    QProcess xdotool;
+    vorlap::test::ChildProcess xdotool;
     xdotool.start("xdotool", {"getwindowfocus"});
     if (!xdotool.waitForFinished(10000)) return 0;
     return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULong();
@@ -50,7 +51,7 @@ bool focoDoXEm(QWidget* w) {
 // meanwhile meets them all at once, and the platform then delivers a composed letter before
 // the plain keys that came before it.
 void teclasX(const QStringList& teclas) {
-    QProcess xdotool;
+    vorlap::test::ChildProcess xdotool;
     xdotool.start("xdotool", QStringList{"key", "--delay", "120"} + teclas);
     espera([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 60000);
     aguarda(200);
@@ -58,8 +59,8 @@ void teclasX(const QStringList& teclas) {
 
 // A mouse click through the X server at a point on the screen.
 void cliqueX(QPoint p) {
-    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
-                                  QString::number(p.y()), "click", "1"});
+    vorlap::test::ChildProcess::execute("xdotool", {"mousemove", "--sync", QString::number(p.x()),
+                                                    QString::number(p.y()), "click", "1"});
 }
 
 class Teclado : public ::testing::Test {
@@ -67,8 +68,9 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "run through programa_wm.sh";
         // The Brazilian layout (x11-xkb-utils, tools/packages.txt).
-        ASSERT_EQ(QProcess::execute("setxkbmap", {"br"}), 0) << "setxkbmap br failed";
-        QProcess query;
+        ASSERT_EQ(vorlap::test::ChildProcess::execute("setxkbmap", {"br"}), 0)
+            << "setxkbmap br failed";
+        vorlap::test::ChildProcess query;
         query.start("setxkbmap", {"-query"});
         ASSERT_TRUE(query.waitForFinished(10000));
         ASSERT_TRUE(QString::fromLatin1(query.readAllStandardOutput())

@@ -12,6 +12,7 @@
 #include "programa/tests/percurso.h"
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/testsupport.h"
 #include "toolkit/dlgedttxt.h"
 #include "toolkit/janela.h"
 #include "toolkit/mensagens.h"
@@ -218,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(, TempoOffline,
                                            CasoTempo{3, "130", 130 * 3600.0},
                                            CasoTempo{0, "1:30", 5400.0}),
                          [](const ::testing::TestParamInfo<CasoTempo>& info) {
-                             return "Caso" + std::to_string(info.index);
+                             const CasoTempo& c = info.param;
+                             return (c.cursor < 0 ? std::string("TudoSelecionado")
+                                                  : "Cursor" + std::to_string(c.cursor)) +
+                                    "Digita" + vorlap::test::caseName(c.digitado);
                          });
 
 // The log-out dialog: "130" typed at the start of its full field, and Enter, closes the

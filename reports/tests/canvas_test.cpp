@@ -6,6 +6,7 @@
 #include "support/text1252.h"
 #include "support/textmeasure.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/testsupport.h"
 #include "toolkit/impressora.h"
 #include "toolkit/mensagens.h"
@@ -299,7 +300,7 @@ TEST(Canvas, PageFilesAndTheirHeaders) {
     }
     // An independent reader finds the text where it was drawn.
     const std::string svg = (dir / "p.svg").string();
-    QProcess conv;
+    vorlap::test::ChildProcess conv;
     conv.start("emf2svg-conv",
                {"-i", QString::fromStdString(nomePaginaRelatorio(folder, "Form1", 1)), "-o",
                 QString::fromStdString(svg)});

@@ -1,12 +1,23 @@
-// Form 16: the check box by pixels, the item's end, the texts of both columns and the print
-// into a PDF.
+// Form 16: the check box by pixels, the item's end, the texts of both columns, the print into a
+// PDF and the boxes whole in the printed page and in the preview at their resolutions.
+#include "relatorio.h"
 #include "reports/form16.h"
 #include "reports/formularios.h"
+#include "reports/preview.h"
 #include "support/colour.h"
+#include "support/metafile.h"
 #include "support/ui/printsetup.h"
 #include "testsupport/canvas.h"
 #include "testsupport/reports/formfixture.h"
+#include "toolkit/desenhado.h"
+#include "toolkit/emf.h"
 #include "toolkit/impressora.h"
+#include "toolkit/janela.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
 
 namespace vorlap::test {
 namespace {
@@ -42,6 +53,66 @@ TEST(Form16Caixa, ShadowOutlineAndWhiteInside) {
     EXPECT_EQ(bmp.at(x2 + 1, y1), white) << dump; // the shadow starts two points down
     EXPECT_EQ(bmp.at(x1, y2 + 1), white) << dump; // and two points right
 }
+
+// Where the self-assessment boxes of a page stand, in the units of the page's texts: the column
+// of "Minha auto-avaliação..." (column 1), and the top of each box's line with its text at
+// column 3. The area of a box holds it and its shadow, away from the texts and the next box.
+struct CaixasDaPagina {
+    double coluna1 = 0, coluna3 = 0;
+    std::vector<double> topos;
+    double largura() const { return (coluna3 - coluna1) / 2; }
+    double altura() const { return topos.size() > 1 ? topos[1] - topos[0] : 0; }
+    QRectF area(std::size_t k) const {
+        return QRectF(QPointF(coluna1 - 0.4 * largura(), topos[k] + 0.05 * altura()),
+                      QPointF(coluna1 + 1.5 * largura(), topos[k] + 0.95 * altura()));
+    }
+    template <class Texto>
+    static CaixasDaPagina de(const std::vector<Texto>& textos) {
+        CaixasDaPagina c;
+        for (const char* inicio : {"Análise", "Redação", "Sinalização", "Sistema"})
+            for (const Texto& t : textos)
+                if (t.texto.rfind(inicio, 0) == 0) {
+                    c.topos.push_back(t.y);
+                    c.coluna3 = t.x;
+                }
+        for (const Texto& t : textos)
+            if (t.texto.rfind("Minha", 0) == 0) c.coluna1 = t.x;
+        return c;
+    }
+};
+
+// The words of a PDF's first page (UTF-8) with their top-left corners in points.
+struct PalavraPdf {
+    double x, y;
+    std::string texto;
+};
+std::vector<PalavraPdf> palavrasPdf(const std::string& pdf) {
+    std::vector<PalavraPdf> out;
+    const QString html = QString::fromStdString(
+        poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"}));
+    static const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                         "xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                       m.captured(3).toUtf8().toStdString()});
+    }
+    return out;
+}
+
+// The texts a page file draws, at their places in its pixels (as UTF-8).
+class TextosDaPagina : public DeviceContext {
+public:
+    struct Texto {
+        int x, y;
+        std::string texto;
+    };
+    std::vector<Texto> textos;
+    bool extTextOut(int x, int y, unsigned, const QRect*, std::string_view text) override {
+        textos.push_back({x, y, toUtf8(std::string(text))});
+        return true;
+    }
+};
 
 class Form16Test : public FormTest {
 protected:
@@ -186,6 +257,109 @@ TEST_F(Form16Test, PrintedIntoAPdf) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QString::fromUtf8("Comentário nulo do relatório."))) << t.toStdString();
     EXPECT_EQ(nImpressoesEmCurso(), 0);
+}
+
+// The self-assessment boxes print and show whole: each of their four edges is drawn in the
+// pixels of the printed page (a PDF looked at from a coarse screen to a fine printer's
+// resolution) and of the preview at its zooms (the one it opens with, the menu's and the bar's),
+// though their white inside stands only one of the page's points inside the outline.
+TEST_F(Form16Test, TheBoxesAreWholeInThePrintAndInThePreview) {
+    ASSERT_GT(grava("1.1", "-1", 1, "Meu comentário individual."_w), 0);
+    installTextMeasurer(nullptr);
+    const std::string pdf = (dir_.path() / "caixas.pdf").string();
+    usePdfPrinter(pdf);
+    INFOIMP(true);
+    OpcoesForm16 o;
+    o.nExaminador = kEx;
+    o.lVisualiza = false;
+    ASSERT_TRUE(IMPFORM16(o));
+
+    // The printed page.
+    const CaixasDaPagina impressa = CaixasDaPagina::de(palavrasPdf(pdf));
+    ASSERT_EQ(impressa.topos.size(), 4u);
+    ASSERT_GT(impressa.largura(), 0);
+    ASSERT_GT(impressa.altura(), 0);
+    const QRectF todas = impressa.area(0).united(impressa.area(3));
+    for (int dpi : {96, 150, 200, 300, 600, 1200}) {
+        SCOPED_TRACE("PDF a " + std::to_string(dpi) + " dpi");
+        const double k = dpi / 72.0;
+        const QRect corte(
+            QPoint(static_cast<int>(todas.left() * k) - 4, static_cast<int>(todas.top() * k) - 4),
+            QPoint(static_cast<int>(todas.right() * k) + 4,
+                   static_cast<int>(todas.bottom() * k) + 4));
+        const std::string png = (dir_.path() / ("caixas-" + std::to_string(dpi))).string();
+        poppler("pdftoppm",
+                {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
+                 "-x", QString::number(corte.x()), "-y", QString::number(corte.y()), "-W",
+                 QString::number(corte.width()), "-H", QString::number(corte.height()),
+                 QString::fromStdString(pdf), QString::fromStdString(png)});
+        const QImage image(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(image.isNull());
+        for (std::size_t b = 0; b < 4; ++b) {
+            const QRectF a = impressa.area(b);
+            const QRect area(
+                QPoint(static_cast<int>(a.left() * k), static_cast<int>(a.top() * k)),
+                QPoint(static_cast<int>(a.right() * k), static_cast<int>(a.bottom() * k)));
+            EXPECT_EQ(bordasQueFaltam(image, area.translated(-corte.topLeft())), "")
+                << "caixa " << b + 1;
+        }
+    }
+
+    // The preview, on the same page.
+    if (!JANELAAPLICATIVO::principal())
+        (new JANELAAPLICATIVO)->Cria("Principal", 0, 0, 200, 100, 200, 100);
+    o.lVisualiza = true;
+    ASSERT_TRUE(IMPFORM16(o));
+    JANELAAPLICATIVO* janela = janelaVisualizacao();
+    ASSERT_NE(janela, nullptr);
+    EXIBEEMF* visor = nullptr;
+    for (QWidget* w : janela->oC3->findChildren<QWidget*>())
+        if (auto* a = dynamic_cast<ADAPTADORC3*>(w))
+            if (auto* v = dynamic_cast<EXIBEEMF*>(a->oMestre)) visor = v;
+    ASSERT_NE(visor, nullptr);
+    ASSERT_NE(visor->hMeta, 0u);
+    // A window tall enough to show a box whole at the largest zoom.
+    janela->oC3->resize(1000, 900);
+    QApplication::processEvents();
+    ASSERT_GT(visor->nAltView, 600);
+    TextosDaPagina textos;
+    W32_PLAYENHMETAFILE(&textos, visor->hMeta, 0, 0, visor->nLargIni - 1, visor->nAltIni - 1);
+    const CaixasDaPagina pagina = CaixasDaPagina::de(textos.textos);
+    ASSERT_EQ(pagina.topos.size(), 4u);
+    const int aberto = visor->nZoomAtual; // the width of the page, as the preview opens
+    for (int zoom : {aberto, 10, 15, 25, 50, 75, 100, 150, 200, 250}) {
+        SCOPED_TRACE("zoom de " + std::to_string(zoom) + "%");
+        VISIMPZOOM(zoom, visor, nullptr, nullptr);
+        ASSERT_EQ(visor->nZoomAtual, zoom);
+        // A page point's pixel in the viewer, as it lays the page out.
+        const auto px = [visor](double p, bool horizontal) {
+            const int total = horizontal ? visor->nLargTotal : visor->nAltTotal;
+            const int view = horizontal ? visor->nLargView : visor->nAltView;
+            const int scroll = horizontal ? visor->nXscroll : visor->nYscroll;
+            const int ini = horizontal ? visor->nLargIni : visor->nAltIni;
+            const int centro = total < view ? (view - total) / 2 : 0;
+            return 2 + centro - scroll + p * (total - 2) / ini;
+        };
+        for (std::size_t b = 0; b < 4; ++b) {
+            const QRectF a = pagina.area(b);
+            // The box in the middle of the view.
+            visor->ScrollHor(static_cast<int>(px(a.center().x(), true)) + visor->nXscroll -
+                             visor->nLargView / 2);
+            visor->ScrollVer(static_cast<int>(px(a.center().y(), false)) + visor->nYscroll -
+                             visor->nAltView / 2);
+            const QImage image = visor->oC3->grab().toImage();
+            const QRect area(
+                QPoint(static_cast<int>(px(a.left(), true)), static_cast<int>(px(a.top(), false))),
+                QPoint(static_cast<int>(px(a.right(), true)),
+                       static_cast<int>(px(a.bottom(), false))));
+            EXPECT_EQ(bordasQueFaltam(image, area), "") << "caixa " << b + 1;
+        }
+    }
+    janela->bTesteFim([] { return true; });
+    janela->lFim();
+    QApplication::processEvents();
+    usePdfPrinter("");
+    INFOIMP(true);
 }
 
 } // namespace

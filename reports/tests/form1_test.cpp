@@ -14,6 +14,7 @@
 #include "support/tempfolders.h"
 #include "support/textmeasure.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/reports/formfixture.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -415,7 +416,7 @@ TEST_F(Form1Test, APdfFileChosenInTheDialogsPrinterSetUpReceivesTheForm) {
     const char* filho = getenv("FORM1_PDF_ESCOLHIDO");
     if (!filho) {
         const std::string pdf = (dir_.path() / "escolhido.pdf").string();
-        QProcess p;
+        vorlap::test::ChildProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("FORM1_PDF_ESCOLHIDO", QString::fromStdString(pdf));
         p.setProcessEnvironment(env);

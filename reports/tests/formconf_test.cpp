@@ -6,6 +6,7 @@
 #include "reports/formpont.h"
 #include "reports/formularios.h"
 #include "support/ui/printsetup.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/reports/tabelasfixture.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
@@ -172,12 +173,12 @@ TEST_F(FormConfTest, AllThreePrintedIntoPdfs) {
         usePdfPrinter("");
         INFOIMP(true);
         EXPECT_EQ(nImpressoesEmCurso(), 0);
-        QProcess info;
+        vorlap::test::ChildProcess info;
         info.start("pdfinfo", {QString::fromStdString(pdf)});
         ASSERT_TRUE(info.waitForFinished(60000));
         const QString i = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(i.contains(QRegularExpression("Pages:\\s+1\\b"))) << i.toStdString();
-        QProcess text;
+        vorlap::test::ChildProcess text;
         text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
         ASSERT_TRUE(text.waitForFinished(60000));
         const QString t = QString::fromUtf8(text.readAllStandardOutput());

@@ -13,6 +13,7 @@
 #include "toolkit/dialogos.h"
 #include "toolkit/impressora.h"
 #include "toolkit/janela.h"
+#include "toolkit/recursos.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -220,6 +221,31 @@ TEST_F(GraficoDados, ThePixelsOfTheGaps) {
         for (int x = geo.xDir + 1; x < W; ++x)
             legenda += bmp.at(x, y) == amarelo;
     EXPECT_GT(legenda, 0);
+}
+
+// A colour symbol, drawn on a printer's page of fine points, keeps its whole outline wherever the
+// page is played coarser (the preview's zooms, a PDF looked at on the screen): its colour stands
+// only one point inside the outline.
+TEST(GraficoNucleo, AColourSymbolKeepsItsOutlineOnACoarserDevice) {
+    TempDir dir;
+    const std::string pagina = fromPath(dir.path() / "simbolo.emf");
+    const int W = 600, H = 600;
+    IMPRESSORAEMF c;
+    c.Cria([&](int) { return pagina; }, W, H, 0, 0, 0, 0, 6, 3, nullptr);
+    c.NovaPagina();
+    // A cell of a landscape page of 1200 dpi, 150 columns by 60 lines.
+    GRAFPSIMBOLO(c, CANETAWIN32::Cria(kPenSolid, 0, 0, true), 300, 300, 170, 85,
+                 SimboloGrafico{"", NRGB(255, 255, 0)});
+    c.Fim();
+    for (const int d : {1, 2, 3, 4, 6, 8, 10}) {
+        SCOPED_TRACE("1/" + std::to_string(d));
+        Canvas bmp(W / d, H / d);
+        const HENHMETAFILE h = W32_GETENHMETAFILE(pagina);
+        ASSERT_NE(h, 0u);
+        ASSERT_TRUE(W32_PLAYENHMETAFILE(bmp.dc.get(), h, 0, 0, W / d - 1, H / d - 1));
+        W32_DELETEENHMETAFILE(h);
+        EXPECT_EQ(bordasQueFaltam(*bmp.dc->image(), QRect(0, 0, W / d, H / d)), "");
+    }
 }
 
 // Another program copy holds 8.1's record while the chart recomputes the statistics: that item

@@ -4,6 +4,7 @@
 
 #include "reports/canvas.h"
 #include "support/colour.h"
+#include "testsupport/childprocess.h"
 #include "toolkit/recursos.h"
 
 #include <QProcess>
@@ -41,7 +42,7 @@ inline std::vector<std::string> relatorioTresPaginas(const std::string& folder,
 
 // Output of a poppler tool, or "" when it failed.
 inline std::string poppler(const QString& tool, const QStringList& args) {
-    QProcess p;
+    vorlap::test::ChildProcess p;
     p.start(tool, args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return p.readAllStandardOutput().toStdString();

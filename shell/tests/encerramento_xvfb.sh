@@ -27,7 +27,8 @@ log="$dir/LogDeErros.txt"
 # on its way.
 servidor() {
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>/dev/null &
+  $ligado Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" \
+    2>/dev/null &
   xpid=$!
   fim=$(( $(agora) + 30 ))
   until [ -s "$dir/display" ]; do
@@ -39,7 +40,7 @@ servidor() {
 # The program on the current server, up to its main window.
 programa() {
   : > "$dir/saida.txt"
-  env -u QT_QPA_PLATFORM "$dir/Vorlap" 2>"$dir/saida.txt" & pid=$!
+  $ligado env -u QT_QPA_PLATFORM "$dir/Vorlap" 2>"$dir/saida.txt" & pid=$!
   principal=$(janela '^Vorlane KEV 2023$' 240) || { cat "$dir/saida.txt"; falha "no main window on $DISPLAY"; }
   janela '^Dica - ' 60 >/dev/null || falha "no tip of the day"
 }

@@ -1,5 +1,6 @@
 // The orthography review: the document's layout read back as the desktop's editors save it,
 // and whole reviews of a real evaluation in which the review program is a small script.
+#include "platform/table/durable.h"
 #include "shell/ortografia.h"
 #include "shell/servicos.h"
 #include "support/files.h"
@@ -10,12 +11,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <set>
 
 namespace vorlap::test {
 namespace {
@@ -61,19 +68,22 @@ TEST(Ortografia, TheDocumentIsUtf8WithCrLfAndReadsBackWhateverTheLineEnds) {
             else
                 other += c;
         }
-        std::vector<PorcaoRevisao> back;
+        DocumentoRevisado back;
         ASSERT_TRUE(lLeDocumentoRevisao(other, kMarcador, {"ComREX_00123007", "ConGer_1"}, back));
-        ASSERT_EQ(back.size(), 2u);
-        EXPECT_EQ(back[0].cTag, "ComREX_00123007");
-        EXPECT_EQ(back[0].cTexto, "A organizaçao tem €.\r\nSegunda linha."_w);
-        EXPECT_TRUE(back[0].lRepresentavel);
-        EXPECT_EQ(back[1].cTag, "ConGer_1");
-        EXPECT_EQ(back[1].cTexto, "");
+        ASSERT_EQ(back.aPorcoes.size(), 2u);
+        for (const PorcaoLida& p : back.aPorcoes)
+            EXPECT_TRUE(p.lGravavel()) << p.cTag;
+        ASSERT_EQ(back.aTrechos.size(), 2u);
+        EXPECT_EQ(back.aTrechos[0].cTag, "ComREX_00123007");
+        EXPECT_EQ(back.aTrechos[0].cTexto, "A organizaçao tem €.\r\nSegunda linha."_w);
+        EXPECT_TRUE(back.aTrechos[0].lRepresentavel);
+        EXPECT_EQ(back.aTrechos[1].cTag, "ConGer_1");
+        EXPECT_EQ(back.aTrechos[1].cTexto, "");
     }
 }
 
 TEST(Ortografia, DocumentsThatCannotBeReadBack) {
-    std::vector<PorcaoRevisao> back;
+    DocumentoRevisado back;
     const std::string body = "\r\n[ConGer_1]\r\n\r\nTexto\r\n";
     // Another first line; Latin-1 bytes, which are not UTF-8.
     EXPECT_FALSE(lLeDocumentoRevisao("[Rev_x]" + body + kMarcador, kMarcador, {"ConGer_1"}, back));
@@ -83,59 +93,72 @@ TEST(Ortografia, DocumentsThatCannotBeReadBack) {
     // A byte-order mark is taken; a document without its closing marker reads to its end.
     ASSERT_TRUE(
         lLeDocumentoRevisao("\xEF\xBB\xBF" + kMarcador + body, kMarcador, {"ConGer_1"}, back));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].cTexto, "Texto");
+    ASSERT_EQ(back.aTrechos.size(), 1u);
+    EXPECT_EQ(back.aTrechos[0].cTexto, "Texto");
     // A character outside the code page marks its portion only.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador +
                                         "\r\n[ComRA_00001001]\r\nseta \xE2\x86\x92\r\n"
                                         "[ComRA_00001002]\r\nbom\r\n" +
                                         kMarcador,
                                     kMarcador, {"ComRA_00001001", "ComRA_00001002"}, back));
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_FALSE(back[0].lRepresentavel);
-    EXPECT_TRUE(back[1].lRepresentavel);
+    ASSERT_EQ(back.aTrechos.size(), 2u);
+    EXPECT_FALSE(back.aTrechos[0].lRepresentavel);
+    EXPECT_TRUE(back.aTrechos[1].lRepresentavel);
     // Leading blanks and line breaks go, trailing blanks, line breaks and NULs too.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[X_1]\r\n\r\n   a  b \r\n\r\n" +
                                         std::string(1, '\0') + "\r\n" + kMarcador,
                                     kMarcador, {"X_1"}, back));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].cTexto, "a  b");
+    ASSERT_EQ(back.aTrechos.size(), 1u);
+    EXPECT_EQ(back.aTrechos[0].cTexto, "a  b");
 }
 
 TEST(Ortografia, OnlyTheWrittenTagsInTheirOrderOpenAPortion) {
     // A note of the reviewer and a tag never written: text where they stand. A written tag
-    // that stands twice is ambiguous: its portion comes back marked and its text is nobody's,
-    // kept with it copy by copy.
+    // that stands twice is ambiguous: it opens nothing, and the text after each of its copies
+    // is kept with it, copy by copy.
     const std::string doc = kMarcador +
                             "\r\n\r\n[A_1]\r\nx\r\n[nota]\r\ny\r\n[A_1]\r\nz\r\n"
                             "[B_2]\r\nw\r\n[C_3]\r\nv\r\n" +
                             kMarcador + "\r\n";
-    std::vector<PorcaoRevisao> back;
+    DocumentoRevisado back;
     ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, {"A_1", "B_2"}, back));
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].cTag, "A_1");
-    EXPECT_EQ(back[0].cRepetida, "A_1");
-    EXPECT_EQ(back[0].cTexto, "");
-    EXPECT_EQ(back[0].acCopias, (std::vector<std::string>{"x\r\n[nota]\r\ny", "z"}));
-    EXPECT_EQ(back[1].cTag, "B_2");
-    EXPECT_EQ(back[1].cRepetida, "");
-    EXPECT_EQ(back[1].cTexto, "w\r\n[C_3]\r\nv");
-    EXPECT_TRUE(back[1].acSemCodigo.empty());
+    ASSERT_EQ(back.aPorcoes.size(), 2u);
+    EXPECT_EQ(back.aPorcoes[0].cTag, "A_1");
+    EXPECT_EQ(back.aPorcoes[0].eLinha, LinhaDaTag::Repetida);
+    EXPECT_EQ(back.aPorcoes[0].nVezes, 2);
+    EXPECT_FALSE(back.aPorcoes[0].lGravavel());
+    EXPECT_EQ(back.aPorcoes[1].cTag, "B_2");
+    EXPECT_TRUE(back.aPorcoes[1].lGravavel());
+    ASSERT_EQ(back.aTrechos.size(), 3u);
+    EXPECT_EQ(back.aTrechos[0].cTag, "A_1");
+    EXPECT_EQ(back.aTrechos[0].nCopia, 1);
+    EXPECT_EQ(back.aTrechos[0].cTexto, "x\r\n[nota]\r\ny");
+    EXPECT_EQ(back.aTrechos[1].nCopia, 2);
+    EXPECT_EQ(back.aTrechos[1].cTexto, "z");
+    EXPECT_EQ(back.aPorcoes[1].nTrecho, 2);
+    EXPECT_EQ(back.aTrechos[2].cTexto, "w\r\n[C_3]\r\nv");
+    for (const TrechoRevisado& t : back.aTrechos)
+        EXPECT_TRUE(t.acTextoDe.empty()) << t.cTexto;
     // A portion the reviewer removed whole: the next written tag still opens its own, and no
-    // portion stands where the removed one stood.
+    // text stands where the removed one stood.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n" + kMarcador, kMarcador,
                                     {"A_1", "B_2"}, back));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].cTag, "B_2");
-    EXPECT_EQ(back[0].cTexto, "w");
-    EXPECT_TRUE(back[0].acSemCodigo.empty());
-    // A written tag behind the order, standing once (the reviewer moved a portion up): text of
-    // the portion it stands in, which may now hold another's text.
+    EXPECT_EQ(back.aPorcoes[0].eLinha, LinhaDaTag::Ausente);
+    EXPECT_TRUE(back.aPorcoes[1].lGravavel());
+    ASSERT_EQ(back.aTrechos.size(), 1u);
+    EXPECT_EQ(back.aTrechos[0].cTag, "B_2");
+    EXPECT_EQ(back.aTrechos[0].cTexto, "w");
+    // A written tag on the wrong side of another (the reviewer moved a portion up): neither
+    // opens, and the text after each line may hold the other's.
     ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n[B_2]\r\nw\r\n[A_1]\r\nx\r\n" + kMarcador,
                                     kMarcador, {"A_1", "B_2"}, back));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].cTexto, "w\r\n[A_1]\r\nx");
-    EXPECT_EQ(back[0].acSemCodigo, std::vector<std::string>{"A_1"});
+    EXPECT_EQ(back.aPorcoes[0].eLinha, LinhaDaTag::ForaDeOrdem);
+    EXPECT_EQ(back.aPorcoes[1].eLinha, LinhaDaTag::ForaDeOrdem);
+    ASSERT_EQ(back.aTrechos.size(), 2u);
+    EXPECT_EQ(back.aTrechos[0].cTexto, "w");
+    EXPECT_EQ(back.aTrechos[0].acTextoDe, std::vector<std::string>{"A_1"});
+    EXPECT_EQ(back.aTrechos[1].cTexto, "x");
+    EXPECT_EQ(back.aTrechos[1].acTextoDe, std::vector<std::string>{"B_2"});
 }
 
 TEST(Ortografia, APortionThatMayHoldTheTextOfATagLineThatWentIsNotWritten) {
@@ -148,17 +171,20 @@ TEST(Ortografia, APortionThatMayHoldTheTextOfATagLineThatWentIsNotWritten) {
     const std::string doc = kMarcador +
                             "\r\n\r\n[A_1]\r\ntexto de A_1\r\ntexto de B_2\r\n[C_3\r\ntexto de "
                             "C_3\r\n[D_4]\r\ntexto de D_4\r\ntexto de E_5\r\n";
-    std::vector<PorcaoRevisao> back;
+    DocumentoRevisado back;
     ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, tags, back));
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].cTag, "A_1");
-    EXPECT_EQ(back[0].acSemCodigo, (std::vector<std::string>{"B_2", "C_3"}));
-    EXPECT_EQ(back[1].cTag, "D_4");
-    EXPECT_EQ(back[1].acSemCodigo, std::vector<std::string>{"E_5"});
+    ASSERT_EQ(back.aTrechos.size(), 2u);
+    EXPECT_EQ(back.aTrechos[0].cTag, "A_1");
+    EXPECT_EQ(back.aPorcoes[0].acTextoDe, (std::vector<std::string>{"B_2", "C_3"}));
+    EXPECT_EQ(back.aTrechos[1].cTag, "D_4");
+    EXPECT_EQ(back.aPorcoes[3].acTextoDe, std::vector<std::string>{"E_5"});
     const ResultadoRevisao result = GravaRevisao(original, back);
     using Lista = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    Lista naoGravadas;
+    for (const PorcaoLida& p : result.aForaDoLugar)
+        naoGravadas.push_back({p.cTag, p.acTextoDe});
     EXPECT_EQ(
-        result.aSemCodigo,
+        naoGravadas,
         (Lista{{"A_1", {"B_2", "C_3"}}, {"B_2", {}}, {"C_3", {}}, {"D_4", {"E_5"}}, {"E_5", {}}}));
     EXPECT_EQ(cMensagemRevisao(result),
               "A revisão foi concluída e nenhuma correção foi feita.\r\rAs porções de texto abaixo "
@@ -196,21 +222,38 @@ TEST(Ortografia, TheRevisedTextOfEachPortionNotWrittenIsKept) {
         {"um caractere fora da página de código",
          "[A_1]\r\ntexto \xE2\x86\x92 de A_1\r\n[B_2]\r\ntexto de B_2\r\n[C_3]\r\ntexto de C_3",
          {{"A_1", "caracteres que o Vorlane não aceita trocados por \"?\""_w, "texto ? de A_1"}}},
-        {"uma cópia colada sem mudança de texto: só o texto que a segue",
+        {"uma cópia colada sem mudança de texto: só o texto que a segue, que pode ser o final do "
+         "texto onde foi colada",
          "[A_1]\r\ntexto de A_1\r\n[B_2]\r\ntexto de B_2\r\n[A_1]\r\nnovo de A_1\r\n[C_3]\r\n"
          "texto de C_3",
-         {{"A_1", "código repetido: texto após a cópia 2 de 2"_w, "novo de A_1"}}},
+         {{"A_1",
+           "código repetido: texto após a cópia 2 de 2; pode conter também o texto de [B_2]"_w,
+           "novo de A_1"}}},
         {"a terceira removida depois de corrigida a segunda",
          "[A_1]\r\ntexto de A_1\r\n[B_2]\r\ntexto revisto de B_2\r\ntexto de C_3",
          {{"B_2", "pode conter o texto de [C_3]", "texto revisto de B_2\r\ntexto de C_3"}}},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.nome);
-        std::vector<PorcaoRevisao> back;
+        DocumentoRevisado back;
         ASSERT_TRUE(lLeDocumentoRevisao(kMarcador + "\r\n" + c.corpo + "\r\n" + kMarcador,
                                         kMarcador, tags, back));
         EXPECT_EQ(GravaRevisao(original, back).aTextos, c.textos);
     }
+}
+
+// The lines of a text, at CR LF, CR or LF.
+std::vector<std::string> linhasDe(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out.back() += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out.emplace_back();
+    }
+    return out;
 }
 
 // Runs the action on the modal window of the title once it shows.
@@ -280,16 +323,38 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
         return fromPath(path);
     }
-    // Reviews the examiner's individual comments with the script; "Concluir" once it ended.
+    // Reviews the examiner's individual comments with the script; "Concluir" once it ended
+    // (its last line leaves a file behind).
     void revisa(const std::string& body) {
-        const std::string program = script(body);
-        quando("Revisão ortográfica manual"_w, [](QWidget* popup) {
-            // The script has a few seconds; the popup waits for the click anyway.
-            QTimer::singleShot(1500, popup, [popup] { clica(popup, "Concluir"); });
+        const fs::path fim = dir_ / "revisor.fim";
+        fs::remove(fim);
+        const std::string program = script(body + "\n: > '" + fim.string() + "'");
+        quando("Revisão ortográfica manual"_w, [fim](QWidget* popup) {
+            auto* poll = new QTimer(popup);
+            auto deadline = std::make_shared<QDeadlineTimer>(60000);
+            QObject::connect(poll, &QTimer::timeout, popup, [poll, popup, fim, deadline] {
+                const bool ended = fs::exists(fim);
+                if (!ended && !deadline->hasExpired()) return;
+                EXPECT_TRUE(ended) << "the review program did not end";
+                poll->stop();
+                clica(popup, "Concluir");
+            });
+            poll->start(20);
         });
         SelecaoRevisao choice;
         choice.lIndividuais = true;
         ORTOGCONT(program, choice);
+    }
+    // Reads a revised document back, as written with `original`, and writes what it gives back.
+    static bool leEGrava(const std::string& bytes, const std::vector<PorcaoRevisao>& original,
+                         ResultadoRevisao& result) {
+        std::vector<std::string> tags;
+        for (const PorcaoRevisao& p : original)
+            tags.push_back(p.cTag);
+        DocumentoRevisado back;
+        if (!lLeDocumentoRevisao(bytes, kMarcador, tags, back)) return false;
+        result = GravaRevisao(original, back);
+        return true;
     }
     // The review's last message before the window of the texts not written, and that window's
     // (empty when it did not show).
@@ -440,8 +505,9 @@ TEST_F(RevisaoTest, AReviewersBracketLineAndWhatFollowsItStayInThePortion) {
 
 // Documents whose tag lines a reviewer changed, read back into four individual comments: the
 // records written and the review's message. A tag that stands twice is ambiguous: neither its
-// comment nor the one its pasted copy stands in is written, and the message names both. So is a
-// tag line removed or changed: neither its comment nor the one before, which holds its text.
+// comment nor any whose text a copy of it stands in (or stands after its place) is written, and
+// the message names them. So is a tag line removed or changed: neither its comment nor the one
+// before, which holds its text.
 TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
     std::string cod3, cod4;
     const long c3 = novoRex(com("1.1", "-1", 3, "Terceiro comentário da organizaçao."_w), &cod3);
@@ -493,10 +559,11 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
                                              revisto(1), revisto(2), revisto(3)};
          },
          {},
-         {1, 2},
+         {1},
          [&] {
              return concluida + repetidos + "\r" + id(0) + " (contém uma cópia do código "_w +
-                    id(3) + ")\r" + id(3) + " (código repetido)"_w;
+                    id(3) + ")\r" + id(2) + " (contém uma cópia do código "_w + id(3) + ")\r" +
+                    id(3) + " (código repetido)"_w;
          }},
         {"uma tag anterior colada na terceira porção",
          [&] {
@@ -540,6 +607,22 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
          [&](std::string& doc) { doc[doc.find(id(2) + "\r\n") + id(2).size() - 2] = 'x'; },
          {0, 3},
          [&] { return concluida + removidos + semCodigo(1, 2); }},
+        // The second tag line removed and the third portion pasted again after the last: the
+        // first holds the second's text and a copy of the third; nothing is written.
+        {"uma tag removida e outra porção colada de novo mais abaixo",
+         [&] {
+             return std::vector<std::string>{revisto(0), revisto(1), revisto(2),
+                                             revisto(3) + "\r\n" + id(2) + "\r\n" + revisto(2)};
+         },
+         [&](std::string& doc) { doc.erase(doc.find(id(1) + "\r\n"), id(1).size() + 2); },
+         {},
+         [&] {
+             return "A revisão foi concluída e nenhuma correção foi feita."_w + repetidos + "\r" +
+                    id(0) + " (contém uma cópia do código "_w + id(2) + ")\r" + id(2) +
+                    " (código repetido)\r"_w + id(3) + " (contém uma cópia do código "_w + id(2) +
+                    ")" + removidos + "\r" + id(0) + " (pode conter o texto de " + id(1) + ")\r" +
+                    id(1) + " (linha de código removida ou alterada)"_w;
+         }},
         {"uma linha entre colchetes alheia",
          [&] {
              return std::vector<std::string>{revisto(0), "[nota do revisor]\r\n" + revisto(1),
@@ -557,7 +640,7 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
             revised[k].cTexto = textos[k];
         std::string doc = cDocumentoRevisao(kMarcador, revised);
         if (c.edita) c.edita(doc);
-        std::vector<PorcaoRevisao> back;
+        DocumentoRevisado back;
         ASSERT_TRUE(lLeDocumentoRevisao(doc, kMarcador, tags, back));
         const ResultadoRevisao result = GravaRevisao(original, back);
         EXPECT_EQ(cMensagemRevisao(result), c.mensagem());
@@ -579,6 +662,249 @@ TEST_F(RevisaoTest, TagLinesTheReviewerPastedRemovedOrAdded) {
             rex().lFecha(area);
         }
     }
+}
+
+// What a review program may do to the tag lines of five comments (the first, the middle and the
+// last of them), alone and two at a time, each document read back into the comments' records:
+// no comment is written with a text that is not its own revised text, and every comment not
+// written is named in the review's message and shown in the window of the texts not written,
+// under a heading that names every comment whose revised text stands under it. A tag line that
+// stands once and in the order of the others is taken to stand in its place: two edits of one tag
+// (its line removed and pasted back elsewhere) or a line moved past lines that are gone leave a
+// document that no reading can tell from text moved between comments, so the pairs touch different
+// tags, and a moved line touches the tags it passes.
+TEST_F(RevisaoTest, NoCommentIsWrittenWithAnothersTextWhateverHappensToTheTagLines) {
+    const int n = 5;
+    std::map<std::string, long> record{{"ComREX_00012" + cod1_, c1_},
+                                       {"ComREX_00012" + cod2_, c2_}};
+    for (int i = 3; i <= n; ++i) {
+        std::string code;
+        const long rec = novoRex(com("1.1", i % 2 ? "-1" : "-2", 3,
+                                     "Comentário "_w + std::to_string(i) + " da organizaçao."_w),
+                                 &code);
+        ASSERT_GT(rec, 0);
+        record["ComREX_00012" + code] = rec;
+    }
+    SelecaoRevisao choice;
+    choice.lIndividuais = true;
+    std::vector<std::string> leftOut;
+    const std::vector<PorcaoRevisao> original = aPorcoesRevisao(choice, leftOut);
+    std::vector<std::string> tags;
+    for (const PorcaoRevisao& p : original)
+        tags.push_back(p.cTag);
+    ASSERT_EQ(tags.size(), static_cast<std::size_t>(n));
+    std::vector<long> recs;
+    std::vector<std::string> before;
+    for (const std::string& tag : tags) {
+        ASSERT_EQ(record.count(tag), 1u) << tag;
+        recs.push_back(record[tag]);
+        before.push_back(texto(record[tag]));
+    }
+    // The revised text of each comment: two lines, each found nowhere else.
+    std::vector<std::array<std::string, 2>> revisto;
+    for (int k = 0; k < n; ++k)
+        revisto.push_back({"Comentário "_w + std::to_string(k + 1) + " revisto,",
+                           "com a organização "_w + std::to_string(k + 1) + " corrigida."_w});
+
+    // The document between its markers, line by line; each line of the review as written keeps
+    // its number (3k+1 the tag line of comment k, 3k+2 and 3k+3 its text), a pasted line has none.
+    struct Linha {
+        std::string texto;
+        int id;
+    };
+    std::vector<Linha> documento{{"", 0}};
+    for (int k = 0; k < n; ++k) {
+        documento.push_back({"[" + tags[k] + "]", 3 * k + 1});
+        documento.push_back({"", 0});
+        documento.push_back({toUtf8(revisto[k][0]), 3 * k + 2});
+        documento.push_back({toUtf8(revisto[k][1]), 3 * k + 3});
+        documento.push_back({"", 0});
+    }
+    auto onde = [](std::vector<Linha>& doc, int id) {
+        return std::find_if(doc.begin(), doc.end(), [id](const Linha& l) { return l.id == id; });
+    };
+    struct Edicao {
+        std::string nome;
+        std::set<int> toca; // the tags it touches
+        std::function<void(std::vector<Linha>&)> faz;
+    };
+    auto num = [](int k) { return std::to_string(k + 1); };
+    auto tagDe = [&tags](int k) { return "[" + tags[static_cast<std::size_t>(k)] + "]"; };
+    // A tag line's text replaced.
+    auto troca = [&](int k, const std::string& line, const std::string& nome, std::set<int> toca) {
+        return Edicao{nome, std::move(toca),
+                      [=](std::vector<Linha>& doc) { onde(doc, 3 * k + 1)->texto = line; }};
+    };
+    // Lines put in before (or after) a line of the review as written.
+    auto poe = [&](const std::string& nome, std::set<int> toca, int id, bool depois,
+                   std::vector<std::string> lines) {
+        return Edicao{nome, std::move(toca), [=](std::vector<Linha>& doc) {
+                          auto at = onde(doc, id) + (depois ? 1 : 0);
+                          for (const std::string& line : lines)
+                              at = doc.insert(at, {line, -1}) + 1;
+                      }};
+    };
+    auto removida = [&](int k) {
+        return Edicao{"linha " + num(k) + " removida", {k}, [=](std::vector<Linha>& doc) {
+                          doc.erase(onde(doc, 3 * k + 1));
+                      }};
+    };
+    auto alterada = [&](int k) {
+        const std::string tag = tags[static_cast<std::size_t>(k)];
+        return troca(k, "[" + tag.substr(0, tag.size() - 1) + "x]",
+                     "linha " + num(k) + " com um algarismo trocado", {k});
+    };
+    auto semColchete = [&](int k) {
+        return troca(k, "[" + tags[static_cast<std::size_t>(k)],
+                     "linha " + num(k) + " sem o colchete final", {k});
+    };
+    auto trocadaPor = [&](int k, int outra) {
+        return troca(k, tagDe(outra), "linha " + num(k) + " trocada pela " + num(outra),
+                     {k, outra});
+    };
+    // Into the middle of the text of comment `q`, past the tag lines between.
+    auto movida = [&](int k, int q) {
+        std::set<int> toca{k};
+        for (int j = std::min(k + 1, q + 1); j <= std::max(k - 1, q); ++j)
+            toca.insert(j);
+        return Edicao{"linha " + num(k) + " movida para o texto " + num(q), toca,
+                      [=](std::vector<Linha>& doc) {
+                          const Linha line = *onde(doc, 3 * k + 1);
+                          doc.erase(onde(doc, 3 * k + 1));
+                          doc.insert(onde(doc, 3 * q + 3), line);
+                      }};
+    };
+    auto repetida = [&](int k, int q) {
+        return poe("linha " + num(k) + " repetida no texto " + num(q), {k}, 3 * q + 3, false,
+                   {tagDe(k)});
+    };
+    // A copy of the tag line with a copy of the text of comment `de` (told from the text itself
+    // by its last word), after the text of comment `q`.
+    auto colada = [&](int k, int de, int q) {
+        const auto d = static_cast<std::size_t>(de);
+        return poe("linha " + num(k) + " colada com o texto " + num(de) + " após o texto " + num(q),
+                   {k}, 3 * q + 3, true,
+                   {"", tagDe(k), "", toUtf8(revisto[d][0] + " (cópia)"_w),
+                    toUtf8(revisto[d][1] + " (cópia)"_w)});
+    };
+    const std::vector<Edicao> simples = {
+        removida(0),      removida(2),      removida(4),     alterada(0),     alterada(2),
+        alterada(4),      semColchete(0),   semColchete(2),  semColchete(4),  trocadaPor(0, 2),
+        trocadaPor(2, 4), trocadaPor(4, 0), movida(0, 2),    movida(2, 0),    movida(2, 4),
+        movida(4, 1),     repetida(0, 3),   repetida(2, 2),  repetida(4, 0),  colada(0, 0, 4),
+        colada(2, 2, 1),  colada(2, 2, 3),  colada(4, 4, 0), colada(2, 3, 0), colada(4, 0, 2),
+    };
+    // The case of the report first: the second tag line removed, the third comment pasted again
+    // after the fourth.
+    std::vector<std::vector<Edicao>> casos{{removida(1), colada(2, 2, 3)}};
+    for (const Edicao& e : simples)
+        casos.push_back({e});
+    for (std::size_t a = 0; a < simples.size(); ++a)
+        for (std::size_t b = a + 1; b < simples.size(); ++b) {
+            std::vector<int> comuns;
+            std::set_intersection(simples[a].toca.begin(), simples[a].toca.end(),
+                                  simples[b].toca.begin(), simples[b].toca.end(),
+                                  std::back_inserter(comuns));
+            if (comuns.empty()) casos.push_back({simples[a], simples[b]});
+        }
+
+    // What is checked is where each text goes: the records written are flushed once, at the end.
+    table::DurableAction umaGravacao;
+    int gravados = 0;
+    for (const std::vector<Edicao>& caso : casos) {
+        std::string nome;
+        std::vector<Linha> doc = documento;
+        for (const Edicao& e : caso) {
+            nome += (nome.empty() ? "" : " + ") + e.nome;
+            e.faz(doc);
+        }
+        SCOPED_TRACE(nome);
+        std::string bytes = kMarcador + "\r\n";
+        for (const Linha& l : doc)
+            bytes += l.texto + "\r\n";
+        bytes += kMarcador + "\r\n";
+        ResultadoRevisao result;
+        ASSERT_TRUE(leEGrava(bytes, original, result));
+        const std::string mensagem = cMensagemRevisao(result), janela = cTextosNaoGravados(result);
+        // The window's parts: a heading that names the comment and why, then the text.
+        struct Parte {
+            std::string cabeca, texto;
+        };
+        std::vector<Parte> partes;
+        for (const std::string& line : linhasDe(janela)) {
+            bool cabeca = false;
+            for (const std::string& tag : tags)
+                cabeca = cabeca || (line.rfind("[" + tag + "] ", 0) == 0 && line.size() > 2 &&
+                                    line.compare(line.size() - 2, 2, "):") == 0);
+            if (cabeca)
+                partes.push_back({line, {}});
+            else if (!partes.empty())
+                partes.back().texto += line + "\n";
+        }
+        auto tem = [](const std::string& text, const std::string& line) {
+            return text.find(line + "\n") != std::string::npos;
+        };
+        for (int k = 0; k < n; ++k) {
+            const std::size_t kk = static_cast<std::size_t>(k);
+            const std::string agora = texto(recs[kk]);
+            const bool gravado = agora == revisto[kk][0] + "\r\n" + revisto[kk][1];
+            EXPECT_TRUE(gravado || agora == before[kk])
+                << "comentário " << num(k) << ": " << toUtf8(agora);
+            if (gravado) {
+                ++gravados;
+                continue;
+            }
+            EXPECT_NE(mensagem.find(tagDe(k)), std::string::npos)
+                << "comentário " << num(k) << " na mensagem:\n"
+                << toUtf8(mensagem);
+            // Each of its lines under a heading that names it.
+            for (const std::string& line : revisto[kk]) {
+                bool mostrada = false;
+                for (const Parte& parte : partes)
+                    mostrada = mostrada || (parte.cabeca.find(tagDe(k)) != std::string::npos &&
+                                            tem(parte.texto, line));
+                EXPECT_TRUE(mostrada) << "comentário " << num(k) << " na janela:\n"
+                                      << toUtf8(janela);
+            }
+        }
+        for (const Parte& parte : partes) {
+            const std::string tag = parte.cabeca.substr(0, parte.cabeca.find(']') + 1);
+            // The message's lines on the comment of the heading.
+            std::string sobre;
+            for (const std::string& line : linhasDe(mensagem))
+                if (line.rfind(tag + " (", 0) == 0) sobre += line;
+            const std::size_t motivo = parte.cabeca.find(" (");
+            const bool propria = parte.cabeca.compare(motivo, 8, " (contém"_w) == 0 ||
+                                 parte.cabeca.compare(motivo, 13, " (pode conter") == 0;
+            for (int j = 0; j < n; ++j) {
+                if (!tem(parte.texto, revisto[static_cast<std::size_t>(j)][0]) &&
+                    !tem(parte.texto, revisto[static_cast<std::size_t>(j)][1]))
+                    continue;
+                EXPECT_NE(parte.cabeca.find(tagDe(j)), std::string::npos)
+                    << "o texto " << num(j) << " sob " << toUtf8(parte.cabeca);
+                // The text that follows a comment's own line: the message names it with the
+                // comments whose text may stand there.
+                if (propria && tagDe(j) != tag) {
+                    EXPECT_NE(sobre.find(tagDe(j)), std::string::npos)
+                        << "o texto " << num(j) << " sob " << toUtf8(parte.cabeca)
+                        << "; a mensagem: " << toUtf8(sobre);
+                }
+            }
+        }
+        // Each case starts from the stored texts of before.
+        for (std::size_t k = 0; k < recs.size(); ++k) {
+            if (texto(recs[k]) == before[k]) continue;
+            const int area = rex().nAbre();
+            table::area(area)->goTo(recs[k]);
+            dados::lGravaRegistro(rex(), *table::area(area), recs[k], [&](table::WorkArea& w) {
+                return dados::GravaCripto(w, "TEXTO", before[k]);
+            });
+            rex().lFecha(area);
+        }
+    }
+    // Not a table of documents that write nothing.
+    EXPECT_GT(gravados, static_cast<int>(casos.size()));
+    EXPECT_TRUE(umaGravacao.finish());
 }
 
 TEST_F(RevisaoTest, RefusingToApplyWritesNothing) {

@@ -9,16 +9,22 @@
 #   programa_xvfb.sh <program folder of the build>
 set -u
 build=$1
+comum=$(cd "$(dirname "$0")" && pwd)/xvfb_comum.sh
+inicio=$(date +%s)
+. "$comum"
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+xpid=
+sessao=
+trap '[ -n "$sessao" ] && kill -9 $sessao 2>/dev/null; [ -n "$xpid" ] && kill $xpid 2>/dev/null
+      wait 2>/dev/null; rm -rf "$dir"' EXIT
 cp "$build/Vorlap" "$build/libTenpak.so" "$build/Recursos.cip" "$dir/" || exit 1
 cat > "$dir/sessao.sh" <<'INNER'
 #!/bin/sh
 dir=$1
-# On the virtual X server, whatever platform the tests around it chose.
-env -u QT_QPA_PLATFORM "$dir/Vorlap" & pid=$!
 inicio=$(date +%s)
 . "$2"
+# On the virtual X server, whatever platform the tests around it chose.
+$ligado env -u QT_QPA_PLATFORM "$dir/Vorlap" & pid=$!
 principal=$(janela '^Vorlane KEV 2023$' 240) || falha "no window 'Vorlane KEV 2023'"
 passo "main window"
 # The tip of the day comes a second after the window by itself (a minute's wait for a busy
@@ -51,10 +57,20 @@ passo "exit status $status"
 exit $status
 INNER
 chmod +x "$dir/sessao.sh"
-comum=$(cd "$(dirname "$0")" && pwd)/xvfb_comum.sh
-# A server number of its own, so that copies started at once do not race for one; a server that
-# does not reset when its last client leaves (xdotool comes and goes while the program connects).
-xvfb-run -a -n $(( $$ % 400 + 200 )) -s "-screen 0 1280x1024x24 -noreset" "$dir/sessao.sh" "$dir" "$comum" || exit 1
+# A virtual X server of its own, on a display number the server chose (-displayfd), so that
+# copies started at once do not race for one; it does not reset when its last client leaves
+# (xdotool comes and goes while the program connects).
+$ligado Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" \
+  2>"$dir/xvfb.log" &
+xpid=$!
+until [ -s "$dir/display" ]; do
+  kill -0 $xpid 2>/dev/null && antes 30 || { echo "no X server"; cat "$dir/xvfb.log"; exit 1; }
+  sleep 0.1
+done
+# The session in the background, so that a signal to this script is taken at once.
+DISPLAY=:$(head -1 "$dir/display") $ligado "$dir/sessao.sh" "$dir" "$comum" & sessao=$!
+wait $sessao || exit 1
+sessao=
 for f in Config.dbf Atualizacoes.def; do
   [ -f "$dir/$f" ] || { echo "missing $f"; exit 1; }
 done

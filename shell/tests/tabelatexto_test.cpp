@@ -191,8 +191,7 @@ TEST(TableScript, TwoCopiesRunningOneScriptLeaveOneTable) {
         const fs::path go = dir / "go";
         auto child = [&](const char* out) {
             return vorlap::test::spawn([&dir, &go, out] {
-                while (!fs::exists(go))
-                    usleep(200);
+                vorlap::test::waitForFile(go);
                 std::string last;
                 CRIADBF([&](const std::string& l) { last = l; }, fromPath(dir / "s.txt"));
                 return writeFileBytes(dir / out, last);

@@ -3,6 +3,15 @@
 # The session script sets $pid (the program), $inicio (its start, in seconds), $principal (the
 # main window, once known) and $dir (the program folder).
 
+# What a script starts ends with it, however it ends: the system kills a program started through
+# $ligado as soon as the script that started it is gone (also when ctest's deadline kills the
+# script), and SIGTERM, SIGINT or SIGHUP end the script through its EXIT trap, which ends them
+# first.
+ligado="setpriv --pdeathsig KILL"
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
 falha() {
   echo "$(agora) s: $*"
   xwininfo -root -children | grep '"' | sed 's/^/  window: /'

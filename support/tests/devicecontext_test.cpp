@@ -5,6 +5,10 @@
 #include "testsupport/canvas.h"
 #include "testsupport/testsupport.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -466,4 +470,56 @@ TEST(DeviceContextText, ALineInABoxOfItsLineHeightShowsItsDescenders) {
                 EXPECT_GT(inkRows, size / 2);
                 W32_DELETEOBJECT(font);
             }
+}
+
+// Boxes of four lines on a printer's page (a PDF of 1200 dpi, at many places against the pixels
+// of coarser devices) stay closed, corners and all, wherever the page is looked at or printed
+// coarser: each line is the device's thinnest line, which the coarser device draws at least one
+// of its pixels wide and joined to the lines it meets, not a fill one point wide that it fits to
+// its pixels apart from the others.
+TEST(DeviceContextPrinter, BoxesOfFourLinesStayClosedAtEveryResolution) {
+    test::TempDir dir;
+    const QString pdf = QString::fromStdString((dir / "caixas.pdf").string());
+    const auto caixa = [](int i) {
+        const int x = 300 + i * 157, y = 300 + i * 7;
+        return QRect(QPoint(x, y), QPoint(x + 48, y + 101));
+    };
+    constexpr int n = 24;
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(90, 20), QPageSize::Millimeter),
+                                         QPageLayout::Portrait, {}));
+        PrinterDeviceContext dc(&writer);
+        ASSERT_GT(W32_STARTDOC(&dc, "caixas"), 0);
+        ASSERT_GT(W32_STARTPAGE(&dc), 0);
+        for (int i = 0; i < n; ++i) {
+            const QRect r = caixa(i);
+            dc.moveTo(r.left(), r.top());
+            dc.lineTo(r.right(), r.top());
+            dc.lineTo(r.right(), r.bottom());
+            dc.lineTo(r.left(), r.bottom());
+            dc.lineTo(r.left(), r.top());
+        }
+        W32_ENDPAGE(&dc);
+        W32_ENDDOC(&dc);
+    }
+    for (int dpi : {72, 96, 150, 200, 300, 600}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const QString png = QString::fromStdString((dir / "caixas").string());
+        QProcess raster;
+        raster.start("pdftoppm",
+                     {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf, png});
+        ASSERT_TRUE(raster.waitForFinished(60000));
+        const QImage image(png + ".png");
+        ASSERT_FALSE(image.isNull());
+        const double k = dpi / 1200.0;
+        for (int i = 0; i < n; ++i) {
+            const QRect r = caixa(i).adjusted(-20, -20, 20, 20);
+            const QRect area(
+                QPoint(static_cast<int>(r.left() * k), static_cast<int>(r.top() * k)),
+                QPoint(static_cast<int>(r.right() * k), static_cast<int>(r.bottom() * k)));
+            EXPECT_EQ(test::bordasQueFaltam(image, area), "") << "caixa " << i;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "support/colour.h"
 #include "support/metafile.h"
 #include "support/nativeprocess.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/testsupport.h"
 
 #include <QPdfWriter>
@@ -269,7 +270,7 @@ TEST(PageFiles, AnIndependentRendererReadsOurFiles) {
     test::TempDir dir;
     const std::string emf = (dir / "page.emf").string(), svg = (dir / "page.svg").string();
     recordPage(emf);
-    QProcess conv;
+    vorlap::test::ChildProcess conv;
     conv.start("emf2svg-conv",
                {"-i", QString::fromStdString(emf), "-o", QString::fromStdString(svg)});
     ASSERT_TRUE(conv.waitForFinished(30000)) << "emf2svg-conv is missing (Debian package emf2svg)";

@@ -7,12 +7,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace vorlap;
 using vorlap::test::FakeShell;
@@ -24,20 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
-
 int finish(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = vorlap::test::waitForChild(pid);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -135,8 +121,10 @@ TEST(TempFolders, TwoProgramCopiesNeverTakeTheSameFolder) {
     TempDir dir;
     const std::string folder = fromPath(dir.path());
     const std::string go = fromPath(dir / "go"), release = fromPath(dir / "release");
-    const pid_t a = start({HELPER_TEMP, folder, "40", fromPath(dir / "a.txt"), go, release});
-    const pid_t b = start({HELPER_TEMP, folder, "40", fromPath(dir / "b.txt"), go, release});
+    const pid_t a = vorlap::test::startProgram(
+        {HELPER_TEMP, folder, "40", fromPath(dir / "a.txt"), go, release});
+    const pid_t b = vorlap::test::startProgram(
+        {HELPER_TEMP, folder, "40", fromPath(dir / "b.txt"), go, release});
     ASSERT_NE(a, 0);
     ASSERT_NE(b, 0);
     ASSERT_TRUE(writeFileBytes(dir / "go", ""));

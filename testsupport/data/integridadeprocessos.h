@@ -130,9 +130,7 @@ protected:
         waitForFile(toPath(pronto));
         std::uniform_int_distribution<long> atraso(0, ate);
         std::this_thread::sleep_for(std::chrono::microseconds(atraso(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        killChild(child);
     }
 
     // Reopens the folder as the opening does and checks what it holds; a second pass then

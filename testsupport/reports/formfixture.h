@@ -9,6 +9,7 @@
 #include "support/tempfolders.h"
 #include "support/textmeasure.h"
 #include "support/textutil.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/data/comentarios_fixture.h"
 
 #include <QProcess>
@@ -101,7 +102,7 @@ protected:
     }
     // What a tool says of a file: "pdfinfo" its pages, "pdftotext" its text.
     static QString saida(const char* tool, const std::string& pdf) {
-        QProcess p;
+        vorlap::test::ChildProcess p;
         QStringList args;
         if (std::string(tool) == "pdftotext") args << "-layout";
         args << QString::fromStdString(pdf);

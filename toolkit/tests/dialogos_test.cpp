@@ -8,6 +8,7 @@
 #include "toolkit/tabconfig.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,40 @@ TEST_F(Dialogs, ClosingSavesGeometryOnlyWhenTheSettingIsOn) {
     d->Abre(false);
     EXPECT_TRUE(d->lFim());
     EXPECT_TRUE(tables->posJanTab.valores.empty());
+}
+
+// A standard dialog comes back where it was closed, every time, modal or not: its window is
+// placed by its client area, as its place was saved, even when opening it modal changes its
+// window's buttons (which makes the window again: a place then taken for the frame's would bring
+// it lower and further right by the frame each time).
+TEST_F(Dialogs, ADialogComesBackWhereItWasClosed) {
+    tables->configTab.valores["SalvaPosJanelas"] = Value(true);
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        tables->posJanTab.valores["Dlg"] = Value(Array{120, 90, 300, 200, 1});
+        std::vector<std::string> lugares; // "x, y" of each opening
+        for (int vez = 0; vez < 3; ++vez) {
+            int state = 0;
+            auto* d = SWDIALOGO("Dlg", "Teste", true, true, nullptr, {}, state);
+            new Folha(d, 100, 50);
+            QPointer<QWidget> form = d->oC3.data();
+            const auto anota = [&lugares, form, d] {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+                const QPoint p = form->geometry().topLeft();
+                lugares.push_back(std::to_string(p.x()) + ", " + std::to_string(p.y()));
+                d->lFim();
+            };
+            if (modal) {
+                QTimer::singleShot(0, anota);
+                d->Abre(true, state);
+            } else {
+                d->Abre(false, state);
+                anota();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([form] { return !form; }, 5000));
+        }
+        EXPECT_EQ(lugares, std::vector<std::string>(3, "120, 90"));
+    }
 }
 
 TEST_F(Dialogs, RefusingBlockKeepsContextAndSeesEditedValues) {

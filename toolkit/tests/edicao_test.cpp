@@ -2,6 +2,7 @@
 // and letters composed with dead keys into its padding, blanks typed kept in a full box.
 #include "support/qtext.h"
 #include "support/text1252.h"
+#include "testsupport/testsupport.h"
 #include "testsupport/toolkit/guifix.h"
 #include "testsupport/toolkit/teclado.h"
 #include "toolkit/controles.h"
@@ -56,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{256, 6, 0, "12345:99", "999:59"}, FormatCase{256, 6, 0, "  ", "      "},
         FormatCase{256, 6, 0, "7", "007:00"}, FormatCase{256, 5, 0, "3h4x5", "03:45"},
         FormatCase{512, 6, 1, "12.34", "12.3  "}, FormatCase{512, 6, 1, "abc", "0.0   "},
-        FormatCase{512, 5, 0, " -7", "-7   "}, FormatCase{512, 3, 0, "12345", "***"}));
+        FormatCase{512, 5, 0, " -7", "-7   "}, FormatCase{512, 3, 0, "12345", "***"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        const FormatCase& c = info.param;
+        return "Format" + std::to_string(c.format) + "Length" + std::to_string(c.length) +
+               (c.decimals ? "Decimals" + std::to_string(c.decimals) : std::string()) + "_" +
+               caseName(c.entry);
+    });
 
 } // namespace
 
@@ -281,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(, FullBox,
                                                        "01/05/24"},
                                            FullBoxCase{2 | 16, "00007", 0, "12", "12", "00012"}),
                          [](const ::testing::TestParamInfo<FullBoxCase>& info) {
-                             return "Caso" + std::to_string(info.index);
+                             const FullBoxCase& c = info.param;
+                             return "Format" + std::to_string(c.format) + "Cursor" +
+                                    std::to_string(c.cursor) + "Typed" + caseName(c.typed);
                          });
 
 // A full box focused by the program has its text selected, so that what is typed replaces it.
@@ -515,7 +524,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab cê"},
         // A full box of free text: a letter typed in the middle changes nothing.
         BlankCase{
-            "CheiaNoMeio", 8, "abcdefgh", {{false, "<3>"}, {false, "x"}, {true, "é"}}, "abcdefgh"}),
+            "CheiaNoMeio", 8, "abcdefgh", {{false, "<3>"}, {false, "x"}, {true, "é"}}, "abcdefgh"},
+        // The cursor moved back before the blanks typed at the end of a full box: they are
+        // text, not padding, and do not give way to a letter or a composed letter.
+        BlankCase{"CursorAntesDosBrancosDigitados",
+                  5,
+                  "abc",
+                  {{false, " "}, {false, " "}, {false, "<3>"}, {false, "x"}, {true, "é"}},
+                  "abc  "}),
     [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.nome); });
 
 } // namespace

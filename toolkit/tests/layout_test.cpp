@@ -162,15 +162,28 @@ TEST_P(Placement, HorizontalRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Placement,
-    ::testing::Values(
-        PlacementCase{POS_ESQUERDA, false, 8}, // border + offset
-        PlacementCase{POS_DIREITA, false, 200 - 10 - 20 - 5 - 3},
-        PlacementCase{POS_CENTRO, false, (200 - 10 - 20) / 2}, // offset ignored
-        PlacementCase{POS_TOPO, false, 3},                     // not an x rule: border
-        PlacementCase{POS_ANTES, false, 3},                    // sibling rule vs container
-        PlacementCase{POS_ANTES, true, 50 - 20 - 5}, PlacementCase{POS_DEPOIS, true, 50 + 40 + 5},
-        PlacementCase{POS_ESQUERDA, true, 55}, PlacementCase{POS_DIREITA, true, 50 + 40 - 20 - 5},
-        PlacementCase{POS_CENTRO, true, 50 + 10}, PlacementCase{POS_ABAIXO, true, 3}));
+    ::testing::Values(PlacementCase{POS_ESQUERDA, false, 8}, // border + offset
+                      PlacementCase{POS_DIREITA, false, 200 - 10 - 20 - 5 - 3},
+                      PlacementCase{POS_CENTRO, false, (200 - 10 - 20) / 2}, // offset ignored
+                      PlacementCase{POS_TOPO, false, 3},  // not an x rule: border
+                      PlacementCase{POS_ANTES, false, 3}, // sibling rule vs container
+                      PlacementCase{POS_ANTES, true, 50 - 20 - 5},
+                      PlacementCase{POS_DEPOIS, true, 50 + 40 + 5},
+                      PlacementCase{POS_ESQUERDA, true, 55},
+                      PlacementCase{POS_DIREITA, true, 50 + 40 - 20 - 5},
+                      PlacementCase{POS_CENTRO, true, 50 + 10}, PlacementCase{POS_ABAIXO, true, 3}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) {
+        const int rule = info.param.rule;
+        const std::string name = rule == POS_ESQUERDA  ? "Esquerda"
+                                 : rule == POS_DIREITA ? "Direita"
+                                 : rule == POS_CENTRO  ? "Centro"
+                                 : rule == POS_TOPO    ? "Topo"
+                                 : rule == POS_ANTES   ? "Antes"
+                                 : rule == POS_DEPOIS  ? "Depois"
+                                 : rule == POS_ABAIXO  ? "Abaixo"
+                                                       : "Regra" + std::to_string(rule);
+        return name + (info.param.sibling ? "OfTheSibling" : "OfTheContainer");
+    });
 
 TEST_F(Layout, VerticalRulesAndStretching) {
     auto box = std::make_unique<Caixa>(nullptr, 200, 100);

@@ -3,6 +3,7 @@
 #include "support/numtext.h"
 #include "support/valuetext.h"
 #include "testsupport/platform/expr/testcontext.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,10 @@ const Case kCases[] = {
     {"STR(1, 1) + Str(2, 1) + sTr(3, 1)", "123"},
     {"IIF(.t., 1, 2)", 1},
 };
-INSTANTIATE_TEST_SUITE_P(All, Builtin, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(All, Builtin, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return vorlap::test::caseName(info.param.text);
+                         });
 
 TEST(Builtin, StrAgreesWithTheSupportLibrary) {
     const double numbers[] = {0,     1,         -1,     0.5,  -0.5,           1.005, 2.675,

@@ -2,6 +2,7 @@
 // hostile texts refused within bounds.
 #include "platform/expr/expr.h"
 #include "testsupport/platform/expr/testcontext.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -19,6 +20,11 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.text;
+}
+
+// Each case named by its expression.
+std::string byText(const ::testing::TestParamInfo<ErrorCase>& info) {
+    return vorlap::test::caseName(info.param.text);
 }
 
 class CompileError : public ::testing::TestWithParam<ErrorCase> {};
@@ -62,7 +68,7 @@ const ErrorCase kCompileErrors[] = {
     {"x\x01", 2, "unexpected character 1"},
     {"[texto]", 1, "unexpected character '['"},
 };
-INSTANTIATE_TEST_SUITE_P(All, CompileError, ::testing::ValuesIn(kCompileErrors));
+INSTANTIATE_TEST_SUITE_P(All, CompileError, ::testing::ValuesIn(kCompileErrors), byText);
 
 class RunError : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -112,7 +118,7 @@ const ErrorCase kRunErrors[] = {
     {"trim(NIL)", 1, "trim: argument 1 must be a text"},
     {"str(NUMCAND, 4) + CODCRIT + NUMCAND", 27, "type mismatch: C + N"},
 };
-INSTANTIATE_TEST_SUITE_P(All, RunError, ::testing::ValuesIn(kRunErrors));
+INSTANTIATE_TEST_SUITE_P(All, RunError, ::testing::ValuesIn(kRunErrors), byText);
 
 TEST(Hostile, DeepNestingIsRefused) {
     for (const char* open : {"(", "{", "-", "!", "{||", "str("}) {

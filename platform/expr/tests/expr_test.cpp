@@ -2,6 +2,7 @@
 #include "platform/expr/expr.h"
 #include "support/valuetext.h"
 #include "testsupport/platform/expr/testcontext.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,6 +37,11 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.text;
 }
 
+// Each case named by its expression.
+std::string byText(const ::testing::TestParamInfo<Case>& info) {
+    return vorlap::test::caseName(info.param.text);
+}
+
 class Evaluates : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Evaluates, ToTheExpectedValue) {
@@ -63,7 +69,7 @@ const Case kKeys[] = {
     {"str(recno(),10)", "        42"},
     {"upper('a\xE7\xE3o')", "A\xC7\xC3O"},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, Evaluates, ::testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(Keys, Evaluates, ::testing::ValuesIn(kKeys), byText);
 
 const Case kLiterals[] = {
     {"10", 10},
@@ -165,9 +171,9 @@ const Case kNames[] = {
     {"VAZIO", "   "}, {"deleted()", false}, {"recno()", 42},
 };
 
-INSTANTIATE_TEST_SUITE_P(Literals, Evaluates, ::testing::ValuesIn(kLiterals));
-INSTANTIATE_TEST_SUITE_P(Operators, Evaluates, ::testing::ValuesIn(kOperators));
-INSTANTIATE_TEST_SUITE_P(Names, Evaluates, ::testing::ValuesIn(kNames));
+INSTANTIATE_TEST_SUITE_P(Literals, Evaluates, ::testing::ValuesIn(kLiterals), byText);
+INSTANTIATE_TEST_SUITE_P(Operators, Evaluates, ::testing::ValuesIn(kOperators), byText);
+INSTANTIATE_TEST_SUITE_P(Names, Evaluates, ::testing::ValuesIn(kNames), byText);
 
 // --- code blocks ------------------------------------------------------------------------
 

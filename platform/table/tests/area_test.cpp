@@ -352,6 +352,42 @@ TEST_F(AreaTest, TwoAreasChangingTheIndexInTurnUnderOneLockKeepItWhole) {
     EXPECT_EQ(walk(b).size(), std::string("b,c,d,e,").size() + 120 * 5);
 }
 
+// Alone, an index that cannot be read is built again before anything reads it: on the key and
+// condition its header names (a cut kept the header and lost the pages it points at), or on the
+// declared key when the header is gone too.
+TEST_F(AreaTest, AloneAnIndexThatCannotBeReadIsBuiltAgain) {
+    WorkArea* a = sample();
+    IndexOptions ok;
+    ok.condition = "OK";
+    ok.descending = true;
+    ASSERT_TRUE(a->createIndex(file("byname"), "NAME", ok));
+    ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));
+    a->unlockAll();
+    closeAllAreas();
+    // The root pointed past the end of the file; the other file garbage.
+    {
+        FileHandle f(openFile(file("byname.ntx"), OpenMode::ReadWrite));
+        unsigned char root[4];
+        putU32(root, 64 * 1024);
+        ASSERT_TRUE(f.valid() && writeAt(f.fd(), root, 4, 4));
+    }
+    ASSERT_TRUE(vorlap::test::writeFileBytes(dir_ / "bycode.ntx", "garbage"));
+    std::vector<std::string> reports;
+    const auto previous = setIndexProblemReporter(
+        [&](const std::string& message, IndexReport) { reports.push_back(message); });
+    selectArea(1);
+    ASSERT_TRUE(useTable(file("items"), "", true));
+    a = currentArea();
+    ASSERT_EQ(a->openIndex(file("byname")), IndexStatus::Ok) << a->lastError();
+    EXPECT_EQ(a->orderKey(1), "NAME");
+    EXPECT_EQ(walk(a), "e,b,") << "descending, only the records of OK";
+    ASSERT_EQ(a->openIndex(file("bycode"), "CODE"), IndexStatus::Ok) << a->lastError();
+    a->setOrder(2);
+    EXPECT_EQ(walk(a), "b,c,d,e,");
+    EXPECT_EQ(reports.size(), 2u);
+    setIndexProblemReporter(previous);
+}
+
 TEST_F(AreaTest, ReportsMissingDamagedAndForeignIndexes) {
     WorkArea* a = sample();
     ASSERT_TRUE(a->createIndex(file("bycode"), "CODE"));

@@ -498,7 +498,7 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
         int moved = 0;
         bool keyMoved = false;
         int v = 0;
-        while (::read(pipeFds[0], &v, sizeof v) == sizeof v) {
+        while (vorlap::test::readFromChild(pipeFds[0], &v, sizeof v)) {
             if (v == -2)
                 ++moved;
             else if (v < 0)
@@ -507,9 +507,8 @@ TEST_P(KilledCopy, EveryCommittedRecordStaysInTheIndexOnceAndInOrder) {
                 committed = v;
         }
         ::close(pipeFds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        const int status = vorlap::test::waitForChild(child);
+        ASSERT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "write call " << killAt << " of " << total << " was not reached";
 
         // The change in flight: the append after the last one committed or, once all are, the

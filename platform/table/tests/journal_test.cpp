@@ -150,12 +150,11 @@ CopyRun runCopy(const std::string& folder, const CrashCase& c, int change, long 
     ::close(pipeFds[1]);
     std::vector<int> got;
     int v = 0;
-    while (::read(pipeFds[0], &v, sizeof v) == sizeof v)
+    while (vorlap::test::readFromChild(pipeFds[0], &v, sizeof v))
         got.push_back(v);
     ::close(pipeFds[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const int status = vorlap::test::waitForChild(child);
+    run.killed = status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (!run.killed) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(got.size(), static_cast<std::size_t>(c.appended) + 1);

@@ -84,7 +84,11 @@ TEST_P(NtxModel, KeepsOrderThroughInsertsAndRemovals) {
 
 // Small keys give wide pages, long keys give deep trees with few items per page.
 INSTANTIATE_TEST_SUITE_P(KeySizes, NtxModel,
-                         ::testing::Combine(::testing::Values(1, 4, 60, 250), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(1, 4, 60, 250), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return "Key" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "Cached" : "");
+                         });
 
 TEST(Ntx, SeeksPrefixesInBothDirections) {
     vorlap::test::TempDir dir;

@@ -24,17 +24,6 @@ using vorlap::test::succeeded;
 
 using ProcessTest = TableTest;
 
-// A child process that a failing test leaves waiting at a gate goes with the test (`pid` set
-// to 0 once the test has waited for it).
-struct Reap {
-    pid_t pid;
-    ~Reap() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
 TEST_F(ProcessTest, ExclusiveOpeningWaitsForNoOtherProcess) {
     createAndOpen("t", {{"A", 'C', 2, 0}});
     const std::string path = file("t");
@@ -170,7 +159,6 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
         }
         return true;
     });
-    Reap reap{child};
     selectArea(1);
     ASSERT_TRUE(useTable(path));
     a = currentArea();
@@ -199,7 +187,6 @@ TEST_F(ProcessTest, PagesKeptBetweenTakingsOfTheLockGiveWayToAnotherProcesssChan
         EXPECT_EQ(look->fieldGet(1).text(), std::string(theirs) + "      ") << i;
         ASSERT_TRUE(add(after)) << i;
     }
-    reap.pid = 0;
     ASSERT_TRUE(succeeded(child));
     std::vector<std::string> keys;
     for (a->goTop(); !a->eof(); a->skip())
@@ -242,7 +229,6 @@ TEST_F(ProcessTest, AChangeThroughAnotherAreasIndexIsSeenByAnotherProcess) {
         }
         return all;
     });
-    Reap reap{child};
     // Area 1 has the first index open, area 2 the second: an append through area 1 enters the
     // second index through area 2's file.
     selectArea(1);
@@ -268,7 +254,6 @@ TEST_F(ProcessTest, AChangeThroughAnotherAreasIndexIsSeenByAnotherProcess) {
         gate.signalChild(); // and at once finds this one in the same pages
         gate.waitChild();
     }
-    reap.pid = 0;
     EXPECT_TRUE(succeeded(child));
 }
 
@@ -563,7 +548,6 @@ TEST_F(ProcessTest, EveryChangeAnotherProcessCommitsShowsInEveryOrderTheKeeperHo
         }
         return true;
     });
-    Reap reap{child};
     selectArea(1);
     ASSERT_TRUE(useTable(path));
     WorkArea* b = currentArea();
@@ -621,7 +605,6 @@ TEST_F(ProcessTest, EveryChangeAnotherProcessCommitsShowsInEveryOrderTheKeeperHo
         EXPECT_EQ(look(2), want(true)) << "step " << i;
         EXPECT_FALSE(b->changedElsewhere(seen)) << i;
     }
-    reap.pid = 0;
     ASSERT_TRUE(succeeded(child));
     // The keeper's own change reaches its temporary order and counts as no one else's.
     b->setOrder(0);
@@ -658,7 +641,6 @@ TEST_F(ProcessTest, KeptPagesGiveWayAfterAsManyChangesAsTheVersionWordCounts) {
         gate.signalParent();
         return true;
     });
-    Reap reap{child};
     selectArea(1);
     ASSERT_TRUE(useTable(path));
     WorkArea* b = currentArea();
@@ -666,7 +648,6 @@ TEST_F(ProcessTest, KeptPagesGiveWayAfterAsManyChangesAsTheVersionWordCounts) {
     ASSERT_TRUE(b->seek(std::string_view("b")));
     gate.signalChild();
     gate.waitChild();
-    reap.pid = 0;
     ASSERT_TRUE(succeeded(child));
     EXPECT_FALSE(b->seek(std::string_view("b       ")));
     ASSERT_TRUE(b->seek(std::string_view("b65535")));

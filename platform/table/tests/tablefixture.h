@@ -25,7 +25,7 @@ struct Gate {
     void signalParent() { EXPECT_EQ(::write(toParent[1], "x", 1), 1); }
     void waitChild() {
         char c;
-        EXPECT_EQ(::read(toParent[0], &c, 1), 1);
+        EXPECT_TRUE(vorlap::test::readFromChild(toParent[0], &c, 1));
     }
     void signalChild() { EXPECT_EQ(::write(toChild[1], "x", 1), 1); }
     void waitParent() {

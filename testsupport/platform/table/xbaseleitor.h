@@ -6,27 +6,28 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace vorlap::test {
 
 // What a shell command prints (its standard output, and its errors where it sends them there).
 inline std::string saidaDeComando(const std::string& command) {
     std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        ::pclose(p);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return out;
+    const int pid = startProgram({"/bin/sh", "-c", command}, nullptr, -1, fds[1]);
+    ::close(fds[1]);
+    char buffer[4096];
+    while (pid > 0 && readFromChild(fds[0], buffer, 1)) {
+        out += buffer[0];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
     }
+    ::close(fds[0]);
+    if (pid > 0) waitForChild(pid);
     return out;
 }
 
@@ -53,16 +54,7 @@ public:
             return;
         }
         const std::string script = fromPath(fixturePath("platform/table/tests/xbase_read.pl"));
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toReader[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromReader[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fromReader[1], 2);
-        char perl[] = "perl";
-        std::string scriptArg = script;
-        char* argv[] = {perl, scriptArg.data(), nullptr};
-        if (::posix_spawnp(&pid_, "perl", &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = startProgram({"perl", script}, nullptr, toReader[0], fromReader[1], fromReader[1]);
         ::close(toReader[0]);
         ::close(fromReader[1]);
         in_ = ::fdopen(toReader[1], "w");
@@ -71,7 +63,7 @@ public:
     ~LeitorXBase() {
         if (in_) std::fclose(in_);
         if (out_) std::fclose(out_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) waitForChild(pid_);
     }
     LeitorXBase(const LeitorXBase&) = delete;
     LeitorXBase& operator=(const LeitorXBase&) = delete;
