@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -456,7 +457,7 @@ Programa::Programa(Opcoes opcoes) {
     NTIPOAPP(1);
     if (!INICIAPROGRAMA(opcoes.palavra1, opcoes.palavra2, pasta_)) return;
     principalAtual() = OJANPRI;
-    iniciado_ = OJANPRI && espera([] { return areaPrincipal().tipoExibido; }, 20000);
+    iniciado_ = OJANPRI && espera([] { return areaPrincipal().tipoExibido; }, kPrazoDaEspera);
 }
 
 Programa::~Programa() {
@@ -464,12 +465,12 @@ Programa::~Programa() {
     if (!encerrado()) {
         for (Janela& j : janelasAbertas())
             j.fecha();
-        aguarda(20);
+        assenta();
         if (CDIRDADOS.empty() || !fechaAvaliacao() || !sai()) {
             if (JANELAAPLICATIVO* w = principal()) w->Fim();
         }
     }
-    aguarda(20);
+    assenta();
     timer_.reset();
     qApp->removeEventFilter(filtro_.get());
     ENCERRAPROGRAMA();
@@ -598,16 +599,30 @@ Passo Programa::mede(const std::function<void()>& acao) {
     });
     loop.exec();
     s.pressionado = true;
-    // On a real window system the window manager answers what the press mapped or raised from
-    // a program of its own, a while later.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) aguarda(30);
     assenta();
+    QWidget* main = principal() ? principal()->oC3.data() : nullptr;
+    auto novas = [&antes, main] {
+        std::vector<QPointer<QWidget>> out;
+        for (const QPointer<QWidget>& w : janelasVisiveis())
+            if (w != main && std::find(antes.begin(), antes.end(), w) == antes.end())
+                out.push_back(w);
+        return out;
+    };
+    // On a real window system the window manager maps what the press showed from a program of
+    // its own, a while later: each window the press left open is awaited until it is on the
+    // screen, and what the window system said meanwhile is read.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        for (const QPointer<QWidget>& w : novas()) {
+            const QPointer<QWindow> h = w ? w->windowHandle() : nullptr;
+            espera([h] { return !h || !h->isVisible() || h->isExposed(); }, kPrazoDaEspera);
+        }
+        QGuiApplication::sync();
+        assenta();
+    }
     s.modais.assign(vistos_.begin() + static_cast<long>(first), vistos_.end());
     s.mostradas.assign(mostradas_.begin() + static_cast<long>(shown), mostradas_.end());
-    QWidget* main = principal() ? principal()->oC3.data() : nullptr;
-    for (const QPointer<QWidget>& w : janelasVisiveis()) {
-        if (w == main) continue;
-        if (std::find(antes.begin(), antes.end(), w) != antes.end()) continue;
+    for (const QPointer<QWidget>& w : novas()) {
+        if (!w) continue;
         s.janelas.emplace_back(w.data());
         if (olhar_) olhar_(w.data());
     }
@@ -767,7 +782,7 @@ bool Programa::sai() {
     if (encerrado()) return true;
     if (!CDIRDADOS.empty()) quando("Log out", "Ok");
     menu({"Arquivo", "Sair"});
-    return espera([this] { return encerrado(); }, 5000);
+    return espera([this] { return encerrado(); }, kPrazoDaEspera);
 }
 
 void escolhePercentuais(QWidget* dialogo, const std::vector<int>& percents) {

@@ -39,6 +39,11 @@ class JANELAAPLICATIVO;
 
 namespace vorlap::percurso {
 
+// How long a wait for what the program does (a window shown, closed, the program ended) may
+// last before it fails: far beyond what a busy machine under the sanitizers takes, since a wait
+// ends as soon as what it awaits happens.
+constexpr int kPrazoDaEspera = 60000;
+
 // A top-level window as the user sees it.
 class Janela {
 public:
@@ -251,13 +256,13 @@ std::vector<std::string> entradaQueComeca(const Programa& p, const std::string& 
                                           const std::string& inicio);
 
 // Processes events until the condition holds or the deadline passes; answers the condition.
-bool espera(const std::function<bool()>& condicao, int milissegundos = 10000);
+bool espera(const std::function<bool()>& condicao, int milissegundos = kPrazoDaEspera);
 // Processes events for a while.
 void aguarda(int milissegundos);
 // Processes the events already waiting and those they post in turn (deferred deletes, timers of
 // no delay, a record-form page laid out in idle steps) until none is left, without waiting for
 // any that has not come; false when some were still coming at the deadline.
-bool assenta(int milissegundos = 10000);
+bool assenta(int milissegundos = kPrazoDaEspera);
 
 // The score lists of a score dialog, in order, set by the keyboard to the percentages given
 // (multiples of 10, the first entry of each list standing for none).
