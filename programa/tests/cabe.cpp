@@ -692,21 +692,26 @@ std::vector<std::string> cabecalhosCortados(QFileDialog* chooser, const std::str
     if (!view || !view->model()) return {"sem vista detalhada"};
     chooser->setDirectory(QString::fromStdString(pasta));
     QAbstractItemModel* m = view->model();
-    espera(
-        [&] {
-            if (m->rowCount(view->rootIndex()) < linhas) return false;
-            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
-                for (int c : {2, 3})
-                    if (m->index(r, c, view->rootIndex()).data().toString().isEmpty()) return false;
-            return true;
-        },
-        20000);
-    aguarda(200); // the columns take their widths from what was read
-    std::vector<std::string> out;
-    for (int c = 0; c < m->columnCount(view->rootIndex()); ++c)
-        if (cabecalhoCortado(view, c))
-            out.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
-    return out;
+    auto cortados = [m, view] {
+        std::vector<std::string> out;
+        for (int c = 0; c < m->columnCount(view->rootIndex()); ++c)
+            if (cabecalhoCortado(view, c))
+                out.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
+        return out;
+    };
+    // The folder read (each row with its type and date), and the columns widened to what was
+    // read, which the dialog does once the file system's thread says the folder is loaded: the
+    // headings as the user finds them once the dialog settles. A heading still cut at the
+    // deadline is a finding.
+    espera([&] {
+        if (m->rowCount(view->rootIndex()) < linhas) return false;
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            for (int c : {2, 3})
+                if (m->index(r, c, view->rootIndex()).data().toString().isEmpty()) return false;
+        return cortados().empty();
+    });
+    assenta();
+    return cortados();
 }
 
 } // namespace vorlap::percurso
