@@ -23,6 +23,7 @@
 #include "editors/comdepcopia.h"
 #include "editors/comra.h"
 #include "editors/regcomentario.h"
+#include "platform/table/fileio.h"
 #include "platform/table/workarea.h"
 #include "support/archive/recursos.h"
 #include "support/qtext.h"
@@ -181,12 +182,18 @@ void copiaMedida(benchmark::State& state, bool soJanela) {
     Stage& s = stage();
     s.preenche(kCopia);
     double copia = 0, janela = 0;
+    // The flushes the copy makes (each file or folder flushed counts once).
+    double flushes = 0;
     for (auto _ : state) {
         Stage::fecha();
         s.esvaziaRA();
+        const auto counter = table::setFileRecordHook([&flushes](const table::FileEvent& e) {
+            if (e.op == table::FileOp::Sync) ++flushes;
+        });
         const auto inicio = std::chrono::steady_clock::now();
         LCOMDEPCOPIA();
         const auto fim = std::chrono::steady_clock::now();
+        table::setFileRecordHook(counter);
         const double c = std::chrono::duration<double>(relatada - inicio).count();
         const double j = std::chrono::duration<double>(fim - relatada).count();
         copia += c * 1000;
@@ -203,6 +210,7 @@ void copiaMedida(benchmark::State& state, bool soJanela) {
     state.counters["comments"] = kCopia;
     state.counters["copy_ms"] = benchmark::Counter(copia, benchmark::Counter::kAvgIterations);
     state.counters["window_ms"] = benchmark::Counter(janela, benchmark::Counter::kAvgIterations);
+    state.counters["flushes"] = benchmark::Counter(flushes, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CopiaParaRA(benchmark::State& state) {

@@ -254,15 +254,32 @@ bool SHAREDDBF::indexa() {
     if (!falta && danificados.empty()) return true;
     Exclusiva hold(*this, cArqTabela());
     if (hold.n == 0) return false;
-    // An index torn by a change broken off (the table held alone now, its mark is no other
-    // copy's change under way), or one that cannot be read, is built again before anything
-    // reads it, and the user told.
+    // Held alone, each file is looked at again: the mark seen before the hold may have been
+    // another copy's change under way, ended since (that copy then closed the table), and such
+    // an index is sound. An index torn by a change broken off (its mark is no other copy's
+    // now), or one that cannot be read, is built again before anything reads it, and the user
+    // told.
     std::vector<std::pair<std::string, table::IndexDamage>> refeitos;
+    std::vector<std::string> refazer;
     for (const std::string& file : danificados) {
-        if (table::indexFileState(file) == table::IndexFileState::Torn)
+        switch (table::indexFileState(file)) {
+        case table::IndexFileState::Sound:
+            continue;
+        case table::IndexFileState::Missing:
+            falta = true;
+            continue;
+        case table::IndexFileState::Torn:
             refeitos.emplace_back(file, table::IndexDamage::Torn);
-        else if (!table::NtxFile::open(file, true))
-            refeitos.emplace_back(file, table::IndexDamage::Unreadable);
+            break;
+        case table::IndexFileState::WantsRebuild:
+            if (!table::NtxFile::open(file, true))
+                refeitos.emplace_back(file, table::IndexDamage::Unreadable);
+            break;
+        }
+        refazer.push_back(file);
+    }
+    if (!falta && refazer.empty()) return true;
+    for (const std::string& file : refazer) {
         const std::string journal = table::indexJournalName(file);
         if (table::fileExists(journal)) table::removeFile(journal);
         if (!table::removeFile(file)) return false;

@@ -7,11 +7,16 @@
 #include "data/visita/cargos.h"
 #include "data/visita/locais.h"
 #include "data/visita/ponver.h"
+#include "platform/table/fileio.h"
+#include "platform/table/ntx.h"
 #include "support/date.h"
 #include "testsupport/data/comentarios_fixture.h"
 #include "testsupport/data/pontosfixture.h"
 
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorlap::test {
 namespace {
@@ -491,10 +496,14 @@ TEST_F(Pontos, ACommentWrittenForAPointWithoutOriginCarriesItsGroup) {
     pv().lFecha(area);
 }
 
-// Each copy writes n points for examiner 12, from the moment the file `go` exists.
-bool escreveVarios(const std::string& folder, const std::filesystem::path& go, int n) {
+// Each copy writes n points for examiner 12 once its tables are in place (it then writes the
+// file `ready`) and the file `go` exists. The copies' openings never run beside the other's
+// writes: an opening may take the table alone for a moment, refusing the other's.
+bool escreveVarios(const std::string& folder, const std::filesystem::path& ready,
+                   const std::filesystem::path& go, int n) {
     Copia c(folder, 12);
     criaTabelasVisita(c.base, folder, 12);
+    writeFileBytes(ready, "1");
     waitForFile(go);
     bool ok = true;
     for (int i = 0; i < n && ok; ++i)
@@ -504,11 +513,13 @@ bool escreveVarios(const std::string& folder, const std::filesystem::path& go, i
 }
 
 TEST_F(Pontos, TwoCopiesGiveDistinctCodes) {
+    const auto ready = dir_.path() / "ready";
     const auto go = dir_.path() / "go";
     table::closeAllAreas();
-    const int child = spawn([&] { return escreveVarios(folder(), go, 100); });
-    writeFileBytes(go, "1");
-    EXPECT_TRUE(escreveVarios(folder(), go, 100));
+    const int child = spawn([&] { return escreveVarios(folder(), ready, go, 100); });
+    ASSERT_TRUE(waitForFile(ready));
+    // The child waits while this copy's tables open; this copy's "ready" is the child's go.
+    EXPECT_TRUE(escreveVarios(folder(), go, go, 100));
     ASSERT_TRUE(succeeded(child));
     const auto l = linhas();
     ASSERT_EQ(l.size(), 200u);
@@ -519,6 +530,66 @@ TEST_F(Pontos, TwoCopiesGiveDistinctCodes) {
     }
     EXPECT_EQ(codes.size(), 200u);
     EXPECT_EQ(groups.size(), 200u);
+}
+
+// An opening that finds another copy's change under way in an index (the mark in the header's
+// byte 279) takes the table alone to build the index again; when it gets it, that change has
+// ended (the copy closed the table, the mark gone) and the index is sound: it stays as it is.
+TEST_F(Pontos, AnOpeningBuildsNoIndexAgainWhoseChangeEndedBeforeItHeldTheTable) {
+    table::closeAllAreas();
+    const std::string index = file("PONVER2.ntx");
+    auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_ino) : 0;
+    };
+    auto putMark = [&](char mark) {
+        const int fd = ::open(index.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, &mark, 1, 279), 1);
+        ::close(fd);
+    };
+    char original = 0;
+    {
+        const int fd = ::open(index.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pread(fd, &original, 1, 279), 1);
+        ::close(fd);
+    }
+    // A second name keeps the file's number from going to a file built in its place.
+    std::filesystem::create_hard_link(index, dir_.path() / "PONVER2.keep");
+    const auto before = inode(index);
+    putMark('P');
+    // The other copy's change ends while this one reads its index files and takes the table:
+    // at the first read of the table after the index was looked at.
+    auto named = [](int fd) {
+        std::error_code ec;
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
+            .filename()
+            .string();
+    };
+    bool looked = false, ended = false;
+    const auto previous = table::setReadFaultHook([&](int fd) {
+        const std::string name = named(fd);
+        if (name == "PONVER2.ntx") looked = true;
+        if (looked && !ended && name == "PONVER.dbf") {
+            ended = true;
+            putMark(original);
+        }
+        return 0;
+    });
+    std::vector<std::string> reports;
+    const auto reporter = table::setIndexProblemReporter(
+        [&](const std::string& m, table::IndexReport) { reports.push_back(m); });
+    {
+        PONVERDBF t;
+        t.Cria(nullptr, folder(), 12);
+        t.Fim();
+    }
+    table::setReadFaultHook(previous);
+    table::setIndexProblemReporter(reporter);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(inode(index), before);
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(Pontos, ARenameWhileAnotherCopyHoldsAPointLeavesNoPlaceHalfReplaced) {

@@ -722,13 +722,10 @@ Result<std::unique_ptr<NtxFile>> NtxFile::open(const std::string& path, bool rea
 
 Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path,
                                                          std::string_view keyText) {
-    std::string name = path;
-    const int fd = openAnyCase(path, OpenMode::Read, &name);
-    if (fd < 0) return Error{"the index " + path + " cannot be opened"};
-    std::unique_ptr<NtxFile> f(new NtxFile);
-    f->path_ = name;
-    f->file_.reset(fd);
-    f->readOnly_ = true;
+    auto opened = openForReading(path);
+    if (!opened) return opened.error();
+    std::unique_ptr<NtxFile> f = std::move(*opened);
+    const int fd = f->file_.fd();
     if (!f->readHeader(false)) {
         f->header_ = NtxHeader{};
         f->header_.keyText = keyText.empty() ? std::string("' '") : std::string(keyText);
@@ -745,6 +742,14 @@ Result<std::unique_ptr<NtxFile>> NtxFile::openUnreadable(const std::string& path
 }
 
 Result<NtxHeader> NtxFile::headerOf(const std::string& path) {
+    auto f = openForReading(path);
+    if (!f) return f.error();
+    auto r = (*f)->readHeader(false);
+    if (!r) return r.error();
+    return (*f)->header_;
+}
+
+Result<std::unique_ptr<NtxFile>> NtxFile::openForReading(const std::string& path) {
     std::string name = path;
     const int fd = openAnyCase(path, OpenMode::Read, &name);
     if (fd < 0) return Error{"the index " + path + " cannot be opened"};
@@ -752,9 +757,7 @@ Result<NtxHeader> NtxFile::headerOf(const std::string& path) {
     f->path_ = name;
     f->file_.reset(fd);
     f->readOnly_ = true;
-    auto r = f->readHeader(false);
-    if (!r) return r.error();
-    return f->header_;
+    return f;
 }
 
 Result<void> NtxFile::refresh() {

@@ -250,6 +250,8 @@ public:
     void fitKeyInto(std::string_view key, unsigned char* out) const;
 
 private:
+    // The file opened read-only under its name in any letter case, nothing read yet.
+    static Result<std::unique_ptr<NtxFile>> openForReading(const std::string& path);
     struct Page {
         unsigned char bytes[kNtxPage];
     };
