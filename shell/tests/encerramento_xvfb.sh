@@ -12,7 +12,7 @@ dir=$(mktemp -d)
 xpid=
 pid=
 fimDoTeste() {
-  [ -n "$pid" ] && kill -9 $pid 2>/dev/null
+  vivo && kill -9 $pid 2>/dev/null
   [ -n "$xpid" ] && kill $xpid 2>/dev/null
   rm -rf "$dir"
 }

@@ -15,15 +15,25 @@ trap 'exit 129' HUP
 falha() {
   echo "$(agora) s: $*"
   xwininfo -root -children | grep '"' | sed 's/^/  window: /'
-  kill $pid 2>/dev/null
+  vivo && kill $pid 2>/dev/null
   exit 1
 }
 passo() { echo "$(agora) s: $*"; }
-# The program still runs: one that ended stays a zombie, which kill -0 still finds, until the
-# script waits for it.
+# The program still runs. One that ended stays a zombie until the shell reaps it, and once
+# reaped its number may go to another process at once on a busy machine (numbers come round
+# at 32768): the program is the process of that number started when it was first seen (its
+# start time, field 22 of /proc/PID/stat), neither a zombie nor dead.
 vivo() {
-  [ -n "${pid:-}" ] && [ -e "/proc/$pid/status" ] &&
-    ! grep -q '^State:[[:space:]]*[ZX]' "/proc/$pid/status" 2>/dev/null
+  [ -n "${pid:-}" ] || return 1
+  local estado
+  estado=$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null) || return 1
+  set -- $estado
+  [ $# -ge 20 ] || return 1
+  if [ "${pidVisto:-}" != "$pid" ]; then
+    pidVisto=$pid
+    pidDesde=${20}
+  fi
+  [ "${20}" = "$pidDesde" ] && [ "$1" != Z ] && [ "$1" != X ]
 }
 # Seconds since the start, and whether a deadline in seconds from then has not passed.
 agora() { echo $(( $(date +%s) - inicio )); }
