@@ -269,18 +269,9 @@ TEST_F(PowerCut, EveryStateOpensWithItsRecordsWholeAndEveryOrderAgreeingOrRefuse
             lap(alone ? 2 : 1);
         }
         // The independent reader walks each order as the lone opening left it.
-        for (std::size_t i = 0; readable && i < paths.size(); ++i) {
-            const std::string out = reader.le(table, paths[i], "ID", "C");
-            std::vector<long> walked;
-            for (const auto& row : LeitorXBase::linhasIndice(out))
-                walked.push_back(row.empty() ? 0 : std::atol(row[0].c_str()));
-            if (walked == expected[i]) continue;
-            const auto error = out.find("ERROR|");
-            found += std::string("xBase reader: ") + kIndexes[i] + " gives " +
-                     std::to_string(walked.size()) + " records, the table " +
-                     std::to_string(expected[i].size()) +
-                     (error != std::string::npos ? ": " + out.substr(error, 200) : "") + "\n";
-        }
+        if (readable)
+            found += xbaseOrdersProblems(reader, table, paths, expected, "ID",
+                                         [](long record) { return record; });
         leaveStateFolder(folder);
         lap(3);
         tally.add(state.family, states.describe(state), found);

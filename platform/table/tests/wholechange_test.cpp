@@ -9,11 +9,13 @@
 #include "tablefixture.h"
 #include "testsupport/crashstates.h"
 #include "testsupport/filerecorder.h"
+#include "testsupport/platform/table/xbaseleitor.h"
 #include "testsupport/statecheck.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 
@@ -184,7 +186,8 @@ TEST_F(WholeChange, ACutOrAKillAtAnyWriteLeavesEveryRecordAsBeforeOrAfterItsChan
     std::vector<std::string> reports;
     const auto previous = setIndexProblemReporter(
         [&](const std::string& message, IndexReport) { reports.push_back(message); });
-    std::vector<std::string> paths;
+    LeitorXBase reader;
+    ASSERT_TRUE(reader.ok());
     StateTally tally;
     int number = 0;
     for (const CrashState& state : all) {
@@ -197,6 +200,9 @@ TEST_F(WholeChange, ACutOrAKillAtAnyWriteLeavesEveryRecordAsBeforeOrAfterItsChan
         const bool finished = state.cut >= end;
         const auto& was = finished ? versions[1] : versions[0];
         std::string found;
+        std::vector<std::vector<long>> expected;
+        std::map<long, long> ids; // each record's ID, as the engine read it alone
+        bool readable = false;
         for (const bool alone : {false, true}) {
             reports.clear();
             selectArea(1);
@@ -208,12 +214,23 @@ TEST_F(WholeChange, ACutOrAKillAtAnyWriteLeavesEveryRecordAsBeforeOrAfterItsChan
             WorkArea* a = currentArea();
             for (const std::string& path : declared)
                 a->openIndex(path);
-            const std::string problems = recordsProblems(*a, was, versions[1], commits) +
-                                         ordersProblems(*a, declared, reports, alone);
+            const std::string problems =
+                recordsProblems(*a, was, versions[1], commits) +
+                ordersProblems(*a, declared, reports, alone, alone ? &expected : nullptr);
             if (!problems.empty())
                 found += std::string(alone ? "alone" : "shared") + ":\n" + problems;
+            readable = alone && problems.empty();
+            if (readable) {
+                a->setOrder(0);
+                for (a->goTop(); !a->eof(); a->skip())
+                    ids[a->recNo()] = static_cast<long>(a->fieldGet(kId).number());
+            }
             closeAllAreas();
         }
+        // The independent reader walks each order as the lone opening left it.
+        if (readable)
+            found += xbaseOrdersProblems(reader, fromPath(folder / "mf.dbf"), declared, expected,
+                                         "ID", [&ids](long record) { return ids[record]; });
         leaveStateFolder(folder);
         tally.add(state.family, states.describe(state), found);
     }

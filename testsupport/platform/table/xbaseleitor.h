@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -110,5 +112,33 @@ private:
     FILE* in_ = nullptr;
     FILE* out_ = nullptr;
 };
+
+// What the independent reader finds different in the orders of a table after the engine's lone
+// opening: its walk through each index file `paths[i]` must give, in the number field `field`,
+// the values of the records `expected[i]` lists (record numbers, as ordersProblems gives them),
+// `valueOf` telling a record's value. Empty when the reader agrees; else a line per order,
+// each beginning "xBase reader:".
+inline std::string xbaseOrdersProblems(LeitorXBase& reader, const std::string& table,
+                                       const std::vector<std::string>& paths,
+                                       const std::vector<std::vector<long>>& expected,
+                                       const std::string& field,
+                                       const std::function<long(long)>& valueOf) {
+    std::string found;
+    for (std::size_t i = 0; i < paths.size() && i < expected.size(); ++i) {
+        const std::string out = reader.le(table, paths[i], field, "C");
+        std::vector<long> walked, wanted;
+        for (const auto& row : LeitorXBase::linhasIndice(out))
+            walked.push_back(row.empty() ? 0 : std::atol(row[0].c_str()));
+        for (const long record : expected[i])
+            wanted.push_back(valueOf(record));
+        if (walked == wanted) continue;
+        const auto error = out.find("ERROR|");
+        found += "xBase reader: " + std::filesystem::path(paths[i]).filename().string() +
+                 " gives " + std::to_string(walked.size()) + " records, the table " +
+                 std::to_string(wanted.size()) +
+                 (error != std::string::npos ? ": " + out.substr(error, 200) : "") + "\n";
+    }
+    return found;
+}
 
 } // namespace vorlap::test
