@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -374,13 +375,17 @@ class Flushers {
 public:
     // The process's own: a child of fork() has none of its parent's threads, and starts its own.
     static Flushers& get() {
-        static std::atomic<Flushers*> current{nullptr};
         Flushers* f = current.load();
         const pid_t self = ::getpid();
         if (!f || f->owner_ != self) {
             // Never destroyed: its threads wait on it for as long as the process lasts.
             f = new Flushers(self);
             current.store(f);
+            static const bool watching = [] {
+                ::pthread_atfork(beforeFork, afterForkInParent, nullptr);
+                return true;
+            }();
+            (void)watching;
         }
         return *f;
     }
@@ -418,7 +423,24 @@ private:
             } catch (const std::system_error&) {
                 return; // the threads there are (or the caller alone) do the work
             }
+            ++starting_;
         }
+    }
+
+    // A fork waits until every thread started has reached its loop: a thread still starting
+    // may hold a lock of the run-time library (the memory allocator's, the threads' list),
+    // which the child, a copy of this moment with none of these threads, would wait on for
+    // ever. No thread starts until the fork is done.
+    static void beforeFork() {
+        Flushers* f = current.load();
+        if (!f || f->owner_ != ::getpid()) return;
+        std::unique_lock lock(f->mutex_);
+        f->started_.wait(lock, [&] { return f->starting_ == 0; });
+        lock.release();
+    }
+    static void afterForkInParent() {
+        Flushers* f = current.load();
+        if (f && f->owner_ == ::getpid()) f->mutex_.unlock();
     }
     void flushOne(std::unique_lock<std::mutex>& lock) {
         const int fd = (*items_)[next_++];
@@ -430,15 +452,18 @@ private:
     }
     void run() {
         std::unique_lock lock(mutex_);
+        if (--starting_ == 0) started_.notify_all();
         for (;;) {
             work_.wait(lock, [&] { return items_ && next_ < items_->size(); });
             flushOne(lock);
         }
     }
 
+    static inline std::atomic<Flushers*> current{nullptr};
     const pid_t owner_;
     std::mutex mutex_;
-    std::condition_variable work_, done_, free_;
+    std::condition_variable work_, done_, free_, started_;
+    std::size_t starting_ = 0;
     bool active_ = false;
     const std::vector<int>* items_ = nullptr;
     std::size_t next_ = 0;

@@ -8,7 +8,11 @@
 #include "testsupport/faults.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlap::table::test {
@@ -181,6 +185,34 @@ TEST_F(DurableTest, FilesFlushedTogetherAreEachFlushedAndAFailureIsReported) {
     }
     fds.push_back(-1); // not a descriptor: its flush fails
     EXPECT_FALSE(syncFiles(fds));
+}
+
+// The threads a flush of several files waits on start with that flush; a fork right after it,
+// with a thread still starting, gives a child that runs (a thread caught starting may hold a lock
+// of the run-time library that the child, which has none of the threads, would wait on for
+// ever). Each round in a new process, whose first such flush starts its threads; pipes, whose
+// flush fails at once, leave the threads no time to finish starting.
+TEST_F(DurableTest, AChildForkedJustAfterAFlushOfSeveralFilesRuns) {
+    for (int round = 0; round < 20; ++round) {
+        const pid_t copy = vorlap::test::spawn([] {
+            int p[2][2];
+            if (::pipe(p[0]) != 0 || ::pipe(p[1]) != 0) return false;
+            const std::vector<int> fds = {p[0][1], p[1][1], p[0][0], p[1][0]};
+            syncFiles(fds);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // Memory of several sizes, a thread, and the flush again with threads anew.
+                std::vector<std::string> texts;
+                for (int i = 0; i < 2000; ++i)
+                    texts.emplace_back(static_cast<std::size_t>(i % 300 + 20), 'x');
+                std::thread([] {}).join();
+                syncFiles(fds);
+                ::_exit(0);
+            }
+            return vorlap::test::succeeded(child, std::chrono::seconds(60));
+        });
+        ASSERT_TRUE(vorlap::test::succeeded(copy)) << "round " << round;
+    }
 }
 
 // A scratch folder's files, and the folder itself, are left to its owner while the scope lives:
